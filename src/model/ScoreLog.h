@@ -1,0 +1,103 @@
+#pragma once
+// One entry of the meet's score log: a judge's score, a neutral deduction or
+// a scratch marker, with its correction history.
+
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+#include "model/Clock.h"
+#include "model/EventType.h"
+#include "model/Json.h"
+
+namespace corvexa {
+
+enum class ScoreEntryKind { normal, scratch, neutralDeduction };
+template <>
+struct RawEnumTable<ScoreEntryKind> {
+    static constexpr std::array<std::pair<ScoreEntryKind, std::string_view>, 3> entries{{
+        {ScoreEntryKind::normal, "normal"},
+        {ScoreEntryKind::scratch, "scratch"},
+        {ScoreEntryKind::neutralDeduction, "neutralDeduction"},
+    }};
+};
+
+enum class ScoreEditor { judge, host };
+template <>
+struct RawEnumTable<ScoreEditor> {
+    static constexpr std::array<std::pair<ScoreEditor, std::string_view>, 2> entries{{
+        {ScoreEditor::judge, "judge"},
+        {ScoreEditor::host, "host"},
+    }};
+};
+
+enum class JudgeSlot { A, B };
+template <>
+struct RawEnumTable<JudgeSlot> {
+    static constexpr std::array<std::pair<JudgeSlot, std::string_view>, 2> entries{{
+        {JudgeSlot::A, "A"},
+        {JudgeSlot::B, "B"},
+    }};
+};
+// A then B.
+QList<JudgeSlot> allJudgeSlots();
+inline size_t qHash(JudgeSlot e, size_t seed = 0) noexcept { return ::qHash(int(e), seed); }
+
+struct ScoreCorrection {
+    QUuid id;
+    double correctedValue = 0;
+    Date correctedAt = 0;
+    QString reason;
+    QUuid judgeID;
+};
+
+struct ScoreLog {
+    QUuid id;
+    QUuid athleteID;
+    QUuid judgeID;
+    std::optional<QString> judgeName;
+    EventType apparatus = EventType::unassigned;
+    double value = 0;
+    Date submittedAt = 0;
+    ScoreEntryKind kind = ScoreEntryKind::normal;
+    bool isCorrected = false;
+    std::optional<double> correctedValue;
+    std::optional<Date> correctedAt;
+    QList<ScoreCorrection> corrections;
+    std::optional<QString> correctionReason;
+    std::optional<ScoreEditor> correctedByRole;
+    std::optional<QString> correctedBy;
+    std::optional<JudgeSlot> judgeSlot;
+    QString deviceID;
+    QUuid sessionID;
+
+    // Tells the judges of an athlete on an apparatus apart:
+    // "judge:<ID>" then "|device:<deviceID>" when a device is named, else
+    // "|slot:<A|B>" when a slot is known.
+    QString judgeIdentityKey() const;
+
+    // The value that counts: the corrected value while the entry is marked
+    // corrected and carries one, otherwise the value as entered.
+    double judgeValue() const;
+
+    // The marker the host logs each time the director scratches or
+    // unscratches an athlete by bib.
+    static ScoreLog scratchMarker(const QUuid& athleteID, const QString& hostName,
+                                  const std::optional<QUuid>& activeSessionID);
+};
+
+template <>
+struct JsonCodec<ScoreCorrection> {
+    static Json encode(const ScoreCorrection& v);
+    static ScoreCorrection decode(const Json& j, const std::string& path);
+};
+
+template <>
+struct JsonCodec<ScoreLog> {
+    static Json encode(const ScoreLog& v);
+    static ScoreLog decode(const Json& j, const std::string& path);
+};
+
+} // namespace corvexa

@@ -1,0 +1,78 @@
+#include "model/ScoreRule.h"
+
+#include <cmath>
+
+namespace corvexa {
+
+JudgeIdentityGroups groupLogsByJudgeIdentity(const QList<ScoreLog>& logs)
+{
+    JudgeIdentityGroups groups;
+    QHash<QString, qsizetype> position;
+    for (const auto& log : logs) {
+        const QString key = log.judgeIdentityKey();
+        auto it = position.constFind(key);
+        if (it == position.cend()) {
+            position.insert(key, groups.size());
+            groups.push_back({key, {log}});
+        } else {
+            groups[*it].second.push_back(log);
+        }
+    }
+    return groups;
+}
+
+std::optional<JudgeAverage> averageJudgeScores(const QList<double>& values, int requiredJudgeCount)
+{
+    if (requiredJudgeCount != 2 || values.size() < 2)
+        return std::nullopt;
+    return JudgeAverage{(values[0] + values[1]) / 2.0, {values[0], values[1]}};
+}
+
+double neutralDeductionFor(const QUuid& athleteID, EventType event, const QList<ScoreLog>& logs)
+{
+    for (auto it = logs.crbegin(); it != logs.crend(); ++it)
+        if (it->kind == ScoreEntryKind::neutralDeduction && it->athleteID == athleteID && it->apparatus == event)
+            return it->value;
+    return 0;
+}
+
+std::optional<double> computeFinalScore(const QUuid& athleteID, EventType event, const QList<ScoreLog>& logs)
+{
+    if (event == EventType::unassigned)
+        return std::nullopt;
+
+    // One pick per judge identity, groups in order of first appearance; the
+    // pick is the entry with the strictly latest submission, the first of
+    // equal times winning. Work on pointers: no entry is copied.
+    struct Pick {
+        QString key;
+        const ScoreLog* log;
+    };
+    QList<Pick> picks;
+    for (const auto& log : logs) {
+        if (log.kind != ScoreEntryKind::normal || log.athleteID != athleteID || log.apparatus != event)
+            continue;
+        const QString key = log.judgeIdentityKey();
+        auto found = std::find_if(picks.begin(), picks.end(), [&](const Pick& p) { return p.key == key; });
+        if (found == picks.end())
+            picks.push_back({key, &log});
+        else if (log.submittedAt > found->log->submittedAt)
+            found->log = &log;
+    }
+
+    QList<double> values;
+    values.reserve(picks.size());
+    for (const auto& pick : picks)
+        values.push_back(pick.log->judgeValue());
+
+    const auto average = averageJudgeScores(values, 2);
+    if (!average)
+        return std::nullopt;
+
+    const double result = average->mean - neutralDeductionFor(athleteID, event, logs);
+    if (std::isnan(result) || result < 0)
+        return 0.0;
+    return result;
+}
+
+} // namespace corvexa

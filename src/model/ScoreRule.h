@@ -1,0 +1,41 @@
+#pragma once
+// The event-score rule: from the judge entries of one athlete on one event to
+// the athlete's final score on it.
+
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+#include <utility>
+
+#include "model/EventType.h"
+#include "model/ScoreLog.h"
+
+namespace corvexa {
+
+// Entries grouped by judge identity key. Groups stand in the order in which
+// each key first appears in the input; every group keeps the input's order.
+using JudgeIdentityGroups = QList<std::pair<QString, QList<ScoreLog>>>;
+
+JudgeIdentityGroups groupLogsByJudgeIdentity(const QList<ScoreLog>& logs);
+
+struct JudgeAverage {
+    double mean = 0;
+    QList<double> used;
+};
+
+// The mean of the first two values; none unless the judge count is 2 and at
+// least two values are given.
+std::optional<JudgeAverage> averageJudgeScores(const QList<double>& values, int requiredJudgeCount);
+
+// The athlete's score on the event: the mean of two judges' latest values
+// less the last neutral deduction in list order, never below zero; none
+// while fewer than two judges have scored. With more than two judge
+// identities the two that appear first in the list count.
+std::optional<double> computeFinalScore(const QUuid& athleteID, EventType event, const QList<ScoreLog>& logs);
+
+// The last neutral deduction in list order for the athlete and event, 0 without one.
+double neutralDeductionFor(const QUuid& athleteID, EventType event, const QList<ScoreLog>& logs);
+
+} // namespace corvexa

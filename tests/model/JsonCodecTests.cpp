@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "model/Clock.h"
+#include "model/Json.h"
+#include "model/ScoreLog.h"
+
+using namespace corvexa;
+
+TEST(JsonCodec, PrimitivesAreStrict)
+{
+    EXPECT_THROW(fromJson<double>(Json(true)), DecodeError);
+    EXPECT_THROW(fromJson<double>(Json("1.5")), DecodeError);
+    EXPECT_EQ(fromJson<double>(Json(3)), 3.0);
+    EXPECT_THROW(fromJson<int>(Json(80.5)), DecodeError);
+    EXPECT_EQ(fromJson<int>(Json(80.0)), 80);
+    EXPECT_THROW(fromJson<int>(Json(false)), DecodeError);
+    EXPECT_THROW(fromJson<int>(Json(5000000000LL)), DecodeError);
+    EXPECT_THROW(fromJson<QString>(Json(12)), DecodeError);
+    EXPECT_THROW(fromJson<bool>(Json(1)), DecodeError);
+    EXPECT_THROW(fromJson<QList<int>>(Json::object()), DecodeError);
+}
+
+TEST(JsonCodec, UuidsAreWrittenUpperCaseAndReadInEitherCase)
+{
+    const QString lower = QStringLiteral("0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0");
+    const QUuid id = fromJson<QUuid>(Json(lower.toStdString()));
+    EXPECT_EQ(toJson(id).get<std::string>(), lower.toUpper().toStdString());
+    EXPECT_EQ(fromJson<QUuid>(Json(lower.toUpper().toStdString())), id);
+    for (const char* bad : {"", "not-a-uuid", "{0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0}",
+                            "0f1e2d3c4b5a69788796a5b4c3d2e1f0", "0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1fg"})
+        EXPECT_THROW(fromJson<QUuid>(Json(bad)), DecodeError) << bad;
+    EXPECT_EQ(fromJson<QUuid>(Json("00000000-0000-0000-0000-000000000000")), QUuid());
+}
+
+TEST(JsonCodec, DatesAndNumbersRoundTripExactly)
+{
+    for (double v : {0.0, 786543210.123456789, -1.0e-300, 9.375, 1.0 / 3.0, 8.1 - 0.05}) {
+        const QByteArray text = encodeText(v);
+        EXPECT_EQ(decodeText<double>(text), v) << text.toStdString();
+    }
+    const QDateTime t = QDateTime::fromMSecsSinceEpoch(978307200000LL + 1500, Qt::UTC);
+    EXPECT_DOUBLE_EQ(dateFromDateTime(t), 1.5);
+    EXPECT_EQ(dateTimeFromDate(1.5), t);
+}
+
+TEST(JsonCodec, NonFiniteNumbersFailTheWrite)
+{
+    EXPECT_THROW(toJson(std::numeric_limits<double>::quiet_NaN()), EncodeError);
+    EXPECT_THROW(toJson(std::numeric_limits<double>::infinity()), EncodeError);
+    Json holder = Json::object();
+    holder["x"] = Json(std::numeric_limits<double>::infinity());
+    EXPECT_THROW(dumpJson(holder), EncodeError);
+}
+
+TEST(JsonCodec, ErrorsNameTheKeyPath)
+{
+    const QByteArray text = R"([{"id":"1"}])";
+    try {
+        decodeText<QList<ScoreCorrection>>(text);
+        FAIL() << "expected a decode error";
+    } catch (const DecodeError& e) {
+        EXPECT_EQ(e.path(), "[0].id");
+    }
+    EXPECT_THROW(decodeText<QList<int>>("[1, 2"), DecodeError);
+    EXPECT_THROW(decodeText<QList<int>>(""), DecodeError);
+}

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+
+#include "model/Digest.h"
+#include "model/ScoreRule.h"
+
+using namespace corvexa;
+
+namespace {
+
+// A small fixture: an athlete, judges identified by slot, entries built in list order.
+struct Entries {
+    QUuid athlete = QUuid::createUuid();
+    QUuid judge = QUuid::createUuid();
+    QList<ScoreLog> logs;
+
+    ScoreLog& add(double value, std::optional<JudgeSlot> slot, Date at = 0, EventType event = EventType::beam,
+                  ScoreEntryKind kind = ScoreEntryKind::normal, QString device = {})
+    {
+        ScoreLog log;
+        log.id = QUuid::createUuid();
+        log.athleteID = athlete;
+        log.judgeID = judge;
+        log.apparatus = event;
+        log.value = value;
+        log.submittedAt = at;
+        log.kind = kind;
+        log.judgeSlot = slot;
+        log.deviceID = device;
+        log.sessionID = QUuid::createUuid();
+        logs.push_back(log);
+        return logs.back();
+    }
+    std::optional<double> score(EventType event = EventType::beam) const
+    {
+        return computeFinalScore(athlete, event, logs);
+    }
+};
+
+} // namespace
+
+TEST(ScoreRule, TwoJudgesAverageLessTheDeduction)
+{
+    Entries e;
+    e.add(9.5, JudgeSlot::A);
+    EXPECT_FALSE(e.score()) << "one judge";
+    e.add(9.0, JudgeSlot::A, 1);
+    EXPECT_FALSE(e.score()) << "one judge twice";
+    e.add(9.25, JudgeSlot::B);
+    // The A judge's later entry (9.0) counts.
+    EXPECT_DOUBLE_EQ(*e.score(), 9.125);
+    e.logs.removeAt(1);
+    EXPECT_DOUBLE_EQ(*e.score(), 9.375);
+    e.add(0.5, std::nullopt, 0, EventType::beam, ScoreEntryKind::neutralDeduction);
+    EXPECT_DOUBLE_EQ(*e.score(), 8.875);
+    EXPECT_FALSE(e.score(EventType::unassigned));
+    EXPECT_FALSE(e.score(EventType::vault));
+}
+
+TEST(ScoreRule, LatestEntryPerJudgeByTimeThenListOrder)
+{
+    Entries e;
+    e.add(9.9, JudgeSlot::A, 50); // later-submitted but earlier in the list
+    e.add(8.0, JudgeSlot::A, 10);
+    e.add(9.1, JudgeSlot::B, 5);
+    EXPECT_DOUBLE_EQ(*e.score(), (9.9 + 9.1) / 2);
+
+    Entries same;
+    same.add(9.0, JudgeSlot::A, 7);
+    same.add(7.0, JudgeSlot::A, 7);
+    same.add(9.0, JudgeSlot::B, 7);
+    EXPECT_DOUBLE_EQ(*same.score(), 9.0) << "equal times: the first in list order";
+}
+
+TEST(ScoreRule, CorrectionsCountOnlyWhenMarkedAndPresent)
+{
+    Entries e;
+    auto& a = e.add(9.5, JudgeSlot::A);
+    a.isCorrected = true;
+    a.correctedValue = 9.0;
+    auto& b = e.add(8.0, JudgeSlot::B);
+    b.isCorrected = true; // no corrected value: the raw value stands
+    EXPECT_DOUBLE_EQ(*e.score(), 8.5);
+    e.logs[0].isCorrected = false; // a value without the mark: the raw value stands
+    EXPECT_DOUBLE_EQ(*e.score(), 8.75);
+}
+
+TEST(ScoreRule, LastDeductionInListOrderAndFloorAtZero)
+{
+    Entries e;
+    e.add(0.25, JudgeSlot::A);
+    e.add(0.25, JudgeSlot::B);
+    e.add(0.1, std::nullopt, 100, EventType::beam, ScoreEntryKind::neutralDeduction);
+    e.add(0.05, std::nullopt, 1, EventType::beam, ScoreEntryKind::neutralDeduction);
+    e.add(3.0, std::nullopt, 0, EventType::vault, ScoreEntryKind::neutralDeduction);
+    e.add(0.0, std::nullopt, 0, EventType::beam, ScoreEntryKind::scratch);
+    EXPECT_DOUBLE_EQ(*e.score(), 0.2) << "the last in list order, not the latest, and never summed";
+    e.add(0.5, std::nullopt, 0, EventType::beam, ScoreEntryKind::neutralDeduction);
+    EXPECT_EQ(*e.score(), 0.0);
+
+    Entries other;
+    other.add(9.0, JudgeSlot::A);
+    other.add(9.0, JudgeSlot::B);
+    Entries stranger;
+    stranger.add(1.0, std::nullopt, 0, EventType::beam, ScoreEntryKind::neutralDeduction);
+    other.logs += stranger.logs;
+    EXPECT_DOUBLE_EQ(*other.score(), 9.0) << "another athlete's deduction";
+}
+
+TEST(ScoreRule, SameJudgeOnTwoDevicesCountsTwice)
+{
+    Entries e;
+    e.add(9.0, std::nullopt, 0, EventType::floor, ScoreEntryKind::normal, QStringLiteral("IPAD1"));
+    e.add(8.0, std::nullopt, 0, EventType::floor, ScoreEntryKind::normal, QStringLiteral("IPAD2"));
+    EXPECT_DOUBLE_EQ(*e.score(EventType::floor), 8.5);
+}
+
+TEST(ScoreRule, ThreeIdentitiesUseTheFirstTwoToAppearInEveryRun)
+{
+    Entries e;
+    e.add(9.0, std::nullopt, 0, EventType::bars, ScoreEntryKind::normal, QStringLiteral("D1"));
+    e.add(8.0, std::nullopt, 0, EventType::bars, ScoreEntryKind::normal, QStringLiteral("D2"));
+    e.add(1.0, std::nullopt, 0, EventType::bars, ScoreEntryKind::normal, QStringLiteral("D3"));
+    e.add(7.0, std::nullopt, 9, EventType::bars, ScoreEntryKind::normal, QStringLiteral("D1"));
+    for (int run = 0; run < 20; ++run)
+        EXPECT_DOUBLE_EQ(*e.score(EventType::bars), 7.5);
+
+    const auto groups = groupLogsByJudgeIdentity(e.logs);
+    ASSERT_EQ(groups.size(), 3);
+    EXPECT_TRUE(groups[0].first.endsWith("|device:D1"));
+    EXPECT_EQ(groups[0].second.size(), 2);
+    EXPECT_EQ(groups[0].second[1].value, 7.0);
+    EXPECT_TRUE(groups[2].first.endsWith("|device:D3"));
+}
+
+TEST(ScoreRule, AverageNeedsTwoValuesAndCountTwo)
+{
+    EXPECT_FALSE(averageJudgeScores({9.0}, 2));
+    EXPECT_FALSE(averageJudgeScores({9.0, 8.0}, 3));
+    const auto avg = averageJudgeScores({9.0, 8.0, 1.0}, 2);
+    ASSERT_TRUE(avg);
+    EXPECT_DOUBLE_EQ(avg->mean, 8.5);
+    EXPECT_EQ(avg->used, (QList<double>{9.0, 8.0}));
+}
+
+TEST(Digest, KnownValuesAndUtf8)
+{
+    EXPECT_EQ(sha256Hex(QString()), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(sha256Hex(QStringLiteral("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    // "é" is hashed as its two UTF-8 bytes C3 A9.
+    const QString accented = QString::fromUtf8("\xC3\xA9");
+    EXPECT_EQ(sha256Hex(accented), QString::fromLatin1(QCryptographicHash::hash("\xC3\xA9", QCryptographicHash::Sha256).toHex()));
+    EXPECT_NE(sha256Hex(accented), sha256Hex(QStringLiteral("e")));
+    const QString digest = sha256Hex(QStringLiteral("Zoë Ångström"));
+    EXPECT_EQ(digest.size(), 64);
+    EXPECT_EQ(digest, digest.toLower());
+}
