@@ -1,33 +1,27 @@
 #pragma once
-// One end of the judge link as the other end sees it: a process-unique number
-// and the display name it announced. Peers are told apart by the number only;
-// two peers with the same display name are different peers.
+// One end of the judge link as the link layer knows it.
+//
+// Every peer the process makes gets a number of its own; two peers are the
+// same peer only when their numbers are equal. The display name is what the
+// other side announced and may repeat, so it never takes part in equality or
+// hashing. Peers have no JSON form.
 
 #include <QHashFunctions>
-#include <QMetaType>
 #include <QString>
-
-#include <atomic>
+#include <QtGlobal>
 
 namespace corvexa {
 
 struct Peer {
-    quint64 number = 0;
+    quint64 number = 0; // 0 is never handed out by make()
     QString displayName;
 
-    // A new peer with a number no other peer of this process has.
-    static Peer make(const QString& displayName)
-    {
-        static std::atomic<quint64> next{1};
-        return Peer{next.fetch_add(1, std::memory_order_relaxed), displayName};
-    }
+    // A peer with a fresh process-unique number (thread-safe).
+    static Peer make(const QString& displayName);
 
-    friend bool operator==(const Peer& a, const Peer& b) { return a.number == b.number; }
-    friend bool operator!=(const Peer& a, const Peer& b) { return a.number != b.number; }
+    friend bool operator==(const Peer& a, const Peer& b) noexcept { return a.number == b.number; }
 };
 
 inline size_t qHash(const Peer& peer, size_t seed = 0) noexcept { return ::qHash(peer.number, seed); }
 
 } // namespace corvexa
-
-Q_DECLARE_METATYPE(corvexa::Peer)
