@@ -13,4 +13,4 @@ enum class PeerState {
 
 } // namespace corvexa
 
-Q_DECLARE_METATYPE(corvexa::PeerState)
+
