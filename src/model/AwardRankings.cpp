@@ -31,7 +31,8 @@ QList<AthleteScore> rankedAthletes(const RankingSources& sources, EventType even
     QHash<QUuid, double> finalScores;
     for (const auto& result : sources.finalResults)
         if (result.apparatus == event)
-            finalScores.try_emplace(result.athleteID, result.finalScore);
+            if (!finalScores.contains(result.athleteID))
+                finalScores.insert(result.athleteID, result.finalScore);
     QHash<QUuid, QList<ScoreLog>> entries;
     for (const auto& log : sources.scoreLogs)
         if (log.apparatus == event)
@@ -59,7 +60,8 @@ QHash<QUuid, AthleteScore> eventScoresByAthlete(const RankingSources& sources, E
 {
     QHash<QUuid, AthleteScore> byAthlete;
     for (const auto& entry : rankedAthletes(sources, event, session))
-        byAthlete.try_emplace(entry.athlete.id, entry);
+        if (!byAthlete.contains(entry.athlete.id))
+            byAthlete.insert(entry.athlete.id, entry);
     return byAthlete;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "model/ScoreRule.h"
+#include "model/Texts.h"
 
 namespace corvexa {
 
@@ -113,7 +114,8 @@ QList<ResultRow> buildResultRows(const QList<Athlete>& athletes, const QList<Sco
 
     QHash<QUuid, qsizetype> firstAthlete; // the first athlete of the list with each id
     for (qsizetype i = 0; i < athletes.size(); ++i)
-        firstAthlete.try_emplace(athletes[i].id, i);
+        if (!firstAthlete.contains(athletes[i].id))
+            firstAthlete.insert(athletes[i].id, i);
 
     QList<ResultRow> rows;
     for (const auto& key : groups.order) {
@@ -145,7 +147,7 @@ QString resultsEventLabel(const ResultRow& row)
         return QStringLiteral("ALL-AROUND");
     if (!row.event)
         return QStringLiteral("UNKNOWN");
-    return displayName(*row.event).toUpper();
+    return localizedText(displayName(*row.event)).toUpper();
 }
 
 QHash<ResultsGroupKey, QList<ResultRow>> groupResultRows(const QList<ResultRow>& rows)
