@@ -1,0 +1,103 @@
+// Construction of the host controller, the shared event test, the scoring
+// events, and the small helpers that talk to the host transport.
+
+#include "host/HostController.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "host/HostDurations.h"
+#include "host/HostMessages.h"
+#include "link/HostMCManager.h"
+#include "model/Log.h"
+#include "model/MeetSnapshotManager.h"
+#include "model/NotificationCenter.h"
+#include "model/Settings.h"
+
+namespace corvexa {
+
+bool isApparatusEvent(EventType event)
+{
+    return isApparatus(event);
+}
+
+QList<EventType> sortedEvents(const QSet<EventType>& events)
+{
+    QList<EventType> list(events.begin(), events.end());
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+HostController::HostController(const Meet& meet, EventType currentEvent, QObject* parent)
+    : QObject(parent)
+{
+    // 1. Flags from the user defaults.
+    rememberJudgeDevices_ = Settings::boolValue(QStringLiteral("rememberJudgeDevices"), false);
+    const bool meetWasLive = Settings::boolValue(QStringLiteral("meetWasLiveOnLastLaunch"), false);
+    // 2. The meet.
+    meet_ = meet;
+    // 3. The host transport, listening at once.
+    mcManager_ = std::make_unique<HostMCManager>();
+    // 4. The position of the host's event.
+    currentEventIndex_ = std::max<int>(0, int(meet_.events.indexOf(currentEvent)));
+    // 5, 6. Position and board in the phase setup, whatever the meet's phase.
+    currentState_ = CurrentState{};
+    BroadcastState board;
+    board.meetName = meet_.name;
+    board.phase = MeetPhase::setup;
+    broadcastState_ = board;
+    // 7. The link's notifications.
+    registerObservers();
+    // 8.
+    logLine(QStringLiteral("🧠 HostController INIT"));
+    // 9. The application's end. Its becoming inactive is connected by the
+    // application, which knows the GUI (see appWillResignActive).
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &HostController::appWillTerminate);
+    // 10. A restore may follow: send nothing yet.
+    bool waitForRestore = meetWasLive;
+    if (!waitForRestore && !restoreBlockedForThisLaunch_) {
+        const MeetSnapshotManager manager;
+        if (QFile::exists(manager.snapshotURL()) && manager.load())
+            waitForRestore = true;
+    }
+    if (waitForRestore)
+        logLine(QStringLiteral("🧠 Host waiting for possible restore"));
+    else
+        sendToAllConnected(broadcastMessage(meet_.id, *broadcastState_));
+    // 11. The log-only check of a recoverable meet.
+    QTimer::singleShot(hostDurations().recoverableCheckMs, this, [this] { checkRecoverableMeet(); });
+    // 12. Remembered judge devices (only while remembering is on).
+    if (rememberJudgeDevices_)
+        restoreRememberedJudges();
+    // 13. The heartbeat, after the work already queued.
+    QTimer::singleShot(0, this, [this] { startHeartbeat(); });
+}
+
+HostController::~HostController() = default;
+
+QList<EventType> HostController::scoringEvents() const
+{
+    QList<EventType> events;
+    for (EventType event : meet_.events)
+        if (isApparatusEvent(event))
+            events.push_back(event);
+    if (events.isEmpty())
+        return defaultEvents(meet_.program);
+    return events;
+}
+
+void HostController::sendTo(const NetworkMessage& message, const Peer& peer)
+{
+    mcManager_->send(message, {peer});
+}
+
+void HostController::sendToAllConnected(const NetworkMessage& message)
+{
+    mcManager_->send(message, mcManager_->connectedPeers());
+}
+
+} // namespace corvexa

@@ -1,0 +1,393 @@
+#pragma once
+// The one object that owns and runs the live meet on the host: the meet and
+// its roster, scores and results, the rotation groups and sessions, the judge
+// devices with their sync, the released athlete queues, and the restore
+// snapshot. It owns the host end of the judge link and hears of judge
+// messages and peers only through named notifications. It lives on the main
+// thread and never calls a view; views read its published fields and call its
+// operations.
+//
+// The implementation is split by concern:
+//   HostController.cpp          construction and the published fields
+//   HostControllerAutosave.cpp  autosave and the application lifecycle hooks
+//   HostControllerJudges.cpp    judge devices, peers and the heartbeat
+//   HostControllerRoster.cpp    remembered devices and the director's judge roster
+//   HostControllerSync.cpp      judge synchronisation
+//   HostControllerReleased.cpp  released queue delivery
+//   HostControllerRouting.cpp   restore routing and the snapshot build
+//   HostControllerRestore.cpp   restore from the snapshot
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+#include <QUuid>
+
+#include <memory>
+#include <optional>
+
+#include "model/AgeDivision.h"
+#include "model/Athlete.h"
+#include "model/BroadcastBanner.h"
+#include "model/BroadcastState.h"
+#include "model/ConnectedJudge.h"
+#include "model/ConnectedJudgeSnapshot.h"
+#include "model/CurrentState.h"
+#include "model/EventType.h"
+#include "model/FinalResult.h"
+#include "model/JudgeAssignment.h"
+#include "model/JudgeBatteryStatus.h"
+#include "model/Judge.h"
+#include "model/Meet.h"
+#include "model/MeetSession.h"
+#include "model/MeetSnapshot.h"
+#include "model/PaymentRecord.h"
+#include "model/Peer.h"
+#include "model/PersistentGroup.h"
+#include "model/ScoreLog.h"
+
+namespace corvexa {
+
+class HostMCManager;
+struct NetworkMessage;
+
+// An athlete with a score, as rankings and the demo cache list them.
+struct DemoScoredAthlete {
+    Athlete athlete;
+    double score = 0;
+};
+
+// An event that a judge scores: neither allAround nor unassigned.
+bool isApparatusEvent(EventType event);
+// The events of a set in event order: a stable order wherever a rule takes
+// "any one" event of a set or walks one.
+QList<EventType> sortedEvents(const QSet<EventType>& events);
+
+class HostController : public QObject {
+    Q_OBJECT
+    // Published fields: every assignment announces a change, also of an equal value.
+    Q_PROPERTY(bool hasRecoveredFromCrashPrompt READ hasRecoveredFromCrashPrompt WRITE setHasRecoveredFromCrashPrompt NOTIFY hasRecoveredFromCrashPromptChanged)
+    Q_PROPERTY(corvexa::CurrentState currentState READ currentState WRITE setCurrentState NOTIFY currentStateChanged)
+    Q_PROPERTY(bool isBroadcastingResults READ isBroadcastingResults WRITE setIsBroadcastingResults NOTIFY isBroadcastingResultsChanged)
+    Q_PROPERTY(std::optional<corvexa::BroadcastState> broadcastState READ broadcastState WRITE setBroadcastState NOTIFY broadcastStateChanged)
+    Q_PROPERTY(QList<corvexa::FinalResult> finalResults READ finalResults WRITE setFinalResults NOTIFY finalResultsChanged)
+    Q_PROPERTY(std::optional<corvexa::EventType> lastScoredApparatus READ lastScoredApparatus WRITE setLastScoredApparatus NOTIFY lastScoredApparatusChanged)
+    Q_PROPERTY(std::optional<double> currentSessionStartTime READ currentSessionStartTime WRITE setCurrentSessionStartTime NOTIFY currentSessionStartTimeChanged)
+    Q_PROPERTY(QString currentEditingSessionName READ currentEditingSessionName WRITE setCurrentEditingSessionName NOTIFY currentEditingSessionNameChanged)
+    Q_PROPERTY(bool isDemoMode READ isDemoMode WRITE setIsDemoMode NOTIFY isDemoModeChanged)
+    Q_PROPERTY(std::optional<corvexa::BroadcastBanner> systemNotice READ systemNotice WRITE setSystemNotice NOTIFY systemNoticeChanged)
+    Q_PROPERTY(QList<corvexa::PersistentGroup> persistentGroups READ persistentGroups WRITE setPersistentGroups NOTIFY persistentGroupsChanged)
+    Q_PROPERTY(QSet<QString> rememberedDeviceCodes READ rememberedDeviceCodes WRITE setRememberedDeviceCodes NOTIFY rememberedDeviceCodesChanged)
+    Q_PROPERTY(std::optional<QUuid> activeDocumentID READ activeDocumentID WRITE setActiveDocumentID NOTIFY activeDocumentIDChanged)
+    Q_PROPERTY(QHash<QString, corvexa::JudgeBatteryStatus> judgeBatteries READ judgeBatteries WRITE setJudgeBatteries NOTIFY judgeBatteriesChanged)
+    Q_PROPERTY(QList<corvexa::MeetSession> sessions READ sessions WRITE setSessions NOTIFY sessionsChanged)
+    Q_PROPERTY(bool rememberJudgeDevices READ rememberJudgeDevices WRITE setRememberJudgeDevices NOTIFY rememberJudgeDevicesChanged)
+    Q_PROPERTY(std::optional<QUuid> activeSessionID READ activeSessionID WRITE setActiveSessionID NOTIFY activeSessionIDChanged)
+    Q_PROPERTY(bool restoreBlockedForThisLaunch READ restoreBlockedForThisLaunch WRITE setRestoreBlockedForThisLaunch NOTIFY restoreBlockedForThisLaunchChanged)
+    Q_PROPERTY(QList<corvexa::ConnectedJudge> connectedJudges READ connectedJudges WRITE setConnectedJudges NOTIFY connectedJudgesChanged)
+    Q_PROPERTY(int currentEventIndex READ currentEventIndex WRITE setCurrentEventIndex NOTIFY currentEventIndexChanged)
+    Q_PROPERTY(corvexa::Meet meet READ meet WRITE setMeet NOTIFY meetChanged)
+    Q_PROPERTY(QList<corvexa::AgeDivision> ageDivisions READ ageDivisions WRITE setAgeDivisions NOTIFY ageDivisionsChanged)
+    Q_PROPERTY(QList<corvexa::Athlete> athletes READ athletes WRITE setAthletes NOTIFY athletesChanged)
+    Q_PROPERTY(QList<corvexa::PaymentRecord> payments READ payments WRITE setPayments NOTIFY paymentsChanged)
+    Q_PROPERTY(QList<corvexa::ScoreLog> scoreLogs READ scoreLogs WRITE setScoreLogs NOTIFY scoreLogsChanged)
+    Q_PROPERTY(std::optional<QString> waitingForJudges READ waitingForJudges WRITE setWaitingForJudges NOTIFY waitingForJudgesChanged)
+    Q_PROPERTY(bool judgeSelectionMode READ judgeSelectionMode WRITE setJudgeSelectionMode NOTIFY judgeSelectionModeChanged)
+    Q_PROPERTY(QList<corvexa::FinalResult> historicalResults READ historicalResults WRITE setHistoricalResults NOTIFY historicalResultsChanged)
+    Q_PROPERTY(QList<corvexa::Judge> judges READ judges WRITE setJudges NOTIFY judgesChanged)
+
+public:
+    // Builds the controller for `meet` with `currentEvent` as the host's event;
+    // creates the host transport, which starts listening at once.
+    HostController(const Meet& meet, EventType currentEvent, QObject* parent = nullptr);
+    ~HostController() override;
+
+    // ---- Published fields -------------------------------------------------
+    bool hasRecoveredFromCrashPrompt() const { return hasRecoveredFromCrashPrompt_; }
+    void setHasRecoveredFromCrashPrompt(bool value);
+    const CurrentState& currentState() const { return currentState_; }
+    void setCurrentState(const CurrentState& value);
+    bool isBroadcastingResults() const { return isBroadcastingResults_; }
+    void setIsBroadcastingResults(bool value);
+    const std::optional<BroadcastState>& broadcastState() const { return broadcastState_; }
+    void setBroadcastState(const std::optional<BroadcastState>& value);
+    const QList<FinalResult>& finalResults() const { return finalResults_; }
+    void setFinalResults(const QList<FinalResult>& value);
+    std::optional<EventType> lastScoredApparatus() const { return lastScoredApparatus_; }
+    void setLastScoredApparatus(std::optional<EventType> value);
+    std::optional<Date> currentSessionStartTime() const { return currentSessionStartTime_; }
+    void setCurrentSessionStartTime(std::optional<Date> value);
+    const QString& currentEditingSessionName() const { return currentEditingSessionName_; }
+    void setCurrentEditingSessionName(const QString& value);
+    bool isDemoMode() const { return isDemoMode_; }
+    void setIsDemoMode(bool value);
+    const std::optional<BroadcastBanner>& systemNotice() const { return systemNotice_; }
+    void setSystemNotice(const std::optional<BroadcastBanner>& value);
+    const QList<PersistentGroup>& persistentGroups() const { return persistentGroups_; }
+    void setPersistentGroups(const QList<PersistentGroup>& value);
+    const QSet<QString>& rememberedDeviceCodes() const { return rememberedDeviceCodes_; }
+    void setRememberedDeviceCodes(const QSet<QString>& value);
+    std::optional<QUuid> activeDocumentID() const { return activeDocumentID_; }
+    void setActiveDocumentID(std::optional<QUuid> value);
+    const QHash<QString, JudgeBatteryStatus>& judgeBatteries() const { return judgeBatteries_; }
+    void setJudgeBatteries(const QHash<QString, JudgeBatteryStatus>& value);
+    const QList<MeetSession>& sessions() const { return sessions_; }
+    void setSessions(const QList<MeetSession>& value);
+    bool rememberJudgeDevices() const { return rememberJudgeDevices_; }
+    void setRememberJudgeDevices(bool value);
+    std::optional<QUuid> activeSessionID() const { return activeSessionID_; }
+    void setActiveSessionID(std::optional<QUuid> value);
+    bool restoreBlockedForThisLaunch() const { return restoreBlockedForThisLaunch_; }
+    void setRestoreBlockedForThisLaunch(bool value);
+    const QList<ConnectedJudge>& connectedJudges() const { return connectedJudges_; }
+    void setConnectedJudges(const QList<ConnectedJudge>& value);
+    int currentEventIndex() const { return currentEventIndex_; }
+    void setCurrentEventIndex(int value);
+    const Meet& meet() const { return meet_; }
+    void setMeet(const Meet& value);
+    const QList<AgeDivision>& ageDivisions() const { return ageDivisions_; }
+    void setAgeDivisions(const QList<AgeDivision>& value);
+    const QList<Athlete>& athletes() const { return athletes_; }
+    void setAthletes(const QList<Athlete>& value);
+    const QList<PaymentRecord>& payments() const { return payments_; }
+    void setPayments(const QList<PaymentRecord>& value);
+    const QList<ScoreLog>& scoreLogs() const { return scoreLogs_; }
+    void setScoreLogs(const QList<ScoreLog>& value);
+    const std::optional<QString>& waitingForJudges() const { return waitingForJudges_; }
+    void setWaitingForJudges(const std::optional<QString>& value);
+    bool judgeSelectionMode() const { return judgeSelectionMode_; }
+    void setJudgeSelectionMode(bool value);
+    const QList<FinalResult>& historicalResults() const { return historicalResults_; }
+    void setHistoricalResults(const QList<FinalResult>& value);
+    const QList<Judge>& judges() const { return judges_; }
+    void setJudges(const QList<Judge>& value);
+
+    // ---- Fields that are not published ------------------------------------
+    HostMCManager& mcManager() const { return *mcManager_; }
+    bool isReadyToSync() const { return isReadyToSync_; }
+    const QHash<QString, Date>& lastHelloAtByDevice() const { return lastHelloAtByDevice_; }
+    const QSet<QUuid>& processedScoreIDs() const { return processedScoreIDs_; }
+    const QList<ScoreLog>& scoresQueuedDuringRestore() const { return scoresQueuedDuringRestore_; }
+    const QHash<EventType, QList<DemoScoredAthlete>>& demoCachedResults() const { return demoCachedResults_; }
+    bool isRestoringMeet() const { return isRestoringMeet_; }
+    bool isRecoveringFromCrash() const { return isRecoveringFromCrash_; }
+    bool isApplyingCriticalChange() const { return isApplyingCriticalChange_; }
+    std::optional<QUuid> activeMeetID() const { return activeMeetID_; }
+    const QHash<EventType, QSet<QUuid>>& releasedAthleteIDsByEvent() const { return releasedAthleteIDsByEvent_; }
+    bool meetResumedAfterCrash() const { return meetResumedAfterCrash_; }
+    const QSet<QString>& judgesPendingFullSync() const { return judgesPendingFullSync_; }
+    const QSet<QString>& judgesSyncInProgress() const { return judgesSyncInProgress_; }
+    bool hasPendingAutosave() const { return !autosaveWorkItem_.isNull() && autosaveWorkItem_->isActive(); }
+    const QString& rememberedAssignmentsKey() const { return rememberedAssignmentsKey_; }
+    int currentIndex() const { return currentIndex_; }
+    const QTimer* heartbeatTimer() const { return heartbeatTimer_.data(); }
+
+    // ---- Scoring events -----------------------------------------------------
+    // The meet's events without allAround and unassigned, in the meet's order
+    // (duplicates kept); the program's default events when none remain.
+    QList<EventType> scoringEvents() const;
+
+    // ---- Autosave and the application lifecycle ----------------------------
+    // Replaces the pending debounced save by a new one 0.8 s from now.
+    void scheduleAutosave(const QString& reason);
+    // Writes the restore snapshot now, unless restore is blocked or there are no athletes.
+    void autosave(const QString& reason);
+    // Whether a restore of the meet from the snapshot may still come.
+    bool isRestorePending() const;
+    // Logs whether a snapshot waits for the director's decision.
+    void checkRecoverableMeet();
+
+    // ---- Judge devices and peers -------------------------------------------
+    ConnectedJudge upsertJudgeSlot(const QString& deviceCode, const Peer& peer);
+    void refreshJudgeRoster();
+    bool isHostReady() const;
+    // The device's live peer: the transport's map first, then the display names.
+    std::optional<Peer> resolveJudgePeer(const QString& deviceCode) const;
+    QList<QPair<ConnectedJudge, Peer>> judgePeersForEvent(EventType event);
+    // The hello of a judge device.
+    void handleJudgeHello(const QString& deviceCode, const Peer& peer);
+    // Starts the 20-second heartbeat, replacing a running one.
+    void startHeartbeat();
+    // One heartbeat tick: online marks follow the transport.
+    void heartbeat();
+
+    // ---- Remembered devices and the director's roster ----------------------
+    // Device code to remembered events, read afresh from the host settings.
+    QHash<QString, QList<EventType>> loadRememberedAssignments() const;
+    void restoreRememberedJudges();
+    ConnectedJudge makeRememberedJudge(const QString& deviceCode, const QList<EventType>& events) const;
+    void applyRememberedEvent(qsizetype index);
+    void assignJudgeToEvent(const ConnectedJudge& judge, const QString& label, EventType event);
+    void setJudgeLabel(const QUuid& judgeID, const QString& label);
+    void removeJudge(const ConnectedJudge& judge);
+    int onlineJudges(EventType event) const;
+    void sendMeetMode(bool judgeSelectsGymnast);
+
+    // ---- Judge synchronisation ----------------------------------------------
+    bool fullSyncJudge(const QString& deviceCode);
+    void syncPendingJudgesSerially();
+    void flushPendingJudgeSync(const QString& deviceCode);
+    void syncAllAthletes(const Peer& peer);
+    void syncAthletes(EventType event);
+    void sendSyncState(const Peer& peer, const ConnectedJudge& judge, const std::optional<JudgeAssignment>& assignment);
+    std::optional<JudgeAssignment> syncAssignment(const std::optional<JudgeAssignment>& assignment,
+                                                  const ConnectedJudge& judge) const;
+    std::optional<EventType> resolveJudgeEvent(const QString& deviceCode, const ConnectedJudge& judge) const;
+    void resyncAllJudges();
+    void resyncJudge(const ConnectedJudge& judge);
+    QList<Athlete> sessionAthletesOnEvent(EventType event) const;
+    void addAthleteAndSync(const Athlete& athlete);
+    void activateAthlete(const Athlete& athlete, EventType event);
+    void sendMeetResumed();
+
+    // ---- Released queue delivery ----------------------------------------------
+    QList<Athlete> releasedAthletes(EventType event) const;
+    QList<EventType> pushEventsForJudge(const ConnectedJudge& judge) const;
+    QList<Peer> releasedQueuePeers(EventType event);
+    void pushReleasedQueue(EventType event, const Peer& peer);
+    void pushReleasedQueues(const std::optional<Peer>& peer);
+    void sendReleasedQueue(EventType event);
+    void notifyJudgesOfRotation(EventType event);
+    void withdrawAthleteFromEvent(const QUuid& athleteID, EventType event);
+
+    // ---- Restore routing and the snapshot build ------------------------------
+    std::optional<QSet<QUuid>> activeSessionAthleteIDs() const;
+    bool hasNoActiveSession() const;
+    QList<PersistentGroup> activeSessionGroups() const;
+    void syncActiveSessionGroups();
+    void rebuildAthleteEventsFromGroups();
+    void trimReleasedQueuesToActiveSession();
+    void seedMissingReleasedQueues();
+    void stabilizeLiveRouting();
+    void restoreReleasedQueues(const QMap<QString, QList<QUuid>>& queues);
+    ConnectedJudge restoredConnectedJudge(const ConnectedJudgeSnapshot& snapshot,
+                                          const QHash<QString, ConnectedJudge>& liveByCode,
+                                          const QHash<QString, QList<EventType>>& remembered) const;
+    MeetSnapshot makeSnapshot() const;
+    void saveRotationSnapshot();
+
+    // ---- Restore from the snapshot -------------------------------------------
+    void resumeFromSnapshot();
+    void applySnapshot(const MeetSnapshot& snapshot);
+    void mergeJudgesIntoRestore(const QHash<QString, ConnectedJudge>& liveByCode,
+                                const QHash<QString, QList<EventType>>& remembered);
+    QList<Athlete> athletesForActiveSession() const;
+    // Rebuilds the final results from the score logs, keeping earlier finalized flags.
+    void rebuildFinalResultsFromLogs();
+    // The rebuild after a restore, with its log line.
+    void rebuildFinalResults();
+
+    // ---- Messages from judges ---------------------------------------------------
+    void handleMessage(const NetworkMessage& message, const Peer& peer);
+    void handlePeerConnected(const Peer& peer);
+    void handlePeerDisconnected(const Peer& peer);
+
+public Q_SLOTS:
+    // Connected to QCoreApplication::aboutToQuit by the constructor.
+    void appWillTerminate();
+    // The application connects this to its state becoming inactive.
+    void appWillResignActive();
+
+Q_SIGNALS:
+    void hasRecoveredFromCrashPromptChanged();
+    void currentStateChanged();
+    void isBroadcastingResultsChanged();
+    void broadcastStateChanged();
+    void finalResultsChanged();
+    void lastScoredApparatusChanged();
+    void currentSessionStartTimeChanged();
+    void currentEditingSessionNameChanged();
+    void isDemoModeChanged();
+    void systemNoticeChanged();
+    void persistentGroupsChanged();
+    void rememberedDeviceCodesChanged();
+    void activeDocumentIDChanged();
+    void judgeBatteriesChanged();
+    void sessionsChanged();
+    void rememberJudgeDevicesChanged();
+    void activeSessionIDChanged();
+    void restoreBlockedForThisLaunchChanged();
+    void connectedJudgesChanged();
+    void currentEventIndexChanged();
+    void meetChanged();
+    void ageDivisionsChanged();
+    void athletesChanged();
+    void paymentsChanged();
+    void scoreLogsChanged();
+    void waitingForJudgesChanged();
+    void judgeSelectionModeChanged();
+    void historicalResultsChanged();
+    void judgesChanged();
+
+private:
+    // Helpers shared by the files of the controller.
+    qsizetype judgeIndexForCode(const QString& deviceCode) const;
+    qsizetype judgeIndexForPeer(const Peer& peer) const;
+    bool isConnected(const Peer& peer) const;
+    QList<Peer> connectedPeers() const;
+    void sendToAllConnected(const NetworkMessage& message);
+    void sendTo(const NetworkMessage& message, const Peer& peer);
+    bool meetCountsAsLive() const;
+    // The host's current event when the set holds it, else the first of the set.
+    std::optional<EventType> currentOrAnyEvent(const QSet<EventType>& events) const;
+    JudgeAssignment makeAssignment(const ConnectedJudge& judge, EventType event) const;
+    QList<Athlete> unscratchedAthletes() const;
+    std::optional<MeetSession> activeSession() const;
+    void registerObservers();
+
+    // Published fields, in declaration order.
+    bool hasRecoveredFromCrashPrompt_ = false;
+    CurrentState currentState_;
+    bool isBroadcastingResults_ = false;
+    std::optional<BroadcastState> broadcastState_;
+    QList<FinalResult> finalResults_;
+    std::optional<EventType> lastScoredApparatus_;
+    std::optional<Date> currentSessionStartTime_;
+    QString currentEditingSessionName_;
+    bool isDemoMode_ = false;
+    std::optional<BroadcastBanner> systemNotice_;
+    QList<PersistentGroup> persistentGroups_;
+    QSet<QString> rememberedDeviceCodes_;
+    std::optional<QUuid> activeDocumentID_;
+    QHash<QString, JudgeBatteryStatus> judgeBatteries_;
+    QList<MeetSession> sessions_;
+    bool rememberJudgeDevices_ = false;
+    std::optional<QUuid> activeSessionID_;
+    bool restoreBlockedForThisLaunch_ = false;
+    QList<ConnectedJudge> connectedJudges_;
+    int currentEventIndex_ = 0;
+    Meet meet_;
+    QList<AgeDivision> ageDivisions_;
+    QList<Athlete> athletes_;
+    QList<PaymentRecord> payments_;
+    QList<ScoreLog> scoreLogs_;
+    std::optional<QString> waitingForJudges_;
+    bool judgeSelectionMode_ = false;
+    QList<FinalResult> historicalResults_;
+    QList<Judge> judges_;
+
+    // Fields that are not published, in declaration order.
+    std::unique_ptr<HostMCManager> mcManager_;
+    bool isReadyToSync_ = false;
+    QHash<QString, Date> lastHelloAtByDevice_;
+    QSet<QUuid> processedScoreIDs_;
+    QList<ScoreLog> scoresQueuedDuringRestore_;
+    QHash<EventType, QList<DemoScoredAthlete>> demoCachedResults_;
+    bool isRestoringMeet_ = false;
+    bool isRecoveringFromCrash_ = false;
+    bool isApplyingCriticalChange_ = false;
+    std::optional<QUuid> activeMeetID_;
+    QHash<EventType, QSet<QUuid>> releasedAthleteIDsByEvent_;
+    bool meetResumedAfterCrash_ = false;
+    QSet<QString> judgesPendingFullSync_;
+    QSet<QString> judgesSyncInProgress_;
+    QPointer<QTimer> autosaveWorkItem_;
+    QString rememberedAssignmentsKey_ = QStringLiteral("rememberedJudgeAssignments");
+    int currentIndex_ = 0;
+    QPointer<QTimer> heartbeatTimer_;
+};
+
+} // namespace corvexa

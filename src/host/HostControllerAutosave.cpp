@@ -1,0 +1,110 @@
+// Autosave of the restore snapshot and the application lifecycle hooks.
+//
+// Changes of the meet ask for a debounced save (a newer request replaces the
+// pending one); a stored judge score and the end of the application save at
+// once. The two lifecycle hooks record whether a live meet was running, so
+// that the next start knows whether a restore may follow.
+
+#include "host/HostController.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include "host/HostDurations.h"
+#include "model/Log.h"
+#include "model/MeetSnapshotManager.h"
+#include "model/Settings.h"
+
+namespace corvexa {
+
+namespace {
+const QString kMeetWasLiveKey = QStringLiteral("meetWasLiveOnLastLaunch");
+}
+
+bool HostController::meetCountsAsLive() const
+{
+    return !athletes_.isEmpty() && (meet_.phase == MeetPhase::live || meet_.phase == MeetPhase::locked);
+}
+
+void HostController::scheduleAutosave(const QString& reason)
+{
+    if (autosaveWorkItem_) {
+        autosaveWorkItem_->stop();
+        autosaveWorkItem_->deleteLater();
+    }
+    // The timer is a child of the controller: it goes away with it, so a save
+    // never runs for a controller that is gone.
+    auto* item = new QTimer(this);
+    item->setSingleShot(true);
+    item->setInterval(hostDurations().autosaveDebounceMs);
+    connect(item, &QTimer::timeout, this, [this, item, reason] {
+        item->deleteLater();
+        autosave(reason);
+    });
+    autosaveWorkItem_ = item;
+    item->start();
+}
+
+void HostController::autosave(const QString& reason)
+{
+    if (restoreBlockedForThisLaunch_) {
+        logLine(QStringLiteral("🚫 Autosave skipped (restore blocked)"));
+        return;
+    }
+    if (isApplyingCriticalChange_) {
+        logLine(QStringLiteral("🧱 Autosave skipped (critical change)"));
+        return;
+    }
+    if (athletes_.isEmpty()) {
+        logItems(QStringLiteral("⏭️ Autosave skipped (no athletes yet) reason:"), reason);
+        return;
+    }
+    MeetSnapshotManager().save(makeSnapshot());
+    logItems(QStringLiteral("💾 Autosaved snapshot:"), reason, QStringLiteral("| athletes:"),
+             QString::number(athletes_.size()), QStringLiteral("| scores:"), QString::number(scoreLogs_.size()));
+}
+
+bool HostController::isRestorePending() const
+{
+    if (isRestoringMeet_)
+        return true;
+    if (hasRecoveredFromCrashPrompt_)
+        return false;
+    if (restoreBlockedForThisLaunch_)
+        return false;
+    if (MeetSnapshotManager().load())
+        return true;
+    return Settings::boolValue(kMeetWasLiveKey, false);
+}
+
+void HostController::checkRecoverableMeet()
+{
+    if (restoreBlockedForThisLaunch_)
+        return;
+    if (MeetSnapshotManager().load())
+        logLine(QStringLiteral("🧠 Recoverable meet detected – waiting for user confirmation"));
+}
+
+void HostController::appWillTerminate()
+{
+    if (autosaveWorkItem_)
+        autosaveWorkItem_->stop();
+    if (!meetCountsAsLive())
+        return;
+    Settings::setValue(kMeetWasLiveKey, true);
+    autosave(QStringLiteral("appWillTerminate"));
+    logLine(QStringLiteral("💾 Live meet snapshot saved on terminate"));
+}
+
+void HostController::appWillResignActive()
+{
+    if (meetCountsAsLive()) {
+        Settings::setValue(kMeetWasLiveKey, true);
+        scheduleAutosave(QStringLiteral("appWillResignActive"));
+        logLine(QStringLiteral("💾 Live meet marked recoverable"));
+    } else {
+        Settings::setValue(kMeetWasLiveKey, false);
+    }
+}
+
+} // namespace corvexa

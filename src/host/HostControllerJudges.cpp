@@ -1,0 +1,245 @@
+// Judge devices and their peers: the records made from hellos and connected
+// peers, online and offline marks as the link reports peers, the live peer of
+// a device, the judges of an event, the hello, and the heartbeat.
+
+#include "host/HostController.h"
+
+#include <QTimer>
+
+#include "host/HostDurations.h"
+#include "link/HostMCManager.h"
+#include "model/Log.h"
+
+namespace corvexa {
+
+namespace {
+QString eventsText(const QSet<EventType>& events)
+{
+    QStringList texts;
+    for (EventType event : sortedEvents(events))
+        texts.push_back(rawValue(event));
+    return QStringLiteral("[") + texts.join(QStringLiteral(", ")) + QStringLiteral("]");
+}
+} // namespace
+
+qsizetype HostController::judgeIndexForCode(const QString& deviceCode) const
+{
+    for (qsizetype i = 0; i < connectedJudges_.size(); ++i)
+        if (connectedJudges_.at(i).deviceCode == deviceCode)
+            return i;
+    return -1;
+}
+
+qsizetype HostController::judgeIndexForPeer(const Peer& peer) const
+{
+    for (qsizetype i = 0; i < connectedJudges_.size(); ++i)
+        if (connectedJudges_.at(i).peerID == peer)
+            return i;
+    return -1;
+}
+
+QList<Peer> HostController::connectedPeers() const
+{
+    return mcManager_->connectedPeers();
+}
+
+bool HostController::isConnected(const Peer& peer) const
+{
+    return mcManager_->connectedPeers().contains(peer);
+}
+
+ConnectedJudge HostController::upsertJudgeSlot(const QString& deviceCode, const Peer& peer)
+{
+    mcManager_->storeJudgePeer(deviceCode, peer);
+    const qsizetype index = judgeIndexForCode(deviceCode);
+    if (index >= 0) {
+        ConnectedJudge& judge = connectedJudges_[index];
+        const std::optional<Peer> previous = judge.peerID;
+        judge.peerID = peer;
+        judge.isOnline = true;
+        judge.deviceName = peer.displayName;
+        Q_EMIT connectedJudgesChanged();
+        if (previous != peer)
+            logItems(QStringLiteral("🔌 Judge peer updated:"), deviceCode);
+        return judge;
+    }
+    ConnectedJudge judge;
+    judge.id = QUuid::createUuid();
+    judge.peerID = peer;
+    judge.deviceName = peer.displayName;
+    judge.deviceCode = deviceCode;
+    judge.meetID = meet_.id;
+    const QList<EventType> remembered = loadRememberedAssignments().value(deviceCode);
+    judge.assignedEvents = QSet<EventType>(remembered.begin(), remembered.end());
+    judge.isOnline = true;
+    connectedJudges_.push_back(judge);
+    Q_EMIT connectedJudgesChanged();
+    logItems(QStringLiteral("➕ Judge slot created from hello:"), deviceCode, eventsText(judge.assignedEvents));
+    return judge;
+}
+
+void HostController::refreshJudgeRoster()
+{
+    const QList<Peer> peers = connectedPeers();
+    for (const Peer& peer : peers)
+        if (const std::optional<QString> code = HostMCManager::deviceIDFromDisplayName(peer.displayName))
+            mcManager_->storeJudgePeer(*code, peer);
+
+    const QMap<QString, Peer> map = mcManager_->judgePeerMapSnapshot();
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        const QString& code = it.key();
+        const Peer& peer = it.value();
+        if (!peers.contains(peer))
+            continue;
+        const qsizetype index = judgeIndexForCode(code);
+        if (index < 0) {
+            upsertJudgeSlot(code, peer);
+            continue;
+        }
+        ConnectedJudge& judge = connectedJudges_[index];
+        judge.peerID = peer;
+        judge.isOnline = true;
+        judge.deviceName = peer.displayName;
+    }
+
+    for (ConnectedJudge& judge : connectedJudges_) {
+        if (!judge.deviceCode)
+            continue;
+        const std::optional<Peer> peer = mcManager_->peerForJudgeDevice(*judge.deviceCode);
+        if (peer && peers.contains(*peer)) {
+            judge.peerID = *peer;
+            judge.isOnline = true;
+            judge.deviceName = peer->displayName;
+        }
+    }
+    Q_EMIT connectedJudgesChanged();
+}
+
+bool HostController::isHostReady() const
+{
+    if (isRestoringMeet_)
+        return false;
+    if (!activeSessionID_)
+        return !athletes_.isEmpty();
+    return isReadyToSync_ && meet_.phase == MeetPhase::live;
+}
+
+std::optional<Peer> HostController::resolveJudgePeer(const QString& deviceCode) const
+{
+    const QList<Peer> peers = connectedPeers();
+    if (const std::optional<Peer> mapped = mcManager_->peerForJudgeDevice(deviceCode); mapped && peers.contains(*mapped))
+        return mapped;
+    for (const Peer& peer : peers)
+        if (HostMCManager::deviceIDFromDisplayName(peer.displayName) == deviceCode)
+            return peer;
+    return std::nullopt;
+}
+
+QList<QPair<ConnectedJudge, Peer>> HostController::judgePeersForEvent(EventType event)
+{
+    refreshJudgeRoster();
+    QList<QPair<ConnectedJudge, Peer>> result;
+    for (const ConnectedJudge& judge : connectedJudges_) {
+        if (!judge.assignedEvents.contains(event) || !judge.deviceCode)
+            continue;
+        if (const std::optional<Peer> peer = resolveJudgePeer(*judge.deviceCode))
+            result.push_back({judge, *peer});
+    }
+    return result;
+}
+
+void HostController::handlePeerConnected(const Peer& peer)
+{
+    std::optional<QString> code = mcManager_->registerJudgePeer(peer);
+    if (!code)
+        code = mcManager_->judgeDeviceIDForPeer(peer);
+    refreshJudgeRoster();
+    if (!code) {
+        logItems(QStringLiteral("🟡 Peer connected — esperando judgeHello:"), peer.displayName);
+        return;
+    }
+    judgesPendingFullSync_.insert(*code);
+    if (isHostReady())
+        logItems(QStringLiteral("🟡 Peer connected — waiting for judgeHello:"), *code);
+    else
+        logItems(QStringLiteral("⏸️ Peer connected — pending until host ready:"), *code);
+}
+
+void HostController::handlePeerDisconnected(const Peer& peer)
+{
+    const std::optional<QString> parsed = HostMCManager::deviceIDFromDisplayName(peer.displayName);
+    qsizetype index = judgeIndexForPeer(peer);
+    if (index < 0 && parsed)
+        index = judgeIndexForCode(*parsed);
+    if (index < 0)
+        return;
+    ConnectedJudge& judge = connectedJudges_[index];
+    judge.peerID.reset();
+    judge.isOnline = false;
+    if (judge.deviceCode && !judge.deviceCode->isEmpty() && isReadyToSync_)
+        judgesPendingFullSync_.insert(*judge.deviceCode);
+    const QString code = judge.deviceCode.value_or(QStringLiteral("?"));
+    Q_EMIT connectedJudgesChanged();
+    logItems(QStringLiteral("⚠️ Judge transport dropped:"), code);
+}
+
+void HostController::handleJudgeHello(const QString& deviceCode, const Peer& peer)
+{
+    if (!rememberedDeviceCodes_.contains(deviceCode)) {
+        rememberedDeviceCodes_.insert(deviceCode);
+        Q_EMIT rememberedDeviceCodesChanged();
+        logItems(QStringLiteral("💾 remembered device:"), deviceCode);
+    }
+    mcManager_->registerJudgePeer(peer);
+    upsertJudgeSlot(deviceCode, peer);
+    refreshJudgeRoster();
+    if (!isHostReady()) {
+        judgesPendingFullSync_.insert(deviceCode);
+        logItems(QStringLiteral("⏸️ judgeHello pending until host ready:"), deviceCode);
+        return;
+    }
+    if (fullSyncJudge(deviceCode)) {
+        judgesPendingFullSync_.remove(deviceCode);
+    } else {
+        judgesPendingFullSync_.insert(deviceCode);
+        logItems(QStringLiteral("⏳ judgeHello — sync deferred (peer not ready):"), deviceCode);
+    }
+}
+
+void HostController::startHeartbeat()
+{
+    // One heartbeat at a time: a new start replaces the running timer.
+    if (heartbeatTimer_) {
+        heartbeatTimer_->stop();
+        delete heartbeatTimer_.data();
+    }
+    auto* timer = new QTimer(this);
+    timer->setObjectName(QStringLiteral("heartbeat"));
+    timer->setTimerType(Qt::PreciseTimer);
+    timer->setInterval(hostDurations().heartbeatIntervalMs);
+    connect(timer, &QTimer::timeout, this, &HostController::heartbeat);
+    heartbeatTimer_ = timer;
+    timer->start();
+}
+
+void HostController::heartbeat()
+{
+    refreshJudgeRoster();
+    const QList<Peer> peers = connectedPeers();
+    for (ConnectedJudge& judge : connectedJudges_) {
+        std::optional<Peer> mapped;
+        if (judge.deviceCode)
+            mapped = mcManager_->peerForJudgeDevice(*judge.deviceCode);
+        if (mapped && peers.contains(*mapped)) {
+            judge.peerID = *mapped;
+            judge.isOnline = true;
+        } else if (judge.peerID && peers.contains(*judge.peerID)) {
+            judge.isOnline = true;
+        } else {
+            judge.isOnline = false;
+        }
+    }
+    Q_EMIT connectedJudgesChanged();
+}
+
+} // namespace corvexa

@@ -1,0 +1,110 @@
+// The link's notifications and the messages judge devices send: the
+// observers registered at construction, the hello, battery reports, banners
+// from judges, and the kinds only the host may send.
+
+#include "host/HostController.h"
+
+#include "link/HostMCManager.h"
+#include "link/LinkNotifications.h"
+#include "link/NetworkMessage.h"
+#include "model/Clock.h"
+#include "model/Log.h"
+#include "model/NotificationCenter.h"
+
+namespace corvexa {
+
+namespace {
+
+std::optional<Peer> peerOf(const QVariant& object)
+{
+    if (object.metaType() != QMetaType::fromType<Peer>())
+        return std::nullopt;
+    return object.value<Peer>();
+}
+
+QString describe(const NetworkMessage& message)
+{
+    try {
+        return QString::fromUtf8(message.encode());
+    } catch (const EncodeError&) {
+        return rawValue(message.type());
+    }
+}
+
+} // namespace
+
+void HostController::registerObservers()
+{
+    NotificationCenter& center = NotificationCenter::instance();
+    center.observe(LinkNotification::didReceiveNetworkMessage, this, [this](const Notification& n) {
+        if (n.object.metaType() != QMetaType::fromType<ReceivedNetworkMessage>())
+            return;
+        const auto received = n.object.value<ReceivedNetworkMessage>();
+        handleMessage(received.message, received.peer);
+    });
+    center.observe(LinkNotification::peerDisconnected, this, [this](const Notification& n) {
+        if (const std::optional<Peer> peer = peerOf(n.object))
+            handlePeerDisconnected(*peer);
+    });
+    center.observe(LinkNotification::peerConnected, this, [this](const Notification& n) {
+        const std::optional<Peer> peer = peerOf(n.object);
+        if (!peer)
+            return;
+        logItems(QStringLiteral("🚀 Judge peer connected — waiting for judgeHello:"), peer->displayName);
+        handlePeerConnected(*peer);
+    });
+}
+
+void HostController::handleMessage(const NetworkMessage& message, const Peer& peer)
+{
+    // The judge end of the link posts the same notification for what it
+    // receives from a host; only messages from this host's own peers count.
+    if (!mcManager_->connectedPeers().contains(peer) && peer != mcManager_->myPeerID()
+        && !HostMCManager::deviceIDFromDisplayName(peer.displayName))
+        return;
+
+    logItems(QStringLiteral("📥 HOST RECEIVED MESSAGE:"), describe(message));
+    switch (message.type()) {
+    case MessageType::judgeHello:
+        handleJudgeHello(message.get<message::JudgeHello>()->deviceID, peer);
+        return;
+    case MessageType::judgeBattery: {
+        const auto* battery = message.get<message::JudgeBattery>();
+        judgeBatteries_.insert(battery->deviceID, JudgeBatteryStatus{battery->level, battery->state, Clock::nowDate()});
+        Q_EMIT judgeBatteriesChanged();
+        lastHelloAtByDevice_.insert(battery->deviceID, Clock::nowDate());
+        logItems(QStringLiteral("🔋 HOST battery update:"), battery->deviceID, QString::number(battery->level));
+        return;
+    }
+    case MessageType::broadcastBanner:
+        NotificationCenter::instance().post(LinkNotification::didReceiveBroadcastBanner,
+                                            QVariant::fromValue(message.get<message::BroadcastBanner>()->banner));
+        return;
+    case MessageType::broadcast:
+    case MessageType::allAthletesList:
+    case MessageType::eventAthletesList:
+    case MessageType::meetMode:
+    case MessageType::syncState:
+    case MessageType::meetInvalidated:
+    case MessageType::judgeResetToLobby:
+        logItems(QStringLiteral("⛔️ HOST ignored non-authoritative message:"), describe(message));
+        return;
+    case MessageType::newMeetStarted:
+        logLine(QStringLiteral("⛔️ HOST ignored newMeetStarted"));
+        if (isRestoringMeet_ || meetResumedAfterCrash_ || meet_.phase == MeetPhase::live)
+            logLine(QStringLiteral("🛡️ Prevented peer reset during reconnect recovery"));
+        return;
+    case MessageType::judgeProfile:
+    case MessageType::judgeAssignment:
+    case MessageType::athletesList:
+    case MessageType::judgeState:
+    case MessageType::meetCompleted:
+    case MessageType::scoreAck:
+    case MessageType::unknown:
+        return;
+    default:
+        return;
+    }
+}
+
+} // namespace corvexa

@@ -1,0 +1,153 @@
+// Released queue delivery: the athlete list that the judges of an event
+// receive, which peers receive it, and the pushes of one or every queue.
+
+#include "host/HostController.h"
+
+#include "host/HostMessages.h"
+#include "link/HostMCManager.h"
+#include "model/Log.h"
+
+namespace corvexa {
+
+QList<Athlete> HostController::releasedAthletes(EventType event) const
+{
+    QSet<QUuid> released = releasedAthleteIDsByEvent_.value(event);
+    if (released.isEmpty() && hasNoActiveSession()) {
+        for (const Athlete& athlete : athletes_)
+            if (!athlete.isScratched && athlete.events.contains(event))
+                released.insert(athlete.id);
+    }
+    if (released.isEmpty())
+        return {};
+    const std::optional<QSet<QUuid>> scope = activeSessionAthleteIDs();
+    QList<Athlete> list;
+    for (const Athlete& athlete : athletes_) {
+        if (athlete.isScratched || !released.contains(athlete.id))
+            continue;
+        if (scope && !scope->contains(athlete.id))
+            continue;
+        list.push_back(athlete);
+    }
+    return list;
+}
+
+QList<EventType> HostController::pushEventsForJudge(const ConnectedJudge& judge) const
+{
+    QList<EventType> events;
+    for (EventType event : sortedEvents(judge.assignedEvents))
+        if (isApparatusEvent(event))
+            events.push_back(event);
+    if (!events.isEmpty())
+        return events;
+    if (const std::optional<EventType> any = currentOrAnyEvent(judge.assignedEvents))
+        return {*any};
+    if (judge.deviceCode) {
+        const QList<EventType> remembered = loadRememberedAssignments().value(*judge.deviceCode);
+        if (!remembered.isEmpty())
+            return {remembered.first()};
+    }
+    return {};
+}
+
+QList<Peer> HostController::releasedQueuePeers(EventType event)
+{
+    refreshJudgeRoster();
+    QList<Peer> peers;
+    for (const ConnectedJudge& judge : connectedJudges_) {
+        const QList<EventType> events = pushEventsForJudge(judge);
+        if (!events.isEmpty() && !events.contains(event))
+            continue;
+        if (!judge.deviceCode)
+            continue;
+        if (const std::optional<Peer> peer = resolveJudgePeer(*judge.deviceCode); peer && !peers.contains(*peer))
+            peers.push_back(*peer);
+    }
+    if (!peers.isEmpty())
+        return peers;
+    // No judge of the event is known: every connected peer that the link
+    // registered as a judge device gets the queue, never another kind of peer.
+    for (const Peer& peer : connectedPeers()) {
+        if (peer.displayName.startsWith(QStringLiteral("HOST-")))
+            continue;
+        if (!mcManager_->judgeDeviceIDForPeer(peer))
+            continue;
+        if (!peers.contains(peer))
+            peers.push_back(peer);
+    }
+    return peers;
+}
+
+void HostController::pushReleasedQueue(EventType event, const Peer& peer)
+{
+    if (!isConnected(peer)) {
+        logItems(QStringLiteral("⏸️ pushReleasedQueue skipped — peer not connected:"), peer.displayName);
+        return;
+    }
+    const QList<Athlete> list = releasedAthletes(event);
+    sendTo(eventAthletesListMessage(meet_.id, event, list), peer);
+    logItems(QStringLiteral("📡 eventAthletesList →"), peer.displayName, rawValue(event), QString::number(list.size()),
+             QStringLiteral("athletes"));
+}
+
+void HostController::pushReleasedQueues(const std::optional<Peer>& peer)
+{
+    if (peer) {
+        const qsizetype index = judgeIndexForPeer(*peer);
+        if (index >= 0) {
+            for (EventType event : pushEventsForJudge(connectedJudges_.at(index)))
+                pushReleasedQueue(event, *peer);
+            return;
+        }
+    }
+    for (EventType event : sortedEvents(QSet<EventType>(releasedAthleteIDsByEvent_.keyBegin(),
+                                                        releasedAthleteIDsByEvent_.keyEnd())))
+        sendReleasedQueue(event);
+}
+
+void HostController::sendReleasedQueue(EventType event)
+{
+    if (isRestoringMeet_) {
+        logItems(QStringLiteral("⏸️ Released queue broadcast skipped during restore:"), rawValue(event));
+        return;
+    }
+    const QList<Athlete> list = releasedAthletes(event);
+    QList<Peer> peers;
+    for (const Peer& peer : releasedQueuePeers(event))
+        if (isConnected(peer))
+            peers.push_back(peer);
+    if (peers.isEmpty()) {
+        logItems(QStringLiteral("⏸️ Released queue not sent — no connected judges for"), rawValue(event));
+        return;
+    }
+    const NetworkMessage message = eventAthletesListMessage(meet_.id, event, list);
+    for (const Peer& peer : peers)
+        sendTo(message, peer);
+    logItems(QStringLiteral("📡 Released queue sent for ") + rawValue(event) + QStringLiteral(": ")
+                 + QString::number(list.size()) + QStringLiteral(" athletes"),
+             QStringLiteral("| connected judges:"), QString::number(peers.size()));
+}
+
+void HostController::notifyJudgesOfRotation(EventType event)
+{
+    sendReleasedQueue(event);
+    logItems(QStringLiteral("📡 Rotation notify judges for"), rawValue(event), QStringLiteral("| queue:"),
+             QString::number(releasedAthleteIDsByEvent_.value(event).size()));
+}
+
+void HostController::withdrawAthleteFromEvent(const QUuid& athleteID, EventType event)
+{
+    const auto athlete = std::find_if(athletes_.begin(), athletes_.end(),
+                                      [&](const Athlete& a) { return a.id == athleteID; });
+    if (athlete == athletes_.end())
+        return;
+    athlete->events.remove(event);
+    Q_EMIT athletesChanged();
+    if (auto queue = releasedAthleteIDsByEvent_.find(event); queue != releasedAthleteIDsByEvent_.end()) {
+        queue->remove(athleteID);
+        if (queue->isEmpty())
+            releasedAthleteIDsByEvent_.erase(queue);
+    }
+    sendReleasedQueue(event);
+}
+
+} // namespace corvexa

@@ -1,0 +1,243 @@
+// Restore of a live meet from the restore snapshot, on the director's word:
+// the resume, the application of the snapshot to every live field, the merge
+// of restored, remembered and live judge devices, the rebuilt final results,
+// and what the judges are sent afterwards.
+
+#include "host/HostController.h"
+
+#include <algorithm>
+
+#include "link/HostMCManager.h"
+#include "model/Clock.h"
+#include "model/Log.h"
+#include "model/MeetSnapshotManager.h"
+#include "model/ScoreRule.h"
+#include "model/Settings.h"
+
+namespace corvexa {
+
+void HostController::resumeFromSnapshot()
+{
+    isReadyToSync_ = true;
+    if (hasRecoveredFromCrashPrompt_) {
+        logLine(QStringLiteral("⏭️ Resume skipped: already restored"));
+        return;
+    }
+    if (restoreBlockedForThisLaunch_) {
+        logLine(QStringLiteral("⏭️ Resume skipped: restore blocked"));
+        return;
+    }
+    const std::optional<MeetSnapshot> snapshot = MeetSnapshotManager().load();
+    if (!snapshot) {
+        logLine(QStringLiteral("⚠️ Resume skipped: no snapshot"));
+        return;
+    }
+    logLine(QStringLiteral("🧠 Resuming meet from snapshot (user confirmed)"));
+    isRestoringMeet_ = true;
+    isRecoveringFromCrash_ = true;
+    applySnapshot(*snapshot);
+    activeMeetID_ = meet_.id;
+    setHasRecoveredFromCrashPrompt(true);
+    Settings::setValue(QStringLiteral("meetWasLiveOnLastLaunch"), false);
+    isRecoveringFromCrash_ = false;
+}
+
+void HostController::applySnapshot(const MeetSnapshot& snapshot)
+{
+    // 1, 2.
+    isRestoringMeet_ = true;
+    isReadyToSync_ = false;
+    restoreReleasedQueues(snapshot.releasedAthleteQueues);
+    // 3 to 7: the meet and the restored phase.
+    Meet meet = snapshot.meet;
+    activeMeetID_ = meet.id;
+    const MeetPhase phase = snapshot.broadcastState ? snapshot.broadcastState->phase : snapshot.currentState.phase;
+    CurrentState current = snapshot.currentState;
+    current.phase = phase;
+    setCurrentState(current);
+    if (snapshot.broadcastState) {
+        BroadcastState board = *snapshot.broadcastState;
+        board.phase = phase;
+        setBroadcastState(board);
+    }
+    meet.phase = phase;
+    setMeet(meet);
+    // 8. The rest of the snapshot.
+    setAthletes(snapshot.athletes);
+    setScoreLogs(snapshot.scoreLogs);
+    setFinalResults(snapshot.finalResults);
+    setPersistentGroups(snapshot.persistentGroups);
+    setCurrentEventIndex(snapshot.currentEventIndex);
+    setSessions(snapshot.sessions);
+    setActiveSessionID(snapshot.activeSessionID);
+    processedScoreIDs_.clear();
+    for (const ScoreLog& log : scoreLogs_)
+        processedScoreIDs_.insert(log.id);
+    // 9.
+    stabilizeLiveRouting();
+    // 10 to 15: the judge devices.
+    const QHash<QString, QList<EventType>> remembered = loadRememberedAssignments();
+    refreshJudgeRoster();
+    QHash<QString, ConnectedJudge> liveByCode;
+    for (const ConnectedJudge& judge : connectedJudges_)
+        if (judge.deviceCode && !judge.deviceCode->isEmpty() && !liveByCode.contains(*judge.deviceCode))
+            liveByCode.insert(*judge.deviceCode, judge); // the first record of a code wins
+    QList<ConnectedJudge> restored;
+    for (const ConnectedJudgeSnapshot& judge : snapshot.judges)
+        restored.push_back(restoredConnectedJudge(judge, liveByCode, remembered));
+    setConnectedJudges(restored);
+    mergeJudgesIntoRestore(liveByCode, remembered);
+    refreshJudgeRoster();
+    // 16. Every known device waits for a full sync.
+    for (const ConnectedJudge& judge : connectedJudges_)
+        if (judge.deviceCode && !judge.deviceCode->isEmpty())
+            judgesPendingFullSync_.insert(*judge.deviceCode);
+    for (auto it = remembered.cbegin(); it != remembered.cend(); ++it)
+        if (!it.key().isEmpty())
+            judgesPendingFullSync_.insert(it.key());
+    // 17.
+    logItems(QStringLiteral("📦 Restored athletes:"), QString::number(athletes_.size()));
+    logItems(QStringLiteral("📊 Restored scores:"), QString::number(scoreLogs_.size()));
+    logItems(QStringLiteral("🎯 Restored phase:"), rawValue(meet_.phase));
+    logItems(QStringLiteral("📦 Restored sessions:"), QString::number(sessions_.size()));
+    logItems(QStringLiteral("📦 Restored activeSessionID:"),
+             activeSessionID_ ? activeSessionID_->toString(QUuid::WithoutBraces).toUpper() : QStringLiteral("nil"));
+    logItems(QStringLiteral("📦 Restored released queues:"), QString::number(releasedAthleteIDsByEvent_.size()));
+    for (const MeetSession& session : sessions_)
+        logItems(QStringLiteral("📦 Session:"), session.name, QStringLiteral("| athletes:"),
+                 QString::number(session.athleteIDs.size()), QStringLiteral("| status:"), rawValue(session.status));
+    // 18.
+    isRestoringMeet_ = false;
+    isReadyToSync_ = true;
+    meetResumedAfterCrash_ = true;
+    // 20.
+    rebuildFinalResults();
+    // 21 to 23.
+    refreshJudgeRoster();
+    sendMeetResumed();
+    syncPendingJudgesSerially();
+    // 24, 25.
+    if (connectedPeers().isEmpty())
+        logLine(QStringLiteral("⚠️ Restore finished but no judges connected — waiting for reconnect to deliver sync"));
+    QStringList pending(judgesPendingFullSync_.begin(), judgesPendingFullSync_.end());
+    pending.sort();
+    logItems(QStringLiteral("✅ Restore finished — host ready | judges:"), QString::number(connectedJudges_.size()),
+             QStringLiteral("| scoreLogs:"), QString::number(scoreLogs_.size()), QStringLiteral("| processedScoreIDs:"),
+             QString::number(processedScoreIDs_.size()), QStringLiteral("| finalResults:"),
+             QString::number(finalResults_.size()), QStringLiteral("| released queues:"),
+             QString::number(releasedAthleteIDsByEvent_.size()), QStringLiteral("| pending sync:"),
+             QStringLiteral("[") + pending.join(QStringLiteral(", ")) + QStringLiteral("]"));
+    logLine(QStringLiteral("🛡️ restore pending window active: false"));
+    logItems(QStringLiteral("📦 queued scores count:"), QString::number(scoresQueuedDuringRestore_.size()));
+}
+
+void HostController::mergeJudgesIntoRestore(const QHash<QString, ConnectedJudge>& liveByCode,
+                                            const QHash<QString, QList<EventType>>& remembered)
+{
+    QStringList rememberedCodes = remembered.keys();
+    rememberedCodes.sort();
+    for (const QString& code : rememberedCodes) {
+        if (code.isEmpty())
+            continue;
+        const QList<EventType> events = remembered.value(code);
+        const qsizetype index = judgeIndexForCode(code);
+        if (index >= 0) {
+            ConnectedJudge& judge = connectedJudges_[index];
+            if (judge.assignedEvents.isEmpty() && !events.isEmpty())
+                judge.assignedEvents = QSet<EventType>(events.begin(), events.end());
+            continue;
+        }
+        ConnectedJudge judge;
+        judge.id = QUuid::createUuid();
+        if (const auto live = liveByCode.constFind(code); live != liveByCode.constEnd()) {
+            judge.peerID = live->peerID;
+            judge.deviceName = live->deviceName;
+            judge.judgeLabel = live->judgeLabel;
+            judge.isOnline = live->isOnline;
+        } else {
+            judge.deviceName = code;
+        }
+        judge.deviceCode = code;
+        judge.meetID = meet_.id;
+        judge.assignedEvents = QSet<EventType>(events.begin(), events.end());
+        connectedJudges_.push_back(judge);
+        logItems(QStringLiteral("♻️ Merged remembered judge into restore:"), code);
+    }
+    QStringList liveCodes = liveByCode.keys();
+    liveCodes.sort();
+    for (const QString& code : liveCodes) {
+        const ConnectedJudge& live = liveByCode[code];
+        const qsizetype index = judgeIndexForCode(code);
+        if (index >= 0) {
+            if (live.peerID) {
+                ConnectedJudge& judge = connectedJudges_[index];
+                judge.peerID = live.peerID;
+                judge.isOnline = true;
+                judge.deviceName = live.deviceName;
+            }
+            continue;
+        }
+        connectedJudges_.push_back(live);
+        logItems(QStringLiteral("♻️ Merged live peer into restore:"), code);
+    }
+    Q_EMIT connectedJudgesChanged();
+}
+
+QList<Athlete> HostController::athletesForActiveSession() const
+{
+    const std::optional<QSet<QUuid>> scope = activeSessionAthleteIDs();
+    if (!scope)
+        return athletes_;
+    QList<Athlete> list;
+    for (const Athlete& athlete : athletes_)
+        if (scope->contains(athlete.id))
+            list.push_back(athlete);
+    return list;
+}
+
+void HostController::rebuildFinalResultsFromLogs()
+{
+    const auto key = [](const QUuid& athleteID, EventType event) {
+        return athleteID.toString(QUuid::WithoutBraces).toUpper() + QLatin1Char('-') + rawValue(event);
+    };
+    QHash<QString, bool> finalized;
+    for (const FinalResult& result : finalResults_)
+        finalized.insert(key(result.athleteID, result.apparatus), result.isFinalized);
+    const QUuid sessionID = activeSessionID_.value_or(meet_.id);
+    QList<FinalResult> rebuilt;
+    for (const Athlete& athlete : athletes_) {
+        for (EventType event : meet_.events) {
+            if (event == EventType::unassigned)
+                continue;
+            const double score = computeFinalScore(athlete.id, event, scoreLogs_).value_or(0);
+            if (score <= 0)
+                continue;
+            FinalResult result;
+            result.id = QUuid::createUuid();
+            result.athleteID = athlete.id;
+            result.apparatus = event;
+            result.finalScore = score;
+            result.timestamp = Clock::nowDate();
+            result.sessionID = sessionID;
+            result.neutralDeduction = neutralDeductionFor(athlete.id, event, scoreLogs_);
+            result.isFinalized = finalized.value(key(athlete.id, event), false);
+            rebuilt.push_back(result);
+        }
+    }
+    setFinalResults(rebuilt);
+    logItems(QStringLiteral("✅ Rebuilt finalResults:"), QString::number(finalResults_.size()));
+}
+
+void HostController::rebuildFinalResults()
+{
+    rebuildFinalResultsFromLogs();
+    const std::optional<QUuid> athlete =
+        broadcastState_ && broadcastState_->currentAthleteID ? broadcastState_->currentAthleteID : currentState_.currentAthleteID;
+    const std::optional<EventType> event =
+        broadcastState_ && broadcastState_->currentEvent ? broadcastState_->currentEvent : currentState_.currentEvent;
+    const bool live = athlete && event && *event != EventType::unassigned;
+    logLine(QStringLiteral("♻️ Restore: rebuilt finalResults (") + QString::number(finalResults_.size())
+            + (live ? QStringLiteral(") + live broadcast") : QStringLiteral(")")));
+}
+
+} // namespace corvexa

@@ -1,0 +1,144 @@
+// Remembered judge devices and the director's judge roster: the remembered
+// assignments, the records rebuilt from them, and naming, assigning and
+// removing judge devices.
+
+#include "host/HostController.h"
+
+#include "host/HostMessages.h"
+#include "host/RememberedAssignments.h"
+#include "link/HostMCManager.h"
+#include "model/Log.h"
+
+namespace corvexa {
+
+QHash<QString, QList<EventType>> HostController::loadRememberedAssignments() const
+{
+    QHash<QString, QList<EventType>> result;
+    const QHash<QString, EventType> stored = RememberedAssignments::read();
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        result.insert(it.key(), {it.value()});
+    return result;
+}
+
+ConnectedJudge HostController::makeRememberedJudge(const QString& deviceCode, const QList<EventType>& events) const
+{
+    ConnectedJudge judge;
+    judge.id = QUuid::createUuid();
+    judge.deviceName = deviceCode;
+    judge.deviceCode = deviceCode;
+    judge.meetID = meet_.id;
+    judge.assignedEvents = QSet<EventType>(events.begin(), events.end());
+    judge.isOnline = false;
+    return judge;
+}
+
+void HostController::restoreRememberedJudges()
+{
+    if (!rememberJudgeDevices_)
+        return;
+    const QHash<QString, QList<EventType>> remembered = loadRememberedAssignments();
+    QStringList codes = remembered.keys();
+    codes.sort();
+    QList<ConnectedJudge> judges;
+    QStringList described;
+    for (const QString& code : codes) {
+        judges.push_back(makeRememberedJudge(code, remembered.value(code)));
+        QStringList events;
+        for (EventType event : remembered.value(code))
+            events.push_back(rawValue(event));
+        described.push_back(QStringLiteral("(") + code + QStringLiteral(", [") + events.join(QStringLiteral(", "))
+                            + QStringLiteral("])"));
+    }
+    setConnectedJudges(judges);
+    logItems(QStringLiteral("💾 Restored judges from disk:"),
+             QStringLiteral("[") + described.join(QStringLiteral(", ")) + QStringLiteral("]"));
+}
+
+void HostController::applyRememberedEvent(qsizetype index)
+{
+    if (index < 0 || index >= connectedJudges_.size())
+        return;
+    ConnectedJudge& judge = connectedJudges_[index];
+    if (!judge.assignedEvents.isEmpty() || !judge.deviceCode)
+        return;
+    const QList<EventType> remembered = loadRememberedAssignments().value(*judge.deviceCode);
+    if (remembered.isEmpty())
+        return;
+    judge.assignedEvents = {remembered.first()};
+    Q_EMIT connectedJudgesChanged();
+}
+
+void HostController::assignJudgeToEvent(const ConnectedJudge& given, const QString& label, EventType event)
+{
+    const auto findIndex = [&]() -> qsizetype {
+        for (qsizetype i = 0; i < connectedJudges_.size(); ++i)
+            if (connectedJudges_.at(i).deviceCode == given.deviceCode)
+                return i;
+        return -1;
+    };
+    if (findIndex() < 0)
+        return;
+    refreshJudgeRoster();
+    // The refresh never removes records; look the device up again all the same.
+    const qsizetype index = findIndex();
+    if (index < 0)
+        return;
+    ConnectedJudge& judge = connectedJudges_[index];
+    if (judge.deviceCode)
+        if (const std::optional<Peer> mapped = mcManager_->peerForJudgeDevice(*judge.deviceCode))
+            judge.peerID = *mapped;
+    if (!judge.peerID)
+        judge.peerID = given.peerID;
+    judge.isOnline = judge.peerID && isConnected(*judge.peerID);
+    judge.assignedEvents = {event};
+    judge.judgeLabel = label;
+    Q_EMIT connectedJudgesChanged();
+    if (!judge.peerID) {
+        logLine(QStringLiteral("⚠️ Judge offline"));
+        return;
+    }
+    const Peer peer = *judge.peerID;
+    JudgeAssignment assignment;
+    assignment.judgeID = judge.id;
+    assignment.judgeName = label;
+    assignment.apparatus = event;
+    assignment.meetName = meet_.name;
+    sendTo(judgeAssignmentMessage(meet_.id, assignment), peer);
+    syncAllAthletes(peer);
+    syncAthletes(event);
+}
+
+void HostController::setJudgeLabel(const QUuid& judgeID, const QString& label)
+{
+    for (ConnectedJudge& judge : connectedJudges_) {
+        if (judge.id == judgeID) {
+            judge.judgeLabel = label;
+            Q_EMIT connectedJudgesChanged();
+            return;
+        }
+    }
+}
+
+void HostController::removeJudge(const ConnectedJudge& judge)
+{
+    connectedJudges_.removeIf([&](const ConnectedJudge& j) { return j.deviceCode == judge.deviceCode; });
+    Q_EMIT connectedJudgesChanged();
+    logItems(QStringLiteral("🗑️ Judge permanently removed:"), judge.deviceCode.value_or(QStringLiteral("?")));
+}
+
+int HostController::onlineJudges(EventType event) const
+{
+    int count = 0;
+    for (const ConnectedJudge& judge : connectedJudges_)
+        if (judge.assignedEvents.contains(event) && judge.isOnline)
+            ++count;
+    return count;
+}
+
+void HostController::sendMeetMode(bool judgeSelectsGymnast)
+{
+    setJudgeSelectionMode(judgeSelectsGymnast);
+    sendToAllConnected(meetModeMessage(meet_.id, judgeSelectsGymnast));
+}
+
+} // namespace corvexa

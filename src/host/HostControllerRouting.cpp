@@ -1,0 +1,230 @@
+// Restore routing and the snapshot build: the active session and its scope,
+// the consistency of groups, athletes' events and released queues after a
+// snapshot is applied, the judge records rebuilt from the snapshot, and the
+// snapshot itself.
+
+#include "host/HostController.h"
+
+#include <algorithm>
+
+#include "model/Clock.h"
+#include "model/Log.h"
+#include "model/MeetSnapshotManager.h"
+
+namespace corvexa {
+
+std::optional<MeetSession> HostController::activeSession() const
+{
+    if (!activeSessionID_)
+        return std::nullopt;
+    for (const MeetSession& session : sessions_)
+        if (session.id == *activeSessionID_)
+            return session;
+    return std::nullopt;
+}
+
+std::optional<QSet<QUuid>> HostController::activeSessionAthleteIDs() const
+{
+    const std::optional<MeetSession> session = activeSession();
+    if (!session)
+        return std::nullopt;
+    return QSet<QUuid>(session->athleteIDs.begin(), session->athleteIDs.end());
+}
+
+bool HostController::hasNoActiveSession() const
+{
+    return !activeSessionID_.has_value();
+}
+
+QList<PersistentGroup> HostController::activeSessionGroups() const
+{
+    const std::optional<QSet<QUuid>> scope = activeSessionAthleteIDs();
+    if (!scope)
+        return persistentGroups_;
+    QList<PersistentGroup> groups;
+    for (const PersistentGroup& group : persistentGroups_) {
+        if (group.athleteIDs.isEmpty())
+            continue;
+        const bool allInScope = std::all_of(group.athleteIDs.begin(), group.athleteIDs.end(),
+                                            [&](const QUuid& id) { return scope->contains(id); });
+        if (allInScope)
+            groups.push_back(group);
+    }
+    return groups;
+}
+
+void HostController::syncActiveSessionGroups()
+{
+    if (!activeSession())
+        return;
+    for (MeetSession& session : sessions_) {
+        if (session.id != *activeSessionID_)
+            continue;
+        if (persistentGroups_.isEmpty() && !session.groups.isEmpty())
+            setPersistentGroups(session.groups);
+        else if (!persistentGroups_.isEmpty()) {
+            session.groups = persistentGroups_;
+            Q_EMIT sessionsChanged();
+        }
+        return;
+    }
+}
+
+void HostController::rebuildAthleteEventsFromGroups()
+{
+    const std::optional<QSet<QUuid>> scope = activeSessionAthleteIDs();
+    const auto inScope = [&](const QUuid& id) { return !scope || scope->contains(id); };
+    for (Athlete& athlete : athletes_)
+        if (inScope(athlete.id))
+            athlete.events.clear();
+    for (const PersistentGroup& group : persistentGroups_) {
+        if (!isApparatusEvent(group.currentEvent))
+            continue;
+        for (const QUuid& id : group.athleteIDs) {
+            if (!inScope(id))
+                continue;
+            const auto it = std::find_if(athletes_.begin(), athletes_.end(),
+                                         [&](const Athlete& a) { return a.id == id; });
+            if (it != athletes_.end())
+                it->events.insert(group.currentEvent);
+        }
+    }
+    Q_EMIT athletesChanged();
+}
+
+void HostController::trimReleasedQueuesToActiveSession()
+{
+    const std::optional<QSet<QUuid>> scope = activeSessionAthleteIDs();
+    if (!scope)
+        return;
+    for (auto it = releasedAthleteIDsByEvent_.begin(); it != releasedAthleteIDsByEvent_.end();) {
+        it.value().intersect(*scope);
+        if (it.value().isEmpty())
+            it = releasedAthleteIDsByEvent_.erase(it);
+        else
+            ++it;
+    }
+}
+
+void HostController::seedMissingReleasedQueues()
+{
+    const std::optional<QSet<QUuid>> scope = activeSessionAthleteIDs();
+    QList<EventType> groupEvents;
+    for (const PersistentGroup& group : persistentGroups_)
+        if (isApparatusEvent(group.currentEvent) && !groupEvents.contains(group.currentEvent))
+            groupEvents.push_back(group.currentEvent);
+    for (EventType event : groupEvents) {
+        const auto existing = releasedAthleteIDsByEvent_.constFind(event);
+        if (existing != releasedAthleteIDsByEvent_.constEnd() && !existing->isEmpty())
+            continue;
+        QSet<QUuid> kept;
+        for (const PersistentGroup& group : persistentGroups_) {
+            if (group.currentEvent != event)
+                continue;
+            for (const QUuid& id : group.athleteIDs) {
+                const auto athlete = std::find_if(athletes_.cbegin(), athletes_.cend(),
+                                                  [&](const Athlete& a) { return a.id == id; });
+                if (athlete == athletes_.cend() || athlete->isScratched)
+                    continue;
+                if (scope && !scope->contains(id))
+                    continue;
+                kept.insert(id);
+            }
+        }
+        if (!kept.isEmpty())
+            releasedAthleteIDsByEvent_[event] = kept;
+    }
+}
+
+void HostController::stabilizeLiveRouting()
+{
+    syncActiveSessionGroups();
+    rebuildAthleteEventsFromGroups();
+    trimReleasedQueuesToActiveSession();
+    seedMissingReleasedQueues();
+    if (activeSession()) {
+        for (MeetSession& session : sessions_)
+            if (session.id == *activeSessionID_) {
+                session.groups = persistentGroups_;
+                break;
+            }
+        Q_EMIT sessionsChanged();
+    }
+    logLine(QStringLiteral("✅ Live routing state stabilized after restore"));
+}
+
+void HostController::restoreReleasedQueues(const QMap<QString, QList<QUuid>>& queues)
+{
+    QHash<EventType, QSet<QUuid>> restored;
+    for (auto it = queues.cbegin(); it != queues.cend(); ++it) {
+        const std::optional<EventType> event = fromRaw<EventType>(it.key());
+        if (!event)
+            continue;
+        restored[*event] = QSet<QUuid>(it.value().begin(), it.value().end());
+    }
+    releasedAthleteIDsByEvent_ = restored;
+}
+
+ConnectedJudge HostController::restoredConnectedJudge(const ConnectedJudgeSnapshot& snapshot,
+                                                      const QHash<QString, ConnectedJudge>& liveByCode,
+                                                      const QHash<QString, QList<EventType>>& remembered) const
+{
+    const QString& code = snapshot.deviceCode;
+    const auto live = liveByCode.constFind(code);
+    const bool hasLive = live != liveByCode.constEnd();
+    QList<EventType> events = snapshot.assignedEvents;
+    if (events.isEmpty())
+        events = remembered.value(code);
+
+    QStringList eventTexts;
+    for (EventType event : events)
+        eventTexts.push_back(rawValue(event));
+    logItems(QStringLiteral("♻️ HOST restored device assignment:"), code,
+             QStringLiteral("[") + eventTexts.join(QStringLiteral(", ")) + QStringLiteral("]"));
+
+    ConnectedJudge judge;
+    judge.id = snapshot.id;
+    judge.peerID = hasLive ? live->peerID : std::nullopt;
+    judge.deviceName = hasLive ? live->deviceName : code;
+    judge.deviceCode = code;
+    judge.meetID = meet_.id;
+    judge.assignedEvents = QSet<EventType>(events.begin(), events.end());
+    if (!snapshot.judgeLabel.isEmpty())
+        judge.judgeLabel = snapshot.judgeLabel;
+    judge.isOnline = hasLive && live->isOnline;
+    return judge;
+}
+
+MeetSnapshot HostController::makeSnapshot() const
+{
+    const Date now = Clock::nowDate();
+    MeetSnapshot snapshot;
+    snapshot.meet = meet_;
+    snapshot.currentState = currentState_;
+    snapshot.broadcastState = broadcastState_;
+    snapshot.athletes = athletes_;
+    snapshot.scoreLogs = scoreLogs_;
+    snapshot.finalResults = finalResults_;
+    snapshot.persistentGroups = persistentGroups_;
+    snapshot.currentEventIndex = currentEventIndex_;
+    for (const ConnectedJudge& judge : connectedJudges_)
+        snapshot.judges.push_back(ConnectedJudgeSnapshot::of(judge, now));
+    for (auto it = releasedAthleteIDsByEvent_.cbegin(); it != releasedAthleteIDsByEvent_.cend(); ++it)
+        snapshot.releasedAthleteQueues.insert(rawValue(it.key()), QList<QUuid>(it.value().begin(), it.value().end()));
+    snapshot.sessions = sessions_;
+    snapshot.activeSessionID = activeSessionID_;
+    snapshot.savedAt = now;
+    return snapshot;
+}
+
+void HostController::saveRotationSnapshot()
+{
+    if (restoreBlockedForThisLaunch_) {
+        logLine(QStringLiteral("🚫 isolated rotation snapshot skipped (restore blocked)"));
+        return;
+    }
+    MeetSnapshotManager().save(makeSnapshot());
+    logLine(QStringLiteral("💾 Meet snapshot saved after isolated rotation"));
+}
+
+} // namespace corvexa

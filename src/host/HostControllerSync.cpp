@@ -1,0 +1,377 @@
+// Judge synchronisation: the full sync of one device, the serialized sync of
+// waiting devices, the athlete lists and the sync state, the event a
+// (re)connecting judge scores, the resync of every judge, and athlete
+// activation.
+
+#include "host/HostController.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+
+#include "host/HostDurations.h"
+#include "host/HostMessages.h"
+#include "link/HostMCManager.h"
+#include "model/Log.h"
+
+namespace corvexa {
+
+QList<Athlete> HostController::unscratchedAthletes() const
+{
+    QList<Athlete> list;
+    for (const Athlete& athlete : athletes_)
+        if (!athlete.isScratched)
+            list.push_back(athlete);
+    return list;
+}
+
+std::optional<EventType> HostController::currentOrAnyEvent(const QSet<EventType>& events) const
+{
+    if (currentState_.currentEvent && events.contains(*currentState_.currentEvent))
+        return currentState_.currentEvent;
+    const QList<EventType> sorted = sortedEvents(events);
+    if (sorted.isEmpty())
+        return std::nullopt;
+    return sorted.first();
+}
+
+JudgeAssignment HostController::makeAssignment(const ConnectedJudge& judge, EventType event) const
+{
+    JudgeAssignment assignment;
+    assignment.judgeID = judge.id;
+    assignment.judgeName = judge.judgeLabel.value_or(QStringLiteral("Judge"));
+    assignment.apparatus = event;
+    assignment.meetName = meet_.name;
+    return assignment;
+}
+
+bool HostController::fullSyncJudge(const QString& deviceCode)
+{
+    if (!isHostReady())
+        return false;
+    if (judgesSyncInProgress_.contains(deviceCode)) {
+        logItems(QStringLiteral("⏭️ Restore sync already in progress:"), deviceCode);
+        return false;
+    }
+    refreshJudgeRoster();
+    const std::optional<Peer> peer = resolveJudgePeer(deviceCode);
+    if (!peer) {
+        logItems(QStringLiteral("⏳ Judge sync skipped — peer not live yet:"), deviceCode);
+        return false;
+    }
+    judgesSyncInProgress_.insert(deviceCode);
+    logItems(QStringLiteral("🔄 Single restore sync starting:"), deviceCode);
+    upsertJudgeSlot(deviceCode, *peer);
+    const qsizetype index = judgeIndexForCode(deviceCode);
+    connectedJudges_[index].peerID = *peer;
+    connectedJudges_[index].isOnline = true;
+    applyRememberedEvent(index);
+    Q_EMIT connectedJudgesChanged();
+    const ConnectedJudge judge = connectedJudges_.at(index);
+
+    const std::optional<EventType> event = resolveJudgeEvent(deviceCode, judge);
+    if (!event || !isApparatusEvent(*event)) {
+        logItems(QStringLiteral("⏳ Judge sync skipped — no live event resolved:"), deviceCode);
+        judgesSyncInProgress_.remove(deviceCode);
+        return false;
+    }
+    logItems(QStringLiteral("🧭 Reconnect sync event resolution:"), deviceCode, QStringLiteral("resolved:"),
+             rawValue(*event));
+
+    const JudgeAssignment assignment = makeAssignment(judge, *event);
+    sendTo(judgeAssignmentMessage(meet_.id, assignment), *peer);
+    syncAllAthletes(*peer);
+    const QList<Athlete> released = releasedAthletes(*event);
+    if (!released.isEmpty()) {
+        sendTo(eventAthletesListMessage(meet_.id, *event, released), *peer);
+        logItems(QStringLiteral("📡 reconnect eventAthletesList:"), deviceCode, rawValue(*event),
+                 QString::number(released.size()));
+    } else {
+        logItems(QStringLiteral("⏸️ reconnect eventAthletesList empty for"), deviceCode, rawValue(*event));
+    }
+    logItems(QStringLiteral("🧭 sendSyncState assignment override:"), deviceCode, rawValue(*event));
+    sendSyncState(*peer, judge, assignment);
+
+    judgesSyncInProgress_.remove(deviceCode);
+    logItems(QStringLiteral("✅ Reconnect transport stable:"), deviceCode);
+    logItems(QStringLiteral("✅ Full sync messages queued for:"), deviceCode, QStringLiteral("| event:"), rawValue(*event),
+             QStringLiteral("| host scores:"), QString::number(scoreLogs_.size()), QStringLiteral("| connected:"),
+             QString::number(connectedPeers().size()));
+    return true;
+}
+
+void HostController::syncPendingJudgesSerially()
+{
+    if (!isReadyToSync_ || isRestoringMeet_)
+        return;
+    refreshJudgeRoster();
+    QStringList codes(judgesPendingFullSync_.begin(), judgesPendingFullSync_.end());
+    std::sort(codes.begin(), codes.end());
+    if (codes.isEmpty())
+        return;
+    logItems(QStringLiteral("🔄 Serialized pending judge sync starting:"), QString::number(codes.size()),
+             QStringLiteral("[") + codes.join(QStringLiteral(", ")) + QStringLiteral("]"));
+    for (qsizetype k = 0; k < codes.size(); ++k) {
+        const QString code = codes.at(k);
+        // The context object drops the flush when the controller is gone.
+        QTimer::singleShot(int(k) * hostDurations().judgeSyncSpacingMs, Qt::PreciseTimer, this,
+                           [this, code] { flushPendingJudgeSync(code); });
+    }
+}
+
+void HostController::flushPendingJudgeSync(const QString& deviceCode)
+{
+    if (!isReadyToSync_ || isRestoringMeet_)
+        return;
+    if (!resolveJudgePeer(deviceCode)) {
+        logItems(QStringLiteral("⏳ Serialized flush skipped — transport not ready:"), deviceCode);
+        return;
+    }
+    if (fullSyncJudge(deviceCode))
+        judgesPendingFullSync_.remove(deviceCode);
+    else
+        logItems(QStringLiteral("⏳ Serialized flush deferred:"), deviceCode);
+}
+
+void HostController::syncAllAthletes(const Peer& peer)
+{
+    const QList<Athlete> list = unscratchedAthletes();
+    if (list.isEmpty()) {
+        logLine(QStringLiteral("⏭️ syncAllAthletes skipped: no athletes ready yet"));
+        return;
+    }
+    sendTo(allAthletesListMessage(meet_.id, list), peer);
+}
+
+void HostController::syncAthletes(EventType event)
+{
+    const QList<Athlete> list = releasedAthletes(event);
+    const QList<QPair<ConnectedJudge, Peer>> judges = judgePeersForEvent(event);
+    const NetworkMessage message = eventAthletesListMessage(meet_.id, event, list);
+    for (const auto& pair : judges)
+        sendTo(message, pair.second);
+    logItems(QStringLiteral("📡 syncAthletes ") + rawValue(event) + QStringLiteral(" sent:"),
+             QString::number(list.size()), QStringLiteral("judges:"), QString::number(judges.size()),
+             QStringLiteral("(released queue)"));
+}
+
+std::optional<JudgeAssignment> HostController::syncAssignment(const std::optional<JudgeAssignment>& assignment,
+                                                              const ConnectedJudge& judge) const
+{
+    if (assignment)
+        return assignment;
+    const std::optional<EventType> event = currentOrAnyEvent(judge.assignedEvents);
+    if (!event)
+        return std::nullopt;
+    return makeAssignment(judge, *event);
+}
+
+void HostController::sendSyncState(const Peer& peer, const ConnectedJudge& judge,
+                                   const std::optional<JudgeAssignment>& assignment)
+{
+    if (isRestoringMeet_ || !isHostReady()) {
+        if (judge.deviceCode)
+            judgesPendingFullSync_.insert(*judge.deviceCode);
+        return;
+    }
+    ConnectedJudge entry = judge;
+    for (const ConnectedJudge& candidate : connectedJudges_)
+        if (candidate.id == judge.id) {
+            entry = candidate;
+            break;
+        }
+    BroadcastState state;
+    state.meetName = broadcastState_ ? broadcastState_->meetName : meet_.name;
+    state.currentEvent = broadcastState_ && broadcastState_->currentEvent ? broadcastState_->currentEvent
+                                                                           : currentState_.currentEvent;
+    state.phase = broadcastState_ ? broadcastState_->phase : currentState_.phase;
+    state.timerRemaining = broadcastState_ ? broadcastState_->timerRemaining : std::nullopt;
+    sendTo(syncStateMessage(meet_.id, syncAssignment(assignment, entry), state, unscratchedAthletes(), scoreLogs_),
+           peer);
+}
+
+std::optional<EventType> HostController::resolveJudgeEvent(const QString& deviceCode, const ConnectedJudge& judge) const
+{
+    QList<EventType> candidates;
+    for (EventType event : sortedEvents(judge.assignedEvents))
+        if (isApparatusEvent(event))
+            candidates.push_back(event);
+    const QList<PersistentGroup> groups = activeSessionGroups();
+    QList<EventType> groupEvents;
+    for (const PersistentGroup& group : groups)
+        if (isApparatusEvent(group.currentEvent) && !groupEvents.contains(group.currentEvent))
+            groupEvents.push_back(group.currentEvent);
+    const auto isReleased = [&](EventType event) { return !releasedAthleteIDsByEvent_.value(event).isEmpty(); };
+    const auto isGroupEvent = [&](EventType event) { return groupEvents.contains(event); };
+    const auto groupCount = [&](EventType event) {
+        return std::count_if(groups.begin(), groups.end(), [&](const PersistentGroup& g) { return g.currentEvent == event; });
+    };
+    const QList<EventType> pool = candidates.isEmpty() ? groupEvents : candidates;
+
+    // 1. The live event, when the device may score it and athletes stand on it.
+    std::optional<EventType> live = broadcastState_ ? broadcastState_->currentEvent : std::nullopt;
+    if (!live)
+        live = currentState_.currentEvent;
+    if (live && isApparatusEvent(*live) && pool.contains(*live) && (isReleased(*live) || isGroupEvent(*live)))
+        return live;
+
+    // 2 to 4. The pool members that qualify; the most groups wins, ties keep the first.
+    const auto pick = [&](const std::function<bool(EventType)>& qualifies) -> std::optional<EventType> {
+        std::optional<EventType> choice;
+        for (EventType event : pool) {
+            if (!qualifies(event))
+                continue;
+            if (!choice || groupCount(event) > groupCount(*choice))
+                choice = event;
+        }
+        return choice;
+    };
+    if (auto e = pick([&](EventType ev) { return isGroupEvent(ev) && isReleased(ev); }))
+        return e;
+    if (auto e = pick(isReleased))
+        return e;
+    if (auto e = pick(isGroupEvent))
+        return e;
+
+    // 5. The device's only event.
+    if (candidates.size() == 1)
+        return candidates.first();
+
+    // 6. The remembered event, when athletes stand on it.
+    for (EventType event : loadRememberedAssignments().value(deviceCode))
+        if (isApparatusEvent(event) && (isGroupEvent(event) || isReleased(event)))
+            return event;
+
+    // 7. The pool in ascending raw-text order.
+    if (!pool.isEmpty()) {
+        QList<EventType> sorted = pool;
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](EventType a, EventType b) { return rawValue(a) < rawValue(b); });
+        return sorted.first();
+    }
+
+    // 8. The host's event when assigned, else any assigned event.
+    return currentOrAnyEvent(judge.assignedEvents);
+}
+
+void HostController::resyncAllJudges()
+{
+    if (!isReadyToSync_) {
+        logLine(QStringLiteral("⚠️ resync skipped: host not ready"));
+        return;
+    }
+    refreshJudgeRoster();
+    const QList<ConnectedJudge> judges = connectedJudges_;
+    for (const ConnectedJudge& judge : judges) {
+        if (!judge.deviceCode)
+            continue;
+        std::optional<Peer> peer = judge.peerID;
+        if (!peer)
+            peer = mcManager_->peerForJudgeDevice(*judge.deviceCode);
+        if (!peer || !isConnected(*peer))
+            continue;
+        logItems(QStringLiteral("🔄 Resync judge:"), *judge.deviceCode);
+        syncAllAthletes(*peer);
+        if (const std::optional<EventType> event = currentOrAnyEvent(judge.assignedEvents))
+            syncAthletes(*event);
+        sendSyncState(*peer, judge, std::nullopt);
+        pushReleasedQueues(*peer);
+    }
+}
+
+void HostController::resyncJudge(const ConnectedJudge& judge)
+{
+    logItems(QStringLiteral("🔄 Resync judge:"), judge.deviceCode.value_or(QStringLiteral("?")));
+    refreshJudgeRoster();
+    ConnectedJudge entry = judge;
+    for (const ConnectedJudge& candidate : connectedJudges_)
+        if (candidate.id == judge.id) {
+            entry = candidate;
+            break;
+        }
+    std::optional<Peer> peer = entry.peerID;
+    if (entry.deviceCode)
+        if (const std::optional<Peer> live = resolveJudgePeer(*entry.deviceCode))
+            peer = live;
+    if (!peer) {
+        logLine(QStringLiteral("⚠️ Judge offline"));
+        return;
+    }
+    syncAllAthletes(*peer);
+    sendSyncState(*peer, entry, std::nullopt);
+    if (const std::optional<EventType> event = currentOrAnyEvent(entry.assignedEvents))
+        syncAthletes(*event);
+}
+
+QList<Athlete> HostController::sessionAthletesOnEvent(EventType event) const
+{
+    const std::optional<QSet<QUuid>> scope = activeSessionAthleteIDs();
+    QList<Athlete> list;
+    for (const Athlete& athlete : athletes_) {
+        if (athlete.isScratched || !athlete.events.contains(event))
+            continue;
+        if (scope && !scope->contains(athlete.id))
+            continue;
+        list.push_back(athlete);
+    }
+    return list;
+}
+
+void HostController::addAthleteAndSync(const Athlete& athlete)
+{
+    athletes_.push_back(athlete);
+    Q_EMIT athletesChanged();
+    for (EventType event : sortedEvents(athlete.events)) {
+        if (!isApparatusEvent(event))
+            continue;
+        logLine(QStringLiteral("✅ Triggering syncAthletes after data ready for ") + rawValue(event));
+        syncAthletes(event);
+    }
+    if (currentState_.currentEvent) {
+        const QList<Athlete> onEvent = sessionAthletesOnEvent(*currentState_.currentEvent);
+        if (onEvent.size() == 1)
+            activateAthlete(onEvent.first(), *currentState_.currentEvent);
+    }
+}
+
+void HostController::activateAthlete(const Athlete& athlete, EventType event)
+{
+    const auto it = std::find_if(athletes_.cbegin(), athletes_.cend(), [&](const Athlete& a) { return a.id == athlete.id; });
+    if (it == athletes_.cend())
+        return;
+    meet_.phase = MeetPhase::live;
+    Q_EMIT meetChanged();
+    currentIndex_ = int(it - athletes_.cbegin());
+    setLastScoredApparatus(std::nullopt);
+    setWaitingForJudges(std::nullopt);
+    CurrentState current;
+    current.currentAthleteID = athlete.id;
+    current.currentEvent = event;
+    current.phase = MeetPhase::live;
+    setCurrentState(current);
+    BroadcastState state;
+    state.meetName = meet_.name;
+    state.currentAthleteID = athlete.id;
+    state.currentAthleteName = athlete.firstName + QLatin1Char(' ') + athlete.lastName;
+    state.currentEvent = event;
+    state.phase = MeetPhase::live;
+    setBroadcastState(state);
+    sendToAllConnected(broadcastMessage(meet_.id, state));
+    scheduleAutosave(QStringLiteral("activateAthlete"));
+}
+
+void HostController::sendMeetResumed()
+{
+    if (!broadcastState_)
+        return;
+    if (connectedPeers().isEmpty()) {
+        logLine(QStringLiteral("⏸️ Meet resumed broadcast skipped — no judges connected yet"));
+        return;
+    }
+    sendToAllConnected(broadcastMessage(meet_.id, *broadcastState_));
+    logLine(QStringLiteral("📡 Meet resumed broadcast sent to judges"));
+}
+
+} // namespace corvexa

@@ -1,0 +1,11 @@
+#include "host/HostDurations.h"
+
+namespace corvexa {
+
+HostDurations& hostDurations()
+{
+    static HostDurations durations;
+    return durations;
+}
+
+} // namespace corvexa
