@@ -32,6 +32,12 @@ QList<EventType> sortedEvents(const QSet<EventType>& events)
 }
 
 HostController::HostController(const Meet& meet, EventType currentEvent, QObject* parent)
+    : HostController(meet, currentEvent, HostLinkOptions::fromSettings(), parent)
+{
+}
+
+HostController::HostController(const Meet& meet, EventType currentEvent, const HostLinkOptions& linkOptions,
+                               QObject* parent)
     : QObject(parent)
 {
     // 1. Flags from the user defaults.
@@ -40,7 +46,7 @@ HostController::HostController(const Meet& meet, EventType currentEvent, QObject
     // 2. The meet.
     meet_ = meet;
     // 3. The host transport, listening at once.
-    mcManager_ = std::make_unique<HostMCManager>();
+    mcManager_ = std::make_unique<HostMCManager>(linkOptions);
     // 4. The position of the host's event.
     currentEventIndex_ = std::max<int>(0, int(meet_.events.indexOf(currentEvent)));
     // 5, 6. Position and board in the phase setup, whatever the meet's phase.

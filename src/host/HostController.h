@@ -29,6 +29,7 @@
 #include <memory>
 #include <optional>
 
+#include "link/HostLinkServer.h"
 #include "model/AgeDivision.h"
 #include "model/Athlete.h"
 #include "model/BroadcastBanner.h"
@@ -103,6 +104,10 @@ public:
     // Builds the controller for `meet` with `currentEvent` as the host's event;
     // creates the host transport, which starts listening at once.
     HostController(const Meet& meet, EventType currentEvent, QObject* parent = nullptr);
+    // The same with the link's listening options given (tests listen on the
+    // loopback address only).
+    HostController(const Meet& meet, EventType currentEvent, const HostLinkOptions& linkOptions,
+                   QObject* parent = nullptr);
     ~HostController() override;
 
     // ---- Published fields -------------------------------------------------

@@ -1,0 +1,156 @@
+#pragma once
+// A host controller on a loopback link with real judge ends, meets and
+// athletes for the tests, and a recorder of what each judge end receives.
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <memory>
+
+#include "../support/TestSupport.h"
+#include "host/HostController.h"
+#include "host/HostDurations.h"
+#include "host/RememberedAssignments.h"
+#include "link/HostMCManager.h"
+#include "link/JudgeMCManager.h"
+#include "link/LinkNotifications.h"
+#include "model/Log.h"
+#include "model/MeetSnapshotManager.h"
+#include "model/NotificationCenter.h"
+#include "model/Settings.h"
+
+namespace corvexa::testing {
+
+inline const QString testJoinCode = QStringLiteral("318204");
+
+inline HostLinkOptions loopbackHostOptions()
+{
+    HostLinkOptions o;
+    o.listenAddress = QHostAddress(QHostAddress::LocalHost);
+    o.port = 0;
+    o.joinCode = testJoinCode;
+    o.advertise = false;
+    o.helloTimeoutMs = 3000;
+    return o;
+}
+
+inline Meet testMeet(MeetPhase phase = MeetPhase::setup)
+{
+    Meet meet;
+    meet.id = QUuid::fromString(QStringLiteral("6E1C4C1B-9B0E-4C55-A0F5-2B2D8A0C1001"));
+    meet.name = QStringLiteral("Spring Open");
+    meet.phase = phase;
+    meet.events = {EventType::vault, EventType::bars, EventType::beam, EventType::floor};
+    return meet;
+}
+
+inline Athlete testAthlete(const QString& first, const QString& last, QSet<EventType> events = {EventType::vault})
+{
+    Athlete a;
+    a.id = QUuid::createUuid();
+    a.firstName = first;
+    a.lastName = last;
+    a.club = QStringLiteral("Northside");
+    a.level = QStringLiteral("Level 4");
+    a.events = events;
+    return a;
+}
+
+// One message as a judge end received it, with the time of arrival.
+struct Arrival {
+    NetworkMessage message;
+    qint64 atMs = 0;
+};
+
+inline QElapsedTimer& testClock()
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer c;
+        c.start();
+        return c;
+    }();
+    return clock;
+}
+
+// A judge device joined to the host over TLS on 127.0.0.1; it records every
+// message that reaches it from the host.
+class JudgeEnd : public QObject {
+public:
+    JudgeEnd(const QString& deviceID, quint16 port, const QString& displayName = {})
+    {
+        JudgeLinkOptions o;
+        o.deviceID = deviceID;
+        o.displayName = displayName;
+        o.joinCode = testJoinCode;
+        o.browse = false;
+        o.invitationTimeoutMs = 3000;
+        o.hostGoneDelayMs = 100;
+        manager = std::make_unique<JudgeMCManager>(o);
+        NotificationCenter::instance().observe(LinkNotification::didReceiveNetworkMessage, this,
+                                               [this](const Notification& n) {
+                                                   const auto r = n.object.value<ReceivedNetworkMessage>();
+                                                   if (manager && manager->connectedPeers().contains(r.peer))
+                                                       received.push_back({r.message, testClock().elapsed()});
+                                               });
+        manager->joinHost(QHostAddress(QHostAddress::LocalHost), port);
+    }
+
+    bool waitJoined() const
+    {
+        return waitUntil([this] { return !manager->connectedPeers().isEmpty(); });
+    }
+    void hello() { manager->send(NetworkMessage{message::JudgeHello{manager->deviceID()}}); }
+
+    QList<MessageType> kinds() const
+    {
+        QList<MessageType> out;
+        for (const Arrival& a : received)
+            out.push_back(a.message.type());
+        return out;
+    }
+    template <class T>
+    QList<T> payloads() const
+    {
+        QList<T> out;
+        for (const Arrival& a : received)
+            if (const T* p = a.message.template get<T>())
+                out.push_back(*p);
+        return out;
+    }
+    std::optional<Arrival> first(MessageType type) const
+    {
+        for (const Arrival& a : received)
+            if (a.message.type() == type)
+                return a;
+        return std::nullopt;
+    }
+    bool waitFor(MessageType type, int ms = 5000) const
+    {
+        return waitUntil([&] { return first(type).has_value(); }, ms);
+    }
+
+    std::unique_ptr<JudgeMCManager> manager;
+    QList<Arrival> received;
+};
+
+// Settings, snapshot and durations as a fresh installation has them.
+inline void resetHostEnvironment()
+{
+    for (const QString& key : {QStringLiteral("meetWasLiveOnLastLaunch"), QStringLiteral("rememberJudgeDevices"),
+                               RememberedAssignments::kKey})
+        Settings::remove(key);
+    QFile::remove(MeetSnapshotManager().snapshotURL());
+    hostDurations() = HostDurations{};
+}
+
+inline std::unique_ptr<HostController> makeHost(const Meet& meet = testMeet(), EventType event = EventType::beam)
+{
+    return std::make_unique<HostController>(meet, event, loopbackHostOptions());
+}
+
+inline quint16 portOf(const HostController& host)
+{
+    return host.mcManager().port();
+}
+
+} // namespace corvexa::testing
