@@ -68,8 +68,10 @@ void HostController::applyRememberedEvent(qsizetype index)
     Q_EMIT connectedJudgesChanged();
 }
 
-void HostController::assignJudgeToEvent(const ConnectedJudge& given, const QString& label, EventType event)
+void HostController::assignJudgeToEvent(const ConnectedJudge& judgeArgument, const QString& label, EventType event)
 {
+    // A copy: the caller may hand in an element of the roster, which changes below.
+    const ConnectedJudge given = judgeArgument;
     const auto findIndex = [&]() -> qsizetype {
         for (qsizetype i = 0; i < connectedJudges_.size(); ++i)
             if (connectedJudges_.at(i).deviceCode == given.deviceCode)
@@ -121,9 +123,11 @@ void HostController::setJudgeLabel(const QUuid& judgeID, const QString& label)
 
 void HostController::removeJudge(const ConnectedJudge& judge)
 {
-    connectedJudges_.removeIf([&](const ConnectedJudge& j) { return j.deviceCode == judge.deviceCode; });
+    // A copy: the caller may hand in an element of the roster.
+    const std::optional<QString> code = judge.deviceCode;
+    connectedJudges_.removeIf([&](const ConnectedJudge& j) { return j.deviceCode == code; });
     Q_EMIT connectedJudgesChanged();
-    logItems(QStringLiteral("🗑️ Judge permanently removed:"), judge.deviceCode.value_or(QStringLiteral("?")));
+    logItems(QStringLiteral("🗑️ Judge permanently removed:"), code.value_or(QStringLiteral("?")));
 }
 
 int HostController::onlineJudges(EventType event) const

@@ -281,8 +281,10 @@ void HostController::resyncAllJudges()
     }
 }
 
-void HostController::resyncJudge(const ConnectedJudge& judge)
+void HostController::resyncJudge(const ConnectedJudge& judgeArgument)
 {
+    // A copy: the caller may hand in an element of the roster, which the refresh changes.
+    const ConnectedJudge judge = judgeArgument;
     logItems(QStringLiteral("🔄 Resync judge:"), judge.deviceCode.value_or(QStringLiteral("?")));
     refreshJudgeRoster();
     ConnectedJudge entry = judge;

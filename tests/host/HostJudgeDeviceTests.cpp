@@ -1,0 +1,253 @@
+// Judge devices over the real loopback link: hellos from new, known and
+// remembered devices, the full sync and its message order, drops and
+// reconnections, the heartbeat's online marks and the director's roster.
+
+#include <gtest/gtest.h>
+
+#include "HostTestSupport.h"
+
+using namespace corvexa;
+using namespace corvexa::testing;
+namespace m = corvexa::message;
+
+namespace {
+
+class HostJudgeDevices : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetHostEnvironment();
+        host = makeHost();
+    }
+
+    std::unique_ptr<JudgeEnd> join(const QString& code, const QString& displayName = {})
+    {
+        auto judge = std::make_unique<JudgeEnd>(code, portOf(*host), displayName);
+        EXPECT_TRUE(judge->waitJoined());
+        EXPECT_TRUE(waitUntil([&] { return host->mcManager().connectedPeers().size() >= 1; }));
+        return judge;
+    }
+
+    const ConnectedJudge* record(const QString& code) const
+    {
+        for (const ConnectedJudge& j : host->connectedJudges())
+            if (j.deviceCode == code)
+                return &j;
+        return nullptr;
+    }
+
+    std::unique_ptr<HostController> host;
+};
+
+} // namespace
+
+TEST_F(HostJudgeDevices, HelloBeforeTheHostIsReadyLeavesTheDevicePending)
+{
+    LogCapture log;
+    auto judge = join(QStringLiteral("K1"));
+    judge->hello();
+    ASSERT_TRUE(waitUntil([&] { return log.contains("⏸️ judgeHello pending until host ready: K1"); }));
+    EXPECT_TRUE(log.contains("💾 remembered device: K1"));
+    EXPECT_TRUE(host->rememberedDeviceCodes().contains("K1"));
+    ASSERT_NE(record("K1"), nullptr);
+    EXPECT_TRUE(record("K1")->isOnline);
+    EXPECT_EQ(record("K1")->deviceName, "JUDGE-K1-judge");
+    EXPECT_TRUE(host->judgesPendingFullSync().contains("K1"));
+    // No athletes, so nothing was sent to the device.
+    waitUntil([] { return false; }, 200);
+    EXPECT_TRUE(judge->received.isEmpty());
+}
+
+TEST_F(HostJudgeDevices, FullSyncSendsAssignmentListsAndStateInOrder)
+{
+    Athlete ada = testAthlete("Ada", "Lind", {EventType::vault});
+    Athlete bea = testAthlete("Bea", "Moss", {EventType::vault});
+    Athlete scratched = testAthlete("Cy", "Nord", {EventType::vault});
+    scratched.isScratched = true;
+    host->setAthletes({ada, bea, scratched});
+    RememberedAssignments::write({{QStringLiteral("K1"), EventType::vault}});
+
+    LogCapture log;
+    auto judge = join(QStringLiteral("K1"));
+    judge->hello();
+    ASSERT_TRUE(judge->waitFor(MessageType::syncState));
+    EXPECT_EQ(judge->kinds(), (QList<MessageType>{MessageType::judgeAssignment, MessageType::allAthletesList,
+                                                  MessageType::eventAthletesList, MessageType::syncState}));
+    const ConnectedJudge* rec = record("K1");
+    ASSERT_NE(rec, nullptr);
+    const auto assignment = judge->payloads<m::JudgeAssignment>().at(0);
+    EXPECT_EQ(assignment.meetID, host->meet().id);
+    EXPECT_EQ(assignment.assignment.judgeID, rec->id);
+    EXPECT_EQ(assignment.assignment.judgeName, "Judge");
+    EXPECT_EQ(assignment.assignment.apparatus, EventType::vault);
+    EXPECT_EQ(assignment.assignment.meetName, "Spring Open");
+    const auto all = judge->payloads<m::AllAthletesList>().at(0);
+    ASSERT_EQ(all.athletes.size(), 2);
+    EXPECT_EQ(all.athletes.at(0).id, ada.id);
+    const auto onEvent = judge->payloads<m::EventAthletesList>().at(0);
+    EXPECT_EQ(onEvent.event, EventType::vault);
+    EXPECT_EQ(onEvent.athletes.size(), 2);
+    const auto state = judge->payloads<m::SyncState>().at(0);
+    ASSERT_TRUE(state.assignment);
+    EXPECT_EQ(state.assignment->apparatus, EventType::vault);
+    ASSERT_TRUE(state.broadcast);
+    EXPECT_EQ(state.broadcast->meetName, "Spring Open");
+    EXPECT_FALSE(state.broadcast->currentAthleteID);
+    EXPECT_EQ(state.athletes.size(), 2);
+    EXPECT_FALSE(host->judgesPendingFullSync().contains("K1"));
+    EXPECT_TRUE(host->judgesSyncInProgress().isEmpty());
+    EXPECT_TRUE(log.contains("➕ Judge slot created from hello: K1 [vault]"));
+    EXPECT_TRUE(log.contains("🧭 Reconnect sync event resolution: K1 resolved: vault"));
+    EXPECT_TRUE(log.contains("✅ Full sync messages queued for: K1 | event: vault | host scores: 0 | connected: 1"));
+}
+
+TEST_F(HostJudgeDevices, DeviceWithoutAnEventGetsNothingAndStaysPending)
+{
+    host->setAthletes({testAthlete("Ada", "Lind", {EventType::vault})});
+    LogCapture log;
+    auto judge = join(QStringLiteral("K2"));
+    judge->hello();
+    ASSERT_TRUE(waitUntil([&] { return log.contains("⏳ judgeHello — sync deferred (peer not ready): K2"); }));
+    EXPECT_TRUE(log.contains("⏳ Judge sync skipped — no live event resolved: K2"));
+    EXPECT_TRUE(host->judgesPendingFullSync().contains("K2"));
+    waitUntil([] { return false; }, 200);
+    EXPECT_TRUE(judge->received.isEmpty());
+}
+
+TEST_F(HostJudgeDevices, KnownDeviceReconnectingUnderANewPeerKeepsItsRecord)
+{
+    host->setAthletes({testAthlete("Ada", "Lind", {EventType::beam})});
+    auto first = join(QStringLiteral("K3"));
+    first->hello();
+    ASSERT_TRUE(waitUntil([&] { return host->rememberedDeviceCodes().contains("K3"); }));
+    // The director names the device and gives it beam; it has a peer, so it is told at once.
+    host->assignJudgeToEvent(*record("K3"), QStringLiteral("Panel 1"), EventType::beam);
+    ASSERT_TRUE(first->waitFor(MessageType::eventAthletesList));
+    EXPECT_EQ(first->kinds(), (QList<MessageType>{MessageType::judgeAssignment, MessageType::allAthletesList,
+                                                  MessageType::eventAthletesList}));
+    const QUuid id = record("K3")->id;
+    const Peer oldPeer = *record("K3")->peerID;
+
+    // The device drops.
+    LogCapture log;
+    first.reset();
+    ASSERT_TRUE(waitUntil([&] { return log.contains("⚠️ Judge transport dropped: K3"); }));
+    EXPECT_FALSE(record("K3")->isOnline);
+    EXPECT_FALSE(record("K3")->peerID);
+    EXPECT_EQ(record("K3")->judgeLabel, "Panel 1");
+
+    // It comes back under a new peer and greets again.
+    auto second = join(QStringLiteral("K3"));
+    second->hello();
+    ASSERT_TRUE(second->waitFor(MessageType::syncState));
+    EXPECT_EQ(host->connectedJudges().size(), 1);
+    EXPECT_EQ(record("K3")->id, id);
+    EXPECT_TRUE(record("K3")->isOnline);
+    EXPECT_NE(record("K3")->peerID, oldPeer);
+    EXPECT_EQ(second->payloads<m::JudgeAssignment>().at(0).assignment.judgeName, "Panel 1");
+    EXPECT_EQ(second->payloads<m::JudgeAssignment>().at(0).assignment.apparatus, EventType::beam);
+
+    // A repeated hello from the same peer logs no update.
+    LogCapture again;
+    second->hello();
+    ASSERT_TRUE(waitUntil([&] { return again.count("✅ Full sync messages queued for: K3") == 1; }));
+    EXPECT_FALSE(again.contains("🔌 Judge peer updated:"));
+}
+
+TEST_F(HostJudgeDevices, PeerWithAJudgeNameGetsARecordWithoutAHello)
+{
+    RememberedAssignments::write({{QStringLiteral("K4"), EventType::floor}});
+    LogCapture log;
+    auto judge = join(QStringLiteral("K4"));
+    ASSERT_TRUE(waitUntil([&] { return record("K4") != nullptr; }));
+    EXPECT_TRUE(record("K4")->isOnline);
+    EXPECT_EQ(record("K4")->assignedEvents, QSet<EventType>{EventType::floor});
+    EXPECT_TRUE(host->judgesPendingFullSync().contains("K4"));
+    EXPECT_TRUE(log.contains("🚀 Judge peer connected — waiting for judgeHello: JUDGE-K4-judge"));
+    EXPECT_TRUE(log.contains("⏸️ Peer connected — pending until host ready: K4"));
+}
+
+TEST_F(HostJudgeDevices, HeartbeatMarksFollowTheTransport)
+{
+    auto judge = join(QStringLiteral("K5"));
+    ASSERT_TRUE(waitUntil([&] { return record("K5") != nullptr; }));
+    // Marks that went stale: the live device shown offline without a peer, and
+    // a device without code shown online with a peer that is gone.
+    QList<ConnectedJudge> judges = host->connectedJudges();
+    judges[0].isOnline = false;
+    judges[0].peerID.reset();
+    ConnectedJudge ghost;
+    ghost.id = QUuid::createUuid();
+    ghost.deviceName = QStringLiteral("old tablet");
+    ghost.peerID = Peer::make(QStringLiteral("JUDGE-GONE-x"));
+    ghost.isOnline = true;
+    judges.push_back(ghost);
+    host->setConnectedJudges(judges);
+
+    // The timer's own tick, on a short period set in the one place for durations.
+    hostDurations().heartbeatIntervalMs = 50;
+    host->startHeartbeat();
+    ASSERT_TRUE(waitUntil([&] { return host->connectedJudges().at(1).isOnline == false; }));
+    EXPECT_TRUE(host->connectedJudges().at(0).isOnline);
+    EXPECT_EQ(host->connectedJudges().at(0).peerID, host->mcManager().peerForJudgeDevice(QStringLiteral("K5")));
+    // The stale record keeps its peer.
+    EXPECT_EQ(host->connectedJudges().at(1).peerID, ghost.peerID);
+}
+
+TEST_F(HostJudgeDevices, DirectorsRosterOperations)
+{
+    auto judge = join(QStringLiteral("K6"));
+    ASSERT_TRUE(waitUntil([&] { return record("K6") != nullptr; }));
+    ConnectedJudge offline = host->makeRememberedJudge(QStringLiteral("Z9"), {EventType::vault, EventType::bars});
+    QList<ConnectedJudge> judges = host->connectedJudges();
+    judges.push_back(offline);
+    host->setConnectedJudges(judges);
+
+    LogCapture log;
+    // An assignment for a device without a peer keeps label and event and sends nothing.
+    host->assignJudgeToEvent(offline, QStringLiteral("Panel 9"), EventType::bars);
+    EXPECT_TRUE(log.contains("⚠️ Judge offline"));
+    EXPECT_EQ(record("Z9")->assignedEvents, QSet<EventType>{EventType::bars});
+    EXPECT_EQ(host->onlineJudges(EventType::bars), 0);
+    // An assignment for a device the roster does not hold does nothing.
+    ConnectedJudge stranger = host->makeRememberedJudge(QStringLiteral("Q0"), {});
+    host->assignJudgeToEvent(stranger, QStringLiteral("X"), EventType::bars);
+    EXPECT_EQ(host->connectedJudges().size(), 2);
+
+    host->assignJudgeToEvent(*record("K6"), QStringLiteral("Panel 6"), EventType::bars);
+    EXPECT_EQ(host->onlineJudges(EventType::bars), 1);
+    ASSERT_TRUE(judge->waitFor(MessageType::eventAthletesList));
+
+    host->setJudgeLabel(QUuid::createUuid(), QStringLiteral("nobody"));
+    host->setJudgeLabel(record("K6")->id, QStringLiteral("Main"));
+    EXPECT_EQ(record("K6")->judgeLabel, "Main");
+
+    judge->received.clear();
+    host->sendMeetMode(true);
+    EXPECT_TRUE(host->judgeSelectionMode());
+    ASSERT_TRUE(judge->waitFor(MessageType::meetMode));
+    EXPECT_TRUE(judge->payloads<m::MeetMode>().at(0).mode.judgeSelectsGymnast);
+
+    host->removeJudge(*record("Z9"));
+    EXPECT_EQ(record("Z9"), nullptr);
+    EXPECT_TRUE(log.contains("🗑️ Judge permanently removed: Z9"));
+}
+
+TEST_F(HostJudgeDevices, BatteryReportsAndBannersFromJudges)
+{
+    auto judge = join(QStringLiteral("K7"));
+    QList<QVariant> banners;
+    QObject context;
+    NotificationCenter::instance().observe(LinkNotification::didReceiveBroadcastBanner, &context,
+                                           [&](const Notification& n) { banners.push_back(n.object); });
+    judge->manager->send(NetworkMessage{m::JudgeBattery{QUuid::createUuid(), QStringLiteral("K7"), 42, BatteryState::unplugged}});
+    BroadcastBanner banner{QUuid::createUuid(), QStringLiteral("Go team"), AudienceEffect::stars, 3};
+    judge->manager->send(NetworkMessage{m::BroadcastBanner{host->meet().id, banner}});
+    ASSERT_TRUE(waitUntil([&] { return host->judgeBatteries().contains("K7") && !banners.isEmpty(); }));
+    EXPECT_EQ(host->judgeBatteries().value("K7").level, 42);
+    EXPECT_EQ(host->judgeBatteries().value("K7").state, BatteryState::unplugged);
+    EXPECT_EQ(banners.at(0).value<BroadcastBanner>().id, banner.id);
+    // The banner is not relayed to the judges.
+    waitUntil([] { return false; }, 150);
+    EXPECT_FALSE(judge->first(MessageType::broadcastBanner));
+}
