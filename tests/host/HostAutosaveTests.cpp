@@ -1,0 +1,163 @@
+// Autosave of the restore snapshot and the application lifecycle hooks.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include "HostTestSupport.h"
+
+using namespace corvexa;
+using namespace corvexa::testing;
+
+namespace {
+
+class HostAutosave : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetHostEnvironment();
+        host = makeHost();
+    }
+
+    void makeLive(MeetPhase phase = MeetPhase::live)
+    {
+        host->setAthletes({testAthlete("Ada", "Lind"), testAthlete("Bea", "Moss")});
+        Meet meet = host->meet();
+        meet.phase = phase;
+        host->setMeet(meet);
+    }
+
+    static bool snapshotExists() { return QFileInfo::exists(MeetSnapshotManager().snapshotURL()); }
+    static std::optional<bool> liveFlag()
+    {
+        if (!Settings::contains(QStringLiteral("meetWasLiveOnLastLaunch")))
+            return std::nullopt;
+        return Settings::boolValue(QStringLiteral("meetWasLiveOnLastLaunch"));
+    }
+
+    std::unique_ptr<HostController> host;
+};
+
+} // namespace
+
+TEST_F(HostAutosave, NewerRequestReplacesThePendingOne)
+{
+    makeLive();
+    LogCapture log;
+    QElapsedTimer clock;
+    clock.start();
+    host->scheduleAutosave(QStringLiteral("first"));
+    waitUntil([] { return false; }, 200);
+    host->scheduleAutosave(QStringLiteral("second"));
+    waitUntil([] { return false; }, 200);
+    host->scheduleAutosave(QStringLiteral("third"));
+    const qint64 lastRequestAt = clock.elapsed();
+    EXPECT_FALSE(snapshotExists());
+    ASSERT_TRUE(waitUntil([&] { return log.contains("💾 Autosaved snapshot:"); }, 3000));
+    const qint64 savedAt = clock.elapsed();
+    EXPECT_GE(savedAt - lastRequestAt, 780);
+    waitUntil([] { return false; }, 900);
+    EXPECT_EQ(log.count("💾 Autosaved snapshot:"), 1);
+    EXPECT_TRUE(log.contains("💾 Autosaved snapshot: third | athletes: 2 | scores: 0"));
+    const auto saved = MeetSnapshotManager().load();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->athletes.size(), 2);
+}
+
+TEST_F(HostAutosave, SaveAtOnceAndItsRefusals)
+{
+    LogCapture log;
+    host->autosave(QStringLiteral("updateSession"));
+    EXPECT_TRUE(log.contains("⏭️ Autosave skipped (no athletes yet) reason: updateSession"));
+    EXPECT_FALSE(snapshotExists());
+
+    makeLive();
+    host->setRestoreBlockedForThisLaunch(true);
+    host->autosave(QStringLiteral("updateSession"));
+    EXPECT_TRUE(log.contains("🚫 Autosave skipped (restore blocked)"));
+    EXPECT_FALSE(snapshotExists());
+
+    host->setRestoreBlockedForThisLaunch(false);
+    host->autosave(QStringLiteral("scoreAcceptedBeforeAck"));
+    EXPECT_TRUE(snapshotExists());
+    EXPECT_TRUE(log.contains("💾 Autosaved snapshot: scoreAcceptedBeforeAck | athletes: 2 | scores: 0"));
+}
+
+TEST_F(HostAutosave, TerminateWithALiveMeetSavesAtOnceAndRecordsIt)
+{
+    for (MeetPhase phase : {MeetPhase::live, MeetPhase::locked}) {
+        resetHostEnvironment();
+        makeLive(phase);
+        LogCapture log;
+        host->scheduleAutosave(QStringLiteral("updateSession"));
+        host->appWillTerminate();
+        EXPECT_EQ(liveFlag(), true);
+        EXPECT_TRUE(snapshotExists());
+        EXPECT_TRUE(log.contains("💾 Autosaved snapshot: appWillTerminate"));
+        EXPECT_TRUE(log.contains("💾 Live meet snapshot saved on terminate"));
+        // The pending debounced save never runs.
+        waitUntil([] { return false; }, 1000);
+        EXPECT_EQ(log.count("💾 Autosaved snapshot:"), 1);
+    }
+}
+
+TEST_F(HostAutosave, TerminateWithoutALiveMeetWritesNothing)
+{
+    makeLive(MeetPhase::setup);
+    Settings::setValue(QStringLiteral("meetWasLiveOnLastLaunch"), false);
+    host->scheduleAutosave(QStringLiteral("updateSession"));
+    host->appWillTerminate();
+    waitUntil([] { return false; }, 1000);
+    EXPECT_FALSE(snapshotExists());
+    EXPECT_EQ(liveFlag(), false);
+}
+
+TEST_F(HostAutosave, TerminateWithRestoreBlockedRecordsTheFlagButWritesNothing)
+{
+    makeLive();
+    host->setRestoreBlockedForThisLaunch(true);
+    LogCapture log;
+    host->appWillTerminate();
+    EXPECT_EQ(liveFlag(), true);
+    EXPECT_FALSE(snapshotExists());
+    EXPECT_TRUE(log.contains("🚫 Autosave skipped (restore blocked)"));
+    EXPECT_TRUE(log.contains("💾 Live meet snapshot saved on terminate"));
+}
+
+TEST_F(HostAutosave, ApplicationQuitRunsTheTerminateHook)
+{
+    makeLive();
+    QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    QCoreApplication::exec();
+    EXPECT_EQ(liveFlag(), true);
+    EXPECT_TRUE(snapshotExists());
+}
+
+TEST_F(HostAutosave, ResignActiveMarksALiveMeetRecoverable)
+{
+    makeLive();
+    LogCapture log;
+    host->appWillResignActive();
+    EXPECT_EQ(liveFlag(), true);
+    EXPECT_TRUE(log.contains("💾 Live meet marked recoverable"));
+    ASSERT_TRUE(waitUntil([&] { return log.contains("💾 Autosaved snapshot: appWillResignActive"); }, 3000));
+
+    makeLive(MeetPhase::completed);
+    host->appWillResignActive();
+    EXPECT_EQ(liveFlag(), false);
+    EXPECT_FALSE(host->hasPendingAutosave());
+}
+
+TEST_F(HostAutosave, RestorePendingFollowsFlagSnapshotAndDecisions)
+{
+    EXPECT_FALSE(host->isRestorePending());
+    Settings::setValue(QStringLiteral("meetWasLiveOnLastLaunch"), true);
+    EXPECT_TRUE(host->isRestorePending());
+    Settings::setValue(QStringLiteral("meetWasLiveOnLastLaunch"), false);
+    makeLive();
+    host->autosave(QStringLiteral("updateSession"));
+    EXPECT_TRUE(host->isRestorePending());
+    host->setRestoreBlockedForThisLaunch(true);
+    EXPECT_FALSE(host->isRestorePending());
+}
