@@ -1,0 +1,143 @@
+// Released queue delivery and the athlete lists sent to the judges of an
+// event, over the real loopback link.
+
+#include <gtest/gtest.h>
+
+#include "HostTestSupport.h"
+
+using namespace corvexa;
+using namespace corvexa::testing;
+namespace m = corvexa::message;
+
+namespace {
+
+class HostReleasedQueues : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetHostEnvironment();
+        host = makeHost();
+        scratched.isScratched = true;
+        host->setAthletes({ada, bea, cy, scratched});
+    }
+
+    std::unique_ptr<JudgeEnd> join(const QString& code, const QString& displayName = {})
+    {
+        auto judge = std::make_unique<JudgeEnd>(code, portOf(*host), displayName);
+        EXPECT_TRUE(judge->waitJoined());
+        return judge;
+    }
+
+    QList<QUuid> ids(const QList<Athlete>& athletes) const
+    {
+        QList<QUuid> out;
+        for (const Athlete& a : athletes)
+            out.push_back(a.id);
+        return out;
+    }
+
+    void activateSessionOf(const QList<QUuid>& athleteIDs)
+    {
+        MeetSession session;
+        session.id = QUuid::createUuid();
+        session.name = QStringLiteral("Session 1");
+        session.athleteIDs = athleteIDs;
+        session.status = SessionStatus::active;
+        host->setSessions({session});
+        host->setActiveSessionID(session.id);
+    }
+
+    Athlete ada = testAthlete("Ada", "Lind", {EventType::vault});
+    Athlete bea = testAthlete("Bea", "Moss", {EventType::vault, EventType::beam});
+    Athlete cy = testAthlete("Cy", "Nord", {EventType::beam});
+    Athlete scratched = testAthlete("Dee", "Orr", {EventType::vault});
+    std::unique_ptr<HostController> host;
+};
+
+} // namespace
+
+TEST_F(HostReleasedQueues, ReleasedListFollowsTheRosterAndLeavesOutScratched)
+{
+    // Without any session an empty queue stands for every unscratched athlete on the event.
+    EXPECT_EQ(ids(host->releasedAthletes(EventType::vault)), (QList<QUuid>{ada.id, bea.id}));
+    // Released in the order Cy, Ada, Bea plus a scratched athlete: roster order, no scratched.
+    QMap<QString, QList<QUuid>> queues{{QStringLiteral("beam"), {cy.id, ada.id, bea.id, scratched.id}}};
+    host->restoreReleasedQueues(queues);
+    EXPECT_EQ(ids(host->releasedAthletes(EventType::beam)), (QList<QUuid>{ada.id, bea.id, cy.id}));
+    // While a session is active an empty queue is empty, and a queue keeps to the session.
+    activateSessionOf({bea.id, cy.id});
+    EXPECT_TRUE(host->releasedAthletes(EventType::vault).isEmpty());
+    EXPECT_EQ(ids(host->releasedAthletes(EventType::beam)), (QList<QUuid>{bea.id, cy.id}));
+}
+
+TEST_F(HostReleasedQueues, QueueGoesToTheJudgesOfItsEventOnly)
+{
+    RememberedAssignments::write({{QStringLiteral("V1"), EventType::vault}, {QStringLiteral("B1"), EventType::beam}});
+    auto vaultJudge = join(QStringLiteral("V1"));
+    auto beamJudge = join(QStringLiteral("B1"));
+    ASSERT_TRUE(waitUntil([&] { return host->connectedJudges().size() == 2; }));
+    LogCapture log;
+    host->sendReleasedQueue(EventType::vault);
+    ASSERT_TRUE(vaultJudge->waitFor(MessageType::eventAthletesList));
+    waitUntil([] { return false; }, 150);
+    EXPECT_FALSE(beamJudge->first(MessageType::eventAthletesList));
+    const auto sent = vaultJudge->payloads<m::EventAthletesList>().at(0);
+    EXPECT_EQ(sent.event, EventType::vault);
+    EXPECT_EQ(ids(sent.athletes), (QList<QUuid>{ada.id, bea.id}));
+    EXPECT_TRUE(log.contains("📡 Released queue sent for vault: 2 athletes | connected judges: 1"));
+
+    // syncAthletes reaches the judges of the event too, and logs its counts.
+    host->syncAthletes(EventType::beam);
+    ASSERT_TRUE(beamJudge->waitFor(MessageType::eventAthletesList));
+    EXPECT_TRUE(log.contains("📡 syncAthletes beam sent: 2 judges: 1 (released queue)"));
+    host->syncAthletes(EventType::floor);
+    EXPECT_TRUE(log.contains("📡 syncAthletes floor sent: 0 judges: 0 (released queue)"));
+}
+
+// When no judge of the event is known, the queue goes to the connected peers
+// that the link registered as judge devices, never to any other peer.
+TEST_F(HostReleasedQueues, FallbackReachesOnlyRegisteredJudgeDevices)
+{
+    RememberedAssignments::write({{QStringLiteral("B1"), EventType::beam}});
+    auto beamJudge = join(QStringLiteral("B1"));
+    auto viewer = join(QStringLiteral("X"), QStringLiteral("SCOREBOARD-lobby"));
+    ASSERT_TRUE(waitUntil([&] { return host->mcManager().connectedPeers().size() == 2; }));
+    LogCapture log;
+    host->sendReleasedQueue(EventType::bars);
+    ASSERT_TRUE(beamJudge->waitFor(MessageType::eventAthletesList));
+    waitUntil([] { return false; }, 200);
+    EXPECT_FALSE(viewer->first(MessageType::eventAthletesList));
+    EXPECT_TRUE(log.contains("📡 Released queue sent for bars: 0 athletes | connected judges: 1"));
+}
+
+TEST_F(HostReleasedQueues, PushesWithdrawalsAndSkips)
+{
+    RememberedAssignments::write({{QStringLiteral("V1"), EventType::vault}});
+    auto judge = join(QStringLiteral("V1"));
+    ASSERT_TRUE(waitUntil([&] { return !host->connectedJudges().isEmpty(); }));
+    const Peer peer = *host->connectedJudges().at(0).peerID;
+    host->restoreReleasedQueues({{QStringLiteral("vault"), {ada.id, bea.id}}, {QStringLiteral("beam"), {cy.id}}});
+
+    LogCapture log;
+    // A known judge gets the queues of its own events.
+    host->pushReleasedQueues(peer);
+    ASSERT_TRUE(judge->waitFor(MessageType::eventAthletesList));
+    EXPECT_TRUE(log.contains("📡 eventAthletesList → JUDGE-V1-judge vault 2 athletes"));
+    EXPECT_EQ(log.count("📡 eventAthletesList →"), 1);
+
+    // Withdrawing the last athlete of a queue removes the queue.
+    host->withdrawAthleteFromEvent(cy.id, EventType::beam);
+    EXPECT_FALSE(host->releasedAthleteIDsByEvent().contains(EventType::beam));
+    EXPECT_FALSE(host->athletes().at(2).events.contains(EventType::beam));
+    host->withdrawAthleteFromEvent(ada.id, EventType::vault);
+    EXPECT_EQ(host->releasedAthleteIDsByEvent().value(EventType::vault), QSet<QUuid>{bea.id});
+
+    host->pushReleasedQueue(EventType::vault, Peer::make(QStringLiteral("JUDGE-OLD-x")));
+    EXPECT_TRUE(log.contains("⏸️ pushReleasedQueue skipped — peer not connected: JUDGE-OLD-x"));
+
+    judge.reset();
+    ASSERT_TRUE(waitUntil([&] { return host->mcManager().connectedPeers().isEmpty(); }));
+    host->notifyJudgesOfRotation(EventType::vault);
+    EXPECT_TRUE(log.contains("⏸️ Released queue not sent — no connected judges for vault"));
+    EXPECT_TRUE(log.contains("📡 Rotation notify judges for vault | queue: 1"));
+}
