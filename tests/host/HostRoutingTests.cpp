@@ -1,0 +1,228 @@
+// Restore routing, the snapshot build, the event a reconnecting judge scores,
+// and the readiness gate of the sync state.
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include "HostTestSupport.h"
+
+using namespace corvexa;
+using namespace corvexa::testing;
+
+namespace {
+
+class HostRouting : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetHostEnvironment();
+        host = makeHost();
+        scratched.isScratched = true;
+        host->setAthletes({ada, bea, cy, scratched});
+    }
+
+    PersistentGroup group(EventType event, const QList<QUuid>& athleteIDs)
+    {
+        PersistentGroup g;
+        g.id = QUuid::createUuid();
+        g.name = QStringLiteral("Group");
+        g.athleteIDs = athleteIDs;
+        g.currentEvent = event;
+        return g;
+    }
+
+    void activeSession(const QList<QUuid>& athleteIDs, const QList<PersistentGroup>& groups = {})
+    {
+        MeetSession s;
+        s.id = QUuid::createUuid();
+        s.name = QStringLiteral("Morning");
+        s.athleteIDs = athleteIDs;
+        s.groups = groups;
+        s.status = SessionStatus::active;
+        host->setSessions({s});
+        host->setActiveSessionID(s.id);
+    }
+
+    QSet<EventType> eventsOf(const QUuid& id) const
+    {
+        for (const Athlete& a : host->athletes())
+            if (a.id == id)
+                return a.events;
+        return {};
+    }
+
+    ConnectedJudge judgeWith(QSet<EventType> events, const QString& code = QStringLiteral("J1"))
+    {
+        ConnectedJudge j = host->makeRememberedJudge(code, {});
+        j.assignedEvents = events;
+        return j;
+    }
+
+    Athlete ada = testAthlete("Ada", "Lind", {EventType::floor});
+    Athlete bea = testAthlete("Bea", "Moss", {});
+    Athlete cy = testAthlete("Cy", "Nord", {});
+    Athlete scratched = testAthlete("Dee", "Orr", {});
+    std::unique_ptr<HostController> host;
+};
+
+} // namespace
+
+TEST_F(HostRouting, WithoutSessionEventsAndQueuesFollowEveryGroup)
+{
+    host->setPersistentGroups({group(EventType::vault, {ada.id, scratched.id}), group(EventType::beam, {bea.id}),
+                               group(EventType::allAround, {cy.id})});
+    host->restoreReleasedQueues({{QStringLiteral("beam"), {cy.id}}});
+    LogCapture log;
+    host->stabilizeLiveRouting();
+    EXPECT_EQ(eventsOf(ada.id), QSet<EventType>{EventType::vault});
+    EXPECT_EQ(eventsOf(bea.id), QSet<EventType>{EventType::beam});
+    EXPECT_TRUE(eventsOf(cy.id).isEmpty());
+    // vault is seeded without the scratched athlete; the non-empty beam queue is kept as it was.
+    EXPECT_EQ(host->releasedAthleteIDsByEvent().value(EventType::vault), QSet<QUuid>{ada.id});
+    EXPECT_EQ(host->releasedAthleteIDsByEvent().value(EventType::beam), QSet<QUuid>{cy.id});
+    EXPECT_FALSE(host->releasedAthleteIDsByEvent().contains(EventType::allAround));
+    EXPECT_TRUE(log.contains("✅ Live routing state stabilized after restore"));
+}
+
+TEST_F(HostRouting, SessionWithoutAthletesClearsQueuesAndSeedsNothing)
+{
+    host->setPersistentGroups({group(EventType::vault, {ada.id})});
+    host->restoreReleasedQueues({{QStringLiteral("vault"), {ada.id}}, {QStringLiteral("floor"), {}}});
+    activeSession({});
+    host->stabilizeLiveRouting();
+    EXPECT_EQ(eventsOf(ada.id), QSet<EventType>{EventType::floor});
+    EXPECT_TRUE(host->releasedAthleteIDsByEvent().isEmpty());
+    EXPECT_TRUE(host->activeSessionGroups().isEmpty());
+    EXPECT_EQ(host->sessions().at(0).groups, host->persistentGroups());
+}
+
+TEST_F(HostRouting, SessionGroupsBecomeTheWorkingGroupsAndScopeTheQueues)
+{
+    const PersistentGroup inSession = group(EventType::bars, {bea.id, cy.id});
+    activeSession({bea.id, cy.id}, {inSession});
+    host->restoreReleasedQueues({{QStringLiteral("vault"), {ada.id, bea.id}}});
+    host->stabilizeLiveRouting();
+    EXPECT_EQ(host->persistentGroups(), QList<PersistentGroup>{inSession});
+    EXPECT_EQ(eventsOf(bea.id), QSet<EventType>{EventType::bars});
+    EXPECT_EQ(eventsOf(ada.id), QSet<EventType>{EventType::floor}); // out of scope, untouched
+    EXPECT_EQ(host->releasedAthleteIDsByEvent().value(EventType::vault), QSet<QUuid>{bea.id});
+    EXPECT_EQ(host->releasedAthleteIDsByEvent().value(EventType::bars), (QSet<QUuid>{bea.id, cy.id}));
+    EXPECT_EQ(host->activeSessionGroups(), QList<PersistentGroup>{inSession});
+}
+
+TEST_F(HostRouting, SnapshotBuildAndRestoredJudges)
+{
+    ConnectedJudge named = judgeWith({EventType::beam}, QStringLiteral("J1"));
+    named.judgeLabel = QStringLiteral("Panel");
+    ConnectedJudge bare;
+    bare.id = QUuid::createUuid();
+    host->setConnectedJudges({named, bare});
+    host->restoreReleasedQueues({{QStringLiteral("vault"), {}}, {QStringLiteral("beam"), {cy.id}}});
+    const MeetSnapshot s = host->makeSnapshot();
+    ASSERT_EQ(s.judges.size(), 2);
+    EXPECT_EQ(s.judges.at(0).deviceCode, "J1");
+    EXPECT_EQ(s.judges.at(0).judgeLabel, "Panel");
+    EXPECT_TRUE(s.judges.at(0).isAssigned);
+    EXPECT_EQ(s.judges.at(1).deviceCode, "");
+    EXPECT_EQ(s.judges.at(1).judgeLabel, "");
+    EXPECT_FALSE(s.judges.at(1).isAssigned);
+    EXPECT_EQ(s.releasedAthleteQueues.value("vault"), QList<QUuid>{});
+    EXPECT_TRUE(s.releasedAthleteQueues.contains("vault"));
+    EXPECT_EQ(s.athletes.size(), 4);
+    EXPECT_EQ(s.savedAt, s.judges.at(0).lastSeenAt);
+
+    // Restored: events from the snapshot, else remembered; live data when the device is connected.
+    ConnectedJudgeSnapshot noEvents = s.judges.at(0);
+    noEvents.assignedEvents.clear();
+    const QHash<QString, QList<EventType>> remembered{{"J1", {EventType::floor}}};
+    const ConnectedJudge fromRemembered = host->restoredConnectedJudge(noEvents, {}, remembered);
+    EXPECT_EQ(fromRemembered.assignedEvents, QSet<EventType>{EventType::floor});
+    EXPECT_EQ(fromRemembered.deviceName, "J1");
+    EXPECT_FALSE(fromRemembered.isOnline);
+    EXPECT_EQ(fromRemembered.judgeLabel, "Panel");
+    ConnectedJudge live = named;
+    live.peerID = Peer::make(QStringLiteral("JUDGE-J1-tablet"));
+    live.deviceName = QStringLiteral("JUDGE-J1-tablet");
+    live.isOnline = true;
+    const ConnectedJudge fromLive = host->restoredConnectedJudge(s.judges.at(0), {{"J1", live}}, {});
+    EXPECT_EQ(fromLive.id, named.id);
+    EXPECT_EQ(fromLive.peerID, live.peerID);
+    EXPECT_TRUE(fromLive.isOnline);
+    EXPECT_EQ(fromLive.assignedEvents, QSet<EventType>{EventType::beam});
+    const ConnectedJudge fromBare = host->restoredConnectedJudge(s.judges.at(1), {}, {});
+    EXPECT_EQ(fromBare.deviceCode, "");
+    EXPECT_FALSE(fromBare.judgeLabel);
+}
+
+TEST_F(HostRouting, RotationSnapshotRespectsTheBlock)
+{
+    LogCapture log;
+    host->setRestoreBlockedForThisLaunch(true);
+    host->saveRotationSnapshot();
+    EXPECT_TRUE(log.contains("🚫 isolated rotation snapshot skipped (restore blocked)"));
+    EXPECT_FALSE(QFileInfo::exists(MeetSnapshotManager().snapshotURL()));
+    host->setRestoreBlockedForThisLaunch(false);
+    host->saveRotationSnapshot();
+    EXPECT_TRUE(log.contains("💾 Meet snapshot saved after isolated rotation"));
+    EXPECT_TRUE(QFileInfo::exists(MeetSnapshotManager().snapshotURL()));
+}
+
+TEST_F(HostRouting, EventOfAReconnectingJudge)
+{
+    // Two groups on beam, one on vault; both released; the live event is floor.
+    host->setPersistentGroups({group(EventType::vault, {ada.id}), group(EventType::beam, {bea.id}),
+                               group(EventType::beam, {cy.id})});
+    host->restoreReleasedQueues({{QStringLiteral("vault"), {ada.id}}, {QStringLiteral("beam"), {bea.id}}});
+    BroadcastState board;
+    board.meetName = QStringLiteral("Spring Open");
+    board.currentEvent = EventType::floor;
+    host->setBroadcastState(board);
+    EXPECT_EQ(host->resolveJudgeEvent("J1", judgeWith({EventType::vault, EventType::beam})), EventType::beam);
+    // Equal counts keep the first candidate.
+    host->setPersistentGroups({group(EventType::vault, {ada.id}), group(EventType::beam, {bea.id})});
+    EXPECT_EQ(host->resolveJudgeEvent("J1", judgeWith({EventType::vault, EventType::beam})), EventType::vault);
+    // The live event wins when the device may score it and athletes stand on it.
+    board.currentEvent = EventType::beam;
+    host->setBroadcastState(board);
+    EXPECT_EQ(host->resolveJudgeEvent("J1", judgeWith({EventType::vault, EventType::beam})), EventType::beam);
+    // Nothing stands anywhere: the device's only event, else the pool by raw text.
+    host->setPersistentGroups({});
+    host->restoreReleasedQueues({});
+    EXPECT_EQ(host->resolveJudgeEvent("J1", judgeWith({EventType::floor})), EventType::floor);
+    EXPECT_EQ(host->resolveJudgeEvent("J1", judgeWith({EventType::vault, EventType::bars})), EventType::bars);
+    // Without events: the remembered event only when it has a released queue.
+    RememberedAssignments::write({{QStringLiteral("J1"), EventType::vault}});
+    EXPECT_EQ(host->resolveJudgeEvent("J1", judgeWith({})), std::nullopt);
+    host->restoreReleasedQueues({{QStringLiteral("vault"), {ada.id}}});
+    EXPECT_EQ(host->resolveJudgeEvent("J1", judgeWith({})), EventType::vault);
+}
+
+TEST_F(HostRouting, SyncStateWaitsWhileTheHostIsNotReady)
+{
+    activeSession({ada.id});
+    EXPECT_FALSE(host->isHostReady());
+    host->sendSyncState(Peer::make(QStringLiteral("JUDGE-J7-x")), judgeWith({EventType::vault}, QStringLiteral("J7")),
+                        std::nullopt);
+    EXPECT_TRUE(host->judgesPendingFullSync().contains("J7"));
+    host->setActiveSessionID(std::nullopt);
+    EXPECT_TRUE(host->isHostReady());
+    host->setAthletes({});
+    EXPECT_FALSE(host->isHostReady());
+}
+
+TEST_F(HostRouting, AddingTheOnlyAthleteOfTheEventPutsItOnTheBoard)
+{
+    host->setAthletes({});
+    CurrentState current;
+    current.currentEvent = EventType::vault;
+    host->setCurrentState(current);
+    const Athlete eve = testAthlete("Eve", "Park", {EventType::vault});
+    host->addAthleteAndSync(eve);
+    EXPECT_EQ(host->meet().phase, MeetPhase::live);
+    EXPECT_EQ(host->currentState().currentAthleteID, eve.id);
+    ASSERT_TRUE(host->broadcastState());
+    EXPECT_EQ(host->broadcastState()->currentAthleteName, "Eve Park");
+    EXPECT_EQ(host->broadcastState()->phase, MeetPhase::live);
+    EXPECT_TRUE(host->hasPendingAutosave());
+}
