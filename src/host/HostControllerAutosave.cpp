@@ -36,6 +36,7 @@ void HostController::scheduleAutosave(const QString& reason)
     // never runs for a controller that is gone.
     auto* item = new QTimer(this);
     item->setSingleShot(true);
+    item->setTimerType(Qt::PreciseTimer);
     item->setInterval(hostDurations().autosaveDebounceMs);
     connect(item, &QTimer::timeout, this, [this, item, reason] {
         item->deleteLater();

@@ -56,7 +56,7 @@ TEST_F(HostAutosave, NewerRequestReplacesThePendingOne)
     EXPECT_FALSE(snapshotExists());
     ASSERT_TRUE(waitUntil([&] { return log.contains("💾 Autosaved snapshot:"); }, 3000));
     const qint64 savedAt = clock.elapsed();
-    EXPECT_GE(savedAt - lastRequestAt, 780);
+    EXPECT_GE(savedAt - lastRequestAt, 790);
     waitUntil([] { return false; }, 900);
     EXPECT_EQ(log.count("💾 Autosaved snapshot:"), 1);
     EXPECT_TRUE(log.contains("💾 Autosaved snapshot: third | athletes: 2 | scores: 0"));
