@@ -1,0 +1,63 @@
+#include "model/Athlete.h"
+
+#include <algorithm>
+
+namespace corvexa {
+
+bool Athlete::hasMedicalNotes() const
+{
+    return familyInfo && !familyInfo->medicalNotes.trimmed().isEmpty();
+}
+
+Json JsonCodec<Athlete>::encode(const Athlete& v)
+{
+    QList<EventType> events(v.events.cbegin(), v.events.cend());
+    std::sort(events.begin(), events.end());
+    return ObjectWriter()
+        .add("id", v.id)
+        .add("firstName", v.firstName)
+        .add("lastName", v.lastName)
+        .add("club", v.club)
+        .add("level", v.level)
+        .add("birthDate", v.birthDate)
+        .add("age", v.age)
+        .add("bibNumber", v.bibNumber)
+        .add("federationType", v.federationType)
+        .add("federationID", v.federationID)
+        .add("group", v.group)
+        .add("heat", v.heat)
+        .add("ageCategory", v.ageCategory)
+        .add("notes", v.notes)
+        .add("familyInfo", v.familyInfo)
+        .add("isScratched", v.isScratched)
+        .add("events", events)
+        .add("sessionID", v.sessionID)
+        .take();
+}
+
+Athlete JsonCodec<Athlete>::decode(const Json& j, const std::string& path)
+{
+    ObjectReader r(j, path);
+    Athlete v;
+    v.id = r.required<QUuid>("id");
+    v.firstName = r.required<QString>("firstName");
+    v.lastName = r.required<QString>("lastName");
+    v.club = r.required<QString>("club");
+    v.level = r.required<QString>("level");
+    v.birthDate = r.optional<Date>("birthDate");
+    v.age = r.optional<int>("age");
+    v.bibNumber = r.optional<int>("bibNumber");
+    v.federationType = r.optional<FederationType>("federationType");
+    v.federationID = r.optional<QString>("federationID");
+    v.group = r.optional<QString>("group");
+    v.heat = r.optional<QString>("heat");
+    v.ageCategory = r.optional<QString>("ageCategory");
+    v.notes = r.optional<QString>("notes");
+    v.familyInfo = r.optional<FamilyInfo>("familyInfo");
+    v.isScratched = r.required<bool>("isScratched");
+    v.events = r.required<QSet<EventType>>("events");
+    v.sessionID = r.optional<QUuid>("sessionID");
+    return v;
+}
+
+} // namespace corvexa

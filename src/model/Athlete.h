@@ -1,0 +1,54 @@
+#pragma once
+// One gymnast entered in the meet. Scores, results, groups, sessions and
+// payments refer to an athlete by `id`; the record has no equality of its own.
+
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+#include "model/Clock.h"
+#include "model/EventType.h"
+#include "model/FamilyInfo.h"
+#include "model/Json.h"
+#include "model/MeetEnums.h"
+
+namespace corvexa {
+
+struct Athlete {
+    QUuid id;
+    QString firstName;
+    QString lastName;
+    QString club;
+    QString level;
+    std::optional<Date> birthDate;
+    std::optional<int> age;
+    std::optional<int> bibNumber;
+    std::optional<FederationType> federationType;
+    std::optional<QString> federationID;
+    std::optional<QString> group;
+    std::optional<QString> heat;
+    // The name of the age division the host assigned.
+    std::optional<QString> ageCategory;
+    std::optional<QString> notes;
+    std::optional<FamilyInfo> familyInfo;
+    // Withdrawn from the meet; scratched athletes stay in the roster.
+    bool isScratched = false;
+    // The apparatus the athlete competes on.
+    QSet<EventType> events;
+    std::optional<QUuid> sessionID;
+
+    // True when the family details hold medical notes other than white space.
+    bool hasMedicalNotes() const;
+};
+
+// Events are written in event order so that equal athletes give equal text;
+// readers must not rely on any order.
+template <>
+struct JsonCodec<Athlete> {
+    static Json encode(const Athlete& v);
+    static Athlete decode(const Json& j, const std::string& path);
+};
+
+} // namespace corvexa

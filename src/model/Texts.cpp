@@ -1,0 +1,55 @@
+#include "model/Texts.h"
+
+#include <QReadWriteLock>
+
+namespace corvexa {
+
+namespace {
+
+// Keys whose default text is not the key itself. Keys written as their own
+// English text (most of them) need no entry here.
+const QHash<QString, QString>& defaultTexts()
+{
+    static const QHash<QString, QString> table{};
+    return table;
+}
+
+struct TranslationTable {
+    QReadWriteLock lock;
+    QHash<QString, QString> entries;
+};
+
+TranslationTable& translationTable()
+{
+    static TranslationTable table;
+    return table;
+}
+
+} // namespace
+
+QString localizedText(const QString& key)
+{
+    {
+        TranslationTable& table = translationTable();
+        QReadLocker locker(&table.lock);
+        const auto it = table.entries.constFind(key);
+        if (it != table.entries.cend())
+            return *it;
+    }
+    const auto it = defaultTexts().constFind(key);
+    return it != defaultTexts().cend() ? *it : key;
+}
+
+void setTranslations(const QHash<QString, QString>& translations)
+{
+    TranslationTable& table = translationTable();
+    QWriteLocker locker(&table.lock);
+    table.entries = translations;
+}
+
+void clearTranslations()
+{
+    setTranslations({});
+}
+
+} // namespace corvexa
