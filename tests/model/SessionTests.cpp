@@ -3,6 +3,7 @@
 #include "RecordTestSupport.h"
 #include "model/MeetSession.h"
 #include "model/PersistentGroup.h"
+#include "model/Texts.h"
 
 using namespace corvexa;
 using namespace corvexa::testing;
@@ -90,7 +91,9 @@ TEST(PersistentGroup, AddedGroupIsNamedAfterTheCount)
     EXPECT_EQ(first.currentEvent, EventType::unassigned);
     EXPECT_EQ(first.status, GroupStatus::unassigned);
     EXPECT_EQ(PersistentGroup::added(3).name, "Group 4");
-    EXPECT_EQ(PersistentGroup::added(1, QStringLiteral("Grupo")).name, "Grupo 2");
+    setTranslations({{QStringLiteral("Group"), QStringLiteral("Grupo")}});
+    EXPECT_EQ(PersistentGroup::added(1).name, "Grupo 2");
+    clearTranslations();
     EXPECT_NE(PersistentGroup::added(0).id, first.id);
 }
 
