@@ -1,0 +1,85 @@
+#pragma once
+// The host's end of the judge link. It listens for judge devices, pairs them
+// with the meet's join code, keeps the map from judge device codes to peers,
+// announces every message it receives on the main thread, and sends messages
+// to chosen peers. It decides nothing about judges, scores or meets.
+//
+// Notifications (LinkNotifications.h): "peerConnected", "peerDisconnected",
+// "didReceiveNetworkMessage".
+
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+#include "link/HostLinkServer.h"
+#include "link/NetworkMessage.h"
+#include "link/PeerState.h"
+#include "model/Peer.h"
+
+namespace corvexa {
+
+class DnsSdAdvertiser;
+
+class HostMCManager : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QList<corvexa::Peer> connectedPeers READ connectedPeers NOTIFY connectedPeersChanged)
+public:
+    // Listens on the port of the settings (or a free one) with the settings'
+    // join code, and announces itself by DNS-SD.
+    explicit HostMCManager(QObject* parent = nullptr);
+    explicit HostMCManager(const HostLinkOptions& options, QObject* parent = nullptr);
+    ~HostMCManager() override;
+
+    // "HOST-" and the computer's host name, cut to 63 bytes of UTF-8.
+    static QString hostDisplayName();
+    // The DNS-SD service type the host is announced under.
+    static QString serviceType();
+
+    Peer myPeerID() const { return myPeerID_; }
+    QList<Peer> connectedPeers() const { return connectedPeers_; }
+
+    // Connection details for the director.
+    quint16 port() const;
+    QString joinCode() const;
+    QString certificateFingerprint() const;
+    bool isListening() const;
+
+    // Sends to those of the peers that are connected now.
+    void send(const NetworkMessage& message, const QList<Peer>& peers);
+
+    // The device code of the peer's display name, the peer stored under it.
+    std::optional<QString> registerJudgePeer(const Peer& peer);
+    void storeJudgePeer(const QString& deviceID, const Peer& peer);
+    // Removes every entry that holds the peer.
+    void removeJudgePeer(const Peer& peer);
+    std::optional<Peer> peerForJudgeDevice(const QString& deviceID) const;
+    // The first code (in code order) whose entry holds the peer.
+    std::optional<QString> judgeDeviceIDForPeer(const Peer& peer) const;
+    QMap<QString, Peer> judgePeerMapSnapshot() const;
+
+    // "JUDGE-<code>-<anything>" gives <code>; anything else gives nothing.
+    static std::optional<QString> deviceIDFromDisplayName(const QString& displayName);
+
+    // The link layer underneath (tests and connection details use it).
+    HostLinkServer* linkServer() const { return server_; }
+
+Q_SIGNALS:
+    void connectedPeersChanged(const QList<corvexa::Peer>& peers);
+
+private:
+    void handleStateChange(const Peer& peer, PeerState state);
+    void handlePacket(const Peer& peer, const QByteArray& packet);
+
+    Peer myPeerID_;
+    QList<Peer> connectedPeers_;
+    QMap<QString, Peer> peerByJudgeDeviceID_; // guarded by judgePeerLock_
+    mutable QMutex judgePeerLock_;
+    HostLinkServer* server_ = nullptr;
+    DnsSdAdvertiser* advertiser_ = nullptr;
+};
+
+} // namespace corvexa

@@ -1,0 +1,139 @@
+#include "link/JudgeLinkClient.h"
+
+#include <QCryptographicHash>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QTimer>
+
+#include "link/LinkHello.h"
+#include "link/PeerConnection.h"
+#include "model/Log.h"
+
+namespace corvexa {
+
+JudgeLinkClient::JudgeLinkClient(const QString& displayName, const QString& joinCode, QObject* parent)
+    : QObject(parent)
+    , displayName_(shortenedDisplayName(displayName))
+    , joinCode_(joinCode)
+{
+    qRegisterMetaType<Peer>();
+    qRegisterMetaType<PeerState>();
+}
+
+JudgeLinkClient::~JudgeLinkClient()
+{
+    for (const auto& link : std::as_const(links_))
+        link.connection->disconnect(this);
+}
+
+void JudgeLinkClient::invite(const Peer& host, const QHostAddress& address, quint16 port, int timeoutMs)
+{
+    auto* socket = new QSslSocket;
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    // The host's certificate is self-signed: the link is encrypted, and the
+    // join code (and a pinned fingerprint, when given) decides who pairs.
+    config.setPeerVerifyMode(QSslSocket::VerifyNone);
+    config.setProtocol(QSsl::TlsV1_2OrLater);
+    socket->setSslConfiguration(config);
+    auto* connection = new PeerConnection(socket, this);
+    connection->setLabel(host.displayName);
+    links_.push_back({host, connection, false});
+
+    connect(socket, &QSslSocket::encrypted, connection, [this, connection, socket] {
+        if (!pinnedFingerprint_.isEmpty()) {
+            const QString fingerprint = QString::fromLatin1(
+                socket->peerCertificate().digest(QCryptographicHash::Sha256).toHex(':').toUpper());
+            if (fingerprint != pinnedFingerprint_) {
+                logLine(QStringLiteral("⛔️ JUDGE host certificate of %1 does not match the pinned one")
+                            .arg(connection->label()));
+                connection->close(QStringLiteral("host certificate does not match"));
+                return;
+            }
+        }
+        if (auto error = connection->sendPacket(writeJoinRequest(displayName_, joinCode_)))
+            connection->close(*error);
+    });
+    connect(connection, &PeerConnection::packetReceived, this,
+            [this, connection](const QByteArray& packet) { handlePacket(connection, packet); });
+    connect(connection, &PeerConnection::closed, this,
+            [this, connection](const QString& reason) { handleClosed(connection, reason); });
+    QTimer::singleShot(timeoutMs, connection, [this, connection] {
+        const Link* link = linkOf(connection);
+        if (link && !link->connected) {
+            logLine(QStringLiteral("⚠️ JUDGE invitation to %1 timed out").arg(connection->label()));
+            connection->close(QStringLiteral("invitation timed out"));
+        }
+    });
+
+    Q_EMIT peerStateChanged(host, PeerState::connecting);
+    socket->connectToHostEncrypted(address.toString(), port);
+}
+
+void JudgeLinkClient::disconnectAll()
+{
+    const QList<Link> links = std::exchange(links_, {});
+    for (const auto& link : links) {
+        link.connection->disconnect(this);
+        link.connection->close(QStringLiteral("disconnected"));
+    }
+}
+
+QList<Peer> JudgeLinkClient::connectedPeers() const
+{
+    QList<Peer> out;
+    for (const auto& link : links_)
+        if (link.connected)
+            out.push_back(link.peer);
+    return out;
+}
+
+std::optional<QString> JudgeLinkClient::send(const QByteArray& packet, const Peer& peer)
+{
+    for (const auto& link : std::as_const(links_))
+        if (link.peer == peer && link.connected)
+            return link.connection->sendPacket(packet);
+    return QStringLiteral("peer not connected");
+}
+
+JudgeLinkClient::Link* JudgeLinkClient::linkOf(PeerConnection* connection)
+{
+    for (auto& link : links_)
+        if (link.connection == connection)
+            return &link;
+    return nullptr;
+}
+
+void JudgeLinkClient::handlePacket(PeerConnection* connection, const QByteArray& packet)
+{
+    Link* link = linkOf(connection);
+    if (!link)
+        return;
+    if (link->connected) {
+        Q_EMIT packetReceived(link->peer, packet);
+        return;
+    }
+    const auto answer = readJoinAnswer(packet);
+    if (const auto* error = std::get_if<HelloError>(&answer)) {
+        logLine(QStringLiteral("⚠️ JUDGE host %1 did not answer the hello: %2").arg(connection->label(), error->reason));
+        connection->close(error->reason);
+        return;
+    }
+    link->peer.displayName = std::get<QString>(answer);
+    link->connected = true;
+    connection->setLabel(link->peer.displayName);
+    Q_EMIT peerStateChanged(link->peer, PeerState::connected);
+}
+
+void JudgeLinkClient::handleClosed(PeerConnection* connection, const QString&)
+{
+    for (qsizetype i = 0; i < links_.size(); ++i) {
+        if (links_[i].connection == connection) {
+            const Peer peer = links_[i].peer;
+            links_.removeAt(i);
+            Q_EMIT peerStateChanged(peer, PeerState::notConnected);
+            return;
+        }
+    }
+}
+
+} // namespace corvexa

@@ -1,0 +1,65 @@
+#pragma once
+// The joining end of the judge link: opens TLS connections to hosts, sends the
+// link's hello with the join code, and reports each host's state and packets.
+
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+#include "link/PeerState.h"
+#include "model/Peer.h"
+
+namespace corvexa {
+
+class PeerConnection;
+
+class JudgeLinkClient : public QObject {
+    Q_OBJECT
+public:
+    JudgeLinkClient(const QString& displayName, const QString& joinCode, QObject* parent = nullptr);
+    ~JudgeLinkClient() override;
+
+    QString displayName() const { return displayName_; }
+
+    // When set, a host whose certificate has another SHA-256 fingerprint
+    // (upper-case hex pairs joined by ':') is dropped before the hello.
+    void setPinnedFingerprint(const QString& fingerprint) { pinnedFingerprint_ = fingerprint; }
+
+    // Starts joining a host; `connecting` is reported at once. When the host
+    // accepts, `connected` is reported with the peer renamed to the name the
+    // host gave (same number). A join not done within `timeoutMs` is dropped.
+    void invite(const Peer& host, const QHostAddress& address, quint16 port, int timeoutMs);
+
+    // Closes every connection without reporting state changes: a deliberate
+    // disconnect is not a drop.
+    void disconnectAll();
+
+    QList<Peer> connectedPeers() const;
+
+    // Writes one packet to a connected peer; the error text on failure.
+    std::optional<QString> send(const QByteArray& packet, const Peer& peer);
+
+Q_SIGNALS:
+    void peerStateChanged(const corvexa::Peer& peer, corvexa::PeerState state);
+    void packetReceived(const corvexa::Peer& peer, const QByteArray& packet);
+
+private:
+    struct Link {
+        Peer peer;
+        PeerConnection* connection = nullptr;
+        bool connected = false;
+    };
+    Link* linkOf(PeerConnection* connection);
+    void handlePacket(PeerConnection* connection, const QByteArray& packet);
+    void handleClosed(PeerConnection* connection, const QString& reason);
+
+    QString displayName_;
+    QString joinCode_;
+    QString pinnedFingerprint_;
+    QList<Link> links_;
+};
+
+} // namespace corvexa

@@ -1,0 +1,95 @@
+#pragma once
+// The judge device's end of the judge link: it looks for a host (by DNS-SD or
+// at a given address), joins the first host it finds with the meet's join
+// code, notices when the host goes away or comes back, and announces every
+// message from the host. The host application never creates one; it is the
+// counterpart the tests and judge devices use.
+//
+// Notifications (LinkNotifications.h): "didReceiveNetworkMessage",
+// "hostReconnected", "hostDisconnected".
+
+#include <QHash>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+#include "link/NetworkMessage.h"
+#include "link/PeerState.h"
+#include "model/Peer.h"
+
+namespace corvexa {
+
+class DnsSdBrowser;
+class JudgeLinkClient;
+
+struct JudgeLinkOptions {
+    // The judge device's code; it must not contain "-".
+    QString deviceID;
+    // Defaults to "JUDGE-<deviceID>-judge".
+    QString displayName;
+    QString joinCode;
+    // Look for hosts by DNS-SD.
+    bool browse = true;
+    int invitationTimeoutMs = 10000;
+    // How long a dropped host may take to come back before the link resets.
+    int hostGoneDelayMs = 2000;
+    // When set, only a host with this certificate fingerprint is joined.
+    QString pinnedFingerprint;
+};
+
+class JudgeMCManager : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QList<corvexa::Peer> connectedPeers READ connectedPeers NOTIFY connectedPeersChanged)
+public:
+    explicit JudgeMCManager(const JudgeLinkOptions& options, QObject* parent = nullptr);
+    ~JudgeMCManager() override;
+
+    QList<Peer> connectedPeers() const { return connectedPeers_; }
+    bool hasInvitedHost() const { return hasInvitedHost_; }
+    bool hostWasConnected() const { return hostWasConnected_; }
+    Peer myPeerID() const { return myPeerID_; }
+    QString serviceType() const;
+    QString deviceID() const { return options_.deviceID; }
+
+    // Joins the host at an address as if it had been found there. Until the
+    // host answers, it stands as "HOST-<address>:<port>"; the reset joins the
+    // same address again.
+    void joinHost(const QHostAddress& address, quint16 port);
+
+    // Sends one message to every connected host; a failure is logged.
+    void send(const NetworkMessage& message);
+
+    // A peer was found (by DNS-SD, or by joinHost) / is gone.
+    void inviteHostIfFound(const Peer& peer, const QHostAddress& address, quint16 port);
+    void handleLostPeer(const Peer& peer);
+
+    // Disconnects, forgets the invitation and looks for hosts anew.
+    void resetSession();
+
+    static bool isHostPeer(const Peer& peer);
+
+Q_SIGNALS:
+    void connectedPeersChanged(const QList<corvexa::Peer>& peers);
+
+private:
+    void handleHostStateChange(const Peer& peer, PeerState state);
+    void checkHostStillGone(const Peer& peer);
+    void handleReceivedData(const Peer& peer, const QByteArray& packet);
+
+    JudgeLinkOptions options_;
+    QList<Peer> connectedPeers_;
+    bool hasInvitedHost_ = false;
+    bool hostWasConnected_ = false;
+    Peer myPeerID_;
+    JudgeLinkClient* session_ = nullptr;
+    DnsSdBrowser* browser_ = nullptr;
+    // Hosts seen by DNS-SD, by instance name.
+    QHash<QString, Peer> discovered_;
+    // The address given to joinHost, joined again after a reset.
+    std::optional<std::pair<QHostAddress, quint16>> joinedAddress_;
+};
+
+} // namespace corvexa

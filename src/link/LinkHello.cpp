@@ -1,0 +1,99 @@
+#include "link/LinkHello.h"
+
+#include <QCryptographicHash>
+
+#include <openssl/crypto.h>
+
+#include "model/Json.h"
+
+namespace corvexa {
+
+QString shortenedDisplayName(const QString& name)
+{
+    QString out = name;
+    while (out.toUtf8().size() > maxDisplayNameBytes) {
+        out.chop(1);
+        if (!out.isEmpty() && out.back().isHighSurrogate())
+            out.chop(1);
+    }
+    return out;
+}
+
+QByteArray writeJoinRequest(const QString& peer, const QString& joinCode)
+{
+    Json j = Json::object();
+    j["peer"] = peer.toStdString();
+    j["joinCode"] = joinCode.toStdString();
+    return dumpJson(j);
+}
+
+QByteArray writeJoinAnswer(const QString& peer)
+{
+    Json j = Json::object();
+    j["peer"] = peer.toStdString();
+    return dumpJson(j);
+}
+
+namespace {
+
+std::variant<Json, HelloError> helloObject(const QByteArray& packet)
+{
+    try {
+        Json j = parseJson(packet);
+        if (!j.is_object())
+            return HelloError{QStringLiteral("first packet is not a hello")};
+        return j;
+    } catch (const DecodeError&) {
+        return HelloError{QStringLiteral("first packet is not a hello")};
+    }
+}
+
+std::variant<QString, HelloError> peerName(const Json& j)
+{
+    const auto it = j.find("peer");
+    if (it == j.end() || !it->is_string())
+        return HelloError{QStringLiteral("hello without a peer name")};
+    const QString name = QString::fromStdString(it->get<std::string>());
+    if (name.isEmpty() || name.toUtf8().size() > maxDisplayNameBytes)
+        return HelloError{QStringLiteral("hello with an empty or over-long peer name")};
+    return name;
+}
+
+} // namespace
+
+std::variant<JoinRequest, HelloError> readJoinRequest(const QByteArray& packet)
+{
+    auto object = helloObject(packet);
+    if (auto* error = std::get_if<HelloError>(&object))
+        return *error;
+    const Json& j = std::get<Json>(object);
+    auto name = peerName(j);
+    if (auto* error = std::get_if<HelloError>(&name))
+        return *error;
+    JoinRequest request{std::get<QString>(name), std::nullopt};
+    const auto code = j.find("joinCode");
+    if (code != j.end() && !code->is_null()) {
+        if (!code->is_string())
+            return HelloError{QStringLiteral("hello whose join code is not text")};
+        request.joinCode = QString::fromStdString(code->get<std::string>());
+    }
+    return request;
+}
+
+std::variant<QString, HelloError> readJoinAnswer(const QByteArray& packet)
+{
+    auto object = helloObject(packet);
+    if (auto* error = std::get_if<HelloError>(&object))
+        return *error;
+    return peerName(std::get<Json>(object));
+}
+
+bool joinCodesMatch(const QString& given, const QString& expected)
+{
+    // Comparing digests keeps the time independent of the lengths as well.
+    const QByteArray a = QCryptographicHash::hash(given.toUtf8(), QCryptographicHash::Sha256);
+    const QByteArray b = QCryptographicHash::hash(expected.toUtf8(), QCryptographicHash::Sha256);
+    return CRYPTO_memcmp(a.constData(), b.constData(), std::size_t(a.size())) == 0;
+}
+
+} // namespace corvexa

@@ -1,0 +1,102 @@
+#pragma once
+// A host and judge ends on 127.0.0.1 with short time-outs, and a recorder of
+// the link's notifications.
+
+#include <QSslConfiguration>
+#include <QSslSocket>
+
+#include <memory>
+
+#include "../support/TestSupport.h"
+#include "link/HostMCManager.h"
+#include "link/JudgeMCManager.h"
+#include "link/LinkNotifications.h"
+#include "link/PacketFramer.h"
+#include "model/NotificationCenter.h"
+
+namespace corvexa::testing {
+
+inline const QString testJoinCode = QStringLiteral("482913");
+
+inline HostLinkOptions loopbackHostOptions(quint16 port = 0)
+{
+    HostLinkOptions o;
+    o.listenAddress = QHostAddress(QHostAddress::LocalHost);
+    o.port = port;
+    o.joinCode = testJoinCode;
+    o.advertise = false;
+    o.helloTimeoutMs = 3000;
+    return o;
+}
+
+inline JudgeLinkOptions loopbackJudgeOptions(const QString& deviceID, const QString& joinCode = testJoinCode)
+{
+    JudgeLinkOptions o;
+    o.deviceID = deviceID;
+    o.joinCode = joinCode;
+    o.browse = false;
+    o.invitationTimeoutMs = 3000;
+    o.hostGoneDelayMs = 100;
+    return o;
+}
+
+// Every notification of the link, in order of posting.
+class LinkRecorder : public QObject {
+public:
+    LinkRecorder()
+    {
+        for (const QString& name : {LinkNotification::peerConnected, LinkNotification::peerDisconnected,
+                                    LinkNotification::didReceiveNetworkMessage, LinkNotification::hostReconnected,
+                                    LinkNotification::hostDisconnected})
+            NotificationCenter::instance().observe(name, this, [this](const Notification& n) {
+                notes.push_back(n);
+                if (onNote)
+                    onNote(n);
+            });
+    }
+    QList<Notification> named(const QString& name) const
+    {
+        QList<Notification> out;
+        for (const auto& n : notes)
+            if (n.name == name)
+                out.push_back(n);
+        return out;
+    }
+    // Messages received by the end whose peers have names starting so.
+    QList<ReceivedNetworkMessage> messagesFrom(const QString& senderPrefix) const
+    {
+        QList<ReceivedNetworkMessage> out;
+        for (const auto& n : named(LinkNotification::didReceiveNetworkMessage)) {
+            const auto r = n.object.value<ReceivedNetworkMessage>();
+            if (r.peer.displayName.startsWith(senderPrefix))
+                out.push_back(r);
+        }
+        return out;
+    }
+    QList<Notification> notes;
+    std::function<void(const Notification&)> onNote;
+};
+
+// A bare TLS client that speaks bytes, for packets no judge end would send.
+class RawLinkClient {
+public:
+    explicit RawLinkClient(quint16 port)
+    {
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        config.setPeerVerifyMode(QSslSocket::VerifyNone);
+        socket.setSslConfiguration(config);
+        QObject::connect(&socket, &QSslSocket::readyRead, [this] { received += socket.readAll(); });
+        socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+    }
+    bool waitEncrypted() { return waitUntil([this] { return socket.isEncrypted(); }, 5000); }
+    void sendPacket(const QByteArray& packet) { socket.write(PacketFramer::frame(packet)); }
+    bool waitClosed(int ms = 5000)
+    {
+        return waitUntil([this] { return socket.state() == QAbstractSocket::UnconnectedState; }, ms);
+    }
+    bool isOpen() const { return socket.state() == QAbstractSocket::ConnectedState; }
+    QSslSocket socket;
+    QByteArray received;
+};
+
+} // namespace corvexa::testing
