@@ -1,0 +1,71 @@
+#pragma once
+// Award rankings: athletes ordered by their score on one event or by their
+// all-around total, and rankings split into award groups by age division and
+// level. Pure functions of the lists they are given; the host controller
+// passes its roster, final results, judge entries and scoring events.
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+#include "model/Athlete.h"
+#include "model/EventType.h"
+#include "model/FinalResult.h"
+#include "model/MeetSession.h"
+#include "model/RankedAthlete.h"
+#include "model/ScoreLog.h"
+
+namespace corvexa {
+
+// What the rankings read. QList shares its data, so filling one costs no copy.
+struct RankingSources {
+    QList<Athlete> athletes;        // the roster in its stored order
+    QList<FinalResult> finalResults;
+    QList<ScoreLog> scoreLogs;      // every judge entry
+    QList<EventType> scoringEvents; // the meet's scoring events
+};
+
+// The key of an award group.
+struct AwardDivision {
+    QString ageDivision; // the age category, "Unassigned" when the athlete has none
+    QString level;       // the level without the word "Level "
+
+    friend bool operator==(const AwardDivision&, const AwardDivision&) = default;
+};
+inline size_t qHash(const AwardDivision& key, size_t seed = 0) noexcept
+{
+    return qHashMulti(seed, key.ageDivision, key.level);
+}
+AwardDivision awardDivision(const Athlete& athlete);
+
+using AwardGroups = QHash<AwardDivision, QList<RankedAthlete>>;
+
+// The athletes scored on the event, best first; equal scores keep the roster
+// order. A final result of the athlete and event counts first (the first in
+// list order); otherwise any judge entry on the event lists the athlete with
+// the event-score rule's score, 0 when it gives none. Scratched athletes and,
+// with a session, athletes outside it are left out.
+QList<RankedAthlete> rankedAthletes(const RankingSources& sources, EventType event,
+                                   const std::optional<MeetSession>& session = std::nullopt);
+
+// rankedAthletes keyed by athlete id. Should the roster hold an id twice, its
+// first (better placed) entry is kept.
+QHash<QUuid, RankedAthlete> eventScoresByAthlete(const RankingSources& sources, EventType event,
+                                                const std::optional<MeetSession>& session = std::nullopt);
+
+// The athletes listed on every scoring event, by their total over those
+// events, best first; equal totals by last name in the current locale's
+// order, ignoring case.
+QList<RankedAthlete> allAroundRanking(const RankingSources& sources,
+                                     const std::optional<MeetSession>& session = std::nullopt);
+
+// The ranking split by award division; each group keeps the ranking order.
+AwardGroups groupByAwardDivision(const QList<RankedAthlete>& ranking);
+
+AwardGroups allAroundAwardGroups(const RankingSources& sources,
+                                 const std::optional<MeetSession>& session = std::nullopt);
+
+} // namespace corvexa

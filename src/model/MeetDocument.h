@@ -1,0 +1,60 @@
+#pragma once
+// The meet document: one project file (".cvx") with the meet's setup and
+// everything scored so far. Fields added after the first format version are
+// optional on read, so older files still load.
+
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include "model/AgeDivision.h"
+#include "model/Athlete.h"
+#include "model/Clock.h"
+#include "model/Coach.h"
+#include "model/EventType.h"
+#include "model/Json.h"
+#include "model/Judge.h"
+#include "model/MeetEnums.h"
+#include "model/MeetSession.h"
+#include "model/PaymentRecord.h"
+#include "model/PersistentGroup.h"
+#include "model/RememberedJudgeDevice.h"
+#include "model/ScoreLog.h"
+
+namespace corvexa {
+
+struct MeetDocument {
+    // The format version of documents this system builds.
+    static constexpr int kCurrentVersion = 2;
+
+    QUuid id;
+    QString name;
+    Date createdAt = 0;
+    Date lastModified = 0;
+    MeetPhase phase = MeetPhase::setup;
+    GymnasticsProgram program = GymnasticsProgram::wag;
+    QList<EventType> events = defaultEvents(GymnasticsProgram::wag);
+    QList<AgeDivision> ageDivisions;
+    QList<Athlete> athletes;
+    QList<Judge> judges;
+    QList<RememberedJudgeDevice> rememberedJudgeDevices;
+    QList<Coach> coaches;
+    QList<PersistentGroup> groups;
+    QList<MeetSession> sessions;
+    QList<ScoreLog> confirmedScores;
+    QList<PaymentRecord> payments;
+    int documentVersion = kCurrentVersion;
+};
+
+// Every field is written, lists also when empty. On read: no or null
+// "program" is wag; no, null or empty "events" is the program's default
+// events (a non-empty list is kept as stored); no or null
+// "rememberedJudgeDevices", "coaches" and "payments" are empty; no or null
+// "documentVersion" is 1. Everything else is required.
+template <>
+struct JsonCodec<MeetDocument> {
+    static Json encode(const MeetDocument& v);
+    static MeetDocument decode(const Json& j, const std::string& path);
+};
+
+} // namespace corvexa

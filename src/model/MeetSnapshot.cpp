@@ -1,0 +1,45 @@
+#include "model/MeetSnapshot.h"
+
+namespace corvexa {
+
+Json JsonCodec<MeetSnapshot>::encode(const MeetSnapshot& v)
+{
+    return ObjectWriter()
+        .add("meet", v.meet)
+        .add("currentState", v.currentState)
+        .add("broadcastState", v.broadcastState)
+        .add("athletes", v.athletes)
+        .add("scoreLogs", v.scoreLogs)
+        .add("finalResults", v.finalResults)
+        .add("persistentGroups", v.persistentGroups)
+        .add("currentEventIndex", v.currentEventIndex)
+        .add("judges", v.judges)
+        .add("releasedAthleteQueues", v.releasedAthleteQueues)
+        .add("sessions", v.sessions)
+        .add("activeSessionID", v.activeSessionID)
+        .add("savedAt", v.savedAt)
+        .take();
+}
+
+MeetSnapshot JsonCodec<MeetSnapshot>::decode(const Json& j, const std::string& path)
+{
+    ObjectReader r(j, path);
+    MeetSnapshot v;
+    v.meet = r.required<Meet>("meet");
+    v.currentState = r.required<CurrentState>("currentState");
+    v.broadcastState = r.optional<BroadcastState>("broadcastState");
+    v.athletes = r.required<QList<Athlete>>("athletes");
+    v.scoreLogs = r.required<QList<ScoreLog>>("scoreLogs");
+    v.finalResults = r.required<QList<FinalResult>>("finalResults");
+    v.persistentGroups = r.required<QList<PersistentGroup>>("persistentGroups");
+    v.currentEventIndex = r.required<int>("currentEventIndex");
+    v.judges = r.required<QList<ConnectedJudgeSnapshot>>("judges");
+    v.releasedAthleteQueues =
+        r.optional<QMap<QString, QList<QUuid>>>("releasedAthleteQueues").value_or(QMap<QString, QList<QUuid>>{});
+    v.sessions = r.optional<QList<MeetSession>>("sessions").value_or(QList<MeetSession>{});
+    v.activeSessionID = r.optional<QUuid>("activeSessionID");
+    v.savedAt = r.required<Date>("savedAt");
+    return v;
+}
+
+} // namespace corvexa

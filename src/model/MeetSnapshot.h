@@ -1,0 +1,55 @@
+#pragma once
+// The restore snapshot: the host's whole live state, kept in one file so that
+// after a crash or a restart the director can resume the meet where it stood.
+// It has no version field: later additions are optional on read.
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+#include "model/Athlete.h"
+#include "model/BroadcastState.h"
+#include "model/Clock.h"
+#include "model/ConnectedJudgeSnapshot.h"
+#include "model/CurrentState.h"
+#include "model/FinalResult.h"
+#include "model/Json.h"
+#include "model/Meet.h"
+#include "model/MeetSession.h"
+#include "model/PersistentGroup.h"
+#include "model/ScoreLog.h"
+
+namespace corvexa {
+
+struct MeetSnapshot {
+    Meet meet;
+    CurrentState currentState;
+    std::optional<BroadcastState> broadcastState;
+    QList<Athlete> athletes;          // the roster, in roster order
+    QList<ScoreLog> scoreLogs;        // every stored judge entry, in storage order
+    QList<FinalResult> finalResults;
+    QList<PersistentGroup> persistentGroups;
+    int currentEventIndex = 0;        // stored as it is, never checked against the meet's events
+    QList<ConnectedJudgeSnapshot> judges;
+    // Per event raw value, the athletes released to that event's judges. The
+    // order inside a list carries no meaning; a key that is not an event raw
+    // value reads without error.
+    QMap<QString, QList<QUuid>> releasedAthleteQueues;
+    QList<MeetSession> sessions;
+    std::optional<QUuid> activeSessionID;
+    Date savedAt = 0;
+};
+
+// "broadcastState" and "activeSessionID" are written only when present;
+// "releasedAthleteQueues" and "sessions" always, and read as empty when
+// absent or null. Everything else is required.
+template <>
+struct JsonCodec<MeetSnapshot> {
+    static Json encode(const MeetSnapshot& v);
+    static MeetSnapshot decode(const Json& j, const std::string& path);
+};
+
+} // namespace corvexa

@@ -1,0 +1,213 @@
+#include "model/ResultsTable.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+#include "model/ScoreRule.h"
+#include "model/Texts.h"
+
+namespace corvexa {
+
+namespace {
+
+// Keys in the order in which each first appears, with their entries.
+struct AthleteEventGroups {
+    QList<AthleteEventKey> order;
+    QHash<AthleteEventKey, QList<ScoreLog>> entries;
+};
+
+AthleteEventGroups groupInOrder(const QList<ScoreLog>& logs)
+{
+    AthleteEventGroups groups;
+    for (const auto& log : logs) {
+        const AthleteEventKey key{log.athleteID, log.apparatus};
+        auto it = groups.entries.find(key);
+        if (it == groups.entries.end()) {
+            groups.order.push_back(key);
+            groups.entries.insert(key, {log});
+        } else {
+            it->push_back(log);
+        }
+    }
+    return groups;
+}
+
+// True when row a goes before row b.
+bool rowBefore(const ResultRow& a, const ResultRow& b, const QList<EventType>& eventOrder)
+{
+    if (a.event.has_value() != b.event.has_value())
+        return a.event.has_value();
+    if (a.event && *a.event != *b.event) {
+        const qsizetype ia = eventOrder.indexOf(*a.event);
+        const qsizetype ib = eventOrder.indexOf(*b.event);
+        if (ia < 0 && ib < 0)
+            return false; // two events outside the order do not separate the rows
+        if (ia < 0 || ib < 0)
+            return ib < 0;
+        return ia < ib;
+    }
+    if (const int c = comparePlainText(a.division, b.division))
+        return c < 0;
+    if (const int c = comparePlainText(a.level, b.level))
+        return c < 0;
+    return a.finalScore > b.finalScore;
+}
+
+// A stable merge sort that stays well-defined for an order that is not a
+// strict weak ordering: two rows of different events that the event order
+// does not hold are "not separated", yet each may be separated from a third
+// row. std::stable_sort must not be given such an order.
+template <class T, class Before>
+QList<T> mergeSorted(const QList<T>& items, const Before& before)
+{
+    QList<T> a = items;
+    QList<T> b(items.size());
+    const qsizetype n = a.size();
+    for (qsizetype width = 1; width < n; width *= 2) {
+        for (qsizetype lo = 0; lo < n; lo += 2 * width) {
+            const qsizetype mid = std::min(lo + width, n);
+            const qsizetype hi = std::min(lo + 2 * width, n);
+            qsizetype i = lo, j = mid, k = lo;
+            while (i < mid && j < hi)
+                b[k++] = before(a[j], a[i]) ? a[j++] : a[i++];
+            while (i < mid)
+                b[k++] = a[i++];
+            while (j < hi)
+                b[k++] = a[j++];
+        }
+        a.swap(b);
+    }
+    return a;
+}
+
+QString csvField(const QString& text)
+{
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    out.replace(u'\n', u' ');
+    out.replace(u'\r', u' ');
+    out.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + out + u'"';
+}
+
+} // namespace
+
+QHash<AthleteEventKey, QList<ScoreLog>> groupLogsByAthleteEvent(const QList<ScoreLog>& logs)
+{
+    return groupInOrder(logs).entries;
+}
+
+QList<ResultRow> buildResultRows(const QList<Athlete>& athletes, const QList<ScoreLog>& logs,
+                                 const QString& sessionName, const QList<EventType>& eventOrder)
+{
+    QList<ScoreLog> selected;
+    for (const auto& log : logs)
+        if (log.kind == ScoreEntryKind::normal && log.apparatus != EventType::unassigned)
+            selected.push_back(log);
+    const AthleteEventGroups groups = groupInOrder(selected);
+
+    // The score rule only looks at the entries of one athlete and event, so
+    // every kind of entry of each pair, in list order, gives it the same
+    // answer as the whole list at a fraction of the work.
+    const AthleteEventGroups allEntries = groupInOrder(logs);
+
+    QHash<QUuid, qsizetype> firstAthlete; // the first athlete of the list with each id
+    for (qsizetype i = 0; i < athletes.size(); ++i)
+        if (!firstAthlete.contains(athletes[i].id))
+            firstAthlete.insert(athletes[i].id, i);
+
+    QList<ResultRow> rows;
+    for (const auto& key : groups.order) {
+        const auto found = firstAthlete.constFind(key.athleteID);
+        if (found == firstAthlete.cend())
+            continue;
+        const Athlete& athlete = athletes[*found];
+        const auto score = computeFinalScore(athlete.id, key.event, allEntries.entries.value(key));
+        if (!score || !(*score > 0))
+            continue;
+        ResultRow row;
+        row.sessionName = sessionName;
+        row.athleteID = athlete.id;
+        row.athleteName = athlete.firstName + u' ' + athlete.lastName;
+        row.club = athlete.club;
+        row.division = resultDivision(athlete.ageCategory);
+        row.level = resultLevel(athlete.level);
+        row.event = key.event;
+        row.isAllAround = false;
+        row.finalScore = *score;
+        rows.push_back(row);
+    }
+    return mergeSorted(rows, [&](const ResultRow& a, const ResultRow& b) { return rowBefore(a, b, eventOrder); });
+}
+
+QString resultsEventLabel(const ResultRow& row)
+{
+    if (row.isAllAround)
+        return QStringLiteral("ALL-AROUND");
+    if (!row.event)
+        return QStringLiteral("UNKNOWN");
+    return localizedText(displayName(*row.event)).toUpper();
+}
+
+QHash<ResultsGroupKey, QList<ResultRow>> groupResultRows(const QList<ResultRow>& rows)
+{
+    QHash<ResultsGroupKey, QList<ResultRow>> groups;
+    for (const auto& row : rows)
+        groups[ResultsGroupKey{row.sessionName, resultsEventLabel(row), row.division, row.level}].push_back(row);
+    return groups;
+}
+
+QList<RankedResultRow> rankResultRows(const QList<ResultRow>& rows)
+{
+    QList<ResultRow> sorted = rows;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const ResultRow& a, const ResultRow& b) { return a.finalScore > b.finalScore; });
+    QList<RankedResultRow> ranked;
+    ranked.reserve(sorted.size());
+    qsizetype runStart = 1;
+    for (qsizetype i = 0; i < sorted.size(); ++i) {
+        const qsizetype position = i + 1;
+        QString place;
+        if (i > 0 && sorted[i].finalScore == sorted[i - 1].finalScore) {
+            place = u'T' + QString::number(runStart);
+        } else {
+            runStart = position;
+            place = QString::number(position);
+        }
+        ranked.push_back({place, sorted[i]});
+    }
+    return ranked;
+}
+
+QString resultsCSV(const QList<ResultRow>& rows)
+{
+    QStringList lines{QString::fromLatin1(kResultsCSVHeader)};
+    const auto groups = groupResultRows(rows);
+    QList<ResultsGroupKey> keys = groups.keys();
+    std::sort(keys.begin(), keys.end(), [](const ResultsGroupKey& a, const ResultsGroupKey& b) {
+        if (const int c = comparePlainText(a.session, b.session))
+            return c < 0;
+        if (const int c = comparePlainText(a.eventLabel, b.eventLabel))
+            return c < 0;
+        if (const int c = comparePlainText(a.division, b.division))
+            return c < 0;
+        return comparePlainText(a.level, b.level) < 0;
+    });
+    for (const auto& key : keys) {
+        for (const auto& ranked : rankResultRows(groups.value(key))) {
+            // QString::number never uses the user's locale: always a full stop.
+            const QStringList fields{key.session,        key.division,          key.level,
+                                     key.eventLabel,     ranked.place,          ranked.row.athleteName,
+                                     ranked.row.club,    QString::number(ranked.row.finalScore, 'f', 3)};
+            QStringList quoted;
+            quoted.reserve(fields.size());
+            for (const auto& field : fields)
+                quoted.push_back(csvField(field));
+            lines.push_back(quoted.join(u','));
+        }
+    }
+    return QChar(0xFEFF) + lines.join(u'\n') + u'\n';
+}
+
+} // namespace corvexa

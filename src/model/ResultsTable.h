@@ -1,0 +1,47 @@
+#pragma once
+// From judge entries to result lines, their groups and places, and the text
+// of the results CSV file. Pure functions of their inputs.
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include "model/Athlete.h"
+#include "model/EventType.h"
+#include "model/ResultRow.h"
+#include "model/ScoreLog.h"
+
+namespace corvexa {
+
+// One line per athlete and event that has normal judge entries and a score
+// above 0, ordered: lines with an event first; then by the event's position
+// in `eventOrder` (events it does not hold come after, and two such events
+// do not separate their lines); then division, level ascending and the
+// higher score first.
+QList<ResultRow> buildResultRows(const QList<Athlete>& athletes, const QList<ScoreLog>& logs,
+                                 const QString& sessionName, const QList<EventType>& eventOrder);
+
+// Entries by athlete and apparatus, each list in input order.
+QHash<AthleteEventKey, QList<ScoreLog>> groupLogsByAthleteEvent(const QList<ScoreLog>& logs);
+
+// The label of a line's event in the results: "ALL-AROUND", "UNKNOWN" or the
+// event's display name in upper case.
+QString resultsEventLabel(const ResultRow& row);
+
+// Lines by session, event label, division and level, each list in input order.
+QHash<ResultsGroupKey, QList<ResultRow>> groupResultRows(const QList<ResultRow>& rows);
+
+// The lines of one group, higher score first, with places; a tie repeats the
+// place of the first line of the run with a "T" (1, 2, T2, T2, 5).
+QList<RankedResultRow> rankResultRows(const QList<ResultRow>& rows);
+
+// The results CSV: a byte order mark, the header, one quoted line per ranked
+// row (groups ordered by session, event label, division, level), scores with
+// three decimals and a full stop whatever the locale, LF line ends and a
+// final LF.
+QString resultsCSV(const QList<ResultRow>& rows);
+
+// The results CSV header line.
+inline constexpr const char* kResultsCSVHeader = "session,division,level,event,place,athlete,club,score";
+
+} // namespace corvexa

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+#include "model/AwardRankings.h"
+
+#include "MeetTestData.h"
+
+using namespace corvexa;
+using namespace corvexa::testdata;
+
+namespace {
+
+const QList<EventType> kWag{EventType::vault, EventType::bars, EventType::beam, EventType::floor};
+
+QStringList lastNames(const QList<RankedAthlete>& ranking)
+{
+    QStringList out;
+    for (const auto& entry : ranking)
+        out.push_back(entry.athlete.lastName);
+    return out;
+}
+
+MeetSession session(const QList<Athlete>& members)
+{
+    MeetSession s;
+    s.id = QUuid::createUuid();
+    s.name = QStringLiteral("Session");
+    for (const auto& a : members)
+        s.athleteIDs.push_back(a.id);
+    return s;
+}
+
+// Every athlete scored on every wag event with the given per-event scores.
+void scoreAll(RankingSources& sources, const Athlete& a, const QList<double>& perEvent)
+{
+    for (qsizetype i = 0; i < kWag.size(); ++i)
+        sources.scoreLogs += scored(a.id, kWag[i], perEvent[i], perEvent[i]);
+}
+
+} // namespace
+
+TEST(EventRanking, FinalResultsFirstThenJudgeEntriesOfAnyKind)
+{
+    RankingSources sources;
+    Athlete fin = athlete("F", "Final");       // final result 9.2 beats entries worth 9.4
+    Athlete twice = athlete("T", "Twice");     // two final results: the first counts
+    Athlete single = athlete("S", "Single");   // one judge entry: listed with 0
+    Athlete ded = athlete("D", "Deduction");   // only a neutral deduction: listed with 0
+    Athlete judged = athlete("J", "Judged");   // two judges: the rule's score
+    Athlete none = athlete("N", "None");       // nothing on beam: not listed
+    Athlete out = athlete("X", "Scratched");   // scratched: never listed
+    out.isScratched = true;
+    sources.athletes = {fin, twice, single, ded, judged, none, out};
+    sources.finalResults = {finalResult(fin.id, EventType::beam, 9.2), finalResult(twice.id, EventType::beam, 8.1),
+                            finalResult(twice.id, EventType::beam, 9.9), finalResult(out.id, EventType::beam, 10),
+                            finalResult(none.id, EventType::vault, 9.0)};
+    sources.scoreLogs += scored(fin.id, EventType::beam, 9.4, 9.4);
+    sources.scoreLogs += entry(single.id, EventType::beam, 9.7);
+    sources.scoreLogs += deduction(ded.id, EventType::beam, 0.5);
+    sources.scoreLogs += scored(judged.id, EventType::beam, 8.5, 8.9);
+    sources.scoreLogs += scored(out.id, EventType::beam, 9, 9);
+
+    const auto ranking = rankedAthletes(sources, EventType::beam);
+    EXPECT_EQ(lastNames(ranking), (QStringList{"Final", "Judged", "Twice", "Single", "Deduction"}));
+    QList<double> scores;
+    for (const auto& e : ranking)
+        scores.push_back(e.score);
+    EXPECT_DOUBLE_EQ(scores[0], 9.2);
+    EXPECT_DOUBLE_EQ(scores[1], 8.7);
+    EXPECT_DOUBLE_EQ(scores[2], 8.1);
+    EXPECT_EQ(scores[3], 0.0);
+    EXPECT_EQ(scores[4], 0.0);
+
+    const auto byAthlete = eventScoresByAthlete(sources, EventType::beam);
+    EXPECT_EQ(byAthlete.size(), 5);
+    EXPECT_DOUBLE_EQ(byAthlete.value(judged.id).score, 8.7);
+    EXPECT_FALSE(byAthlete.contains(none.id));
+    EXPECT_FALSE(byAthlete.contains(out.id));
+}
+
+TEST(EventRanking, EqualScoresKeepRosterOrderAndSessionsLimitTheAthletes)
+{
+    RankingSources sources;
+    Athlete a = athlete("A", "Zed"), b = athlete("B", "Young"), c = athlete("C", "Xu");
+    sources.athletes = {a, b, c};
+    for (const auto& x : sources.athletes)
+        sources.finalResults.push_back(finalResult(x.id, EventType::vault, 9.0));
+
+    EXPECT_EQ(lastNames(rankedAthletes(sources, EventType::vault)), (QStringList{"Zed", "Young", "Xu"}));
+    EXPECT_EQ(lastNames(rankedAthletes(sources, EventType::vault, session({c, a}))), (QStringList{"Zed", "Xu"}));
+    EXPECT_TRUE(rankedAthletes(sources, EventType::vault, session({})).isEmpty());
+    EXPECT_TRUE(allAroundRanking(sources, session({})).isEmpty());
+    EXPECT_TRUE(rankedAthletes(RankingSources{}, EventType::vault).isEmpty());
+}
+
+TEST(AllAroundRanking, TotalsOverEveryScoringEventOnly)
+{
+    RankingSources sources;
+    sources.scoringEvents = kWag;
+    Athlete full = athlete("F", "Full"), three = athlete("T", "Three"), best = athlete("B", "Best");
+    sources.athletes = {full, three, best};
+    scoreAll(sources, full, {9, 9, 9, 9});
+    scoreAll(sources, best, {9.5, 9.5, 9.5, 9.0});
+    for (qsizetype i = 0; i < 3; ++i) // three of the four events
+        sources.scoreLogs += scored(three.id, kWag[i], 10, 10);
+
+    const auto ranking = allAroundRanking(sources);
+    EXPECT_EQ(lastNames(ranking), (QStringList{"Best", "Full"}));
+    EXPECT_DOUBLE_EQ(ranking[0].score, 37.5);
+    EXPECT_DOUBLE_EQ(ranking[1].score, 36);
+
+    sources.scoringEvents.clear();
+    EXPECT_TRUE(allAroundRanking(sources).isEmpty());
+}
+
+TEST(AllAroundRanking, EqualTotalsByLastNameInTheLocaleIgnoringCase)
+{
+    RankingSources sources;
+    sources.scoringEvents = {EventType::vault};
+    Athlete beta = athlete("B", "Beta"), alpha = athlete("A", "alpha"), oz = athlete("O", "Oz"),
+            oberg = athlete("O", QString::fromUtf8("\xC3\x96" "berg")); // Öberg
+    sources.athletes = {beta, oz, oberg, alpha};
+    for (const auto& a : sources.athletes)
+        sources.finalResults.push_back(finalResult(a.id, EventType::vault, 9.0));
+
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const auto german = lastNames(allAroundRanking(sources));
+    QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
+    const auto swedish = lastNames(allAroundRanking(sources));
+    QLocale::setDefault(before);
+
+    // Case is ignored (alpha before Beta); German sorts Ö with O, Swedish after Z.
+    EXPECT_EQ(german, (QStringList{"alpha", "Beta", QString::fromUtf8("\xC3\x96" "berg"), "Oz"}));
+    EXPECT_EQ(swedish, (QStringList{"alpha", "Beta", "Oz", QString::fromUtf8("\xC3\x96" "berg")}));
+}
+
+TEST(AllAroundRanking, ARosterHoldingAnAthleteTwiceListsItOnce)
+{
+    RankingSources sources;
+    sources.scoringEvents = {EventType::beam};
+    Athlete a = athlete("A", "Ames");
+    sources.athletes = {a, a};
+    sources.finalResults = {finalResult(a.id, EventType::beam, 9)};
+    EXPECT_EQ(rankedAthletes(sources, EventType::beam).size(), 2); // the roster as it stands
+    EXPECT_EQ(eventScoresByAthlete(sources, EventType::beam).size(), 1);
+    EXPECT_EQ(allAroundRanking(sources).size(), 1);
+}
+
+TEST(AwardGroups, ByAgeDivisionAndLevelKeepingTheRankingOrder)
+{
+    RankingSources sources;
+    sources.scoringEvents = {EventType::floor};
+    Athlete l4 = athlete("A", "Level Four", "Level 4", std::nullopt);
+    Athlete plain4 = athlete("B", "Plain Four", "4", std::nullopt);
+    Athlete junior = athlete("C", "Junior Four", "Level 4", QStringLiteral("Junior"));
+    Athlete empty = athlete("D", "Empty", "XCEL Silver", QString());
+    sources.athletes = {l4, plain4, junior, empty};
+    sources.finalResults = {finalResult(l4.id, EventType::floor, 8), finalResult(plain4.id, EventType::floor, 9),
+                            finalResult(junior.id, EventType::floor, 7), finalResult(empty.id, EventType::floor, 6)};
+
+    const AwardGroups groups = allAroundAwardGroups(sources);
+    EXPECT_EQ(groups.size(), 3);
+    EXPECT_EQ(lastNames(groups.value({"Unassigned", "4"})), (QStringList{"Plain Four", "Level Four"}));
+    EXPECT_EQ(lastNames(groups.value({"Junior", "4"})), (QStringList{"Junior Four"}));
+    EXPECT_EQ(lastNames(groups.value({"", "XCEL Silver"})), (QStringList{"Empty"}));
+    EXPECT_EQ(groupByAwardDivision(rankedAthletes(sources, EventType::floor)).size(), 3);
+    EXPECT_TRUE(groupByAwardDivision({}).isEmpty());
+}

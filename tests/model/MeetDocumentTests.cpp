@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "model/Log.h"
+#include "model/MeetDocumentStore.h"
+
+#include "MeetTestData.h"
+
+using namespace corvexa;
+using namespace corvexa::testdata;
+
+namespace {
+
+Json sampleJson()
+{
+    return toJson(sampleDocument(3));
+}
+
+// Every test starts from an empty documents folder and leaves none behind.
+class DocumentStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { reset(); }
+    void TearDown() override { reset(); }
+    static void reset()
+    {
+        QDir(MeetDocumentStore::shared().documentsFolder()).removeRecursively();
+    }
+    static QString folder() { return MeetDocumentStore::shared().documentsFolder(); }
+};
+
+} // namespace
+
+TEST(MeetDocumentJson, WrittenInDeclaredOrderAndReadBackWhole)
+{
+    const MeetDocument doc = sampleDocument(3);
+    const QByteArray text = encodeText(doc);
+    const Json j = Json::parse(text.constData());
+    std::vector<std::string> keys;
+    for (auto it = j.begin(); it != j.end(); ++it)
+        keys.push_back(it.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"id", "name", "createdAt", "lastModified", "phase", "program", "events",
+                                              "ageDivisions", "athletes", "judges", "rememberedJudgeDevices",
+                                              "coaches", "groups", "sessions", "confirmedScores", "payments",
+                                              "documentVersion"}));
+    EXPECT_EQ(j["documentVersion"], 2);
+    const MeetDocument back = decodeText<MeetDocument>(text);
+    EXPECT_EQ(encodeText(back), text);
+    EXPECT_EQ(back.athletes.size(), 3);
+    EXPECT_EQ(back.confirmedScores.size(), 24);
+
+    // Empty lists are written too; an empty event list reads back as the program's defaults.
+    MeetDocument empty;
+    empty.id = QUuid::createUuid();
+    empty.program = GymnasticsProgram::mag;
+    empty.events.clear();
+    const Json e = toJson(empty);
+    for (const char* key : {"events", "athletes", "coaches", "payments", "rememberedJudgeDevices", "confirmedScores"})
+        EXPECT_TRUE(e.at(key).is_array() && e.at(key).empty()) << key;
+    EXPECT_EQ(fromJson<MeetDocument>(e).events, defaultEvents(GymnasticsProgram::mag));
+}
+
+TEST(MeetDocumentJson, OlderDocumentsReadWithDefaults)
+{
+    Json j = sampleJson();
+    for (const char* key : {"program", "events", "rememberedJudgeDevices", "coaches", "payments", "documentVersion"})
+        j.erase(key);
+    const MeetDocument doc = fromJson<MeetDocument>(j);
+    EXPECT_EQ(doc.program, GymnasticsProgram::wag);
+    EXPECT_EQ(doc.events, (QList<EventType>{EventType::vault, EventType::bars, EventType::beam, EventType::floor}));
+    EXPECT_TRUE(doc.rememberedJudgeDevices.isEmpty());
+    EXPECT_TRUE(doc.coaches.isEmpty());
+    EXPECT_TRUE(doc.payments.isEmpty());
+    EXPECT_EQ(doc.documentVersion, 1);
+
+    j["program"] = "mag";
+    j["events"] = Json::array();
+    j["coaches"] = nullptr;
+    EXPECT_EQ(fromJson<MeetDocument>(j).events,
+              (QList<EventType>{EventType::floor, EventType::pommelHorse, EventType::rings, EventType::vault,
+                                EventType::parallelBars, EventType::highBar}));
+    j["events"] = Json::array({"allAround", "beam"}); // kept as stored, not filtered
+    EXPECT_EQ(fromJson<MeetDocument>(j).events, (QList<EventType>{EventType::allAround, EventType::beam}));
+}
+
+TEST(MeetDocumentJson, BadDocumentsFailWhole)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Json&)> change;
+    } cases[] = {
+        {"no confirmedScores", [](Json& j) { j.erase("confirmedScores"); }},
+        {"no groups", [](Json& j) { j.erase("groups"); }},
+        {"no sessions", [](Json& j) { j.erase("sessions"); }},
+        {"no ageDivisions", [](Json& j) { j.erase("ageDivisions"); }},
+        {"no judges", [](Json& j) { j.erase("judges"); }},
+        {"no athletes", [](Json& j) { j.erase("athletes"); }},
+        {"no lastModified", [](Json& j) { j.erase("lastModified"); }},
+        {"null phase", [](Json& j) { j["phase"] = nullptr; }},
+        {"program not wag or mag", [](Json& j) { j["program"] = "WAG"; }},
+        {"unknown event", [](Json& j) { j["events"] = Json::array({"trampoline"}); }},
+        {"fractional version", [](Json& j) { j["documentVersion"] = 2.5; }},
+        {"athlete without lastName", [](Json& j) { j["athletes"][1].erase("lastName"); }},
+        {"score with a bad UUID", [](Json& j) { j["confirmedScores"][0]["athleteID"] = "nope"; }},
+        {"not an object", [](Json& j) { j = Json::array(); }},
+    };
+    for (const auto& c : cases) {
+        Json j = sampleJson();
+        c.change(j);
+        EXPECT_THROW(fromJson<MeetDocument>(j), DecodeError) << c.what;
+    }
+}
+
+TEST(MeetDocumentStore, FileNamesStayInsideTheFolder)
+{
+    EXPECT_EQ(MeetDocumentStore::fileName("Spring Invitational"), "Spring_Invitational.cvx");
+    EXPECT_EQ(MeetDocumentStore::fileName("Open"), "Open.cvx");
+    EXPECT_EQ(MeetDocumentStore::fileName("A  B"), "A__B.cvx");
+    EXPECT_EQ(MeetDocumentStore::fileName("../etc/x"), ".._etc_x.cvx");
+    const QString path = MeetDocumentStore::shared().projectPath("Fall/Winter Open");
+    EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(MeetDocumentStore::shared().documentsFolder()).absoluteFilePath());
+}
+
+TEST_F(DocumentStoreTest, MissingFolderIsCreatedAndListsNothing)
+{
+    QDir(folder()).removeRecursively();
+    LogCapture log;
+    EXPECT_TRUE(MeetDocumentStore::shared().loadAll().isEmpty());
+    EXPECT_TRUE(QFileInfo(folder()).isDir());
+    EXPECT_TRUE(log.lines().isEmpty());
+}
+
+TEST_F(DocumentStoreTest, ListsEveryReadableCvxFileAndSkipsTheRestWithOneLineEach)
+{
+    const auto& store = MeetDocumentStore::shared();
+    MeetDocument good = sampleDocument(2);
+    MeetDocument hidden = sampleDocument(1);
+    hidden.name = QStringLiteral("Hidden");
+    ASSERT_FALSE(store.save(good, store.projectPath(good.name)));
+    ASSERT_FALSE(store.save(hidden, QDir(folder()).filePath(".hidden.cvx")));
+    ASSERT_FALSE(store.save(good, QDir(folder()).filePath("Upper.CVX")));        // not listed
+    ASSERT_FALSE(store.save(good, QDir(folder()).filePath("Other.json")));       // not listed
+    const QByteArray valid = encodeText(good);
+    ASSERT_TRUE(writeFile(QDir(folder()).filePath("Truncated.cvx"), valid.left(valid.size() / 2)));
+    ASSERT_TRUE(writeFile(QDir(folder()).filePath("Text.cvx"), "hello, not JSON"));
+    ASSERT_TRUE(writeFile(QDir(folder()).filePath("Shape.cvx"), R"({"id":"not a meet"})"));
+    ASSERT_TRUE(QDir(folder()).mkdir("Folder.cvx"));
+
+    LogCapture log;
+    const auto docs = store.loadAll();
+    QStringList names;
+    for (const auto& d : docs)
+        names.push_back(d.name);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Hidden", "Spring Invitational"}));
+    EXPECT_EQ(log.count("Skipped project file"), 3);
+    EXPECT_EQ(log.count("Truncated.cvx"), 1);
+    // A failed read never touches the file.
+    EXPECT_EQ(fileBytes(QDir(folder()).filePath("Truncated.cvx")), valid.left(valid.size() / 2));
+
+    log.clear();
+    EXPECT_FALSE(store.load(QDir(folder()).filePath("Text.cvx")));
+    EXPECT_EQ(log.count("❌ Failed to load project file Text.cvx:"), 1);
+    EXPECT_TRUE(store.load(store.projectPath(good.name)).has_value());
+}
+
+TEST_F(DocumentStoreTest, DocumentsAreOwnerOnlyAndReplacedWhole)
+{
+    const auto& store = MeetDocumentStore::shared();
+    const QString path = store.projectPath("Spring Invitational");
+    ASSERT_TRUE(writeFile(path, "old"));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                    | QFileDevice::ReadOther);
+    const MeetDocument doc = sampleDocument(2);
+    ASSERT_EQ(store.save(doc, path), std::nullopt);
+    EXPECT_EQ(posixMode(path), 0600u);
+    EXPECT_EQ(fileBytes(path), encodeText(doc));
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden).size(), 1); // no temporary file left
+}
+
+TEST_F(DocumentStoreTest, AFailedWriteReportsTheErrorAndKeepsThePreviousFile)
+{
+    const auto& store = MeetDocumentStore::shared();
+    const QString path = store.projectPath("Spring Invitational");
+    const MeetDocument small = sampleDocument(1);
+    ASSERT_EQ(store.save(small, path), std::nullopt);
+    const QByteArray before = fileBytes(path);
+
+    // The disk "fills up" part-way through the new, larger document.
+    const MeetDocument large = sampleDocument(40);
+    {
+        FileSizeLimit limit(rlim_t(before.size() + 100));
+        ASSERT_TRUE(limit.ok());
+        const auto error = store.save(large, path);
+        ASSERT_TRUE(error.has_value());
+        EXPECT_FALSE(error->isEmpty());
+    }
+    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+    // A document whose scores cannot be written as JSON fails before any write.
+    MeetDocument broken = small;
+    broken.confirmedScores[0].value = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_TRUE(store.save(broken, path).has_value());
+    EXPECT_EQ(fileBytes(path), before);
+
+    // A folder that cannot exist: its parent is a regular file.
+    ASSERT_TRUE(writeFile(QDir(folder()).filePath("plain"), "x"));
+    EXPECT_TRUE(store.save(small, QDir(folder()).filePath("plain/Inside.cvx")).has_value());
+}

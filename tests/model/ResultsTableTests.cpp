@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+#include "model/ResultsTable.h"
+#include "model/Texts.h"
+
+#include "MeetTestData.h"
+
+using namespace corvexa;
+using namespace corvexa::testdata;
+
+namespace {
+
+const QList<EventType> kWag{EventType::vault, EventType::bars, EventType::beam, EventType::floor};
+
+ResultRow row(EventType event, const QString& division, const QString& level, double score,
+              const QString& name = QStringLiteral("A B"))
+{
+    ResultRow r;
+    r.sessionName = QStringLiteral("Session 1");
+    r.athleteID = QUuid::createUuid();
+    r.athleteName = name;
+    r.club = QStringLiteral("Club");
+    r.division = division;
+    r.level = level;
+    r.event = event;
+    r.finalScore = score;
+    return r;
+}
+
+QStringList places(const QList<RankedResultRow>& ranked)
+{
+    QStringList out;
+    for (const auto& r : ranked)
+        out.push_back(r.place);
+    return out;
+}
+
+QList<double> scores(const QList<ResultRow>& rows)
+{
+    QList<double> out;
+    for (const auto& r : rows)
+        out.push_back(r.finalScore);
+    return out;
+}
+
+} // namespace
+
+TEST(ResultRows, OneRowPerAthleteAndEventWithAPositiveTwoJudgeScore)
+{
+    Athlete ana = athlete("Ana", "Ames");
+    Athlete bea = athlete("Bea", "Bond");
+    Athlete cat = athlete("Cat", "Cole");
+    const Athlete ghost = athlete("Gus", "Ghost"); // not in the roster
+    QList<ScoreLog> logs;
+    logs += scored(ana.id, EventType::beam, 9.0, 9.4);                  // two judges: a row
+    logs += entry(bea.id, EventType::beam, 9.1);                        // one judge: no row
+    logs += scored(cat.id, EventType::floor, 1.0, 1.0);
+    logs += deduction(cat.id, EventType::floor, 1.5);                   // score 0: no row
+    logs += scored(ghost.id, EventType::vault, 9.0, 9.0);               // unknown athlete: no row
+    logs += entry(ana.id, EventType::unassigned, 9.0, JudgeSlot::A, ScoreEntryKind::scratch);
+    logs += scored(ana.id, EventType::unassigned, 9.0, 9.0);            // unassigned apparatus: no row
+
+    const auto rows = buildResultRows({ana, bea, cat}, logs, QStringLiteral("Morning"), kWag);
+    ASSERT_EQ(rows.size(), 1);
+    const ResultRow& r = rows.first();
+    EXPECT_EQ(r.sessionName, "Morning");
+    EXPECT_EQ(r.athleteID, ana.id);
+    EXPECT_EQ(r.athleteName, "Ana Ames");
+    EXPECT_EQ(r.club, "Flip City");
+    EXPECT_EQ(r.division, "Junior");
+    EXPECT_EQ(r.level, "4");
+    EXPECT_EQ(r.event, EventType::beam);
+    EXPECT_FALSE(r.isAllAround);
+    EXPECT_DOUBLE_EQ(r.finalScore, 9.2);
+}
+
+TEST(ResultRows, ScoreUsesTheWholeEntryListIncludingDeductionsAndCorrections)
+{
+    Athlete ana = athlete("Ana", "Ames");
+    QList<ScoreLog> logs = scored(ana.id, EventType::vault, 9.0, 9.6);
+    logs[0].isCorrected = true;
+    logs[0].correctedValue = 9.4;
+    logs += deduction(ana.id, EventType::vault, 0.1);
+    const auto rows = buildResultRows({ana}, logs, {}, kWag);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_DOUBLE_EQ(rows[0].finalScore, 9.4); // (9.4 + 9.6) / 2 - 0.1
+}
+
+TEST(ResultRows, DivisionAndLevelAsResultsShowThem)
+{
+    struct Case {
+        QString level;
+        std::optional<QString> category;
+        QString division;
+        QString shownLevel;
+    } cases[] = {
+        {"Level 7", QStringLiteral("Senior"), "Senior", "7"},
+        {"level 7", std::nullopt, "Unassigned", "7"},
+        {"XCEL Gold", QString(), "", "XCEL Gold"},
+        {"Level7", QStringLiteral("A"), "A", "Level7"},
+        {"Pre Level 2", QStringLiteral("A"), "A", "Pre 2"},
+        {" \tLEVEL 3\t ", QStringLiteral("A"), "A", "3"},
+        {"Level Level 5", QStringLiteral("A"), "A", "5"},
+    };
+    for (const auto& c : cases) {
+        Athlete a = athlete("A", "B", c.level, c.category);
+        const auto rows = buildResultRows({a}, scored(a.id, EventType::beam, 9, 9), {}, kWag);
+        ASSERT_EQ(rows.size(), 1) << c.level.toStdString();
+        EXPECT_EQ(rows[0].division, c.division) << c.level.toStdString();
+        EXPECT_EQ(rows[0].level, c.shownLevel) << c.level.toStdString();
+    }
+}
+
+TEST(ResultRows, OrderedByEventOrderThenDivisionLevelAndHigherScore)
+{
+    Athlete a1 = athlete("A1", "X", "Level 5", QStringLiteral("B"));
+    Athlete a2 = athlete("A2", "X", "Level 4", QStringLiteral("A"));
+    Athlete a3 = athlete("A3", "X", "Level 5", QStringLiteral("A"));
+    Athlete a4 = athlete("A4", "X", "Level 5", QStringLiteral("A"));
+    QList<ScoreLog> logs;
+    logs += scored(a1.id, EventType::bars, 9, 9);
+    logs += scored(a1.id, EventType::vault, 8, 8);
+    logs += scored(a2.id, EventType::vault, 7, 7);
+    logs += scored(a3.id, EventType::vault, 6, 6);
+    logs += scored(a4.id, EventType::vault, 9.5, 9.5);
+    logs += scored(a2.id, EventType::rings, 5, 5); // not in the event order: last
+    const auto rows = buildResultRows({a1, a2, a3, a4}, logs, {}, kWag);
+    ASSERT_EQ(rows.size(), 6);
+    QList<EventType> events;
+    for (const auto& r : rows)
+        events.push_back(*r.event);
+    EXPECT_EQ(events, (QList<EventType>{EventType::vault, EventType::vault, EventType::vault, EventType::vault,
+                                        EventType::bars, EventType::rings}));
+    // Within vault: division A (level 4, then level 5 higher score first), then B.
+    EXPECT_EQ(scores(rows.mid(0, 4)), (QList<double>{7, 9.5, 6, 8}));
+}
+
+TEST(ResultRows, EventsOutsideTheOrderComeAfterTheOthers)
+{
+    // Two different events outside the order do not separate their rows, and
+    // the sort must stay well-defined although that order is not transitive.
+    QList<ScoreLog> logs;
+    QList<Athlete> roster;
+    const EventType outside[] = {EventType::rings, EventType::highBar, EventType::pommelHorse};
+    for (int i = 0; i < 40; ++i) {
+        Athlete a = athlete(QString::number(i), "X", "Level 4", QString(QChar(u'A' + (i * 7) % 5)));
+        roster.push_back(a);
+        logs += scored(a.id, outside[i % 3], 5 + i % 4, 5 + i % 4);
+        logs += scored(a.id, EventType::beam, 9, 9);
+    }
+    const auto rows = buildResultRows(roster, logs, {}, kWag);
+    ASSERT_EQ(rows.size(), 80);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(rows[i].event, EventType::beam);
+    for (int i = 40; i < 80; ++i)
+        EXPECT_NE(rows[i].event, EventType::beam);
+}
+
+TEST(ResultRows, PlacesMarkTiesWithTheFirstPositionOfTheRun)
+{
+    struct Case {
+        QList<double> scores;
+        QStringList places;
+    } cases[] = {
+        {{9.5, 9.2, 9.2, 9.2, 8.9}, {"1", "2", "T2", "T2", "5"}},
+        {{9.5, 9.5, 9.0}, {"1", "T1", "3"}},
+        {{8.0, 9.0, 8.0}, {"1", "2", "T2"}},
+        {{}, {}},
+    };
+    for (const auto& c : cases) {
+        QList<ResultRow> rows;
+        for (double s : c.scores)
+            rows.push_back(row(EventType::beam, "A", "4", s));
+        const auto ranked = rankResultRows(rows);
+        EXPECT_EQ(places(ranked), c.places);
+        for (qsizetype i = 1; i < ranked.size(); ++i)
+            EXPECT_GE(ranked[i - 1].row.finalScore, ranked[i].row.finalScore);
+    }
+    // Equal scores keep their input order.
+    QList<ResultRow> tied{row(EventType::beam, "A", "4", 9, "First"), row(EventType::beam, "A", "4", 9, "Second")};
+    const auto ranked = rankResultRows(tied);
+    EXPECT_EQ(ranked[0].row.athleteName, "First");
+    EXPECT_EQ(ranked[1].row.athleteName, "Second");
+}
+
+TEST(ResultRows, GroupLabels)
+{
+    ResultRow allAround = row(EventType::beam, "A", "4", 9);
+    allAround.isAllAround = true;
+    ResultRow noEvent = row(EventType::beam, "A", "4", 9);
+    noEvent.event.reset();
+    EXPECT_EQ(resultsEventLabel(allAround), "ALL-AROUND");
+    EXPECT_EQ(resultsEventLabel(noEvent), "UNKNOWN");
+    EXPECT_EQ(resultsEventLabel(row(EventType::vault, "A", "4", 9)), "VAULT");
+    EXPECT_EQ(resultsEventLabel(row(EventType::pommelHorse, "A", "4", 9)), "POMMEL HORSE");
+    EXPECT_EQ(resultsEventLabel(row(EventType::allAround, "A", "4", 9)), "AA");
+
+    setTranslations({{QStringLiteral("Vault"), QStringLiteral("Sprung")}});
+    EXPECT_EQ(resultsEventLabel(row(EventType::vault, "A", "4", 9)), "SPRUNG");
+    clearTranslations();
+
+    const auto groups = groupResultRows({row(EventType::vault, "A", "4", 9), row(EventType::vault, "A", "4", 8),
+                                         row(EventType::vault, "A", "5", 7), allAround});
+    EXPECT_EQ(groups.size(), 3);
+    const auto vaultA4 = groups.value({QStringLiteral("Session 1"), QStringLiteral("VAULT"), "A", "4"});
+    EXPECT_EQ(scores(vaultA4), (QList<double>{9, 8}));
+}
+
+TEST(ResultsCSV, EmptyIsTheHeaderAlone)
+{
+    const QString csv = resultsCSV({});
+    EXPECT_EQ(csv, QString(QChar(0xFEFF)) + "session,division,level,event,place,athlete,club,score\n");
+    EXPECT_TRUE(csv.toUtf8().startsWith("\xEF\xBB\xBF"));
+}
+
+TEST(ResultsCSV, GroupsInLabelOrderQuotedFieldsAndThreeDecimalsWhateverTheLocale)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); // decimal comma
+    ResultRow vault = row(EventType::vault, "Junior", "4", 9.4, "Ana \"Flash\"\r\nAmes");
+    vault.club = QStringLiteral("Flip, \"City\"\nGym\rEast");
+    ResultRow bars1 = row(EventType::bars, "Junior", "4", 10);
+    ResultRow bars2 = row(EventType::bars, "Junior", "4", 10);
+    ResultRow bars3 = row(EventType::bars, "Junior", "4", 8.12345);
+    const QString csv = resultsCSV({vault, bars1, bars2, bars3});
+    QLocale::setDefault(before);
+
+    const QStringList lines = csv.mid(1).split(u'\n');
+    ASSERT_EQ(lines.size(), 6); // header, four rows, the empty text after the final LF
+    EXPECT_EQ(lines[1], R"("Session 1","Junior","4","BARS","1","A B","Club","10.000")");
+    EXPECT_EQ(lines[2], R"("Session 1","Junior","4","BARS","T1","A B","Club","10.000")");
+    EXPECT_EQ(lines[3], R"("Session 1","Junior","4","BARS","3","A B","Club","8.123")");
+    EXPECT_EQ(lines[4], R"("Session 1","Junior","4","VAULT","1","Ana ""Flash"" Ames","Flip, ""City"" Gym East","9.400")");
+    EXPECT_EQ(lines[5], "");
+}
+
+TEST(ResultsCSV, KeysSortBySessionThenLabelDivisionAndLevel)
+{
+    ResultRow late = row(EventType::beam, "A", "4", 9);
+    late.sessionName = QStringLiteral("Session 2");
+    ResultRow b5 = row(EventType::beam, "B", "5", 9);
+    ResultRow b10 = row(EventType::beam, "B", "10", 9);
+    ResultRow lower = row(EventType::beam, "a", "4", 9);
+    const QStringList lines = resultsCSV({late, lower, b5, b10}).split(u'\n');
+    ASSERT_GE(lines.size(), 5);
+    EXPECT_TRUE(lines[1].startsWith(R"("Session 1","B","10")")); // plain text order: "10" < "5"
+    EXPECT_TRUE(lines[2].startsWith(R"("Session 1","B","5")"));
+    EXPECT_TRUE(lines[3].startsWith(R"("Session 1","a","4")")); // case-sensitive: "B" < "a"
+    EXPECT_TRUE(lines[4].startsWith(R"("Session 2")"));
+}
+
+TEST(ResultRowJson, RoundTripAndStrictReading)
+{
+    ResultRow r = row(EventType::floor, "Junior", "4", 9.125, "Ana Ames");
+    const QByteArray text = encodeText(r);
+    const ResultRow back = decodeText<ResultRow>(text);
+    EXPECT_EQ(encodeText(back), text);
+    EXPECT_TRUE(text.startsWith("{\"sessionName\":"));
+
+    r.event.reset();
+    Json j = toJson(r);
+    EXPECT_FALSE(j.contains("event"));
+    EXPECT_FALSE(fromJson<ResultRow>(j).event.has_value());
+    j.erase("isAllAround");
+    EXPECT_THROW(fromJson<ResultRow>(j), DecodeError);
+}
+
+TEST(PlainTextOrder, CodePointsOfComposedTextCaseSensitive)
+{
+    EXPECT_LT(comparePlainText("B", "a"), 0);
+    EXPECT_GT(comparePlainText("b", "B"), 0);
+    EXPECT_LT(comparePlainText("Ab", "Abc"), 0);
+    // "é" composed and decomposed are the same text.
+    EXPECT_EQ(comparePlainText(QString::fromUtf8("\xC3\xA9"), QString::fromUtf8("e\xCC\x81")), 0);
+    // A character beyond U+FFFF comes after U+FF5E, unlike UTF-16 unit order.
+    EXPECT_GT(comparePlainText(QString::fromUtf8("\xF0\x9F\x98\x80"), QString::fromUtf8("\xEF\xBD\x9E")), 0);
+}
