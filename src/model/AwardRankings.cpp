@@ -15,7 +15,7 @@ AwardDivision awardDivision(const Athlete& athlete)
     return {resultDivision(athlete.ageCategory), resultLevel(athlete.level)};
 }
 
-QList<AthleteScore> rankedAthletes(const RankingSources& sources, EventType event,
+QList<RankedAthlete> rankedAthletes(const RankingSources& sources, EventType event,
                                    const std::optional<MeetSession>& session)
 {
     std::optional<QSet<QUuid>> members;
@@ -38,7 +38,7 @@ QList<AthleteScore> rankedAthletes(const RankingSources& sources, EventType even
         if (log.apparatus == event)
             entries[log.athleteID].push_back(log);
 
-    QList<AthleteScore> ranking;
+    QList<RankedAthlete> ranking;
     for (const auto& athlete : sources.athletes) {
         if (members && !members->contains(athlete.id))
             continue;
@@ -51,21 +51,21 @@ QList<AthleteScore> rankedAthletes(const RankingSources& sources, EventType even
         }
     }
     std::stable_sort(ranking.begin(), ranking.end(),
-                     [](const AthleteScore& a, const AthleteScore& b) { return a.score > b.score; });
+                     [](const RankedAthlete& a, const RankedAthlete& b) { return a.score > b.score; });
     return ranking;
 }
 
-QHash<QUuid, AthleteScore> eventScoresByAthlete(const RankingSources& sources, EventType event,
+QHash<QUuid, RankedAthlete> eventScoresByAthlete(const RankingSources& sources, EventType event,
                                                 const std::optional<MeetSession>& session)
 {
-    QHash<QUuid, AthleteScore> byAthlete;
+    QHash<QUuid, RankedAthlete> byAthlete;
     for (const auto& entry : rankedAthletes(sources, event, session))
         if (!byAthlete.contains(entry.athlete.id))
             byAthlete.insert(entry.athlete.id, entry);
     return byAthlete;
 }
 
-QList<AthleteScore> allAroundRanking(const RankingSources& sources, const std::optional<MeetSession>& session)
+QList<RankedAthlete> allAroundRanking(const RankingSources& sources, const std::optional<MeetSession>& session)
 {
     // The scoring events as a set, summed in their list order so that equal
     // totals come out bit for bit equal for every athlete.
@@ -76,13 +76,13 @@ QList<AthleteScore> allAroundRanking(const RankingSources& sources, const std::o
     if (events.isEmpty())
         return {};
 
-    QList<QHash<QUuid, AthleteScore>> perEvent;
+    QList<QHash<QUuid, RankedAthlete>> perEvent;
     perEvent.reserve(events.size());
     for (EventType e : events)
         perEvent.push_back(eventScoresByAthlete(sources, e, session));
 
     // Candidates in roster order, each once.
-    QList<AthleteScore> ranking;
+    QList<RankedAthlete> ranking;
     QSet<QUuid> seen;
     for (const auto& athlete : sources.athletes) {
         if (seen.contains(athlete.id))
@@ -104,7 +104,7 @@ QList<AthleteScore> allAroundRanking(const RankingSources& sources, const std::o
 
     QCollator collator; // the current locale
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(ranking.begin(), ranking.end(), [&](const AthleteScore& a, const AthleteScore& b) {
+    std::stable_sort(ranking.begin(), ranking.end(), [&](const RankedAthlete& a, const RankedAthlete& b) {
         if (a.score != b.score)
             return a.score > b.score;
         return collator.compare(a.athlete.lastName, b.athlete.lastName) < 0;
@@ -112,7 +112,7 @@ QList<AthleteScore> allAroundRanking(const RankingSources& sources, const std::o
     return ranking;
 }
 
-AwardGroups groupByAwardDivision(const QList<AthleteScore>& ranking)
+AwardGroups groupByAwardDivision(const QList<RankedAthlete>& ranking)
 {
     AwardGroups groups;
     for (const auto& entry : ranking)

@@ -15,15 +15,10 @@
 #include "model/EventType.h"
 #include "model/FinalResult.h"
 #include "model/MeetSession.h"
+#include "model/RankedAthlete.h"
 #include "model/ScoreLog.h"
 
 namespace corvexa {
-
-// One entry of a ranking: an athlete and its score, best first in a list.
-struct AthleteScore {
-    Athlete athlete;
-    double score = 0;
-};
 
 // What the rankings read. QList shares its data, so filling one costs no copy.
 struct RankingSources {
@@ -46,29 +41,29 @@ inline size_t qHash(const AwardDivision& key, size_t seed = 0) noexcept
 }
 AwardDivision awardDivision(const Athlete& athlete);
 
-using AwardGroups = QHash<AwardDivision, QList<AthleteScore>>;
+using AwardGroups = QHash<AwardDivision, QList<RankedAthlete>>;
 
 // The athletes scored on the event, best first; equal scores keep the roster
 // order. A final result of the athlete and event counts first (the first in
 // list order); otherwise any judge entry on the event lists the athlete with
 // the event-score rule's score, 0 when it gives none. Scratched athletes and,
 // with a session, athletes outside it are left out.
-QList<AthleteScore> rankedAthletes(const RankingSources& sources, EventType event,
+QList<RankedAthlete> rankedAthletes(const RankingSources& sources, EventType event,
                                    const std::optional<MeetSession>& session = std::nullopt);
 
 // rankedAthletes keyed by athlete id. Should the roster hold an id twice, its
 // first (better placed) entry is kept.
-QHash<QUuid, AthleteScore> eventScoresByAthlete(const RankingSources& sources, EventType event,
+QHash<QUuid, RankedAthlete> eventScoresByAthlete(const RankingSources& sources, EventType event,
                                                 const std::optional<MeetSession>& session = std::nullopt);
 
 // The athletes listed on every scoring event, by their total over those
 // events, best first; equal totals by last name in the current locale's
 // order, ignoring case.
-QList<AthleteScore> allAroundRanking(const RankingSources& sources,
+QList<RankedAthlete> allAroundRanking(const RankingSources& sources,
                                      const std::optional<MeetSession>& session = std::nullopt);
 
 // The ranking split by award division; each group keeps the ranking order.
-AwardGroups groupByAwardDivision(const QList<AthleteScore>& ranking);
+AwardGroups groupByAwardDivision(const QList<RankedAthlete>& ranking);
 
 AwardGroups allAroundAwardGroups(const RankingSources& sources,
                                  const std::optional<MeetSession>& session = std::nullopt);

@@ -1,5 +1,7 @@
 #include "model/PersistentGroup.h"
 
+#include "model/Texts.h"
+
 namespace corvexa {
 
 QList<GroupStatus> allGroupStatuses()
@@ -7,11 +9,11 @@ QList<GroupStatus> allGroupStatuses()
     return allRawCases<GroupStatus>();
 }
 
-PersistentGroup PersistentGroup::added(qsizetype workingGroupCount, const QString& groupWord)
+PersistentGroup PersistentGroup::added(qsizetype workingGroupCount)
 {
     PersistentGroup group;
     group.id = QUuid::createUuid();
-    group.name = groupWord + u' ' + QString::number(workingGroupCount + 1);
+    group.name = localizedText(QStringLiteral("Group")) + u' ' + QString::number(workingGroupCount + 1);
     group.currentEvent = EventType::unassigned;
     group.status = GroupStatus::unassigned;
     return group;

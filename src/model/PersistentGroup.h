@@ -35,8 +35,9 @@ struct PersistentGroup {
     GroupStatus status = GroupStatus::unassigned;
 
     // The group the director adds to `workingGroupCount` working groups: a
-    // new id, "<groupWord> <count + 1>", no athletes, unassigned event and status.
-    static PersistentGroup added(qsizetype workingGroupCount, const QString& groupWord = QStringLiteral("Group"));
+    // new id, the localized "Group", a space and the count plus one, no
+    // athletes, unassigned event and status. Names repeat after a deletion.
+    static PersistentGroup added(qsizetype workingGroupCount);
 
     friend bool operator==(const PersistentGroup& a, const PersistentGroup& b)
     {

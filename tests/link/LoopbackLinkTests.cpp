@@ -203,8 +203,9 @@ TEST(LoopbackLink, MalformedPacketBetweenTwoGoodOnesIsLoggedAndDropped)
     ASSERT_TRUE(client.waitEncrypted());
     client.sendPacket(writeJoinRequest("JUDGE-F6-raw", testJoinCode));
     ASSERT_TRUE(waitUntil([&] { return recorder.named(LinkNotification::peerConnected).size() == 1; }));
+    // The host counts the peer as connected once its answer is on the way; wait for it to arrive.
+    ASSERT_TRUE(waitUntil([&] { return std::holds_alternative<QString>(readJoinAnswer(client.received.mid(4))); }));
     const auto answer = readJoinAnswer(client.received.mid(4));
-    ASSERT_TRUE(std::holds_alternative<QString>(answer));
     EXPECT_EQ(std::get<QString>(answer), host.myPeerID().displayName);
 
     LogCapture log;

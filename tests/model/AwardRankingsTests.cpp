@@ -13,7 +13,7 @@ namespace {
 
 const QList<EventType> kWag{EventType::vault, EventType::bars, EventType::beam, EventType::floor};
 
-QStringList lastNames(const QList<AthleteScore>& ranking)
+QStringList lastNames(const QList<RankedAthlete>& ranking)
 {
     QStringList out;
     for (const auto& entry : ranking)
