@@ -16,6 +16,9 @@
 //   HostControllerReleased.cpp  released queue delivery
 //   HostControllerRouting.cpp   restore routing and the snapshot build
 //   HostControllerRestore.cpp   restore from the snapshot
+//   HostControllerScores.cpp    score storage and the replay of held scores
+//   HostControllerRotation.cpp  rotation groups on their events
+//   HostControllerMessages.cpp  the link's notifications and judge messages
 
 #include <QHash>
 #include <QList>
@@ -285,6 +288,23 @@ public:
     // The rebuild after a restore, with its log line.
     void rebuildFinalResults();
 
+    // ---- Score storage ---------------------------------------------------------
+    // The outcome of storing one judge entry; the dispatcher chooses its reply from it.
+    enum ScoreStoreOutcome { ScoreStored = 0, ScoreDuplicate = 1, ScoreDeferred = 2, ScoreIgnored = 3 };
+    int storeScore(const ScoreLog& entry);
+    bool isSessionOrMeetCompleted(const ScoreLog& entry, const Athlete& athlete) const;
+    bool hasTwoJudgeScores(const QUuid& athleteID, EventType event) const;
+    // Replays the scores held while a restore was pending; no judge is answered.
+    void flushQueuedScores();
+
+    // ---- Rotation groups -------------------------------------------------------
+    void applyGroupToEvent(const PersistentGroup& group);
+    bool shouldReleaseGroup(const QUuid& groupID) const;
+    void appendReleasedQueue(const QUuid& groupID, EventType event);
+    bool isGroupComplete(const PersistentGroup& group) const;
+    void checkGroupRotation(const QUuid& athleteID, EventType event);
+    void rotateGroup(const QUuid& groupID);
+
     // ---- Messages from judges ---------------------------------------------------
     void handleMessage(const NetworkMessage& message, const Peer& peer);
     void handlePeerConnected(const Peer& peer);
@@ -328,6 +348,7 @@ Q_SIGNALS:
     void judgesChanged();
 
 private:
+    int storeScore(const ScoreLog& entry, int retry);
     // Helpers shared by the files of the controller.
     qsizetype judgeIndexForCode(const QString& deviceCode) const;
     qsizetype judgeIndexForPeer(const Peer& peer) const;

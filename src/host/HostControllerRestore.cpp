@@ -110,7 +110,8 @@ void HostController::applySnapshot(const MeetSnapshot& snapshot)
     isRestoringMeet_ = false;
     isReadyToSync_ = true;
     meetResumedAfterCrash_ = true;
-    // 20.
+    // 19, 20.
+    flushQueuedScores();
     rebuildFinalResults();
     // 21 to 23.
     refreshJudgeRoster();

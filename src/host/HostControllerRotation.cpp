@@ -1,0 +1,126 @@
+// Rotation groups on their events: applying a group to its event, releasing
+// its athletes to the event's judges, and rotating a group to the next
+// scoring event once every member is done.
+
+#include "host/HostController.h"
+
+#include "model/Log.h"
+
+namespace corvexa {
+
+void HostController::applyGroupToEvent(const PersistentGroup& group)
+{
+    const EventType event = group.currentEvent;
+    if (!isApparatusEvent(event))
+        return;
+    for (const QUuid& id : group.athleteIDs)
+        for (Athlete& athlete : athletes_)
+            if (athlete.id == id) {
+                athlete.events.insert(event);
+                break;
+            }
+    Q_EMIT athletesChanged();
+    logItems(QStringLiteral("🔄 Group applied to event:"), group.name, QStringLiteral("→"), rawValue(event));
+}
+
+bool HostController::shouldReleaseGroup(const QUuid& groupID) const
+{
+    const bool exists = std::any_of(persistentGroups_.cbegin(), persistentGroups_.cend(),
+                                    [&](const PersistentGroup& g) { return g.id == groupID; });
+    if (!exists)
+        return false;
+    if (hasNoActiveSession())
+        return true;
+    if (meet_.phase != MeetPhase::live)
+        return false;
+    const std::optional<MeetSession> session = activeSession();
+    if (!session || session->status != SessionStatus::active)
+        return false;
+    return std::any_of(session->groups.cbegin(), session->groups.cend(),
+                       [&](const PersistentGroup& g) { return g.id == groupID; });
+}
+
+void HostController::appendReleasedQueue(const QUuid& groupID, EventType event)
+{
+    const auto group = std::find_if(persistentGroups_.cbegin(), persistentGroups_.cend(),
+                                    [&](const PersistentGroup& g) { return g.id == groupID; });
+    if (group == persistentGroups_.cend())
+        return;
+    const PersistentGroup applied = *group;
+    applyGroupToEvent(applied);
+    QList<QUuid> released;
+    for (const QUuid& id : applied.athleteIDs) {
+        const auto athlete = std::find_if(athletes_.cbegin(), athletes_.cend(), [&](const Athlete& a) { return a.id == id; });
+        if (athlete != athletes_.cend() && !athlete->isScratched)
+            released.push_back(id);
+    }
+    if (released.isEmpty()) {
+        logItems(QStringLiteral("⚠️ No athletes to append for"), rawValue(event));
+        return;
+    }
+    QSet<QUuid>& queue = releasedAthleteIDsByEvent_[event];
+    for (const QUuid& id : released)
+        queue.insert(id);
+    sendReleasedQueue(event);
+    logItems(QStringLiteral("📦 Queue appended to ") + rawValue(event) + QStringLiteral(":"),
+             QString::number(released.size()));
+}
+
+bool HostController::hasTwoJudgeScores(const QUuid& athleteID, EventType event) const
+{
+    QSet<QString> judges;
+    for (const ScoreLog& log : scoreLogs_)
+        if (log.kind == ScoreEntryKind::normal && log.athleteID == athleteID && log.apparatus == event)
+            judges.insert(log.judgeIdentityKey());
+    return judges.size() >= 2;
+}
+
+bool HostController::isGroupComplete(const PersistentGroup& group) const
+{
+    const EventType event = group.currentEvent;
+    if (!isApparatusEvent(event))
+        return false;
+    for (const QUuid& member : group.athleteIDs) {
+        const bool finalized = std::any_of(finalResults_.cbegin(), finalResults_.cend(), [&](const FinalResult& r) {
+            return r.athleteID == member && r.apparatus == event && r.isFinalized;
+        });
+        if (!finalized && !hasTwoJudgeScores(member, event))
+            return false;
+    }
+    return true;
+}
+
+void HostController::checkGroupRotation(const QUuid& athleteID, EventType event)
+{
+    for (const PersistentGroup& group : persistentGroups_) {
+        if (group.currentEvent != event || !group.athleteIDs.contains(athleteID))
+            continue;
+        if (isGroupComplete(group))
+            rotateGroup(group.id);
+        return;
+    }
+}
+
+void HostController::rotateGroup(const QUuid& groupID)
+{
+    if (isRestoringMeet_) {
+        logItems(QStringLiteral("🛡️ Rotation blocked during restore:"), groupID.toString(QUuid::WithoutBraces).toUpper());
+        return;
+    }
+    const auto it = std::find_if(persistentGroups_.begin(), persistentGroups_.end(),
+                                 [&](const PersistentGroup& g) { return g.id == groupID; });
+    if (it == persistentGroups_.end())
+        return;
+    const EventType next = nextEvent(it->currentEvent, scoringEvents());
+    it->currentEvent = next;
+    const PersistentGroup rotated = *it;
+    Q_EMIT persistentGroupsChanged();
+    applyGroupToEvent(rotated);
+    if (shouldReleaseGroup(groupID))
+        appendReleasedQueue(groupID, next);
+    saveRotationSnapshot();
+    notifyJudgesOfRotation(next);
+    logItems(QStringLiteral("🔄 Group rotated to:"), rawValue(next));
+}
+
+} // namespace corvexa

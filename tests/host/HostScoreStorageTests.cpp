@@ -1,0 +1,121 @@
+// Score storage and group rotation as the restore replays held scores.
+
+#include <gtest/gtest.h>
+
+#include "HostTestSupport.h"
+
+using namespace corvexa;
+using namespace corvexa::testing;
+
+namespace {
+
+class HostScoreStorage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetHostEnvironment();
+        host = makeHost();
+        scratched.isScratched = true;
+        host->setAthletes({ada, bea, scratched});
+    }
+
+    static ScoreLog entry(const Athlete& athlete, const QUuid& judge, double value,
+                          ScoreEntryKind kind = ScoreEntryKind::normal, EventType event = EventType::vault)
+    {
+        ScoreLog s;
+        s.id = QUuid::createUuid();
+        s.athleteID = athlete.id;
+        s.judgeID = judge;
+        s.apparatus = event;
+        s.value = value;
+        s.kind = kind;
+        s.judgeSlot = JudgeSlot::A;
+        return s;
+    }
+
+    Athlete ada = testAthlete("Ada", "Lind", {EventType::vault});
+    Athlete bea = testAthlete("Bea", "Moss", {EventType::vault});
+    Athlete scratched = testAthlete("Dee", "Orr", {EventType::vault});
+    const QUuid judgeA = QUuid::createUuid();
+    const QUuid judgeB = QUuid::createUuid();
+    std::unique_ptr<HostController> host;
+};
+
+} // namespace
+
+TEST_F(HostScoreStorage, OutcomesOfStorage)
+{
+    const ScoreLog first = entry(ada, judgeA, 9.1);
+    EXPECT_EQ(host->storeScore(first), HostController::ScoreStored);
+    EXPECT_EQ(host->scoreLogs().at(0).judgeName, "Judge A");
+    EXPECT_EQ(host->currentState().currentAthleteID, ada.id);
+    EXPECT_EQ(host->lastScoredApparatus(), EventType::vault);
+    EXPECT_EQ(host->storeScore(first), HostController::ScoreDuplicate);
+    // A new score of the same judge replaces the earlier one; a deduction does not.
+    EXPECT_EQ(host->storeScore(entry(ada, judgeA, 9.3)), HostController::ScoreStored);
+    EXPECT_EQ(host->storeScore(entry(ada, judgeA, 0.1, ScoreEntryKind::neutralDeduction)), HostController::ScoreStored);
+    ASSERT_EQ(host->scoreLogs().size(), 2);
+    EXPECT_EQ(host->scoreLogs().at(0).value, 9.3);
+    EXPECT_EQ(host->scoreLogs().at(1).kind, ScoreEntryKind::neutralDeduction);
+    EXPECT_EQ(host->storeScore(entry(scratched, judgeA, 9.0)), HostController::ScoreIgnored);
+    Meet done = host->meet();
+    done.phase = MeetPhase::completed;
+    host->setMeet(done);
+    EXPECT_EQ(host->storeScore(entry(bea, judgeA, 9.0)), HostController::ScoreIgnored);
+}
+
+TEST_F(HostScoreStorage, EntryForAnAthleteNotLoadedYetIsRetriedThenGivenUp)
+{
+    const Athlete late = testAthlete("Eve", "Park");
+    hostDurations().scoreRetryMs = 20;
+    LogCapture log;
+    EXPECT_EQ(host->storeScore(entry(late, judgeA, 9.0)), HostController::ScoreDeferred);
+    waitUntil([] { return false; }, 70);
+    QList<Athlete> athletes = host->athletes();
+    athletes.push_back(late);
+    host->setAthletes(athletes);
+    ASSERT_TRUE(waitUntil([&] { return host->scoreLogs().size() == 1; }));
+
+    // An athlete that never comes: twenty retries, then one line and nothing more.
+    const QString retryLine = QStringLiteral("⚠️ Athlete not loaded yet, retrying score in 0.5s");
+    const int before = log.count(retryLine);
+    const Athlete never = testAthlete("No", "Body");
+    host->storeScore(entry(never, judgeA, 9.0));
+    ASSERT_TRUE(waitUntil([&] { return log.contains("❌ Score dropped — athlete never loaded:"); }));
+    EXPECT_EQ(log.count(retryLine) - before, 20);
+    waitUntil([] { return false; }, 100);
+    EXPECT_EQ(log.count(retryLine) - before, 20);
+    EXPECT_EQ(host->scoreLogs().size(), 1);
+}
+
+TEST_F(HostScoreStorage, GroupRotatesWhenEveryMemberHasTwoJudges)
+{
+    auto barsJudge = std::make_unique<JudgeEnd>(QStringLiteral("B1"), portOf(*host));
+    ASSERT_TRUE(barsJudge->waitJoined());
+    ASSERT_TRUE(waitUntil([&] { return host->connectedJudges().size() == 1; }));
+    QList<ConnectedJudge> judges = host->connectedJudges();
+    judges[0].assignedEvents = {EventType::bars};
+    host->setConnectedJudges(judges);
+
+    PersistentGroup group;
+    group.id = QUuid::createUuid();
+    group.name = QStringLiteral("Group 1");
+    group.athleteIDs = {ada.id, bea.id};
+    group.currentEvent = EventType::vault;
+    host->setPersistentGroups({group});
+
+    LogCapture log;
+    host->storeScore(entry(ada, judgeA, 9.0));
+    host->storeScore(entry(ada, judgeB, 9.2));
+    host->storeScore(entry(bea, judgeA, 8.9));
+    EXPECT_EQ(host->persistentGroups().at(0).currentEvent, EventType::vault);
+    host->storeScore(entry(bea, judgeB, 9.1));
+    EXPECT_EQ(host->persistentGroups().at(0).currentEvent, EventType::bars);
+    EXPECT_TRUE(log.contains("🔄 Group rotated to: bars"));
+    EXPECT_TRUE(log.contains("💾 Meet snapshot saved after isolated rotation"));
+    EXPECT_EQ(host->releasedAthleteIDsByEvent().value(EventType::bars), (QSet<QUuid>{ada.id, bea.id}));
+    EXPECT_TRUE(host->athletes().at(0).events.contains(EventType::bars));
+    // The judge of bars receives the released list.
+    ASSERT_TRUE(barsJudge->waitFor(MessageType::eventAthletesList));
+    EXPECT_EQ(barsJudge->payloads<message::EventAthletesList>().at(0).event, EventType::bars);
+}
