@@ -65,9 +65,16 @@ void HostController::handleMessage(const NetworkMessage& message, const Peer& pe
 
     logItems(QStringLiteral("📥 HOST RECEIVED MESSAGE:"), describe(message));
     switch (message.type()) {
-    case MessageType::judgeHello:
-        handleJudgeHello(message.get<message::JudgeHello>()->deviceID, peer);
+    case MessageType::judgeHello: {
+        const QString& deviceID = message.get<message::JudgeHello>()->deviceID;
+        // A device code names a device in peer names and maps: it is never empty and holds no "-".
+        if (deviceID.isEmpty() || deviceID.contains(QLatin1Char('-'))) {
+            logItems(QStringLiteral("⛔️ judgeHello with an unusable device id ignored:"), peer.displayName);
+            return;
+        }
+        handleJudgeHello(deviceID, peer);
         return;
+    }
     case MessageType::judgeBattery: {
         const auto* battery = message.get<message::JudgeBattery>();
         judgeBatteries_.insert(battery->deviceID, JudgeBatteryStatus{battery->level, battery->state, Clock::nowDate()});

@@ -251,3 +251,34 @@ TEST_F(HostJudgeDevices, BatteryReportsAndBannersFromJudges)
     waitUntil([] { return false; }, 150);
     EXPECT_FALSE(judge->first(MessageType::broadcastBanner));
 }
+
+TEST_F(HostJudgeDevices, RememberedDeviceFindsItsRecordAndEvent)
+{
+    RememberedAssignments::write({{QStringLiteral("K8"), EventType::floor}});
+    Settings::setValue(QStringLiteral("rememberJudgeDevices"), true);
+    host = makeHost();
+    host->setAthletes({testAthlete("Ada", "Lind", {EventType::floor})});
+    ASSERT_NE(record("K8"), nullptr);
+    const QUuid id = record("K8")->id;
+    EXPECT_FALSE(record("K8")->isOnline);
+
+    auto judge = join(QStringLiteral("K8"));
+    judge->hello();
+    ASSERT_TRUE(judge->waitFor(MessageType::syncState));
+    EXPECT_EQ(host->connectedJudges().size(), 1);
+    EXPECT_EQ(record("K8")->id, id);
+    EXPECT_TRUE(record("K8")->isOnline);
+    EXPECT_EQ(judge->payloads<m::JudgeAssignment>().at(0).assignment.apparatus, EventType::floor);
+    EXPECT_EQ(judge->payloads<m::JudgeAssignment>().at(0).assignment.judgeID, id);
+}
+
+TEST_F(HostJudgeDevices, HelloWithAnUnusableDeviceIdIsIgnored)
+{
+    auto judge = join(QStringLiteral("K9"));
+    LogCapture log;
+    for (const QString& bad : {QString(), QStringLiteral("A-B")})
+        judge->manager->send(NetworkMessage{m::JudgeHello{bad}});
+    ASSERT_TRUE(waitUntil([&] { return log.count("⛔️ judgeHello with an unusable device id ignored: JUDGE-K9-judge") == 2; }));
+    EXPECT_TRUE(host->rememberedDeviceCodes().isEmpty());
+    EXPECT_EQ(host->connectedJudges().size(), 1); // the record the peer's name gave
+}
