@@ -1,5 +1,7 @@
 #include "model/Json.h"
 
+#include <algorithm>
+
 
 namespace corvexa {
 
@@ -42,13 +44,116 @@ std::string jsonTypeName(const Json& value)
     }
 }
 
+namespace {
+
+// Builds the document tree from the parser's events. Each object's members
+// are gathered first and moved into the object once complete, so a growing
+// ordered object never copies its members (their keys are const); a key seen
+// twice keeps its first place and takes the later value.
+class TreeBuilder {
+public:
+    Json result;
+    std::string error;
+
+    bool null() { return put(Json(nullptr)); }
+    bool boolean(bool v) { return put(Json(v)); }
+    bool number_integer(Json::number_integer_t v) { return put(Json(v)); }
+    bool number_unsigned(Json::number_unsigned_t v) { return put(Json(v)); }
+    bool number_float(Json::number_float_t v, const Json::string_t&) { return put(Json(v)); }
+    bool string(Json::string_t& v) { return put(Json(std::move(v))); }
+    bool binary(Json::binary_t& v) { return put(Json::binary(std::move(v))); }
+
+    bool start_object(std::size_t)
+    {
+        open(true);
+        return true;
+    }
+    bool key(Json::string_t& k)
+    {
+        stack_[depth_ - 1].key = std::move(k);
+        return true;
+    }
+    bool end_object()
+    {
+        Frame& frame = stack_[depth_ - 1];
+        Json obj = Json::object();
+        auto& entries = static_cast<Json::object_t::Container&>(obj.get_ref<Json::object_t&>());
+        entries.reserve(frame.members.size());
+        for (auto& [k, v] : frame.members) {
+            auto same = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.first == k; });
+            if (same != entries.end())
+                same->second = std::move(v);
+            else
+                entries.emplace_back(std::move(k), std::move(v));
+        }
+        frame.members.clear(); // keeps its storage for the next object at this depth
+        --depth_;
+        return put(std::move(obj));
+    }
+    bool start_array(std::size_t)
+    {
+        open(false);
+        return true;
+    }
+    bool end_array()
+    {
+        Frame& frame = stack_[depth_ - 1];
+        Json arr = Json::array();
+        arr.get_ref<Json::array_t&>() = std::move(frame.items);
+        frame.items.clear();
+        --depth_;
+        return put(std::move(arr));
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e)
+    {
+        error = e.what();
+        return false;
+    }
+
+private:
+    // One frame per open object or array; frames are kept and reused by the
+    // next container at the same depth, so their storage is not made anew
+    // for every record.
+    struct Frame {
+        bool isObject = false;
+        std::string key;
+        std::vector<std::pair<std::string, Json>> members;
+        std::vector<Json> items;
+    };
+
+    void open(bool isObject)
+    {
+        if (depth_ == stack_.size())
+            stack_.emplace_back();
+        stack_[depth_++].isObject = isObject;
+    }
+
+    bool put(Json&& value)
+    {
+        if (depth_ == 0) {
+            result = std::move(value);
+            return true;
+        }
+        Frame& frame = stack_[depth_ - 1];
+        if (frame.isObject)
+            frame.members.emplace_back(std::move(frame.key), std::move(value));
+        else
+            frame.items.push_back(std::move(value));
+        return true;
+    }
+
+    std::vector<Frame> stack_;
+    std::size_t depth_ = 0;
+};
+
+} // namespace
+
 Json parseJson(const QByteArray& text)
 {
-    try {
-        return Json::parse(text.constBegin(), text.constEnd());
-    } catch (const Json::parse_error& e) {
-        throw DecodeError({}, std::string("not valid JSON: ") + e.what());
-    }
+    TreeBuilder builder;
+    if (!Json::sax_parse(text.constBegin(), text.constEnd(), &builder))
+        throw DecodeError({}, "not valid JSON: " + builder.error);
+    return std::move(builder.result);
 }
 
 namespace {
@@ -64,11 +169,31 @@ void checkFinite(const Json& value)
 }
 } // namespace
 
+namespace {
+// Serializes straight into a QByteArray: no second copy of the text, and a
+// large buffer grows in place instead of being copied at every doubling.
+class ByteArrayOutput : public nlohmann::detail::output_adapter_protocol<char> {
+public:
+    explicit ByteArrayOutput(QByteArray& out)
+        : out_(out)
+    {
+    }
+    void write_character(char c) override { out_.append(c); }
+    void write_characters(const char* s, std::size_t length) override { out_.append(s, qsizetype(length)); }
+
+private:
+    QByteArray& out_;
+};
+} // namespace
+
 QByteArray dumpJson(const Json& value)
 {
     checkFinite(value);
-    const std::string text = value.dump(-1, ' ', false, Json::error_handler_t::strict);
-    return QByteArray(text.data(), qsizetype(text.size()));
+    QByteArray out;
+    nlohmann::detail::serializer<Json> serializer(std::make_shared<ByteArrayOutput>(out), ' ',
+                                                  Json::error_handler_t::strict);
+    serializer.dump(value, false, false, 0);
+    return out;
 }
 
 bool JsonCodec<bool>::decode(const Json& j, const std::string& path)
@@ -99,37 +224,90 @@ QString JsonCodec<QString>::decode(const Json& j, const std::string& path)
     return QString::fromStdString(j.get_ref<const std::string&>());
 }
 
+std::string uuidUtf8(const QUuid& id)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    const QByteArray bytes = id.toRfc4122();
+    std::string out(36, '-');
+    std::size_t at = 0;
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            ++at; // the hyphen already stands there
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        out[at++] = digits[b >> 4];
+        out[at++] = digits[b & 0x0F];
+    }
+    return out;
+}
+
 QString uuidText(const QUuid& id)
 {
-    return id.toString(QUuid::WithoutBraces).toUpper();
+    return QString::fromLatin1(uuidUtf8(id));
 }
+
+
+namespace {
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Exactly 8-4-4-4-12 hexadecimal digits; no braces, no other forms.
+std::optional<QUuid> parseUuidUtf8(std::string_view text)
+{
+    if (text.size() != 36)
+        return std::nullopt;
+    char bytes[16];
+    std::size_t at = 0;
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) {
+            if (text[at] != '-')
+                return std::nullopt;
+            ++at;
+        }
+        const int high = hexValue(text[at]);
+        const int low = hexValue(text[at + 1]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        bytes[i] = char((high << 4) | low);
+        at += 2;
+    }
+    return QUuid::fromRfc4122(QByteArrayView(bytes, 16));
+}
+} // namespace
 
 std::optional<QUuid> parseUuid(const QString& text)
 {
-    // Exactly 8-4-4-4-12 hexadecimal digits; no braces, no other forms.
     if (text.size() != 36)
         return std::nullopt;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        const bool hyphenPlace = (i == 8 || i == 13 || i == 18 || i == 23);
-        if (hyphenPlace) {
-            if (c != u'-')
-                return std::nullopt;
-        } else if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'))) {
-            return std::nullopt;
-        }
-    }
-    return QUuid::fromString(text);
+    return parseUuidUtf8(text.toStdString());
 }
 
 QUuid JsonCodec<QUuid>::decode(const Json& j, const std::string& path)
 {
     if (!j.is_string())
         throw DecodeError(path, "expected a UUID string, found " + jsonTypeName(j));
-    const QString text = QString::fromStdString(j.get_ref<const std::string&>());
-    if (auto id = parseUuid(text))
+    const auto& text = j.get_ref<const std::string&>();
+    if (auto id = parseUuidUtf8(text))
         return *id;
-    throw DecodeError(path, "not a UUID: \"" + text.toStdString() + "\"");
+    throw DecodeError(path, "not a UUID: \"" + text + "\"");
+}
+
+Json ObjectWriter::take()
+{
+    Json obj = Json::object();
+    auto& entries = static_cast<Json::object_t::Container&>(obj.get_ref<Json::object_t&>());
+    entries.reserve(members_.size());
+    for (auto& [key, value] : members_)
+        entries.emplace_back(key, std::move(value));
+    members_.clear();
+    return obj;
 }
 
 ObjectReader::ObjectReader(const Json& value, std::string path)

@@ -23,6 +23,7 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "model/RawEnum.h"
 
@@ -135,9 +136,12 @@ struct JsonCodec<QString> {
 QString uuidText(const QUuid& id);
 std::optional<QUuid> parseUuid(const QString& text);
 
+// The 36-character upper-case text as UTF-8.
+std::string uuidUtf8(const QUuid& id);
+
 template <>
 struct JsonCodec<QUuid> {
-    static Json encode(const QUuid& v) { return Json(uuidText(v).toStdString()); }
+    static Json encode(const QUuid& v) { return Json(uuidUtf8(v)); }
     static QUuid decode(const Json& j, const std::string& path);
 };
 
@@ -163,6 +167,7 @@ struct JsonCodec<QList<T>> {
     static Json encode(const QList<T>& list)
     {
         Json arr = Json::array();
+        arr.get_ref<Json::array_t&>().reserve(std::size_t(list.size()));
         for (const auto& item : list)
             arr.push_back(toJson(item));
         return arr;
@@ -223,12 +228,17 @@ struct JsonCodec<QMap<QString, T>> {
 // ---- objects ----------------------------------------------------------------
 
 // Builds one record's object, keys in the order they are added.
+//
+// The members are gathered first and moved into the object once its size is
+// known: growing an ordered object member by member would copy every member
+// (keys are const) each time its storage grows.
 class ObjectWriter {
 public:
+    // Every key is added once: it is appended without looking for an earlier one.
     template <class T>
     ObjectWriter& add(const char* key, const T& value)
     {
-        obj_[key] = toJson(value);
+        members_.emplace_back(key, toJson(value));
         return *this;
     }
     // An optional without a value is left out.
@@ -236,13 +246,13 @@ public:
     ObjectWriter& add(const char* key, const std::optional<T>& value)
     {
         if (value)
-            obj_[key] = toJson(*value);
+            members_.emplace_back(key, toJson(*value));
         return *this;
     }
-    Json take() { return std::move(obj_); }
+    Json take();
 
 private:
-    Json obj_ = Json::object();
+    std::vector<std::pair<const char*, Json>> members_;
 };
 
 // Reads one record's object. Keys it is not asked for are ignored.

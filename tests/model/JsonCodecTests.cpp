@@ -64,3 +64,25 @@ TEST(JsonCodec, ErrorsNameTheKeyPath)
     EXPECT_THROW(decodeText<QList<int>>("[1, 2"), DecodeError);
     EXPECT_THROW(decodeText<QList<int>>(""), DecodeError);
 }
+
+TEST(JsonCodec, ParsedTreesMatchTheLibraryParser)
+{
+    const QByteArray texts[] = {
+        R"({"a":1,"b":[true,null,{"c":"d","e":[]}],"f":{},"g":-2.5e-3,"h":18446744073709551615})",
+        R"([[[[[]]]],{"x":{"y":{"z":[1,2,3]}}}])",
+        R"("just a string")",
+        R"({"k":"\u00e9\ud83d\ude00","k2":"tab\tquote\""})",
+    };
+    for (const auto& text : texts) {
+        const Json ours = parseJson(text);
+        const Json theirs = Json::parse(text.constBegin(), text.constEnd());
+        EXPECT_EQ(ours, theirs) << text.toStdString();
+        EXPECT_EQ(dumpJson(ours), QByteArray::fromStdString(theirs.dump())) << text.toStdString();
+    }
+}
+
+TEST(JsonCodec, ARepeatedKeyKeepsItsFirstPlaceAndTakesTheLaterValue)
+{
+    const Json j = parseJson(R"({"a":1,"b":2,"a":3})");
+    EXPECT_EQ(dumpJson(j), QByteArray(R"({"a":3,"b":2})"));
+}
