@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "FieldChangeChecks.h"
+#include "RecordTestSupport.h"
 #include "model/AgeDivision.h"
 #include "model/AgeDivisionTemplate.h"
 #include "model/Texts.h"
 
 using namespace corvexa;
-using corvexa::testing::edited;
+using corvexa::testing::withChange;
 using corvexa::testing::expectEveryFieldCounts;
 using corvexa::testing::FieldChange;
 
@@ -55,9 +55,9 @@ TEST(AgeDivisionJson, BadInputsFailTheDivision)
         {"bad UUID", [](Json& j) { j["id"] = "D1V00000-0000-4000-8000-00000000000A"; }},
     };
     for (const auto& c : cases)
-        EXPECT_THROW(fromJson<AgeDivision>(edited(kFull, c.change)), DecodeError) << c.what;
+        EXPECT_THROW(fromJson<AgeDivision>(withChange(kFull, c.change)), DecodeError) << c.what;
 
-    const AgeDivision lenient = fromJson<AgeDivision>(edited(kFull, [](Json& j) {
+    const AgeDivision lenient = fromJson<AgeDivision>(withChange(kFull, [](Json& j) {
         j["id"] = "d1000000-0000-4000-8000-00000000000a";
         j["maxAge"] = nullptr;
     }));

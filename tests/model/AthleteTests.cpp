@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "FieldChangeChecks.h"
+#include "RecordTestSupport.h"
 #include "model/Athlete.h"
 #include "model/FamilyInfo.h"
 #include "model/PaymentRecord.h"
 
 using namespace corvexa;
-using corvexa::testing::edited;
+using corvexa::testing::withChange;
 using corvexa::testing::expectEveryFieldCounts;
 using corvexa::testing::FieldChange;
 
@@ -58,7 +58,7 @@ TEST(AthleteJson, FullAndMinimalRoundTripInDeclaredOrder)
 
 TEST(AthleteJson, EventsReadAsASetInAnyOrder)
 {
-    const Athlete athlete = fromJson<Athlete>(edited(kMinimalAthlete, [](Json& j) {
+    const Athlete athlete = fromJson<Athlete>(withChange(kMinimalAthlete, [](Json& j) {
         j["events"] = {"highBar", "vault", "vault", "allAround"};
     }));
     EXPECT_EQ(athlete.events, (QSet<EventType>{EventType::vault, EventType::highBar, EventType::allAround}));
@@ -91,9 +91,9 @@ TEST(AthleteJson, BadInputsFailTheAthlete)
         {"family as text", [](Json& j) { j["familyInfo"] = "none"; }},
     };
     for (const auto& c : cases)
-        EXPECT_THROW(fromJson<Athlete>(edited(kFullAthlete, c.change)), DecodeError) << c.what;
+        EXPECT_THROW(fromJson<Athlete>(withChange(kFullAthlete, c.change)), DecodeError) << c.what;
 
-    const Athlete lenient = fromJson<Athlete>(edited(kFullAthlete, [](Json& j) {
+    const Athlete lenient = fromJson<Athlete>(withChange(kFullAthlete, [](Json& j) {
         j["id"] = "a1b2c3d4-0000-4000-8000-000000000001";
         j["familyInfo"] = nullptr;
         j["age"] = 11.0;
@@ -135,8 +135,8 @@ TEST(FamilyInfoJson, RoundTripsInDeclaredOrderAndEveryKeyIsRequired)
     const FamilyInfo empty;
     EXPECT_EQ(decodeText<FamilyInfo>(encodeText(empty)), empty);
     for (const char* key : kFamilyKeys) {
-        EXPECT_THROW(fromJson<FamilyInfo>(edited(kFamily, [&](Json& j) { j.erase(key); })), DecodeError) << key;
-        EXPECT_THROW(fromJson<FamilyInfo>(edited(kFamily, [&](Json& j) { j[key] = 1; })), DecodeError) << key;
+        EXPECT_THROW(fromJson<FamilyInfo>(withChange(kFamily, [&](Json& j) { j.erase(key); })), DecodeError) << key;
+        EXPECT_THROW(fromJson<FamilyInfo>(withChange(kFamily, [&](Json& j) { j[key] = 1; })), DecodeError) << key;
     }
 }
 
@@ -167,7 +167,7 @@ TEST(PaymentRecordJson, FullAndMinimalRoundTripInDeclaredOrder)
     EXPECT_EQ(full.note, QStringLiteral("Check #42"));
     EXPECT_FALSE(decodeText<PaymentRecord>(kMinimalPayment).note.has_value());
     EXPECT_FALSE(
-        fromJson<PaymentRecord>(edited(kFullPayment, [](Json& j) { j["note"] = nullptr; })).note.has_value());
+        fromJson<PaymentRecord>(withChange(kFullPayment, [](Json& j) { j["note"] = nullptr; })).note.has_value());
 }
 
 TEST(PaymentRecordJson, BadInputsFailTheRecord)
@@ -184,7 +184,7 @@ TEST(PaymentRecordJson, BadInputsFailTheRecord)
         {"bad athlete UUID", [](Json& j) { j["athleteID"] = "A1B2C3D4-0000-4000-8000-00000000000"; }},
     };
     for (const auto& c : cases)
-        EXPECT_THROW(fromJson<PaymentRecord>(edited(kFullPayment, c.change)), DecodeError) << c.what;
+        EXPECT_THROW(fromJson<PaymentRecord>(withChange(kFullPayment, c.change)), DecodeError) << c.what;
 }
 
 TEST(PaymentRecord, EqualityAndHashCoverEveryField)

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "FieldChangeChecks.h"
+#include "RecordTestSupport.h"
 #include "model/Coach.h"
 #include "model/Judge.h"
 
 using namespace corvexa;
-using corvexa::testing::edited;
+using corvexa::testing::withChange;
 using corvexa::testing::expectEveryFieldCounts;
 using corvexa::testing::FieldChange;
 
@@ -56,9 +56,9 @@ TEST(JudgeJson, BadInputsFailTheJudge)
         {"array instead of object", [](Json& j) { j = Json::array({j}); }},
     };
     for (const auto& c : cases)
-        EXPECT_THROW(fromJson<Judge>(edited(kFullJudge, c.change)), DecodeError) << c.what;
+        EXPECT_THROW(fromJson<Judge>(withChange(kFullJudge, c.change)), DecodeError) << c.what;
 
-    const Judge lowerCaseId = fromJson<Judge>(edited(kFullJudge, [](Json& j) {
+    const Judge lowerCaseId = fromJson<Judge>(withChange(kFullJudge, [](Json& j) {
         j["id"] = "6a1f0c2e-1111-4b2c-9d3e-00000000000a";
         j["federationID"] = nullptr;
     }));
@@ -109,12 +109,12 @@ TEST(CoachJson, BadInputsFailTheCoach)
         {"bad UUID", [](Json& j) { j["id"] = "not-a-uuid"; }},
     };
     for (const auto& c : cases)
-        EXPECT_THROW(fromJson<Coach>(edited(kFullCoach, c.change)), DecodeError) << c.what;
+        EXPECT_THROW(fromJson<Coach>(withChange(kFullCoach, c.change)), DecodeError) << c.what;
 }
 
 TEST(Coach, EmptyClubIsNotNoClub)
 {
-    const Coach emptyClub = fromJson<Coach>(edited(kMinimalCoach, [](Json& j) { j["club"] = ""; }));
+    const Coach emptyClub = fromJson<Coach>(withChange(kMinimalCoach, [](Json& j) { j["club"] = ""; }));
     ASSERT_TRUE(emptyClub.club.has_value());
     EXPECT_TRUE(emptyClub.club->isEmpty());
     EXPECT_TRUE(toJson(emptyClub).contains("club"));

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "FieldChangeChecks.h"
+#include "RecordTestSupport.h"
 #include "model/Meet.h"
 
 using namespace corvexa;
-using corvexa::testing::edited;
+using corvexa::testing::withChange;
 using corvexa::testing::expectEveryFieldCounts;
 using corvexa::testing::FieldChange;
 
@@ -87,7 +87,7 @@ TEST(MeetJson, ProgramAndEventsDefaultsOnRead)
          GymnasticsProgram::wag, kWag},
     };
     for (const auto& c : cases) {
-        const Meet meet = fromJson<Meet>(edited(kBare, c.change));
+        const Meet meet = fromJson<Meet>(withChange(kBare, c.change));
         EXPECT_EQ(meet.program, c.program) << c.what;
         EXPECT_EQ(meet.events, c.events) << c.what;
         EXPECT_TRUE(meet.judges.isEmpty() && meet.coaches.isEmpty() && !meet.location) << c.what;
@@ -130,10 +130,10 @@ TEST(MeetJson, BadInputsFailTheMeet)
         {"judges as object", [](Json& j) { j["judges"] = Json::object(); }},
     };
     for (const auto& c : cases)
-        EXPECT_THROW(fromJson<Meet>(edited(kFull, c.change)), DecodeError) << c.what;
+        EXPECT_THROW(fromJson<Meet>(withChange(kFull, c.change)), DecodeError) << c.what;
 
     const Meet lowerCaseId =
-        fromJson<Meet>(edited(kFull, [](Json& j) { j["id"] = "0d4c3b2a-1234-4abc-8def-0123456789ab"; }));
+        fromJson<Meet>(withChange(kFull, [](Json& j) { j["id"] = "0d4c3b2a-1234-4abc-8def-0123456789ab"; }));
     EXPECT_EQ(lowerCaseId, decodeText<Meet>(kFull));
 }
 

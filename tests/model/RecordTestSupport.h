@@ -1,13 +1,16 @@
 #pragma once
-// Shared checks for the JSON forms of records.
+// Shared checks for the JSON forms of records and for the equality and hash
+// contract of records that define them.
 
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QHashFunctions>
 
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "model/Json.h"
 
@@ -57,6 +60,30 @@ void expectLowerCaseUuidRead(const char* base, const char* key)
     j[key] = lower;
     const Json written = toJson(fromJson<T>(j));
     EXPECT_EQ(written[key], upper);
+}
+
+// A copy of `base` changed in one field.
+template <class T>
+struct FieldChange {
+    const char* field;
+    std::function<void(T&)> change;
+};
+
+// Equal copies hash alike; changing any one field makes the record unequal
+// and (with these sample values) changes its hash, so no field is left out
+// of either.
+template <class T>
+void expectEveryFieldCounts(const T& base, const std::vector<FieldChange<T>>& changes)
+{
+    const T copy = base;
+    EXPECT_TRUE(copy == base);
+    EXPECT_EQ(qHash(copy, 7), qHash(base, 7));
+    for (const auto& c : changes) {
+        T other = base;
+        c.change(other);
+        EXPECT_FALSE(other == base) << c.field;
+        EXPECT_NE(qHash(other, 7), qHash(base, 7)) << c.field;
+    }
 }
 
 } // namespace corvexa::testing

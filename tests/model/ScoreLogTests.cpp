@@ -2,6 +2,10 @@
 
 #include "model/ScoreLog.h"
 
+#include "RecordTestSupport.h"
+
+using corvexa::testing::withChange;
+
 using namespace corvexa;
 
 namespace {
@@ -9,13 +13,6 @@ namespace {
 const char* kFull = R"({"id":"11111111-1111-1111-1111-111111111111","athleteID":"22222222-2222-2222-2222-222222222222","judgeID":"33333333-3333-3333-3333-33333333333A","judgeName":"Ana","apparatus":"beam","value":9.25,"submittedAt":786543210.5,"kind":"normal","isCorrected":true,"correctedValue":9.0,"correctedAt":786543300.25,"corrections":[{"id":"44444444-4444-4444-4444-444444444444","correctedValue":9.0,"correctedAt":786543300.25,"reason":"typo","judgeID":"33333333-3333-3333-3333-33333333333A"}],"correctionReason":"typo","correctedByRole":"judge","correctedBy":"Ana","judgeSlot":"B","deviceID":"IPAD7","sessionID":"55555555-5555-5555-5555-555555555555"})";
 
 const char* kMinimal = R"({"id":"11111111-1111-1111-1111-111111111111","athleteID":"22222222-2222-2222-2222-222222222222","judgeID":"33333333-3333-3333-3333-33333333333A","apparatus":"vault","value":8.5,"submittedAt":1.0,"kind":"scratch","isCorrected":false,"corrections":[],"deviceID":"","sessionID":"55555555-5555-5555-5555-555555555555"})";
-
-Json withChange(const char* base, const std::function<void(Json&)>& change)
-{
-    Json j = Json::parse(base);
-    change(j);
-    return j;
-}
 
 } // namespace
 
