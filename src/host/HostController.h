@@ -225,6 +225,8 @@ public:
     SnapshotWrite autosave(const QString& reason);
     // Whether the last attempt to write the snapshot failed.
     bool lastSnapshotWriteFailed() const { return lastSnapshotWriteFailed_; }
+    // Whether an entry was stored after the last snapshot that was written.
+    bool isScoreUnsaved(const QUuid& id) const { return unsavedScoreIDs_.contains(id); }
     // Whether a restore of the meet from the snapshot may still come.
     bool isRestorePending() const;
     // Logs whether a snapshot waits for the director's decision.
@@ -485,6 +487,8 @@ private:
     int currentIndex_ = 0;
     QPointer<QTimer> heartbeatTimer_;
     bool lastSnapshotWriteFailed_ = false;
+    // Entries stored since the last snapshot that was written.
+    QSet<QUuid> unsavedScoreIDs_;
 };
 
 } // namespace corvexa

@@ -50,6 +50,8 @@ bool HostController::writeSnapshotNow()
 {
     const bool saved = MeetSnapshotManager().save(makeSnapshot());
     lastSnapshotWriteFailed_ = !saved;
+    if (saved)
+        unsavedScoreIDs_.clear();
     return saved;
 }
 

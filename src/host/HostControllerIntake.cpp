@@ -7,7 +7,10 @@
 // goes out only after the snapshot that holds the score was written (or its
 // writing was deliberately skipped). When the write fails the judge keeps the
 // entry and sends it again; the resent entry is then a duplicate, and the
-// write is tried again before it is acknowledged.
+// write is tried again before it is acknowledged. The same holds for an
+// entry that was stored without an answer (by the retry of an athlete not
+// loaded yet, or the replay after a restore): its duplicate is acknowledged
+// only once a snapshot holding it has been written.
 
 #include "host/HostController.h"
 
@@ -60,8 +63,11 @@ void HostController::handleScoreMessage(const QUuid& meetID, const ScoreLog& ent
             return;
         }
     } else if (outcome == ScoreDuplicate) {
-        // The judge resends what it was never told is safe: write again first.
-        if (lastSnapshotWriteFailed_ && autosave(QStringLiteral("scoreAcceptedBeforeAck")) == SnapshotWrite::failed) {
+        // The judge resends what it was never told is safe. When the entry is
+        // not in a written snapshot yet (the last write failed, or it was
+        // stored by a retry or a replay that only asked for a debounced
+        // save), write now before acknowledging it.
+        if (unsavedScoreIDs_.contains(entry.id) && autosave(QStringLiteral("scoreAcceptedBeforeAck")) == SnapshotWrite::failed) {
             logItems(QStringLiteral("❌ scoreAck withheld — snapshot not written:"), uuidText(entry.id));
             return;
         }

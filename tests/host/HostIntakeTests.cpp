@@ -146,6 +146,32 @@ TEST_F(HostIntake, FailedSnapshotWriteWithholdsTheAckUntilTheResentEntryIsSaved)
     EXPECT_EQ(k2->payloads<m::Score>().size(), 1); // a duplicate is never echoed
 }
 
+TEST_F(HostIntake, EntryStoredByALaterRetryIsSavedBeforeItsResentDuplicateIsAcked)
+{
+    hostDurations().scoreRetryMs = 20;
+    const Athlete late = testAthlete("Eve", "Park");
+    const ScoreLog s = entry(*k1, late, 9.0);
+    send(*k1, s);
+    settle();
+    host->setAthletes({ada, bea, cy, late});
+    ASSERT_TRUE(waitUntil([&] { return host->scoreLogs().size() == 1; }));
+    // Stored by the retry: no answer, and only a debounced save is pending.
+    EXPECT_TRUE(k1->received.isEmpty());
+    EXPECT_FALSE(snapshotHolds(s.id));
+    EXPECT_TRUE(host->isScoreUnsaved(s.id));
+
+    std::optional<bool> savedWhenAcked;
+    QObject context;
+    NotificationCenter::instance().observe(LinkNotification::didReceiveNetworkMessage, &context, [&](const Notification& n) {
+        if (n.object.value<ReceivedNetworkMessage>().message.type() == MessageType::scoreAck && !savedWhenAcked)
+            savedWhenAcked = snapshotHolds(s.id);
+    });
+    send(*k1, s);
+    ASSERT_TRUE(waitUntil([&] { return acks(*k1, s.id) == 1; }));
+    EXPECT_EQ(savedWhenAcked, true);
+    EXPECT_FALSE(host->isScoreUnsaved(s.id));
+}
+
 TEST_F(HostIntake, DeliberatelySkippedWriteStillAcknowledges)
 {
     host->setRestoreBlockedForThisLaunch(true);
