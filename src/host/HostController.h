@@ -19,6 +19,12 @@
 //   HostControllerScores.cpp    score storage and the replay of held scores
 //   HostControllerRotation.cpp  rotation groups on their events
 //   HostControllerMessages.cpp  the link's notifications and judge messages
+//   HostControllerIntake.cpp    judge scores, corrections and finals as they arrive
+//   HostControllerCorrections.cpp  the host's score corrections and scratches
+//   HostControllerFinals.cpp    final scores, the live board and banners
+//   HostControllerGroups.cpp    building the working groups and giving events
+//   HostControllerAthletes.cpp  roster loading, notices and the program switch
+//   HostControllerDivisions.cpp age divisions and the athletes' age categories
 
 #include <QHash>
 #include <QList>
@@ -34,6 +40,10 @@
 
 #include "link/HostLinkServer.h"
 #include "model/AgeDivision.h"
+#include "model/AgeDivisionTemplate.h"
+#include "model/AudienceEffect.h"
+#include "model/MeetEnums.h"
+#include "model/ScoreIssue.h"
 #include "model/Athlete.h"
 #include "model/BroadcastBanner.h"
 #include "model/BroadcastState.h"
@@ -62,6 +72,13 @@ struct NetworkMessage;
 struct DemoScoredAthlete {
     Athlete athlete;
     double score = 0;
+};
+
+// A division that holds more athletes than the director asked for.
+struct AgeDivisionSplitSuggestion {
+    QUuid id; // new for every suggestion
+    AgeDivision division;
+    int athleteCount = 0;
 };
 
 // An event that a judge scores: neither allAround nor unassigned.
@@ -201,8 +218,15 @@ public:
     // ---- Autosave and the application lifecycle ----------------------------
     // Replaces the pending debounced save by a new one 0.8 s from now.
     void scheduleAutosave(const QString& reason);
-    // Writes the restore snapshot now, unless restore is blocked or there are no athletes.
-    void autosave(const QString& reason);
+    // What became of a save at once.
+    enum class SnapshotWrite { written, skipped, failed };
+    // Writes the restore snapshot now, unless restore is blocked or there are
+    // no athletes (skipped); failed when the file could not be written.
+    SnapshotWrite autosave(const QString& reason);
+    // Whether the last attempt to write the snapshot failed.
+    bool lastSnapshotWriteFailed() const { return lastSnapshotWriteFailed_; }
+    // Whether an entry was stored after the last snapshot that was written.
+    bool isScoreUnsaved(const QUuid& id) const { return unsavedScoreIDs_.contains(id); }
     // Whether a restore of the meet from the snapshot may still come.
     bool isRestorePending() const;
     // Logs whether a snapshot waits for the director's decision.
@@ -296,8 +320,48 @@ public:
     bool hasTwoJudgeScores(const QUuid& athleteID, EventType event) const;
     // Replays the scores held while a restore was pending; no judge is answered.
     void flushQueuedScores();
+    // Stores a neutral deduction, replacing the earlier one: stored or ignored.
+    int recordDeduction(const ScoreLog& entry);
+
+    // ---- Host corrections and scratches -------------------------------------------
+    void hostCorrectScore(const ScoreIssue& issue);
+    void toggleScratch(int bib);
+
+    // ---- Final scores and the live board ---------------------------------------
+    void publishAthleteScoreToBoard(const QUuid& athleteID, EventType event);
+    void submitFinal(const Athlete& athlete, EventType event, double finalScore, double deduction);
+    void applyFinalResult(const QUuid& athleteID, EventType event, const QUuid& sessionID, double finalScore,
+                          double deduction);
+    bool hasFinalizedResult(const QUuid& athleteID, EventType event) const;
+    double neutralDeductionTotal(const QUuid& athleteID, EventType event) const;
+
+    // ---- Broadcast banners -------------------------------------------------------
+    void sendBroadcastBanner(const QString& message, AudienceEffect effect, double duration);
+
+    // ---- Roster, notices and the program ------------------------------------------
+    void loadAthletes(const QList<Athlete>& athletes);
+    void postSystemNotice(const QString& message);
+    void scheduleProgramChange(GymnasticsProgram program);
+    void changeProgram(GymnasticsProgram program);
+    static QList<QPair<QString, QList<QUuid>>> releasedQueuesForSnapshot(const QHash<EventType, QSet<QUuid>>& queues);
+
+    // ---- Age divisions -------------------------------------------------------------
+    void applyDivisionTemplate(AgeDivisionTemplate divisionTemplate);
+    void recomputeAgeCategories();
+    QList<AgeDivisionSplitSuggestion> divisionSplitSuggestions(int threshold) const;
+    QString ageCategory(const Athlete& athlete) const;
+    void autoApplyTemplates();
+    void makeAutoDivisions();
+    void checkDivisionAssignments() const;
+    std::optional<AgeDivisionSplitSuggestion> divisionSplitSuggestion(const AgeDivision& division, int threshold) const;
 
     // ---- Rotation groups -------------------------------------------------------
+    void addGroup();
+    static QString defaultGroupName(int count);
+    void moveAthleteToGroup(const QUuid& athleteID, const QUuid& groupID);
+    void setGroupEvent(const QUuid& groupID, EventType event);
+    void assignAthleteToEvent(const QUuid& athleteID, EventType event);
+    static PersistentGroup makeDemoGroup(int index, const QList<Athlete>& athletes);
     void applyGroupToEvent(const PersistentGroup& group);
     bool shouldReleaseGroup(const QUuid& groupID) const;
     void appendReleasedQueue(const QUuid& groupID, EventType event);
@@ -349,6 +413,14 @@ Q_SIGNALS:
 
 private:
     int storeScore(const ScoreLog& entry, int retry);
+    // The cases of the dispatcher that carry scores.
+    void handleScoreMessage(const QUuid& meetID, const ScoreLog& entry, const Peer& peer);
+    void handleScoreCorrected(const ScoreLog& entry);
+    void handleUpdateFinalResult(const QUuid& athleteID, EventType event, double deduction);
+    // False, with a log line, when a message names a device other than the sending peer's.
+    bool deviceMatchesPeer(const QString& deviceID, const Peer& peer, const char* kind) const;
+    // Writes the snapshot now and notes whether that worked.
+    bool writeSnapshotNow();
     // Helpers shared by the files of the controller.
     qsizetype judgeIndexForCode(const QString& deviceCode) const;
     qsizetype judgeIndexForPeer(const Peer& peer) const;
@@ -414,6 +486,9 @@ private:
     QString rememberedAssignmentsKey_ = QStringLiteral("rememberedJudgeAssignments");
     int currentIndex_ = 0;
     QPointer<QTimer> heartbeatTimer_;
+    bool lastSnapshotWriteFailed_ = false;
+    // Entries stored since the last snapshot that was written.
+    QSet<QUuid> unsavedScoreIDs_;
 };
 
 } // namespace corvexa

@@ -46,23 +46,36 @@ void HostController::scheduleAutosave(const QString& reason)
     item->start();
 }
 
-void HostController::autosave(const QString& reason)
+bool HostController::writeSnapshotNow()
+{
+    const bool saved = MeetSnapshotManager().save(makeSnapshot());
+    lastSnapshotWriteFailed_ = !saved;
+    if (saved)
+        unsavedScoreIDs_.clear();
+    return saved;
+}
+
+HostController::SnapshotWrite HostController::autosave(const QString& reason)
 {
     if (restoreBlockedForThisLaunch_) {
         logLine(QStringLiteral("🚫 Autosave skipped (restore blocked)"));
-        return;
+        return SnapshotWrite::skipped;
     }
     if (isApplyingCriticalChange_) {
         logLine(QStringLiteral("🧱 Autosave skipped (critical change)"));
-        return;
+        return SnapshotWrite::skipped;
     }
     if (athletes_.isEmpty()) {
         logItems(QStringLiteral("⏭️ Autosave skipped (no athletes yet) reason:"), reason);
-        return;
+        return SnapshotWrite::skipped;
     }
-    MeetSnapshotManager().save(makeSnapshot());
+    if (!writeSnapshotNow()) {
+        logItems(QStringLiteral("❌ Autosave failed:"), reason);
+        return SnapshotWrite::failed;
+    }
     logItems(QStringLiteral("💾 Autosaved snapshot:"), reason, QStringLiteral("| athletes:"),
              QString::number(athletes_.size()), QStringLiteral("| scores:"), QString::number(scoreLogs_.size()));
+    return SnapshotWrite::written;
 }
 
 bool HostController::isRestorePending() const

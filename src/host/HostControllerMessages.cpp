@@ -72,7 +72,50 @@ void HostController::handleMessage(const NetworkMessage& message, const Peer& pe
             logItems(QStringLiteral("⛔️ judgeHello with an unusable device id ignored:"), peer.displayName);
             return;
         }
+        if (!deviceMatchesPeer(deviceID, peer, "judgeHello"))
+            return;
         handleJudgeHello(deviceID, peer);
+        return;
+    }
+    case MessageType::score: {
+        const auto* score = message.get<message::Score>();
+        handleScoreMessage(score->meetID, score->score, peer);
+        return;
+    }
+    case MessageType::scoreCorrected: {
+        const auto* corrected = message.get<message::ScoreCorrected>();
+        if (corrected->meetID != meet_.id || !deviceMatchesPeer(corrected->score.deviceID, peer, "scoreCorrected"))
+            return;
+        handleScoreCorrected(corrected->score);
+        return;
+    }
+    case MessageType::updateFinalResult: {
+        const auto* update = message.get<message::UpdateFinalResult>();
+        if (update->meetID != meet_.id)
+            return;
+        handleUpdateFinalResult(update->athleteID, update->apparatus, update->deduction);
+        return;
+    }
+    case MessageType::finalizeScore: {
+        // The judge's own figure is never used: the host computes the final itself.
+        const auto* finalize = message.get<message::FinalizeScore>();
+        if (finalize->meetID != meet_.id)
+            return;
+        publishAthleteScoreToBoard(finalize->athleteID, finalize->apparatus);
+        checkGroupRotation(finalize->athleteID, finalize->apparatus);
+        return;
+    }
+    case MessageType::scoreIssue: {
+        // A report names the entry it is about; that entry's device must be the sender.
+        const ScoreIssue& issue = message.get<message::ScoreIssue>()->issue;
+        if (issue.originalScoreID)
+            for (const ScoreLog& log : scoreLogs_)
+                if (log.id == *issue.originalScoreID) {
+                    if (!deviceMatchesPeer(log.deviceID, peer, "scoreIssue"))
+                        return;
+                    break;
+                }
+        hostCorrectScore(issue);
         return;
     }
     case MessageType::judgeBattery: {

@@ -209,8 +209,8 @@ MeetSnapshot HostController::makeSnapshot() const
     snapshot.currentEventIndex = currentEventIndex_;
     for (const ConnectedJudge& judge : connectedJudges_)
         snapshot.judges.push_back(ConnectedJudgeSnapshot::of(judge, now));
-    for (auto it = releasedAthleteIDsByEvent_.cbegin(); it != releasedAthleteIDsByEvent_.cend(); ++it)
-        snapshot.releasedAthleteQueues.insert(rawValue(it.key()), QList<QUuid>(it.value().begin(), it.value().end()));
+    for (const auto& [event, ids] : releasedQueuesForSnapshot(releasedAthleteIDsByEvent_))
+        snapshot.releasedAthleteQueues.insert(event, ids);
     snapshot.sessions = sessions_;
     snapshot.activeSessionID = activeSessionID_;
     snapshot.savedAt = now;
@@ -223,7 +223,10 @@ void HostController::saveRotationSnapshot()
         logLine(QStringLiteral("🚫 isolated rotation snapshot skipped (restore blocked)"));
         return;
     }
-    MeetSnapshotManager().save(makeSnapshot());
+    if (!writeSnapshotNow()) {
+        logLine(QStringLiteral("❌ Rotation snapshot failed"));
+        return;
+    }
     logLine(QStringLiteral("💾 Meet snapshot saved after isolated rotation"));
 }
 

@@ -132,6 +132,7 @@ int HostController::storeScore(const ScoreLog& entry, int retry)
     }
     // 13.
     processedScoreIDs_.insert(entry.id);
+    unsavedScoreIDs_.insert(entry.id);
     // 14. A neutral deduction replaces the earlier one.
     if (copy.kind == ScoreEntryKind::neutralDeduction) {
         scoreLogs_.removeIf([&](const ScoreLog& s) {

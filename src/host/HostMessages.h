@@ -44,4 +44,24 @@ inline NetworkMessage meetModeMessage(const QUuid& meetID, bool judgeSelectsGymn
     return {message::MeetMode{meetID, MeetMode{judgeSelectsGymnast}}};
 }
 
+inline NetworkMessage scoreMessage(const QUuid& meetID, const ScoreLog& entry)
+{
+    return {message::Score{meetID, entry}};
+}
+
+inline NetworkMessage scoreAckMessage(const QUuid& scoreID)
+{
+    return {message::ScoreAck{scoreID}};
+}
+
+inline NetworkMessage scoreCorrectedMessage(const QUuid& meetID, const ScoreLog& entry)
+{
+    return {message::ScoreCorrected{meetID, entry}};
+}
+
+inline NetworkMessage broadcastBannerMessage(const QUuid& meetID, const BroadcastBanner& banner)
+{
+    return {message::BroadcastBanner{meetID, banner}};
+}
+
 } // namespace corvexa

@@ -1,0 +1,67 @@
+// The host's own changes of score entries: a judge's request to edit one of
+// its scores, and the director's scratch of an athlete by bib number. Both
+// change the logs, so both ask for an autosave like every other change of
+// the logs: a crash right after them loses nothing.
+
+#include "host/HostController.h"
+
+#include <QHostInfo>
+
+#include "host/HostMessages.h"
+#include "model/Clock.h"
+#include "model/HostCorrection.h"
+#include "model/Log.h"
+
+namespace corvexa {
+
+void HostController::hostCorrectScore(const ScoreIssue& issue)
+{
+    const HostCorrection correction = HostCorrection::of(issue, scoreLogs_);
+    if (correction.outcome == HostCorrection::Outcome::notActedOn)
+        return;
+    if (correction.outcome == HostCorrection::Outcome::scoreNotFound) {
+        logLine(QStringLiteral("❌ Score not found for correction"));
+        return;
+    }
+    scoreLogs_[correction.index] = correction.entry;
+    Q_EMIT scoreLogsChanged();
+    logItems(QStringLiteral("✏️ Host corrected score:"), QString::number(*correction.entry.correctedValue));
+    sendToAllConnected(scoreCorrectedMessage(meet_.id, correction.entry));
+    scheduleAutosave(QStringLiteral("updateSession"));
+    if (hasFinalizedResult(correction.entry.athleteID, correction.entry.apparatus))
+        publishAthleteScoreToBoard(correction.entry.athleteID, correction.entry.apparatus);
+}
+
+void HostController::toggleScratch(int bib)
+{
+    const QUuid sessionID = activeSessionID_.value_or(QUuid::createUuid());
+    const auto athlete = std::find_if(athletes_.begin(), athletes_.end(),
+                                      [&](const Athlete& a) { return a.bibNumber && *a.bibNumber == bib; });
+    if (athlete == athletes_.end()) {
+        logItems(QStringLiteral("❌ No athlete found with bib"), QString::number(bib));
+        return;
+    }
+    athlete->isScratched = !athlete->isScratched;
+    const bool nowScratched = athlete->isScratched;
+
+    ScoreLog marker;
+    marker.id = QUuid::createUuid();
+    marker.athleteID = athlete->id;
+    marker.judgeID = QUuid::createUuid();
+    marker.apparatus = EventType::unassigned;
+    marker.value = 0;
+    marker.submittedAt = Clock::nowDate();
+    marker.kind = ScoreEntryKind::scratch;
+    marker.isCorrected = false;
+    marker.correctedByRole = ScoreEditor::host;
+    marker.correctedBy = QStringLiteral("HOST");
+    marker.deviceID = QHostInfo::localHostName();
+    marker.sessionID = sessionID;
+    Q_EMIT athletesChanged();
+    scoreLogs_.push_back(marker);
+    Q_EMIT scoreLogsChanged();
+    logLine(nowScratched ? QStringLiteral("✅ Athlete scratched + logged") : QStringLiteral("✅ Scratch removed + logged"));
+    scheduleAutosave(QStringLiteral("updateSession"));
+}
+
+} // namespace corvexa

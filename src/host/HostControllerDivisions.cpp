@@ -1,0 +1,142 @@
+// Age divisions and the athletes' age categories: built-in templates, the
+// automatic Junior and Senior divisions of every level, the category of each
+// athlete, and the divisions that have grown too large.
+
+#include "host/HostController.h"
+
+#include <QStringList>
+
+#include "model/Log.h"
+
+namespace corvexa {
+
+namespace {
+const QString kUnassigned = QStringLiteral("Unassigned");
+
+QStringList distinctLevels(const QList<Athlete>& athletes)
+{
+    QStringList levels;
+    for (const Athlete& athlete : athletes)
+        if (!levels.contains(athlete.level))
+            levels.push_back(athlete.level);
+    return levels;
+}
+} // namespace
+
+void HostController::applyDivisionTemplate(AgeDivisionTemplate divisionTemplate)
+{
+    const QString level = rawValue(divisionTemplate);
+    for (const DivisionDef& def : divisions(divisionTemplate)) {
+        const bool present = std::any_of(ageDivisions_.cbegin(), ageDivisions_.cend(), [&](const AgeDivision& d) {
+            return d.name == def.name && d.level == level;
+        });
+        if (present)
+            continue;
+        AgeDivision division;
+        division.id = QUuid::createUuid();
+        division.name = def.name;
+        division.level = level;
+        division.minAge = def.minAge;
+        division.maxAge = def.maxAge;
+        division.isActive = true;
+        ageDivisions_.push_back(division);
+    }
+    Q_EMIT ageDivisionsChanged();
+    recomputeAgeCategories();
+    QStringList names;
+    for (const AgeDivision& division : ageDivisions_)
+        names.push_back(division.name);
+    logItems(QStringLiteral("📊 Active age divisions:"), QStringLiteral("[") + names.join(QStringLiteral(", ")) + QStringLiteral("]"));
+}
+
+void HostController::recomputeAgeCategories()
+{
+    for (Athlete& athlete : athletes_)
+        athlete.ageCategory = ageCategory(athlete);
+    Q_EMIT athletesChanged();
+    checkDivisionAssignments();
+}
+
+QList<AgeDivisionSplitSuggestion> HostController::divisionSplitSuggestions(int threshold) const
+{
+    QList<AgeDivisionSplitSuggestion> suggestions;
+    for (const AgeDivision& division : ageDivisions_)
+        if (division.isActive)
+            if (std::optional<AgeDivisionSplitSuggestion> s = divisionSplitSuggestion(division, threshold))
+                suggestions.push_back(*s);
+    return suggestions;
+}
+
+QString HostController::ageCategory(const Athlete& athlete) const
+{
+    if (!athlete.age)
+        return kUnassigned;
+    for (const AgeDivision& division : ageDivisions_)
+        if (division.level.compare(athlete.level, Qt::CaseInsensitive) == 0 && division.holdsAge(*athlete.age))
+            return division.name;
+    return kUnassigned;
+}
+
+void HostController::autoApplyTemplates()
+{
+    const QStringList levels = distinctLevels(athletes_);
+    for (const QString& level : levels)
+        for (AgeDivisionTemplate t : allAgeDivisionTemplates())
+            if (rawValue(t) == level) {
+                applyDivisionTemplate(t);
+                break;
+            }
+    logItems(QStringLiteral("📊 Templates auto-applied:"), QStringLiteral("[") + levels.join(QStringLiteral(", ")) + QStringLiteral("]"));
+}
+
+void HostController::makeAutoDivisions()
+{
+    const QStringList levels = distinctLevels(athletes_);
+    QList<AgeDivision> divisions;
+    for (const QString& level : levels) {
+        AgeDivision junior;
+        junior.id = QUuid::createUuid();
+        junior.name = level + QStringLiteral(" Junior");
+        junior.level = level;
+        junior.minAge = 0;
+        junior.maxAge = 10;
+        AgeDivision senior;
+        senior.id = QUuid::createUuid();
+        senior.name = level + QStringLiteral(" Senior");
+        senior.level = level;
+        senior.minAge = 11;
+        divisions.push_back(junior);
+        divisions.push_back(senior);
+    }
+    setAgeDivisions(divisions);
+    recomputeAgeCategories();
+    logItems(QStringLiteral("✅ Auto divisions created:"), QString::number(divisions.size()));
+}
+
+void HostController::checkDivisionAssignments() const
+{
+    for (const Athlete& athlete : athletes_) {
+        if (!athlete.ageCategory) {
+            logItems(QStringLiteral("⚠️ NO DIVISION:"), athlete.firstName, athlete.level);
+            continue;
+        }
+        if (!athlete.ageCategory->toLower().contains(athlete.level.toLower()))
+            logItems(QStringLiteral("⚠️ DIVISION MISMATCH:"), athlete.firstName, QStringLiteral("level"), athlete.level,
+                     QStringLiteral("assigned to"), *athlete.ageCategory);
+    }
+}
+
+std::optional<AgeDivisionSplitSuggestion> HostController::divisionSplitSuggestion(const AgeDivision& division,
+                                                                                  int threshold) const
+{
+    const auto count = std::count_if(athletes_.cbegin(), athletes_.cend(), [&](const Athlete& a) {
+        return a.ageCategory == division.name && !a.isScratched;
+    });
+    if (count <= threshold)
+        return std::nullopt;
+    logItems(QStringLiteral("🧪 Division:"), division.name, QStringLiteral("| athletes:"), QString::number(count),
+             QStringLiteral("| threshold:"), QString::number(threshold));
+    return AgeDivisionSplitSuggestion{QUuid::createUuid(), division, int(count)};
+}
+
+} // namespace corvexa

@@ -1,0 +1,146 @@
+// Final scores and the live board: the host computes an athlete's final on
+// an event from its own entries by the event-score rule, accepts it while
+// the meet is live, puts it on the board that the public display and every
+// judge device follow, and records it in the final results. Also the
+// director's broadcast banners.
+
+#include "host/HostController.h"
+
+#include <QTimer>
+
+#include <charconv>
+
+#include "host/HostMessages.h"
+#include "link/LinkNotifications.h"
+#include "model/Clock.h"
+#include "model/Log.h"
+#include "model/NotificationCenter.h"
+#include "model/ScoreRule.h"
+
+namespace corvexa {
+
+namespace {
+
+// The shortest text that reads back to the same number, with at least one
+// digit after the point.
+QString shortestDecimal(double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    QString text = QString::fromLatin1(buffer, result.ptr - buffer);
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')) && !text.contains(QLatin1Char('n'))
+        && !text.contains(QLatin1Char('i')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+} // namespace
+
+void HostController::publishAthleteScoreToBoard(const QUuid& athleteID, EventType event)
+{
+    if (event == EventType::unassigned)
+        return;
+    const auto athlete = std::find_if(athletes_.cbegin(), athletes_.cend(), [&](const Athlete& a) { return a.id == athleteID; });
+    if (athlete == athletes_.cend()) {
+        logLine(QStringLiteral("⚠️ publishAthleteScoreToBoard — athlete not found"));
+        return;
+    }
+    const std::optional<double> final = computeFinalScore(athleteID, event, scoreLogs_);
+    if (!final) {
+        logLine(QStringLiteral("⏳ publishAthleteScoreToBoard — not enough judge scores yet"));
+        return;
+    }
+    submitFinal(*athlete, event, *final, neutralDeductionTotal(athleteID, event));
+}
+
+void HostController::submitFinal(const Athlete& athlete, EventType event, double finalScore, double deduction)
+{
+    const bool live = broadcastState_ ? broadcastState_->phase == MeetPhase::live : false;
+    if (!live && currentState_.phase != MeetPhase::live && meet_.phase != MeetPhase::live) {
+        logLine(QStringLiteral("⛔️ Not live (authoritative) — score ignored"));
+        return;
+    }
+    const QUuid sessionID = activeSessionID_.value_or(meet_.id);
+    logLine(QStringLiteral("🧪 SUBMIT FINAL:"));
+    logItems(QStringLiteral("   athlete:"), uuidText(athlete.id));
+    logItems(QStringLiteral("   event:"), rawValue(event));
+    logItems(QStringLiteral("   finalScore:"), shortestDecimal(finalScore));
+    logItems(QStringLiteral("   deduction:"), shortestDecimal(deduction));
+
+    // The result is recorded one turn of the main queue later.
+    const QUuid athleteID = athlete.id;
+    QTimer::singleShot(0, this, [this, athleteID, event, sessionID, finalScore, deduction] {
+        applyFinalResult(athleteID, event, sessionID, finalScore, deduction);
+    });
+
+    LiveScoreState score;
+    score.athleteID = athlete.id;
+    score.apparatus = event;
+    score.neutralDeduction = deduction;
+    score.finalScore = finalScore;
+    score.isFinal = true;
+    for (const ScoreLog& log : scoreLogs_)
+        if (log.athleteID == athlete.id && log.apparatus == event && log.isCorrected) {
+            score.correctedBy = log.correctedBy;
+            break;
+        }
+    BroadcastState state;
+    state.meetName = meet_.name;
+    state.currentAthleteID = athlete.id;
+    state.currentAthleteName = athlete.firstName + QLatin1Char(' ') + athlete.lastName;
+    state.currentEvent = event;
+    state.liveScore = score;
+    state.phase = MeetPhase::live;
+    setBroadcastState(state);
+    sendToAllConnected(broadcastMessage(meet_.id, state));
+    scheduleAutosave(QStringLiteral("updateSession"));
+}
+
+void HostController::applyFinalResult(const QUuid& athleteID, EventType event, const QUuid& sessionID,
+                                      double finalScore, double deduction)
+{
+    FinalResult result;
+    result.id = QUuid::createUuid();
+    result.athleteID = athleteID;
+    result.apparatus = event;
+    result.finalScore = finalScore;
+    result.timestamp = Clock::nowDate();
+    result.sessionID = sessionID;
+    result.neutralDeduction = deduction;
+    result.isFinalized = true;
+    const auto existing = std::find_if(finalResults_.begin(), finalResults_.end(), [&](const FinalResult& r) {
+        return r.athleteID == athleteID && r.apparatus == event;
+    });
+    if (existing != finalResults_.end())
+        *existing = result;
+    else
+        finalResults_.push_back(result);
+    Q_EMIT finalResultsChanged();
+    checkGroupRotation(athleteID, event);
+}
+
+bool HostController::hasFinalizedResult(const QUuid& athleteID, EventType event) const
+{
+    return std::any_of(finalResults_.cbegin(), finalResults_.cend(), [&](const FinalResult& r) {
+        return r.athleteID == athleteID && r.apparatus == event && r.isFinalized;
+    });
+}
+
+double HostController::neutralDeductionTotal(const QUuid& athleteID, EventType event) const
+{
+    return neutralDeductionFor(athleteID, event, scoreLogs_);
+}
+
+void HostController::sendBroadcastBanner(const QString& message, AudienceEffect effect, double duration)
+{
+    logItems(QStringLiteral("🚀 HOST sending broadcast banner:"), message);
+    BroadcastBanner banner;
+    banner.id = QUuid::createUuid();
+    banner.message = message;
+    banner.effect = effect;
+    banner.duration = duration;
+    NotificationCenter::instance().post(LinkNotification::didReceiveBroadcastBanner, QVariant::fromValue(banner));
+    sendToAllConnected(broadcastBannerMessage(meet_.id, banner));
+}
+
+} // namespace corvexa

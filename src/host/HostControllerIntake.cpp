@@ -1,0 +1,141 @@
+// Judge scores as they arrive: the meet check and the queue of a pending
+// restore, the device check, storage with its echo, the snapshot written at
+// once and the acknowledgement; judges' corrections of their own entries;
+// neutral deductions on a final.
+//
+// "scoreAck" tells a judge device that the host holds its score safely, so it
+// goes out only after the snapshot that holds the score was written (or its
+// writing was deliberately skipped). When the write fails the judge keeps the
+// entry and sends it again; the resent entry is then a duplicate, and the
+// write is tried again before it is acknowledged. The same holds for an
+// entry that was stored without an answer (by the retry of an athlete not
+// loaded yet, or the replay after a restore): its duplicate is acknowledged
+// only once a snapshot holding it has been written.
+
+#include "host/HostController.h"
+
+#include "host/HostMessages.h"
+#include "link/HostMCManager.h"
+#include "model/Clock.h"
+#include "model/Log.h"
+
+namespace corvexa {
+
+bool HostController::deviceMatchesPeer(const QString& deviceID, const Peer& peer, const char* kind) const
+{
+    if (deviceID.isEmpty())
+        return true;
+    if (HostMCManager::deviceIDFromDisplayName(peer.displayName) == deviceID)
+        return true;
+    // A paired device never speaks for another one.
+    logItems(QStringLiteral("⛔️ %1 ignored — device id is not the sender's:").arg(QLatin1String(kind)), deviceID,
+             QStringLiteral("| peer:"), peer.displayName);
+    return false;
+}
+
+void HostController::handleScoreMessage(const QUuid& meetID, const ScoreLog& entry, const Peer& peer)
+{
+    if (meetID != meet_.id) {
+        if (isRestorePending()) {
+            const bool queued = std::any_of(scoresQueuedDuringRestore_.cbegin(), scoresQueuedDuringRestore_.cend(),
+                                            [&](const ScoreLog& s) { return s.id == entry.id; });
+            if (queued)
+                return;
+            scoresQueuedDuringRestore_.push_back(entry);
+            logItems(QStringLiteral("⏳ Score queued until restore completes:"), uuidText(entry.id));
+            logLine(QStringLiteral("🛡️ restore pending window active: true"));
+            logItems(QStringLiteral("📦 queued scores count:"), QString::number(scoresQueuedDuringRestore_.size()));
+            return;
+        }
+        logItems(QStringLiteral("⛔️ Score ignored — wrong meet:"), uuidText(meetID), QStringLiteral("expected:"),
+                 uuidText(meet_.id));
+        return;
+    }
+    if (!deviceMatchesPeer(entry.deviceID, peer, "score"))
+        return;
+
+    const int outcome = entry.kind == ScoreEntryKind::neutralDeduction ? recordDeduction(entry) : storeScore(entry);
+    if (outcome == ScoreStored) {
+        // Echo first, the snapshot second, the acknowledgement last.
+        sendToAllConnected(scoreMessage(meet_.id, entry));
+        if (autosave(QStringLiteral("scoreAcceptedBeforeAck")) == SnapshotWrite::failed) {
+            logItems(QStringLiteral("❌ scoreAck withheld — snapshot not written:"), uuidText(entry.id));
+            return;
+        }
+    } else if (outcome == ScoreDuplicate) {
+        // The judge resends what it was never told is safe. When the entry is
+        // not in a written snapshot yet (the last write failed, or it was
+        // stored by a retry or a replay that only asked for a debounced
+        // save), write now before acknowledging it.
+        if (unsavedScoreIDs_.contains(entry.id) && autosave(QStringLiteral("scoreAcceptedBeforeAck")) == SnapshotWrite::failed) {
+            logItems(QStringLiteral("❌ scoreAck withheld — snapshot not written:"), uuidText(entry.id));
+            return;
+        }
+    } else {
+        return;
+    }
+    sendTo(scoreAckMessage(entry.id), peer);
+}
+
+void HostController::handleScoreCorrected(const ScoreLog& entry)
+{
+    const auto stored = std::find_if(scoreLogs_.begin(), scoreLogs_.end(), [&](const ScoreLog& s) { return s.id == entry.id; });
+    if (stored == scoreLogs_.end()) {
+        logLine(QStringLiteral("⚠️ scoreCorrected recibido sin original — ignorado para evitar duplicados"));
+        return;
+    }
+    stored->correctedValue = entry.correctedValue;
+    stored->correctedAt = entry.correctedAt;
+    stored->isCorrected = entry.isCorrected;
+    stored->correctedBy = entry.correctedBy;
+    stored->correctedByRole = entry.correctedByRole;
+    if (entry.correctionReason && !entry.correctionReason->isEmpty())
+        stored->correctionReason = entry.correctionReason;
+    const QUuid athleteID = stored->athleteID;
+    const EventType event = stored->apparatus;
+    Q_EMIT scoreLogsChanged();
+    // A changed entry reaches the snapshot like every other change of the logs.
+    scheduleAutosave(QStringLiteral("updateSession"));
+    publishAthleteScoreToBoard(athleteID, event);
+}
+
+void HostController::handleUpdateFinalResult(const QUuid& athleteID, EventType event, double deduction)
+{
+    for (FinalResult& result : finalResults_)
+        if (result.athleteID == athleteID && result.apparatus == event) {
+            result.neutralDeduction = deduction;
+            Q_EMIT finalResultsChanged();
+            return;
+        }
+    FinalResult result;
+    result.id = QUuid::createUuid();
+    result.athleteID = athleteID;
+    result.apparatus = event;
+    result.finalScore = 0;
+    result.timestamp = Clock::nowDate();
+    result.sessionID = activeSessionID_.value_or(QUuid::createUuid());
+    result.neutralDeduction = deduction;
+    result.isFinalized = false;
+    finalResults_.push_back(result);
+    Q_EMIT finalResultsChanged();
+}
+
+int HostController::recordDeduction(const ScoreLog& entry)
+{
+    const auto athlete = std::find_if(athletes_.cbegin(), athletes_.cend(),
+                                      [&](const Athlete& a) { return a.id == entry.athleteID; });
+    if (athlete != athletes_.cend() && isSessionOrMeetCompleted(entry, *athlete)) {
+        logLine(QStringLiteral("⛔️ Deduction ignored — session or meet completed"));
+        return ScoreIgnored;
+    }
+    scoreLogs_.removeIf([&](const ScoreLog& s) {
+        return s.kind == ScoreEntryKind::neutralDeduction && s.athleteID == entry.athleteID && s.apparatus == entry.apparatus;
+    });
+    scoreLogs_.push_back(entry);
+    Q_EMIT scoreLogsChanged();
+    logItems(QStringLiteral("🟡 Deduction replaced:"), QString::number(entry.value));
+    scheduleAutosave(QStringLiteral("updateSession"));
+    return ScoreStored;
+}
+
+} // namespace corvexa

@@ -1,0 +1,510 @@
+// Judge scores reaching the host over the real loopback link: the echo, the
+// snapshot written before the acknowledgement, a failed write that withholds
+// it, duplicates, the restore queue, wrong meets, scratched athletes,
+// re-scoring and a device that claims to be another. Then the decisions of
+// score storage itself, as a table.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include <functional>
+
+#include "HostTestSupport.h"
+
+using namespace corvexa;
+using namespace corvexa::testing;
+namespace m = corvexa::message;
+
+namespace {
+
+class HostIntake : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetHostEnvironment();
+        host = makeHost();
+        cy.isScratched = true;
+        host->setAthletes({ada, bea, cy});
+        k1 = join(QStringLiteral("K1"));
+        k2 = join(QStringLiteral("K2"));
+        ASSERT_TRUE(waitUntil([&] { return host->mcManager().connectedPeers().size() == 2; }));
+    }
+    void TearDown() override
+    {
+        QDir(MeetSnapshotManager().snapshotURL()).removeRecursively();
+        resetHostEnvironment();
+    }
+
+    std::unique_ptr<JudgeEnd> join(const QString& code)
+    {
+        auto judge = std::make_unique<JudgeEnd>(code, portOf(*host));
+        EXPECT_TRUE(judge->waitJoined());
+        return judge;
+    }
+
+    static ScoreLog entry(const JudgeEnd& judge, const Athlete& athlete, double value,
+                          ScoreEntryKind kind = ScoreEntryKind::normal)
+    {
+        ScoreLog s;
+        s.id = QUuid::createUuid();
+        s.athleteID = athlete.id;
+        s.judgeID = QUuid::fromString(QStringLiteral("00000000-0000-4000-8000-0000000000") + judge.manager->deviceID());
+        s.apparatus = EventType::vault;
+        s.value = value;
+        s.kind = kind;
+        s.deviceID = judge.manager->deviceID();
+        return s;
+    }
+    void send(JudgeEnd& judge, const ScoreLog& s, std::optional<QUuid> meetID = {})
+    {
+        judge.manager->send(NetworkMessage{m::Score{meetID.value_or(host->meet().id), s}});
+    }
+    static int acks(const JudgeEnd& judge, const QUuid& id)
+    {
+        int n = 0;
+        for (const auto& ack : judge.payloads<m::ScoreAck>())
+            n += ack.scoreID == id ? 1 : 0;
+        return n;
+    }
+    static bool snapshotHolds(const QUuid& id)
+    {
+        const std::optional<MeetSnapshot> snapshot = MeetSnapshotManager().load();
+        return snapshot && std::any_of(snapshot->scoreLogs.cbegin(), snapshot->scoreLogs.cend(),
+                                       [&](const ScoreLog& s) { return s.id == id; });
+    }
+    // Lets in-flight packets arrive.
+    static void settle() { waitUntil([] { return false; }, 200); }
+
+    Athlete ada = testAthlete("Ada", "Lind");
+    Athlete bea = testAthlete("Bea", "Moss");
+    Athlete cy = testAthlete("Cy", "Nord");
+    std::unique_ptr<HostController> host;
+    std::unique_ptr<JudgeEnd> k1;
+    std::unique_ptr<JudgeEnd> k2;
+};
+
+} // namespace
+
+TEST_F(HostIntake, StoredScoreIsEchoedToEveryJudgeAndSavedBeforeItsAck)
+{
+    const ScoreLog s = entry(*k1, ada, 9.25);
+    // What the snapshot holds at the instant the acknowledgement reaches the judge.
+    std::optional<bool> savedWhenAcked;
+    QObject context;
+    NotificationCenter::instance().observe(LinkNotification::didReceiveNetworkMessage, &context, [&](const Notification& n) {
+        const auto r = n.object.value<ReceivedNetworkMessage>();
+        if (r.message.type() == MessageType::scoreAck && !savedWhenAcked)
+            savedWhenAcked = snapshotHolds(s.id);
+    });
+    LogCapture log;
+    send(*k1, s);
+    ASSERT_TRUE(k1->waitFor(MessageType::scoreAck));
+    ASSERT_TRUE(k2->waitFor(MessageType::score));
+    EXPECT_EQ(savedWhenAcked, true);
+    EXPECT_TRUE(log.contains("💾 Autosaved snapshot: scoreAcceptedBeforeAck"));
+    // The sender gets the echo first, then its acknowledgement; the other judge only the echo.
+    EXPECT_EQ(k1->kinds(), (QList<MessageType>{MessageType::score, MessageType::scoreAck}));
+    EXPECT_EQ(acks(*k1, s.id), 1);
+    const auto echo = k2->payloads<m::Score>().at(0);
+    EXPECT_EQ(echo.meetID, host->meet().id);
+    EXPECT_EQ(echo.score.id, s.id);
+    EXPECT_FALSE(echo.score.judgeName.has_value()); // the entry as received, not the stored copy
+    settle();
+    EXPECT_FALSE(k2->first(MessageType::scoreAck));
+    EXPECT_TRUE(log.contains("📥 HOST RECEIVED MESSAGE:"));
+}
+
+TEST_F(HostIntake, FailedSnapshotWriteWithholdsTheAckUntilTheResentEntryIsSaved)
+{
+    // A folder where the snapshot file belongs: the write cannot succeed.
+    const QString path = MeetSnapshotManager().snapshotURL();
+    QFile::remove(path);
+    ASSERT_TRUE(QDir().mkpath(path));
+    LogCapture log;
+    const ScoreLog s = entry(*k1, ada, 9.0);
+    send(*k1, s);
+    ASSERT_TRUE(k2->waitFor(MessageType::score));
+    settle();
+    EXPECT_EQ(acks(*k1, s.id), 0);
+    EXPECT_TRUE(host->lastSnapshotWriteFailed());
+    EXPECT_TRUE(log.contains("❌ scoreAck withheld — snapshot not written: " + uuidText(s.id)));
+    EXPECT_EQ(host->scoreLogs().size(), 1); // held in memory all the same
+
+    // Resent while the folder is still in the way: still no ack.
+    send(*k1, s);
+    settle();
+    EXPECT_EQ(acks(*k1, s.id), 0);
+
+    // Once the file can be written the resent duplicate is saved, then acknowledged.
+    ASSERT_TRUE(QDir(path).removeRecursively());
+    send(*k1, s);
+    ASSERT_TRUE(waitUntil([&] { return acks(*k1, s.id) == 1; }));
+    EXPECT_TRUE(snapshotHolds(s.id));
+    EXPECT_FALSE(host->lastSnapshotWriteFailed());
+    EXPECT_EQ(host->scoreLogs().size(), 1);
+    EXPECT_EQ(k2->payloads<m::Score>().size(), 1); // a duplicate is never echoed
+}
+
+TEST_F(HostIntake, EntryStoredByALaterRetryIsSavedBeforeItsResentDuplicateIsAcked)
+{
+    hostDurations().scoreRetryMs = 20;
+    const Athlete late = testAthlete("Eve", "Park");
+    const ScoreLog s = entry(*k1, late, 9.0);
+    send(*k1, s);
+    settle();
+    host->setAthletes({ada, bea, cy, late});
+    ASSERT_TRUE(waitUntil([&] { return host->scoreLogs().size() == 1; }));
+    // Stored by the retry: no answer, and only a debounced save is pending.
+    EXPECT_TRUE(k1->received.isEmpty());
+    EXPECT_FALSE(snapshotHolds(s.id));
+    EXPECT_TRUE(host->isScoreUnsaved(s.id));
+
+    std::optional<bool> savedWhenAcked;
+    QObject context;
+    NotificationCenter::instance().observe(LinkNotification::didReceiveNetworkMessage, &context, [&](const Notification& n) {
+        if (n.object.value<ReceivedNetworkMessage>().message.type() == MessageType::scoreAck && !savedWhenAcked)
+            savedWhenAcked = snapshotHolds(s.id);
+    });
+    send(*k1, s);
+    ASSERT_TRUE(waitUntil([&] { return acks(*k1, s.id) == 1; }));
+    EXPECT_EQ(savedWhenAcked, true);
+    EXPECT_FALSE(host->isScoreUnsaved(s.id));
+}
+
+TEST_F(HostIntake, DeliberatelySkippedWriteStillAcknowledges)
+{
+    host->setRestoreBlockedForThisLaunch(true);
+    const ScoreLog s = entry(*k1, ada, 9.0);
+    send(*k1, s);
+    ASSERT_TRUE(waitUntil([&] { return acks(*k1, s.id) == 1; }));
+    EXPECT_FALSE(QFile::exists(MeetSnapshotManager().snapshotURL()));
+}
+
+TEST_F(HostIntake, DuplicateGetsOnlyAnAck)
+{
+    const ScoreLog s = entry(*k1, ada, 9.0);
+    send(*k1, s);
+    ASSERT_TRUE(waitUntil([&] { return acks(*k1, s.id) == 1; }));
+    LogCapture log;
+    send(*k1, s);
+    ASSERT_TRUE(waitUntil([&] { return acks(*k1, s.id) == 2; }));
+    settle();
+    EXPECT_EQ(k1->payloads<m::Score>().size(), 1);
+    EXPECT_EQ(k2->payloads<m::Score>().size(), 1);
+    EXPECT_FALSE(log.contains("💾 Autosaved snapshot: scoreAcceptedBeforeAck"));
+}
+
+TEST_F(HostIntake, OtherMeetIsQueuedOnceWhileARestoreIsPendingElseDropped)
+{
+    const QUuid otherMeet = QUuid::createUuid();
+    const ScoreLog s = entry(*k1, ada, 9.0);
+    Settings::setValue(QStringLiteral("meetWasLiveOnLastLaunch"), true);
+    LogCapture log;
+    send(*k1, s, otherMeet);
+    send(*k1, s, otherMeet);
+    ASSERT_TRUE(waitUntil([&] { return log.count("📥 HOST RECEIVED MESSAGE:") == 2; }));
+    EXPECT_EQ(host->scoresQueuedDuringRestore().size(), 1);
+    EXPECT_EQ(log.count("⏳ Score queued until restore completes: " + uuidText(s.id)), 1);
+    EXPECT_EQ(log.count("📦 queued scores count: 1"), 1);
+
+    Settings::setValue(QStringLiteral("meetWasLiveOnLastLaunch"), false);
+    const ScoreLog t = entry(*k1, bea, 9.0);
+    send(*k1, t, otherMeet);
+    ASSERT_TRUE(waitUntil([&] { return log.contains("⛔️ Score ignored — wrong meet: " + uuidText(otherMeet)); }));
+    settle();
+    EXPECT_TRUE(k1->received.isEmpty());
+    EXPECT_TRUE(host->scoreLogs().isEmpty());
+}
+
+TEST_F(HostIntake, ScratchedAthleteIsIgnoredAndReScoringReplaces)
+{
+    LogCapture log;
+    send(*k1, entry(*k1, cy, 9.0));
+    ASSERT_TRUE(waitUntil([&] { return log.contains("⛔️ Score ignored — athlete SCRATCHED"); }));
+    const ScoreLog first = entry(*k1, ada, 8.5);
+    const ScoreLog second = entry(*k1, ada, 8.9);
+    const ScoreLog other = entry(*k2, ada, 9.1);
+    send(*k1, first);
+    send(*k1, second);
+    ASSERT_TRUE(waitUntil([&] { return acks(*k1, second.id) == 1; }));
+    send(*k2, other);
+    ASSERT_TRUE(waitUntil([&] { return acks(*k2, other.id) == 1; }));
+    ASSERT_EQ(host->scoreLogs().size(), 2);
+    EXPECT_EQ(host->scoreLogs().at(0).id, second.id);
+    EXPECT_EQ(host->scoreLogs().at(1).id, other.id);
+    EXPECT_FALSE(k1->payloads<m::Score>().isEmpty());
+    // The scratched athlete's entry got nothing at all.
+    for (const auto& ack : k1->payloads<m::ScoreAck>())
+        EXPECT_NE(ack.scoreID, QUuid());
+    EXPECT_EQ(k1->payloads<m::ScoreAck>().size(), 2);
+}
+
+TEST_F(HostIntake, NeutralDeductionGoesToDeductionStorage)
+{
+    const ScoreLog d1 = entry(*k1, ada, 0.3, ScoreEntryKind::neutralDeduction);
+    const ScoreLog d2 = entry(*k1, ada, 0.1, ScoreEntryKind::neutralDeduction);
+    send(*k1, d1);
+    send(*k1, d2);
+    ASSERT_TRUE(waitUntil([&] { return acks(*k1, d2.id) == 1; }));
+    ASSERT_EQ(host->scoreLogs().size(), 1);
+    EXPECT_EQ(host->scoreLogs().at(0).value, 0.1);
+    EXPECT_FALSE(host->processedScoreIDs().contains(d2.id));
+
+    // A completed meet refuses a deduction without any reply.
+    Meet done = host->meet();
+    done.phase = MeetPhase::completed;
+    host->setMeet(done);
+    LogCapture log;
+    const ScoreLog d3 = entry(*k1, ada, 0.5, ScoreEntryKind::neutralDeduction);
+    send(*k1, d3);
+    ASSERT_TRUE(waitUntil([&] { return log.contains("⛔️ Deduction ignored — session or meet completed"); }));
+    settle();
+    EXPECT_EQ(acks(*k1, d3.id), 0);
+}
+
+TEST_F(HostIntake, DeviceCannotSpeakForAnother)
+{
+    LogCapture log;
+    ScoreLog forged = entry(*k1, ada, 9.9);
+    forged.deviceID = QStringLiteral("K2");
+    send(*k1, forged);
+    ASSERT_TRUE(waitUntil([&] { return log.contains("⛔️ score ignored — device id is not the sender's: K2"); }));
+    k1->manager->send(NetworkMessage{m::JudgeHello{QStringLiteral("K2")}});
+    ASSERT_TRUE(waitUntil([&] { return log.contains("⛔️ judgeHello ignored — device id is not the sender's: K2"); }));
+
+    // A correction of K2's entry sent by K1 is refused too.
+    const ScoreLog real = entry(*k2, ada, 9.0);
+    send(*k2, real);
+    ASSERT_TRUE(waitUntil([&] { return acks(*k2, real.id) == 1; }));
+    ScoreIssue issue;
+    issue.id = QUuid::createUuid();
+    issue.judgeID = real.judgeID;
+    issue.reason = IssueReason::scoreEditRequest;
+    issue.originalScoreID = real.id;
+    issue.correctedValue = 1.0;
+    k1->manager->send(NetworkMessage{m::ScoreIssue{host->meet().id, issue}});
+    ASSERT_TRUE(waitUntil([&] { return log.contains("⛔️ scoreIssue ignored — device id is not the sender's: K2"); }));
+    ScoreLog corrected = real;
+    corrected.isCorrected = true;
+    corrected.correctedValue = 2.0;
+    k1->manager->send(NetworkMessage{m::ScoreCorrected{host->meet().id, corrected}});
+    ASSERT_TRUE(waitUntil([&] { return log.contains("⛔️ scoreCorrected ignored — device id is not the sender's: K2"); }));
+
+    settle();
+    ASSERT_EQ(host->scoreLogs().size(), 1);
+    EXPECT_FALSE(host->scoreLogs().at(0).isCorrected);
+    EXPECT_FALSE(host->rememberedDeviceCodes().contains("K2"));
+    EXPECT_EQ(acks(*k1, forged.id), 0);
+}
+
+// ---- Score storage decisions ------------------------------------------------
+
+namespace {
+
+struct StorageCase {
+    const char* name;
+    // Prepares the host and returns the entry to store.
+    std::function<ScoreLog(HostController&, const QList<Athlete>&)> arrange;
+    int outcome;
+    std::function<void(const HostController&, const ScoreLog&)> check;
+};
+
+ScoreLog plain(const Athlete& athlete, const QUuid& judge = QUuid::fromString(QStringLiteral("11111111-0000-4000-8000-000000000001")))
+{
+    ScoreLog s;
+    s.id = QUuid::createUuid();
+    s.athleteID = athlete.id;
+    s.judgeID = judge;
+    s.apparatus = EventType::vault;
+    s.value = 9.0;
+    s.deviceID = QStringLiteral("D1");
+    return s;
+}
+
+MeetSession session(SessionStatus status, const QList<QUuid>& athletes)
+{
+    MeetSession s;
+    s.id = QUuid::createUuid();
+    s.name = QStringLiteral("S");
+    s.status = status;
+    s.athleteIDs = athletes;
+    return s;
+}
+
+} // namespace
+
+TEST(HostScoreIntakeTable, Decisions)
+{
+    resetHostEnvironment();
+    const QList<StorageCase> cases = {
+        {"new entry is stored", [](HostController&, const QList<Athlete>& a) { return plain(a[0]); }, 0,
+         [](const HostController& h, const ScoreLog& s) {
+             ASSERT_EQ(h.scoreLogs().size(), 1);
+             EXPECT_TRUE(h.processedScoreIDs().contains(s.id));
+             EXPECT_EQ(h.activeMeetID(), h.meet().id);
+             EXPECT_EQ(h.currentState().currentEvent, EventType::vault);
+         }},
+        {"same id again is a duplicate",
+         [](HostController& h, const QList<Athlete>& a) {
+             const ScoreLog s = plain(a[0]);
+             h.storeScore(s);
+             return s;
+         },
+         1, [](const HostController& h, const ScoreLog&) { EXPECT_EQ(h.scoreLogs().size(), 1); }},
+        {"known id missing from the logs is accepted again",
+         [](HostController& h, const QList<Athlete>& a) {
+             const ScoreLog s = plain(a[0]);
+             h.storeScore(s);
+             h.setScoreLogs({});
+             return s;
+         },
+         0, [](const HostController& h, const ScoreLog&) { EXPECT_EQ(h.scoreLogs().size(), 1); }},
+        {"scratched athlete refuses a normal entry",
+         [](HostController&, const QList<Athlete>& a) { return plain(a[2]); }, 3,
+         [](const HostController& h, const ScoreLog&) {
+             EXPECT_TRUE(h.scoreLogs().isEmpty());
+             EXPECT_FALSE(h.currentState().currentAthleteID.has_value());
+         }},
+        {"scratched athlete takes a scratch entry",
+         [](HostController&, const QList<Athlete>& a) {
+             ScoreLog s = plain(a[2]);
+             s.kind = ScoreEntryKind::scratch;
+             return s;
+         },
+         0, [](const HostController& h, const ScoreLog&) { EXPECT_EQ(h.scoreLogs().size(), 1); }},
+        {"completed meet refuses",
+         [](HostController& h, const QList<Athlete>& a) {
+             Meet meet = h.meet();
+             meet.phase = MeetPhase::completed;
+             h.setMeet(meet);
+             return plain(a[0]);
+         },
+         3, nullptr},
+        {"entry of a completed session refuses",
+         [](HostController& h, const QList<Athlete>& a) {
+             const MeetSession done = session(SessionStatus::completed, {});
+             h.setSessions({done});
+             ScoreLog s = plain(a[0]);
+             s.sessionID = done.id;
+             return s;
+         },
+         3, nullptr},
+        {"athlete only in a completed session refuses",
+         [](HostController& h, const QList<Athlete>& a) {
+             h.setSessions({session(SessionStatus::completed, {a[0].id})});
+             return plain(a[0]);
+         },
+         3, nullptr},
+        {"athlete also in an active session is stored",
+         [](HostController& h, const QList<Athlete>& a) {
+             h.setSessions({session(SessionStatus::completed, {a[0].id}), session(SessionStatus::active, {a[0].id})});
+             return plain(a[0]);
+         },
+         0, nullptr},
+        {"active session stamps the entry",
+         [](HostController& h, const QList<Athlete>& a) {
+             const MeetSession active = session(SessionStatus::active, {a[0].id});
+             h.setSessions({active});
+             h.setActiveSessionID(active.id);
+             ScoreLog s = plain(a[0]);
+             s.sessionID = QUuid::createUuid();
+             return s;
+         },
+         0,
+         [](const HostController& h, const ScoreLog& s) {
+             EXPECT_NE(h.scoreLogs().at(0).sessionID, s.sessionID);
+             EXPECT_EQ(h.scoreLogs().at(0).sessionID, *h.activeSessionID());
+         }},
+        {"device label names an unnamed entry",
+         [](HostController& h, const QList<Athlete>& a) {
+             ConnectedJudge judge;
+             judge.id = QUuid::createUuid();
+             judge.deviceCode = QStringLiteral("D1");
+             judge.judgeLabel = QStringLiteral("Panel 1");
+             h.setConnectedJudges({judge});
+             ScoreLog s = plain(a[0]);
+             s.judgeName = QStringLiteral("  ");
+             s.judgeSlot = JudgeSlot::B;
+             return s;
+         },
+         0, [](const HostController& h, const ScoreLog&) { EXPECT_EQ(h.scoreLogs().at(0).judgeName, "Panel 1"); }},
+        {"empty label falls back to the slot",
+         [](HostController& h, const QList<Athlete>& a) {
+             ConnectedJudge judge;
+             judge.id = QUuid::createUuid();
+             judge.deviceCode = QStringLiteral("D1");
+             judge.judgeLabel = QString();
+             h.setConnectedJudges({judge});
+             ScoreLog s = plain(a[0]);
+             s.judgeSlot = JudgeSlot::B;
+             return s;
+         },
+         0, [](const HostController& h, const ScoreLog&) { EXPECT_EQ(h.scoreLogs().at(0).judgeName, "Judge B"); }},
+        {"unassigned apparatus keeps the current event",
+         [](HostController& h, const QList<Athlete>& a) {
+             CurrentState current;
+             current.currentEvent = EventType::beam;
+             h.setCurrentState(current);
+             ScoreLog s = plain(a[1]);
+             s.apparatus = EventType::unassigned;
+             return s;
+         },
+         0,
+         [](const HostController& h, const ScoreLog& s) {
+             EXPECT_EQ(h.currentState().currentEvent, EventType::beam);
+             EXPECT_EQ(h.currentState().currentAthleteID, s.athleteID);
+             EXPECT_EQ(h.currentIndex(), 1);
+         }},
+        {"same judge and device re-scoring replaces, another device stays",
+         [](HostController& h, const QList<Athlete>& a) {
+             h.storeScore(plain(a[0]));
+             ScoreLog other = plain(a[0]);
+             other.deviceID = QStringLiteral("D2");
+             h.storeScore(other);
+             ScoreLog again = plain(a[0]);
+             again.value = 9.5;
+             return again;
+         },
+         0,
+         [](const HostController& h, const ScoreLog&) {
+             ASSERT_EQ(h.scoreLogs().size(), 2);
+             EXPECT_EQ(h.scoreLogs().at(0).deviceID, "D2");
+             EXPECT_EQ(h.scoreLogs().at(1).value, 9.5);
+         }},
+        {"device key and slot key of one judge both stay",
+         [](HostController& h, const QList<Athlete>& a) {
+             h.storeScore(plain(a[0]));
+             ScoreLog slotOnly = plain(a[0]);
+             slotOnly.deviceID.clear();
+             slotOnly.judgeSlot = JudgeSlot::A;
+             return slotOnly;
+         },
+         0, [](const HostController& h, const ScoreLog&) { EXPECT_EQ(h.scoreLogs().size(), 2); }},
+        {"a queued neutral deduction never removes the judge's score",
+         [](HostController& h, const QList<Athlete>& a) {
+             h.storeScore(plain(a[0]));
+             ScoreLog d = plain(a[0]);
+             d.kind = ScoreEntryKind::neutralDeduction;
+             d.value = 0.3;
+             return d;
+         },
+         0,
+         [](const HostController& h, const ScoreLog&) {
+             ASSERT_EQ(h.scoreLogs().size(), 2);
+             EXPECT_EQ(h.scoreLogs().at(0).kind, ScoreEntryKind::normal);
+         }},
+    };
+    for (const StorageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto host = makeHost();
+        Athlete scratched = testAthlete("Cy", "Nord");
+        scratched.isScratched = true;
+        const QList<Athlete> athletes = {testAthlete("Ada", "Lind"), testAthlete("Bea", "Moss"), scratched};
+        host->setAthletes(athletes);
+        const ScoreLog s = c.arrange(*host, athletes);
+        EXPECT_EQ(host->storeScore(s), c.outcome);
+        if (c.check)
+            c.check(*host, s);
+    }
+}

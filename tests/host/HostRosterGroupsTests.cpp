@@ -1,0 +1,242 @@
+// Working groups, giving events, loading a roster with the judges brought up
+// to date, the notice banner, the program switch and age divisions.
+
+#include <gtest/gtest.h>
+
+#include "HostTestSupport.h"
+
+using namespace corvexa;
+using namespace corvexa::testing;
+namespace m = corvexa::message;
+
+namespace {
+
+class HostRosterGroups : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetHostEnvironment();
+        host = makeHost();
+        host->setAthletes({ada, bea, cy});
+    }
+    Athlete withAge(QString level, std::optional<int> age, bool scratched = false)
+    {
+        Athlete a = testAthlete("N", "M");
+        a.level = level;
+        a.age = age;
+        a.isScratched = scratched;
+        return a;
+    }
+
+    Athlete ada = testAthlete("Ada", "Lind", {});
+    Athlete bea = testAthlete("Bea", "Moss", {});
+    Athlete cy = testAthlete("Cy", "Nord", {});
+    std::unique_ptr<HostController> host;
+};
+
+QStringList names(const QList<AgeDivision>& divisions)
+{
+    QStringList out;
+    for (const AgeDivision& d : divisions)
+        out.push_back(d.name + "|" + d.level);
+    return out;
+}
+
+} // namespace
+
+TEST_F(HostRosterGroups, BuildingGroups)
+{
+    host->addGroup();
+    host->addGroup();
+    EXPECT_EQ(host->persistentGroups().at(1).name, "Group 2");
+    EXPECT_EQ(host->persistentGroups().at(1).currentEvent, EventType::unassigned);
+    // Removing the first and adding another repeats a name.
+    host->setPersistentGroups({host->persistentGroups().at(1)});
+    host->addGroup();
+    EXPECT_EQ(host->persistentGroups().at(1).name, "Group 2");
+
+    const QUuid g1 = host->persistentGroups().at(0).id;
+    const QUuid g2 = host->persistentGroups().at(1).id;
+    host->moveAthleteToGroup(ada.id, g1);
+    host->moveAthleteToGroup(bea.id, g1);
+    host->moveAthleteToGroup(ada.id, g2); // leaves g1
+    EXPECT_EQ(host->persistentGroups().at(0).athleteIDs, QList<QUuid>{bea.id});
+    EXPECT_EQ(host->persistentGroups().at(1).athleteIDs, QList<QUuid>{ada.id});
+    host->moveAthleteToGroup(ada.id, g2); // toggles out again
+    EXPECT_TRUE(host->persistentGroups().at(1).athleteIDs.isEmpty());
+
+    // An event that is not an apparatus is stored and saved, but nothing is applied or released.
+    LogCapture log;
+    host->setGroupEvent(g1, EventType::unassigned);
+    EXPECT_TRUE(host->hasPendingAutosave());
+    EXPECT_TRUE(host->releasedAthleteIDsByEvent().isEmpty());
+    host->setGroupEvent(g1, EventType::beam);
+    EXPECT_TRUE(log.contains("🛠️ Group event manually set: Group 2 → beam"));
+    EXPECT_TRUE(host->athletes().at(1).events.contains(EventType::beam));
+    EXPECT_EQ(host->releasedAthleteIDsByEvent().value(EventType::beam), QSet<QUuid>{bea.id});
+
+    const PersistentGroup demo = HostController::makeDemoGroup(2, {ada, cy});
+    EXPECT_EQ(demo.name, "Group 3");
+    EXPECT_EQ(demo.athleteIDs, (QList<QUuid>{ada.id, cy.id}));
+}
+
+TEST_F(HostRosterGroups, WithAnActiveSessionInSetupNothingIsReleased)
+{
+    host->addGroup();
+    const QUuid g = host->persistentGroups().at(0).id;
+    host->moveAthleteToGroup(ada.id, g);
+    MeetSession session;
+    session.id = QUuid::createUuid();
+    session.status = SessionStatus::active;
+    session.groups = host->persistentGroups();
+    host->setSessions({session});
+    host->setActiveSessionID(session.id);
+    host->setGroupEvent(g, EventType::vault);
+    EXPECT_TRUE(host->athletes().at(0).events.contains(EventType::vault));
+    EXPECT_TRUE(host->releasedAthleteIDsByEvent().isEmpty());
+    // Dropping an athlete on an event gives the event but leaves the released sets alone.
+    host->assignAthleteToEvent(bea.id, EventType::floor);
+    EXPECT_TRUE(host->athletes().at(1).events.contains(EventType::floor));
+    EXPECT_TRUE(host->releasedAthleteIDsByEvent().isEmpty());
+    host->setActiveSessionID(std::nullopt);
+    LogCapture log;
+    host->assignAthleteToEvent(bea.id, EventType::floor);
+    EXPECT_EQ(host->releasedAthleteIDsByEvent().value(EventType::floor), QSet<QUuid>{bea.id});
+    EXPECT_TRUE(log.contains("✅ Triggering syncAthletes after data ready for floor"));
+}
+
+TEST_F(HostRosterGroups, LoadingARosterRebuildsDivisionsAndSyncsOnlineJudges)
+{
+    RememberedAssignments::write({{QStringLiteral("V1"), EventType::vault}});
+    JudgeEnd vault(QStringLiteral("V1"), portOf(*host));
+    JudgeEnd idle(QStringLiteral("I1"), portOf(*host));
+    ASSERT_TRUE(vault.waitJoined() && idle.waitJoined());
+    ASSERT_TRUE(waitUntil([&] { return host->connectedJudges().size() == 2; }));
+    QList<ConnectedJudge> judges = host->connectedJudges();
+    for (ConnectedJudge& j : judges)
+        j.assignedEvents = j.deviceCode == "V1" ? QSet<EventType>{EventType::vault, EventType::beam} : QSet<EventType>{};
+    ConnectedJudge offline;
+    offline.id = QUuid::createUuid();
+    offline.deviceCode = QStringLiteral("Z9");
+    offline.assignedEvents = {EventType::vault};
+    judges.push_back(offline);
+    host->setConnectedJudges(judges);
+    host->setAgeDivisions({AgeDivision{QUuid::createUuid(), "Old", "Level 4", 0, {}, true}});
+    host->restoreReleasedQueues({{QStringLiteral("vault"), {ada.id}}});
+
+    CurrentState current;
+    current.currentEvent = EventType::beam;
+    host->setCurrentState(current);
+    LogCapture log;
+    Athlete silver = withAge(QStringLiteral("XCEL Silver"), 8);
+    silver.events = {EventType::beam};
+    const Athlete four = withAge(QStringLiteral("4"), 12);
+    host->loadAthletes({silver, four});
+    EXPECT_TRUE(log.contains("DEBUG LOAD ATHLETES: 2"));
+    EXPECT_TRUE(host->releasedAthleteIDsByEvent().isEmpty());
+    EXPECT_EQ(names(host->ageDivisions()), (QStringList{"XCEL Silver Junior|XCEL Silver", "XCEL Silver Senior|XCEL Silver",
+                                                        "4 Junior|4", "4 Senior|4"}));
+    EXPECT_EQ(host->athletes().at(0).ageCategory, "XCEL Silver Junior");
+    EXPECT_EQ(host->athletes().at(1).ageCategory, "4 Senior");
+    EXPECT_EQ(host->currentIndex(), 0);
+
+    // The host's event is beam: the vault-and-beam judge is assigned beam; the judge without events gets no assignment.
+    ASSERT_TRUE(vault.waitFor(MessageType::allAthletesList));
+    ASSERT_TRUE(idle.waitFor(MessageType::allAthletesList));
+    ASSERT_FALSE(vault.payloads<m::JudgeAssignment>().isEmpty());
+    EXPECT_EQ(vault.payloads<m::JudgeAssignment>().at(0).assignment.apparatus, EventType::beam);
+    EXPECT_EQ(vault.payloads<m::JudgeAssignment>().at(0).assignment.judgeName, "Judge");
+    EXPECT_TRUE(idle.payloads<m::JudgeAssignment>().isEmpty());
+    EXPECT_EQ(vault.payloads<m::AllAthletesList>().at(0).athletes.size(), 2);
+
+    // An empty roster: no divisions, the count is 0.
+    host->loadAthletes({});
+    EXPECT_TRUE(log.contains("DEBUG LOAD ATHLETES: 0"));
+    EXPECT_TRUE(host->ageDivisions().isEmpty());
+}
+
+TEST_F(HostRosterGroups, NoticesProgramSwitchAndSnapshotQueues)
+{
+    LogCapture log;
+    host->postSystemNotice(QStringLiteral("First"));
+    const QUuid first = host->systemNotice()->id;
+    host->postSystemNotice(QStringLiteral("Meet must end first"));
+    EXPECT_TRUE(log.contains("📢 systemNotice -> Meet must end first"));
+    EXPECT_EQ(host->systemNotice()->message, "Meet must end first");
+    EXPECT_EQ(host->systemNotice()->effect, AudienceEffect::confetti);
+    EXPECT_EQ(host->systemNotice()->duration, 4.0);
+    EXPECT_NE(host->systemNotice()->id, first);
+
+    QList<Athlete> athletes = host->athletes();
+    athletes[0].events = {EventType::vault, EventType::pommelHorse};
+    host->setAthletes(athletes);
+    host->setCurrentEventIndex(3);
+    host->scheduleProgramChange(GymnasticsProgram::mag);
+    EXPECT_EQ(host->meet().program, GymnasticsProgram::wag); // nothing happens before the queue runs
+    ASSERT_TRUE(waitUntil([&] { return host->meet().program == GymnasticsProgram::mag; }));
+    EXPECT_EQ(host->meet().events, defaultEvents(GymnasticsProgram::mag));
+    EXPECT_EQ(host->athletes().at(0).events, (QSet<EventType>{EventType::vault, EventType::pommelHorse}));
+    EXPECT_EQ(host->currentState().currentEvent, defaultEvents(GymnasticsProgram::mag).first());
+    EXPECT_FALSE(host->broadcastState()->currentAthleteID.has_value());
+    host->changeProgram(GymnasticsProgram::wag);
+    EXPECT_EQ(host->athletes().at(0).events, QSet<EventType>{EventType::vault});
+    EXPECT_LT(host->currentEventIndex(), host->meet().events.size());
+    // Two requests in a row: the last one wins.
+    host->scheduleProgramChange(GymnasticsProgram::mag);
+    host->scheduleProgramChange(GymnasticsProgram::wag);
+    waitUntil([] { return false; }, 50);
+    EXPECT_EQ(host->meet().program, GymnasticsProgram::wag);
+
+    const auto pairs = HostController::releasedQueuesForSnapshot({{EventType::vault, {ada.id, bea.id}}, {EventType::beam, {}}});
+    ASSERT_EQ(pairs.size(), 2);
+    for (const auto& [event, ids] : pairs)
+        EXPECT_EQ(ids.size(), event == "vault" ? 2 : 0);
+}
+
+TEST_F(HostRosterGroups, AgeDivisionUpkeep)
+{
+    const Athlete young = withAge(QStringLiteral("xcel bronze"), 10);
+    const Athlete ageless = withAge(QStringLiteral("XCEL Bronze"), std::nullopt);
+    const AgeDivision otherLevel{QUuid::createUuid(), "Bronze Junior", "Level 2", 0, {}, true};
+    const AgeDivision switchedOff{QUuid::createUuid(), "Bronze Senior", "XCEL Bronze", 12, {}, false};
+    host->setAthletes({young, ageless});
+    host->setAgeDivisions({otherLevel, switchedOff});
+    LogCapture log;
+    host->applyDivisionTemplate(AgeDivisionTemplate::xcelBronze);
+    host->applyDivisionTemplate(AgeDivisionTemplate::xcelBronze);
+    EXPECT_EQ(names(host->ageDivisions()), (QStringList{"Bronze Junior|Level 2", "Bronze Senior|XCEL Bronze",
+                                                        "Bronze Youth|XCEL Bronze", "Bronze Junior|XCEL Bronze"}));
+    EXPECT_FALSE(host->ageDivisions().at(1).isActive);
+    EXPECT_TRUE(log.contains("📊 Active age divisions:"));
+    EXPECT_EQ(host->athletes().at(0).ageCategory, "Bronze Junior");
+    EXPECT_EQ(host->athletes().at(1).ageCategory, "Unassigned");
+
+    // Overlapping ranges: the earlier division wins.
+    const AgeDivision first{QUuid::createUuid(), "L4 A", "Level 4", 5, 12, true};
+    const AgeDivision second{QUuid::createUuid(), "L4 B", "Level 4", 8, {}, true};
+    host->setAgeDivisions({first, second});
+    EXPECT_EQ(host->ageCategory(withAge("Level 4", 9)), "L4 A");
+    EXPECT_EQ(host->ageCategory(withAge("Level 5", 9)), "Unassigned");
+
+    // Split suggestions count unscratched athletes of active divisions only.
+    const AgeDivision junior{QUuid::createUuid(), "L4 Junior", "Level 4", 9, 11, true};
+    const AgeDivision crowded{QUuid::createUuid(), "Off", "Level 9", 0, {}, false};
+    const auto roster = [&](int count, int offCount) {
+        QList<Athlete> list;
+        for (int i = 0; i < count; ++i)
+            list.push_back(withAge("Level 4", 10, i == 0));
+        for (int i = 0; i < offCount; ++i)
+            list.push_back(withAge("Level 9", 10));
+        return list;
+    };
+    host->setAgeDivisions({junior, crowded});
+    host->setAthletes(roster(13, 30));
+    host->recomputeAgeCategories();
+    EXPECT_TRUE(host->divisionSplitSuggestions(12).isEmpty());
+    host->setAthletes(roster(14, 30));
+    host->recomputeAgeCategories();
+    const auto suggestions = host->divisionSplitSuggestions(12);
+    ASSERT_EQ(suggestions.size(), 1);
+    EXPECT_EQ(suggestions.at(0).athleteCount, 13);
+    EXPECT_EQ(suggestions.at(0).division.name, "L4 Junior");
+}
