@@ -1,6 +1,7 @@
 #include "model/Json.h"
 
 #include <algorithm>
+#include <cstring>
 
 
 namespace corvexa {
@@ -170,19 +171,43 @@ void checkFinite(const Json& value)
 } // namespace
 
 namespace {
-// Serializes straight into a QByteArray: no second copy of the text, and a
-// large buffer grows in place instead of being copied at every doubling.
+// Serializes into a QByteArray through a small buffer of its own: single
+// characters cost no call into the byte array, and the large text grows in
+// place instead of being copied at every doubling.
 class ByteArrayOutput : public nlohmann::detail::output_adapter_protocol<char> {
 public:
     explicit ByteArrayOutput(QByteArray& out)
         : out_(out)
     {
     }
-    void write_character(char c) override { out_.append(c); }
-    void write_characters(const char* s, std::size_t length) override { out_.append(s, qsizetype(length)); }
+    void write_character(char c) override
+    {
+        if (used_ == sizeof(buffer_))
+            flush();
+        buffer_[used_++] = c;
+    }
+    void write_characters(const char* s, std::size_t length) override
+    {
+        if (length > sizeof(buffer_) - used_) {
+            flush();
+            if (length > sizeof(buffer_)) {
+                out_.append(s, qsizetype(length));
+                return;
+            }
+        }
+        std::memcpy(buffer_ + used_, s, length);
+        used_ += length;
+    }
+    void flush()
+    {
+        out_.append(buffer_, qsizetype(used_));
+        used_ = 0;
+    }
 
 private:
     QByteArray& out_;
+    char buffer_[16 * 1024];
+    std::size_t used_ = 0;
 };
 } // namespace
 
@@ -190,9 +215,10 @@ QByteArray dumpJson(const Json& value)
 {
     checkFinite(value);
     QByteArray out;
-    nlohmann::detail::serializer<Json> serializer(std::make_shared<ByteArrayOutput>(out), ' ',
-                                                  Json::error_handler_t::strict);
+    auto output = std::make_shared<ByteArrayOutput>(out);
+    nlohmann::detail::serializer<Json> serializer(output, ' ', Json::error_handler_t::strict);
     serializer.dump(value, false, false, 0);
+    output->flush();
     return out;
 }
 
