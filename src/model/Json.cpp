@@ -1,6 +1,7 @@
 #include "model/Json.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 
@@ -158,68 +159,164 @@ Json parseJson(const QByteArray& text)
 }
 
 namespace {
-void checkFinite(const Json& value)
-{
-    if (value.is_number_float()) {
-        if (!std::isfinite(value.get<double>()))
-            throw EncodeError("a number that is not finite cannot be written as JSON");
-    } else if (value.is_structured()) {
-        for (const auto& item : value)
-            checkFinite(item);
-    }
-}
-} // namespace
 
-namespace {
-// Serializes into a QByteArray through a small buffer of its own: single
-// characters cost no call into the byte array, and the large text grows in
-// place instead of being copied at every doubling.
-class ByteArrayOutput : public nlohmann::detail::output_adapter_protocol<char> {
+// Writes the compact text of a tree: the same text the library's own
+// serializer makes (its shortest round-trip form of doubles, the same
+// escapes, UTF-8 passed through after it is checked), without its
+// character-by-character output.
+class TextWriter {
 public:
-    explicit ByteArrayOutput(QByteArray& out)
-        : out_(out)
+    QByteArray take()
     {
+        out_.truncate(qsizetype(used_));
+        return std::move(out_);
     }
-    void write_character(char c) override
+
+    void value(const Json& v)
     {
-        if (used_ == sizeof(buffer_))
-            flush();
-        buffer_[used_++] = c;
-    }
-    void write_characters(const char* s, std::size_t length) override
-    {
-        if (length > sizeof(buffer_) - used_) {
-            flush();
-            if (length > sizeof(buffer_)) {
-                out_.append(s, qsizetype(length));
-                return;
+        switch (v.type()) {
+        case Json::value_t::null: raw("null", 4); return;
+        case Json::value_t::boolean: v.get<bool>() ? raw("true", 4) : raw("false", 5); return;
+        case Json::value_t::number_integer: integer(v.get<std::int64_t>()); return;
+        case Json::value_t::number_unsigned: integer(v.get<std::uint64_t>()); return;
+        case Json::value_t::number_float: real(v.get<double>()); return;
+        case Json::value_t::string: string(v.get_ref<const std::string&>()); return;
+        case Json::value_t::object: {
+            ch('{');
+            bool first = true;
+            for (const auto& [key, item] : v.get_ref<const Json::object_t&>()) {
+                if (!first)
+                    ch(',');
+                first = false;
+                string(key);
+                ch(':');
+                value(item);
             }
+            ch('}');
+            return;
         }
-        std::memcpy(buffer_ + used_, s, length);
-        used_ += length;
-    }
-    void flush()
-    {
-        out_.append(buffer_, qsizetype(used_));
-        used_ = 0;
+        case Json::value_t::array: {
+            ch('[');
+            bool first = true;
+            for (const auto& item : v.get_ref<const Json::array_t&>()) {
+                if (!first)
+                    ch(',');
+                first = false;
+                value(item);
+            }
+            ch(']');
+            return;
+        }
+        default: throw EncodeError("a binary value cannot be written as JSON");
+        }
     }
 
 private:
-    QByteArray& out_;
-    char buffer_[16 * 1024];
+    char* room(std::size_t n)
+    {
+        if (used_ + n > std::size_t(out_.size()))
+            out_.resize(qsizetype(std::max<std::size_t>(used_ + n, std::size_t(out_.size()) * 2 + 4096)));
+        char* at = out_.data() + used_;
+        used_ += n;
+        return at;
+    }
+    void ch(char c) { *room(1) = c; }
+    void raw(const char* text, std::size_t n) { std::memcpy(room(n), text, n); }
+
+    template <class Int>
+    void integer(Int v)
+    {
+        char buffer[24];
+        const auto result = std::to_chars(buffer, buffer + sizeof(buffer), v);
+        raw(buffer, std::size_t(result.ptr - buffer));
+    }
+
+    void real(double v)
+    {
+        if (!std::isfinite(v))
+            throw EncodeError("a number that is not finite cannot be written as JSON");
+        char buffer[64];
+        char* end = nlohmann::detail::to_chars(buffer, buffer + sizeof(buffer), v);
+        raw(buffer, std::size_t(end - buffer));
+    }
+
+    // Length of the UTF-8 sequence at `s` (within `n` bytes), 0 when it is not
+    // well formed: no overlong forms, no surrogates, nothing above U+10FFFF.
+    static std::size_t sequenceLength(const unsigned char* s, std::size_t n)
+    {
+        const unsigned char c = s[0];
+        auto cont = [&](std::size_t i) { return i < n && (s[i] & 0xC0) == 0x80; };
+        if (c >= 0xC2 && c <= 0xDF)
+            return cont(1) ? 2 : 0;
+        if (c >= 0xE0 && c <= 0xEF) {
+            if (!cont(1) || !cont(2))
+                return 0;
+            if ((c == 0xE0 && s[1] < 0xA0) || (c == 0xED && s[1] > 0x9F))
+                return 0;
+            return 3;
+        }
+        if (c >= 0xF0 && c <= 0xF4) {
+            if (!cont(1) || !cont(2) || !cont(3))
+                return 0;
+            if ((c == 0xF0 && s[1] < 0x90) || (c == 0xF4 && s[1] > 0x8F))
+                return 0;
+            return 4;
+        }
+        return 0;
+    }
+
+    void string(const std::string& text)
+    {
+        static constexpr char hex[] = "0123456789abcdef";
+        ch('"');
+        const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+        const std::size_t n = text.size();
+        std::size_t run = 0; // start of the bytes not written yet
+        std::size_t i = 0;
+        while (i < n) {
+            const unsigned char c = s[i];
+            if (c >= 0x80) {
+                const std::size_t length = sequenceLength(s + i, n - i);
+                if (length == 0)
+                    throw EncodeError("a text that is not valid UTF-8 cannot be written as JSON");
+                i += length;
+                continue;
+            }
+            if (c >= 0x20 && c != '"' && c != '\\') {
+                ++i;
+                continue;
+            }
+            raw(text.data() + run, i - run);
+            switch (c) {
+            case '"': raw("\\\"", 2); break;
+            case '\\': raw("\\\\", 2); break;
+            case '\b': raw("\\b", 2); break;
+            case '\f': raw("\\f", 2); break;
+            case '\n': raw("\\n", 2); break;
+            case '\r': raw("\\r", 2); break;
+            case '\t': raw("\\t", 2); break;
+            default: {
+                const char escaped[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0x0F]};
+                raw(escaped, 6);
+            }
+            }
+            run = ++i;
+        }
+        raw(text.data() + run, n - run);
+        ch('"');
+    }
+
+    QByteArray out_;
     std::size_t used_ = 0;
 };
+
 } // namespace
 
 QByteArray dumpJson(const Json& value)
 {
-    checkFinite(value);
-    QByteArray out;
-    auto output = std::make_shared<ByteArrayOutput>(out);
-    nlohmann::detail::serializer<Json> serializer(output, ' ', Json::error_handler_t::strict);
-    serializer.dump(value, false, false, 0);
-    output->flush();
-    return out;
+    TextWriter writer;
+    writer.value(value);
+    return writer.take();
 }
 
 bool JsonCodec<bool>::decode(const Json& j, const std::string& path)

@@ -71,7 +71,9 @@ TEST(JsonCodec, ParsedTreesMatchTheLibraryParser)
         R"({"a":1,"b":[true,null,{"c":"d","e":[]}],"f":{},"g":-2.5e-3,"h":18446744073709551615})",
         R"([[[[[]]]],{"x":{"y":{"z":[1,2,3]}}}])",
         R"("just a string")",
-        R"({"k":"\u00e9\ud83d\ude00","k2":"tab\tquote\""})",
+        R"({"k":"\u00e9\ud83d\ude00","k2":"tab\tquote\"","k3":"\u0001\u001f\b\f\n\r\\/\u007f"})",
+        R"([0.1,-0.0,9.0,1e-300,1.7976931348623157e308,123456789012345678,-9223372036854775808,5e-324,100.5,3])",
+        R"({"\u00e9t\u00e9":"\u4e2d\u6587","":""})",
     };
     for (const auto& text : texts) {
         const Json ours = parseJson(text);
@@ -85,4 +87,15 @@ TEST(JsonCodec, ARepeatedKeyKeepsItsFirstPlaceAndTakesTheLaterValue)
 {
     const Json j = parseJson(R"({"a":1,"b":2,"a":3})");
     EXPECT_EQ(dumpJson(j), QByteArray(R"({"a":3,"b":2})"));
+}
+
+TEST(JsonCodec, TextThatIsNotUtf8IsNotWritten)
+{
+    for (const char* bad : {"\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "a\xFF" "b"}) {
+        Json j = Json::object();
+        j["text"] = std::string(bad);
+        EXPECT_THROW(dumpJson(j), EncodeError) << bad;
+    }
+    Json ok = Json::array({std::string("\xC3\xA9"), std::string("\xF0\x9F\x98\x80"), std::string("\xEF\xBF\xBF")});
+    EXPECT_EQ(dumpJson(ok), QByteArray::fromStdString(ok.dump()));
 }
