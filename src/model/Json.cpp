@@ -265,6 +265,18 @@ private:
         return 0;
     }
 
+    static bool isPlainWord(const unsigned char* p)
+    {
+        constexpr std::uint64_t ones = 0x0101010101010101ULL;
+        constexpr std::uint64_t highs = 0x8080808080808080ULL;
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        auto hasZeroByte = [&](std::uint64_t x) { return ((x - ones) & ~x & highs) != 0; };
+        const bool nonAscii = (w & highs) != 0;
+        const bool control = ((w - ones * 0x20) & ~w & highs) != 0;
+        return !nonAscii && !control && !hasZeroByte(w ^ (ones * '"')) && !hasZeroByte(w ^ (ones * '\\'));
+    }
+
     void string(const std::string& text)
     {
         static constexpr char hex[] = "0123456789abcdef";
@@ -274,6 +286,12 @@ private:
         std::size_t run = 0; // start of the bytes not written yet
         std::size_t i = 0;
         while (i < n) {
+            // Eight plain bytes at a time: none of them a quote, a backslash,
+            // a control character or part of a multi-byte sequence.
+            while (i + 8 <= n && isPlainWord(s + i))
+                i += 8;
+            if (i >= n)
+                break;
             const unsigned char c = s[i];
             if (c >= 0x80) {
                 const std::size_t length = sequenceLength(s + i, n - i);

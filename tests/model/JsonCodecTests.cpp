@@ -74,6 +74,7 @@ TEST(JsonCodec, ParsedTreesMatchTheLibraryParser)
         R"({"k":"\u00e9\ud83d\ude00","k2":"tab\tquote\"","k3":"\u0001\u001f\b\f\n\r\\/\u007f"})",
         R"([0.1,-0.0,9.0,1e-300,1.7976931348623157e308,123456789012345678,-9223372036854775808,5e-324,100.5,3])",
         R"({"\u00e9t\u00e9":"\u4e2d\u6587","":""})",
+        R"(["abcdefghijklmnop\"qrstuvwxyz012345\\6789ABCDEFGH\u0001IJKLMNOPQRS\u00e9TUVWXYZabcdefgh","0123456789abcdef"])",
     };
     for (const auto& text : texts) {
         const Json ours = parseJson(text);
