@@ -1,7 +1,10 @@
 #include "model/Json.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 
 
@@ -48,114 +51,353 @@ std::string jsonTypeName(const Json& value)
 
 namespace {
 
-// Builds the document tree from the parser's events. Each object's members
-// are gathered first and moved into the object once complete, so a growing
-// ordered object never copies its members (their keys are const); a key seen
-// twice keeps its first place and takes the later value.
-class TreeBuilder {
+// Length of the UTF-8 sequence at `s` (within `n` bytes), 0 when it is not
+// well formed: no overlong forms, no surrogates, nothing above U+10FFFF.
+std::size_t utf8SequenceLength(const unsigned char* s, std::size_t n)
+{
+    const unsigned char c = s[0];
+    auto cont = [&](std::size_t i) { return i < n && (s[i] & 0xC0) == 0x80; };
+    if (c >= 0xC2 && c <= 0xDF)
+        return cont(1) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        if (!cont(1) || !cont(2))
+            return 0;
+        if ((c == 0xE0 && s[1] < 0xA0) || (c == 0xED && s[1] > 0x9F))
+            return 0;
+        return 3;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        if (!cont(1) || !cont(2) || !cont(3))
+            return 0;
+        if ((c == 0xF0 && s[1] < 0x90) || (c == 0xF4 && s[1] > 0x8F))
+            return 0;
+        return 4;
+    }
+    return 0;
+}
+
+// Reads JSON text (RFC 8259) into a tree: strict about the grammar, UTF-8 and
+// control characters, as the library's own parser is, but without its
+// per-character bookkeeping. Objects gather their members before they are
+// moved into place, so a growing ordered object never copies them; a key seen
+// twice keeps its first place and takes the later value. Nesting deeper than
+// kMaxDepth is refused rather than exhausting the stack.
+class TextReader {
 public:
-    Json result;
-    std::string error;
+    static constexpr int kMaxDepth = 512;
 
-    bool null() { return put(Json(nullptr)); }
-    bool boolean(bool v) { return put(Json(v)); }
-    bool number_integer(Json::number_integer_t v) { return put(Json(v)); }
-    bool number_unsigned(Json::number_unsigned_t v) { return put(Json(v)); }
-    bool number_float(Json::number_float_t v, const Json::string_t&) { return put(Json(v)); }
-    bool string(Json::string_t& v) { return put(Json(std::move(v))); }
-    bool binary(Json::binary_t& v) { return put(Json::binary(std::move(v))); }
+    TextReader(const char* begin, const char* end)
+        : p_(begin)
+        , end_(end)
+        , begin_(begin)
+    {
+    }
 
-    bool start_object(std::size_t)
+    Json document()
     {
-        open(true);
-        return true;
+        // A byte order mark before the text is allowed and passed over.
+        if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0)
+            p_ += 3;
+        skipSpace();
+        Json result = value(0);
+        skipSpace();
+        if (p_ != end_)
+            fail("unexpected text after the value");
+        return result;
     }
-    bool key(Json::string_t& k)
+
+private:
+    [[noreturn]] void fail(const std::string& what) const
     {
-        stack_[depth_ - 1].key = std::move(k);
-        return true;
+        throw DecodeError({}, "not valid JSON: " + what + " at byte " + std::to_string(p_ - begin_));
     }
-    bool end_object()
+
+    void skipSpace()
     {
-        Frame& frame = stack_[depth_ - 1];
+        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t'))
+            ++p_;
+    }
+
+    void expectWord(const char* word, std::size_t n)
+    {
+        if (std::size_t(end_ - p_) < n || std::memcmp(p_, word, n) != 0)
+            fail("unexpected character");
+        p_ += n;
+    }
+
+    Json value(int depth)
+    {
+        if (p_ == end_)
+            fail("unexpected end of text");
+        switch (*p_) {
+        case '{': return object(depth + 1);
+        case '[': return array(depth + 1);
+        case '"': return Json(string());
+        case 't': expectWord("true", 4); return Json(true);
+        case 'f': expectWord("false", 5); return Json(false);
+        case 'n': expectWord("null", 4); return Json(nullptr);
+        default: return number();
+        }
+    }
+
+    Json object(int depth)
+    {
+        if (depth > kMaxDepth)
+            fail("nesting too deep");
+        ++p_; // {
+        std::vector<std::pair<std::string, Json>> members;
+        skipSpace();
+        if (p_ != end_ && *p_ == '}') {
+            ++p_;
+            return Json::object();
+        }
+        for (;;) {
+            skipSpace();
+            if (p_ == end_ || *p_ != '"')
+                fail("expected a key");
+            std::string key = string();
+            skipSpace();
+            if (p_ == end_ || *p_ != ':')
+                fail("expected ':'");
+            ++p_;
+            skipSpace();
+            Json item = value(depth);
+            members.emplace_back(std::move(key), std::move(item));
+            skipSpace();
+            if (p_ == end_)
+                fail("unexpected end of text");
+            if (*p_ == ',') {
+                ++p_;
+                continue;
+            }
+            if (*p_ == '}') {
+                ++p_;
+                break;
+            }
+            fail("expected ',' or '}'");
+        }
         Json obj = Json::object();
         auto& entries = static_cast<Json::object_t::Container&>(obj.get_ref<Json::object_t&>());
-        entries.reserve(frame.members.size());
-        for (auto& [k, v] : frame.members) {
+        entries.reserve(members.size());
+        for (auto& [k, v] : members) {
             auto same = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.first == k; });
             if (same != entries.end())
                 same->second = std::move(v);
             else
                 entries.emplace_back(std::move(k), std::move(v));
         }
-        frame.members.clear(); // keeps its storage for the next object at this depth
-        --depth_;
-        return put(std::move(obj));
+        return obj;
     }
-    bool start_array(std::size_t)
+
+    Json array(int depth)
     {
-        open(false);
-        return true;
-    }
-    bool end_array()
-    {
-        Frame& frame = stack_[depth_ - 1];
+        if (depth > kMaxDepth)
+            fail("nesting too deep");
+        ++p_; // [
         Json arr = Json::array();
-        arr.get_ref<Json::array_t&>() = std::move(frame.items);
-        frame.items.clear();
-        --depth_;
-        return put(std::move(arr));
-    }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e)
-    {
-        error = e.what();
-        return false;
-    }
-
-private:
-    // One frame per open object or array; frames are kept and reused by the
-    // next container at the same depth, so their storage is not made anew
-    // for every record.
-    struct Frame {
-        bool isObject = false;
-        std::string key;
-        std::vector<std::pair<std::string, Json>> members;
-        std::vector<Json> items;
-    };
-
-    void open(bool isObject)
-    {
-        if (depth_ == stack_.size())
-            stack_.emplace_back();
-        stack_[depth_++].isObject = isObject;
-    }
-
-    bool put(Json&& value)
-    {
-        if (depth_ == 0) {
-            result = std::move(value);
-            return true;
+        auto& items = arr.get_ref<Json::array_t&>();
+        skipSpace();
+        if (p_ != end_ && *p_ == ']') {
+            ++p_;
+            return arr;
         }
-        Frame& frame = stack_[depth_ - 1];
-        if (frame.isObject)
-            frame.members.emplace_back(std::move(frame.key), std::move(value));
-        else
-            frame.items.push_back(std::move(value));
-        return true;
+        for (;;) {
+            skipSpace();
+            items.push_back(value(depth));
+            skipSpace();
+            if (p_ == end_)
+                fail("unexpected end of text");
+            if (*p_ == ',') {
+                ++p_;
+                continue;
+            }
+            if (*p_ == ']') {
+                ++p_;
+                break;
+            }
+            fail("expected ',' or ']'");
+        }
+        return arr;
     }
 
-    std::vector<Frame> stack_;
-    std::size_t depth_ = 0;
+    Json number()
+    {
+        const char* start = p_;
+        if (p_ != end_ && *p_ == '-')
+            ++p_;
+        if (p_ == end_ || !std::isdigit(static_cast<unsigned char>(*p_)))
+            fail("unexpected character");
+        if (*p_ == '0')
+            ++p_;
+        else
+            while (p_ != end_ && std::isdigit(static_cast<unsigned char>(*p_)))
+                ++p_;
+        bool isInteger = true;
+        if (p_ != end_ && *p_ == '.') {
+            isInteger = false;
+            ++p_;
+            if (p_ == end_ || !std::isdigit(static_cast<unsigned char>(*p_)))
+                fail("expected a digit after '.'");
+            while (p_ != end_ && std::isdigit(static_cast<unsigned char>(*p_)))
+                ++p_;
+        }
+        if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+            isInteger = false;
+            ++p_;
+            if (p_ != end_ && (*p_ == '+' || *p_ == '-'))
+                ++p_;
+            if (p_ == end_ || !std::isdigit(static_cast<unsigned char>(*p_)))
+                fail("expected a digit in the exponent");
+            while (p_ != end_ && std::isdigit(static_cast<unsigned char>(*p_)))
+                ++p_;
+        }
+        if (isInteger) {
+            if (*start == '-') {
+                std::int64_t v = 0;
+                const auto r = std::from_chars(start, p_, v);
+                if (r.ec == std::errc() && r.ptr == p_)
+                    return Json(v);
+            } else {
+                std::uint64_t v = 0;
+                const auto r = std::from_chars(start, p_, v);
+                if (r.ec == std::errc() && r.ptr == p_)
+                    return Json(v);
+            }
+        }
+        // Fractions, exponents and integers too large for 64 bits are doubles.
+        double v = 0;
+        const auto r = std::from_chars(start, p_, v);
+        if (r.ptr != p_ || (r.ec != std::errc() && r.ec != std::errc::result_out_of_range))
+            fail("bad number");
+        if (r.ec == std::errc::result_out_of_range) {
+            // Out of range: too large is refused (it has no finite value),
+            // too small rounds to zero as the library's parser does.
+            const double big = std::strtod(std::string(start, p_).c_str(), nullptr);
+            if (!std::isfinite(big))
+                fail("number out of range");
+            v = big;
+        }
+        return Json(v);
+    }
+
+    static int hexDigit(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
+
+    unsigned readHex4()
+    {
+        if (end_ - p_ < 4)
+            fail("bad \\u escape");
+        unsigned v = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int d = hexDigit(p_[i]);
+            if (d < 0)
+                fail("bad \\u escape");
+            v = (v << 4) | unsigned(d);
+        }
+        p_ += 4;
+        return v;
+    }
+
+    static void appendUtf8(std::string& out, unsigned cp)
+    {
+        if (cp < 0x80) {
+            out.push_back(char(cp));
+        } else if (cp < 0x800) {
+            out.push_back(char(0xC0 | (cp >> 6)));
+            out.push_back(char(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            out.push_back(char(0xE0 | (cp >> 12)));
+            out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(char(0xF0 | (cp >> 18)));
+            out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (cp & 0x3F)));
+        }
+    }
+
+    std::string string()
+    {
+        ++p_; // opening quote
+        std::string out;
+        const char* run = p_;
+        for (;;) {
+            if (p_ == end_)
+                fail("unterminated string");
+            const auto c = static_cast<unsigned char>(*p_);
+            if (c == '"') {
+                out.append(run, std::size_t(p_ - run));
+                ++p_;
+                return out;
+            }
+            if (c < 0x20)
+                fail("control character in a string");
+            if (c >= 0x80) {
+                const std::size_t length = utf8SequenceLength(reinterpret_cast<const unsigned char*>(p_),
+                                                              std::size_t(end_ - p_));
+                if (length == 0)
+                    fail("text is not valid UTF-8");
+                p_ += length;
+                continue;
+            }
+            if (c != '\\') {
+                ++p_;
+                continue;
+            }
+            out.append(run, std::size_t(p_ - run));
+            ++p_;
+            if (p_ == end_)
+                fail("unterminated string");
+            switch (*p_++) {
+            case '"': out.push_back('"'); break;
+            case '\\': out.push_back('\\'); break;
+            case '/': out.push_back('/'); break;
+            case 'b': out.push_back('\b'); break;
+            case 'f': out.push_back('\f'); break;
+            case 'n': out.push_back('\n'); break;
+            case 'r': out.push_back('\r'); break;
+            case 't': out.push_back('\t'); break;
+            case 'u': {
+                unsigned cp = readHex4();
+                if (cp >= 0xD800 && cp <= 0xDBFF) {
+                    if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u')
+                        fail("lone surrogate in a \\u escape");
+                    p_ += 2;
+                    const unsigned low = readHex4();
+                    if (low < 0xDC00 || low > 0xDFFF)
+                        fail("lone surrogate in a \\u escape");
+                    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+                    fail("lone surrogate in a \\u escape");
+                }
+                appendUtf8(out, cp);
+                break;
+            }
+            default: fail("bad escape");
+            }
+            run = p_;
+        }
+    }
+
+    const char* p_;
+    const char* end_;
+    const char* begin_;
 };
 
 } // namespace
 
 Json parseJson(const QByteArray& text)
 {
-    TreeBuilder builder;
-    if (!Json::sax_parse(text.constBegin(), text.constEnd(), &builder))
-        throw DecodeError({}, "not valid JSON: " + builder.error);
-    return std::move(builder.result);
+    return TextReader(text.constData(), text.constData() + text.size()).document();
 }
 
 namespace {
@@ -240,31 +482,6 @@ private:
         raw(buffer, std::size_t(end - buffer));
     }
 
-    // Length of the UTF-8 sequence at `s` (within `n` bytes), 0 when it is not
-    // well formed: no overlong forms, no surrogates, nothing above U+10FFFF.
-    static std::size_t sequenceLength(const unsigned char* s, std::size_t n)
-    {
-        const unsigned char c = s[0];
-        auto cont = [&](std::size_t i) { return i < n && (s[i] & 0xC0) == 0x80; };
-        if (c >= 0xC2 && c <= 0xDF)
-            return cont(1) ? 2 : 0;
-        if (c >= 0xE0 && c <= 0xEF) {
-            if (!cont(1) || !cont(2))
-                return 0;
-            if ((c == 0xE0 && s[1] < 0xA0) || (c == 0xED && s[1] > 0x9F))
-                return 0;
-            return 3;
-        }
-        if (c >= 0xF0 && c <= 0xF4) {
-            if (!cont(1) || !cont(2) || !cont(3))
-                return 0;
-            if ((c == 0xF0 && s[1] < 0x90) || (c == 0xF4 && s[1] > 0x8F))
-                return 0;
-            return 4;
-        }
-        return 0;
-    }
-
     static bool isPlainWord(const unsigned char* p)
     {
         constexpr std::uint64_t ones = 0x0101010101010101ULL;
@@ -294,7 +511,7 @@ private:
                 break;
             const unsigned char c = s[i];
             if (c >= 0x80) {
-                const std::size_t length = sequenceLength(s + i, n - i);
+                const std::size_t length = utf8SequenceLength(s + i, n - i);
                 if (length == 0)
                     throw EncodeError("a text that is not valid UTF-8 cannot be written as JSON");
                 i += length;
@@ -388,15 +605,21 @@ QString uuidText(const QUuid& id)
 
 
 namespace {
+constexpr std::array<signed char, 256> kHexValues = [] {
+    std::array<signed char, 256> table{};
+    table.fill(-1);
+    for (int c = '0'; c <= '9'; ++c)
+        table[std::size_t(c)] = static_cast<signed char>(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c)
+        table[std::size_t(c)] = static_cast<signed char>(c - 'a' + 10);
+    for (int c = 'A'; c <= 'F'; ++c)
+        table[std::size_t(c)] = static_cast<signed char>(c - 'A' + 10);
+    return table;
+}();
+
 int hexValue(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    return kHexValues[static_cast<unsigned char>(c)];
 }
 
 // Exactly 8-4-4-4-12 hexadecimal digits; no braces, no other forms.
@@ -461,8 +684,20 @@ ObjectReader::ObjectReader(const Json& value, std::string path)
 
 const Json* ObjectReader::find(const char* key) const
 {
-    auto it = obj_.find(key);
-    return it == obj_.end() ? nullptr : &*it;
+    const auto& entries = static_cast<const Json::object_t::Container&>(obj_.get_ref<const Json::object_t&>());
+    const std::size_t n = entries.size();
+    const std::size_t length = std::strlen(key);
+    // Records are mostly read in the order they were written: look first
+    // just after the key found last, then all round.
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t at = (next_ + i) % n;
+        const std::string& candidate = entries[at].first;
+        if (candidate.size() == length && std::memcmp(candidate.data(), key, length) == 0) {
+            next_ = at + 1;
+            return &entries[at].second;
+        }
+    }
+    return nullptr;
 }
 
 bool ObjectReader::has(const char* key) const

@@ -290,6 +290,7 @@ public:
 private:
     const Json& obj_;
     std::string path_;
+    mutable std::size_t next_ = 0;
 };
 
 } // namespace corvexa

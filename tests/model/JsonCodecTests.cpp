@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "model/Clock.h"
 #include "model/Json.h"
 #include "model/ScoreLog.h"
@@ -99,4 +101,75 @@ TEST(JsonCodec, TextThatIsNotUtf8IsNotWritten)
     }
     Json ok = Json::array({std::string("\xC3\xA9"), std::string("\xF0\x9F\x98\x80"), std::string("\xEF\xBF\xBF")});
     EXPECT_EQ(dumpJson(ok), QByteArray::fromStdString(ok.dump()));
+}
+
+namespace {
+bool holdsNonFinite(const Json& j)
+{
+    if (j.is_number_float())
+        return !std::isfinite(j.get<double>());
+    if (j.is_structured())
+        for (const auto& item : j)
+            if (holdsNonFinite(item))
+                return true;
+    return false;
+}
+} // namespace
+
+TEST(JsonCodec, ReadingAcceptsAndRefusesWhatTheLibraryParserDoes)
+{
+    const std::string seed =
+        R"({"id":"0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0","v":[1,-2.5e3,0.125,true,false,null],"s":"a\"b\\c\u00e9\ud83d\ude00","o":{"k":{}},"e":[]})";
+    const char* fixed[] = {"", " ", "{", "}", "[1,]", "{\"a\":}", "{\"a\" 1}", "01", "-", "1.", "1e", "+1", ".5", "tru",
+                           "nul", "\"\\x\"", "\"\\u12\"", "\"\\ud800\"", "\"\\udc00x\"", "\"a\nb\"", "[1 2]", "{,}",
+                           "\xEF\xBB\xBF[1]", "  [ ]  ", "\"\xC3\"", "\"\xE2\x82\xAC\"", "[-0, 1E2, 1e+2, 2E-2]",
+                           "18446744073709551616", "-9223372036854775809", "{\"a\":1,}"};
+    std::vector<std::string> inputs(std::begin(fixed), std::end(fixed));
+    std::mt19937 random(20261214);
+    for (int i = 0; i < 3000; ++i) {
+        std::string text = seed;
+        const int edits = 1 + int(random() % 3);
+        for (int e = 0; e < edits; ++e) {
+            const std::size_t at = random() % (text.size() + 1);
+            const char byte = "{}[]\",:\\0123456789-+.eEtfnul \x01\xC3\xA9\x80"[random() % 38];
+            switch (random() % 3) {
+            case 0: text.insert(at, 1, byte); break;
+            case 1: if (at < text.size()) text.erase(at, 1); break;
+            default: if (at < text.size()) text[at] = byte; break;
+            }
+        }
+        inputs.push_back(text);
+    }
+    int accepted = 0;
+    int refused = 0;
+    for (const auto& text : inputs) {
+        std::optional<Json> theirs;
+        try {
+            theirs = Json::parse(text);
+        } catch (const Json::exception&) {
+        }
+        if (theirs && holdsNonFinite(*theirs))
+            continue; // we refuse numbers that have no finite value; the library keeps them as infinities
+        const QByteArray bytes = QByteArray::fromStdString(text);
+        if (theirs) {
+            Json ours;
+            ASSERT_NO_THROW(ours = parseJson(bytes)) << text;
+            EXPECT_EQ(ours, *theirs) << text;
+            ++accepted;
+        } else {
+            EXPECT_THROW(parseJson(bytes), DecodeError) << text;
+            ++refused;
+        }
+    }
+    // The mutations reach both sides of the grammar.
+    EXPECT_GT(accepted, 300);
+    EXPECT_GT(refused, 300);
+}
+
+TEST(JsonCodec, DeepNestingIsRefusedNotFatal)
+{
+    EXPECT_THROW(parseJson(QByteArray(100000, '[')), DecodeError);
+    EXPECT_THROW(parseJson(QByteArray(100000, '[') + QByteArray(100000, ']')), DecodeError);
+    EXPECT_NO_THROW(parseJson(QByteArray(100, '[') + QByteArray(100, ']')));
+    EXPECT_THROW(parseJson("[1e400]"), DecodeError);
 }
