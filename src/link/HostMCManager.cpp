@@ -1,3 +1,4 @@
+#include "link/MessageDelivery.h"
 #include "link/HostMCManager.h"
 
 #include <QSysInfo>
@@ -148,20 +149,7 @@ void HostMCManager::handleStateChange(const Peer& peer, PeerState state)
 
 void HostMCManager::handlePacket(const Peer& peer, const QByteArray& packet)
 {
-    NetworkMessage message;
-    try {
-        message = NetworkMessage::decode(packet);
-    } catch (const DecodeError& error) {
-        logItems(QStringLiteral("MCManager decode error:"), error.message());
-        return;
-    }
-    QMetaObject::invokeMethod(
-        this,
-        [received = ReceivedNetworkMessage{std::move(message), peer}] {
-            NotificationCenter::instance().post(LinkNotification::didReceiveNetworkMessage,
-                                                QVariant::fromValue(received));
-        },
-        Qt::QueuedConnection);
+    deliverReceivedPacket(this, peer, packet, QStringLiteral("MCManager decode error:"));
 }
 
 void HostMCManager::send(const NetworkMessage& message, const QList<Peer>& peers)

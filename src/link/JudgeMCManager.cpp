@@ -1,3 +1,4 @@
+#include "link/MessageDelivery.h"
 #include "link/JudgeMCManager.h"
 
 #include <QTimer>
@@ -132,20 +133,7 @@ void JudgeMCManager::resetSession()
 
 void JudgeMCManager::handleReceivedData(const Peer& peer, const QByteArray& packet)
 {
-    NetworkMessage message;
-    try {
-        message = NetworkMessage::decode(packet);
-    } catch (const DecodeError& error) {
-        logItems(QStringLiteral("JudgeMCManager decode error:"), error.message());
-        return;
-    }
-    QMetaObject::invokeMethod(
-        this,
-        [received = ReceivedNetworkMessage{std::move(message), peer}] {
-            NotificationCenter::instance().post(LinkNotification::didReceiveNetworkMessage,
-                                                QVariant::fromValue(received));
-        },
-        Qt::QueuedConnection);
+    deliverReceivedPacket(this, peer, packet, QStringLiteral("JudgeMCManager decode error:"));
 }
 
 void JudgeMCManager::send(const NetworkMessage& message)
