@@ -131,7 +131,8 @@ TEST(JsonCodec, ReadingAcceptsAndRefusesWhatTheLibraryParserDoes)
         const int edits = 1 + int(random() % 3);
         for (int e = 0; e < edits; ++e) {
             const std::size_t at = random() % (text.size() + 1);
-            const char byte = "{}[]\",:\\0123456789-+.eEtfnul \x01\xC3\xA9\x80"[random() % 38];
+            static constexpr char bytes[] = "{}[]\",:\\0123456789-+.eEtfnul \x01\xC3\xA9\x80";
+            const char byte = bytes[random() % (sizeof(bytes) - 1)];
             switch (random() % 3) {
             case 0: text.insert(at, 1, byte); break;
             case 1: if (at < text.size()) text.erase(at, 1); break;
