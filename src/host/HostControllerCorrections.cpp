@@ -34,7 +34,6 @@ void HostController::hostCorrectScore(const ScoreIssue& issue)
 
 void HostController::toggleScratch(int bib)
 {
-    const QUuid sessionID = activeSessionID_.value_or(QUuid::createUuid());
     const auto athlete = std::find_if(athletes_.begin(), athletes_.end(),
                                       [&](const Athlete& a) { return a.bibNumber && *a.bibNumber == bib; });
     if (athlete == athletes_.end()) {
@@ -44,19 +43,7 @@ void HostController::toggleScratch(int bib)
     athlete->isScratched = !athlete->isScratched;
     const bool nowScratched = athlete->isScratched;
 
-    ScoreLog marker;
-    marker.id = QUuid::createUuid();
-    marker.athleteID = athlete->id;
-    marker.judgeID = QUuid::createUuid();
-    marker.apparatus = EventType::unassigned;
-    marker.value = 0;
-    marker.submittedAt = Clock::nowDate();
-    marker.kind = ScoreEntryKind::scratch;
-    marker.isCorrected = false;
-    marker.correctedByRole = ScoreEditor::host;
-    marker.correctedBy = QStringLiteral("HOST");
-    marker.deviceID = QHostInfo::localHostName();
-    marker.sessionID = sessionID;
+    const ScoreLog marker = ScoreLog::scratchMarker(athlete->id, QHostInfo::localHostName(), activeSessionID_);
     Q_EMIT athletesChanged();
     scoreLogs_.push_back(marker);
     Q_EMIT scoreLogsChanged();
