@@ -27,24 +27,14 @@
 #include "model/MeetSnapshotManager.h"
 #include "model/NotificationCenter.h"
 
+#include "BenchSupport.h"
+
 using namespace corvexa;
 
 namespace {
 
 const QString kJoinCode = QStringLiteral("246802");
 const QList<EventType> kEvents{EventType::vault, EventType::bars, EventType::beam, EventType::floor};
-
-bool spinUntil(const std::function<bool()>& done, int timeoutMs = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
-    return true;
-}
 
 struct Percentiles {
     double p50, p90, p99, max;

@@ -15,6 +15,8 @@
 #include "link/LinkNotifications.h"
 #include "model/NotificationCenter.h"
 
+#include "BenchSupport.h"
+
 using namespace corvexa;
 
 namespace {
@@ -45,18 +47,6 @@ NetworkMessage scoreMessage(const QString& deviceID)
     log.deviceID = deviceID;
     log.sessionID = QUuid::createUuid();
     return {message::Score{QUuid::createUuid(), log}};
-}
-
-bool spinUntil(const std::function<bool()>& done, int timeoutMs = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
-    return true;
 }
 
 double percentile(std::vector<double> values, double p)

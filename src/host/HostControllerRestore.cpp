@@ -101,7 +101,7 @@ void HostController::applySnapshot(const MeetSnapshot& snapshot)
     logItems(QStringLiteral("🎯 Restored phase:"), rawValue(meet_.phase));
     logItems(QStringLiteral("📦 Restored sessions:"), QString::number(sessions_.size()));
     logItems(QStringLiteral("📦 Restored activeSessionID:"),
-             activeSessionID_ ? activeSessionID_->toString(QUuid::WithoutBraces).toUpper() : QStringLiteral("nil"));
+             activeSessionID_ ? uuidText(*activeSessionID_) : QStringLiteral("nil"));
     logItems(QStringLiteral("📦 Restored released queues:"), QString::number(releasedAthleteIDsByEvent_.size()));
     for (const MeetSession& session : sessions_)
         logItems(QStringLiteral("📦 Session:"), session.name, QStringLiteral("| athletes:"),
@@ -199,7 +199,7 @@ QList<Athlete> HostController::athletesForActiveSession() const
 void HostController::rebuildFinalResultsFromLogs()
 {
     const auto key = [](const QUuid& athleteID, EventType event) {
-        return athleteID.toString(QUuid::WithoutBraces).toUpper() + QLatin1Char('-') + rawValue(event);
+        return uuidText(athleteID) + QLatin1Char('-') + rawValue(event);
     };
     QHash<QString, bool> finalized;
     for (const FinalResult& result : finalResults_)

@@ -104,7 +104,7 @@ void HostController::checkGroupRotation(const QUuid& athleteID, EventType event)
 void HostController::rotateGroup(const QUuid& groupID)
 {
     if (isRestoringMeet_) {
-        logItems(QStringLiteral("🛡️ Rotation blocked during restore:"), groupID.toString(QUuid::WithoutBraces).toUpper());
+        logItems(QStringLiteral("🛡️ Rotation blocked during restore:"), uuidText(groupID));
         return;
     }
     const auto it = std::find_if(persistentGroups_.begin(), persistentGroups_.end(),

@@ -14,11 +14,6 @@ namespace corvexa {
 namespace {
 // An entry whose athlete never appears is given up after this many retries.
 constexpr int kMaxAthleteRetries = 20;
-
-QString idText(const QUuid& id)
-{
-    return id.toString(QUuid::WithoutBraces).toUpper();
-}
 } // namespace
 
 bool HostController::isSessionOrMeetCompleted(const ScoreLog& entry, const Athlete& athlete) const
@@ -60,7 +55,7 @@ int HostController::storeScore(const ScoreLog& entry, int retry)
                                         [&](const ScoreLog& s) { return s.id == entry.id; });
         if (!queued) {
             scoresQueuedDuringRestore_.push_back(entry);
-            logItems(QStringLiteral("⏳ Score queued during restore:"), idText(entry.id));
+            logItems(QStringLiteral("⏳ Score queued during restore:"), uuidText(entry.id));
         }
         return ScoreDeferred;
     }
@@ -70,7 +65,7 @@ int HostController::storeScore(const ScoreLog& entry, int retry)
                                         [&](const ScoreLog& s) { return s.id == entry.id; });
         if (stored)
             return ScoreDuplicate;
-        logItems(QStringLiteral("⚠️ Score ID known but missing from logs — re-accepting:"), idText(entry.id));
+        logItems(QStringLiteral("⚠️ Score ID known but missing from logs — re-accepting:"), uuidText(entry.id));
         processedScoreIDs_.remove(entry.id);
     }
     // 3 to 7.
@@ -91,7 +86,7 @@ int HostController::storeScore(const ScoreLog& entry, int retry)
         copy.judgeName = QStringLiteral("Judge ") + rawValue(*copy.judgeSlot);
     for (const ConnectedJudge& judge : connectedJudges_)
         if (judge.id == entry.judgeID && !judge.isOnline) {
-            logItems(QStringLiteral("⚠️ Score received from judge not marked online yet:"), idText(entry.judgeID));
+            logItems(QStringLiteral("⚠️ Score received from judge not marked online yet:"), uuidText(entry.judgeID));
             break;
         }
     // 8. The athlete must be loaded; retried every 0.5 s for a while.
@@ -99,7 +94,7 @@ int HostController::storeScore(const ScoreLog& entry, int retry)
                                       [&](const Athlete& a) { return a.id == entry.athleteID; });
     if (athlete == athletes_.cend()) {
         if (retry >= kMaxAthleteRetries) {
-            logItems(QStringLiteral("❌ Score dropped — athlete never loaded:"), idText(entry.id));
+            logItems(QStringLiteral("❌ Score dropped — athlete never loaded:"), uuidText(entry.id));
             return ScoreIgnored;
         }
         logLine(QStringLiteral("⚠️ Athlete not loaded yet, retrying score in 0.5s"));

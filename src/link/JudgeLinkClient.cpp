@@ -1,12 +1,12 @@
 #include "link/JudgeLinkClient.h"
 
-#include <QCryptographicHash>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTimer>
 
 #include "link/LinkHello.h"
 #include "link/PeerConnection.h"
+#include "link/TlsIdentity.h"
 #include "model/Log.h"
 
 namespace corvexa {
@@ -41,8 +41,7 @@ void JudgeLinkClient::invite(const Peer& host, const QHostAddress& address, quin
 
     connect(socket, &QSslSocket::encrypted, connection, [this, connection, socket] {
         if (!pinnedFingerprint_.isEmpty()) {
-            const QString fingerprint = QString::fromLatin1(
-                socket->peerCertificate().digest(QCryptographicHash::Sha256).toHex(':').toUpper());
+            const QString fingerprint = TlsIdentity::fingerprintOf(socket->peerCertificate());
             if (fingerprint != pinnedFingerprint_) {
                 logLine(QStringLiteral("⛔️ JUDGE host certificate of %1 does not match the pinned one")
                             .arg(connection->label()));

@@ -97,7 +97,7 @@ std::optional<TlsIdentity> fromPem(const QByteArray& certificate, const QByteArr
 
 } // namespace
 
-QString TlsIdentity::fingerprint() const
+QString TlsIdentity::fingerprintOf(const QSslCertificate& certificate)
 {
     return QString::fromLatin1(certificate.digest(QCryptographicHash::Sha256).toHex(':').toUpper());
 }

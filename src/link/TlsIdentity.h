@@ -16,7 +16,8 @@ struct TlsIdentity {
     QSslKey key;
 
     // SHA-256 of the certificate (DER), as upper-case hex pairs joined by ':'.
-    QString fingerprint() const;
+    QString fingerprint() const { return fingerprintOf(certificate); }
+    static QString fingerprintOf(const QSslCertificate& certificate);
 
     static QString certificatePath();
     static QString keyPath();

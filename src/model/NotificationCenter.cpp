@@ -41,11 +41,6 @@ void NotificationCenter::removeObserver(quint64 token)
     observers_.removeIf([token](const Observer& o) { return o.token == token; });
 }
 
-void NotificationCenter::removeObservers(QObject* context)
-{
-    observers_.removeIf([context](const Observer& o) { return o.context == context; });
-}
-
 void NotificationCenter::deliver(const Notification& notification)
 {
     // Observers may add or remove observers while being called: walk a copy

@@ -34,8 +34,6 @@ public:
     // The observer lives as long as `context`; returns a token for removeObserver.
     quint64 observe(const QString& name, QObject* context, Handler handler);
     void removeObserver(quint64 token);
-    // Removes every observer registered with this context.
-    void removeObservers(QObject* context);
 
 private:
     NotificationCenter() = default;

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "../link/LinkTestSupport.h"
 #include "../support/TestSupport.h"
 #include "host/HostController.h"
 #include "host/HostDurations.h"
@@ -20,19 +21,6 @@
 #include "model/Settings.h"
 
 namespace corvexa::testing {
-
-inline const QString testJoinCode = QStringLiteral("318204");
-
-inline HostLinkOptions loopbackHostOptions()
-{
-    HostLinkOptions o;
-    o.listenAddress = QHostAddress(QHostAddress::LocalHost);
-    o.port = 0;
-    o.joinCode = testJoinCode;
-    o.advertise = false;
-    o.helloTimeoutMs = 3000;
-    return o;
-}
 
 inline Meet testMeet(MeetPhase phase = MeetPhase::setup)
 {
@@ -78,13 +66,8 @@ class JudgeEnd : public QObject {
 public:
     JudgeEnd(const QString& deviceID, quint16 port, const QString& displayName = {})
     {
-        JudgeLinkOptions o;
-        o.deviceID = deviceID;
+        JudgeLinkOptions o = loopbackJudgeOptions(deviceID);
         o.displayName = displayName;
-        o.joinCode = testJoinCode;
-        o.browse = false;
-        o.invitationTimeoutMs = 3000;
-        o.hostGoneDelayMs = 100;
         manager = std::make_unique<JudgeMCManager>(o);
         NotificationCenter::instance().observe(LinkNotification::didReceiveNetworkMessage, this,
                                                [this](const Notification& n) {
