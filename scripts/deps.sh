@@ -8,6 +8,9 @@ packages=(
   nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev libavahi-client-dev
+  qt6-pdf-dev qtkeychain-qt6-dev
+  fonts-dejavu-core fonts-noto-color-emoji
+  dbus locales
 )
 
 missing=()
