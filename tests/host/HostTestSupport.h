@@ -155,7 +155,8 @@ inline std::unique_ptr<JudgeEnd> joinIdleJudge(HostController& host, const QStri
     judge->hello();
     if (!waitUntil([&] {
             const ConnectedJudge* record = judgeRecord(host, code);
-            return record && record->isOnline && record->peerID && host.judgesPendingFullSync().contains(code);
+            return record && record->isOnline && record->peerID && host.rememberedDeviceCodes().contains(code)
+                && host.judgesPendingFullSync().contains(code);
         }))
         return nullptr;
     judge->received.clear();
