@@ -10,7 +10,10 @@ namespace {
 // English text (most of them) need no entry here.
 const QHash<QString, QString>& defaultTexts()
 {
-    static const QHash<QString, QString> table{};
+    static const QHash<QString, QString> table{
+        // The short word for a rotation group on athlete labels.
+        {QStringLiteral("Group Short"), QStringLiteral("Grp")},
+    };
     return table;
 }
 

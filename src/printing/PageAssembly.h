@@ -20,7 +20,7 @@
 #include "model/Coach.h"
 #include "model/EventType.h"
 #include "model/Judge.h"
-#include "printing/ReportKinds.h"
+#include "ui/PrintPreviewState.h"
 #include "printing/SheetSplit.h"
 #include "printing/pages/PrintedPage.h"
 #include "printing/pages/SheetTemplates.h"

@@ -38,10 +38,11 @@ void cardStat(QPainter& painter, const QRectF& box, const CardStat& stat)
 {
     const QFont titleFont = caption2Font();
     const QFont valueFont = statValueFont();
-    drawLine(painter, QRectF(box.left(), box.top(), box.width(), lineHeight(titleFont)), stat.title, titleFont, ink());
+    drawLine(painter, QRectF(box.left(), box.top(), box.width(), lineHeight(titleFont)), stat.title, titleFont, ink(),
+             Qt::AlignLeft | Qt::AlignVCenter, Fit::shrinkThenElide);
     drawLine(painter,
              QRectF(box.left(), box.top() + lineHeight(titleFont) + kStatLineSpacing, box.width(), lineHeight(valueFont)),
-             stat.value, valueFont, ink());
+             stat.value, valueFont, ink(), Qt::AlignLeft | Qt::AlignVCenter, Fit::shrinkThenElide);
 }
 
 qreal cardStatWidth(const CardStat& stat)
@@ -95,8 +96,8 @@ void LabelsPrintablePagesView::paintAthleteCard(QPainter& painter, const QRectF&
     painter.fillRect(QRectF(inner.left(), y, inner.width(), kRule), ink());
     y += kRule + kSpacing;
 
-    // Facts row; when the facts are wider than the card, each gets an equal
-    // share and its texts are cut.
+    // Facts row; facts wider than the card shrink together (to 70 % at
+    // most), and only then are their texts cut.
     QList<CardStat> stats{
         {localizedText(QStringLiteral("Level")), athlete.level},
         {localizedText(QStringLiteral("Age")), athlete.age ? QString::number(*athlete.age) : QStringLiteral("—")},
@@ -105,14 +106,14 @@ void LabelsPrintablePagesView::paintAthleteCard(QPainter& painter, const QRectF&
         stats.push_back({localizedText(QStringLiteral("Group")), *athlete.group});
     if (athlete.heat && !athlete.heat->isEmpty())
         stats.push_back({localizedText(QStringLiteral("Heat")), *athlete.heat});
-    qreal natural = kStatSpacing * qreal(stats.size() - 1);
+    const qreal gaps = kStatSpacing * qreal(stats.size() - 1);
+    qreal natural = 0;
     for (const CardStat& stat : stats)
         natural += cardStatWidth(stat);
-    const bool squeeze = natural > inner.width();
-    const qreal share = (inner.width() - kStatSpacing * qreal(stats.size() - 1)) / qreal(stats.size());
+    const qreal factor = natural + gaps > inner.width() ? std::max(0.7, (inner.width() - gaps) / natural) : 1.0;
     qreal x = inner.left();
     for (const CardStat& stat : stats) {
-        const qreal width = squeeze ? share : cardStatWidth(stat);
+        const qreal width = std::min(cardStatWidth(stat) * factor, inner.right() - x);
         cardStat(painter, QRectF(x, y, width, cardStatHeight()), stat);
         x += width + kStatSpacing;
     }

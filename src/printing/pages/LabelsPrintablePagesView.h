@@ -12,7 +12,7 @@
 
 #include "model/Athlete.h"
 #include "model/EventType.h"
-#include "printing/ReportKinds.h"
+#include "ui/PrintPreviewState.h"
 #include "printing/pages/PrintedPage.h"
 #include "printing/pages/SheetTemplates.h"
 

@@ -8,7 +8,7 @@
 #include <QString>
 
 #include "model/EventType.h"
-#include "printing/ReportKinds.h"
+#include "ui/PrintPreviewState.h"
 
 class QPainter;
 

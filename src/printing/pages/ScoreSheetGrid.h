@@ -9,7 +9,7 @@
 #include <QWidget>
 
 #include "model/EventType.h"
-#include "printing/ReportKinds.h"
+#include "ui/PrintPreviewState.h"
 
 namespace corvexa::pages {
 

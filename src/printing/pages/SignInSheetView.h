@@ -16,7 +16,7 @@
 #include "model/Coach.h"
 #include "model/Judge.h"
 #include "model/MeetEnums.h"
-#include "printing/ReportKinds.h"
+#include "ui/PrintPreviewState.h"
 #include "printing/pages/PrintedPage.h"
 
 namespace corvexa::pages {
