@@ -44,7 +44,7 @@ TEST(MeetDocumentJson, WrittenInDeclaredOrderAndReadBackWhole)
                                               "ageDivisions", "athletes", "judges", "rememberedJudgeDevices",
                                               "coaches", "groups", "sessions", "confirmedScores", "payments",
                                               "documentVersion"}));
-    EXPECT_EQ(j["documentVersion"], 2);
+    EXPECT_EQ(j["documentVersion"], 3);
     const MeetDocument back = decodeText<MeetDocument>(text);
     EXPECT_EQ(encodeText(back), text);
     EXPECT_EQ(back.athletes.size(), 3);
@@ -59,6 +59,45 @@ TEST(MeetDocumentJson, WrittenInDeclaredOrderAndReadBackWhole)
     for (const char* key : {"events", "athletes", "coaches", "payments", "rememberedJudgeDevices", "confirmedScores"})
         EXPECT_TRUE(e.at(key).is_array() && e.at(key).empty()) << key;
     EXPECT_EQ(fromJson<MeetDocument>(e).events, defaultEvents(GymnasticsProgram::mag));
+}
+
+TEST(MeetDocumentJson, PlaceDatesAndFederationAreWrittenOnlyWhenTheMeetHasThem)
+{
+    MeetDocument doc = sampleDocument(1);
+    doc.location = QStringLiteral("Civic Arena, Hall B");
+    doc.hostGym = QStringLiteral("Summit Gymnastics");
+    doc.endDate = 760090000.25;
+    doc.federation = FederationType::nga;
+    const Json j = toJson(doc);
+    std::vector<std::string> tail;
+    for (auto it = j.begin(); it != j.end(); ++it)
+        tail.push_back(it.key());
+    tail.erase(tail.begin(), tail.end() - 5);
+    EXPECT_EQ(tail, (std::vector<std::string>{"documentVersion", "location", "hostGym", "endDate", "federation"}));
+    EXPECT_EQ(j["federation"], "NGA");
+    const MeetDocument back = fromJson<MeetDocument>(j);
+    EXPECT_EQ(back.location, doc.location);
+    EXPECT_EQ(back.hostGym, doc.hostGym);
+    EXPECT_EQ(back.endDate, doc.endDate);
+    EXPECT_EQ(back.federation, FederationType::nga);
+
+    // A meet without them writes none of the four keys; null reads as none.
+    Json none = toJson(sampleDocument(1));
+    for (const char* key : {"location", "hostGym", "endDate", "federation"})
+        EXPECT_FALSE(none.contains(key)) << key;
+    none["federation"] = nullptr;
+    none["location"] = nullptr;
+    const MeetDocument noneBack = fromJson<MeetDocument>(none);
+    EXPECT_FALSE(noneBack.federation.has_value());
+    EXPECT_FALSE(noneBack.location.has_value());
+
+    // A federation outside its list, or a date that is text, fails the document.
+    Json bad = j;
+    bad["federation"] = "usag";
+    EXPECT_THROW(fromJson<MeetDocument>(bad), DecodeError);
+    bad = j;
+    bad["endDate"] = "2025-03-01";
+    EXPECT_THROW(fromJson<MeetDocument>(bad), DecodeError);
 }
 
 TEST(MeetDocumentJson, OlderDocumentsReadWithDefaults)
