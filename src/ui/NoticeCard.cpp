@@ -23,6 +23,11 @@ NoticeCard::NoticeCard(HostController& host, QWidget* parent)
     , close_(new QToolButton(this))
 {
     setObjectName(QStringLiteral("notice-card"));
+    // Dark text on the light card, whatever window it sits in.
+    QPalette ink = palette();
+    ink.setColor(QPalette::WindowText, Qt::black);
+    ink.setColor(QPalette::Text, Qt::black);
+    setPalette(ink);
     setMaximumWidth(440);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 
@@ -92,7 +97,7 @@ void NoticeCard::paintEvent(QPaintEvent*)
     }
     QPainterPath shape;
     shape.addRoundedRect(card, 20, 20);
-    painter.fillPath(shape, QColor(248, 248, 250, 240));
+    painter.fillPath(shape, QColor(248, 248, 250, 250));
     painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.35f), 1));
     painter.drawPath(shape);
 }
