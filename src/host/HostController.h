@@ -41,6 +41,7 @@
 #include <memory>
 #include <optional>
 
+#include "host/HostDurations.h"
 #include "link/HostLinkServer.h"
 #include "model/AgeDivision.h"
 #include "model/AgeDivisionTemplate.h"
@@ -138,6 +139,9 @@ public:
     // loopback address only).
     HostController(const Meet& meet, EventType currentEvent, const HostLinkOptions& linkOptions,
                    QObject* parent = nullptr);
+    // The same with this controller's own delays (tests shorten them).
+    HostController(const Meet& meet, EventType currentEvent, const HostLinkOptions& linkOptions,
+                   const HostDurations& durations, QObject* parent = nullptr);
     ~HostController() override;
 
     // ---- Published fields -------------------------------------------------
@@ -219,6 +223,9 @@ public:
     const QString& rememberedAssignmentsKey() const { return rememberedAssignmentsKey_; }
     int currentIndex() const { return currentIndex_; }
     const QTimer* heartbeatTimer() const { return heartbeatTimer_.data(); }
+    // This controller's delays; a change applies to the delays started after it.
+    const HostDurations& durations() const { return durations_; }
+    void setDurations(const HostDurations& durations) { durations_ = durations; }
 
     // ---- Scoring events -----------------------------------------------------
     // The meet's events without allAround and unassigned, in the meet's order
@@ -524,6 +531,7 @@ private:
     QList<FinalResult> historicalResults_;
     QList<Judge> judges_;
 
+    HostDurations durations_;
     // Fields that are not published, in declaration order.
     std::unique_ptr<HostMCManager> mcManager_;
     bool isReadyToSync_ = false;
