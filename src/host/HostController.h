@@ -79,6 +79,12 @@ struct DemoScoredAthlete {
     double score = 0;
 };
 
+// A judge score held while a restore may follow, with the meet it was sent for.
+struct HeldScore {
+    QUuid meetID;
+    ScoreLog entry;
+};
+
 // A division that holds more athletes than the director asked for.
 struct AgeDivisionSplitSuggestion {
     QUuid id; // new for every suggestion
@@ -209,7 +215,7 @@ public:
     bool isReadyToSync() const { return isReadyToSync_; }
     const QHash<QString, Date>& lastHelloAtByDevice() const { return lastHelloAtByDevice_; }
     const QSet<QUuid>& processedScoreIDs() const { return processedScoreIDs_; }
-    const QList<ScoreLog>& scoresQueuedDuringRestore() const { return scoresQueuedDuringRestore_; }
+    const QList<HeldScore>& scoresQueuedDuringRestore() const { return scoresQueuedDuringRestore_; }
     const QHash<EventType, QList<DemoScoredAthlete>>& demoCachedResults() const { return demoCachedResults_; }
     bool isRestoringMeet() const { return isRestoringMeet_; }
     bool isRecoveringFromCrash() const { return isRecoveringFromCrash_; }
@@ -335,7 +341,8 @@ public:
     int storeScore(const ScoreLog& entry);
     bool isSessionOrMeetCompleted(const ScoreLog& entry, const Athlete& athlete) const;
     bool hasTwoJudgeScores(const QUuid& athleteID, EventType event) const;
-    // Replays the scores held while a restore was pending; no judge is answered.
+    // Replays the scores held while a restore was pending that were sent for
+    // the restored meet, and drops the others; no judge is answered.
     void flushQueuedScores();
     // Stores a neutral deduction, replacing the earlier one: stored or ignored.
     int recordDeduction(const ScoreLog& entry);
@@ -537,7 +544,7 @@ private:
     bool isReadyToSync_ = false;
     QHash<QString, Date> lastHelloAtByDevice_;
     QSet<QUuid> processedScoreIDs_;
-    QList<ScoreLog> scoresQueuedDuringRestore_;
+    QList<HeldScore> scoresQueuedDuringRestore_;
     QHash<EventType, QList<DemoScoredAthlete>> demoCachedResults_;
     bool isRestoringMeet_ = false;
     bool isRecoveringFromCrash_ = false;

@@ -38,10 +38,10 @@ void HostController::handleScoreMessage(const QUuid& meetID, const ScoreLog& ent
     if (meetID != meet_.id) {
         if (isRestorePending()) {
             const bool queued = std::any_of(scoresQueuedDuringRestore_.cbegin(), scoresQueuedDuringRestore_.cend(),
-                                            [&](const ScoreLog& s) { return s.id == entry.id; });
+                                            [&](const HeldScore& s) { return s.entry.id == entry.id; });
             if (queued)
                 return;
-            scoresQueuedDuringRestore_.push_back(entry);
+            scoresQueuedDuringRestore_.push_back({meetID, entry});
             logItems(QStringLiteral("⏳ Score queued until restore completes:"), uuidText(entry.id));
             logLine(QStringLiteral("🛡️ restore pending window active: true"));
             logItems(QStringLiteral("📦 queued scores count:"), QString::number(scoresQueuedDuringRestore_.size()));

@@ -52,9 +52,9 @@ int HostController::storeScore(const ScoreLog& entry, int retry)
     // 1. Held while a restore is applied.
     if (isRestoringMeet_) {
         const bool queued = std::any_of(scoresQueuedDuringRestore_.cbegin(), scoresQueuedDuringRestore_.cend(),
-                                        [&](const ScoreLog& s) { return s.id == entry.id; });
+                                        [&](const HeldScore& s) { return s.entry.id == entry.id; });
         if (!queued) {
-            scoresQueuedDuringRestore_.push_back(entry);
+            scoresQueuedDuringRestore_.push_back({meet_.id, entry});
             logItems(QStringLiteral("⏳ Score queued during restore:"), uuidText(entry.id));
         }
         return ScoreDeferred;
@@ -155,11 +155,21 @@ void HostController::flushQueuedScores()
 {
     if (scoresQueuedDuringRestore_.isEmpty())
         return;
-    const QList<ScoreLog> queued = scoresQueuedDuringRestore_;
+    const QList<HeldScore> queued = scoresQueuedDuringRestore_;
     scoresQueuedDuringRestore_.clear();
-    for (const ScoreLog& entry : queued)
-        storeScore(entry);
-    logItems(QStringLiteral("♻️ flushed queued scores count:"), QString::number(queued.size()));
+    // Scores sent for another meet than the restored one have no place in it.
+    int dropped = 0;
+    for (const HeldScore& held : queued) {
+        if (held.meetID != meet_.id) {
+            ++dropped;
+            continue;
+        }
+        storeScore(held.entry);
+    }
+    if (dropped > 0)
+        logItems(QStringLiteral("⛔️ Queued scores of another meet dropped:"), QString::number(dropped),
+                 QStringLiteral("| restored meet:"), uuidText(meet_.id));
+    logItems(QStringLiteral("♻️ flushed queued scores count:"), QString::number(queued.size() - dropped));
 }
 
 } // namespace corvexa

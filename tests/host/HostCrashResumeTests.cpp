@@ -1,0 +1,206 @@
+// A live meet through the real loopback link, the host process "crashing"
+// (its state thrown away without any shutdown hook), and a new host built
+// over the same folders resuming it: every acknowledged score, final, group
+// position and released queue comes back, scores held while the restore was
+// pending are stored when they belong to the restored meet, and the judges
+// get their serialized resync.
+
+#include <gtest/gtest.h>
+
+#include "HostTestSupport.h"
+
+using namespace corvexa;
+using namespace corvexa::testing;
+namespace m = corvexa::message;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QUuid judgeIDOf(const QString& code)
+{
+    return QUuid::fromString(code == u"V1"_s ? u"AAAAAAAA-0000-4000-8000-000000000001"_s
+                                             : u"AAAAAAAA-0000-4000-8000-000000000002"_s);
+}
+
+ScoreLog scoreBy(const QString& code, const Athlete& athlete, EventType event, double value)
+{
+    ScoreLog s;
+    s.id = QUuid::createUuid();
+    s.athleteID = athlete.id;
+    s.judgeID = judgeIDOf(code);
+    s.apparatus = event;
+    s.value = value;
+    s.deviceID = code;
+    return s;
+}
+
+bool acked(const JudgeEnd& judge, const QUuid& id)
+{
+    const auto acks = judge.payloads<m::ScoreAck>();
+    return std::any_of(acks.cbegin(), acks.cend(), [&](const m::ScoreAck& a) { return a.scoreID == id; });
+}
+
+QSet<QUuid> idsOf(const QList<ScoreLog>& logs)
+{
+    QSet<QUuid> ids;
+    for (const ScoreLog& log : logs)
+        ids.insert(log.id);
+    return ids;
+}
+
+const FinalResult* resultOf(const QList<FinalResult>& results, const QUuid& athleteID, EventType event)
+{
+    for (const FinalResult& r : results)
+        if (r.athleteID == athleteID && r.apparatus == event)
+            return &r;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(HostCrashResume, LiveMeetComesBackWholeAfterACrash)
+{
+    resetHostEnvironment();
+    RememberedAssignments::write({{u"V1"_s, EventType::vault}, {u"V2"_s, EventType::vault}});
+    const Athlete ada = testAthlete(u"Ada"_s, u"Lind"_s, {});
+    const Athlete bea = testAthlete(u"Bea"_s, u"Moss"_s, {});
+    const Athlete cy = testAthlete(u"Cy"_s, u"Nord"_s, {});
+
+    // ---- The live meet on the first host process --------------------------
+    QUuid meetID;
+    QList<ScoreLog> ackedScores;
+    QList<FinalResult> finalsBefore;
+    QList<PersistentGroup> groupsBefore;
+    QList<MeetSession> sessionsBefore;
+    QHash<EventType, QSet<QUuid>> releasedBefore;
+    {
+        auto host = makeHost(testMeet(), EventType::vault);
+        meetID = host->meet().id;
+        std::map<QString, std::unique_ptr<JudgeEnd>> judges;
+        for (const QString& code : {u"V1"_s, u"V2"_s}) {
+            judges[code] = joinIdleJudge(*host, code);
+            ASSERT_TRUE(judges[code]);
+        }
+        host->setAthletes({ada, bea, cy});
+        host->addGroup();
+        host->addGroup();
+        const QUuid g1 = host->persistentGroups().at(0).id;
+        const QUuid g2 = host->persistentGroups().at(1).id;
+        host->moveAthleteToGroup(ada.id, g1);
+        host->moveAthleteToGroup(bea.id, g1);
+        host->moveAthleteToGroup(cy.id, g2);
+        host->setGroupEvent(g1, EventType::vault);
+        host->setGroupEvent(g2, EventType::bars);
+        host->createSession(u"Morning"_s, std::nullopt);
+        host->activateSession(host->sessions().at(0).id);
+        host->startMeet();
+        ASSERT_EQ(host->meet().phase, MeetPhase::live);
+
+        const auto score = [&](const QString& code, const Athlete& athlete, EventType event, double value) {
+            const ScoreLog s = scoreBy(code, athlete, event, value);
+            judges[code]->manager->send(NetworkMessage{m::Score{meetID, s}});
+            EXPECT_TRUE(waitUntil([&] { return acked(*judges[code], s.id); })) << value;
+            ackedScores.push_back(s);
+        };
+        // Ada on vault: two judges and a final.
+        score(u"V1"_s, ada, EventType::vault, 9.1);
+        score(u"V2"_s, ada, EventType::vault, 9.3);
+        judges[u"V1"_s]->manager->send(NetworkMessage{m::FinalizeScore{meetID, ada.id, EventType::vault, 0}});
+        ASSERT_TRUE(waitUntil([&] { return host->hasFinalizedResult(ada.id, EventType::vault); }));
+        // Bea completes the group, which rotates to bars.
+        score(u"V1"_s, bea, EventType::vault, 8.8);
+        score(u"V2"_s, bea, EventType::vault, 9.0);
+        ASSERT_EQ(host->persistentGroups().at(0).currentEvent, EventType::bars);
+        // Cy has one score on bars when the host goes down.
+        score(u"V1"_s, cy, EventType::bars, 9.5);
+
+        finalsBefore = host->finalResults();
+        groupsBefore = host->persistentGroups();
+        sessionsBefore = host->sessions();
+        releasedBefore = host->releasedAthleteIDsByEvent();
+        ASSERT_EQ(releasedBefore.value(EventType::bars), (QSet<QUuid>{ada.id, bea.id, cy.id}));
+        // The crash: no terminate hook, pending saves never run.
+    }
+
+    // ---- A new process over the same folders --------------------------------
+    LogCapture log;
+    Meet fresh;
+    fresh.id = QUuid::createUuid();
+    fresh.name = u"New Meet"_s;
+    auto host = makeHost(fresh, EventType::beam);
+    EXPECT_TRUE(log.contains(u"🧠 Host waiting for possible restore"_s));
+    EXPECT_TRUE(host->isRestorePending());
+    std::map<QString, std::unique_ptr<JudgeEnd>> judges;
+    for (const QString& code : {u"V1"_s, u"V2"_s}) {
+        judges[code] = joinIdleJudge(*host, code);
+        ASSERT_TRUE(judges[code]);
+    }
+    // Judges keep scoring the live meet while the director has not decided yet.
+    const ScoreLog held = scoreBy(u"V2"_s, ada, EventType::bars, 9.4);
+    judges[u"V2"_s]->manager->send(NetworkMessage{m::Score{meetID, held}});
+    const ScoreLog stray = scoreBy(u"V1"_s, bea, EventType::bars, 7.0);
+    judges[u"V1"_s]->manager->send(NetworkMessage{m::Score{QUuid::createUuid(), stray}});
+    ASSERT_TRUE(waitUntil([&] { return host->scoresQueuedDuringRestore().size() == 2; }));
+
+    host->resumeFromSnapshot();
+
+    // The meet, its scores and finals.
+    EXPECT_EQ(host->meet().id, meetID);
+    EXPECT_EQ(host->meet().phase, MeetPhase::live);
+    EXPECT_EQ(host->activeMeetID(), meetID);
+    EXPECT_EQ(host->athletes().size(), 3);
+    QSet<QUuid> expectedIDs = idsOf(ackedScores);
+    expectedIDs.insert(held.id);
+    EXPECT_EQ(idsOf(host->scoreLogs()), expectedIDs);
+    EXPECT_EQ(host->processedScoreIDs(), expectedIDs);
+    EXPECT_TRUE(host->scoresQueuedDuringRestore().isEmpty());
+    EXPECT_TRUE(log.contains(u"⛔️ Queued scores of another meet dropped: 1"_s));
+    for (const FinalResult& before : finalsBefore) {
+        const FinalResult* after = resultOf(host->finalResults(), before.athleteID, before.apparatus);
+        ASSERT_NE(after, nullptr);
+        EXPECT_DOUBLE_EQ(after->finalScore, before.finalScore);
+        EXPECT_EQ(after->isFinalized, before.isFinalized);
+    }
+    EXPECT_TRUE(host->hasFinalizedResult(ada.id, EventType::vault));
+    ASSERT_NE(resultOf(host->finalResults(), bea.id, EventType::vault), nullptr);
+    EXPECT_DOUBLE_EQ(resultOf(host->finalResults(), bea.id, EventType::vault)->finalScore, 8.9);
+    // Groups, session and released queues.
+    EXPECT_EQ(host->persistentGroups(), groupsBefore);
+    ASSERT_EQ(host->sessions().size(), 1);
+    EXPECT_EQ(host->sessions().at(0).id, sessionsBefore.at(0).id);
+    EXPECT_EQ(host->sessions().at(0).status, SessionStatus::active);
+    EXPECT_EQ(host->activeSessionID(), sessionsBefore.at(0).id);
+    EXPECT_EQ(host->releasedAthleteIDsByEvent(), releasedBefore);
+
+    // Both judges get the resumed board, then their full sync one after the other.
+    for (const QString& code : {u"V1"_s, u"V2"_s}) {
+        SCOPED_TRACE(code.toStdString());
+        JudgeEnd& judge = *judges[code];
+        ASSERT_TRUE(judge.waitFor(MessageType::syncState, 3000));
+        EXPECT_EQ(judge.kinds(), (QList<MessageType>{MessageType::broadcast, MessageType::judgeAssignment,
+                                                     MessageType::allAthletesList, MessageType::eventAthletesList,
+                                                     MessageType::syncState}));
+        EXPECT_EQ(judge.payloads<m::JudgeAssignment>().at(0).assignment.apparatus, EventType::vault);
+        EXPECT_EQ(judge.payloads<m::EventAthletesList>().at(0).athletes.size(), 2);
+        const m::SyncState sync = judge.payloads<m::SyncState>().at(0);
+        EXPECT_EQ(sync.meetID, meetID);
+        EXPECT_EQ(idsOf(sync.scores), expectedIDs);
+        // The held score was stored without an echo or an acknowledgement.
+        EXPECT_TRUE(judge.payloads<m::Score>().isEmpty());
+        EXPECT_TRUE(judge.payloads<m::ScoreAck>().isEmpty());
+    }
+    EXPECT_LT(judges[u"V1"_s]->first(MessageType::syncState)->atMs, judges[u"V2"_s]->first(MessageType::syncState)->atMs);
+    ASSERT_TRUE(waitUntil([&] { return host->judgesPendingFullSync().isEmpty(); }));
+
+    // A judge that resends what it was told is safe gets only an acknowledgement;
+    // the held score, resent, is saved before its acknowledgement.
+    const ScoreLog resent = ackedScores.first();
+    judges[u"V1"_s]->manager->send(NetworkMessage{m::Score{meetID, resent}});
+    judges[u"V2"_s]->manager->send(NetworkMessage{m::Score{meetID, held}});
+    ASSERT_TRUE(waitUntil([&] { return acked(*judges[u"V1"_s], resent.id) && acked(*judges[u"V2"_s], held.id); }));
+    EXPECT_EQ(idsOf(host->scoreLogs()), expectedIDs);
+    const std::optional<MeetSnapshot> saved = MeetSnapshotManager().load();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(idsOf(saved->scoreLogs), expectedIDs);
+    resetHostEnvironment();
+}
