@@ -210,14 +210,17 @@ TEST_F(VectorPdfRoute, FailuresStopTheJobWithOneLineAndAMessage)
     job.mode = ReportTemplate::athleteCards;
     job.athletes = numberedAthletes(4);
 
-    // A temporary folder that cannot take the file: nothing is printed and
-    // the print dialog is never shown.
-    {
-        const QString notAFolder = outputPath(QStringLiteral("plain-file"));
-        QFile file(notAFolder);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.close();
-        qputenv("TMPDIR", notAFolder.toUtf8());
+    // A temporary folder that cannot take the file (a regular file, or a
+    // folder that does not exist): nothing is printed and the print dialog
+    // is never shown.
+    const QString notAFolder = outputPath(QStringLiteral("plain-file"));
+    QFile file(notAFolder);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    for (const QString& folder : {notAFolder, outputPath(QStringLiteral("no-such-folder"))}) {
+        SCOPED_TRACE(folder.toStdString());
+        dialogs.clear();
+        qputenv("TMPDIR", folder.toUtf8());
         LogCapture log;
         EXPECT_EQ(printPreviewJob(dialogs, nullptr, job), PrintOutcome::failed);
         qputenv("TMPDIR", temporaryFolder().toUtf8());
