@@ -63,8 +63,10 @@ TEST_F(VectorPdfRoute, LabelAndCardSheetsPrintAtTheTemplatePageSize)
         job.mode = c.mode;
         job.athletes = numberedAthletes(c.athletes);
         job.startIndex = c.startIndex;
-        job.labelTemplate = LabelTemplate::all().at(c.templateIndex);
-        job.cardTemplate = AthleteCardTemplate::all().at(c.templateIndex);
+        if (c.mode == ReportTemplate::labels)
+            job.labelTemplate = LabelTemplate::all().at(c.templateIndex);
+        else
+            job.cardTemplate = AthleteCardTemplate::all().at(c.templateIndex);
         auto pdf = printToFile(job);
         ASSERT_EQ(pdf->pageCount(), c.perPage.size());
         int next = 0;
