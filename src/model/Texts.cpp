@@ -10,7 +10,9 @@ namespace {
 // English text (most of them) need no entry here.
 const QHash<QString, QString>& defaultTexts()
 {
-    static const QHash<QString, QString> table{};
+    static const QHash<QString, QString> table{
+        {QStringLiteral("demo_mode_notice"), QStringLiteral("Demo mode: sample athletes, sessions, groups and scores loaded")},
+    };
     return table;
 }
 
