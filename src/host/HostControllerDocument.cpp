@@ -38,6 +38,11 @@ MeetDocument HostController::makeMeetDocument() const
     document.confirmedScores = scoreLogs_;
     document.payments = payments_;
     document.documentVersion = MeetDocument::kCurrentVersion;
+    // The meet's place, dates and federation, so a reopened meet keeps them.
+    document.location = meet_.location;
+    document.hostGym = meet_.hostGym;
+    document.endDate = meet_.endDate;
+    document.federation = meet_.federation;
     return document;
 }
 

@@ -163,6 +163,9 @@ TEST_F(HostPublicDocument, MeetDocumentOfTheLiveState)
     judge.id = QUuid::createUuid();
     judge.name = u"Maria"_s;
     meet.judges = {judge};
+    meet.location = u"Springfield"_s;
+    meet.endDate = 90000;
+    meet.federation = FederationType::nga;
     host->setMeet(meet);
     scoreSmallMeet();
 
@@ -199,6 +202,10 @@ TEST_F(HostPublicDocument, MeetDocumentOfTheLiveState)
     EXPECT_EQ(encodeText(doc.sessions), encodeText(host->sessions()));
     EXPECT_EQ(encodeText(doc.confirmedScores), encodeText(host->scoreLogs())); // deductions and corrections too
     EXPECT_EQ(doc.documentVersion, MeetDocument::kCurrentVersion);
+    EXPECT_EQ(doc.location, u"Springfield"_s);
+    EXPECT_FALSE(doc.hostGym.has_value());
+    EXPECT_EQ(doc.endDate, 90000);
+    EXPECT_EQ(doc.federation, FederationType::nga);
     EXPECT_EQ(encodeText(host->makeSnapshot().athletes) + encodeText(host->scoreLogs()), before);
 
     host->setIsDemoMode(true);
