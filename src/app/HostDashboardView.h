@@ -22,6 +22,7 @@
 #include "model/MeetDocument.h"
 #include "ui/AppContext.h"
 
+class QGraphicsOpacityEffect;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -161,6 +162,7 @@ private:
     QLabel* toolbarDemo_ = nullptr;
     QWidget* noticeBand_ = nullptr;
     NoticeCard* notice_ = nullptr;
+    QGraphicsOpacityEffect* noticeOpacity_ = nullptr;
     QPointer<ScratchFloatingPanel> scratch_;
 };
 
