@@ -16,6 +16,7 @@
 #include "app/PanelCard.h"
 #include "app/ScratchFloatingPanel.h"
 #include "host/HostController.h"
+#include "link/ConnectivityMonitor.h"
 #include "model/Json.h"
 #include "model/Log.h"
 #include "model/MeetDocumentStore.h"
@@ -592,6 +593,7 @@ void HostDashboardView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!hasAppeared_) {
         hasAppeared_ = true;
+        connectivity_ = new ConnectivityMonitor(this);
         reportFrames();
         storeFrameNextTurn(HelpFrame::assignJudgesButton, card(QStringLiteral("judges"))->titleLabel());
         storeFrameNextTurn(HelpFrame::startMeetButton, meetButton_);

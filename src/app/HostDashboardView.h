@@ -29,6 +29,7 @@ class QToolButton;
 
 namespace corvexa {
 
+class ConnectivityMonitor;
 class MacSplitView;
 class NoticeCard;
 class PanelCard;
@@ -96,6 +97,9 @@ public:
     void reportFrames(bool judgesOnly = false);
 
     PanelCard* card(const QString& titleKey) const;
+    // Whether a network path exists; made with the dashboard's first
+    // appearance and kept while the dashboard lives (none before).
+    ConnectivityMonitor* connectivity() const { return connectivity_; }
 
 Q_SIGNALS:
     void projectsChanged();
@@ -164,6 +168,7 @@ private:
     NoticeCard* notice_ = nullptr;
     QGraphicsOpacityEffect* noticeOpacity_ = nullptr;
     QPointer<ScratchFloatingPanel> scratch_;
+    ConnectivityMonitor* connectivity_ = nullptr;
 };
 
 } // namespace corvexa
