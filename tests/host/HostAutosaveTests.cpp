@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         resetHostEnvironment();
-        host = makeHost();
+        host = makeHost(testMeet(), EventType::beam, shortDurations());
     }
 
     void makeLive(MeetPhase phase = MeetPhase::live)
@@ -44,21 +44,21 @@ protected:
 
 TEST_F(HostAutosave, NewerRequestReplacesThePendingOne)
 {
+    EXPECT_EQ(HostDurations{}.autosaveDebounceMs, 800);
     makeLive();
     LogCapture log;
     QElapsedTimer clock;
     clock.start();
     host->scheduleAutosave(QStringLiteral("first"));
-    waitUntil([] { return false; }, 200);
     host->scheduleAutosave(QStringLiteral("second"));
-    waitUntil([] { return false; }, 200);
     host->scheduleAutosave(QStringLiteral("third"));
     const qint64 lastRequestAt = clock.elapsed();
     EXPECT_FALSE(snapshotExists());
+    EXPECT_TRUE(host->hasPendingAutosave());
     ASSERT_TRUE(waitUntil([&] { return log.contains(u"💾 Autosaved snapshot:"_s); }, 3000));
-    const qint64 savedAt = clock.elapsed();
-    EXPECT_GE(savedAt - lastRequestAt, 790);
-    waitUntil([] { return false; }, 900);
+    EXPECT_GE(clock.elapsed() - lastRequestAt, host->durations().autosaveDebounceMs);
+    // The replaced requests are gone: nothing else is pending.
+    EXPECT_FALSE(host->hasPendingAutosave());
     EXPECT_EQ(log.count(u"💾 Autosaved snapshot:"_s), 1);
     EXPECT_TRUE(log.contains(u"💾 Autosaved snapshot: third | athletes: 2 | scores: 0"_s));
     const auto saved = MeetSnapshotManager().load();
@@ -98,7 +98,7 @@ TEST_F(HostAutosave, TerminateWithALiveMeetSavesAtOnceAndRecordsIt)
         EXPECT_TRUE(log.contains(u"💾 Autosaved snapshot: appWillTerminate"_s));
         EXPECT_TRUE(log.contains(u"💾 Live meet snapshot saved on terminate"_s));
         // The pending debounced save never runs.
-        waitUntil([] { return false; }, 1000);
+        EXPECT_FALSE(host->hasPendingAutosave());
         EXPECT_EQ(log.count(u"💾 Autosaved snapshot:"_s), 1);
     }
 }
@@ -109,7 +109,7 @@ TEST_F(HostAutosave, TerminateWithoutALiveMeetWritesNothing)
     Settings::setValue(QStringLiteral("meetWasLiveOnLastLaunch"), false);
     host->scheduleAutosave(QStringLiteral("updateSession"));
     host->appWillTerminate();
-    waitUntil([] { return false; }, 1000);
+    EXPECT_FALSE(host->hasPendingAutosave());
     EXPECT_FALSE(snapshotExists());
     EXPECT_EQ(liveFlag(), false);
 }

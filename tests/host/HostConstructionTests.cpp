@@ -84,13 +84,18 @@ TEST_F(HostConstruction, WaitsForRestoreOnlyWithTheFlagOrAReadableSnapshot)
             ASSERT_FALSE(Files::writeAtomically(path, "{\"meet\": 12", Files::Privacy::OwnerOnly));
         }
         LogCapture log;
-        auto host = makeHost();
+        auto host = makeHost(testMeet(), EventType::beam, shortDurations());
         EXPECT_EQ(log.contains(u"🧠 Host waiting for possible restore"_s), c.waits);
         EXPECT_EQ(log.contains(u"❌ Failed to load snapshot:"_s), c.failureLogged);
         EXPECT_TRUE(log.contains(u"🧠 HostController INIT"_s));
-        // The log-only check 0.3 s later.
-        waitUntil([] { return false; }, 400);
-        EXPECT_EQ(log.contains(u"🧠 Recoverable meet detected – waiting for user confirmation"_s), c.file == File::valid);
+        // The log-only check, a moment after construction.
+        const QString recoverable = QStringLiteral("🧠 Recoverable meet detected – waiting for user confirmation");
+        if (c.file == File::valid) {
+            EXPECT_TRUE(waitUntil([&] { return log.contains(recoverable); }));
+        } else {
+            host->checkRecoverableMeet();
+            EXPECT_FALSE(log.contains(recoverable));
+        }
     }
 }
 

@@ -63,7 +63,8 @@ protected:
         issue.timestamp = 1234.5;
         return issue;
     }
-    static void settle() { waitUntil([] { return false; }, 200); }
+    // Everything in flight on both judges' links has arrived and been handled.
+    bool settle() { return k1->roundTrip(*host) && k2->roundTrip(*host); }
 
     Athlete ada = testAthlete(u"Ada"_s, u"Lind"_s);
     Athlete bea = testAthlete(u"Bea"_s, u"Moss"_s);
@@ -136,7 +137,7 @@ TEST_F(HostFinals, FinalsThatAreNotAccepted)
     const std::optional<BroadcastState> before = host->broadcastState();
     host->publishAthleteScoreToBoard(bea.id, EventType::vault);
     EXPECT_TRUE(log.contains(u"⛔️ Not live (authoritative) — score ignored"_s));
-    settle();
+    ASSERT_TRUE(settle());
     EXPECT_TRUE(host->finalResults().isEmpty());
     EXPECT_FALSE(host->broadcastState()->liveScore.has_value());
     EXPECT_FALSE(k1->first(MessageType::broadcast));
@@ -228,7 +229,7 @@ TEST_F(HostFinals, JudgesScoreCorrectedAndFinalDeduction)
     ASSERT_TRUE(waitUntil([&] { return host->finalResults().at(0).neutralDeduction == 0.3; }));
     // Another meet's update is dropped.
     k1->manager->send(NetworkMessage{m::UpdateFinalResult{QUuid::createUuid(), cy.id, EventType::beam, 0.5, true}});
-    settle();
+    ASSERT_TRUE(settle());
     EXPECT_EQ(host->finalResults().size(), 2);
 }
 
@@ -259,7 +260,7 @@ TEST_F(HostFinals, ScratchByBib)
     EXPECT_EQ(host->scoreLogs().size(), 2);
 
     // The autosave that a scratch asks for really writes it.
-    hostDurations().autosaveDebounceMs = 10;
+    host->setDurations(shortDurations());
     host->toggleScratch(12);
     ASSERT_TRUE(waitUntil([&] { return !host->hasPendingAutosave(); }));
     const std::optional<MeetSnapshot> saved = MeetSnapshotManager().load();
@@ -293,7 +294,7 @@ TEST_F(HostFinals, BannersReachTheDisplayAndTheJudges)
     ASSERT_TRUE(waitUntil([&] { return posted.size() >= 3; }));
     // The host's own notification is seen by the judge ends' observers too; find the judge's banner.
     EXPECT_TRUE(std::any_of(posted.cbegin(), posted.cend(), [&](const BroadcastBanner& b) { return b.id == fromJudge.id; }));
-    settle();
+    ASSERT_TRUE(settle());
     EXPECT_EQ(k2->payloads<m::BroadcastBanner>().size(), 2);
 
     // With no judge connected the banner is still posted.

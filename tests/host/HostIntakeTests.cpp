@@ -74,8 +74,8 @@ protected:
         return snapshot && std::any_of(snapshot->scoreLogs.cbegin(), snapshot->scoreLogs.cend(),
                                        [&](const ScoreLog& s) { return s.id == id; });
     }
-    // Lets in-flight packets arrive.
-    static void settle() { waitUntil([] { return false; }, 200); }
+    // Everything in flight on both judges' links has arrived and been handled.
+    bool settle() { return k1->roundTrip(*host) && k2->roundTrip(*host); }
 
     Athlete ada = testAthlete(u"Ada"_s, u"Lind"_s);
     Athlete bea = testAthlete(u"Bea"_s, u"Moss"_s);
@@ -111,7 +111,7 @@ TEST_F(HostIntake, StoredScoreIsEchoedToEveryJudgeAndSavedBeforeItsAck)
     EXPECT_EQ(echo.meetID, host->meet().id);
     EXPECT_EQ(echo.score.id, s.id);
     EXPECT_FALSE(echo.score.judgeName.has_value()); // the entry as received, not the stored copy
-    settle();
+    ASSERT_TRUE(settle());
     EXPECT_FALSE(k2->first(MessageType::scoreAck));
     EXPECT_TRUE(log.contains(u"📥 HOST RECEIVED MESSAGE:"_s));
 }
@@ -126,7 +126,7 @@ TEST_F(HostIntake, FailedSnapshotWriteWithholdsTheAckUntilTheResentEntryIsSaved)
     const ScoreLog s = entry(*k1, ada, 9.0);
     send(*k1, s);
     ASSERT_TRUE(k2->waitFor(MessageType::score));
-    settle();
+    ASSERT_TRUE(settle());
     EXPECT_EQ(acks(*k1, s.id), 0);
     EXPECT_TRUE(host->lastSnapshotWriteFailed());
     EXPECT_TRUE(log.contains(u"❌ scoreAck withheld — snapshot not written: "_s + uuidText(s.id)));
@@ -134,7 +134,7 @@ TEST_F(HostIntake, FailedSnapshotWriteWithholdsTheAckUntilTheResentEntryIsSaved)
 
     // Resent while the folder is still in the way: still no ack.
     send(*k1, s);
-    settle();
+    ASSERT_TRUE(settle());
     EXPECT_EQ(acks(*k1, s.id), 0);
 
     // Once the file can be written the resent duplicate is saved, then acknowledged.
@@ -149,11 +149,11 @@ TEST_F(HostIntake, FailedSnapshotWriteWithholdsTheAckUntilTheResentEntryIsSaved)
 
 TEST_F(HostIntake, EntryStoredByALaterRetryIsSavedBeforeItsResentDuplicateIsAcked)
 {
-    hostDurations().scoreRetryMs = 20;
+    host->setDurations(shortDurations());
     const Athlete late = testAthlete(u"Eve"_s, u"Park"_s);
     const ScoreLog s = entry(*k1, late, 9.0);
     send(*k1, s);
-    settle();
+    ASSERT_TRUE(settle());
     host->setAthletes({ada, bea, cy, late});
     ASSERT_TRUE(waitUntil([&] { return host->scoreLogs().size() == 1; }));
     // Stored by the retry: no answer, and only a debounced save is pending.
@@ -190,7 +190,7 @@ TEST_F(HostIntake, DuplicateGetsOnlyAnAck)
     LogCapture log;
     send(*k1, s);
     ASSERT_TRUE(waitUntil([&] { return acks(*k1, s.id) == 2; }));
-    settle();
+    ASSERT_TRUE(settle());
     EXPECT_EQ(k1->payloads<m::Score>().size(), 1);
     EXPECT_EQ(k2->payloads<m::Score>().size(), 1);
     EXPECT_FALSE(log.contains(u"💾 Autosaved snapshot: scoreAcceptedBeforeAck"_s));
@@ -213,7 +213,7 @@ TEST_F(HostIntake, OtherMeetIsQueuedOnceWhileARestoreIsPendingElseDropped)
     const ScoreLog t = entry(*k1, bea, 9.0);
     send(*k1, t, otherMeet);
     ASSERT_TRUE(waitUntil([&] { return log.contains(u"⛔️ Score ignored — wrong meet: "_s + uuidText(otherMeet)); }));
-    settle();
+    ASSERT_TRUE(settle());
     EXPECT_TRUE(k1->received.isEmpty());
     EXPECT_TRUE(host->scoreLogs().isEmpty());
 }
@@ -260,7 +260,7 @@ TEST_F(HostIntake, NeutralDeductionGoesToDeductionStorage)
     const ScoreLog d3 = entry(*k1, ada, 0.5, ScoreEntryKind::neutralDeduction);
     send(*k1, d3);
     ASSERT_TRUE(waitUntil([&] { return log.contains(u"⛔️ Deduction ignored — session or meet completed"_s); }));
-    settle();
+    ASSERT_TRUE(settle());
     EXPECT_EQ(acks(*k1, d3.id), 0);
 }
 
@@ -292,7 +292,7 @@ TEST_F(HostIntake, DeviceCannotSpeakForAnother)
     k1->manager->send(NetworkMessage{m::ScoreCorrected{host->meet().id, corrected}});
     ASSERT_TRUE(waitUntil([&] { return log.contains(u"⛔️ scoreCorrected ignored — device id is not the sender's: K2"_s); }));
 
-    settle();
+    ASSERT_TRUE(settle());
     ASSERT_EQ(host->scoreLogs().size(), 1);
     EXPECT_FALSE(host->scoreLogs().at(0).isCorrected);
     EXPECT_FALSE(host->rememberedDeviceCodes().contains(u"K2"_s));

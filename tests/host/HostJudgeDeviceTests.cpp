@@ -55,7 +55,7 @@ TEST_F(HostJudgeDevices, HelloBeforeTheHostIsReadyLeavesTheDevicePending)
     EXPECT_EQ(record(u"K1"_s)->deviceName, u"JUDGE-K1-judge"_s);
     EXPECT_TRUE(host->judgesPendingFullSync().contains(u"K1"_s));
     // No athletes, so nothing was sent to the device.
-    waitUntil([] { return false; }, 200);
+    ASSERT_TRUE(judge->roundTrip(*host));
     EXPECT_TRUE(judge->received.isEmpty());
 }
 
@@ -111,7 +111,7 @@ TEST_F(HostJudgeDevices, DeviceWithoutAnEventGetsNothingAndStaysPending)
     ASSERT_TRUE(waitUntil([&] { return log.contains(u"⏳ judgeHello — sync deferred (peer not ready): K2"_s); }));
     EXPECT_TRUE(log.contains(u"⏳ Judge sync skipped — no live event resolved: K2"_s));
     EXPECT_TRUE(host->judgesPendingFullSync().contains(u"K2"_s));
-    waitUntil([] { return false; }, 200);
+    ASSERT_TRUE(judge->roundTrip(*host));
     EXPECT_TRUE(judge->received.isEmpty());
 }
 
@@ -185,8 +185,10 @@ TEST_F(HostJudgeDevices, HeartbeatMarksFollowTheTransport)
     judges.push_back(ghost);
     host->setConnectedJudges(judges);
 
-    // The timer's own tick, on a short period set in the one place for durations.
-    hostDurations().heartbeatIntervalMs = 50;
+    // The timer's own tick, on a short period of this controller.
+    HostDurations quick = host->durations();
+    quick.heartbeatIntervalMs = 50;
+    host->setDurations(quick);
     host->startHeartbeat();
     ASSERT_TRUE(waitUntil([&] { return host->connectedJudges().at(1).isOnline == false; }));
     EXPECT_TRUE(host->connectedJudges().at(0).isOnline);
@@ -249,7 +251,7 @@ TEST_F(HostJudgeDevices, BatteryReportsAndBannersFromJudges)
     EXPECT_EQ(host->judgeBatteries().value(u"K7"_s).state, BatteryState::unplugged);
     EXPECT_EQ(banners.at(0).value<BroadcastBanner>().id, banner.id);
     // The banner is not relayed to the judges.
-    waitUntil([] { return false; }, 150);
+    ASSERT_TRUE(judge->roundTrip(*host));
     EXPECT_FALSE(judge->first(MessageType::broadcastBanner));
 }
 

@@ -80,7 +80,7 @@ TEST_F(HostReleasedQueues, QueueGoesToTheJudgesOfItsEventOnly)
     LogCapture log;
     host->sendReleasedQueue(EventType::vault);
     ASSERT_TRUE(vaultJudge->waitFor(MessageType::eventAthletesList));
-    waitUntil([] { return false; }, 150);
+    ASSERT_TRUE(beamJudge->roundTrip(*host));
     EXPECT_FALSE(beamJudge->first(MessageType::eventAthletesList));
     const auto sent = vaultJudge->payloads<m::EventAthletesList>().at(0);
     EXPECT_EQ(sent.event, EventType::vault);
@@ -106,7 +106,7 @@ TEST_F(HostReleasedQueues, FallbackReachesOnlyRegisteredJudgeDevices)
     LogCapture log;
     host->sendReleasedQueue(EventType::bars);
     ASSERT_TRUE(beamJudge->waitFor(MessageType::eventAthletesList));
-    waitUntil([] { return false; }, 200);
+    ASSERT_TRUE(viewer->roundTrip(*host));
     EXPECT_FALSE(viewer->first(MessageType::eventAthletesList));
     EXPECT_TRUE(log.contains(u"📡 Released queue sent for bars: 0 athletes | connected judges: 1"_s));
 }

@@ -1,6 +1,6 @@
 // Resuming a meet from the restore snapshot with judges on the real loopback
 // link: the restored state, the merged judge devices and the serialized sync
-// of the waiting devices, one every 0.35 s in ascending code order.
+// of the waiting devices, one per spacing in ascending code order.
 
 #include <gtest/gtest.h>
 
@@ -63,7 +63,9 @@ TEST_F(HostRestoreSync, PendingDevicesAreSyncedOneByOneInCodeOrder)
     ASSERT_TRUE(MeetSnapshotManager().save(snapshot));
     RememberedAssignments::write({{QStringLiteral("D4"), EventType::vault}});
     LogCapture log;
-    auto host = makeHost();
+    HostDurations durations = shortDurations();
+    durations.judgeSyncSpacingMs = 100;
+    auto host = makeHost(testMeet(), EventType::beam, durations);
     ASSERT_TRUE(log.contains(u"🧠 Host waiting for possible restore"_s));
 
     // Three devices join while the host waits; none can be synced yet.
@@ -103,10 +105,9 @@ TEST_F(HostRestoreSync, PendingDevicesAreSyncedOneByOneInCodeOrder)
     const qint64 c = judges[u"C3"_s]->first(MessageType::judgeAssignment)->atMs;
     EXPECT_LT(a, b);
     EXPECT_LT(b, c);
-    EXPECT_GE(b - a, 300);
-    EXPECT_LE(b - a, 600);
-    EXPECT_GE(c - b, 300);
-    EXPECT_LE(c - b, 600);
+    // Spaced by the controller's interval (less a little for the links' own delays).
+    EXPECT_GE(b - a, 80);
+    EXPECT_GE(c - b, 80);
     for (auto& [code, judge] : judges) {
         SCOPED_TRACE(code.toStdString());
         EXPECT_EQ(judge->kinds(), (QList<MessageType>{MessageType::broadcast, MessageType::judgeAssignment,

@@ -182,10 +182,13 @@ TEST_F(HostRosterGroups, NoticesProgramSwitchAndSnapshotQueues)
     host->changeProgram(GymnasticsProgram::wag);
     EXPECT_EQ(host->athletes().at(0).events, QSet<EventType>{EventType::vault});
     EXPECT_LT(host->currentEventIndex(), host->meet().events.size());
-    // Two requests in a row: the last one wins.
+    // Two requests in a row: both run, in order, so the last one wins.
+    int changes = 0;
+    QObject context;
+    QObject::connect(host.get(), &HostController::meetChanged, &context, [&] { ++changes; });
     host->scheduleProgramChange(GymnasticsProgram::mag);
     host->scheduleProgramChange(GymnasticsProgram::wag);
-    waitUntil([] { return false; }, 50);
+    ASSERT_TRUE(waitUntil([&] { return changes == 2; }));
     EXPECT_EQ(host->meet().program, GymnasticsProgram::wag);
 
     const auto pairs = HostController::releasedQueuesForSnapshot({{EventType::vault, {ada.id, bea.id}}, {EventType::beam, {}}});

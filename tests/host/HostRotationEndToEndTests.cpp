@@ -94,8 +94,7 @@ TEST(HostRotationEndToEnd, GroupRunsVaultAndMovesToBars)
     v2.manager->send(NetworkMessage{m::FinalizeScore{host->meet().id, bea.id, EventType::vault, 0}});
     ASSERT_TRUE(waitUntil([&] { return host->hasFinalizedResult(bea.id, EventType::vault); }));
     EXPECT_DOUBLE_EQ(*host->broadcastState()->liveScore->finalScore, 8.9);
-    // The later rotation checks find the group on bars and leave it there.
-    waitUntil([] { return false; }, 100);
+    // The rotation checks of the final (run with it) find the group on bars and leave it there.
     EXPECT_EQ(host->persistentGroups().at(0).currentEvent, EventType::bars);
 
     // Everything acknowledged is in the snapshot.

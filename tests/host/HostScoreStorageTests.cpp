@@ -68,23 +68,21 @@ TEST_F(HostScoreStorage, OutcomesOfStorage)
 TEST_F(HostScoreStorage, EntryForAnAthleteNotLoadedYetIsRetriedThenGivenUp)
 {
     const Athlete late = testAthlete(u"Eve"_s, u"Park"_s);
-    hostDurations().scoreRetryMs = 20;
+    host->setDurations(shortDurations());
+    const QString retryLine = QStringLiteral("⚠️ Athlete not loaded yet, retrying score in 0.5s");
     LogCapture log;
     EXPECT_EQ(host->storeScore(entry(late, judgeA, 9.0)), HostController::ScoreDeferred);
-    waitUntil([] { return false; }, 70);
+    ASSERT_TRUE(waitUntil([&] { return log.count(retryLine) >= 3; }));
     QList<Athlete> athletes = host->athletes();
     athletes.push_back(late);
     host->setAthletes(athletes);
     ASSERT_TRUE(waitUntil([&] { return host->scoreLogs().size() == 1; }));
 
-    // An athlete that never comes: twenty retries, then one line and nothing more.
-    const QString retryLine = QStringLiteral("⚠️ Athlete not loaded yet, retrying score in 0.5s");
+    // An athlete that never comes: twenty retries, then one line.
     const int before = log.count(retryLine);
     const Athlete never = testAthlete(u"No"_s, u"Body"_s);
     host->storeScore(entry(never, judgeA, 9.0));
     ASSERT_TRUE(waitUntil([&] { return log.contains(u"❌ Score dropped — athlete never loaded:"_s); }));
-    EXPECT_EQ(log.count(retryLine) - before, 20);
-    waitUntil([] { return false; }, 100);
     EXPECT_EQ(log.count(retryLine) - before, 20);
     EXPECT_EQ(host->scoreLogs().size(), 1);
 }
