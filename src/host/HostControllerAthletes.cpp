@@ -13,7 +13,11 @@ namespace corvexa {
 void HostController::loadAthletes(const QList<Athlete>& athletes)
 {
     releasedAthleteIDsByEvent_.clear();
-    setAthletes(athletes);
+    QList<Athlete> roster = athletes;
+    for (Athlete& athlete : roster)
+        if (athlete.federationID)
+            athlete.federationID = normalizedFederationID(*athlete.federationID);
+    setAthletes(roster);
     logItems(QStringLiteral("DEBUG LOAD ATHLETES:"), QString::number(athletes.size()));
     autoApplyTemplates();
     makeAutoDivisions();

@@ -324,6 +324,8 @@ QList<Athlete> HostController::sessionAthletesOnEvent(EventType event) const
 void HostController::addAthleteAndSync(const Athlete& athlete)
 {
     athletes_.push_back(athlete);
+    if (athlete.federationID)
+        athletes_.last().federationID = normalizedFederationID(*athlete.federationID);
     Q_EMIT athletesChanged();
     for (EventType event : sortedEvents(athlete.events)) {
         if (!isApparatusEvent(event))

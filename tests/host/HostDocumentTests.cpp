@@ -365,6 +365,16 @@ TEST_F(HostDocuments, BibsAndFederationIDsAreUniqueWhenSaved)
     Athlete stranger = member(QStringLiteral("Zed"), QStringLiteral("Level 4"), 10);
     EXPECT_FALSE(host->saveAthlete(stranger));
     EXPECT_EQ(host->athletes().size(), 2);
+
+    // Imported and added athletes are stored with their ids trimmed too.
+    Athlete imported = member(QStringLiteral("Cy"), QStringLiteral("Level 4"), 10);
+    imported.federationID = QStringLiteral(" usag-300\t");
+    host->loadAthletes({imported});
+    EXPECT_EQ(host->athletes().at(0).federationID, QStringLiteral("usag-300"));
+    Athlete added = member(QStringLiteral("Di"), QStringLiteral("Level 4"), 10);
+    added.federationID = QStringLiteral("  USAG-301 ");
+    host->addAthleteAndSync(added);
+    EXPECT_EQ(host->athletes().at(1).federationID, QStringLiteral("USAG-301"));
 }
 
 TEST_F(HostDocuments, AgeCategoriesAndSplitSuggestions)

@@ -244,8 +244,11 @@ TEST_F(HostLifecycle, ResetReplacesTheMeetAndTellsTheJudges)
     auto judge = joinIdleJudge(*host, QStringLiteral("V1"));
     ASSERT_TRUE(judge);
     const QUuid oldID = host->meet().id;
+    ada.events = {EventType::vault};
     host->setAthletes({ada, bea});
     host->makeAutoDivisions();
+    host->cachedDemoResults(EventType::vault);
+    ASSERT_FALSE(host->demoCachedResults().isEmpty());
     host->setPersistentGroups({group({ada.id}, EventType::vault)});
     host->createSession(QStringLiteral("S"), std::nullopt);
     host->setScoreLogs({ScoreLog{}});
@@ -282,6 +285,7 @@ TEST_F(HostLifecycle, ResetReplacesTheMeetAndTellsTheJudges)
     EXPECT_TRUE(host->persistentGroups().isEmpty());
     EXPECT_TRUE(host->scoreLogs().isEmpty());
     EXPECT_TRUE(host->payments().isEmpty());
+    EXPECT_TRUE(host->demoCachedResults().isEmpty());
     EXPECT_FALSE(snapshotExists());
     // Kept: the divisions, the judge devices and the live-meet flag.
     EXPECT_EQ(host->ageDivisions(), divisions);
