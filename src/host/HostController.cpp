@@ -38,7 +38,14 @@ HostController::HostController(const Meet& meet, EventType currentEvent, QObject
 
 HostController::HostController(const Meet& meet, EventType currentEvent, const HostLinkOptions& linkOptions,
                                QObject* parent)
+    : HostController(meet, currentEvent, linkOptions, HostDurations{}, parent)
+{
+}
+
+HostController::HostController(const Meet& meet, EventType currentEvent, const HostLinkOptions& linkOptions,
+                               const HostDurations& durations, QObject* parent)
     : QObject(parent)
+    , durations_(durations)
 {
     // 1. Flags from the user defaults.
     rememberJudgeDevices_ = Settings::boolValue(QStringLiteral("rememberJudgeDevices"), false);
@@ -75,7 +82,7 @@ HostController::HostController(const Meet& meet, EventType currentEvent, const H
     else
         sendToAllConnected(broadcastMessage(meet_.id, *broadcastState_));
     // 11. The log-only check of a recoverable meet.
-    QTimer::singleShot(hostDurations().recoverableCheckMs, this, [this] { checkRecoverableMeet(); });
+    QTimer::singleShot(durations_.recoverableCheckMs, this, [this] { checkRecoverableMeet(); });
     // 12. Remembered judge devices (only while remembering is on).
     if (rememberJudgeDevices_)
         restoreRememberedJudges();

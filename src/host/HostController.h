@@ -38,6 +38,7 @@
 #include <memory>
 #include <optional>
 
+#include "host/HostDurations.h"
 #include "link/HostLinkServer.h"
 #include "model/AgeDivision.h"
 #include "model/AgeDivisionTemplate.h"
@@ -128,6 +129,9 @@ public:
     // loopback address only).
     HostController(const Meet& meet, EventType currentEvent, const HostLinkOptions& linkOptions,
                    QObject* parent = nullptr);
+    // The same with this controller's own delays (tests shorten them).
+    HostController(const Meet& meet, EventType currentEvent, const HostLinkOptions& linkOptions,
+                   const HostDurations& durations, QObject* parent = nullptr);
     ~HostController() override;
 
     // ---- Published fields -------------------------------------------------
@@ -209,6 +213,9 @@ public:
     const QString& rememberedAssignmentsKey() const { return rememberedAssignmentsKey_; }
     int currentIndex() const { return currentIndex_; }
     const QTimer* heartbeatTimer() const { return heartbeatTimer_.data(); }
+    // This controller's delays; a change applies to the delays started after it.
+    const HostDurations& durations() const { return durations_; }
+    void setDurations(const HostDurations& durations) { durations_ = durations; }
 
     // ---- Scoring events -----------------------------------------------------
     // The meet's events without allAround and unassigned, in the meet's order
@@ -467,6 +474,7 @@ private:
     QList<FinalResult> historicalResults_;
     QList<Judge> judges_;
 
+    HostDurations durations_;
     // Fields that are not published, in declaration order.
     std::unique_ptr<HostMCManager> mcManager_;
     bool isReadyToSync_ = false;

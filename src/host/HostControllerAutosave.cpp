@@ -37,7 +37,7 @@ void HostController::scheduleAutosave(const QString& reason)
     auto* item = new QTimer(this);
     item->setSingleShot(true);
     item->setTimerType(Qt::PreciseTimer);
-    item->setInterval(hostDurations().autosaveDebounceMs);
+    item->setInterval(durations_.autosaveDebounceMs);
     connect(item, &QTimer::timeout, this, [this, item, reason] {
         item->deleteLater();
         autosave(reason);

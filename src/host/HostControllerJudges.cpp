@@ -216,7 +216,7 @@ void HostController::startHeartbeat()
     auto* timer = new QTimer(this);
     timer->setObjectName(QStringLiteral("heartbeat"));
     timer->setTimerType(Qt::PreciseTimer);
-    timer->setInterval(hostDurations().heartbeatIntervalMs);
+    timer->setInterval(durations_.heartbeatIntervalMs);
     connect(timer, &QTimer::timeout, this, &HostController::heartbeat);
     heartbeatTimer_ = timer;
     timer->start();

@@ -98,7 +98,7 @@ int HostController::storeScore(const ScoreLog& entry, int retry)
             return ScoreIgnored;
         }
         logLine(QStringLiteral("⚠️ Athlete not loaded yet, retrying score in 0.5s"));
-        QTimer::singleShot(hostDurations().scoreRetryMs, this, [this, entry, retry] { storeScore(entry, retry + 1); });
+        QTimer::singleShot(durations_.scoreRetryMs, this, [this, entry, retry] { storeScore(entry, retry + 1); });
         return ScoreDeferred;
     }
     // 9, 10.

@@ -116,7 +116,7 @@ void HostController::syncPendingJudgesSerially()
     for (qsizetype k = 0; k < codes.size(); ++k) {
         const QString code = codes.at(k);
         // The context object drops the flush when the controller is gone.
-        QTimer::singleShot(int(k) * hostDurations().judgeSyncSpacingMs, Qt::PreciseTimer, this,
+        QTimer::singleShot(int(k) * durations_.judgeSyncSpacingMs, Qt::PreciseTimer, this,
                            [this, code] { flushPendingJudgeSync(code); });
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
-// Every delay of the host controller in one place: the autosave debounce,
-// the retry of a score whose athlete is not loaded yet, the spacing of the
-// serialized judge syncs, the heartbeat and the start-up check.
+// The delays of one host controller: the autosave debounce, the retry of a
+// score whose athlete is not loaded yet, the spacing of the serialized judge
+// syncs, the heartbeat and the start-up check. Each controller holds its own
+// copy, so a test gives one controller short delays without touching others.
 
 namespace corvexa {
 
@@ -12,8 +13,5 @@ struct HostDurations {
     int heartbeatIntervalMs = 20000;
     int recoverableCheckMs = 300;
 };
-
-// The durations in force. Tests may shorten them here and nowhere else.
-HostDurations& hostDurations();
 
 } // namespace corvexa

@@ -31,13 +31,15 @@ JudgeMCManager::JudgeMCManager(const JudgeLinkOptions& options, QObject* parent)
     if (options.browse) {
         browser_ = new DnsSdBrowser(this);
         connect(browser_, &DnsSdBrowser::found, this,
-                [this](const QString& name, const QHostAddress& address, quint16 port) {
-                    const Peer peer = discovered_.contains(name) ? discovered_.value(name) : Peer::make(name);
-                    discovered_.insert(name, peer);
+                [this](const QString& serviceName, const QHostAddress& address, quint16 port) {
+                    const Peer peer = discovered_.contains(serviceName) ? discovered_.value(serviceName)
+                                                                        : Peer::make(serviceName);
+                    discovered_.insert(serviceName, peer);
                     inviteHostIfFound(peer, address, port);
                 });
-        connect(browser_, &DnsSdBrowser::lost, this, [this](const QString& name) {
-            const Peer peer = discovered_.contains(name) ? discovered_.take(name) : Peer::make(name);
+        connect(browser_, &DnsSdBrowser::lost, this, [this](const QString& serviceName) {
+            const Peer peer =
+                discovered_.contains(serviceName) ? discovered_.take(serviceName) : Peer::make(serviceName);
             handleLostPeer(peer);
         });
         browser_->start();

@@ -22,6 +22,10 @@ Json JsonCodec<MeetDocument>::encode(const MeetDocument& v)
         .add("confirmedScores", v.confirmedScores)
         .add("payments", v.payments)
         .add("documentVersion", v.documentVersion)
+        .add("location", v.location)
+        .add("hostGym", v.hostGym)
+        .add("endDate", v.endDate)
+        .add("federation", v.federation)
         .take();
 }
 
@@ -45,6 +49,10 @@ MeetDocument JsonCodec<MeetDocument>::decode(const Json& j, const std::string& p
     v.confirmedScores = r.required<QList<ScoreLog>>("confirmedScores");
     v.payments = r.optional<QList<PaymentRecord>>("payments").value_or(QList<PaymentRecord>{});
     v.documentVersion = r.optional<int>("documentVersion").value_or(1);
+    v.location = r.optional<QString>("location");
+    v.hostGym = r.optional<QString>("hostGym");
+    v.endDate = r.optional<Date>("endDate");
+    v.federation = r.optional<FederationType>("federation");
     const auto events = r.optional<QList<EventType>>("events");
     v.events = (events && !events->isEmpty()) ? *events : defaultEvents(v.program);
     return v;

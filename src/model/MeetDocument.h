@@ -7,6 +7,8 @@
 #include <QString>
 #include <QUuid>
 
+#include <optional>
+
 #include "model/AgeDivision.h"
 #include "model/Athlete.h"
 #include "model/Clock.h"
@@ -25,7 +27,7 @@ namespace corvexa {
 
 struct MeetDocument {
     // The format version of documents this system builds.
-    static constexpr int kCurrentVersion = 2;
+    static constexpr int kCurrentVersion = 3;
 
     QUuid id;
     QString name;
@@ -44,13 +46,19 @@ struct MeetDocument {
     QList<ScoreLog> confirmedScores;
     QList<PaymentRecord> payments;
     int documentVersion = kCurrentVersion;
+    // Written only when the meet has them; absent or null reads as none.
+    std::optional<QString> location;
+    std::optional<QString> hostGym;
+    std::optional<Date> endDate;
+    std::optional<FederationType> federation;
 };
 
 // Every field is written, lists also when empty. On read: no or null
 // "program" is wag; no, null or empty "events" is the program's default
 // events (a non-empty list is kept as stored); no or null
 // "rememberedJudgeDevices", "coaches" and "payments" are empty; no or null
-// "documentVersion" is 1. Everything else is required.
+// "documentVersion" is 1; no or null "location", "hostGym", "endDate" and
+// "federation" are none. Everything else is required.
 template <>
 struct JsonCodec<MeetDocument> {
     static Json encode(const MeetDocument& v);

@@ -10,7 +10,17 @@ namespace {
 // English text (most of them) need no entry here.
 const QHash<QString, QString>& defaultTexts()
 {
-    static const QHash<QString, QString> table{};
+    static const QHash<QString, QString> table{
+        // The host dashboard's panel titles.
+        {QStringLiteral("setup"), QStringLiteral("Setup")},
+        {QStringLiteral("gymnasts_setup"), QStringLiteral("Gymnasts")},
+        {QStringLiteral("meet_control"), QStringLiteral("Meet Control")},
+        {QStringLiteral("judges"), QStringLiteral("Judges")},
+        // Notices of the menu commands.
+        {QStringLiteral("rename_meet_before_saving"), QStringLiteral("Give the meet a name before saving it.")},
+        {QStringLiteral("rename_meet_before_publishing"), QStringLiteral("Give the meet a name before publishing results.")},
+        {QStringLiteral("no_results_to_publish"), QStringLiteral("There are no results to publish yet.")},
+    };
     return table;
 }
 

@@ -8,6 +8,7 @@
 #include "HostTestSupport.h"
 
 using namespace corvexa;
+using namespace Qt::StringLiterals;
 using namespace corvexa::testing;
 
 namespace {
@@ -17,12 +18,12 @@ protected:
     void SetUp() override
     {
         resetHostEnvironment();
-        host = makeHost();
+        host = makeHost(testMeet(), EventType::beam, shortDurations());
     }
 
     void makeLive(MeetPhase phase = MeetPhase::live)
     {
-        host->setAthletes({testAthlete("Ada", "Lind"), testAthlete("Bea", "Moss")});
+        host->setAthletes({testAthlete(u"Ada"_s, u"Lind"_s), testAthlete(u"Bea"_s, u"Moss"_s)});
         Meet meet = host->meet();
         meet.phase = phase;
         host->setMeet(meet);
@@ -43,23 +44,23 @@ protected:
 
 TEST_F(HostAutosave, NewerRequestReplacesThePendingOne)
 {
+    EXPECT_EQ(HostDurations{}.autosaveDebounceMs, 800);
     makeLive();
     LogCapture log;
     QElapsedTimer clock;
     clock.start();
     host->scheduleAutosave(QStringLiteral("first"));
-    waitUntil([] { return false; }, 200);
     host->scheduleAutosave(QStringLiteral("second"));
-    waitUntil([] { return false; }, 200);
     host->scheduleAutosave(QStringLiteral("third"));
     const qint64 lastRequestAt = clock.elapsed();
     EXPECT_FALSE(snapshotExists());
-    ASSERT_TRUE(waitUntil([&] { return log.contains("💾 Autosaved snapshot:"); }, 3000));
-    const qint64 savedAt = clock.elapsed();
-    EXPECT_GE(savedAt - lastRequestAt, 790);
-    waitUntil([] { return false; }, 900);
-    EXPECT_EQ(log.count("💾 Autosaved snapshot:"), 1);
-    EXPECT_TRUE(log.contains("💾 Autosaved snapshot: third | athletes: 2 | scores: 0"));
+    EXPECT_TRUE(host->hasPendingAutosave());
+    ASSERT_TRUE(waitUntil([&] { return log.contains(u"💾 Autosaved snapshot:"_s); }, 3000));
+    EXPECT_GE(clock.elapsed() - lastRequestAt, host->durations().autosaveDebounceMs);
+    // The replaced requests are gone: nothing else is pending.
+    EXPECT_FALSE(host->hasPendingAutosave());
+    EXPECT_EQ(log.count(u"💾 Autosaved snapshot:"_s), 1);
+    EXPECT_TRUE(log.contains(u"💾 Autosaved snapshot: third | athletes: 2 | scores: 0"_s));
     const auto saved = MeetSnapshotManager().load();
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->athletes.size(), 2);
@@ -69,19 +70,19 @@ TEST_F(HostAutosave, SaveAtOnceAndItsRefusals)
 {
     LogCapture log;
     host->autosave(QStringLiteral("updateSession"));
-    EXPECT_TRUE(log.contains("⏭️ Autosave skipped (no athletes yet) reason: updateSession"));
+    EXPECT_TRUE(log.contains(u"⏭️ Autosave skipped (no athletes yet) reason: updateSession"_s));
     EXPECT_FALSE(snapshotExists());
 
     makeLive();
     host->setRestoreBlockedForThisLaunch(true);
     host->autosave(QStringLiteral("updateSession"));
-    EXPECT_TRUE(log.contains("🚫 Autosave skipped (restore blocked)"));
+    EXPECT_TRUE(log.contains(u"🚫 Autosave skipped (restore blocked)"_s));
     EXPECT_FALSE(snapshotExists());
 
     host->setRestoreBlockedForThisLaunch(false);
     host->autosave(QStringLiteral("scoreAcceptedBeforeAck"));
     EXPECT_TRUE(snapshotExists());
-    EXPECT_TRUE(log.contains("💾 Autosaved snapshot: scoreAcceptedBeforeAck | athletes: 2 | scores: 0"));
+    EXPECT_TRUE(log.contains(u"💾 Autosaved snapshot: scoreAcceptedBeforeAck | athletes: 2 | scores: 0"_s));
 }
 
 TEST_F(HostAutosave, TerminateWithALiveMeetSavesAtOnceAndRecordsIt)
@@ -94,11 +95,11 @@ TEST_F(HostAutosave, TerminateWithALiveMeetSavesAtOnceAndRecordsIt)
         host->appWillTerminate();
         EXPECT_EQ(liveFlag(), true);
         EXPECT_TRUE(snapshotExists());
-        EXPECT_TRUE(log.contains("💾 Autosaved snapshot: appWillTerminate"));
-        EXPECT_TRUE(log.contains("💾 Live meet snapshot saved on terminate"));
+        EXPECT_TRUE(log.contains(u"💾 Autosaved snapshot: appWillTerminate"_s));
+        EXPECT_TRUE(log.contains(u"💾 Live meet snapshot saved on terminate"_s));
         // The pending debounced save never runs.
-        waitUntil([] { return false; }, 1000);
-        EXPECT_EQ(log.count("💾 Autosaved snapshot:"), 1);
+        EXPECT_FALSE(host->hasPendingAutosave());
+        EXPECT_EQ(log.count(u"💾 Autosaved snapshot:"_s), 1);
     }
 }
 
@@ -108,7 +109,7 @@ TEST_F(HostAutosave, TerminateWithoutALiveMeetWritesNothing)
     Settings::setValue(QStringLiteral("meetWasLiveOnLastLaunch"), false);
     host->scheduleAutosave(QStringLiteral("updateSession"));
     host->appWillTerminate();
-    waitUntil([] { return false; }, 1000);
+    EXPECT_FALSE(host->hasPendingAutosave());
     EXPECT_FALSE(snapshotExists());
     EXPECT_EQ(liveFlag(), false);
 }
@@ -121,8 +122,8 @@ TEST_F(HostAutosave, TerminateWithRestoreBlockedRecordsTheFlagButWritesNothing)
     host->appWillTerminate();
     EXPECT_EQ(liveFlag(), true);
     EXPECT_FALSE(snapshotExists());
-    EXPECT_TRUE(log.contains("🚫 Autosave skipped (restore blocked)"));
-    EXPECT_TRUE(log.contains("💾 Live meet snapshot saved on terminate"));
+    EXPECT_TRUE(log.contains(u"🚫 Autosave skipped (restore blocked)"_s));
+    EXPECT_TRUE(log.contains(u"💾 Live meet snapshot saved on terminate"_s));
 }
 
 TEST_F(HostAutosave, ApplicationQuitRunsTheTerminateHook)
@@ -140,8 +141,8 @@ TEST_F(HostAutosave, ResignActiveMarksALiveMeetRecoverable)
     LogCapture log;
     host->appWillResignActive();
     EXPECT_EQ(liveFlag(), true);
-    EXPECT_TRUE(log.contains("💾 Live meet marked recoverable"));
-    ASSERT_TRUE(waitUntil([&] { return log.contains("💾 Autosaved snapshot: appWillResignActive"); }, 3000));
+    EXPECT_TRUE(log.contains(u"💾 Live meet marked recoverable"_s));
+    ASSERT_TRUE(waitUntil([&] { return log.contains(u"💾 Autosaved snapshot: appWillResignActive"_s); }, 3000));
 
     makeLive(MeetPhase::completed);
     host->appWillResignActive();

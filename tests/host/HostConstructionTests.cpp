@@ -9,6 +9,7 @@
 #include "model/Files.h"
 
 using namespace corvexa;
+using namespace Qt::StringLiterals;
 using namespace corvexa::testing;
 
 namespace {
@@ -22,7 +23,7 @@ MeetSnapshot snapshotOf(const Meet& meet)
 {
     MeetSnapshot s;
     s.meet = meet;
-    s.athletes = {testAthlete("Ada", "Lind")};
+    s.athletes = {testAthlete(u"Ada"_s, u"Lind"_s)};
     s.savedAt = 1000;
     return s;
 }
@@ -37,7 +38,7 @@ TEST_F(HostConstruction, StartsInSetupWhateverTheMeetsPhase)
     EXPECT_EQ(host->currentState().phase, MeetPhase::setup);
     EXPECT_FALSE(host->currentState().currentEvent);
     ASSERT_TRUE(host->broadcastState());
-    EXPECT_EQ(host->broadcastState()->meetName, "Spring Open");
+    EXPECT_EQ(host->broadcastState()->meetName, u"Spring Open"_s);
     EXPECT_EQ(host->broadcastState()->phase, MeetPhase::setup);
     EXPECT_FALSE(host->broadcastState()->currentEvent);
     EXPECT_FALSE(host->broadcastState()->currentAthleteID);
@@ -83,13 +84,18 @@ TEST_F(HostConstruction, WaitsForRestoreOnlyWithTheFlagOrAReadableSnapshot)
             ASSERT_FALSE(Files::writeAtomically(path, "{\"meet\": 12", Files::Privacy::OwnerOnly));
         }
         LogCapture log;
-        auto host = makeHost();
-        EXPECT_EQ(log.contains("🧠 Host waiting for possible restore"), c.waits);
-        EXPECT_EQ(log.contains("❌ Failed to load snapshot:"), c.failureLogged);
-        EXPECT_TRUE(log.contains("🧠 HostController INIT"));
-        // The log-only check 0.3 s later.
-        waitUntil([] { return false; }, 400);
-        EXPECT_EQ(log.contains("🧠 Recoverable meet detected – waiting for user confirmation"), c.file == File::valid);
+        auto host = makeHost(testMeet(), EventType::beam, shortDurations());
+        EXPECT_EQ(log.contains(u"🧠 Host waiting for possible restore"_s), c.waits);
+        EXPECT_EQ(log.contains(u"❌ Failed to load snapshot:"_s), c.failureLogged);
+        EXPECT_TRUE(log.contains(u"🧠 HostController INIT"_s));
+        // The log-only check, a moment after construction.
+        const QString recoverable = QStringLiteral("🧠 Recoverable meet detected – waiting for user confirmation");
+        if (c.file == File::valid) {
+            EXPECT_TRUE(waitUntil([&] { return log.contains(recoverable); }));
+        } else {
+            host->checkRecoverableMeet();
+            EXPECT_FALSE(log.contains(recoverable));
+        }
     }
 }
 
@@ -118,20 +124,20 @@ TEST_F(HostConstruction, RemembersJudgeDevicesOnlyWhenAsked)
         LogCapture log;
         auto host = makeHost();
         EXPECT_TRUE(host->connectedJudges().isEmpty());
-        EXPECT_FALSE(log.contains("💾 Restored judges from disk:"));
+        EXPECT_FALSE(log.contains(u"💾 Restored judges from disk:"_s));
     }
     Settings::setValue(QStringLiteral("rememberJudgeDevices"), true);
     LogCapture log;
     auto host = makeHost();
     ASSERT_EQ(host->connectedJudges().size(), 2);
     const ConnectedJudge& first = host->connectedJudges().at(0);
-    EXPECT_EQ(first.deviceCode, "A2");
-    EXPECT_EQ(first.deviceName, "A2");
+    EXPECT_EQ(first.deviceCode, u"A2"_s);
+    EXPECT_EQ(first.deviceName, u"A2"_s);
     EXPECT_EQ(first.assignedEvents, QSet<EventType>{EventType::vault});
     EXPECT_FALSE(first.isOnline);
     EXPECT_FALSE(first.peerID);
     EXPECT_EQ(first.meetID, testMeet().id);
-    EXPECT_TRUE(log.contains("💾 Restored judges from disk: [(A2, [vault]), (B7, [beam])]"));
+    EXPECT_TRUE(log.contains(u"💾 Restored judges from disk: [(A2, [vault]), (B7, [beam])]"_s));
 }
 
 TEST_F(HostConstruction, RememberedAssignmentsHaveOneFormReadByBothSides)
@@ -139,15 +145,15 @@ TEST_F(HostConstruction, RememberedAssignmentsHaveOneFormReadByBothSides)
     auto host = makeHost();
     EXPECT_TRUE(host->loadRememberedAssignments().isEmpty());
     RememberedAssignments::write({{QStringLiteral("C9"), EventType::floor}});
-    EXPECT_EQ(host->loadRememberedAssignments(), (QHash<QString, QList<EventType>>{{"C9", {EventType::floor}}}));
+    EXPECT_EQ(host->loadRememberedAssignments(), (QHash<QString, QList<EventType>>{{u"C9"_s, {EventType::floor}}}));
     // Anything else under the key counts as nothing at all, never as part of a map.
     for (const QVariant& junk : {QVariant(QStringLiteral("{\"C9\":[\"floor\"]}")),
-                                 QVariant(QVariantMap{{"C9", "floor"}, {"D1", "trampoline"}}),
-                                 QVariant(QVariantMap{{"C9", 3}})}) {
+                                 QVariant(QVariantMap{{u"C9"_s, u"floor"_s}, {u"D1"_s, u"trampoline"_s}}),
+                                 QVariant(QVariantMap{{u"C9"_s, 3}})}) {
         Settings::setValue(RememberedAssignments::kKey, junk);
         LogCapture log;
         EXPECT_TRUE(host->loadRememberedAssignments().isEmpty());
-        EXPECT_TRUE(log.contains("❌ Remembered judge assignments unreadable — ignored"));
+        EXPECT_TRUE(log.contains(u"❌ Remembered judge assignments unreadable — ignored"_s));
     }
 }
 

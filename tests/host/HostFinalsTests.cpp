@@ -6,6 +6,7 @@
 #include "HostTestSupport.h"
 
 using namespace corvexa;
+using namespace Qt::StringLiterals;
 using namespace corvexa::testing;
 namespace m = corvexa::message;
 
@@ -32,7 +33,7 @@ protected:
         ScoreLog s;
         s.id = QUuid::createUuid();
         s.athleteID = athlete.id;
-        s.judgeID = judge.manager->deviceID() == "K1" ? judgeA : judgeB;
+        s.judgeID = judge.manager->deviceID() == u"K1"_s ? judgeA : judgeB;
         s.apparatus = EventType::vault;
         s.value = value;
         s.kind = kind;
@@ -62,11 +63,12 @@ protected:
         issue.timestamp = 1234.5;
         return issue;
     }
-    static void settle() { waitUntil([] { return false; }, 200); }
+    // Everything in flight on both judges' links has arrived and been handled.
+    bool settle() { return k1->roundTrip(*host) && k2->roundTrip(*host); }
 
-    Athlete ada = testAthlete("Ada", "Lind");
-    Athlete bea = testAthlete("Bea", "Moss");
-    Athlete cy = testAthlete("Cy", "Nord");
+    Athlete ada = testAthlete(u"Ada"_s, u"Lind"_s);
+    Athlete bea = testAthlete(u"Bea"_s, u"Moss"_s);
+    Athlete cy = testAthlete(u"Cy"_s, u"Nord"_s);
     const QUuid judgeA = QUuid::createUuid();
     const QUuid judgeB = QUuid::createUuid();
     std::unique_ptr<HostController> host;
@@ -88,7 +90,7 @@ TEST_F(HostFinals, TwoJudgesThenFinalizePutTheRulesScoreOnTheBoardAndInTheResult
 
     const BroadcastState board = *host->broadcastState();
     EXPECT_EQ(board.currentAthleteID, ada.id);
-    EXPECT_EQ(board.currentAthleteName, "Ada Lind");
+    EXPECT_EQ(board.currentAthleteName, u"Ada Lind"_s);
     EXPECT_EQ(board.currentEvent, EventType::vault);
     EXPECT_EQ(board.phase, MeetPhase::live);
     ASSERT_TRUE(board.liveScore);
@@ -98,9 +100,9 @@ TEST_F(HostFinals, TwoJudgesThenFinalizePutTheRulesScoreOnTheBoardAndInTheResult
     EXPECT_FALSE(board.liveScore->correctedBy.has_value());
     const auto sent = k2->payloads<m::Broadcast>().last();
     EXPECT_DOUBLE_EQ(*sent.state.liveScore->finalScore, 9.0);
-    EXPECT_TRUE(log.contains("🧪 SUBMIT FINAL:"));
-    EXPECT_TRUE(log.contains("   finalScore: 9.0"));
-    EXPECT_TRUE(log.contains("   deduction: 0.2"));
+    EXPECT_TRUE(log.contains(u"🧪 SUBMIT FINAL:"_s));
+    EXPECT_TRUE(log.contains(u"   finalScore: 9.0"_s));
+    EXPECT_TRUE(log.contains(u"   deduction: 0.2"_s));
 
     const FinalResult first = host->finalResults().at(0);
     EXPECT_TRUE(first.isFinalized);
@@ -120,9 +122,9 @@ TEST_F(HostFinals, FinalsThatAreNotAccepted)
     LogCapture log;
     host->storeScore(entry(*k1, bea, 9.0));
     host->publishAthleteScoreToBoard(bea.id, EventType::vault);
-    EXPECT_TRUE(log.contains("⏳ publishAthleteScoreToBoard — not enough judge scores yet"));
+    EXPECT_TRUE(log.contains(u"⏳ publishAthleteScoreToBoard — not enough judge scores yet"_s));
     host->publishAthleteScoreToBoard(QUuid::createUuid(), EventType::vault);
-    EXPECT_TRUE(log.contains("⚠️ publishAthleteScoreToBoard — athlete not found"));
+    EXPECT_TRUE(log.contains(u"⚠️ publishAthleteScoreToBoard — athlete not found"_s));
     log.clear();
     host->publishAthleteScoreToBoard(bea.id, EventType::unassigned);
     EXPECT_TRUE(log.lines().isEmpty());
@@ -134,8 +136,8 @@ TEST_F(HostFinals, FinalsThatAreNotAccepted)
     host->setMeet(meet);
     const std::optional<BroadcastState> before = host->broadcastState();
     host->publishAthleteScoreToBoard(bea.id, EventType::vault);
-    EXPECT_TRUE(log.contains("⛔️ Not live (authoritative) — score ignored"));
-    settle();
+    EXPECT_TRUE(log.contains(u"⛔️ Not live (authoritative) — score ignored"_s));
+    ASSERT_TRUE(settle());
     EXPECT_TRUE(host->finalResults().isEmpty());
     EXPECT_FALSE(host->broadcastState()->liveScore.has_value());
     EXPECT_FALSE(k1->first(MessageType::broadcast));
@@ -164,7 +166,7 @@ TEST_F(HostFinals, JudgesScoreIssueCorrectsTheEntryAndRepublishesAFinalizedScore
     EXPECT_EQ(corrected.correctedAt, 1234.5);
     EXPECT_EQ(corrected.correctedBy, uuidText(judgeA));
     EXPECT_EQ(corrected.correctedByRole, ScoreEditor::judge);
-    EXPECT_EQ(corrected.correctionReason, "typo");
+    EXPECT_EQ(corrected.correctionReason, u"typo"_s);
     EXPECT_EQ(k2->payloads<m::ScoreCorrected>().at(0).score.correctedValue, 8.0);
     EXPECT_FALSE(host->broadcastState()->liveScore.has_value());
     EXPECT_TRUE(host->hasPendingAutosave());
@@ -186,7 +188,7 @@ TEST_F(HostFinals, JudgesScoreIssueCorrectsTheEntryAndRepublishesAFinalizedScore
     ScoreIssue missing = editRequest(a, 1.0);
     missing.originalScoreID = QUuid::createUuid();
     host->hostCorrectScore(missing);
-    EXPECT_EQ(log.lines(), QStringList{"❌ Score not found for correction"});
+    EXPECT_EQ(log.lines(), QStringList{u"❌ Score not found for correction"_s});
     EXPECT_EQ(host->scoreLogs().at(0).correctedValue, 9.2);
 }
 
@@ -199,7 +201,7 @@ TEST_F(HostFinals, JudgesScoreCorrectedAndFinalDeduction)
     LogCapture log;
     ScoreLog unknown = entry(*k1, ada, 1.0);
     k1->manager->send(NetworkMessage{m::ScoreCorrected{host->meet().id, unknown}});
-    ASSERT_TRUE(waitUntil([&] { return log.contains("⚠️ scoreCorrected recibido sin original — ignorado para evitar duplicados"); }));
+    ASSERT_TRUE(waitUntil([&] { return log.contains(u"⚠️ scoreCorrected recibido sin original — ignorado para evitar duplicados"_s); }));
     EXPECT_EQ(host->scoreLogs().size(), 2);
 
     ScoreLog fix = a;
@@ -212,7 +214,7 @@ TEST_F(HostFinals, JudgesScoreCorrectedAndFinalDeduction)
     ASSERT_TRUE(k2->waitFor(MessageType::broadcast));
     EXPECT_EQ(host->scoreLogs().at(0).value, 9.0);
     EXPECT_EQ(host->scoreLogs().at(0).correctedValue, 8.0);
-    EXPECT_EQ(host->scoreLogs().at(0).correctionReason, "kept");
+    EXPECT_EQ(host->scoreLogs().at(0).correctionReason, u"kept"_s);
     EXPECT_DOUBLE_EQ(*host->broadcastState()->liveScore->finalScore, 8.7);
 
     // A neutral deduction on a final that does not exist yet makes one of 0, not finalized.
@@ -227,7 +229,7 @@ TEST_F(HostFinals, JudgesScoreCorrectedAndFinalDeduction)
     ASSERT_TRUE(waitUntil([&] { return host->finalResults().at(0).neutralDeduction == 0.3; }));
     // Another meet's update is dropped.
     k1->manager->send(NetworkMessage{m::UpdateFinalResult{QUuid::createUuid(), cy.id, EventType::beam, 0.5, true}});
-    settle();
+    ASSERT_TRUE(settle());
     EXPECT_EQ(host->finalResults().size(), 2);
 }
 
@@ -237,28 +239,28 @@ TEST_F(HostFinals, ScratchByBib)
     host->toggleScratch(12);
     EXPECT_TRUE(host->athletes().at(0).isScratched);
     EXPECT_FALSE(host->athletes().at(1).isScratched); // only the first athlete with the bib
-    EXPECT_TRUE(log.contains("✅ Athlete scratched + logged"));
+    EXPECT_TRUE(log.contains(u"✅ Athlete scratched + logged"_s));
     EXPECT_TRUE(host->hasPendingAutosave());
     host->toggleScratch(12);
     EXPECT_FALSE(host->athletes().at(0).isScratched);
-    EXPECT_TRUE(log.contains("✅ Scratch removed + logged"));
+    EXPECT_TRUE(log.contains(u"✅ Scratch removed + logged"_s));
     ASSERT_EQ(host->scoreLogs().size(), 2);
     const ScoreLog marker = host->scoreLogs().at(0);
     EXPECT_EQ(marker.kind, ScoreEntryKind::scratch);
     EXPECT_EQ(marker.athleteID, ada.id);
     EXPECT_EQ(marker.apparatus, EventType::unassigned);
-    EXPECT_EQ(marker.correctedBy, "HOST");
+    EXPECT_EQ(marker.correctedBy, u"HOST"_s);
     EXPECT_EQ(marker.correctedByRole, ScoreEditor::host);
     EXPECT_FALSE(marker.deviceID.isEmpty());
     EXPECT_NE(marker.sessionID, host->scoreLogs().at(1).sessionID); // a fresh id each time without a session
     EXPECT_TRUE(host->processedScoreIDs().isEmpty());
 
     host->toggleScratch(99);
-    EXPECT_TRUE(log.contains("❌ No athlete found with bib 99"));
+    EXPECT_TRUE(log.contains(u"❌ No athlete found with bib 99"_s));
     EXPECT_EQ(host->scoreLogs().size(), 2);
 
     // The autosave that a scratch asks for really writes it.
-    hostDurations().autosaveDebounceMs = 10;
+    host->setDurations(shortDurations());
     host->toggleScratch(12);
     ASSERT_TRUE(waitUntil([&] { return !host->hasPendingAutosave(); }));
     const std::optional<MeetSnapshot> saved = MeetSnapshotManager().load();
@@ -276,13 +278,13 @@ TEST_F(HostFinals, BannersReachTheDisplayAndTheJudges)
     host->sendBroadcastBanner(QStringLiteral("Well done"), AudienceEffect::stars, 3.5);
     host->sendBroadcastBanner(QString(), AudienceEffect::confetti, -1);
     ASSERT_EQ(posted.size(), 2);
-    EXPECT_EQ(posted[0].message, "Well done");
+    EXPECT_EQ(posted[0].message, u"Well done"_s);
     EXPECT_EQ(posted[0].effect, AudienceEffect::stars);
     EXPECT_EQ(posted[0].duration, 3.5);
     EXPECT_NE(posted[0].id, posted[1].id);
     ASSERT_TRUE(waitUntil([&] { return k2->payloads<m::BroadcastBanner>().size() == 2; }));
     EXPECT_EQ(k2->payloads<m::BroadcastBanner>().at(0).banner.id, posted[0].id);
-    EXPECT_EQ(k2->payloads<m::BroadcastBanner>().at(1).banner.message, "");
+    EXPECT_EQ(k2->payloads<m::BroadcastBanner>().at(1).banner.message, u""_s);
 
     // A judge's banner, even of another meet, reaches the display and no other judge.
     BroadcastBanner fromJudge;
@@ -292,7 +294,7 @@ TEST_F(HostFinals, BannersReachTheDisplayAndTheJudges)
     ASSERT_TRUE(waitUntil([&] { return posted.size() >= 3; }));
     // The host's own notification is seen by the judge ends' observers too; find the judge's banner.
     EXPECT_TRUE(std::any_of(posted.cbegin(), posted.cend(), [&](const BroadcastBanner& b) { return b.id == fromJudge.id; }));
-    settle();
+    ASSERT_TRUE(settle());
     EXPECT_EQ(k2->payloads<m::BroadcastBanner>().size(), 2);
 
     // With no judge connected the banner is still posted.

@@ -13,6 +13,7 @@
 #include "HostTestSupport.h"
 
 using namespace corvexa;
+using namespace Qt::StringLiterals;
 using namespace corvexa::testing;
 namespace m = corvexa::message;
 
@@ -73,12 +74,12 @@ protected:
         return snapshot && std::any_of(snapshot->scoreLogs.cbegin(), snapshot->scoreLogs.cend(),
                                        [&](const ScoreLog& s) { return s.id == id; });
     }
-    // Lets in-flight packets arrive.
-    static void settle() { waitUntil([] { return false; }, 200); }
+    // Everything in flight on both judges' links has arrived and been handled.
+    bool settle() { return k1->roundTrip(*host) && k2->roundTrip(*host); }
 
-    Athlete ada = testAthlete("Ada", "Lind");
-    Athlete bea = testAthlete("Bea", "Moss");
-    Athlete cy = testAthlete("Cy", "Nord");
+    Athlete ada = testAthlete(u"Ada"_s, u"Lind"_s);
+    Athlete bea = testAthlete(u"Bea"_s, u"Moss"_s);
+    Athlete cy = testAthlete(u"Cy"_s, u"Nord"_s);
     std::unique_ptr<HostController> host;
     std::unique_ptr<JudgeEnd> k1;
     std::unique_ptr<JudgeEnd> k2;
@@ -102,7 +103,7 @@ TEST_F(HostIntake, StoredScoreIsEchoedToEveryJudgeAndSavedBeforeItsAck)
     ASSERT_TRUE(k1->waitFor(MessageType::scoreAck));
     ASSERT_TRUE(k2->waitFor(MessageType::score));
     EXPECT_EQ(savedWhenAcked, true);
-    EXPECT_TRUE(log.contains("💾 Autosaved snapshot: scoreAcceptedBeforeAck"));
+    EXPECT_TRUE(log.contains(u"💾 Autosaved snapshot: scoreAcceptedBeforeAck"_s));
     // The sender gets the echo first, then its acknowledgement; the other judge only the echo.
     EXPECT_EQ(k1->kinds(), (QList<MessageType>{MessageType::score, MessageType::scoreAck}));
     EXPECT_EQ(acks(*k1, s.id), 1);
@@ -110,9 +111,9 @@ TEST_F(HostIntake, StoredScoreIsEchoedToEveryJudgeAndSavedBeforeItsAck)
     EXPECT_EQ(echo.meetID, host->meet().id);
     EXPECT_EQ(echo.score.id, s.id);
     EXPECT_FALSE(echo.score.judgeName.has_value()); // the entry as received, not the stored copy
-    settle();
+    ASSERT_TRUE(settle());
     EXPECT_FALSE(k2->first(MessageType::scoreAck));
-    EXPECT_TRUE(log.contains("📥 HOST RECEIVED MESSAGE:"));
+    EXPECT_TRUE(log.contains(u"📥 HOST RECEIVED MESSAGE:"_s));
 }
 
 TEST_F(HostIntake, FailedSnapshotWriteWithholdsTheAckUntilTheResentEntryIsSaved)
@@ -125,15 +126,15 @@ TEST_F(HostIntake, FailedSnapshotWriteWithholdsTheAckUntilTheResentEntryIsSaved)
     const ScoreLog s = entry(*k1, ada, 9.0);
     send(*k1, s);
     ASSERT_TRUE(k2->waitFor(MessageType::score));
-    settle();
+    ASSERT_TRUE(settle());
     EXPECT_EQ(acks(*k1, s.id), 0);
     EXPECT_TRUE(host->lastSnapshotWriteFailed());
-    EXPECT_TRUE(log.contains("❌ scoreAck withheld — snapshot not written: " + uuidText(s.id)));
+    EXPECT_TRUE(log.contains(u"❌ scoreAck withheld — snapshot not written: "_s + uuidText(s.id)));
     EXPECT_EQ(host->scoreLogs().size(), 1); // held in memory all the same
 
     // Resent while the folder is still in the way: still no ack.
     send(*k1, s);
-    settle();
+    ASSERT_TRUE(settle());
     EXPECT_EQ(acks(*k1, s.id), 0);
 
     // Once the file can be written the resent duplicate is saved, then acknowledged.
@@ -148,11 +149,11 @@ TEST_F(HostIntake, FailedSnapshotWriteWithholdsTheAckUntilTheResentEntryIsSaved)
 
 TEST_F(HostIntake, EntryStoredByALaterRetryIsSavedBeforeItsResentDuplicateIsAcked)
 {
-    hostDurations().scoreRetryMs = 20;
-    const Athlete late = testAthlete("Eve", "Park");
+    host->setDurations(shortDurations());
+    const Athlete late = testAthlete(u"Eve"_s, u"Park"_s);
     const ScoreLog s = entry(*k1, late, 9.0);
     send(*k1, s);
-    settle();
+    ASSERT_TRUE(settle());
     host->setAthletes({ada, bea, cy, late});
     ASSERT_TRUE(waitUntil([&] { return host->scoreLogs().size() == 1; }));
     // Stored by the retry: no answer, and only a debounced save is pending.
@@ -189,10 +190,10 @@ TEST_F(HostIntake, DuplicateGetsOnlyAnAck)
     LogCapture log;
     send(*k1, s);
     ASSERT_TRUE(waitUntil([&] { return acks(*k1, s.id) == 2; }));
-    settle();
+    ASSERT_TRUE(settle());
     EXPECT_EQ(k1->payloads<m::Score>().size(), 1);
     EXPECT_EQ(k2->payloads<m::Score>().size(), 1);
-    EXPECT_FALSE(log.contains("💾 Autosaved snapshot: scoreAcceptedBeforeAck"));
+    EXPECT_FALSE(log.contains(u"💾 Autosaved snapshot: scoreAcceptedBeforeAck"_s));
 }
 
 TEST_F(HostIntake, OtherMeetIsQueuedOnceWhileARestoreIsPendingElseDropped)
@@ -203,16 +204,16 @@ TEST_F(HostIntake, OtherMeetIsQueuedOnceWhileARestoreIsPendingElseDropped)
     LogCapture log;
     send(*k1, s, otherMeet);
     send(*k1, s, otherMeet);
-    ASSERT_TRUE(waitUntil([&] { return log.count("📥 HOST RECEIVED MESSAGE:") == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return log.count(u"📥 HOST RECEIVED MESSAGE:"_s) == 2; }));
     EXPECT_EQ(host->scoresQueuedDuringRestore().size(), 1);
-    EXPECT_EQ(log.count("⏳ Score queued until restore completes: " + uuidText(s.id)), 1);
-    EXPECT_EQ(log.count("📦 queued scores count: 1"), 1);
+    EXPECT_EQ(log.count(u"⏳ Score queued until restore completes: "_s + uuidText(s.id)), 1);
+    EXPECT_EQ(log.count(u"📦 queued scores count: 1"_s), 1);
 
     Settings::setValue(QStringLiteral("meetWasLiveOnLastLaunch"), false);
     const ScoreLog t = entry(*k1, bea, 9.0);
     send(*k1, t, otherMeet);
-    ASSERT_TRUE(waitUntil([&] { return log.contains("⛔️ Score ignored — wrong meet: " + uuidText(otherMeet)); }));
-    settle();
+    ASSERT_TRUE(waitUntil([&] { return log.contains(u"⛔️ Score ignored — wrong meet: "_s + uuidText(otherMeet)); }));
+    ASSERT_TRUE(settle());
     EXPECT_TRUE(k1->received.isEmpty());
     EXPECT_TRUE(host->scoreLogs().isEmpty());
 }
@@ -221,7 +222,7 @@ TEST_F(HostIntake, ScratchedAthleteIsIgnoredAndReScoringReplaces)
 {
     LogCapture log;
     send(*k1, entry(*k1, cy, 9.0));
-    ASSERT_TRUE(waitUntil([&] { return log.contains("⛔️ Score ignored — athlete SCRATCHED"); }));
+    ASSERT_TRUE(waitUntil([&] { return log.contains(u"⛔️ Score ignored — athlete SCRATCHED"_s); }));
     const ScoreLog first = entry(*k1, ada, 8.5);
     const ScoreLog second = entry(*k1, ada, 8.9);
     const ScoreLog other = entry(*k2, ada, 9.1);
@@ -258,8 +259,8 @@ TEST_F(HostIntake, NeutralDeductionGoesToDeductionStorage)
     LogCapture log;
     const ScoreLog d3 = entry(*k1, ada, 0.5, ScoreEntryKind::neutralDeduction);
     send(*k1, d3);
-    ASSERT_TRUE(waitUntil([&] { return log.contains("⛔️ Deduction ignored — session or meet completed"); }));
-    settle();
+    ASSERT_TRUE(waitUntil([&] { return log.contains(u"⛔️ Deduction ignored — session or meet completed"_s); }));
+    ASSERT_TRUE(settle());
     EXPECT_EQ(acks(*k1, d3.id), 0);
 }
 
@@ -269,9 +270,9 @@ TEST_F(HostIntake, DeviceCannotSpeakForAnother)
     ScoreLog forged = entry(*k1, ada, 9.9);
     forged.deviceID = QStringLiteral("K2");
     send(*k1, forged);
-    ASSERT_TRUE(waitUntil([&] { return log.contains("⛔️ score ignored — device id is not the sender's: K2"); }));
+    ASSERT_TRUE(waitUntil([&] { return log.contains(u"⛔️ score ignored — device id is not the sender's: K2"_s); }));
     k1->manager->send(NetworkMessage{m::JudgeHello{QStringLiteral("K2")}});
-    ASSERT_TRUE(waitUntil([&] { return log.contains("⛔️ judgeHello ignored — device id is not the sender's: K2"); }));
+    ASSERT_TRUE(waitUntil([&] { return log.contains(u"⛔️ judgeHello ignored — device id is not the sender's: K2"_s); }));
 
     // A correction of K2's entry sent by K1 is refused too.
     const ScoreLog real = entry(*k2, ada, 9.0);
@@ -284,17 +285,17 @@ TEST_F(HostIntake, DeviceCannotSpeakForAnother)
     issue.originalScoreID = real.id;
     issue.correctedValue = 1.0;
     k1->manager->send(NetworkMessage{m::ScoreIssue{host->meet().id, issue}});
-    ASSERT_TRUE(waitUntil([&] { return log.contains("⛔️ scoreIssue ignored — device id is not the sender's: K2"); }));
+    ASSERT_TRUE(waitUntil([&] { return log.contains(u"⛔️ scoreIssue ignored — device id is not the sender's: K2"_s); }));
     ScoreLog corrected = real;
     corrected.isCorrected = true;
     corrected.correctedValue = 2.0;
     k1->manager->send(NetworkMessage{m::ScoreCorrected{host->meet().id, corrected}});
-    ASSERT_TRUE(waitUntil([&] { return log.contains("⛔️ scoreCorrected ignored — device id is not the sender's: K2"); }));
+    ASSERT_TRUE(waitUntil([&] { return log.contains(u"⛔️ scoreCorrected ignored — device id is not the sender's: K2"_s); }));
 
-    settle();
+    ASSERT_TRUE(settle());
     ASSERT_EQ(host->scoreLogs().size(), 1);
     EXPECT_FALSE(host->scoreLogs().at(0).isCorrected);
-    EXPECT_FALSE(host->rememberedDeviceCodes().contains("K2"));
+    EXPECT_FALSE(host->rememberedDeviceCodes().contains(u"K2"_s));
     EXPECT_EQ(acks(*k1, forged.id), 0);
 }
 
@@ -428,7 +429,7 @@ TEST(HostScoreIntakeTable, Decisions)
              s.judgeSlot = JudgeSlot::B;
              return s;
          },
-         0, [](const HostController& h, const ScoreLog&) { EXPECT_EQ(h.scoreLogs().at(0).judgeName, "Panel 1"); }},
+         0, [](const HostController& h, const ScoreLog&) { EXPECT_EQ(h.scoreLogs().at(0).judgeName, u"Panel 1"_s); }},
         {"empty label falls back to the slot",
          [](HostController& h, const QList<Athlete>& a) {
              ConnectedJudge judge;
@@ -440,7 +441,7 @@ TEST(HostScoreIntakeTable, Decisions)
              s.judgeSlot = JudgeSlot::B;
              return s;
          },
-         0, [](const HostController& h, const ScoreLog&) { EXPECT_EQ(h.scoreLogs().at(0).judgeName, "Judge B"); }},
+         0, [](const HostController& h, const ScoreLog&) { EXPECT_EQ(h.scoreLogs().at(0).judgeName, u"Judge B"_s); }},
         {"unassigned apparatus keeps the current event",
          [](HostController& h, const QList<Athlete>& a) {
              CurrentState current;
@@ -469,7 +470,7 @@ TEST(HostScoreIntakeTable, Decisions)
          0,
          [](const HostController& h, const ScoreLog&) {
              ASSERT_EQ(h.scoreLogs().size(), 2);
-             EXPECT_EQ(h.scoreLogs().at(0).deviceID, "D2");
+             EXPECT_EQ(h.scoreLogs().at(0).deviceID, u"D2"_s);
              EXPECT_EQ(h.scoreLogs().at(1).value, 9.5);
          }},
         {"device key and slot key of one judge both stay",
@@ -498,9 +499,9 @@ TEST(HostScoreIntakeTable, Decisions)
     for (const StorageCase& c : cases) {
         SCOPED_TRACE(c.name);
         auto host = makeHost();
-        Athlete scratched = testAthlete("Cy", "Nord");
+        Athlete scratched = testAthlete(u"Cy"_s, u"Nord"_s);
         scratched.isScratched = true;
-        const QList<Athlete> athletes = {testAthlete("Ada", "Lind"), testAthlete("Bea", "Moss"), scratched};
+        const QList<Athlete> athletes = {testAthlete(u"Ada"_s, u"Lind"_s), testAthlete(u"Bea"_s, u"Moss"_s), scratched};
         host->setAthletes(athletes);
         const ScoreLog s = c.arrange(*host, athletes);
         EXPECT_EQ(host->storeScore(s), c.outcome);

@@ -7,6 +7,7 @@
 #include "HostTestSupport.h"
 
 using namespace corvexa;
+using namespace Qt::StringLiterals;
 using namespace corvexa::testing;
 namespace m = corvexa::message;
 
@@ -46,23 +47,23 @@ TEST_F(HostJudgeDevices, HelloBeforeTheHostIsReadyLeavesTheDevicePending)
     LogCapture log;
     auto judge = join(QStringLiteral("K1"));
     judge->hello();
-    ASSERT_TRUE(waitUntil([&] { return log.contains("⏸️ judgeHello pending until host ready: K1"); }));
-    EXPECT_TRUE(log.contains("💾 remembered device: K1"));
-    EXPECT_TRUE(host->rememberedDeviceCodes().contains("K1"));
-    ASSERT_NE(record("K1"), nullptr);
-    EXPECT_TRUE(record("K1")->isOnline);
-    EXPECT_EQ(record("K1")->deviceName, "JUDGE-K1-judge");
-    EXPECT_TRUE(host->judgesPendingFullSync().contains("K1"));
+    ASSERT_TRUE(waitUntil([&] { return log.contains(u"⏸️ judgeHello pending until host ready: K1"_s); }));
+    EXPECT_TRUE(log.contains(u"💾 remembered device: K1"_s));
+    EXPECT_TRUE(host->rememberedDeviceCodes().contains(u"K1"_s));
+    ASSERT_NE(record(u"K1"_s), nullptr);
+    EXPECT_TRUE(record(u"K1"_s)->isOnline);
+    EXPECT_EQ(record(u"K1"_s)->deviceName, u"JUDGE-K1-judge"_s);
+    EXPECT_TRUE(host->judgesPendingFullSync().contains(u"K1"_s));
     // No athletes, so nothing was sent to the device.
-    waitUntil([] { return false; }, 200);
+    ASSERT_TRUE(judge->roundTrip(*host));
     EXPECT_TRUE(judge->received.isEmpty());
 }
 
 TEST_F(HostJudgeDevices, FullSyncSendsAssignmentListsAndStateInOrder)
 {
-    Athlete ada = testAthlete("Ada", "Lind", {EventType::vault});
-    Athlete bea = testAthlete("Bea", "Moss", {EventType::vault});
-    Athlete scratched = testAthlete("Cy", "Nord", {EventType::vault});
+    Athlete ada = testAthlete(u"Ada"_s, u"Lind"_s, {EventType::vault});
+    Athlete bea = testAthlete(u"Bea"_s, u"Moss"_s, {EventType::vault});
+    Athlete scratched = testAthlete(u"Cy"_s, u"Nord"_s, {EventType::vault});
     scratched.isScratched = true;
     host->setAthletes({ada, bea, scratched});
     RememberedAssignments::write({{QStringLiteral("K1"), EventType::vault}});
@@ -73,14 +74,14 @@ TEST_F(HostJudgeDevices, FullSyncSendsAssignmentListsAndStateInOrder)
     ASSERT_TRUE(judge->waitFor(MessageType::syncState));
     EXPECT_EQ(judge->kinds(), (QList<MessageType>{MessageType::judgeAssignment, MessageType::allAthletesList,
                                                   MessageType::eventAthletesList, MessageType::syncState}));
-    const ConnectedJudge* rec = record("K1");
+    const ConnectedJudge* rec = record(u"K1"_s);
     ASSERT_NE(rec, nullptr);
     const auto assignment = judge->payloads<m::JudgeAssignment>().at(0);
     EXPECT_EQ(assignment.meetID, host->meet().id);
     EXPECT_EQ(assignment.assignment.judgeID, rec->id);
-    EXPECT_EQ(assignment.assignment.judgeName, "Judge");
+    EXPECT_EQ(assignment.assignment.judgeName, u"Judge"_s);
     EXPECT_EQ(assignment.assignment.apparatus, EventType::vault);
-    EXPECT_EQ(assignment.assignment.meetName, "Spring Open");
+    EXPECT_EQ(assignment.assignment.meetName, u"Spring Open"_s);
     const auto all = judge->payloads<m::AllAthletesList>().at(0);
     ASSERT_EQ(all.athletes.size(), 2);
     EXPECT_EQ(all.athletes.at(0).id, ada.id);
@@ -91,67 +92,67 @@ TEST_F(HostJudgeDevices, FullSyncSendsAssignmentListsAndStateInOrder)
     ASSERT_TRUE(state.assignment);
     EXPECT_EQ(state.assignment->apparatus, EventType::vault);
     ASSERT_TRUE(state.broadcast);
-    EXPECT_EQ(state.broadcast->meetName, "Spring Open");
+    EXPECT_EQ(state.broadcast->meetName, u"Spring Open"_s);
     EXPECT_FALSE(state.broadcast->currentAthleteID);
     EXPECT_EQ(state.athletes.size(), 2);
-    EXPECT_FALSE(host->judgesPendingFullSync().contains("K1"));
+    EXPECT_FALSE(host->judgesPendingFullSync().contains(u"K1"_s));
     EXPECT_TRUE(host->judgesSyncInProgress().isEmpty());
-    EXPECT_TRUE(log.contains("➕ Judge slot created from hello: K1 [vault]"));
-    EXPECT_TRUE(log.contains("🧭 Reconnect sync event resolution: K1 resolved: vault"));
-    EXPECT_TRUE(log.contains("✅ Full sync messages queued for: K1 | event: vault | host scores: 0 | connected: 1"));
+    EXPECT_TRUE(log.contains(u"➕ Judge slot created from hello: K1 [vault]"_s));
+    EXPECT_TRUE(log.contains(u"🧭 Reconnect sync event resolution: K1 resolved: vault"_s));
+    EXPECT_TRUE(log.contains(u"✅ Full sync messages queued for: K1 | event: vault | host scores: 0 | connected: 1"_s));
 }
 
 TEST_F(HostJudgeDevices, DeviceWithoutAnEventGetsNothingAndStaysPending)
 {
-    host->setAthletes({testAthlete("Ada", "Lind", {EventType::vault})});
+    host->setAthletes({testAthlete(u"Ada"_s, u"Lind"_s, {EventType::vault})});
     LogCapture log;
     auto judge = join(QStringLiteral("K2"));
     judge->hello();
-    ASSERT_TRUE(waitUntil([&] { return log.contains("⏳ judgeHello — sync deferred (peer not ready): K2"); }));
-    EXPECT_TRUE(log.contains("⏳ Judge sync skipped — no live event resolved: K2"));
-    EXPECT_TRUE(host->judgesPendingFullSync().contains("K2"));
-    waitUntil([] { return false; }, 200);
+    ASSERT_TRUE(waitUntil([&] { return log.contains(u"⏳ judgeHello — sync deferred (peer not ready): K2"_s); }));
+    EXPECT_TRUE(log.contains(u"⏳ Judge sync skipped — no live event resolved: K2"_s));
+    EXPECT_TRUE(host->judgesPendingFullSync().contains(u"K2"_s));
+    ASSERT_TRUE(judge->roundTrip(*host));
     EXPECT_TRUE(judge->received.isEmpty());
 }
 
 TEST_F(HostJudgeDevices, KnownDeviceReconnectingUnderANewPeerKeepsItsRecord)
 {
-    host->setAthletes({testAthlete("Ada", "Lind", {EventType::beam})});
+    host->setAthletes({testAthlete(u"Ada"_s, u"Lind"_s, {EventType::beam})});
     auto first = join(QStringLiteral("K3"));
     first->hello();
-    ASSERT_TRUE(waitUntil([&] { return host->rememberedDeviceCodes().contains("K3"); }));
+    ASSERT_TRUE(waitUntil([&] { return host->rememberedDeviceCodes().contains(u"K3"_s); }));
     // The director names the device and gives it beam; it has a peer, so it is told at once.
-    host->assignJudgeToEvent(*record("K3"), QStringLiteral("Panel 1"), EventType::beam);
+    host->assignJudgeToEvent(*record(u"K3"_s), QStringLiteral("Panel 1"), EventType::beam);
     ASSERT_TRUE(first->waitFor(MessageType::eventAthletesList));
     EXPECT_EQ(first->kinds(), (QList<MessageType>{MessageType::judgeAssignment, MessageType::allAthletesList,
                                                   MessageType::eventAthletesList}));
-    const QUuid id = record("K3")->id;
-    const Peer oldPeer = *record("K3")->peerID;
+    const QUuid id = record(u"K3"_s)->id;
+    const Peer oldPeer = *record(u"K3"_s)->peerID;
 
     // The device drops.
     LogCapture log;
     first.reset();
-    ASSERT_TRUE(waitUntil([&] { return log.contains("⚠️ Judge transport dropped: K3"); }));
-    EXPECT_FALSE(record("K3")->isOnline);
-    EXPECT_FALSE(record("K3")->peerID);
-    EXPECT_EQ(record("K3")->judgeLabel, "Panel 1");
+    ASSERT_TRUE(waitUntil([&] { return log.contains(u"⚠️ Judge transport dropped: K3"_s); }));
+    EXPECT_FALSE(record(u"K3"_s)->isOnline);
+    EXPECT_FALSE(record(u"K3"_s)->peerID);
+    EXPECT_EQ(record(u"K3"_s)->judgeLabel, u"Panel 1"_s);
 
     // It comes back under a new peer and greets again.
     auto second = join(QStringLiteral("K3"));
     second->hello();
     ASSERT_TRUE(second->waitFor(MessageType::syncState));
     EXPECT_EQ(host->connectedJudges().size(), 1);
-    EXPECT_EQ(record("K3")->id, id);
-    EXPECT_TRUE(record("K3")->isOnline);
-    EXPECT_NE(record("K3")->peerID, oldPeer);
-    EXPECT_EQ(second->payloads<m::JudgeAssignment>().at(0).assignment.judgeName, "Panel 1");
+    EXPECT_EQ(record(u"K3"_s)->id, id);
+    EXPECT_TRUE(record(u"K3"_s)->isOnline);
+    EXPECT_NE(record(u"K3"_s)->peerID, oldPeer);
+    EXPECT_EQ(second->payloads<m::JudgeAssignment>().at(0).assignment.judgeName, u"Panel 1"_s);
     EXPECT_EQ(second->payloads<m::JudgeAssignment>().at(0).assignment.apparatus, EventType::beam);
 
     // A repeated hello from the same peer logs no update.
     LogCapture again;
     second->hello();
-    ASSERT_TRUE(waitUntil([&] { return again.count("✅ Full sync messages queued for: K3") == 1; }));
-    EXPECT_FALSE(again.contains("🔌 Judge peer updated:"));
+    ASSERT_TRUE(waitUntil([&] { return again.count(u"✅ Full sync messages queued for: K3"_s) == 1; }));
+    EXPECT_FALSE(again.contains(u"🔌 Judge peer updated:"_s));
 }
 
 TEST_F(HostJudgeDevices, PeerWithAJudgeNameGetsARecordWithoutAHello)
@@ -159,18 +160,18 @@ TEST_F(HostJudgeDevices, PeerWithAJudgeNameGetsARecordWithoutAHello)
     RememberedAssignments::write({{QStringLiteral("K4"), EventType::floor}});
     LogCapture log;
     auto judge = join(QStringLiteral("K4"));
-    ASSERT_TRUE(waitUntil([&] { return record("K4") != nullptr; }));
-    EXPECT_TRUE(record("K4")->isOnline);
-    EXPECT_EQ(record("K4")->assignedEvents, QSet<EventType>{EventType::floor});
-    EXPECT_TRUE(host->judgesPendingFullSync().contains("K4"));
-    EXPECT_TRUE(log.contains("🚀 Judge peer connected — waiting for judgeHello: JUDGE-K4-judge"));
-    EXPECT_TRUE(log.contains("⏸️ Peer connected — pending until host ready: K4"));
+    ASSERT_TRUE(waitUntil([&] { return record(u"K4"_s) != nullptr; }));
+    EXPECT_TRUE(record(u"K4"_s)->isOnline);
+    EXPECT_EQ(record(u"K4"_s)->assignedEvents, QSet<EventType>{EventType::floor});
+    EXPECT_TRUE(host->judgesPendingFullSync().contains(u"K4"_s));
+    EXPECT_TRUE(log.contains(u"🚀 Judge peer connected — waiting for judgeHello: JUDGE-K4-judge"_s));
+    EXPECT_TRUE(log.contains(u"⏸️ Peer connected — pending until host ready: K4"_s));
 }
 
 TEST_F(HostJudgeDevices, HeartbeatMarksFollowTheTransport)
 {
     auto judge = join(QStringLiteral("K5"));
-    ASSERT_TRUE(waitUntil([&] { return record("K5") != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return record(u"K5"_s) != nullptr; }));
     // Marks that went stale: the live device shown offline without a peer, and
     // a device without code shown online with a peer that is gone.
     QList<ConnectedJudge> judges = host->connectedJudges();
@@ -184,8 +185,10 @@ TEST_F(HostJudgeDevices, HeartbeatMarksFollowTheTransport)
     judges.push_back(ghost);
     host->setConnectedJudges(judges);
 
-    // The timer's own tick, on a short period set in the one place for durations.
-    hostDurations().heartbeatIntervalMs = 50;
+    // The timer's own tick, on a short period of this controller.
+    HostDurations quick = host->durations();
+    quick.heartbeatIntervalMs = 50;
+    host->setDurations(quick);
     host->startHeartbeat();
     ASSERT_TRUE(waitUntil([&] { return host->connectedJudges().at(1).isOnline == false; }));
     EXPECT_TRUE(host->connectedJudges().at(0).isOnline);
@@ -197,7 +200,7 @@ TEST_F(HostJudgeDevices, HeartbeatMarksFollowTheTransport)
 TEST_F(HostJudgeDevices, DirectorsRosterOperations)
 {
     auto judge = join(QStringLiteral("K6"));
-    ASSERT_TRUE(waitUntil([&] { return record("K6") != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return record(u"K6"_s) != nullptr; }));
     ConnectedJudge offline = host->makeRememberedJudge(QStringLiteral("Z9"), {EventType::vault, EventType::bars});
     QList<ConnectedJudge> judges = host->connectedJudges();
     judges.push_back(offline);
@@ -206,21 +209,21 @@ TEST_F(HostJudgeDevices, DirectorsRosterOperations)
     LogCapture log;
     // An assignment for a device without a peer keeps label and event and sends nothing.
     host->assignJudgeToEvent(offline, QStringLiteral("Panel 9"), EventType::bars);
-    EXPECT_TRUE(log.contains("⚠️ Judge offline"));
-    EXPECT_EQ(record("Z9")->assignedEvents, QSet<EventType>{EventType::bars});
+    EXPECT_TRUE(log.contains(u"⚠️ Judge offline"_s));
+    EXPECT_EQ(record(u"Z9"_s)->assignedEvents, QSet<EventType>{EventType::bars});
     EXPECT_EQ(host->onlineJudges(EventType::bars), 0);
     // An assignment for a device the roster does not hold does nothing.
     ConnectedJudge stranger = host->makeRememberedJudge(QStringLiteral("Q0"), {});
     host->assignJudgeToEvent(stranger, QStringLiteral("X"), EventType::bars);
     EXPECT_EQ(host->connectedJudges().size(), 2);
 
-    host->assignJudgeToEvent(*record("K6"), QStringLiteral("Panel 6"), EventType::bars);
+    host->assignJudgeToEvent(*record(u"K6"_s), QStringLiteral("Panel 6"), EventType::bars);
     EXPECT_EQ(host->onlineJudges(EventType::bars), 1);
     ASSERT_TRUE(judge->waitFor(MessageType::eventAthletesList));
 
     host->setJudgeLabel(QUuid::createUuid(), QStringLiteral("nobody"));
-    host->setJudgeLabel(record("K6")->id, QStringLiteral("Main"));
-    EXPECT_EQ(record("K6")->judgeLabel, "Main");
+    host->setJudgeLabel(record(u"K6"_s)->id, QStringLiteral("Main"));
+    EXPECT_EQ(record(u"K6"_s)->judgeLabel, u"Main"_s);
 
     judge->received.clear();
     host->sendMeetMode(true);
@@ -228,9 +231,9 @@ TEST_F(HostJudgeDevices, DirectorsRosterOperations)
     ASSERT_TRUE(judge->waitFor(MessageType::meetMode));
     EXPECT_TRUE(judge->payloads<m::MeetMode>().at(0).mode.judgeSelectsGymnast);
 
-    host->removeJudge(*record("Z9"));
-    EXPECT_EQ(record("Z9"), nullptr);
-    EXPECT_TRUE(log.contains("🗑️ Judge permanently removed: Z9"));
+    host->removeJudge(*record(u"Z9"_s));
+    EXPECT_EQ(record(u"Z9"_s), nullptr);
+    EXPECT_TRUE(log.contains(u"🗑️ Judge permanently removed: Z9"_s));
 }
 
 TEST_F(HostJudgeDevices, BatteryReportsAndBannersFromJudges)
@@ -243,12 +246,12 @@ TEST_F(HostJudgeDevices, BatteryReportsAndBannersFromJudges)
     judge->manager->send(NetworkMessage{m::JudgeBattery{QUuid::createUuid(), QStringLiteral("K7"), 42, BatteryState::unplugged}});
     BroadcastBanner banner{QUuid::createUuid(), QStringLiteral("Go team"), AudienceEffect::stars, 3};
     judge->manager->send(NetworkMessage{m::BroadcastBanner{host->meet().id, banner}});
-    ASSERT_TRUE(waitUntil([&] { return host->judgeBatteries().contains("K7") && !banners.isEmpty(); }));
-    EXPECT_EQ(host->judgeBatteries().value("K7").level, 42);
-    EXPECT_EQ(host->judgeBatteries().value("K7").state, BatteryState::unplugged);
+    ASSERT_TRUE(waitUntil([&] { return host->judgeBatteries().contains(u"K7"_s) && !banners.isEmpty(); }));
+    EXPECT_EQ(host->judgeBatteries().value(u"K7"_s).level, 42);
+    EXPECT_EQ(host->judgeBatteries().value(u"K7"_s).state, BatteryState::unplugged);
     EXPECT_EQ(banners.at(0).value<BroadcastBanner>().id, banner.id);
     // The banner is not relayed to the judges.
-    waitUntil([] { return false; }, 150);
+    ASSERT_TRUE(judge->roundTrip(*host));
     EXPECT_FALSE(judge->first(MessageType::broadcastBanner));
 }
 
@@ -257,17 +260,17 @@ TEST_F(HostJudgeDevices, RememberedDeviceFindsItsRecordAndEvent)
     RememberedAssignments::write({{QStringLiteral("K8"), EventType::floor}});
     Settings::setValue(QStringLiteral("rememberJudgeDevices"), true);
     host = makeHost();
-    host->setAthletes({testAthlete("Ada", "Lind", {EventType::floor})});
-    ASSERT_NE(record("K8"), nullptr);
-    const QUuid id = record("K8")->id;
-    EXPECT_FALSE(record("K8")->isOnline);
+    host->setAthletes({testAthlete(u"Ada"_s, u"Lind"_s, {EventType::floor})});
+    ASSERT_NE(record(u"K8"_s), nullptr);
+    const QUuid id = record(u"K8"_s)->id;
+    EXPECT_FALSE(record(u"K8"_s)->isOnline);
 
     auto judge = join(QStringLiteral("K8"));
     judge->hello();
     ASSERT_TRUE(judge->waitFor(MessageType::syncState));
     EXPECT_EQ(host->connectedJudges().size(), 1);
-    EXPECT_EQ(record("K8")->id, id);
-    EXPECT_TRUE(record("K8")->isOnline);
+    EXPECT_EQ(record(u"K8"_s)->id, id);
+    EXPECT_TRUE(record(u"K8"_s)->isOnline);
     EXPECT_EQ(judge->payloads<m::JudgeAssignment>().at(0).assignment.apparatus, EventType::floor);
     EXPECT_EQ(judge->payloads<m::JudgeAssignment>().at(0).assignment.judgeID, id);
 }
@@ -278,7 +281,7 @@ TEST_F(HostJudgeDevices, HelloWithAnUnusableDeviceIdIsIgnored)
     LogCapture log;
     for (const QString& bad : {QString(), QStringLiteral("A-B")})
         judge->manager->send(NetworkMessage{m::JudgeHello{bad}});
-    ASSERT_TRUE(waitUntil([&] { return log.count("⛔️ judgeHello with an unusable device id ignored: JUDGE-K9-judge") == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return log.count(u"⛔️ judgeHello with an unusable device id ignored: JUDGE-K9-judge"_s) == 2; }));
     EXPECT_TRUE(host->rememberedDeviceCodes().isEmpty());
     EXPECT_EQ(host->connectedJudges().size(), 1); // the record the peer's name gave
 }

@@ -6,6 +6,7 @@
 #include "HostTestSupport.h"
 
 using namespace corvexa;
+using namespace Qt::StringLiterals;
 using namespace corvexa::testing;
 namespace m = corvexa::message;
 
@@ -47,10 +48,10 @@ protected:
         host->setActiveSessionID(session.id);
     }
 
-    Athlete ada = testAthlete("Ada", "Lind", {EventType::vault});
-    Athlete bea = testAthlete("Bea", "Moss", {EventType::vault, EventType::beam});
-    Athlete cy = testAthlete("Cy", "Nord", {EventType::beam});
-    Athlete scratched = testAthlete("Dee", "Orr", {EventType::vault});
+    Athlete ada = testAthlete(u"Ada"_s, u"Lind"_s, {EventType::vault});
+    Athlete bea = testAthlete(u"Bea"_s, u"Moss"_s, {EventType::vault, EventType::beam});
+    Athlete cy = testAthlete(u"Cy"_s, u"Nord"_s, {EventType::beam});
+    Athlete scratched = testAthlete(u"Dee"_s, u"Orr"_s, {EventType::vault});
     std::unique_ptr<HostController> host;
 };
 
@@ -79,19 +80,19 @@ TEST_F(HostReleasedQueues, QueueGoesToTheJudgesOfItsEventOnly)
     LogCapture log;
     host->sendReleasedQueue(EventType::vault);
     ASSERT_TRUE(vaultJudge->waitFor(MessageType::eventAthletesList));
-    waitUntil([] { return false; }, 150);
+    ASSERT_TRUE(beamJudge->roundTrip(*host));
     EXPECT_FALSE(beamJudge->first(MessageType::eventAthletesList));
     const auto sent = vaultJudge->payloads<m::EventAthletesList>().at(0);
     EXPECT_EQ(sent.event, EventType::vault);
     EXPECT_EQ(ids(sent.athletes), (QList<QUuid>{ada.id, bea.id}));
-    EXPECT_TRUE(log.contains("📡 Released queue sent for vault: 2 athletes | connected judges: 1"));
+    EXPECT_TRUE(log.contains(u"📡 Released queue sent for vault: 2 athletes | connected judges: 1"_s));
 
     // syncAthletes reaches the judges of the event too, and logs its counts.
     host->syncAthletes(EventType::beam);
     ASSERT_TRUE(beamJudge->waitFor(MessageType::eventAthletesList));
-    EXPECT_TRUE(log.contains("📡 syncAthletes beam sent: 2 judges: 1 (released queue)"));
+    EXPECT_TRUE(log.contains(u"📡 syncAthletes beam sent: 2 judges: 1 (released queue)"_s));
     host->syncAthletes(EventType::floor);
-    EXPECT_TRUE(log.contains("📡 syncAthletes floor sent: 0 judges: 0 (released queue)"));
+    EXPECT_TRUE(log.contains(u"📡 syncAthletes floor sent: 0 judges: 0 (released queue)"_s));
 }
 
 // When no judge of the event is known, the queue goes to the connected peers
@@ -105,9 +106,9 @@ TEST_F(HostReleasedQueues, FallbackReachesOnlyRegisteredJudgeDevices)
     LogCapture log;
     host->sendReleasedQueue(EventType::bars);
     ASSERT_TRUE(beamJudge->waitFor(MessageType::eventAthletesList));
-    waitUntil([] { return false; }, 200);
+    ASSERT_TRUE(viewer->roundTrip(*host));
     EXPECT_FALSE(viewer->first(MessageType::eventAthletesList));
-    EXPECT_TRUE(log.contains("📡 Released queue sent for bars: 0 athletes | connected judges: 1"));
+    EXPECT_TRUE(log.contains(u"📡 Released queue sent for bars: 0 athletes | connected judges: 1"_s));
 }
 
 TEST_F(HostReleasedQueues, PushesWithdrawalsAndSkips)
@@ -122,8 +123,8 @@ TEST_F(HostReleasedQueues, PushesWithdrawalsAndSkips)
     // A known judge gets the queues of its own events.
     host->pushReleasedQueues(peer);
     ASSERT_TRUE(judge->waitFor(MessageType::eventAthletesList));
-    EXPECT_TRUE(log.contains("📡 eventAthletesList → JUDGE-V1-judge vault 2 athletes"));
-    EXPECT_EQ(log.count("📡 eventAthletesList →"), 1);
+    EXPECT_TRUE(log.contains(u"📡 eventAthletesList → JUDGE-V1-judge vault 2 athletes"_s));
+    EXPECT_EQ(log.count(u"📡 eventAthletesList →"_s), 1);
 
     // Withdrawing the last athlete of a queue removes the queue.
     host->withdrawAthleteFromEvent(cy.id, EventType::beam);
@@ -133,11 +134,11 @@ TEST_F(HostReleasedQueues, PushesWithdrawalsAndSkips)
     EXPECT_EQ(host->releasedAthleteIDsByEvent().value(EventType::vault), QSet<QUuid>{bea.id});
 
     host->pushReleasedQueue(EventType::vault, Peer::make(QStringLiteral("JUDGE-OLD-x")));
-    EXPECT_TRUE(log.contains("⏸️ pushReleasedQueue skipped — peer not connected: JUDGE-OLD-x"));
+    EXPECT_TRUE(log.contains(u"⏸️ pushReleasedQueue skipped — peer not connected: JUDGE-OLD-x"_s));
 
     judge.reset();
     ASSERT_TRUE(waitUntil([&] { return host->mcManager().connectedPeers().isEmpty(); }));
     host->notifyJudgesOfRotation(EventType::vault);
-    EXPECT_TRUE(log.contains("⏸️ Released queue not sent — no connected judges for vault"));
-    EXPECT_TRUE(log.contains("📡 Rotation notify judges for vault | queue: 1"));
+    EXPECT_TRUE(log.contains(u"⏸️ Released queue not sent — no connected judges for vault"_s));
+    EXPECT_TRUE(log.contains(u"📡 Rotation notify judges for vault | queue: 1"_s));
 }

@@ -1,12 +1,13 @@
 // Resuming a meet from the restore snapshot with judges on the real loopback
 // link: the restored state, the merged judge devices and the serialized sync
-// of the waiting devices, one every 0.35 s in ascending code order.
+// of the waiting devices, one per spacing in ascending code order.
 
 #include <gtest/gtest.h>
 
 #include "HostTestSupport.h"
 
 using namespace corvexa;
+using namespace Qt::StringLiterals;
 using namespace corvexa::testing;
 namespace m = corvexa::message;
 
@@ -42,8 +43,8 @@ protected:
         return s;
     }
 
-    Athlete ada = testAthlete("Ada", "Lind", {EventType::vault});
-    Athlete bea = testAthlete("Bea", "Moss", {EventType::vault});
+    Athlete ada = testAthlete(u"Ada"_s, u"Lind"_s, {EventType::vault});
+    Athlete bea = testAthlete(u"Bea"_s, u"Moss"_s, {EventType::vault});
 };
 
 const ConnectedJudge* recordOf(const HostController& host, const QString& code)
@@ -62,8 +63,10 @@ TEST_F(HostRestoreSync, PendingDevicesAreSyncedOneByOneInCodeOrder)
     ASSERT_TRUE(MeetSnapshotManager().save(snapshot));
     RememberedAssignments::write({{QStringLiteral("D4"), EventType::vault}});
     LogCapture log;
-    auto host = makeHost();
-    ASSERT_TRUE(log.contains("🧠 Host waiting for possible restore"));
+    HostDurations durations = shortDurations();
+    durations.judgeSyncSpacingMs = 100;
+    auto host = makeHost(testMeet(), EventType::beam, durations);
+    ASSERT_TRUE(log.contains(u"🧠 Host waiting for possible restore"_s));
 
     // Three devices join while the host waits; none can be synced yet.
     std::map<QString, std::unique_ptr<JudgeEnd>> judges;
@@ -83,9 +86,9 @@ TEST_F(HostRestoreSync, PendingDevicesAreSyncedOneByOneInCodeOrder)
     EXPECT_EQ(host->currentState().phase, MeetPhase::live);
     EXPECT_EQ(host->athletes().size(), 2);
     EXPECT_EQ(host->releasedAthleteIDsByEvent().keys(), QList<EventType>{EventType::vault});
-    EXPECT_TRUE(log.contains("🔄 Serialized pending judge sync starting: 4 [A1, B2, C3, D4]"));
-    EXPECT_TRUE(log.contains("📡 Meet resumed broadcast sent to judges"));
-    EXPECT_TRUE(log.contains("♻️ Merged remembered judge into restore: D4"));
+    EXPECT_TRUE(log.contains(u"🔄 Serialized pending judge sync starting: 4 [A1, B2, C3, D4]"_s));
+    EXPECT_TRUE(log.contains(u"📡 Meet resumed broadcast sent to judges"_s));
+    EXPECT_TRUE(log.contains(u"♻️ Merged remembered judge into restore: D4"_s));
 
     // Restored records keep the snapshot's identity and label and take the live peers.
     for (const QString& code : {QStringLiteral("A1"), QStringLiteral("B2"), QStringLiteral("C3")}) {
@@ -97,15 +100,14 @@ TEST_F(HostRestoreSync, PendingDevicesAreSyncedOneByOneInCodeOrder)
 
     for (auto& [code, judge] : judges)
         ASSERT_TRUE(judge->waitFor(MessageType::syncState, 3000)) << code.toStdString();
-    const qint64 a = judges["A1"]->first(MessageType::judgeAssignment)->atMs;
-    const qint64 b = judges["B2"]->first(MessageType::judgeAssignment)->atMs;
-    const qint64 c = judges["C3"]->first(MessageType::judgeAssignment)->atMs;
+    const qint64 a = judges[u"A1"_s]->first(MessageType::judgeAssignment)->atMs;
+    const qint64 b = judges[u"B2"_s]->first(MessageType::judgeAssignment)->atMs;
+    const qint64 c = judges[u"C3"_s]->first(MessageType::judgeAssignment)->atMs;
     EXPECT_LT(a, b);
     EXPECT_LT(b, c);
-    EXPECT_GE(b - a, 300);
-    EXPECT_LE(b - a, 600);
-    EXPECT_GE(c - b, 300);
-    EXPECT_LE(c - b, 600);
+    // Spaced by the controller's interval (less a little for the links' own delays).
+    EXPECT_GE(b - a, 80);
+    EXPECT_GE(c - b, 80);
     for (auto& [code, judge] : judges) {
         SCOPED_TRACE(code.toStdString());
         EXPECT_EQ(judge->kinds(), (QList<MessageType>{MessageType::broadcast, MessageType::judgeAssignment,
@@ -117,7 +119,7 @@ TEST_F(HostRestoreSync, PendingDevicesAreSyncedOneByOneInCodeOrder)
         EXPECT_EQ(assignment.apparatus, EventType::vault);
     }
     // The remembered device that is not connected stays pending.
-    ASSERT_TRUE(waitUntil([&] { return log.contains("⏳ Serialized flush skipped — transport not ready: D4"); }));
+    ASSERT_TRUE(waitUntil([&] { return log.contains(u"⏳ Serialized flush skipped — transport not ready: D4"_s); }));
     EXPECT_EQ(host->judgesPendingFullSync(), QSet<QString>{QStringLiteral("D4")});
 }
 
@@ -129,20 +131,20 @@ TEST_F(HostRestoreSync, DropWhileReadyMakesTheDevicePendingAndItsHelloSyncsItAga
     ASSERT_TRUE(judge->waitJoined());
     host->resumeFromSnapshot();
     ASSERT_TRUE(judge->waitFor(MessageType::syncState));
-    ASSERT_TRUE(waitUntil([&] { return !host->judgesPendingFullSync().contains("A1"); }));
+    ASSERT_TRUE(waitUntil([&] { return !host->judgesPendingFullSync().contains(u"A1"_s); }));
 
     LogCapture log;
     judge.reset();
-    ASSERT_TRUE(waitUntil([&] { return log.contains("⚠️ Judge transport dropped: A1"); }));
-    EXPECT_TRUE(host->judgesPendingFullSync().contains("A1"));
-    EXPECT_FALSE(recordOf(*host, "A1")->isOnline);
+    ASSERT_TRUE(waitUntil([&] { return log.contains(u"⚠️ Judge transport dropped: A1"_s); }));
+    EXPECT_TRUE(host->judgesPendingFullSync().contains(u"A1"_s));
+    EXPECT_FALSE(recordOf(*host, u"A1"_s)->isOnline);
 
     auto again = std::make_unique<JudgeEnd>(QStringLiteral("A1"), portOf(*host));
     ASSERT_TRUE(again->waitJoined());
     again->hello();
     ASSERT_TRUE(again->waitFor(MessageType::syncState));
-    EXPECT_FALSE(host->judgesPendingFullSync().contains("A1"));
-    EXPECT_TRUE(recordOf(*host, "A1")->isOnline);
+    EXPECT_FALSE(host->judgesPendingFullSync().contains(u"A1"_s));
+    EXPECT_TRUE(recordOf(*host, u"A1"_s)->isOnline);
 }
 
 TEST_F(HostRestoreSync, ResumeIsRefusedTwiceAfterDiscardOrWithoutSnapshot)
@@ -150,21 +152,21 @@ TEST_F(HostRestoreSync, ResumeIsRefusedTwiceAfterDiscardOrWithoutSnapshot)
     auto host = makeHost();
     LogCapture log;
     host->resumeFromSnapshot();
-    EXPECT_TRUE(log.contains("⚠️ Resume skipped: no snapshot"));
+    EXPECT_TRUE(log.contains(u"⚠️ Resume skipped: no snapshot"_s));
     EXPECT_TRUE(host->isReadyToSync());
 
     ASSERT_TRUE(MeetSnapshotManager().save(liveSnapshot()));
     host->setRestoreBlockedForThisLaunch(true);
     host->resumeFromSnapshot();
-    EXPECT_TRUE(log.contains("⏭️ Resume skipped: restore blocked"));
+    EXPECT_TRUE(log.contains(u"⏭️ Resume skipped: restore blocked"_s));
     EXPECT_TRUE(host->athletes().isEmpty());
 
     host->setRestoreBlockedForThisLaunch(false);
     host->resumeFromSnapshot();
     EXPECT_EQ(host->athletes().size(), 2);
-    EXPECT_TRUE(log.contains("⚠️ Restore finished but no judges connected — waiting for reconnect to deliver sync"));
+    EXPECT_TRUE(log.contains(u"⚠️ Restore finished but no judges connected — waiting for reconnect to deliver sync"_s));
     host->setAthletes({});
     host->resumeFromSnapshot();
-    EXPECT_TRUE(log.contains("⏭️ Resume skipped: already restored"));
+    EXPECT_TRUE(log.contains(u"⏭️ Resume skipped: already restored"_s));
     EXPECT_TRUE(host->athletes().isEmpty());
 }

@@ -6,6 +6,7 @@
 #include "HostTestSupport.h"
 
 using namespace corvexa;
+using namespace Qt::StringLiterals;
 using namespace corvexa::testing;
 namespace m = corvexa::message;
 
@@ -21,16 +22,16 @@ protected:
     }
     Athlete withAge(QString level, std::optional<int> age, bool scratched = false)
     {
-        Athlete a = testAthlete("N", "M");
+        Athlete a = testAthlete(u"N"_s, u"M"_s);
         a.level = level;
         a.age = age;
         a.isScratched = scratched;
         return a;
     }
 
-    Athlete ada = testAthlete("Ada", "Lind", {});
-    Athlete bea = testAthlete("Bea", "Moss", {});
-    Athlete cy = testAthlete("Cy", "Nord", {});
+    Athlete ada = testAthlete(u"Ada"_s, u"Lind"_s, {});
+    Athlete bea = testAthlete(u"Bea"_s, u"Moss"_s, {});
+    Athlete cy = testAthlete(u"Cy"_s, u"Nord"_s, {});
     std::unique_ptr<HostController> host;
 };
 
@@ -38,7 +39,7 @@ QStringList names(const QList<AgeDivision>& divisions)
 {
     QStringList out;
     for (const AgeDivision& d : divisions)
-        out.push_back(d.name + "|" + d.level);
+        out.push_back(d.name + u"|"_s + d.level);
     return out;
 }
 
@@ -48,12 +49,12 @@ TEST_F(HostRosterGroups, BuildingGroups)
 {
     host->addGroup();
     host->addGroup();
-    EXPECT_EQ(host->persistentGroups().at(1).name, "Group 2");
+    EXPECT_EQ(host->persistentGroups().at(1).name, u"Group 2"_s);
     EXPECT_EQ(host->persistentGroups().at(1).currentEvent, EventType::unassigned);
     // Removing the first and adding another repeats a name.
     host->setPersistentGroups({host->persistentGroups().at(1)});
     host->addGroup();
-    EXPECT_EQ(host->persistentGroups().at(1).name, "Group 2");
+    EXPECT_EQ(host->persistentGroups().at(1).name, u"Group 2"_s);
 
     const QUuid g1 = host->persistentGroups().at(0).id;
     const QUuid g2 = host->persistentGroups().at(1).id;
@@ -71,12 +72,12 @@ TEST_F(HostRosterGroups, BuildingGroups)
     EXPECT_TRUE(host->hasPendingAutosave());
     EXPECT_TRUE(host->releasedAthleteIDsByEvent().isEmpty());
     host->setGroupEvent(g1, EventType::beam);
-    EXPECT_TRUE(log.contains("🛠️ Group event manually set: Group 2 → beam"));
+    EXPECT_TRUE(log.contains(u"🛠️ Group event manually set: Group 2 → beam"_s));
     EXPECT_TRUE(host->athletes().at(1).events.contains(EventType::beam));
     EXPECT_EQ(host->releasedAthleteIDsByEvent().value(EventType::beam), QSet<QUuid>{bea.id});
 
     const PersistentGroup demo = HostController::makeDemoGroup(2, {ada, cy});
-    EXPECT_EQ(demo.name, "Group 3");
+    EXPECT_EQ(demo.name, u"Group 3"_s);
     EXPECT_EQ(demo.athleteIDs, (QList<QUuid>{ada.id, cy.id}));
 }
 
@@ -102,7 +103,7 @@ TEST_F(HostRosterGroups, WithAnActiveSessionInSetupNothingIsReleased)
     LogCapture log;
     host->assignAthleteToEvent(bea.id, EventType::floor);
     EXPECT_EQ(host->releasedAthleteIDsByEvent().value(EventType::floor), QSet<QUuid>{bea.id});
-    EXPECT_TRUE(log.contains("✅ Triggering syncAthletes after data ready for floor"));
+    EXPECT_TRUE(log.contains(u"✅ Triggering syncAthletes after data ready for floor"_s));
 }
 
 TEST_F(HostRosterGroups, LoadingARosterRebuildsDivisionsAndSyncsOnlineJudges)
@@ -114,14 +115,14 @@ TEST_F(HostRosterGroups, LoadingARosterRebuildsDivisionsAndSyncsOnlineJudges)
     ASSERT_TRUE(waitUntil([&] { return host->connectedJudges().size() == 2; }));
     QList<ConnectedJudge> judges = host->connectedJudges();
     for (ConnectedJudge& j : judges)
-        j.assignedEvents = j.deviceCode == "V1" ? QSet<EventType>{EventType::vault, EventType::beam} : QSet<EventType>{};
+        j.assignedEvents = j.deviceCode == u"V1"_s ? QSet<EventType>{EventType::vault, EventType::beam} : QSet<EventType>{};
     ConnectedJudge offline;
     offline.id = QUuid::createUuid();
     offline.deviceCode = QStringLiteral("Z9");
     offline.assignedEvents = {EventType::vault};
     judges.push_back(offline);
     host->setConnectedJudges(judges);
-    host->setAgeDivisions({AgeDivision{QUuid::createUuid(), "Old", "Level 4", 0, {}, true}});
+    host->setAgeDivisions({AgeDivision{QUuid::createUuid(), u"Old"_s, u"Level 4"_s, 0, {}, true}});
     host->restoreReleasedQueues({{QStringLiteral("vault"), {ada.id}}});
 
     CurrentState current;
@@ -132,12 +133,12 @@ TEST_F(HostRosterGroups, LoadingARosterRebuildsDivisionsAndSyncsOnlineJudges)
     silver.events = {EventType::beam};
     const Athlete four = withAge(QStringLiteral("4"), 12);
     host->loadAthletes({silver, four});
-    EXPECT_TRUE(log.contains("DEBUG LOAD ATHLETES: 2"));
+    EXPECT_TRUE(log.contains(u"DEBUG LOAD ATHLETES: 2"_s));
     EXPECT_TRUE(host->releasedAthleteIDsByEvent().isEmpty());
-    EXPECT_EQ(names(host->ageDivisions()), (QStringList{"XCEL Silver Junior|XCEL Silver", "XCEL Silver Senior|XCEL Silver",
-                                                        "4 Junior|4", "4 Senior|4"}));
-    EXPECT_EQ(host->athletes().at(0).ageCategory, "XCEL Silver Junior");
-    EXPECT_EQ(host->athletes().at(1).ageCategory, "4 Senior");
+    EXPECT_EQ(names(host->ageDivisions()), (QStringList{u"XCEL Silver Junior|XCEL Silver"_s, u"XCEL Silver Senior|XCEL Silver"_s,
+                                                        u"4 Junior|4"_s, u"4 Senior|4"_s}));
+    EXPECT_EQ(host->athletes().at(0).ageCategory, u"XCEL Silver Junior"_s);
+    EXPECT_EQ(host->athletes().at(1).ageCategory, u"4 Senior"_s);
     EXPECT_EQ(host->currentIndex(), 0);
 
     // The host's event is beam: the vault-and-beam judge is assigned beam; the judge without events gets no assignment.
@@ -145,13 +146,13 @@ TEST_F(HostRosterGroups, LoadingARosterRebuildsDivisionsAndSyncsOnlineJudges)
     ASSERT_TRUE(idle.waitFor(MessageType::allAthletesList));
     ASSERT_FALSE(vault.payloads<m::JudgeAssignment>().isEmpty());
     EXPECT_EQ(vault.payloads<m::JudgeAssignment>().at(0).assignment.apparatus, EventType::beam);
-    EXPECT_EQ(vault.payloads<m::JudgeAssignment>().at(0).assignment.judgeName, "Judge");
+    EXPECT_EQ(vault.payloads<m::JudgeAssignment>().at(0).assignment.judgeName, u"Judge"_s);
     EXPECT_TRUE(idle.payloads<m::JudgeAssignment>().isEmpty());
     EXPECT_EQ(vault.payloads<m::AllAthletesList>().at(0).athletes.size(), 2);
 
     // An empty roster: no divisions, the count is 0.
     host->loadAthletes({});
-    EXPECT_TRUE(log.contains("DEBUG LOAD ATHLETES: 0"));
+    EXPECT_TRUE(log.contains(u"DEBUG LOAD ATHLETES: 0"_s));
     EXPECT_TRUE(host->ageDivisions().isEmpty());
 }
 
@@ -161,8 +162,8 @@ TEST_F(HostRosterGroups, NoticesProgramSwitchAndSnapshotQueues)
     host->postSystemNotice(QStringLiteral("First"));
     const QUuid first = host->systemNotice()->id;
     host->postSystemNotice(QStringLiteral("Meet must end first"));
-    EXPECT_TRUE(log.contains("📢 systemNotice -> Meet must end first"));
-    EXPECT_EQ(host->systemNotice()->message, "Meet must end first");
+    EXPECT_TRUE(log.contains(u"📢 systemNotice -> Meet must end first"_s));
+    EXPECT_EQ(host->systemNotice()->message, u"Meet must end first"_s);
     EXPECT_EQ(host->systemNotice()->effect, AudienceEffect::confetti);
     EXPECT_EQ(host->systemNotice()->duration, 4.0);
     EXPECT_NE(host->systemNotice()->id, first);
@@ -181,52 +182,55 @@ TEST_F(HostRosterGroups, NoticesProgramSwitchAndSnapshotQueues)
     host->changeProgram(GymnasticsProgram::wag);
     EXPECT_EQ(host->athletes().at(0).events, QSet<EventType>{EventType::vault});
     EXPECT_LT(host->currentEventIndex(), host->meet().events.size());
-    // Two requests in a row: the last one wins.
+    // Two requests in a row: both run, in order, so the last one wins.
+    int changes = 0;
+    QObject context;
+    QObject::connect(host.get(), &HostController::meetChanged, &context, [&] { ++changes; });
     host->scheduleProgramChange(GymnasticsProgram::mag);
     host->scheduleProgramChange(GymnasticsProgram::wag);
-    waitUntil([] { return false; }, 50);
+    ASSERT_TRUE(waitUntil([&] { return changes == 2; }));
     EXPECT_EQ(host->meet().program, GymnasticsProgram::wag);
 
     const auto pairs = HostController::releasedQueuesForSnapshot({{EventType::vault, {ada.id, bea.id}}, {EventType::beam, {}}});
     ASSERT_EQ(pairs.size(), 2);
     for (const auto& [event, ids] : pairs)
-        EXPECT_EQ(ids.size(), event == "vault" ? 2 : 0);
+        EXPECT_EQ(ids.size(), event == u"vault"_s ? 2 : 0);
 }
 
 TEST_F(HostRosterGroups, AgeDivisionUpkeep)
 {
     const Athlete young = withAge(QStringLiteral("xcel bronze"), 10);
     const Athlete ageless = withAge(QStringLiteral("XCEL Bronze"), std::nullopt);
-    const AgeDivision otherLevel{QUuid::createUuid(), "Bronze Junior", "Level 2", 0, {}, true};
-    const AgeDivision switchedOff{QUuid::createUuid(), "Bronze Senior", "XCEL Bronze", 12, {}, false};
+    const AgeDivision otherLevel{QUuid::createUuid(), u"Bronze Junior"_s, u"Level 2"_s, 0, {}, true};
+    const AgeDivision switchedOff{QUuid::createUuid(), u"Bronze Senior"_s, u"XCEL Bronze"_s, 12, {}, false};
     host->setAthletes({young, ageless});
     host->setAgeDivisions({otherLevel, switchedOff});
     LogCapture log;
     host->applyDivisionTemplate(AgeDivisionTemplate::xcelBronze);
     host->applyDivisionTemplate(AgeDivisionTemplate::xcelBronze);
-    EXPECT_EQ(names(host->ageDivisions()), (QStringList{"Bronze Junior|Level 2", "Bronze Senior|XCEL Bronze",
-                                                        "Bronze Youth|XCEL Bronze", "Bronze Junior|XCEL Bronze"}));
+    EXPECT_EQ(names(host->ageDivisions()), (QStringList{u"Bronze Junior|Level 2"_s, u"Bronze Senior|XCEL Bronze"_s,
+                                                        u"Bronze Youth|XCEL Bronze"_s, u"Bronze Junior|XCEL Bronze"_s}));
     EXPECT_FALSE(host->ageDivisions().at(1).isActive);
-    EXPECT_TRUE(log.contains("📊 Active age divisions:"));
-    EXPECT_EQ(host->athletes().at(0).ageCategory, "Bronze Junior");
-    EXPECT_EQ(host->athletes().at(1).ageCategory, "Unassigned");
+    EXPECT_TRUE(log.contains(u"📊 Active age divisions:"_s));
+    EXPECT_EQ(host->athletes().at(0).ageCategory, u"Bronze Junior"_s);
+    EXPECT_EQ(host->athletes().at(1).ageCategory, u"Unassigned"_s);
 
     // Overlapping ranges: the earlier division wins.
-    const AgeDivision first{QUuid::createUuid(), "L4 A", "Level 4", 5, 12, true};
-    const AgeDivision second{QUuid::createUuid(), "L4 B", "Level 4", 8, {}, true};
+    const AgeDivision first{QUuid::createUuid(), u"L4 A"_s, u"Level 4"_s, 5, 12, true};
+    const AgeDivision second{QUuid::createUuid(), u"L4 B"_s, u"Level 4"_s, 8, {}, true};
     host->setAgeDivisions({first, second});
-    EXPECT_EQ(host->ageCategory(withAge("Level 4", 9)), "L4 A");
-    EXPECT_EQ(host->ageCategory(withAge("Level 5", 9)), "Unassigned");
+    EXPECT_EQ(host->ageCategory(withAge(u"Level 4"_s, 9)), u"L4 A"_s);
+    EXPECT_EQ(host->ageCategory(withAge(u"Level 5"_s, 9)), u"Unassigned"_s);
 
     // Split suggestions count unscratched athletes of active divisions only.
-    const AgeDivision junior{QUuid::createUuid(), "L4 Junior", "Level 4", 9, 11, true};
-    const AgeDivision crowded{QUuid::createUuid(), "Off", "Level 9", 0, {}, false};
+    const AgeDivision junior{QUuid::createUuid(), u"L4 Junior"_s, u"Level 4"_s, 9, 11, true};
+    const AgeDivision crowded{QUuid::createUuid(), u"Off"_s, u"Level 9"_s, 0, {}, false};
     const auto roster = [&](int count, int offCount) {
         QList<Athlete> list;
         for (int i = 0; i < count; ++i)
-            list.push_back(withAge("Level 4", 10, i == 0));
+            list.push_back(withAge(u"Level 4"_s, 10, i == 0));
         for (int i = 0; i < offCount; ++i)
-            list.push_back(withAge("Level 9", 10));
+            list.push_back(withAge(u"Level 9"_s, 10));
         return list;
     };
     host->setAgeDivisions({junior, crowded});
@@ -238,5 +242,5 @@ TEST_F(HostRosterGroups, AgeDivisionUpkeep)
     const auto suggestions = host->divisionSplitSuggestions(12);
     ASSERT_EQ(suggestions.size(), 1);
     EXPECT_EQ(suggestions.at(0).athleteCount, 13);
-    EXPECT_EQ(suggestions.at(0).division.name, "L4 Junior");
+    EXPECT_EQ(suggestions.at(0).division.name, u"L4 Junior"_s);
 }

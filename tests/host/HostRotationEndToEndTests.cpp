@@ -8,6 +8,7 @@
 #include "HostTestSupport.h"
 
 using namespace corvexa;
+using namespace Qt::StringLiterals;
 using namespace corvexa::testing;
 namespace m = corvexa::message;
 
@@ -15,8 +16,8 @@ TEST(HostRotationEndToEnd, GroupRunsVaultAndMovesToBars)
 {
     resetHostEnvironment();
     auto host = makeHost(testMeet(MeetPhase::live), EventType::vault);
-    const Athlete ada = testAthlete("Ada", "Lind", {});
-    const Athlete bea = testAthlete("Bea", "Moss", {});
+    const Athlete ada = testAthlete(u"Ada"_s, u"Lind"_s, {});
+    const Athlete bea = testAthlete(u"Bea"_s, u"Moss"_s, {});
     host->setAthletes({ada, bea});
     RememberedAssignments::write(
         {{QStringLiteral("V1"), EventType::vault}, {QStringLiteral("V2"), EventType::vault}, {QStringLiteral("B1"), EventType::bars}});
@@ -29,11 +30,11 @@ TEST(HostRotationEndToEnd, GroupRunsVaultAndMovesToBars)
         judges[code]->hello();
         ASSERT_TRUE(judges[code]->waitFor(MessageType::syncState));
         EXPECT_EQ(judges[code]->payloads<m::JudgeAssignment>().at(0).assignment.apparatus,
-                  code.startsWith('V') ? EventType::vault : EventType::bars);
+                  code.startsWith(u'V') ? EventType::vault : EventType::bars);
     }
-    JudgeEnd& v1 = *judges["V1"];
-    JudgeEnd& v2 = *judges["V2"];
-    JudgeEnd& b1 = *judges["B1"];
+    JudgeEnd& v1 = *judges[u"V1"_s];
+    JudgeEnd& v2 = *judges[u"V2"_s];
+    JudgeEnd& b1 = *judges[u"B1"_s];
     EXPECT_TRUE(host->judgesPendingFullSync().isEmpty());
 
     // The director builds a group and puts it on vault: released to the vault judges.
@@ -49,7 +50,7 @@ TEST(HostRotationEndToEnd, GroupRunsVaultAndMovesToBars)
         ScoreLog s;
         s.id = QUuid::createUuid();
         s.athleteID = athlete.id;
-        s.judgeID = judge.manager->deviceID() == "V1" ? QUuid::fromString(QStringLiteral("AAAAAAAA-0000-4000-8000-000000000001"))
+        s.judgeID = judge.manager->deviceID() == u"V1"_s ? QUuid::fromString(QStringLiteral("AAAAAAAA-0000-4000-8000-000000000001"))
                                                        : QUuid::fromString(QStringLiteral("AAAAAAAA-0000-4000-8000-000000000002"));
         s.apparatus = EventType::vault;
         s.value = value;
@@ -81,7 +82,7 @@ TEST(HostRotationEndToEnd, GroupRunsVaultAndMovesToBars)
     const QUuid b2id = scoreFrom(v2, bea, 9.0);
     ASSERT_TRUE(waitUntil([&] { return acked(v1, b1id) && acked(v2, b2id); }));
     EXPECT_EQ(host->persistentGroups().at(0).currentEvent, EventType::bars);
-    EXPECT_TRUE(log.contains("🔄 Group rotated to: bars"));
+    EXPECT_TRUE(log.contains(u"🔄 Group rotated to: bars"_s));
     EXPECT_EQ(host->releasedAthleteIDsByEvent().value(EventType::bars), (QSet<QUuid>{ada.id, bea.id}));
     ASSERT_TRUE(waitUntil([&] {
         const auto lists = b1.payloads<m::EventAthletesList>();
@@ -93,8 +94,7 @@ TEST(HostRotationEndToEnd, GroupRunsVaultAndMovesToBars)
     v2.manager->send(NetworkMessage{m::FinalizeScore{host->meet().id, bea.id, EventType::vault, 0}});
     ASSERT_TRUE(waitUntil([&] { return host->hasFinalizedResult(bea.id, EventType::vault); }));
     EXPECT_DOUBLE_EQ(*host->broadcastState()->liveScore->finalScore, 8.9);
-    // The later rotation checks find the group on bars and leave it there.
-    waitUntil([] { return false; }, 100);
+    // The rotation checks of the final (run with it) find the group on bars and leave it there.
     EXPECT_EQ(host->persistentGroups().at(0).currentEvent, EventType::bars);
 
     // Everything acknowledged is in the snapshot.

@@ -8,6 +8,7 @@
 #include "HostTestSupport.h"
 
 using namespace corvexa;
+using namespace Qt::StringLiterals;
 using namespace corvexa::testing;
 
 namespace {
@@ -59,10 +60,10 @@ protected:
         return j;
     }
 
-    Athlete ada = testAthlete("Ada", "Lind", {EventType::floor});
-    Athlete bea = testAthlete("Bea", "Moss", {});
-    Athlete cy = testAthlete("Cy", "Nord", {});
-    Athlete scratched = testAthlete("Dee", "Orr", {});
+    Athlete ada = testAthlete(u"Ada"_s, u"Lind"_s, {EventType::floor});
+    Athlete bea = testAthlete(u"Bea"_s, u"Moss"_s, {});
+    Athlete cy = testAthlete(u"Cy"_s, u"Nord"_s, {});
+    Athlete scratched = testAthlete(u"Dee"_s, u"Orr"_s, {});
     std::unique_ptr<HostController> host;
 };
 
@@ -82,7 +83,7 @@ TEST_F(HostRouting, WithoutSessionEventsAndQueuesFollowEveryGroup)
     EXPECT_EQ(host->releasedAthleteIDsByEvent().value(EventType::vault), QSet<QUuid>{ada.id});
     EXPECT_EQ(host->releasedAthleteIDsByEvent().value(EventType::beam), QSet<QUuid>{cy.id});
     EXPECT_FALSE(host->releasedAthleteIDsByEvent().contains(EventType::allAround));
-    EXPECT_TRUE(log.contains("✅ Live routing state stabilized after restore"));
+    EXPECT_TRUE(log.contains(u"✅ Live routing state stabilized after restore"_s));
 }
 
 TEST_F(HostRouting, SessionWithoutAthletesClearsQueuesAndSeedsNothing)
@@ -121,37 +122,37 @@ TEST_F(HostRouting, SnapshotBuildAndRestoredJudges)
     host->restoreReleasedQueues({{QStringLiteral("vault"), {}}, {QStringLiteral("beam"), {cy.id}}});
     const MeetSnapshot s = host->makeSnapshot();
     ASSERT_EQ(s.judges.size(), 2);
-    EXPECT_EQ(s.judges.at(0).deviceCode, "J1");
-    EXPECT_EQ(s.judges.at(0).judgeLabel, "Panel");
+    EXPECT_EQ(s.judges.at(0).deviceCode, u"J1"_s);
+    EXPECT_EQ(s.judges.at(0).judgeLabel, u"Panel"_s);
     EXPECT_TRUE(s.judges.at(0).isAssigned);
-    EXPECT_EQ(s.judges.at(1).deviceCode, "");
-    EXPECT_EQ(s.judges.at(1).judgeLabel, "");
+    EXPECT_EQ(s.judges.at(1).deviceCode, u""_s);
+    EXPECT_EQ(s.judges.at(1).judgeLabel, u""_s);
     EXPECT_FALSE(s.judges.at(1).isAssigned);
-    EXPECT_EQ(s.releasedAthleteQueues.value("vault"), QList<QUuid>{});
-    EXPECT_TRUE(s.releasedAthleteQueues.contains("vault"));
+    EXPECT_EQ(s.releasedAthleteQueues.value(u"vault"_s), QList<QUuid>{});
+    EXPECT_TRUE(s.releasedAthleteQueues.contains(u"vault"_s));
     EXPECT_EQ(s.athletes.size(), 4);
     EXPECT_EQ(s.savedAt, s.judges.at(0).lastSeenAt);
 
     // Restored: events from the snapshot, else remembered; live data when the device is connected.
     ConnectedJudgeSnapshot noEvents = s.judges.at(0);
     noEvents.assignedEvents.clear();
-    const QHash<QString, QList<EventType>> remembered{{"J1", {EventType::floor}}};
+    const QHash<QString, QList<EventType>> remembered{{u"J1"_s, {EventType::floor}}};
     const ConnectedJudge fromRemembered = host->restoredConnectedJudge(noEvents, {}, remembered);
     EXPECT_EQ(fromRemembered.assignedEvents, QSet<EventType>{EventType::floor});
-    EXPECT_EQ(fromRemembered.deviceName, "J1");
+    EXPECT_EQ(fromRemembered.deviceName, u"J1"_s);
     EXPECT_FALSE(fromRemembered.isOnline);
-    EXPECT_EQ(fromRemembered.judgeLabel, "Panel");
+    EXPECT_EQ(fromRemembered.judgeLabel, u"Panel"_s);
     ConnectedJudge live = named;
     live.peerID = Peer::make(QStringLiteral("JUDGE-J1-tablet"));
     live.deviceName = QStringLiteral("JUDGE-J1-tablet");
     live.isOnline = true;
-    const ConnectedJudge fromLive = host->restoredConnectedJudge(s.judges.at(0), {{"J1", live}}, {});
+    const ConnectedJudge fromLive = host->restoredConnectedJudge(s.judges.at(0), {{u"J1"_s, live}}, {});
     EXPECT_EQ(fromLive.id, named.id);
     EXPECT_EQ(fromLive.peerID, live.peerID);
     EXPECT_TRUE(fromLive.isOnline);
     EXPECT_EQ(fromLive.assignedEvents, QSet<EventType>{EventType::beam});
     const ConnectedJudge fromBare = host->restoredConnectedJudge(s.judges.at(1), {}, {});
-    EXPECT_EQ(fromBare.deviceCode, "");
+    EXPECT_EQ(fromBare.deviceCode, u""_s);
     EXPECT_FALSE(fromBare.judgeLabel);
 }
 
@@ -160,11 +161,11 @@ TEST_F(HostRouting, RotationSnapshotRespectsTheBlock)
     LogCapture log;
     host->setRestoreBlockedForThisLaunch(true);
     host->saveRotationSnapshot();
-    EXPECT_TRUE(log.contains("🚫 isolated rotation snapshot skipped (restore blocked)"));
+    EXPECT_TRUE(log.contains(u"🚫 isolated rotation snapshot skipped (restore blocked)"_s));
     EXPECT_FALSE(QFileInfo::exists(MeetSnapshotManager().snapshotURL()));
     host->setRestoreBlockedForThisLaunch(false);
     host->saveRotationSnapshot();
-    EXPECT_TRUE(log.contains("💾 Meet snapshot saved after isolated rotation"));
+    EXPECT_TRUE(log.contains(u"💾 Meet snapshot saved after isolated rotation"_s));
     EXPECT_TRUE(QFileInfo::exists(MeetSnapshotManager().snapshotURL()));
 }
 
@@ -178,24 +179,24 @@ TEST_F(HostRouting, EventOfAReconnectingJudge)
     board.meetName = QStringLiteral("Spring Open");
     board.currentEvent = EventType::floor;
     host->setBroadcastState(board);
-    EXPECT_EQ(host->resolveJudgeEvent("J1", judgeWith({EventType::vault, EventType::beam})), EventType::beam);
+    EXPECT_EQ(host->resolveJudgeEvent(u"J1"_s, judgeWith({EventType::vault, EventType::beam})), EventType::beam);
     // Equal counts keep the first candidate.
     host->setPersistentGroups({group(EventType::vault, {ada.id}), group(EventType::beam, {bea.id})});
-    EXPECT_EQ(host->resolveJudgeEvent("J1", judgeWith({EventType::vault, EventType::beam})), EventType::vault);
+    EXPECT_EQ(host->resolveJudgeEvent(u"J1"_s, judgeWith({EventType::vault, EventType::beam})), EventType::vault);
     // The live event wins when the device may score it and athletes stand on it.
     board.currentEvent = EventType::beam;
     host->setBroadcastState(board);
-    EXPECT_EQ(host->resolveJudgeEvent("J1", judgeWith({EventType::vault, EventType::beam})), EventType::beam);
+    EXPECT_EQ(host->resolveJudgeEvent(u"J1"_s, judgeWith({EventType::vault, EventType::beam})), EventType::beam);
     // Nothing stands anywhere: the device's only event, else the pool by raw text.
     host->setPersistentGroups({});
     host->restoreReleasedQueues({});
-    EXPECT_EQ(host->resolveJudgeEvent("J1", judgeWith({EventType::floor})), EventType::floor);
-    EXPECT_EQ(host->resolveJudgeEvent("J1", judgeWith({EventType::vault, EventType::bars})), EventType::bars);
+    EXPECT_EQ(host->resolveJudgeEvent(u"J1"_s, judgeWith({EventType::floor})), EventType::floor);
+    EXPECT_EQ(host->resolveJudgeEvent(u"J1"_s, judgeWith({EventType::vault, EventType::bars})), EventType::bars);
     // Without events: the remembered event only when it has a released queue.
     RememberedAssignments::write({{QStringLiteral("J1"), EventType::vault}});
-    EXPECT_EQ(host->resolveJudgeEvent("J1", judgeWith({})), std::nullopt);
+    EXPECT_EQ(host->resolveJudgeEvent(u"J1"_s, judgeWith({})), std::nullopt);
     host->restoreReleasedQueues({{QStringLiteral("vault"), {ada.id}}});
-    EXPECT_EQ(host->resolveJudgeEvent("J1", judgeWith({})), EventType::vault);
+    EXPECT_EQ(host->resolveJudgeEvent(u"J1"_s, judgeWith({})), EventType::vault);
 }
 
 TEST_F(HostRouting, SyncStateWaitsWhileTheHostIsNotReady)
@@ -204,7 +205,7 @@ TEST_F(HostRouting, SyncStateWaitsWhileTheHostIsNotReady)
     EXPECT_FALSE(host->isHostReady());
     host->sendSyncState(Peer::make(QStringLiteral("JUDGE-J7-x")), judgeWith({EventType::vault}, QStringLiteral("J7")),
                         std::nullopt);
-    EXPECT_TRUE(host->judgesPendingFullSync().contains("J7"));
+    EXPECT_TRUE(host->judgesPendingFullSync().contains(u"J7"_s));
     host->setActiveSessionID(std::nullopt);
     EXPECT_TRUE(host->isHostReady());
     host->setAthletes({});
@@ -217,12 +218,12 @@ TEST_F(HostRouting, AddingTheOnlyAthleteOfTheEventPutsItOnTheBoard)
     CurrentState current;
     current.currentEvent = EventType::vault;
     host->setCurrentState(current);
-    const Athlete eve = testAthlete("Eve", "Park", {EventType::vault});
+    const Athlete eve = testAthlete(u"Eve"_s, u"Park"_s, {EventType::vault});
     host->addAthleteAndSync(eve);
     EXPECT_EQ(host->meet().phase, MeetPhase::live);
     EXPECT_EQ(host->currentState().currentAthleteID, eve.id);
     ASSERT_TRUE(host->broadcastState());
-    EXPECT_EQ(host->broadcastState()->currentAthleteName, "Eve Park");
+    EXPECT_EQ(host->broadcastState()->currentAthleteName, u"Eve Park"_s);
     EXPECT_EQ(host->broadcastState()->phase, MeetPhase::live);
     EXPECT_TRUE(host->hasPendingAutosave());
 }

@@ -60,6 +60,10 @@ inline QElapsedTimer& testClock()
     return clock;
 }
 
+// The kind of message that marks a point in the stream of one link; the
+// host answers nothing to it and judge ends do not record it.
+inline const QString kMarkerKind = QStringLiteral("testMarker");
+
 // A judge device joined to the host over TLS on 127.0.0.1; it records every
 // message that reaches it from the host.
 class JudgeEnd : public QObject {
@@ -69,13 +73,39 @@ public:
         JudgeLinkOptions o = loopbackJudgeOptions(deviceID);
         o.displayName = displayName;
         manager = std::make_unique<JudgeMCManager>(o);
-        NotificationCenter::instance().observe(LinkNotification::didReceiveNetworkMessage, this,
-                                               [this](const Notification& n) {
-                                                   const auto r = n.object.value<ReceivedNetworkMessage>();
-                                                   if (manager && manager->connectedPeers().contains(r.peer))
-                                                       received.push_back({r.message, testClock().elapsed()});
-                                               });
+        NotificationCenter::instance().observe(
+            LinkNotification::didReceiveNetworkMessage, this, [this](const Notification& n) {
+                const auto r = n.object.value<ReceivedNetworkMessage>();
+                if (!manager)
+                    return;
+                const bool toThisEnd = manager->connectedPeers().contains(r.peer);
+                if (const auto* marker = r.message.get<message::Unknown>(); marker && marker->type == kMarkerKind) {
+                    if (toThisEnd)
+                        ++markersReceived_;
+                    else if (r.peer.displayName == manager->myPeerID().displayName) {
+                        ++markersSeenByHost_;
+                        peerAtHost_ = r.peer;
+                    }
+                    return;
+                }
+                if (toThisEnd)
+                    received.push_back({r.message, testClock().elapsed()});
+            });
         manager->joinHost(QHostAddress(QHostAddress::LocalHost), port);
+    }
+
+    // Waits until the host has handled every message this end sent before,
+    // and this end holds every message the host sent until then: a marker
+    // goes to the host and, once handled there, another comes back on the
+    // same ordered link.
+    bool roundTrip(HostController& host)
+    {
+        const int mark = ++markersSent_;
+        manager->send(NetworkMessage{message::Unknown{kMarkerKind, {}}});
+        if (!waitUntil([&] { return markersSeenByHost_ >= mark; }))
+            return false;
+        host.mcManager().send(NetworkMessage{message::Unknown{kMarkerKind, {}}}, {peerAtHost_});
+        return waitUntil([&] { return markersReceived_ >= mark; });
     }
 
     bool waitJoined() const
@@ -114,21 +144,39 @@ public:
 
     std::unique_ptr<JudgeMCManager> manager;
     QList<Arrival> received;
+
+private:
+    int markersSent_ = 0;
+    int markersSeenByHost_ = 0;
+    int markersReceived_ = 0;
+    Peer peerAtHost_;
 };
 
-// Settings, snapshot and durations as a fresh installation has them.
+// Settings and snapshot as a fresh installation has them.
 inline void resetHostEnvironment()
 {
     for (const QString& key : {QStringLiteral("meetWasLiveOnLastLaunch"), QStringLiteral("rememberJudgeDevices"),
                                RememberedAssignments::kKey})
         Settings::remove(key);
     QFile::remove(MeetSnapshotManager().snapshotURL());
-    hostDurations() = HostDurations{};
 }
 
-inline std::unique_ptr<HostController> makeHost(const Meet& meet = testMeet(), EventType event = EventType::beam)
+// Delays short enough that a test waits for them in a few milliseconds; the
+// heartbeat stays out of the way.
+inline HostDurations shortDurations()
 {
-    return std::make_unique<HostController>(meet, event, loopbackHostOptions());
+    HostDurations d;
+    d.autosaveDebounceMs = 40;
+    d.scoreRetryMs = 5;
+    d.judgeSyncSpacingMs = 20;
+    d.recoverableCheckMs = 10;
+    return d;
+}
+
+inline std::unique_ptr<HostController> makeHost(const Meet& meet = testMeet(), EventType event = EventType::beam,
+                                                const HostDurations& durations = HostDurations{})
+{
+    return std::make_unique<HostController>(meet, event, loopbackHostOptions(), durations);
 }
 
 inline quint16 portOf(const HostController& host)

@@ -12,6 +12,7 @@
 #include "model/Settings.h"
 
 using namespace corvexa;
+using namespace Qt::StringLiterals;
 using namespace corvexa::testing;
 
 TEST(HostMCManager, DeviceIDFromDisplayName)
@@ -20,9 +21,9 @@ TEST(HostMCManager, DeviceIDFromDisplayName)
         const char* name;
         std::optional<QString> id;
     } cases[] = {
-        {"JUDGE-7F3A-iPad", "7F3A"},
-        {"JUDGE-7F3A-", "7F3A"},
-        {"JUDGE-A-B-C", "A"},
+        {"JUDGE-7F3A-iPad", u"7F3A"_s},
+        {"JUDGE-7F3A-", u"7F3A"_s},
+        {"JUDGE-A-B-C", u"A"_s},
         {"JUDGE-7F3A", std::nullopt},
         {"JUDGE--x", std::nullopt},
         {"judge-7F3A-x", std::nullopt},
@@ -41,31 +42,31 @@ TEST(HostMCManager, JudgePeerMapStoresReplacesAndRemovesByPeer)
     LogCapture log;
     const Peer a = Peer::make(QStringLiteral("JUDGE-7F3A-iPad"));
     const Peer sameName = Peer::make(QStringLiteral("JUDGE-7F3A-iPad"));
-    EXPECT_EQ(host.registerJudgePeer(a), "7F3A");
-    EXPECT_EQ(host.registerJudgePeer(a), "7F3A"); // same peer again: nothing logged
+    EXPECT_EQ(host.registerJudgePeer(a), u"7F3A"_s);
+    EXPECT_EQ(host.registerJudgePeer(a), u"7F3A"_s); // same peer again: nothing logged
     EXPECT_EQ(host.registerJudgePeer(Peer::make(QStringLiteral("HOST-x"))), std::nullopt);
-    EXPECT_EQ(log.count("🔌 Judge peer updated:"), 0);
+    EXPECT_EQ(log.count(u"🔌 Judge peer updated:"_s), 0);
     host.storeJudgePeer(QStringLiteral("B2"), a); // the host controller may store a known code
-    EXPECT_EQ(host.judgeDeviceIDForPeer(a), "7F3A"); // first in code order
+    EXPECT_EQ(host.judgeDeviceIDForPeer(a), u"7F3A"_s); // first in code order
     host.registerJudgePeer(sameName);
-    EXPECT_EQ(log.lines(), QStringList{"🔌 Judge peer updated: 7F3A"});
-    EXPECT_EQ(host.peerForJudgeDevice("7F3A"), sameName);
-    EXPECT_EQ(host.judgeDeviceIDForPeer(a), "B2");
+    EXPECT_EQ(log.lines(), QStringList{u"🔌 Judge peer updated: 7F3A"_s});
+    EXPECT_EQ(host.peerForJudgeDevice(u"7F3A"_s), sameName);
+    EXPECT_EQ(host.judgeDeviceIDForPeer(a), u"B2"_s);
     host.removeJudgePeer(a);
-    EXPECT_EQ(host.judgePeerMapSnapshot().keys(), QStringList{"7F3A"});
-    EXPECT_EQ(host.peerForJudgeDevice("B2"), std::nullopt);
+    EXPECT_EQ(host.judgePeerMapSnapshot().keys(), QStringList{u"7F3A"_s});
+    EXPECT_EQ(host.peerForJudgeDevice(u"B2"_s), std::nullopt);
 }
 
 TEST(HostMCManager, DisplayNamesStayWithin63BytesWithoutSplittingCharacters)
 {
-    EXPECT_TRUE(HostMCManager::hostDisplayName().startsWith("HOST-"));
+    EXPECT_TRUE(HostMCManager::hostDisplayName().startsWith(u"HOST-"_s));
     EXPECT_LE(HostMCManager::hostDisplayName().toUtf8().size(), 63);
     const QString longName = QStringLiteral("HOST-") + QString(30, QChar(0x00E9)) + QStringLiteral("🙂🙂🙂");
     const QString cut = shortenedDisplayName(longName);
     EXPECT_LE(cut.toUtf8().size(), 63);
     EXPECT_TRUE(longName.startsWith(cut));
     EXPECT_EQ(QString::fromUtf8(cut.toUtf8()), cut);
-    EXPECT_EQ(shortenedDisplayName(QStringLiteral("HOST-mac")), "HOST-mac");
+    EXPECT_EQ(shortenedDisplayName(QStringLiteral("HOST-mac")), u"HOST-mac"_s);
 }
 
 TEST(LinkSettings, JoinCodeIsMadeOnceAndKept)
@@ -80,8 +81,8 @@ TEST(LinkSettings, JoinCodeIsMadeOnceAndKept)
     Settings::setValue(QString::fromLatin1(LinkSettings::joinCodeKey), QStringLiteral("12ab"));
     const QString replaced = LinkSettings::joinCode();
     EXPECT_TRUE(LinkSettings::isWellFormedJoinCode(replaced));
-    EXPECT_EQ(log.count("not six digits"), 1);
-    EXPECT_FALSE(log.lines().join(' ').contains(replaced));
+    EXPECT_EQ(log.count(u"not six digits"_s), 1);
+    EXPECT_FALSE(log.lines().join(u' ').contains(replaced));
 
     for (const char* bad : {"12345", "1234567", "12345a", "１２３４５６", " 12345"})
         EXPECT_FALSE(LinkSettings::isWellFormedJoinCode(QString::fromUtf8(bad))) << bad;
@@ -104,7 +105,7 @@ TEST(HostMCManager, ATakenPortFallsBackToAFreeOneWithALogLine)
     HostMCManager second(loopbackHostOptions(first.port()));
     ASSERT_TRUE(second.isListening());
     EXPECT_NE(second.port(), first.port());
-    ASSERT_EQ(log.count("is not available"), 1);
+    ASSERT_EQ(log.count(u"is not available"_s), 1);
     EXPECT_TRUE(log.contains(QStringLiteral("listening on port %1 instead").arg(second.port())));
 }
 
@@ -129,7 +130,7 @@ TEST(TlsIdentity, IsMadeOnceOwnerOnlyAndRemadeWhenDamaged)
     const auto remade = TlsIdentity::loadOrCreate();
     ASSERT_TRUE(remade);
     EXPECT_NE(remade->fingerprint(), first->fingerprint());
-    EXPECT_TRUE(log.contains("does not load"));
+    EXPECT_TRUE(log.contains(u"does not load"_s));
     EXPECT_TRUE(remade->certificate.isSelfSigned());
 }
 
@@ -146,19 +147,19 @@ TEST(ConnectivityMonitor, PicksTheFirstUsableIPv4AddressPreferringWireless)
     } cases[] = {
         {"nothing", {}, std::nullopt},
         {"loopback only", {iface("lo", true, true, false, {QHostAddress(QStringLiteral("127.0.0.1"))})}, std::nullopt},
-        {"wired", {iface("eth0", true, false, false, {v6, QHostAddress(QStringLiteral("192.168.1.5"))})}, "192.168.1.5"},
+        {"wired", {iface("eth0", true, false, false, {v6, QHostAddress(QStringLiteral("192.168.1.5"))})}, u"192.168.1.5"_s},
         {"down is skipped",
          {iface("eth0", false, false, false, {QHostAddress(QStringLiteral("10.0.0.1"))}),
           iface("eth1", true, false, false, {QHostAddress(QStringLiteral("10.0.0.2"))})},
-         "10.0.0.2"},
+         u"10.0.0.2"_s},
         {"first wired in order",
          {iface("eth1", true, false, false, {QHostAddress(QStringLiteral("10.0.0.9"))}),
           iface("eth0", true, false, false, {QHostAddress(QStringLiteral("10.0.0.1"))})},
-         "10.0.0.9"},
+         u"10.0.0.9"_s},
         {"wireless wins",
          {iface("eth0", true, false, false, {QHostAddress(QStringLiteral("10.0.0.1"))}),
           iface("wlan0", true, false, true, {v6, QHostAddress(QStringLiteral("192.168.0.7"))})},
-         "192.168.0.7"},
+         u"192.168.0.7"_s},
         {"IPv6 only", {iface("eth0", true, false, false, {v6})}, std::nullopt},
         {"no name", {iface("", true, false, false, {QHostAddress(QStringLiteral("10.0.0.1"))})}, std::nullopt},
     };
@@ -176,13 +177,13 @@ TEST(ConnectivityMonitor, StartsConnectedNotWiFiUnavailableThenPublishesEveryUpd
     auto monitor = std::make_unique<ConnectivityMonitor>();
     EXPECT_TRUE(monitor->isConnected());
     EXPECT_FALSE(monitor->isWiFi());
-    EXPECT_EQ(monitor->localAddress(), "Unavailable");
+    EXPECT_EQ(monitor->localAddress(), u"Unavailable"_s);
 
     int connectedSignals = 0;
     QObject::connect(monitor.get(), &ConnectivityMonitor::isConnectedChanged, [&](bool) { ++connectedSignals; });
     ASSERT_TRUE(waitUntil([&] { return connectedSignals >= 1; })); // the first reading
     const QString expected =
-        ConnectivityMonitor::localIPv4Address(ConnectivityMonitor::systemInterfaces()).value_or("Unavailable");
+        ConnectivityMonitor::localIPv4Address(ConnectivityMonitor::systemInterfaces()).value_or(u"Unavailable"_s);
     EXPECT_EQ(monitor->localAddress(), expected);
 
     // Equal values are announced too.

@@ -6,6 +6,7 @@
 #include "model/Log.h"
 
 using namespace corvexa;
+using namespace Qt::StringLiterals;
 using namespace corvexa::testing;
 
 TEST(JudgeMCManager, InvitesOnlyTheFirstHostAndIgnoresOthers)
@@ -16,7 +17,7 @@ TEST(JudgeMCManager, InvitesOnlyTheFirstHostAndIgnoresOthers)
     LogCapture log;
 
     judge.inviteHostIfFound(Peer::make(QStringLiteral("JUDGE-X-y")), local, host.port());
-    EXPECT_EQ(log.lines(), QStringList{"⚠️ Ignoring non-host peer: JUDGE-X-y"});
+    EXPECT_EQ(log.lines(), QStringList{u"⚠️ Ignoring non-host peer: JUDGE-X-y"_s});
     EXPECT_FALSE(judge.hasInvitedHost());
 
     log.clear();
@@ -24,13 +25,13 @@ TEST(JudgeMCManager, InvitesOnlyTheFirstHostAndIgnoresOthers)
     judge.inviteHostIfFound(firstHost, local, host.port());
     judge.inviteHostIfFound(Peer::make(QStringLiteral("HOST-two")), local, host.port());
     judge.inviteHostIfFound(Peer::make(QStringLiteral("JUDGE-Z-z")), local, host.port());
-    EXPECT_EQ(log.lines(), QStringList{"📱 JUDGE inviting host: HOST-one"});
+    EXPECT_EQ(log.lines(), QStringList{u"📱 JUDGE inviting host: HOST-one"_s});
     EXPECT_TRUE(judge.hasInvitedHost());
 
     // Losing a non-host peer is logged and changes nothing; losing a host frees the invitation.
     log.clear();
     judge.handleLostPeer(Peer::make(QStringLiteral("JUDGE-Z-z")));
-    EXPECT_EQ(log.lines(), QStringList{"⚠️ JUDGE lost host: JUDGE-Z-z"});
+    EXPECT_EQ(log.lines(), QStringList{u"⚠️ JUDGE lost host: JUDGE-Z-z"_s});
     EXPECT_TRUE(judge.hasInvitedHost());
     judge.handleLostPeer(firstHost);
     EXPECT_FALSE(judge.hasInvitedHost());
@@ -44,7 +45,7 @@ TEST(DnsSd, AMissingDaemonIsOneLogLineAndNoError)
     browser.start();
     if (advertiser.isAvailable())
         GTEST_SKIP() << "an Avahi daemon is running here";
-    EXPECT_EQ(log.count("DNS-SD not available"), 2); // one for each
+    EXPECT_EQ(log.count(u"DNS-SD not available"_s), 2); // one for each
     EXPECT_FALSE(browser.isAvailable());
     browser.stop();
 }

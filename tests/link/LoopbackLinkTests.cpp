@@ -7,6 +7,7 @@
 #include "model/Log.h"
 
 using namespace corvexa;
+using namespace Qt::StringLiterals;
 using namespace corvexa::testing;
 namespace m = corvexa::message;
 
@@ -35,7 +36,7 @@ TEST(LoopbackLink, PairedJudgeIsMappedBeforePeerConnectedIsPosted)
     HostMCManager host(loopbackHostOptions());
     ASSERT_TRUE(host.isListening());
     ASSERT_NE(host.port(), 0);
-    EXPECT_TRUE(host.myPeerID().displayName.startsWith("HOST-"));
+    EXPECT_TRUE(host.myPeerID().displayName.startsWith(u"HOST-"_s));
 
     LinkRecorder recorder;
     std::optional<Peer> mappedAtPost;
@@ -50,14 +51,14 @@ TEST(LoopbackLink, PairedJudgeIsMappedBeforePeerConnectedIsPosted)
     const auto connected = recorder.named(LinkNotification::peerConnected);
     ASSERT_EQ(connected.size(), 1);
     const Peer judgePeer = connected[0].object.value<Peer>();
-    EXPECT_EQ(judgePeer.displayName, "JUDGE-7F3A-judge");
-    EXPECT_EQ(connected[0].userInfo, (QVariantMap{{"deviceID", "7F3A"}}));
+    EXPECT_EQ(judgePeer.displayName, u"JUDGE-7F3A-judge"_s);
+    EXPECT_EQ(connected[0].userInfo, (QVariantMap{{u"deviceID"_s, u"7F3A"_s}}));
     ASSERT_TRUE(mappedAtPost);
     EXPECT_EQ(*mappedAtPost, judgePeer);
     EXPECT_EQ(host.connectedPeers(), QList<Peer>{judgePeer});
-    EXPECT_EQ(host.judgeDeviceIDForPeer(judgePeer), "7F3A");
-    EXPECT_TRUE(log.contains("🟢 HOST connected: JUDGE-7F3A-judge"));
-    EXPECT_TRUE(log.contains("🔗 HOST registered judge peer: 7F3A → JUDGE-7F3A-judge"));
+    EXPECT_EQ(host.judgeDeviceIDForPeer(judgePeer), u"7F3A"_s);
+    EXPECT_TRUE(log.contains(u"🟢 HOST connected: JUDGE-7F3A-judge"_s));
+    EXPECT_TRUE(log.contains(u"🔗 HOST registered judge peer: 7F3A → JUDGE-7F3A-judge"_s));
 
     // The judge end sees the host under the host's own name.
     const Peer hostPeer = recorder.named(LinkNotification::hostReconnected)[0].object.value<Peer>();
@@ -68,10 +69,10 @@ TEST(LoopbackLink, PairedJudgeIsMappedBeforePeerConnectedIsPosted)
     // Both directions carry messages.
     judge->send({m::JudgeHello{QStringLiteral("7F3A")}});
     host.send({m::NewMeetStarted{meetID}}, {judgePeer});
-    ASSERT_TRUE(waitUntil([&] { return recorder.messagesFrom("JUDGE-").size() == 1 && recorder.messagesFrom("HOST-").size() == 1; }));
-    EXPECT_EQ(recorder.messagesFrom("JUDGE-")[0].message.type(), MessageType::judgeHello);
-    EXPECT_EQ(recorder.messagesFrom("JUDGE-")[0].peer, judgePeer);
-    EXPECT_EQ(recorder.messagesFrom("HOST-")[0].message.meetID(), meetID);
+    ASSERT_TRUE(waitUntil([&] { return recorder.messagesFrom(u"JUDGE-"_s).size() == 1 && recorder.messagesFrom(u"HOST-"_s).size() == 1; }));
+    EXPECT_EQ(recorder.messagesFrom(u"JUDGE-"_s)[0].message.type(), MessageType::judgeHello);
+    EXPECT_EQ(recorder.messagesFrom(u"JUDGE-"_s)[0].peer, judgePeer);
+    EXPECT_EQ(recorder.messagesFrom(u"HOST-"_s)[0].message.meetID(), meetID);
 }
 
 TEST(LoopbackLink, PairingIsRefusedWithoutTheRightJoinCode)
@@ -83,9 +84,9 @@ TEST(LoopbackLink, PairingIsRefusedWithoutTheRightJoinCode)
         QByteArray hello;
         const char* reason;
     } cases[] = {
-        {"wrong code", writeJoinRequest("JUDGE-A1-x", "000000"), "wrong join code"},
-        {"longer code", writeJoinRequest("JUDGE-A1-x", testJoinCode + "0"), "wrong join code"},
-        {"empty code", writeJoinRequest("JUDGE-A1-x", ""), "wrong join code"},
+        {"wrong code", writeJoinRequest(u"JUDGE-A1-x"_s, u"000000"_s), "wrong join code"},
+        {"longer code", writeJoinRequest(u"JUDGE-A1-x"_s, testJoinCode + u"0"_s), "wrong join code"},
+        {"empty code", writeJoinRequest(u"JUDGE-A1-x"_s, u""_s), "wrong join code"},
         {"missing code", R"({"peer":"JUDGE-A1-x"})", "no join code"},
         {"code not text", R"({"peer":"JUDGE-A1-x","joinCode":482913})", "join code is not text"},
         {"protocol message first", R"({"type":"judgeHello","deviceID":"A1"})", "peer name"},
@@ -98,15 +99,15 @@ TEST(LoopbackLink, PairingIsRefusedWithoutTheRightJoinCode)
         client.sendPacket(c.hello);
         EXPECT_TRUE(client.waitClosed()) << c.what;
         EXPECT_TRUE(client.received.isEmpty()) << c.what;
-        ASSERT_EQ(log.count("⛔️ Judge link refused"), 1) << c.what;
-        EXPECT_TRUE(log.matching("⛔️ Judge link refused")[0].contains(c.reason)) << c.what;
-        EXPECT_FALSE(log.matching("⛔️ Judge link refused")[0].contains("000000")) << c.what;
-        EXPECT_FALSE(log.matching("⛔️ Judge link refused")[0].contains(testJoinCode)) << c.what;
+        ASSERT_EQ(log.count(u"⛔️ Judge link refused"_s), 1) << c.what;
+        EXPECT_TRUE(log.matching(u"⛔️ Judge link refused"_s)[0].contains(QLatin1String(c.reason))) << c.what;
+        EXPECT_FALSE(log.matching(u"⛔️ Judge link refused"_s)[0].contains(u"000000"_s)) << c.what;
+        EXPECT_FALSE(log.matching(u"⛔️ Judge link refused"_s)[0].contains(testJoinCode)) << c.what;
     }
     // A judge end with the wrong code never connects either.
     auto judge = joinedJudge(host, QStringLiteral("B2"), QStringLiteral("111111"));
     LogCapture log;
-    ASSERT_TRUE(waitUntil([&] { return log.contains("⚠️ Host notConnected"); }));
+    ASSERT_TRUE(waitUntil([&] { return log.contains(u"⚠️ Host notConnected"_s); }));
     QCoreApplication::processEvents();
     EXPECT_TRUE(recorder.named(LinkNotification::peerConnected).isEmpty());
     EXPECT_TRUE(recorder.named(LinkNotification::hostReconnected).isEmpty());
@@ -121,7 +122,7 @@ TEST(LoopbackLink, PairingIsRefusedWithoutTheRightJoinCode)
     RawLinkClient silent(quickHost.port());
     ASSERT_TRUE(silent.waitEncrypted());
     EXPECT_TRUE(silent.waitClosed(3000));
-    EXPECT_TRUE(silentLog.contains("no hello in time"));
+    EXPECT_TRUE(silentLog.contains(u"no hello in time"_s));
 }
 
 TEST(LoopbackLink, DropRemovesTheEntryBeforePeerDisconnectedAndReconnectReplacesIt)
@@ -145,16 +146,16 @@ TEST(LoopbackLink, DropRemovesTheEntryBeforePeerDisconnectedAndReconnectReplaces
     const Peer secondPeer = recorder.named(LinkNotification::peerConnected)[1].object.value<Peer>();
     EXPECT_NE(firstPeer, secondPeer);
     EXPECT_EQ(firstPeer.displayName, secondPeer.displayName);
-    EXPECT_EQ(log.count("🔌 Judge peer updated:"), 1);
-    EXPECT_TRUE(log.contains("🔌 Judge peer updated: 7F3A"));
-    EXPECT_EQ(host.peerForJudgeDevice("7F3A"), secondPeer);
+    EXPECT_EQ(log.count(u"🔌 Judge peer updated:"_s), 1);
+    EXPECT_TRUE(log.contains(u"🔌 Judge peer updated: 7F3A"_s));
+    EXPECT_EQ(host.peerForJudgeDevice(u"7F3A"_s), secondPeer);
 
     // The old peer's drop leaves the new entry in place.
     first.reset();
     ASSERT_TRUE(waitUntil([&] { return recorder.named(LinkNotification::peerDisconnected).size() == 1; }));
     EXPECT_EQ(recorder.named(LinkNotification::peerDisconnected)[0].object.value<Peer>(), firstPeer);
     EXPECT_TRUE(recorder.named(LinkNotification::peerDisconnected)[0].userInfo.isEmpty());
-    EXPECT_EQ(host.peerForJudgeDevice("7F3A"), secondPeer);
+    EXPECT_EQ(host.peerForJudgeDevice(u"7F3A"_s), secondPeer);
     EXPECT_EQ(host.connectedPeers(), QList<Peer>{secondPeer});
 
     // The new peer's drop empties the map before observers hear of it.
@@ -178,21 +179,21 @@ TEST(LoopbackLink, SendReachesConnectedPeersAndNamesTheOthers)
     LogCapture log;
     host.send({m::MeetCompleted{meetID}}, {});
     host.send({m::MeetCompleted{meetID}}, {gone, connected});
-    ASSERT_TRUE(waitUntil([&] { return recorder.messagesFrom("HOST-").size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return recorder.messagesFrom(u"HOST-"_s).size() == 1; }));
     EXPECT_TRUE(log.lines().isEmpty());
 
     host.send({m::MeetCompleted{meetID}}, {gone, never});
-    EXPECT_EQ(log.lines(), QStringList{"HostMCManager send skipped — peer(s) not connected: JUDGE-D4-old, JUDGE-E5-x"});
+    EXPECT_EQ(log.lines(), QStringList{u"HostMCManager send skipped — peer(s) not connected: JUDGE-D4-old, JUDGE-E5-x"_s});
 
     log.clear();
     host.send({m::FinalizeScore{meetID, QUuid::createUuid(), EventType::beam, std::nan("")}}, {connected});
-    ASSERT_EQ(log.count("HostMCManager send error:"), 1);
+    ASSERT_EQ(log.count(u"HostMCManager send error:"_s), 1);
 
     // A peer listed twice gets the message twice.
     host.send({m::JudgeResetToLobby{meetID}}, {connected, connected});
-    ASSERT_TRUE(waitUntil([&] { return recorder.messagesFrom("HOST-").size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return recorder.messagesFrom(u"HOST-"_s).size() == 3; }));
     QCoreApplication::processEvents();
-    EXPECT_EQ(recorder.messagesFrom("HOST-").size(), 3);
+    EXPECT_EQ(recorder.messagesFrom(u"HOST-"_s).size(), 3);
 }
 
 TEST(LoopbackLink, MalformedPacketBetweenTwoGoodOnesIsLoggedAndDropped)
@@ -201,7 +202,7 @@ TEST(LoopbackLink, MalformedPacketBetweenTwoGoodOnesIsLoggedAndDropped)
     LinkRecorder recorder;
     RawLinkClient client(host.port());
     ASSERT_TRUE(client.waitEncrypted());
-    client.sendPacket(writeJoinRequest("JUDGE-F6-raw", testJoinCode));
+    client.sendPacket(writeJoinRequest(u"JUDGE-F6-raw"_s, testJoinCode));
     ASSERT_TRUE(waitUntil([&] { return recorder.named(LinkNotification::peerConnected).size() == 1; }));
     // The host counts the peer as connected once its answer is on the way; wait for it to arrive.
     ASSERT_TRUE(waitUntil([&] { return std::holds_alternative<QString>(readJoinAnswer(client.received.mid(4))); }));
@@ -212,13 +213,13 @@ TEST(LoopbackLink, MalformedPacketBetweenTwoGoodOnesIsLoggedAndDropped)
     client.sendPacket(NetworkMessage{m::JudgeHello{QStringLiteral("F6")}}.encode());
     client.sendPacket(R"({"type":"judgeBattery","meetID":"11111111-2222-3333-4444-555555555555","deviceID":"F6","level":80.5,"batteryState":"full"})");
     client.sendPacket(NetworkMessage{m::MeetInvalidated{meetID}}.encode());
-    ASSERT_TRUE(waitUntil([&] { return recorder.messagesFrom("JUDGE-").size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return recorder.messagesFrom(u"JUDGE-"_s).size() == 2; }));
     QCoreApplication::processEvents();
-    const auto received = recorder.messagesFrom("JUDGE-");
+    const auto received = recorder.messagesFrom(u"JUDGE-"_s);
     ASSERT_EQ(received.size(), 2);
     EXPECT_EQ(received[0].message.type(), MessageType::judgeHello);
     EXPECT_EQ(received[1].message.type(), MessageType::meetInvalidated);
-    EXPECT_EQ(log.count("MCManager decode error:"), 1);
+    EXPECT_EQ(log.count(u"MCManager decode error:"_s), 1);
     EXPECT_TRUE(client.isOpen());
 }
 
@@ -229,21 +230,21 @@ TEST(LoopbackLink, AnOversizedLengthClosesOnlyThatConnection)
     auto judge = joinedJudge(host, QStringLiteral("G7"));
     RawLinkClient client(host.port());
     ASSERT_TRUE(client.waitEncrypted());
-    client.sendPacket(writeJoinRequest("JUDGE-H8-raw", testJoinCode));
+    client.sendPacket(writeJoinRequest(u"JUDGE-H8-raw"_s, testJoinCode));
     ASSERT_TRUE(waitUntil([&] { return recorder.named(LinkNotification::peerConnected).size() == 2; }));
 
     LogCapture log;
     client.socket.write(QByteArray::fromHex("00800001") + QByteArray(64, 'x')); // 8 MiB + 1
     ASSERT_TRUE(client.waitClosed());
     ASSERT_TRUE(waitUntil([&] { return recorder.named(LinkNotification::peerDisconnected).size() == 1; }));
-    EXPECT_EQ(recorder.named(LinkNotification::peerDisconnected)[0].object.value<Peer>().displayName, "JUDGE-H8-raw");
-    EXPECT_EQ(log.count("over the 8 MiB limit"), 1);
-    EXPECT_TRUE(log.contains("8388609 bytes from JUDGE-H8-raw"));
+    EXPECT_EQ(recorder.named(LinkNotification::peerDisconnected)[0].object.value<Peer>().displayName, u"JUDGE-H8-raw"_s);
+    EXPECT_EQ(log.count(u"over the 8 MiB limit"_s), 1);
+    EXPECT_TRUE(log.contains(u"8388609 bytes from JUDGE-H8-raw"_s));
 
     // The other judge is untouched.
     judge->send({m::MeetCompleted{meetID}});
-    ASSERT_TRUE(waitUntil([&] { return recorder.messagesFrom("JUDGE-G7").size() == 1; }));
-    EXPECT_EQ(host.judgePeerMapSnapshot().keys(), QStringList{"G7"});
+    ASSERT_TRUE(waitUntil([&] { return recorder.messagesFrom(u"JUDGE-G7"_s).size() == 1; }));
+    EXPECT_EQ(host.judgePeerMapSnapshot().keys(), QStringList{u"G7"_s});
 }
 
 TEST(LoopbackLink, JudgeEndNoticesTheHostGoingAndComingBack)
@@ -260,14 +261,14 @@ TEST(LoopbackLink, JudgeEndNoticesTheHostGoingAndComingBack)
     const Peer judgePeer = host->connectedPeers().value(0);
     host->linkServer()->send(R"({"type":"score"})", {judgePeer});
     host->send({m::NewMeetStarted{meetID}}, {judgePeer});
-    ASSERT_TRUE(waitUntil([&] { return recorder.messagesFrom("HOST-").size() == 1; }));
-    EXPECT_EQ(log.count("JudgeMCManager decode error:"), 1);
+    ASSERT_TRUE(waitUntil([&] { return recorder.messagesFrom(u"HOST-"_s).size() == 1; }));
+    EXPECT_EQ(log.count(u"JudgeMCManager decode error:"_s), 1);
 
     // The host goes: after the short delay the judge end gives up on it and resets.
     host.reset();
     ASSERT_TRUE(waitUntil([&] { return recorder.named(LinkNotification::hostDisconnected).size() >= 1; }));
-    EXPECT_TRUE(log.contains("⚠️ Host notConnected"));
-    EXPECT_TRUE(log.contains("🔴 Resetting MCSession"));
+    EXPECT_TRUE(log.contains(u"⚠️ Host notConnected"_s));
+    EXPECT_TRUE(log.contains(u"🔴 Resetting MCSession"_s));
 
     // A host back on the same port is joined again.
     host = std::make_unique<HostMCManager>(loopbackHostOptions(port));
@@ -291,7 +292,7 @@ TEST(LoopbackLink, APinnedFingerprintRefusesAnyOtherHost)
         if (pin == host.certificateFingerprint()) {
             EXPECT_TRUE(waitUntil([&] { return recorder.named(LinkNotification::hostReconnected).size() == 1; }));
         } else {
-            EXPECT_TRUE(waitUntil([&] { return log.contains("does not match the pinned one"); }));
+            EXPECT_TRUE(waitUntil([&] { return log.contains(u"does not match the pinned one"_s); }));
             EXPECT_TRUE(recorder.named(LinkNotification::hostReconnected).isEmpty());
         }
     }

@@ -8,6 +8,7 @@
 #include "link/NetworkMessage.h"
 
 using namespace corvexa;
+using namespace Qt::StringLiterals;
 namespace m = corvexa::message;
 
 namespace {
@@ -133,17 +134,17 @@ TEST(NetworkMessage, KeysFollowTheWireTable)
         NetworkMessage message;
         QStringList keys;
     } cases[] = {
-        {{m::JudgeHello{QStringLiteral("7F3A")}}, {"type", "deviceID"}},
-        {{m::ScoreAck{QUuid::createUuid()}}, {"type", "score"}},
-        {{m::Unknown{QStringLiteral("x"), meetID}}, {"type", "rawType", "meetID"}},
-        {{m::FinalizeScore{meetID, QUuid::createUuid(), EventType::beam, 9.35}}, {"type", "meetID", "athleteID", "event", "score"}},
+        {{m::JudgeHello{QStringLiteral("7F3A")}}, {u"type"_s, u"deviceID"_s}},
+        {{m::ScoreAck{QUuid::createUuid()}}, {u"type"_s, u"score"_s}},
+        {{m::Unknown{QStringLiteral("x"), meetID}}, {u"type"_s, u"rawType"_s, u"meetID"_s}},
+        {{m::FinalizeScore{meetID, QUuid::createUuid(), EventType::beam, 9.35}}, {u"type"_s, u"meetID"_s, u"athleteID"_s, u"event"_s, u"score"_s}},
         {{m::UpdateFinalResult{meetID, QUuid::createUuid(), EventType::beam, 0.1, false}},
-         {"type", "meetID", "athleteID", "event", "score", "rawType"}},
-        {{m::EventAthletesList{meetID, EventType::vault, {}}}, {"type", "meetID", "event", "athletes"}},
-        {{m::JudgeBattery{meetID, QStringLiteral("D"), 5, BatteryState::full}}, {"type", "meetID", "deviceID", "level", "batteryState"}},
-        {{m::JudgeState{meetID, QStringLiteral("D"), std::nullopt, JudgeSlot::B}}, {"type", "meetID", "deviceID", "judgeSlot"}},
-        {{m::SyncState{meetID, std::nullopt, sampleBroadcast(), {}, {}}}, {"type", "meetID", "state", "athletes", "scores"}},
-        {{m::MeetCompleted{meetID}}, {"type", "meetID"}},
+         {u"type"_s, u"meetID"_s, u"athleteID"_s, u"event"_s, u"score"_s, u"rawType"_s}},
+        {{m::EventAthletesList{meetID, EventType::vault, {}}}, {u"type"_s, u"meetID"_s, u"event"_s, u"athletes"_s}},
+        {{m::JudgeBattery{meetID, QStringLiteral("D"), 5, BatteryState::full}}, {u"type"_s, u"meetID"_s, u"deviceID"_s, u"level"_s, u"batteryState"_s}},
+        {{m::JudgeState{meetID, QStringLiteral("D"), std::nullopt, JudgeSlot::B}}, {u"type"_s, u"meetID"_s, u"deviceID"_s, u"judgeSlot"_s}},
+        {{m::SyncState{meetID, std::nullopt, sampleBroadcast(), {}, {}}}, {u"type"_s, u"meetID"_s, u"state"_s, u"athletes"_s, u"scores"_s}},
+        {{m::MeetCompleted{meetID}}, {u"type"_s, u"meetID"_s}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(keysOf(c.message.encode()), c.keys) << rawValue(c.message.type()).toStdString();
@@ -229,19 +230,19 @@ TEST(NetworkMessage, ReaderDefaultsAndIgnoredKeys)
     const auto first = NetworkMessage::decode(R"({"type":"unknown"})");
     const auto second = NetworkMessage::decode(R"({"type":"unknown","rawType":5,"meetID":"bad"})");
     ASSERT_TRUE(first.get<m::Unknown>() && second.get<m::Unknown>());
-    EXPECT_EQ(first.get<m::Unknown>()->type, "unknown");
-    EXPECT_EQ(second.get<m::Unknown>()->type, "unknown");
+    EXPECT_EQ(first.get<m::Unknown>()->type, u"unknown"_s);
+    EXPECT_EQ(second.get<m::Unknown>()->type, u"unknown"_s);
     EXPECT_FALSE(first.get<m::Unknown>()->meetID.isNull());
     EXPECT_NE(first.get<m::Unknown>()->meetID, second.get<m::Unknown>()->meetID);
     const auto named = NetworkMessage::decode(QByteArray::fromStdString(R"({"type":"unknown","rawType":"x",)" + meet + "}"));
-    EXPECT_EQ(named.get<m::Unknown>()->type, "x");
+    EXPECT_EQ(named.get<m::Unknown>()->type, u"x"_s);
     EXPECT_EQ(named.get<m::Unknown>()->meetID, meetID);
 
     // Keys of other kinds are ignored; keys may come in any order.
     const auto hello = NetworkMessage::decode(QByteArray::fromStdString(R"({"deviceID":"7F3A",)" + meet + R"(,"type":"judgeHello","extra":[1]})"));
     ASSERT_TRUE(hello.get<m::JudgeHello>());
-    EXPECT_EQ(hello.get<m::JudgeHello>()->deviceID, "7F3A");
-    EXPECT_EQ(keyList(toJson(hello)), (QStringList{"type", "deviceID"}));
+    EXPECT_EQ(hello.get<m::JudgeHello>()->deviceID, u"7F3A"_s);
+    EXPECT_EQ(keyList(toJson(hello)), (QStringList{u"type"_s, u"deviceID"_s}));
 
     const auto state = NetworkMessage::decode(QByteArray::fromStdString(R"({"type":"judgeState",)" + meet + R"(,"deviceID":"D","athleteID":null})"));
     ASSERT_TRUE(state.get<m::JudgeState>());

@@ -6,6 +6,7 @@
 #include "model/Texts.h"
 
 using namespace corvexa;
+using namespace Qt::StringLiterals;
 using corvexa::testing::withChange;
 using corvexa::testing::expectEveryFieldCounts;
 using corvexa::testing::FieldChange;
@@ -70,8 +71,8 @@ TEST(AgeDivision, EqualityAndHashCoverEveryField)
     expectEveryFieldCounts<AgeDivision>(decodeText<AgeDivision>(kFull),
                                         {
                                             {"id", [](AgeDivision& v) { v.id = QUuid::createUuid(); }},
-                                            {"name", [](AgeDivision& v) { v.name = "Bronze Junior"; }},
-                                            {"level", [](AgeDivision& v) { v.level = "xcel bronze"; }},
+                                            {"name", [](AgeDivision& v) { v.name = u"Bronze Junior"_s; }},
+                                            {"level", [](AgeDivision& v) { v.level = u"xcel bronze"_s; }},
                                             {"minAge", [](AgeDivision& v) { v.minAge = 7; }},
                                             {"maxAge", [](AgeDivision& v) { v.maxAge.reset(); }},
                                             {"isActive", [](AgeDivision& v) { v.isActive = true; }},
@@ -170,23 +171,23 @@ TEST(AgeDivisionTemplate, DivisionsPickUpTheLanguageActiveWhenBuilt)
         ScopedTranslations spanish({{QStringLiteral("Bronze Youth"), QStringLiteral("Bronce Infantil")},
                                     {QStringLiteral("XCEL Bronze"), QStringLiteral("XCEL Bronce")}});
         const QList<DivisionDef> translated = divisions(AgeDivisionTemplate::xcelBronze);
-        EXPECT_EQ(translated[0].name, "Bronce Infantil");
-        EXPECT_EQ(translated[1].name, "Bronze Junior"); // no translation: the key itself
-        EXPECT_EQ(rawValue(AgeDivisionTemplate::xcelBronze), "XCEL Bronze"); // titles are fixed texts
+        EXPECT_EQ(translated[0].name, u"Bronce Infantil"_s);
+        EXPECT_EQ(translated[1].name, u"Bronze Junior"_s); // no translation: the key itself
+        EXPECT_EQ(rawValue(AgeDivisionTemplate::xcelBronze), u"XCEL Bronze"_s); // titles are fixed texts
     }
     // Lists already built keep their names; new ones follow the table again.
-    EXPECT_EQ(before[0].name, "Bronze Youth");
-    EXPECT_EQ(divisions(AgeDivisionTemplate::xcelBronze)[0].name, "Bronze Youth");
+    EXPECT_EQ(before[0].name, u"Bronze Youth"_s);
+    EXPECT_EQ(divisions(AgeDivisionTemplate::xcelBronze)[0].name, u"Bronze Youth"_s);
 }
 
 TEST(Texts, KeyWithoutEntryShowsTheKeyItself)
 {
-    EXPECT_EQ(localizedText(QStringLiteral("Some Key Without Entry")), "Some Key Without Entry");
+    EXPECT_EQ(localizedText(QStringLiteral("Some Key Without Entry")), u"Some Key Without Entry"_s);
     EXPECT_EQ(localizedText(QString()), QString());
     ScopedTranslations table({{QStringLiteral("New Meet"), QStringLiteral("Nueva competencia")}});
-    EXPECT_EQ(localizedText(QStringLiteral("New Meet")), "Nueva competencia");
-    EXPECT_EQ(localizedText(QStringLiteral("new meet")), "new meet");
+    EXPECT_EQ(localizedText(QStringLiteral("New Meet")), u"Nueva competencia"_s);
+    EXPECT_EQ(localizedText(QStringLiteral("new meet")), u"new meet"_s);
     setTranslations({{QStringLiteral("Group"), QStringLiteral("Grupo")}});
-    EXPECT_EQ(localizedText(QStringLiteral("New Meet")), "New Meet"); // a new language replaces the old one
-    EXPECT_EQ(localizedText(QStringLiteral("Group")), "Grupo");
+    EXPECT_EQ(localizedText(QStringLiteral("New Meet")), u"New Meet"_s); // a new language replaces the old one
+    EXPECT_EQ(localizedText(QStringLiteral("Group")), u"Grupo"_s);
 }

@@ -7,6 +7,7 @@
 #include "MeetTestData.h"
 
 using namespace corvexa;
+using namespace Qt::StringLiterals;
 using namespace corvexa::testdata;
 
 namespace {
@@ -43,13 +44,13 @@ void scoreAll(RankingSources& sources, const Athlete& a, const QList<double>& pe
 TEST(EventRanking, FinalResultsFirstThenJudgeEntriesOfAnyKind)
 {
     RankingSources sources;
-    Athlete fin = athlete("F", "Final");       // final result 9.2 beats entries worth 9.4
-    Athlete twice = athlete("T", "Twice");     // two final results: the first counts
-    Athlete single = athlete("S", "Single");   // one judge entry: listed with 0
-    Athlete ded = athlete("D", "Deduction");   // only a neutral deduction: listed with 0
-    Athlete judged = athlete("J", "Judged");   // two judges: the rule's score
-    Athlete none = athlete("N", "None");       // nothing on beam: not listed
-    Athlete out = athlete("X", "Scratched");   // scratched: never listed
+    Athlete fin = athlete(u"F"_s, u"Final"_s);       // final result 9.2 beats entries worth 9.4
+    Athlete twice = athlete(u"T"_s, u"Twice"_s);     // two final results: the first counts
+    Athlete single = athlete(u"S"_s, u"Single"_s);   // one judge entry: listed with 0
+    Athlete ded = athlete(u"D"_s, u"Deduction"_s);   // only a neutral deduction: listed with 0
+    Athlete judged = athlete(u"J"_s, u"Judged"_s);   // two judges: the rule's score
+    Athlete none = athlete(u"N"_s, u"None"_s);       // nothing on beam: not listed
+    Athlete out = athlete(u"X"_s, u"Scratched"_s);   // scratched: never listed
     out.isScratched = true;
     sources.athletes = {fin, twice, single, ded, judged, none, out};
     sources.finalResults = {finalResult(fin.id, EventType::beam, 9.2), finalResult(twice.id, EventType::beam, 8.1),
@@ -62,7 +63,7 @@ TEST(EventRanking, FinalResultsFirstThenJudgeEntriesOfAnyKind)
     sources.scoreLogs += scored(out.id, EventType::beam, 9, 9);
 
     const auto ranking = rankedAthletes(sources, EventType::beam);
-    EXPECT_EQ(lastNames(ranking), (QStringList{"Final", "Judged", "Twice", "Single", "Deduction"}));
+    EXPECT_EQ(lastNames(ranking), (QStringList{u"Final"_s, u"Judged"_s, u"Twice"_s, u"Single"_s, u"Deduction"_s}));
     QList<double> scores;
     for (const auto& e : ranking)
         scores.push_back(e.score);
@@ -82,13 +83,13 @@ TEST(EventRanking, FinalResultsFirstThenJudgeEntriesOfAnyKind)
 TEST(EventRanking, EqualScoresKeepRosterOrderAndSessionsLimitTheAthletes)
 {
     RankingSources sources;
-    Athlete a = athlete("A", "Zed"), b = athlete("B", "Young"), c = athlete("C", "Xu");
+    Athlete a = athlete(u"A"_s, u"Zed"_s), b = athlete(u"B"_s, u"Young"_s), c = athlete(u"C"_s, u"Xu"_s);
     sources.athletes = {a, b, c};
     for (const auto& x : sources.athletes)
         sources.finalResults.push_back(finalResult(x.id, EventType::vault, 9.0));
 
-    EXPECT_EQ(lastNames(rankedAthletes(sources, EventType::vault)), (QStringList{"Zed", "Young", "Xu"}));
-    EXPECT_EQ(lastNames(rankedAthletes(sources, EventType::vault, session({c, a}))), (QStringList{"Zed", "Xu"}));
+    EXPECT_EQ(lastNames(rankedAthletes(sources, EventType::vault)), (QStringList{u"Zed"_s, u"Young"_s, u"Xu"_s}));
+    EXPECT_EQ(lastNames(rankedAthletes(sources, EventType::vault, session({c, a}))), (QStringList{u"Zed"_s, u"Xu"_s}));
     EXPECT_TRUE(rankedAthletes(sources, EventType::vault, session({})).isEmpty());
     EXPECT_TRUE(allAroundRanking(sources, session({})).isEmpty());
     EXPECT_TRUE(rankedAthletes(RankingSources{}, EventType::vault).isEmpty());
@@ -98,7 +99,7 @@ TEST(AllAroundRanking, TotalsOverEveryScoringEventOnly)
 {
     RankingSources sources;
     sources.scoringEvents = kWag;
-    Athlete full = athlete("F", "Full"), three = athlete("T", "Three"), best = athlete("B", "Best");
+    Athlete full = athlete(u"F"_s, u"Full"_s), three = athlete(u"T"_s, u"Three"_s), best = athlete(u"B"_s, u"Best"_s);
     sources.athletes = {full, three, best};
     scoreAll(sources, full, {9, 9, 9, 9});
     scoreAll(sources, best, {9.5, 9.5, 9.5, 9.0});
@@ -106,7 +107,7 @@ TEST(AllAroundRanking, TotalsOverEveryScoringEventOnly)
         sources.scoreLogs += scored(three.id, kWag[i], 10, 10);
 
     const auto ranking = allAroundRanking(sources);
-    EXPECT_EQ(lastNames(ranking), (QStringList{"Best", "Full"}));
+    EXPECT_EQ(lastNames(ranking), (QStringList{u"Best"_s, u"Full"_s}));
     EXPECT_DOUBLE_EQ(ranking[0].score, 37.5);
     EXPECT_DOUBLE_EQ(ranking[1].score, 36);
 
@@ -118,8 +119,8 @@ TEST(AllAroundRanking, EqualTotalsByLastNameInTheLocaleIgnoringCase)
 {
     RankingSources sources;
     sources.scoringEvents = {EventType::vault};
-    Athlete beta = athlete("B", "Beta"), alpha = athlete("A", "alpha"), oz = athlete("O", "Oz"),
-            oberg = athlete("O", QString::fromUtf8("\xC3\x96" "berg")); // Öberg
+    Athlete beta = athlete(u"B"_s, u"Beta"_s), alpha = athlete(u"A"_s, u"alpha"_s), oz = athlete(u"O"_s, u"Oz"_s),
+            oberg = athlete(u"O"_s, QString::fromUtf8("\xC3\x96" "berg")); // Öberg
     sources.athletes = {beta, oz, oberg, alpha};
     for (const auto& a : sources.athletes)
         sources.finalResults.push_back(finalResult(a.id, EventType::vault, 9.0));
@@ -132,15 +133,15 @@ TEST(AllAroundRanking, EqualTotalsByLastNameInTheLocaleIgnoringCase)
     QLocale::setDefault(before);
 
     // Case is ignored (alpha before Beta); German sorts Ö with O, Swedish after Z.
-    EXPECT_EQ(german, (QStringList{"alpha", "Beta", QString::fromUtf8("\xC3\x96" "berg"), "Oz"}));
-    EXPECT_EQ(swedish, (QStringList{"alpha", "Beta", "Oz", QString::fromUtf8("\xC3\x96" "berg")}));
+    EXPECT_EQ(german, (QStringList{u"alpha"_s, u"Beta"_s, QString::fromUtf8("\xC3\x96" "berg"), u"Oz"_s}));
+    EXPECT_EQ(swedish, (QStringList{u"alpha"_s, u"Beta"_s, u"Oz"_s, QString::fromUtf8("\xC3\x96" "berg")}));
 }
 
 TEST(AllAroundRanking, ARosterHoldingAnAthleteTwiceListsItOnce)
 {
     RankingSources sources;
     sources.scoringEvents = {EventType::beam};
-    Athlete a = athlete("A", "Ames");
+    Athlete a = athlete(u"A"_s, u"Ames"_s);
     sources.athletes = {a, a};
     sources.finalResults = {finalResult(a.id, EventType::beam, 9)};
     EXPECT_EQ(rankedAthletes(sources, EventType::beam).size(), 2); // the roster as it stands
@@ -152,19 +153,19 @@ TEST(AwardGroups, ByAgeDivisionAndLevelKeepingTheRankingOrder)
 {
     RankingSources sources;
     sources.scoringEvents = {EventType::floor};
-    Athlete l4 = athlete("A", "Level Four", "Level 4", std::nullopt);
-    Athlete plain4 = athlete("B", "Plain Four", "4", std::nullopt);
-    Athlete junior = athlete("C", "Junior Four", "Level 4", QStringLiteral("Junior"));
-    Athlete empty = athlete("D", "Empty", "XCEL Silver", QString());
+    Athlete l4 = athlete(u"A"_s, u"Level Four"_s, u"Level 4"_s, std::nullopt);
+    Athlete plain4 = athlete(u"B"_s, u"Plain Four"_s, u"4"_s, std::nullopt);
+    Athlete junior = athlete(u"C"_s, u"Junior Four"_s, u"Level 4"_s, QStringLiteral("Junior"));
+    Athlete empty = athlete(u"D"_s, u"Empty"_s, u"XCEL Silver"_s, QString());
     sources.athletes = {l4, plain4, junior, empty};
     sources.finalResults = {finalResult(l4.id, EventType::floor, 8), finalResult(plain4.id, EventType::floor, 9),
                             finalResult(junior.id, EventType::floor, 7), finalResult(empty.id, EventType::floor, 6)};
 
     const AwardGroups groups = allAroundAwardGroups(sources);
     EXPECT_EQ(groups.size(), 3);
-    EXPECT_EQ(lastNames(groups.value({"Unassigned", "4"})), (QStringList{"Plain Four", "Level Four"}));
-    EXPECT_EQ(lastNames(groups.value({"Junior", "4"})), (QStringList{"Junior Four"}));
-    EXPECT_EQ(lastNames(groups.value({"", "XCEL Silver"})), (QStringList{"Empty"}));
+    EXPECT_EQ(lastNames(groups.value({u"Unassigned"_s, u"4"_s})), (QStringList{u"Plain Four"_s, u"Level Four"_s}));
+    EXPECT_EQ(lastNames(groups.value({u"Junior"_s, u"4"_s})), (QStringList{u"Junior Four"_s}));
+    EXPECT_EQ(lastNames(groups.value({u""_s, u"XCEL Silver"_s})), (QStringList{u"Empty"_s}));
     EXPECT_EQ(groupByAwardDivision(rankedAthletes(sources, EventType::floor)).size(), 3);
     EXPECT_TRUE(groupByAwardDivision({}).isEmpty());
 }

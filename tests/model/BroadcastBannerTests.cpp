@@ -4,6 +4,7 @@
 #include "model/BroadcastBanner.h"
 
 using namespace corvexa;
+using namespace Qt::StringLiterals;
 using namespace corvexa::testing;
 
 namespace {
@@ -16,7 +17,7 @@ TEST(BroadcastBannerJson, RoundTripKeepsAllFourFields)
     const BroadcastBanner b = decodeText<BroadcastBanner>(kBanner);
     EXPECT_EQ(b.effect, AudienceEffect::sparkle);
     EXPECT_EQ(b.duration, 6.5);
-    EXPECT_EQ(b.message, "Congratulations, Level 4!");
+    EXPECT_EQ(b.message, u"Congratulations, Level 4!"_s);
     // The record does not check its values: empty text and a negative duration pass.
     expectRoundTrip<BroadcastBanner>(R"({"id":"ABCDEF01-2345-6789-ABCD-EF0123456789","message":"","effect":"confetti","duration":-1.0})");
 }

@@ -5,6 +5,7 @@
 #include "model/Judge.h"
 
 using namespace corvexa;
+using namespace Qt::StringLiterals;
 using corvexa::testing::withChange;
 using corvexa::testing::expectEveryFieldCounts;
 using corvexa::testing::FieldChange;
@@ -27,7 +28,7 @@ TEST(JudgeJson, FullAndMinimalRoundTripInDeclaredOrder)
         EXPECT_EQ(decodeText<Judge>(encodeText(judge)), judge);
     }
     const Judge full = decodeText<Judge>(kFullJudge);
-    EXPECT_EQ(full.name, "Dana Whitfield");
+    EXPECT_EQ(full.name, u"Dana Whitfield"_s);
     EXPECT_EQ(full.federationID, QStringLiteral("J-4471"));
     EXPECT_EQ(full.certification, QStringLiteral("Brevet"));
     EXPECT_EQ(full.apparatus, EventType::beam);
@@ -71,7 +72,7 @@ TEST(Judge, EqualityAndHashCoverEveryField)
     expectEveryFieldCounts<Judge>(decodeText<Judge>(kFullJudge),
                                   {
                                       {"id", [](Judge& v) { v.id = QUuid::createUuid(); }},
-                                      {"name", [](Judge& v) { v.name += "x"; }},
+                                      {"name", [](Judge& v) { v.name += u"x"_s; }},
                                       {"federationID", [](Judge& v) { v.federationID.reset(); }},
                                       {"certification", [](Judge& v) { v.certification = QString(); }},
                                       {"apparatus", [](Judge& v) { v.apparatus = EventType::floor; }},
@@ -126,10 +127,10 @@ TEST(Coach, EqualityAndHashCoverEveryField)
     expectEveryFieldCounts<Coach>(decodeText<Coach>(kFullCoach),
                                   {
                                       {"id", [](Coach& v) { v.id = QUuid::createUuid(); }},
-                                      {"firstName", [](Coach& v) { v.firstName = "Rosalind"; }},
-                                      {"lastName", [](Coach& v) { v.lastName = "Ibarra-Diaz"; }},
+                                      {"firstName", [](Coach& v) { v.firstName = u"Rosalind"_s; }},
+                                      {"lastName", [](Coach& v) { v.lastName = u"Ibarra-Diaz"_s; }},
                                       {"club", [](Coach& v) { v.club.reset(); }},
-                                      {"federationID", [](Coach& v) { v.federationID = "C-98"; }},
+                                      {"federationID", [](Coach& v) { v.federationID = u"C-98"_s; }},
                                       {"role", [](Coach& v) { v.role = CoachRole::coach; }},
                                   });
 }
@@ -137,7 +138,7 @@ TEST(Coach, EqualityAndHashCoverEveryField)
 TEST(CoachRole, RawValuesAreTheShownTexts)
 {
     EXPECT_EQ(allCoachRoles(), (QList<CoachRole>{CoachRole::coach, CoachRole::headCoach}));
-    EXPECT_EQ(identifier(CoachRole::headCoach), "Head Coach");
+    EXPECT_EQ(identifier(CoachRole::headCoach), u"Head Coach"_s);
     EXPECT_EQ(fromRaw<CoachRole>(QStringLiteral("Coach")), CoachRole::coach);
     EXPECT_FALSE(fromRaw<CoachRole>(QStringLiteral("Head coach")).has_value());
 }

@@ -15,6 +15,7 @@
 #include "model/RememberedJudgeDevice.h"
 
 using namespace corvexa;
+using namespace Qt::StringLiterals;
 using namespace corvexa::testing;
 
 namespace {
@@ -107,8 +108,8 @@ TEST(ConnectedJudgeSnapshot, KeepsOnlyTheSavedFields)
     judge.assignedEvents = {EventType::beam, EventType::floor};
     const ConnectedJudgeSnapshot s = ConnectedJudgeSnapshot::of(judge, 20);
     EXPECT_EQ(s.id, judge.id);
-    EXPECT_EQ(s.deviceCode, "7F3K");
-    EXPECT_EQ(s.judgeLabel, "Beam A");
+    EXPECT_EQ(s.deviceCode, u"7F3K"_s);
+    EXPECT_EQ(s.judgeLabel, u"Beam A"_s);
     EXPECT_TRUE(s.isAssigned);
     EXPECT_EQ(QSet<EventType>(s.assignedEvents.cbegin(), s.assignedEvents.cend()), judge.assignedEvents);
     EXPECT_EQ(s.assignedEvents.size(), 2);

@@ -9,6 +9,7 @@
 #include "MeetTestData.h"
 
 using namespace corvexa;
+using namespace Qt::StringLiterals;
 using namespace corvexa::testdata;
 
 namespace {
@@ -44,7 +45,7 @@ TEST(MeetDocumentJson, WrittenInDeclaredOrderAndReadBackWhole)
                                               "ageDivisions", "athletes", "judges", "rememberedJudgeDevices",
                                               "coaches", "groups", "sessions", "confirmedScores", "payments",
                                               "documentVersion"}));
-    EXPECT_EQ(j["documentVersion"], 2);
+    EXPECT_EQ(j["documentVersion"], 3);
     const MeetDocument back = decodeText<MeetDocument>(text);
     EXPECT_EQ(encodeText(back), text);
     EXPECT_EQ(back.athletes.size(), 3);
@@ -59,6 +60,45 @@ TEST(MeetDocumentJson, WrittenInDeclaredOrderAndReadBackWhole)
     for (const char* key : {"events", "athletes", "coaches", "payments", "rememberedJudgeDevices", "confirmedScores"})
         EXPECT_TRUE(e.at(key).is_array() && e.at(key).empty()) << key;
     EXPECT_EQ(fromJson<MeetDocument>(e).events, defaultEvents(GymnasticsProgram::mag));
+}
+
+TEST(MeetDocumentJson, PlaceDatesAndFederationAreWrittenOnlyWhenTheMeetHasThem)
+{
+    MeetDocument doc = sampleDocument(1);
+    doc.location = QStringLiteral("Civic Arena, Hall B");
+    doc.hostGym = QStringLiteral("Summit Gymnastics");
+    doc.endDate = 760090000.25;
+    doc.federation = FederationType::nga;
+    const Json j = toJson(doc);
+    std::vector<std::string> tail;
+    for (auto it = j.begin(); it != j.end(); ++it)
+        tail.push_back(it.key());
+    tail.erase(tail.begin(), tail.end() - 5);
+    EXPECT_EQ(tail, (std::vector<std::string>{"documentVersion", "location", "hostGym", "endDate", "federation"}));
+    EXPECT_EQ(j["federation"], "NGA");
+    const MeetDocument back = fromJson<MeetDocument>(j);
+    EXPECT_EQ(back.location, doc.location);
+    EXPECT_EQ(back.hostGym, doc.hostGym);
+    EXPECT_EQ(back.endDate, doc.endDate);
+    EXPECT_EQ(back.federation, FederationType::nga);
+
+    // A meet without them writes none of the four keys; null reads as none.
+    Json none = toJson(sampleDocument(1));
+    for (const char* key : {"location", "hostGym", "endDate", "federation"})
+        EXPECT_FALSE(none.contains(key)) << key;
+    none["federation"] = nullptr;
+    none["location"] = nullptr;
+    const MeetDocument noneBack = fromJson<MeetDocument>(none);
+    EXPECT_FALSE(noneBack.federation.has_value());
+    EXPECT_FALSE(noneBack.location.has_value());
+
+    // A federation outside its list, or a date that is text, fails the document.
+    Json bad = j;
+    bad["federation"] = "usag";
+    EXPECT_THROW(fromJson<MeetDocument>(bad), DecodeError);
+    bad = j;
+    bad["endDate"] = "2025-03-01";
+    EXPECT_THROW(fromJson<MeetDocument>(bad), DecodeError);
 }
 
 TEST(MeetDocumentJson, OlderDocumentsReadWithDefaults)
@@ -114,11 +154,11 @@ TEST(MeetDocumentJson, BadDocumentsFailWhole)
 
 TEST(MeetDocumentStore, FileNamesStayInsideTheFolder)
 {
-    EXPECT_EQ(MeetDocumentStore::fileName("Spring Invitational"), "Spring_Invitational.cvx");
-    EXPECT_EQ(MeetDocumentStore::fileName("Open"), "Open.cvx");
-    EXPECT_EQ(MeetDocumentStore::fileName("A  B"), "A__B.cvx");
-    EXPECT_EQ(MeetDocumentStore::fileName("../etc/x"), ".._etc_x.cvx");
-    const QString path = MeetDocumentStore::shared().projectPath("Fall/Winter Open");
+    EXPECT_EQ(MeetDocumentStore::fileName(u"Spring Invitational"_s), u"Spring_Invitational.cvx"_s);
+    EXPECT_EQ(MeetDocumentStore::fileName(u"Open"_s), u"Open.cvx"_s);
+    EXPECT_EQ(MeetDocumentStore::fileName(u"A  B"_s), u"A__B.cvx"_s);
+    EXPECT_EQ(MeetDocumentStore::fileName(u"../etc/x"_s), u".._etc_x.cvx"_s);
+    const QString path = MeetDocumentStore::shared().projectPath(u"Fall/Winter Open"_s);
     EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(MeetDocumentStore::shared().documentsFolder()).absoluteFilePath());
 }
 
@@ -138,14 +178,14 @@ TEST_F(DocumentStoreTest, ListsEveryReadableCvxFileAndSkipsTheRestWithOneLineEac
     MeetDocument hidden = sampleDocument(1);
     hidden.name = QStringLiteral("Hidden");
     ASSERT_FALSE(store.save(good, store.projectPath(good.name)));
-    ASSERT_FALSE(store.save(hidden, QDir(folder()).filePath(".hidden.cvx")));
-    ASSERT_FALSE(store.save(good, QDir(folder()).filePath("Upper.CVX")));        // not listed
-    ASSERT_FALSE(store.save(good, QDir(folder()).filePath("Other.json")));       // not listed
+    ASSERT_FALSE(store.save(hidden, QDir(folder()).filePath(u".hidden.cvx"_s)));
+    ASSERT_FALSE(store.save(good, QDir(folder()).filePath(u"Upper.CVX"_s)));        // not listed
+    ASSERT_FALSE(store.save(good, QDir(folder()).filePath(u"Other.json"_s)));       // not listed
     const QByteArray valid = encodeText(good);
-    ASSERT_TRUE(writeFile(QDir(folder()).filePath("Truncated.cvx"), valid.left(valid.size() / 2)));
-    ASSERT_TRUE(writeFile(QDir(folder()).filePath("Text.cvx"), "hello, not JSON"));
-    ASSERT_TRUE(writeFile(QDir(folder()).filePath("Shape.cvx"), R"({"id":"not a meet"})"));
-    ASSERT_TRUE(QDir(folder()).mkdir("Folder.cvx"));
+    ASSERT_TRUE(writeFile(QDir(folder()).filePath(u"Truncated.cvx"_s), valid.left(valid.size() / 2)));
+    ASSERT_TRUE(writeFile(QDir(folder()).filePath(u"Text.cvx"_s), "hello, not JSON"));
+    ASSERT_TRUE(writeFile(QDir(folder()).filePath(u"Shape.cvx"_s), R"({"id":"not a meet"})"));
+    ASSERT_TRUE(QDir(folder()).mkdir(u"Folder.cvx"_s));
 
     LogCapture log;
     const auto docs = store.loadAll();
@@ -153,22 +193,22 @@ TEST_F(DocumentStoreTest, ListsEveryReadableCvxFileAndSkipsTheRestWithOneLineEac
     for (const auto& d : docs)
         names.push_back(d.name);
     names.sort();
-    EXPECT_EQ(names, (QStringList{"Hidden", "Spring Invitational"}));
-    EXPECT_EQ(log.count("Skipped project file"), 3);
-    EXPECT_EQ(log.count("Truncated.cvx"), 1);
+    EXPECT_EQ(names, (QStringList{u"Hidden"_s, u"Spring Invitational"_s}));
+    EXPECT_EQ(log.count(u"Skipped project file"_s), 3);
+    EXPECT_EQ(log.count(u"Truncated.cvx"_s), 1);
     // A failed read never touches the file.
-    EXPECT_EQ(fileBytes(QDir(folder()).filePath("Truncated.cvx")), valid.left(valid.size() / 2));
+    EXPECT_EQ(fileBytes(QDir(folder()).filePath(u"Truncated.cvx"_s)), valid.left(valid.size() / 2));
 
     log.clear();
-    EXPECT_FALSE(store.load(QDir(folder()).filePath("Text.cvx")));
-    EXPECT_EQ(log.count("❌ Failed to load project file Text.cvx:"), 1);
+    EXPECT_FALSE(store.load(QDir(folder()).filePath(u"Text.cvx"_s)));
+    EXPECT_EQ(log.count(u"❌ Failed to load project file Text.cvx:"_s), 1);
     EXPECT_TRUE(store.load(store.projectPath(good.name)).has_value());
 }
 
 TEST_F(DocumentStoreTest, DocumentsAreOwnerOnlyAndReplacedWhole)
 {
     const auto& store = MeetDocumentStore::shared();
-    const QString path = store.projectPath("Spring Invitational");
+    const QString path = store.projectPath(u"Spring Invitational"_s);
     ASSERT_TRUE(writeFile(path, "old"));
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                                     | QFileDevice::ReadOther);
@@ -182,7 +222,7 @@ TEST_F(DocumentStoreTest, DocumentsAreOwnerOnlyAndReplacedWhole)
 TEST_F(DocumentStoreTest, AFailedWriteReportsTheErrorAndKeepsThePreviousFile)
 {
     const auto& store = MeetDocumentStore::shared();
-    const QString path = store.projectPath("Spring Invitational");
+    const QString path = store.projectPath(u"Spring Invitational"_s);
     const MeetDocument small = sampleDocument(1);
     ASSERT_EQ(store.save(small, path), std::nullopt);
     const QByteArray before = fileBytes(path);
@@ -206,6 +246,6 @@ TEST_F(DocumentStoreTest, AFailedWriteReportsTheErrorAndKeepsThePreviousFile)
     EXPECT_EQ(fileBytes(path), before);
 
     // A folder that cannot exist: its parent is a regular file.
-    ASSERT_TRUE(writeFile(QDir(folder()).filePath("plain"), "x"));
-    EXPECT_TRUE(store.save(small, QDir(folder()).filePath("plain/Inside.cvx")).has_value());
+    ASSERT_TRUE(writeFile(QDir(folder()).filePath(u"plain"_s), "x"));
+    EXPECT_TRUE(store.save(small, QDir(folder()).filePath(u"plain/Inside.cvx"_s)).has_value());
 }

@@ -10,6 +10,7 @@
 #include "MeetTestData.h"
 
 using namespace corvexa;
+using namespace Qt::StringLiterals;
 using namespace corvexa::testdata;
 
 namespace {
@@ -75,7 +76,7 @@ TEST(MeetSnapshotJson, OlderFilesAndUnknownQueueKeysRead)
     j["currentEventIndex"] = 42; // kept as stored
     snap = fromJson<MeetSnapshot>(j);
     EXPECT_EQ(snap.releasedAthleteQueues.size(), 2);
-    EXPECT_EQ(snap.releasedAthleteQueues.value("trampoline").size(), 1);
+    EXPECT_EQ(snap.releasedAthleteQueues.value(u"trampoline"_s).size(), 1);
     EXPECT_EQ(snap.currentEventIndex, 42);
 }
 
@@ -112,21 +113,21 @@ TEST_F(SnapshotFileTest, SavedOwnerOnlyAndLoadedBack)
     broadcast.phase = MeetPhase::live;
     broadcast.currentEvent = EventType::beam;
     snap.broadcastState = broadcast;
-    snap.releasedAthleteQueues.insert("beam", {snap.athletes[0].id, snap.athletes[2].id});
-    snap.releasedAthleteQueues.insert("vault", {});
+    snap.releasedAthleteQueues.insert(u"beam"_s, {snap.athletes[0].id, snap.athletes[2].id});
+    snap.releasedAthleteQueues.insert(u"vault"_s, {});
 
     LogCapture log;
     ASSERT_TRUE(MeetSnapshotManager().save(snap));
     EXPECT_EQ(log.lines(), QStringList{kSaved});
-    EXPECT_EQ(QFileInfo(path()).fileName(), "corvexa_meet_snapshot.json");
-    EXPECT_EQ(QFileInfo(QFileInfo(path()).absolutePath()).fileName(), "Corvexa");
+    EXPECT_EQ(QFileInfo(path()).fileName(), u"corvexa_meet_snapshot.json"_s);
+    EXPECT_EQ(QFileInfo(QFileInfo(path()).absolutePath()).fileName(), u"Corvexa"_s);
     EXPECT_EQ(posixMode(path()), 0600u);
     EXPECT_EQ(fileBytes(path()), encodeText(snap));
 
     const auto loaded = MeetSnapshotManager().load();
     ASSERT_TRUE(loaded.has_value());
     EXPECT_EQ(encodeText(*loaded), encodeText(snap));
-    EXPECT_EQ(loaded->releasedAthleteQueues.value("beam").size(), 2);
+    EXPECT_EQ(loaded->releasedAthleteQueues.value(u"beam"_s).size(), 2);
     EXPECT_EQ(loaded->activeSessionID, snap.activeSessionID);
     EXPECT_EQ(loaded->savedAt, snap.savedAt);
 
@@ -149,7 +150,7 @@ TEST_F(SnapshotFileTest, NoFileLoadsNothingSilentlyAndClearAlwaysLogs)
     EXPECT_TRUE(log.lines().isEmpty());
 
     MeetSnapshotManager().clear();
-    EXPECT_EQ(log.lines(), QStringList{"🗑 Snapshot cleared"});
+    EXPECT_EQ(log.lines(), QStringList{u"🗑 Snapshot cleared"_s});
 
     ASSERT_TRUE(MeetSnapshotManager().save(sampleSnapshot(1)));
     MeetSnapshotManager().clear();

@@ -4,6 +4,7 @@
 #include "model/Meet.h"
 
 using namespace corvexa;
+using namespace Qt::StringLiterals;
 using corvexa::testing::withChange;
 using corvexa::testing::expectEveryFieldCounts;
 using corvexa::testing::FieldChange;
@@ -143,7 +144,7 @@ TEST(Meet, EqualityAndHashCoverEveryField)
         decodeText<Meet>(kFull),
         {
             {"id", [](Meet& v) { v.id = QUuid::createUuid(); }},
-            {"name", [](Meet& v) { v.name = "Fall Classic"; }},
+            {"name", [](Meet& v) { v.name = u"Fall Classic"_s; }},
             {"lifecycle", [](Meet& v) { v.lifecycle = MeetLifecycle::archived; }},
             {"phase", [](Meet& v) { v.phase = MeetPhase::completed; }},
             {"location", [](Meet& v) { v.location.reset(); }},

@@ -9,6 +9,7 @@
 #include "model/PublicSlug.h"
 
 using namespace corvexa;
+using namespace Qt::StringLiterals;
 using namespace corvexa::testing;
 
 namespace {
@@ -163,5 +164,5 @@ TEST(PublicSlug, NameAndIdRule)
     for (const auto& c : cases)
         EXPECT_EQ(publicSlug(QString::fromUtf8(c.name), id), QString::fromLatin1(c.slug)) << c.name;
     EXPECT_EQ(publicSlug(QStringLiteral("Meet"), QUuid::fromString(QStringLiteral("00FF0000-0000-0000-0000-000000000000"))),
-              "meet-00ff");
+              u"meet-00ff"_s);
 }

@@ -8,6 +8,7 @@
 #include "MeetTestData.h"
 
 using namespace corvexa;
+using namespace Qt::StringLiterals;
 using namespace corvexa::testdata;
 
 namespace {
@@ -49,10 +50,10 @@ QList<double> scores(const QList<ResultRow>& rows)
 
 TEST(ResultRows, OneRowPerAthleteAndEventWithAPositiveTwoJudgeScore)
 {
-    Athlete ana = athlete("Ana", "Ames");
-    Athlete bea = athlete("Bea", "Bond");
-    Athlete cat = athlete("Cat", "Cole");
-    const Athlete ghost = athlete("Gus", "Ghost"); // not in the roster
+    Athlete ana = athlete(u"Ana"_s, u"Ames"_s);
+    Athlete bea = athlete(u"Bea"_s, u"Bond"_s);
+    Athlete cat = athlete(u"Cat"_s, u"Cole"_s);
+    const Athlete ghost = athlete(u"Gus"_s, u"Ghost"_s); // not in the roster
     QList<ScoreLog> logs;
     logs += scored(ana.id, EventType::beam, 9.0, 9.4);                  // two judges: a row
     logs += entry(bea.id, EventType::beam, 9.1);                        // one judge: no row
@@ -65,12 +66,12 @@ TEST(ResultRows, OneRowPerAthleteAndEventWithAPositiveTwoJudgeScore)
     const auto rows = buildResultRows({ana, bea, cat}, logs, QStringLiteral("Morning"), kWag);
     ASSERT_EQ(rows.size(), 1);
     const ResultRow& r = rows.first();
-    EXPECT_EQ(r.sessionName, "Morning");
+    EXPECT_EQ(r.sessionName, u"Morning"_s);
     EXPECT_EQ(r.athleteID, ana.id);
-    EXPECT_EQ(r.athleteName, "Ana Ames");
-    EXPECT_EQ(r.club, "Flip City");
-    EXPECT_EQ(r.division, "Junior");
-    EXPECT_EQ(r.level, "4");
+    EXPECT_EQ(r.athleteName, u"Ana Ames"_s);
+    EXPECT_EQ(r.club, u"Flip City"_s);
+    EXPECT_EQ(r.division, u"Junior"_s);
+    EXPECT_EQ(r.level, u"4"_s);
     EXPECT_EQ(r.event, EventType::beam);
     EXPECT_FALSE(r.isAllAround);
     EXPECT_DOUBLE_EQ(r.finalScore, 9.2);
@@ -78,7 +79,7 @@ TEST(ResultRows, OneRowPerAthleteAndEventWithAPositiveTwoJudgeScore)
 
 TEST(ResultRows, ScoreUsesTheWholeEntryListIncludingDeductionsAndCorrections)
 {
-    Athlete ana = athlete("Ana", "Ames");
+    Athlete ana = athlete(u"Ana"_s, u"Ames"_s);
     QList<ScoreLog> logs = scored(ana.id, EventType::vault, 9.0, 9.6);
     logs[0].isCorrected = true;
     logs[0].correctedValue = 9.4;
@@ -96,16 +97,16 @@ TEST(ResultRows, DivisionAndLevelAsResultsShowThem)
         QString division;
         QString shownLevel;
     } cases[] = {
-        {"Level 7", QStringLiteral("Senior"), "Senior", "7"},
-        {"level 7", std::nullopt, "Unassigned", "7"},
-        {"XCEL Gold", QString(), "", "XCEL Gold"},
-        {"Level7", QStringLiteral("A"), "A", "Level7"},
-        {"Pre Level 2", QStringLiteral("A"), "A", "Pre 2"},
-        {" \tLEVEL 3\t ", QStringLiteral("A"), "A", "3"},
-        {"Level Level 5", QStringLiteral("A"), "A", "5"},
+        {u"Level 7"_s, QStringLiteral("Senior"), u"Senior"_s, u"7"_s},
+        {u"level 7"_s, std::nullopt, u"Unassigned"_s, u"7"_s},
+        {u"XCEL Gold"_s, QString(), u""_s, u"XCEL Gold"_s},
+        {u"Level7"_s, QStringLiteral("A"), u"A"_s, u"Level7"_s},
+        {u"Pre Level 2"_s, QStringLiteral("A"), u"A"_s, u"Pre 2"_s},
+        {u" \tLEVEL 3\t "_s, QStringLiteral("A"), u"A"_s, u"3"_s},
+        {u"Level Level 5"_s, QStringLiteral("A"), u"A"_s, u"5"_s},
     };
     for (const auto& c : cases) {
-        Athlete a = athlete("A", "B", c.level, c.category);
+        Athlete a = athlete(u"A"_s, u"B"_s, c.level, c.category);
         const auto rows = buildResultRows({a}, scored(a.id, EventType::beam, 9, 9), {}, kWag);
         ASSERT_EQ(rows.size(), 1) << c.level.toStdString();
         EXPECT_EQ(rows[0].division, c.division) << c.level.toStdString();
@@ -115,10 +116,10 @@ TEST(ResultRows, DivisionAndLevelAsResultsShowThem)
 
 TEST(ResultRows, OrderedByEventOrderThenDivisionLevelAndHigherScore)
 {
-    Athlete a1 = athlete("A1", "X", "Level 5", QStringLiteral("B"));
-    Athlete a2 = athlete("A2", "X", "Level 4", QStringLiteral("A"));
-    Athlete a3 = athlete("A3", "X", "Level 5", QStringLiteral("A"));
-    Athlete a4 = athlete("A4", "X", "Level 5", QStringLiteral("A"));
+    Athlete a1 = athlete(u"A1"_s, u"X"_s, u"Level 5"_s, QStringLiteral("B"));
+    Athlete a2 = athlete(u"A2"_s, u"X"_s, u"Level 4"_s, QStringLiteral("A"));
+    Athlete a3 = athlete(u"A3"_s, u"X"_s, u"Level 5"_s, QStringLiteral("A"));
+    Athlete a4 = athlete(u"A4"_s, u"X"_s, u"Level 5"_s, QStringLiteral("A"));
     QList<ScoreLog> logs;
     logs += scored(a1.id, EventType::bars, 9, 9);
     logs += scored(a1.id, EventType::vault, 8, 8);
@@ -145,7 +146,7 @@ TEST(ResultRows, EventsOutsideTheOrderComeAfterTheOthers)
     QList<Athlete> roster;
     const EventType outside[] = {EventType::rings, EventType::highBar, EventType::pommelHorse};
     for (int i = 0; i < 40; ++i) {
-        Athlete a = athlete(QString::number(i), "X", "Level 4", QString(QChar(u'A' + (i * 7) % 5)));
+        Athlete a = athlete(QString::number(i), u"X"_s, u"Level 4"_s, QString(QChar(u'A' + (i * 7) % 5)));
         roster.push_back(a);
         logs += scored(a.id, outside[i % 3], 5 + i % 4, 5 + i % 4);
         logs += scored(a.id, EventType::beam, 9, 9);
@@ -164,54 +165,54 @@ TEST(ResultRows, PlacesMarkTiesWithTheFirstPositionOfTheRun)
         QList<double> scores;
         QStringList places;
     } cases[] = {
-        {{9.5, 9.2, 9.2, 9.2, 8.9}, {"1", "2", "T2", "T2", "5"}},
-        {{9.5, 9.5, 9.0}, {"1", "T1", "3"}},
-        {{8.0, 9.0, 8.0}, {"1", "2", "T2"}},
+        {{9.5, 9.2, 9.2, 9.2, 8.9}, {u"1"_s, u"2"_s, u"T2"_s, u"T2"_s, u"5"_s}},
+        {{9.5, 9.5, 9.0}, {u"1"_s, u"T1"_s, u"3"_s}},
+        {{8.0, 9.0, 8.0}, {u"1"_s, u"2"_s, u"T2"_s}},
         {{}, {}},
     };
     for (const auto& c : cases) {
         QList<ResultRow> rows;
         for (double s : c.scores)
-            rows.push_back(row(EventType::beam, "A", "4", s));
+            rows.push_back(row(EventType::beam, u"A"_s, u"4"_s, s));
         const auto ranked = rankResultRows(rows);
         EXPECT_EQ(places(ranked), c.places);
         for (qsizetype i = 1; i < ranked.size(); ++i)
             EXPECT_GE(ranked[i - 1].row.finalScore, ranked[i].row.finalScore);
     }
     // Equal scores keep their input order.
-    QList<ResultRow> tied{row(EventType::beam, "A", "4", 9, "First"), row(EventType::beam, "A", "4", 9, "Second")};
+    QList<ResultRow> tied{row(EventType::beam, u"A"_s, u"4"_s, 9, u"First"_s), row(EventType::beam, u"A"_s, u"4"_s, 9, u"Second"_s)};
     const auto ranked = rankResultRows(tied);
-    EXPECT_EQ(ranked[0].row.athleteName, "First");
-    EXPECT_EQ(ranked[1].row.athleteName, "Second");
+    EXPECT_EQ(ranked[0].row.athleteName, u"First"_s);
+    EXPECT_EQ(ranked[1].row.athleteName, u"Second"_s);
 }
 
 TEST(ResultRows, GroupLabels)
 {
-    ResultRow allAround = row(EventType::beam, "A", "4", 9);
+    ResultRow allAround = row(EventType::beam, u"A"_s, u"4"_s, 9);
     allAround.isAllAround = true;
-    ResultRow noEvent = row(EventType::beam, "A", "4", 9);
+    ResultRow noEvent = row(EventType::beam, u"A"_s, u"4"_s, 9);
     noEvent.event.reset();
-    EXPECT_EQ(resultsEventLabel(allAround), "ALL-AROUND");
-    EXPECT_EQ(resultsEventLabel(noEvent), "UNKNOWN");
-    EXPECT_EQ(resultsEventLabel(row(EventType::vault, "A", "4", 9)), "VAULT");
-    EXPECT_EQ(resultsEventLabel(row(EventType::pommelHorse, "A", "4", 9)), "POMMEL HORSE");
-    EXPECT_EQ(resultsEventLabel(row(EventType::allAround, "A", "4", 9)), "AA");
+    EXPECT_EQ(resultsEventLabel(allAround), u"ALL-AROUND"_s);
+    EXPECT_EQ(resultsEventLabel(noEvent), u"UNKNOWN"_s);
+    EXPECT_EQ(resultsEventLabel(row(EventType::vault, u"A"_s, u"4"_s, 9)), u"VAULT"_s);
+    EXPECT_EQ(resultsEventLabel(row(EventType::pommelHorse, u"A"_s, u"4"_s, 9)), u"POMMEL HORSE"_s);
+    EXPECT_EQ(resultsEventLabel(row(EventType::allAround, u"A"_s, u"4"_s, 9)), u"AA"_s);
 
     setTranslations({{QStringLiteral("Vault"), QStringLiteral("Sprung")}});
-    EXPECT_EQ(resultsEventLabel(row(EventType::vault, "A", "4", 9)), "SPRUNG");
+    EXPECT_EQ(resultsEventLabel(row(EventType::vault, u"A"_s, u"4"_s, 9)), u"SPRUNG"_s);
     clearTranslations();
 
-    const auto groups = groupResultRows({row(EventType::vault, "A", "4", 9), row(EventType::vault, "A", "4", 8),
-                                         row(EventType::vault, "A", "5", 7), allAround});
+    const auto groups = groupResultRows({row(EventType::vault, u"A"_s, u"4"_s, 9), row(EventType::vault, u"A"_s, u"4"_s, 8),
+                                         row(EventType::vault, u"A"_s, u"5"_s, 7), allAround});
     EXPECT_EQ(groups.size(), 3);
-    const auto vaultA4 = groups.value({QStringLiteral("Session 1"), QStringLiteral("VAULT"), "A", "4"});
+    const auto vaultA4 = groups.value({QStringLiteral("Session 1"), QStringLiteral("VAULT"), u"A"_s, u"4"_s});
     EXPECT_EQ(scores(vaultA4), (QList<double>{9, 8}));
 }
 
 TEST(ResultsCSV, EmptyIsTheHeaderAlone)
 {
     const QString csv = resultsCSV({});
-    EXPECT_EQ(csv, QString(QChar(0xFEFF)) + "session,division,level,event,place,athlete,club,score\n");
+    EXPECT_EQ(csv, QString(QChar(0xFEFF)) + u"session,division,level,event,place,athlete,club,score\n"_s);
     EXPECT_TRUE(csv.toUtf8().startsWith("\xEF\xBB\xBF"));
 }
 
@@ -219,41 +220,41 @@ TEST(ResultsCSV, GroupsInLabelOrderQuotedFieldsAndThreeDecimalsWhateverTheLocale
 {
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); // decimal comma
-    ResultRow vault = row(EventType::vault, "Junior", "4", 9.4, "Ana \"Flash\"\r\nAmes");
+    ResultRow vault = row(EventType::vault, u"Junior"_s, u"4"_s, 9.4, u"Ana \"Flash\"\r\nAmes"_s);
     vault.club = QStringLiteral("Flip, \"City\"\nGym\rEast");
-    ResultRow bars1 = row(EventType::bars, "Junior", "4", 10);
-    ResultRow bars2 = row(EventType::bars, "Junior", "4", 10);
-    ResultRow bars3 = row(EventType::bars, "Junior", "4", 8.12345);
+    ResultRow bars1 = row(EventType::bars, u"Junior"_s, u"4"_s, 10);
+    ResultRow bars2 = row(EventType::bars, u"Junior"_s, u"4"_s, 10);
+    ResultRow bars3 = row(EventType::bars, u"Junior"_s, u"4"_s, 8.12345);
     const QString csv = resultsCSV({vault, bars1, bars2, bars3});
     QLocale::setDefault(before);
 
     const QStringList lines = csv.mid(1).split(u'\n');
     ASSERT_EQ(lines.size(), 6); // header, four rows, the empty text after the final LF
-    EXPECT_EQ(lines[1], R"("Session 1","Junior","4","BARS","1","A B","Club","10.000")");
-    EXPECT_EQ(lines[2], R"("Session 1","Junior","4","BARS","T1","A B","Club","10.000")");
-    EXPECT_EQ(lines[3], R"("Session 1","Junior","4","BARS","3","A B","Club","8.123")");
-    EXPECT_EQ(lines[4], R"("Session 1","Junior","4","VAULT","1","Ana ""Flash"" Ames","Flip, ""City"" Gym East","9.400")");
-    EXPECT_EQ(lines[5], "");
+    EXPECT_EQ(lines[1], uR"("Session 1","Junior","4","BARS","1","A B","Club","10.000")"_s);
+    EXPECT_EQ(lines[2], uR"("Session 1","Junior","4","BARS","T1","A B","Club","10.000")"_s);
+    EXPECT_EQ(lines[3], uR"("Session 1","Junior","4","BARS","3","A B","Club","8.123")"_s);
+    EXPECT_EQ(lines[4], uR"("Session 1","Junior","4","VAULT","1","Ana ""Flash"" Ames","Flip, ""City"" Gym East","9.400")"_s);
+    EXPECT_EQ(lines[5], u""_s);
 }
 
 TEST(ResultsCSV, KeysSortBySessionThenLabelDivisionAndLevel)
 {
-    ResultRow late = row(EventType::beam, "A", "4", 9);
+    ResultRow late = row(EventType::beam, u"A"_s, u"4"_s, 9);
     late.sessionName = QStringLiteral("Session 2");
-    ResultRow b5 = row(EventType::beam, "B", "5", 9);
-    ResultRow b10 = row(EventType::beam, "B", "10", 9);
-    ResultRow lower = row(EventType::beam, "a", "4", 9);
+    ResultRow b5 = row(EventType::beam, u"B"_s, u"5"_s, 9);
+    ResultRow b10 = row(EventType::beam, u"B"_s, u"10"_s, 9);
+    ResultRow lower = row(EventType::beam, u"a"_s, u"4"_s, 9);
     const QStringList lines = resultsCSV({late, lower, b5, b10}).split(u'\n');
     ASSERT_GE(lines.size(), 5);
-    EXPECT_TRUE(lines[1].startsWith(R"("Session 1","B","10")")); // plain text order: "10" < "5"
-    EXPECT_TRUE(lines[2].startsWith(R"("Session 1","B","5")"));
-    EXPECT_TRUE(lines[3].startsWith(R"("Session 1","a","4")")); // case-sensitive: "B" < "a"
-    EXPECT_TRUE(lines[4].startsWith(R"("Session 2")"));
+    EXPECT_TRUE(lines[1].startsWith(uR"("Session 1","B","10")"_s)); // plain text order: u"10"_s < u"5"_s
+    EXPECT_TRUE(lines[2].startsWith(uR"("Session 1","B","5")"_s));
+    EXPECT_TRUE(lines[3].startsWith(uR"("Session 1","a","4")"_s)); // case-sensitive: u"B"_s < u"a"_s
+    EXPECT_TRUE(lines[4].startsWith(uR"("Session 2")"_s));
 }
 
 TEST(ResultRowJson, RoundTripAndStrictReading)
 {
-    ResultRow r = row(EventType::floor, "Junior", "4", 9.125, "Ana Ames");
+    ResultRow r = row(EventType::floor, u"Junior"_s, u"4"_s, 9.125, u"Ana Ames"_s);
     const QByteArray text = encodeText(r);
     const ResultRow back = decodeText<ResultRow>(text);
     EXPECT_EQ(encodeText(back), text);
@@ -269,9 +270,9 @@ TEST(ResultRowJson, RoundTripAndStrictReading)
 
 TEST(PlainTextOrder, CodePointsOfComposedTextCaseSensitive)
 {
-    EXPECT_LT(comparePlainText("B", "a"), 0);
-    EXPECT_GT(comparePlainText("b", "B"), 0);
-    EXPECT_LT(comparePlainText("Ab", "Abc"), 0);
+    EXPECT_LT(comparePlainText(u"B"_s, u"a"_s), 0);
+    EXPECT_GT(comparePlainText(u"b"_s, u"B"_s), 0);
+    EXPECT_LT(comparePlainText(u"Ab"_s, u"Abc"_s), 0);
     // "é" composed and decomposed are the same text.
     EXPECT_EQ(comparePlainText(QString::fromUtf8("\xC3\xA9"), QString::fromUtf8("e\xCC\x81")), 0);
     // A character beyond U+FFFF comes after U+FF5E, unlike UTF-16 unit order.

@@ -5,6 +5,7 @@
 #include "model/ScoreIssue.h"
 
 using namespace corvexa;
+using namespace Qt::StringLiterals;
 using namespace corvexa::testing;
 
 namespace {
@@ -33,7 +34,7 @@ TEST(ScoreIssueJson, FullAndMinimalRoundTrip)
 {
     // The full text carries a lower-case judge id; it is written upper-case.
     const ScoreIssue full = decodeText<ScoreIssue>(kFull);
-    EXPECT_EQ(encodeText(full).toStdString(), QString::fromLatin1(kFull).replace("cccccccc", "CCCCCCCC").toStdString());
+    EXPECT_EQ(encodeText(full).toStdString(), QString::fromLatin1(kFull).replace(u"cccccccc"_s, u"CCCCCCCC"_s).toStdString());
     EXPECT_EQ(full.reason, IssueReason::scoreEditRequest);
     EXPECT_EQ(full.correctedValue, 9.05);
     expectRoundTrip<ScoreIssue>(kMinimal);

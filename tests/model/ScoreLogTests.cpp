@@ -7,6 +7,7 @@
 using corvexa::testing::withChange;
 
 using namespace corvexa;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -26,7 +27,7 @@ TEST(ScoreLogJson, FullAndMinimalRoundTripInDeclaredOrder)
     EXPECT_EQ(full.apparatus, EventType::beam);
     EXPECT_EQ(full.judgeSlot, JudgeSlot::B);
     ASSERT_EQ(full.corrections.size(), 1);
-    EXPECT_EQ(full.corrections[0].reason, "typo");
+    EXPECT_EQ(full.corrections[0].reason, u"typo"_s);
     const ScoreLog minimal = decodeText<ScoreLog>(kMinimal);
     EXPECT_FALSE(minimal.judgeName || minimal.correctedValue || minimal.correctedAt || minimal.correctionReason
                  || minimal.correctedByRole || minimal.correctedBy || minimal.judgeSlot);
@@ -85,10 +86,10 @@ TEST(ScoreLog, JudgeIdentityKeyShapes)
         QString expected;
     } cases[] = {
         {QString(), std::nullopt, judge},
-        {QString(), JudgeSlot::A, judge + "|slot:A"},
-        {QString(), JudgeSlot::B, judge + "|slot:B"},
-        {QStringLiteral("IPAD7"), JudgeSlot::A, judge + "|device:IPAD7"},
-        {QStringLiteral(" "), std::nullopt, judge + "|device: "},
+        {QString(), JudgeSlot::A, judge + u"|slot:A"_s},
+        {QString(), JudgeSlot::B, judge + u"|slot:B"_s},
+        {QStringLiteral("IPAD7"), JudgeSlot::A, judge + u"|device:IPAD7"_s},
+        {QStringLiteral(" "), std::nullopt, judge + u"|device: "_s},
     };
     for (const auto& c : cases) {
         log.deviceID = c.deviceID;
@@ -109,7 +110,7 @@ TEST(ScoreLog, ScratchMarkerValues)
     EXPECT_FALSE(marker.isCorrected);
     EXPECT_EQ(marker.correctedByRole, ScoreEditor::host);
     EXPECT_EQ(marker.correctedBy, QStringLiteral("HOST"));
-    EXPECT_EQ(marker.deviceID, "gym-mac");
+    EXPECT_EQ(marker.deviceID, u"gym-mac"_s);
     EXPECT_EQ(marker.sessionID, session);
     EXPECT_TRUE(marker.corrections.isEmpty());
     EXPECT_FALSE(marker.judgeName || marker.judgeSlot || marker.correctedValue);

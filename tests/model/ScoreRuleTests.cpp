@@ -6,6 +6,7 @@
 #include "model/ScoreRule.h"
 
 using namespace corvexa;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -128,10 +129,10 @@ TEST(ScoreRule, ThreeIdentitiesUseTheFirstTwoToAppearInEveryRun)
 
     const auto groups = groupLogsByJudgeIdentity(e.logs);
     ASSERT_EQ(groups.size(), 3);
-    EXPECT_TRUE(groups[0].first.endsWith("|device:D1"));
+    EXPECT_TRUE(groups[0].first.endsWith(u"|device:D1"_s));
     EXPECT_EQ(groups[0].second.size(), 2);
     EXPECT_EQ(groups[0].second[1].value, 7.0);
-    EXPECT_TRUE(groups[2].first.endsWith("|device:D3"));
+    EXPECT_TRUE(groups[2].first.endsWith(u"|device:D3"_s));
 }
 
 TEST(ScoreRule, AverageNeedsTwoValuesAndCountTwo)
@@ -146,8 +147,8 @@ TEST(ScoreRule, AverageNeedsTwoValuesAndCountTwo)
 
 TEST(Digest, KnownValuesAndUtf8)
 {
-    EXPECT_EQ(sha256Hex(QString()), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-    EXPECT_EQ(sha256Hex(QStringLiteral("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(sha256Hex(QString()), u"e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"_s);
+    EXPECT_EQ(sha256Hex(QStringLiteral("abc")), u"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"_s);
     // "é" is hashed as its two UTF-8 bytes C3 A9.
     const QString accented = QString::fromUtf8("\xC3\xA9");
     EXPECT_EQ(sha256Hex(accented), QString::fromLatin1(QCryptographicHash::hash("\xC3\xA9", QCryptographicHash::Sha256).toHex()));

@@ -6,6 +6,7 @@
 #include "model/Texts.h"
 
 using namespace corvexa;
+using namespace Qt::StringLiterals;
 using namespace corvexa::testing;
 
 namespace {
@@ -85,14 +86,14 @@ TEST(PersistentGroup, EqualityAndHashKeepAthleteOrder)
 TEST(PersistentGroup, AddedGroupIsNamedAfterTheCount)
 {
     const PersistentGroup first = PersistentGroup::added(0);
-    EXPECT_EQ(first.name, "Group 1");
+    EXPECT_EQ(first.name, u"Group 1"_s);
     EXPECT_FALSE(first.id.isNull());
     EXPECT_TRUE(first.athleteIDs.isEmpty());
     EXPECT_EQ(first.currentEvent, EventType::unassigned);
     EXPECT_EQ(first.status, GroupStatus::unassigned);
-    EXPECT_EQ(PersistentGroup::added(3).name, "Group 4");
+    EXPECT_EQ(PersistentGroup::added(3).name, u"Group 4"_s);
     setTranslations({{QStringLiteral("Group"), QStringLiteral("Grupo")}});
-    EXPECT_EQ(PersistentGroup::added(1).name, "Grupo 2");
+    EXPECT_EQ(PersistentGroup::added(1).name, u"Grupo 2"_s);
     clearTranslations();
     EXPECT_NE(PersistentGroup::added(0).id, first.id);
 }
@@ -135,7 +136,7 @@ TEST(MeetSession, FromWorkingGroups)
     for (const auto& c : cases) {
         const MeetSession s = MeetSession::fromWorkingGroups(QStringLiteral("Morning"), c.given, c.current, groups);
         EXPECT_EQ(s.startTime, c.expected);
-        EXPECT_EQ(s.name, "Morning");
+        EXPECT_EQ(s.name, u"Morning"_s);
         EXPECT_EQ(s.status, SessionStatus::planned);
         EXPECT_FALSE(s.id.isNull());
         EXPECT_EQ(s.groups, groups);

@@ -4,6 +4,7 @@
 #include "model/TeamAwardEntry.h"
 
 using namespace corvexa;
+using namespace Qt::StringLiterals;
 
 // Plain in-memory records: built field by field and copied whole.
 TEST(InMemoryRecords, TeamAwardEntryAndBatteryStatusHoldTheirFields)
@@ -17,7 +18,7 @@ TEST(InMemoryRecords, TeamAwardEntryAndBatteryStatusHoldTheirFields)
     entry.athletes[0].athlete.firstName = QStringLiteral("changed");
     ASSERT_EQ(copy.athletes.size(), 2);
     EXPECT_EQ(copy.athletes[0].athlete.id, ana.id);
-    EXPECT_EQ(copy.athletes[0].athlete.firstName, "Ana");
+    EXPECT_EQ(copy.athletes[0].athlete.firstName, u"Ana"_s);
     EXPECT_EQ(copy.athletes[0].score, 37.25);
     EXPECT_EQ(copy.total, 73.75);
 

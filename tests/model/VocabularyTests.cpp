@@ -8,6 +8,7 @@
 #include "model/ScoreLog.h"
 
 using namespace corvexa;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -64,12 +65,12 @@ TEST(Vocabulary, WrongLetterCaseIsNoValue)
 
 TEST(Vocabulary, NamesOrderAndProgramLists)
 {
-    EXPECT_EQ(displayName(EventType::allAround), "AA");
-    EXPECT_EQ(displayName(EventType::pommelHorse), "Pommel Horse");
-    EXPECT_EQ(shortName(EventType::pommelHorse), "Pommel");
-    EXPECT_EQ(displayName(EventType::parallelBars), "Parallel Bars");
-    EXPECT_EQ(shortName(EventType::parallelBars), "P-Bars");
-    EXPECT_EQ(shortName(EventType::highBar), "High Bar");
+    EXPECT_EQ(displayName(EventType::allAround), u"AA"_s);
+    EXPECT_EQ(displayName(EventType::pommelHorse), u"Pommel Horse"_s);
+    EXPECT_EQ(shortName(EventType::pommelHorse), u"Pommel"_s);
+    EXPECT_EQ(displayName(EventType::parallelBars), u"Parallel Bars"_s);
+    EXPECT_EQ(shortName(EventType::parallelBars), u"P-Bars"_s);
+    EXPECT_EQ(shortName(EventType::highBar), u"High Bar"_s);
 
     QList<EventType> set{EventType::highBar, EventType::allAround, EventType::vault, EventType::unassigned};
     std::sort(set.begin(), set.end());
@@ -84,7 +85,7 @@ TEST(Vocabulary, NamesOrderAndProgramLists)
                                 EventType::parallelBars, EventType::highBar}));
     EXPECT_EQ(allFederationTypes(),
               (QList<FederationType>{FederationType::usag, FederationType::nga, FederationType::aau, FederationType::fig}));
-    EXPECT_EQ(identifier(FederationType::aau), "AAU");
+    EXPECT_EQ(identifier(FederationType::aau), u"AAU"_s);
     EXPECT_EQ(allJudgeSlots(), (QList<JudgeSlot>{JudgeSlot::A, JudgeSlot::B}));
 }
 
@@ -118,6 +119,6 @@ TEST(Vocabulary, NextEventCyclesAndFallsBack)
 TEST(Vocabulary, FileTimestampFollowsThePattern)
 {
     Clock::setNowForTesting([] { return QDateTime(QDate(2025, 3, 8), QTime(14, 5, 59), Qt::LocalTime); });
-    EXPECT_EQ(fileTimestamp(), "2025-03-08_14-05");
+    EXPECT_EQ(fileTimestamp(), u"2025-03-08_14-05"_s);
     Clock::setNowForTesting({});
 }

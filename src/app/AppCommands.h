@@ -1,0 +1,37 @@
+#pragma once
+// The work of the menu commands that do more than post a notification or
+// open a window. They act on the shared objects at the moment they run,
+// whichever window is in front.
+
+#include <QObject>
+#include <QUrl>
+
+#include "ui/AppContext.h"
+
+class QWidget;
+
+namespace corvexa {
+
+class AppCommands : public QObject {
+    Q_OBJECT
+public:
+    // `dialogParent`: the window that alerts and panels belong to.
+    AppCommands(AppContext& context, QWidget* dialogParent);
+
+    // Opens the session-flow window for the dashboard's host controller;
+    // nothing before a dashboard was ever made.
+    void createGroups();
+    // Switches the scoreboard (the broadcast display) on.
+    void openScoreboard();
+    // Opens the online guide in the web browser.
+    void openOnlineGuide();
+
+    // The address of the online guide (the user default "onlineGuideURL").
+    static QUrl onlineGuideUrl();
+
+private:
+    AppContext& ctx_;
+    QWidget* dialogParent_;
+};
+
+} // namespace corvexa

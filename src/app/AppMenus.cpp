@@ -1,0 +1,135 @@
+#include "app/AppMenus.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "app/AppCommands.h"
+#include "model/Texts.h"
+#include "ui/CommandNotifications.h"
+#include "ui/SymbolIcon.h"
+#include "ui/WindowRegistry.h"
+
+namespace corvexa {
+
+namespace {
+
+QAction* addCommand(QMenu* menu, const QString& objectName, const QString& titleKey, const QString& symbol,
+                    const QKeySequence& shortcut = {})
+{
+    QAction* action = menu->addAction(localizedText(titleKey));
+    action->setObjectName(objectName);
+    if (!symbol.isEmpty())
+        action->setIcon(symbolIcon(symbol));
+    if (!shortcut.isEmpty())
+        action->setShortcut(shortcut);
+    return action;
+}
+
+void posts(QAction* action, const QString& notification)
+{
+    QObject::connect(action, &QAction::triggered, action, [notification] { postCommandNotification(notification); });
+}
+
+void opens(QAction* action, WindowRegistry& windows, const QString& id)
+{
+    QObject::connect(action, &QAction::triggered, action, [&windows, id] { windows.open(id); });
+}
+
+// Cut, Copy and Paste act on the focused text field.
+void forwardsToFocus(QAction* action, const char* slot)
+{
+    QObject::connect(action, &QAction::triggered, action, [slot] {
+        if (QWidget* focus = QApplication::focusWidget())
+            QMetaObject::invokeMethod(focus, slot);
+    });
+}
+
+} // namespace
+
+void installMenus(QMainWindow& window, AppContext& context, AppCommands& commands)
+{
+    QMenuBar* bar = window.menuBar();
+    WindowRegistry& windows = context.windows;
+
+    QMenu* file = bar->addMenu(localizedText(QStringLiteral("File")));
+    file->setObjectName(QStringLiteral("menu-file"));
+    posts(addCommand(file, QStringLiteral("action-projects"), QStringLiteral("Projects"), QStringLiteral("book.and.wrench")),
+          CommandNotification::openProject);
+    file->addSeparator();
+    posts(addCommand(file, QStringLiteral("action-import-csv"), QStringLiteral("Import CSV"),
+                     QStringLiteral("square.and.arrow.down")),
+          CommandNotification::importCSV);
+    file->addSeparator();
+    posts(addCommand(file, QStringLiteral("action-settings"), QStringLiteral("Settings"), QStringLiteral("gearshape")),
+          CommandNotification::openSettings);
+    file->addSeparator();
+    QAction* quit = addCommand(file, QStringLiteral("action-quit"), QStringLiteral("Quit Corvexa"), {},
+                               QKeySequence::Quit);
+    QObject::connect(quit, &QAction::triggered, &window, [&window] { window.close(); });
+
+    QMenu* edit = bar->addMenu(localizedText(QStringLiteral("Edit")));
+    edit->setObjectName(QStringLiteral("menu-edit"));
+    forwardsToFocus(addCommand(edit, QStringLiteral("action-cut"), QStringLiteral("Cut"), {}, QKeySequence::Cut), "cut");
+    forwardsToFocus(addCommand(edit, QStringLiteral("action-copy"), QStringLiteral("Copy"), {}, QKeySequence::Copy),
+                    "copy");
+    forwardsToFocus(addCommand(edit, QStringLiteral("action-paste"), QStringLiteral("Paste"), {}, QKeySequence::Paste),
+                    "paste");
+    edit->addSeparator();
+    opens(addCommand(edit, QStringLiteral("action-age-divisions"), QStringLiteral("Age Divisions"),
+                     QStringLiteral("calendar.badge.clock"), QKeySequence(QStringLiteral("Shift+Ctrl+D"))),
+          windows, QStringLiteral("age-divisions"));
+    QObject::connect(addCommand(edit, QStringLiteral("action-create-groups"), QStringLiteral("Create Groups"),
+                                QStringLiteral("circle.grid.cross"), QKeySequence(QStringLiteral("Shift+Ctrl+G"))),
+                     &QAction::triggered, &commands, &AppCommands::createGroups);
+    posts(addCommand(edit, QStringLiteral("action-create-session"), QStringLiteral("Create Session"),
+                     QStringLiteral("checkmark.seal.text.page"), QKeySequence(QStringLiteral("Shift+Ctrl+C"))),
+          CommandNotification::openSessionConfirmation);
+    posts(addCommand(edit, QStringLiteral("action-session-flow"), QStringLiteral("Session Flow"),
+                     QStringLiteral("figure.run.square.stack"), QKeySequence(QStringLiteral("Shift+Ctrl+F"))),
+          CommandNotification::openSessionsList);
+
+    QMenu* view = bar->addMenu(localizedText(QStringLiteral("View")));
+    view->setObjectName(QStringLiteral("menu-view"));
+    posts(addCommand(view, QStringLiteral("action-official-results"), QStringLiteral("Official Results"),
+                     QStringLiteral("list.number")),
+          CommandNotification::openOfficialResults);
+    posts(addCommand(view, QStringLiteral("action-awards"), QStringLiteral("Awards"), QStringLiteral("rosette")),
+          CommandNotification::openAwards);
+    posts(addCommand(view, QStringLiteral("action-public-preview"), QStringLiteral("Public Preview"),
+                     QStringLiteral("chart.xyaxis.line")),
+          CommandNotification::openPublicPreview);
+
+    QMenu* windowMenu = bar->addMenu(localizedText(QStringLiteral("Window")));
+    windowMenu->setObjectName(QStringLiteral("menu-window"));
+    QAction* minimize = addCommand(windowMenu, QStringLiteral("action-minimize"), QStringLiteral("Minimize"), {},
+                                   QKeySequence(QStringLiteral("Ctrl+M")));
+    QObject::connect(minimize, &QAction::triggered, &window, [] {
+        if (QWidget* active = QApplication::activeWindow())
+            active->showMinimized();
+    });
+    windowMenu->addSeparator();
+    opens(addCommand(windowMenu, QStringLiteral("action-window-main"), QStringLiteral("Corvexa"), {}), windows,
+          QStringLiteral("main-host-window"));
+    opens(addCommand(windowMenu, QStringLiteral("action-public-display"), QStringLiteral("Public Display"), {}),
+          windows, QStringLiteral("zelvo-public-display"));
+    opens(addCommand(windowMenu, QStringLiteral("action-warmup-timer"), QStringLiteral("Warmup Timer"), {}), windows,
+          QStringLiteral("public-timer"));
+    windowMenu->addSeparator();
+    QObject::connect(addCommand(windowMenu, QStringLiteral("action-open-scoreboard"), QStringLiteral("Open Scoreboard"),
+                                QStringLiteral("display.2")),
+                     &QAction::triggered, &commands, &AppCommands::openScoreboard);
+
+    QMenu* help = bar->addMenu(localizedText(QStringLiteral("Help")));
+    help->setObjectName(QStringLiteral("menu-help"));
+    posts(addCommand(help, QStringLiteral("action-corvexa-help"), QStringLiteral("Corvexa Help"),
+                     QStringLiteral("questionmark.circle")),
+          CommandNotification::openHelpOverlay);
+    QObject::connect(addCommand(help, QStringLiteral("action-online-guide"), QStringLiteral("Online Guide"),
+                                QStringLiteral("text.book.closed")),
+                     &QAction::triggered, &commands, &AppCommands::openOnlineGuide);
+}
+
+} // namespace corvexa

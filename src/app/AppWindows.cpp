@@ -1,0 +1,36 @@
+#include "app/AppWindows.h"
+
+#include "app/HostMainWindow.h"
+#include "app/PublicDisplayWindow.h"
+#include "app/WindowFrame.h"
+#include "ui/AppContext.h"
+#include "ui/WindowRegistry.h"
+
+namespace corvexa {
+
+void registerWindows(WindowRegistry& windows, AppContext& context)
+{
+    windows.add(QStringLiteral("main-host-window"), [&context] { return new HostMainWindow(context); });
+    windows.add(QStringLiteral("zelvo-public-display"), [&context] { return new PublicDisplayWindow(context); });
+
+    // The windows below get their views from the roster, sessions, display
+    // and printing folders; each frame holds its title and size.
+    windows.add(QStringLiteral("pro-filters"),
+                [] { return new WindowFrame(QStringLiteral("Filters"), QSize(360, 520)); });
+    windows.add(QStringLiteral("print-preview"),
+                [] { return new WindowFrame(QStringLiteral("Print Preview"), QSize(820, 900)); });
+    windows.add(QStringLiteral("coaches-panel"),
+                [] { return new WindowFrame(QStringLiteral("Coaches"), QSize(560, 520)); });
+    windows.add(QStringLiteral("age-divisions"),
+                [] { return new WindowFrame(QStringLiteral("Age Divisions"), QSize(900, 700)); });
+    windows.add(QStringLiteral("reports-center"),
+                [] { return new WindowFrame(QStringLiteral("Reports Center"), QSize(900, 700)); });
+    windows.add(QStringLiteral("judges-panel"),
+                [] { return new WindowFrame(QStringLiteral("Judges"), QSize(420, 500)); });
+    windows.add(QStringLiteral("public-timer"),
+                [] { return new WindowFrame(QStringLiteral("Warmup Timer"), QSize(500, 300)); });
+    windows.add(QStringLiteral("session-flow"),
+                [] { return new WindowFrame(QStringLiteral("Session Flow"), QSize(1000, 700)); });
+}
+
+} // namespace corvexa

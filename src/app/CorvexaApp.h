@@ -1,0 +1,64 @@
+#pragma once
+// The application entry: the shared objects every window gets (host
+// settings first, so the host controller reads the judge assignments they
+// cleaned; the print-preview state; the floating-panel flags; the host
+// controller with the default meet and beam as its event), the dialog seam,
+// the display-awake switch and the window registry, declared last so the
+// windows go before the host controller. start() opens the main window.
+
+#include <QObject>
+
+#include <memory>
+#include <optional>
+
+#include "link/HostLinkServer.h"
+#include "model/Meet.h"
+#include "ui/AppContext.h"
+#include "ui/FloatingPanelManager.h"
+#include "ui/HostSettings.h"
+#include "ui/PrintPreviewState.h"
+
+namespace corvexa {
+
+class Dialogs;
+class DisplayAwake;
+class HostController;
+class WindowRegistry;
+
+struct CorvexaAppOptions {
+    // The judge link's listening options; the defaults when none.
+    std::optional<HostLinkOptions> link;
+    // Seams for tests; the real dialogs and the D-Bus switch when null.
+    Dialogs* dialogs = nullptr;
+    DisplayAwake* displayAwake = nullptr;
+};
+
+class CorvexaApp : public QObject {
+    Q_OBJECT
+public:
+    explicit CorvexaApp(CorvexaAppOptions options = {});
+    ~CorvexaApp() override;
+
+    // The meet the host starts with: a new id, the localized "New Meet",
+    // draft, setup, starting now, the women's program with vault, bars, beam
+    // and floor, no federation, no judges or coaches.
+    static Meet makeDefaultMeet();
+
+    // Opens the main window; closing it ends the event loop.
+    void start();
+
+    AppContext& context() { return *context_; }
+    HostController& host() { return *host_; }
+
+private:
+    HostSettings hostSettings_;
+    PrintPreviewState previewState_;
+    FloatingPanelManager panelManager_;
+    std::unique_ptr<HostController> host_;
+    std::unique_ptr<Dialogs> ownDialogs_;
+    std::unique_ptr<DisplayAwake> ownDisplayAwake_;
+    std::unique_ptr<WindowRegistry> windows_;
+    std::unique_ptr<AppContext> context_;
+};
+
+} // namespace corvexa

@@ -1,0 +1,593 @@
+#include "app/HostDashboardView.h"
+
+#include <QFrame>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "app/PanelCard.h"
+#include "app/ScratchFloatingPanel.h"
+#include "host/HostController.h"
+#include "model/Json.h"
+#include "model/Log.h"
+#include "model/MeetDocumentStore.h"
+#include "model/NotificationCenter.h"
+#include "model/Texts.h"
+#include "ui/CommandNotifications.h"
+#include "ui/FloatingPanelManager.h"
+#include "ui/MacSplitView.h"
+#include "ui/NoticeCard.h"
+#include "ui/SymbolIcon.h"
+#include "ui/WindowRegistry.h"
+
+namespace corvexa {
+
+namespace {
+
+QPointer<HostController>& activeHost()
+{
+    static QPointer<HostController> host;
+    return host;
+}
+
+constexpr int kFrameStoreDelayMs = 50;
+constexpr int kIconSize = 18;
+
+QToolButton* headerButton(const QString& objectName, const QString& symbol, const QString& tooltipKey)
+{
+    auto* button = new QToolButton;
+    button->setObjectName(objectName);
+    button->setAutoRaise(true);
+    button->setIcon(symbolIcon(symbol));
+    button->setIconSize(QSize(kIconSize, kIconSize));
+    if (!tooltipKey.isEmpty())
+        button->setToolTip(localizedText(tooltipKey));
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
+
+QLabel* demoBadge(const QString& objectName)
+{
+    auto* label = new QLabel(localizedText(QStringLiteral("DEMO MODE")));
+    label->setObjectName(objectName);
+    QFont caption = label->font();
+    caption.setBold(true);
+    caption.setPointSizeF(caption.pointSizeF() * 0.85);
+    label->setFont(caption);
+    label->setStyleSheet(QStringLiteral("color: #ff9500;"));
+    return label;
+}
+
+QString rectText(const std::optional<QRect>& r)
+{
+    if (!r)
+        return QStringLiteral("nil");
+    return QStringLiteral("(%1, %2, %3, %4)").arg(r->x()).arg(r->y()).arg(r->width()).arg(r->height());
+}
+
+} // namespace
+
+HostController* activeHostController()
+{
+    return activeHost().data();
+}
+
+HostDashboardView::HostDashboardView(AppContext& context, QWidget* parent)
+    : QWidget(parent)
+    , ctx_(context)
+    , host_(context.host)
+    , projects_(MeetDocumentStore::shared().loadAll())
+{
+    setObjectName(QStringLiteral("host-dashboard"));
+    activeHost() = &host_;
+
+    // The panels' contents are filled in by their own views.
+    auto* entryPanel = new QWidget;
+    entryPanel->setObjectName(QStringLiteral("entry-panel"));
+    auto* gymnastsSetup = new QWidget;
+    gymnastsSetup->setObjectName(QStringLiteral("gymnasts-setup-container"));
+    auto* meetColumn = new QWidget;
+    auto* meetColumnLayout = new QVBoxLayout(meetColumn);
+    meetColumnLayout->setContentsMargins(0, 0, 0, 0);
+    meetColumnLayout->setSpacing(3);
+    auto* meetControl = new QWidget;
+    meetControl->setObjectName(QStringLiteral("meet-control-view"));
+    auto* scoreReview = new QWidget;
+    scoreReview->setObjectName(QStringLiteral("score-review-view"));
+    meetColumnLayout->addWidget(meetControl, 1);
+    meetColumnLayout->addWidget(scoreReview, 1);
+    auto* judgeAssignment = new QWidget;
+    judgeAssignment->setObjectName(QStringLiteral("judge-assignment-view"));
+
+    auto* setupCard = new PanelCard(ctx_.settings, QStringLiteral("setup"), makeSetupHeader(), entryPanel);
+    auto* gymnastsCard =
+        new PanelCard(ctx_.settings, QStringLiteral("gymnasts_setup"), makeGymnastsHeader(), gymnastsSetup);
+    auto* meetCard = new PanelCard(ctx_.settings, QStringLiteral("meet_control"), makeToolbar(), meetColumn);
+    auto* judgesCard = new PanelCard(ctx_.settings, QStringLiteral("judges"), nullptr, judgeAssignment);
+    cards_ = {setupCard, gymnastsCard, meetCard, judgesCard};
+    for (PanelCard* card : cards_)
+        card->setObjectName(QStringLiteral("card-") + card->titleKey());
+
+    setupArea_ = new MacSplitView(Qt::Horizontal, setupCard, gymnastsCard);
+    setupArea_->setObjectName(QStringLiteral("setup-area"));
+    meetArea_ = new MacSplitView(Qt::Horizontal, meetCard, judgesCard);
+    meetArea_->setObjectName(QStringLiteral("meet-area"));
+    grid_ = new MacSplitView(Qt::Vertical, setupArea_, meetArea_);
+    grid_->setObjectName(QStringLiteral("dashboard-grid"));
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(6, 0, 6, 6);
+    root->setSpacing(4);
+    auto* divider = new QFrame;
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Plain);
+    divider->setStyleSheet(QStringLiteral("color: rgba(0, 0, 0, 30);"));
+    root->addWidget(divider);
+    root->addWidget(grid_, 1);
+
+    // The notice banner: a band across the window that catches the clicks
+    // over it, with the card centred in it.
+    noticeBand_ = new QWidget(this);
+    noticeBand_->setObjectName(QStringLiteral("notice-band"));
+    auto* band = new QHBoxLayout(noticeBand_);
+    band->setContentsMargins(0, 0, 0, 0);
+    notice_ = new NoticeCard(host_, noticeBand_);
+    notice_->setMinimumWidth(360);
+    band->addStretch(1);
+    band->addWidget(notice_);
+    band->addStretch(1);
+
+    connect(&host_, &HostController::meetChanged, this, &HostDashboardView::scheduleRefresh);
+    connect(&host_, &HostController::isDemoModeChanged, this, &HostDashboardView::scheduleRefresh);
+    connect(&host_, &HostController::systemNoticeChanged, this, &HostDashboardView::refresh);
+    observeCommands();
+    applyLayout();
+    refresh();
+}
+
+HostDashboardView::~HostDashboardView() = default;
+
+// ---- Header controls --------------------------------------------------------
+
+QWidget* HostDashboardView::makeSetupHeader()
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    setupFocus_ = headerButton(QStringLiteral("setup-focus-toggle"), QStringLiteral("rectangle.expand.vertical"), {});
+    connect(setupFocus_, &QToolButton::clicked, this, &HostDashboardView::toggleSetupFocus);
+    help_ = headerButton(QStringLiteral("help-button"), QStringLiteral("questionmark.circle"), QStringLiteral("Help"));
+    connect(help_, &QToolButton::clicked, this, [this] { setHelpStep(HostHelpStep::importAthletes); });
+    layout->addWidget(setupFocus_);
+    layout->addStretch(1);
+    layout->addWidget(help_);
+    return row;
+}
+
+QWidget* HostDashboardView::makeGymnastsHeader()
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    labels_ = headerButton(QStringLiteral("labels-button"), QStringLiteral("tag"), QStringLiteral("Labels / Tags"));
+    connect(labels_, &QToolButton::clicked, this, [this] { ctx_.windows.open(QStringLiteral("reports-center")); });
+    sessions_ = headerButton(QStringLiteral("sessions-button"), QStringLiteral("figure.run.square.stack"),
+                             QStringLiteral("Sessions"));
+    connect(sessions_, &QToolButton::clicked, this, [this] { showSheet(DashboardSheetKind::sessionFlow); });
+    auto* scratch = new QToolButton;
+    scratch->setObjectName(QStringLiteral("scratch-button"));
+    scratch->setText(localizedText(QStringLiteral("SCR")));
+    scratch->setToolTip(localizedText(QStringLiteral("Scratch")));
+    QFont small = scratch->font();
+    small.setPixelSize(11);
+    scratch->setFont(small);
+    scratch->setStyleSheet(QStringLiteral(
+        "QToolButton { padding: 2px 6px; border-radius: 6px; background: rgba(255, 255, 255, 140);"
+        " border: 1px solid rgba(0, 0, 0, 30); }"
+        "QToolButton:pressed { background: rgba(0, 0, 0, 40); }"));
+    connect(scratch, &QToolButton::clicked, this, [this] { ctx_.panels.setShowScratch(true); });
+    gymnastsDemo_ = demoBadge(QStringLiteral("gymnasts-demo-badge"));
+    assignToEvents_ = headerButton(QStringLiteral("assign-to-events-button"), QStringLiteral("sidebar.left"),
+                                   QStringLiteral("Show / Hide Assign to Events"));
+    connect(assignToEvents_, &QToolButton::clicked, this,
+            [this] { ctx_.panels.setShowGymnastEvents(!ctx_.panels.showGymnastEvents()); });
+    connect(&ctx_.panels, &FloatingPanelManager::showGymnastEventsChanged, this, [this] {
+        assignToEvents_->setIcon(symbolIcon(ctx_.panels.showGymnastEvents() ? QStringLiteral("sidebar.right")
+                                                                            : QStringLiteral("sidebar.left")));
+    });
+    layout->addWidget(labels_);
+    layout->addWidget(sessions_);
+    layout->addWidget(scratch);
+    layout->addWidget(gymnastsDemo_);
+    layout->addStretch(1);
+    layout->addWidget(assignToEvents_);
+    return row;
+}
+
+QWidget* HostDashboardView::makeToolbar()
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    meetFocus_ = headerButton(QStringLiteral("meet-focus-toggle"), QStringLiteral("rectangle.expand.vertical"), {});
+    connect(meetFocus_, &QToolButton::clicked, this, &HostDashboardView::toggleMeetFocus);
+    meetButton_ = new QPushButton;
+    meetButton_->setObjectName(QStringLiteral("meet-button"));
+    meetButton_->setGraphicsEffect(new QGraphicsOpacityEffect(meetButton_));
+    connect(meetButton_, &QPushButton::clicked, this, [this] { setShowConfirm(true); });
+    auto* awards = headerButton(QStringLiteral("awards-button"), QStringLiteral("rosette"), QStringLiteral("Awards Results"));
+    connect(awards, &QToolButton::clicked, this, [this] { showSheet(DashboardSheetKind::awards); });
+    auto* preview = headerButton(QStringLiteral("public-preview-button"), QStringLiteral("chart.xyaxis.line"),
+                                 QStringLiteral("Public Preview"));
+    connect(preview, &QToolButton::clicked, this,
+            [] { postCommandNotification(CommandNotification::openPublicPreview); });
+    auto* results = headerButton(QStringLiteral("official-results-button"), QStringLiteral("list.number"),
+                                 QStringLiteral("Official Results"));
+    connect(results, &QToolButton::clicked, this,
+            [] { postCommandNotification(CommandNotification::openOfficialResults); });
+    toolbarDemo_ = demoBadge(QStringLiteral("toolbar-demo-badge"));
+    layout->addWidget(meetFocus_);
+    layout->addWidget(meetButton_);
+    layout->addWidget(awards);
+    layout->addWidget(preview);
+    layout->addWidget(results);
+    layout->addWidget(toolbarDemo_);
+    layout->addStretch(1);
+    return row;
+}
+
+// ---- Notifications -----------------------------------------------------------
+
+void HostDashboardView::observeCommands()
+{
+    auto& center = NotificationCenter::instance();
+    center.observe(CommandNotification::openAwards, this, [this](const Notification&) {
+        showSheet(DashboardSheetKind::awards);
+    });
+    center.observe(CommandNotification::openSessionConfirmation, this, [this](const Notification&) {
+        logLine(QStringLiteral("[HostDashboardView] Notification .openSessionConfirmation received"));
+        const auto active = host_.activeSessionID();
+        logLine(QStringLiteral("[HostDashboardView] setting activeSheet = .sessionConfirmation | sessions.count=")
+                + QString::number(host_.sessions().size()) + QStringLiteral(" currentEditingSessionName=")
+                + host_.currentEditingSessionName() + QStringLiteral(" activeSessionID=")
+                + (active ? uuidText(*active) : QStringLiteral("nil")));
+        setActiveSheet(DashboardSheet{DashboardSheetKind::sessionConfirmation, std::nullopt});
+    });
+    center.observe(CommandNotification::openSessionsList, this, [this](const Notification&) {
+        showSheet(DashboardSheetKind::sessionFlow);
+    });
+    center.observe(CommandNotification::projectSaved, this, [this](const Notification&) { reloadProjects(); });
+    center.observe(CommandNotification::openHelpOverlay, this, [this](const Notification&) {
+        setHelpStep(HostHelpStep::importAthletes);
+    });
+    center.observe(CommandNotification::importCSV, this, [this](const Notification&) { setIsImportingCSV(true); });
+    center.observe(CommandNotification::openSettings, this, [this](const Notification&) { setShowSettings(true); });
+    center.observe(CommandNotification::openOfficialResults, this, [this](const Notification&) {
+        showSheet(DashboardSheetKind::results);
+    });
+    center.observe(CommandNotification::openPublicPreview, this, [this](const Notification&) {
+        showSheet(DashboardSheetKind::publicPreview);
+    });
+}
+
+// ---- State -------------------------------------------------------------------
+
+void HostDashboardView::reloadProjects()
+{
+    projects_ = MeetDocumentStore::shared().loadAll();
+    Q_EMIT projectsChanged();
+}
+
+void HostDashboardView::setActiveSheet(const std::optional<DashboardSheet>& sheet)
+{
+    activeSheet_ = sheet;
+    Q_EMIT activeSheetChanged();
+}
+
+void HostDashboardView::showSheet(DashboardSheetKind kind)
+{
+    setActiveSheet(DashboardSheet{kind, std::nullopt});
+}
+
+void HostDashboardView::setEditingAthlete(const std::optional<Athlete>& athlete)
+{
+    editingAthlete_ = athlete;
+    Q_EMIT editingAthleteChanged();
+}
+
+void HostDashboardView::setErrorMessage(const std::optional<QString>& message)
+{
+    errorMessage_ = message;
+    Q_EMIT errorMessageChanged();
+}
+
+void HostDashboardView::setHelpStep(std::optional<HostHelpStep> step)
+{
+    // Every target of the tour is on screen only in the split layout.
+    if (step && (isSetupExpanded_ || isMeetExpanded_)) {
+        isSetupExpanded_ = false;
+        isMeetExpanded_ = false;
+        applyLayout();
+    }
+    helpStep_ = step;
+    Q_EMIT helpStepChanged();
+    if (hasAppeared_)
+        reportFrames();
+}
+
+void HostDashboardView::advanceHelpStep()
+{
+    setHelpStep(helpStep_ ? nextHelpStep(*helpStep_) : std::nullopt);
+}
+
+std::optional<QRect> HostDashboardView::helpTargetFrame(HostHelpStep step) const
+{
+    switch (step) {
+    case HostHelpStep::importAthletes: return frame(HelpFrame::setupPanel);
+    case HostHelpStep::gymnastSetup: return frame(HelpFrame::gymnastSetup);
+    case HostHelpStep::createSession: {
+        const auto target = frame(HelpFrame::sessionsButton);
+        logLine(QStringLiteral("Step: createSession Frame: ") + rectText(target));
+        return target;
+    }
+    case HostHelpStep::assignSession: {
+        const auto target = frame(HelpFrame::assignToEventsButton);
+        return target ? target : frame(HelpFrame::gymnastSetup);
+    }
+    case HostHelpStep::activateSession: {
+        const auto target = frame(HelpFrame::smartFilterButton);
+        return target ? target : frame(HelpFrame::gymnastSetup);
+    }
+    case HostHelpStep::assignJudges: return frame(HelpFrame::judgesPanel);
+    case HostHelpStep::startMeet: return frame(HelpFrame::meetControlPanel);
+    }
+    return std::nullopt;
+}
+
+void HostDashboardView::toggleSetupFocus()
+{
+    isMeetExpanded_ = false;
+    isSetupExpanded_ = !isSetupExpanded_;
+    applyLayout();
+}
+
+void HostDashboardView::toggleMeetFocus()
+{
+    isSetupExpanded_ = false;
+    isMeetExpanded_ = !isMeetExpanded_;
+    applyLayout();
+}
+
+void HostDashboardView::setExpandedPanel(ExpandedPanel panel)
+{
+    expandedPanel_ = panel;
+    Q_EMIT expandedPanelChanged();
+}
+
+void HostDashboardView::setShowScratchSheet(bool show)
+{
+    showScratchSheet_ = show;
+    if (show && !scratch_) {
+        scratch_ = new ScratchFloatingPanel(host_, this);
+        connect(scratch_, &ScratchFloatingPanel::closeRequested, this, [this] { setShowScratchSheet(false); });
+        connect(scratch_, &ScratchFloatingPanel::offsetChanged, this, &HostDashboardView::placeOverlays);
+        scratch_->show();
+    } else if (!show && scratch_) {
+        scratch_->hide();
+        scratch_->deleteLater();
+        scratch_ = nullptr;
+    }
+    placeOverlays();
+    Q_EMIT showScratchSheetChanged();
+}
+
+void HostDashboardView::setIsImportingCSV(bool value)
+{
+    isImportingCSV_ = value;
+    Q_EMIT isImportingCSVChanged();
+}
+
+void HostDashboardView::setShowSettings(bool value)
+{
+    showSettings_ = value;
+    Q_EMIT showSettingsChanged();
+}
+
+void HostDashboardView::setShowConfirm(bool value)
+{
+    showConfirm_ = value;
+    Q_EMIT showConfirmChanged();
+}
+
+QString HostDashboardView::meetButtonTitle() const
+{
+    switch (host_.meet().phase) {
+    case MeetPhase::setup: return localizedText(QStringLiteral("START MEET"));
+    case MeetPhase::live: return localizedText(QStringLiteral("END MEET"));
+    case MeetPhase::completed: return localizedText(QStringLiteral("MEET COMPLETED"));
+    case MeetPhase::locked: return localizedText(QStringLiteral("MEET LOCKED"));
+    }
+    return {};
+}
+
+bool HostDashboardView::isMeetButtonEnabled() const
+{
+    const MeetPhase phase = host_.meet().phase;
+    return phase == MeetPhase::setup || phase == MeetPhase::live;
+}
+
+PanelCard* HostDashboardView::card(const QString& titleKey) const
+{
+    for (PanelCard* c : cards_)
+        if (c->titleKey() == titleKey)
+            return c;
+    return nullptr;
+}
+
+// ---- Help-tour rectangles -----------------------------------------------------
+
+std::optional<QRect> HostDashboardView::frame(HelpFrame target) const
+{
+    const auto it = frames_.constFind(target);
+    return it == frames_.cend() ? std::nullopt : std::optional<QRect>(*it);
+}
+
+void HostDashboardView::captureFrame(HelpFrame target, const QRectF& measured)
+{
+    const QRect rounded(int(std::round(measured.x())), int(std::round(measured.y())), int(std::round(measured.width())),
+                        int(std::round(measured.height())));
+    if (frame(target) == rounded)
+        return;
+    QTimer::singleShot(kFrameStoreDelayMs, this, [this, target, rounded] {
+        frames_.insert(target, rounded);
+        Q_EMIT frameStored(target);
+    });
+}
+
+QRect HostDashboardView::windowRect(const QWidget* widget)
+{
+    return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+}
+
+void HostDashboardView::reportFrames(bool judgesOnly)
+{
+    QTimer::singleShot(0, this, [this, judgesOnly] {
+        const QList<QPair<HelpFrame, QWidget*>> targets{
+            {HelpFrame::judgesPanel, card(QStringLiteral("judges"))},
+            {HelpFrame::meetControlPanel, card(QStringLiteral("meet_control"))},
+            {HelpFrame::setupPanel, card(QStringLiteral("setup"))},
+            {HelpFrame::gymnastSetup, card(QStringLiteral("gymnasts_setup"))},
+            {HelpFrame::sessionsButton, sessions_},
+            {HelpFrame::assignToEventsButton, assignToEvents_},
+            {HelpFrame::smartFilterButton, labels_},
+        };
+        for (const auto& [target, widget] : targets) {
+            if (judgesOnly && target != HelpFrame::judgesPanel)
+                continue;
+            if (widget && widget->isVisibleTo(window()))
+                captureFrame(target, windowRect(widget));
+        }
+    });
+}
+
+void HostDashboardView::storeFrameNextTurn(HelpFrame target, QWidget* widget)
+{
+    QTimer::singleShot(0, this, [this, target, widget] {
+        if (!widget->isVisibleTo(window()))
+            return;
+        frames_.insert(target, windowRect(widget));
+        Q_EMIT frameStored(target);
+    });
+}
+
+// ---- Layout and refresh ---------------------------------------------------------
+
+void HostDashboardView::applyLayout()
+{
+    const bool showSetup = isSetupExpanded_ || !isMeetExpanded_;
+    const bool showMeet = !isSetupExpanded_;
+    setupArea_->setVisible(showSetup);
+    meetArea_->setVisible(showMeet);
+    if (showSetup && showMeet) // back to the split: the divider starts again at 60 %
+        QTimer::singleShot(0, grid_, [grid = grid_] { grid->applyDividerRule(false); });
+    setupFocus_->setIcon(symbolIcon(isSetupExpanded_ ? QStringLiteral("rectangle.compress.vertical")
+                                                     : QStringLiteral("rectangle.expand.vertical")));
+    meetFocus_->setIcon(symbolIcon(isMeetExpanded_ ? QStringLiteral("rectangle.compress.vertical")
+                                                   : QStringLiteral("rectangle.expand.vertical")));
+    help_->setVisible(!isSetupExpanded_ && !isMeetExpanded_);
+    Q_EMIT layoutChanged();
+    if (hasAppeared_)
+        reportFrames(true);
+}
+
+void HostDashboardView::scheduleRefresh()
+{
+    if (refreshQueued_)
+        return;
+    refreshQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        refreshQueued_ = false;
+        refresh();
+    });
+}
+
+void HostDashboardView::refresh()
+{
+    const MeetPhase phase = host_.meet().phase;
+    meetButton_->setText(meetButtonTitle());
+    QString symbol;
+    QString tint;
+    switch (phase) {
+    case MeetPhase::setup:
+        symbol = QStringLiteral("play.fill");
+        tint = QStringLiteral("#5856d6");
+        break;
+    case MeetPhase::live:
+        symbol = QStringLiteral("stop.fill");
+        tint = QStringLiteral("#ff3b30");
+        break;
+    case MeetPhase::completed:
+        symbol = QStringLiteral("checkmark.seal.fill");
+        tint = QStringLiteral("#8e8e93");
+        break;
+    case MeetPhase::locked:
+        symbol = QStringLiteral("lock.fill");
+        tint = QStringLiteral("#8e8e93");
+        break;
+    }
+    meetButton_->setIcon(symbolIcon(symbol, Qt::white, 14));
+    meetButton_->setStyleSheet(QStringLiteral("QPushButton { color: white; font-weight: 600; border-radius: 6px;"
+                                              " padding: 4px 12px; background: %1; }")
+                                   .arg(tint));
+    meetButton_->setEnabled(isMeetButtonEnabled());
+    static_cast<QGraphicsOpacityEffect*>(meetButton_->graphicsEffect())->setOpacity(isMeetButtonEnabled() ? 1.0 : 0.45);
+    gymnastsDemo_->setVisible(host_.isDemoMode());
+    toolbarDemo_->setVisible(host_.isDemoMode());
+    noticeBand_->setVisible(host_.systemNotice().has_value());
+    placeOverlays();
+}
+
+void HostDashboardView::placeOverlays()
+{
+    if (noticeBand_->isVisible()) {
+        const int height = noticeBand_->sizeHint().height();
+        noticeBand_->setGeometry(0, 40, width(), height);
+        noticeBand_->raise();
+    }
+    if (scratch_) {
+        const QSize size = scratch_->sizeHint();
+        const QPoint centre((width() - size.width()) / 2, (height() - size.height()) / 2);
+        scratch_->setGeometry(QRect(centre + scratch_->offset() + scratch_->dragOffset(), size));
+        scratch_->raise();
+    }
+}
+
+void HostDashboardView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!hasAppeared_) {
+        hasAppeared_ = true;
+        reportFrames();
+        storeFrameNextTurn(HelpFrame::assignJudgesButton, card(QStringLiteral("judges"))->titleLabel());
+        storeFrameNextTurn(HelpFrame::startMeetButton, meetButton_);
+    }
+    placeOverlays();
+}
+
+void HostDashboardView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeOverlays();
+}
+
+} // namespace corvexa

@@ -1,0 +1,74 @@
+#include "app/PublicDisplayWindow.h"
+
+#include <QHBoxLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "host/HostController.h"
+#include "model/Texts.h"
+#include "ui/NoticeCard.h"
+
+namespace corvexa {
+
+PublicDisplayWindow::PublicDisplayWindow(AppContext& context, QWidget* parent)
+    : QWidget(parent)
+    , ctx_(context)
+    , noticeBand_(new QWidget(this))
+    , notice_(new NoticeCard(context.host, noticeBand_))
+{
+    setWindowTitle(localizedText(QStringLiteral("Public Display")));
+    setAutoFillBackground(true);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    black.setColor(QPalette::WindowText, Qt::white);
+    setPalette(black);
+    resize(1280, 800);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto* band = new QHBoxLayout(noticeBand_);
+    band->setContentsMargins(0, 0, 0, 0);
+    band->addStretch(1);
+    band->addWidget(notice_);
+    band->addStretch(1);
+    notice_->setMinimumWidth(360);
+    connect(&ctx_.host, &HostController::systemNoticeChanged, this, &PublicDisplayWindow::placeNotice);
+    placeNotice();
+}
+
+void PublicDisplayWindow::setBoard(QWidget* board)
+{
+    if (board_)
+        board_->deleteLater();
+    board_ = board;
+    if (board)
+        layout()->addWidget(board);
+    noticeBand_->raise();
+}
+
+void PublicDisplayWindow::placeNotice()
+{
+    const bool shown = ctx_.host.systemNotice().has_value();
+    noticeBand_->setVisible(shown);
+    if (shown) {
+        noticeBand_->setGeometry(0, 40, width(), noticeBand_->sizeHint().height());
+        noticeBand_->raise();
+    }
+}
+
+void PublicDisplayWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    QTimer::singleShot(kFullScreenDelayMs, this, [this] {
+        if (isVisible() && !isFullScreen())
+            showFullScreen();
+    });
+}
+
+void PublicDisplayWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeNotice();
+}
+
+} // namespace corvexa

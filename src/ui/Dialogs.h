@@ -1,0 +1,69 @@
+#pragma once
+// The one seam for alerts, questions, file panels and the print dialog.
+//
+// Views never call QMessageBox, QFileDialog or QPrintDialog themselves: they
+// ask a Dialogs. QtDialogs shows the real ones; tests hand a scripted one
+// that answers at once, so no test ever blocks.
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QPrinter;
+class QWidget;
+
+namespace corvexa {
+
+// An alert with one button.
+struct Message {
+    QString title;
+    QString text;
+    QString button = QStringLiteral("OK");
+    bool isWarning = false;
+};
+
+// A question with its buttons, left to right as the platform lays them out.
+struct Question {
+    QString title;
+    QString text;
+    QStringList buttons;       // at least one
+    int cancelButton = -1;     // the button Escape chooses; -1: none
+    int defaultButton = -1;    // the button Return chooses; -1: none
+    int destructiveButton = -1; // drawn as destructive; -1: none
+};
+
+// An open or save panel.
+struct FilePanel {
+    QString title;
+    QString directory;      // starting folder; empty: the platform's choice
+    QString suggestedName;  // the save panel's name field
+    QStringList nameFilters; // e.g. "CSV files (*.csv)"
+    QString defaultSuffix;  // added to a chosen name without one, e.g. "csv"
+};
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // An alert with one button; returns when it is closed.
+    virtual void inform(QWidget* parent, const Message& m) = 0;
+    // The chosen button's index; -1 when the question was cancelled.
+    virtual int ask(QWidget* parent, const Question& q) = 0;
+    // The chosen file; no value when cancelled.
+    virtual std::optional<QString> openFile(QWidget* parent, const FilePanel& p) = 0;
+    virtual std::optional<QString> saveFile(QWidget* parent, const FilePanel& p) = 0;
+    // The print dialog for `printer`; true when the director chose to print.
+    virtual bool print(QWidget* parent, QPrinter& printer) = 0;
+};
+
+// The real dialogs of the platform (modal, in a nested event loop).
+class QtDialogs : public Dialogs {
+public:
+    void inform(QWidget* parent, const Message& m) override;
+    int ask(QWidget* parent, const Question& q) override;
+    std::optional<QString> openFile(QWidget* parent, const FilePanel& p) override;
+    std::optional<QString> saveFile(QWidget* parent, const FilePanel& p) override;
+    bool print(QWidget* parent, QPrinter& printer) override;
+};
+
+} // namespace corvexa

@@ -1,0 +1,82 @@
+#include "ui/GlassPanel.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace corvexa {
+
+void paintPanelBackground(QPainter& painter, const QRectF& rect, BackgroundStyle style, const QColor& windowColor)
+{
+    QPainterPath shape;
+    shape.addRoundedRect(rect, GlassPanel::kCornerRadius, GlassPanel::kCornerRadius);
+    switch (style) {
+    case BackgroundStyle::glass: {
+        // No behind-window blur here: a translucent frosted fill.
+        QLinearGradient frost(rect.topLeft(), rect.bottomLeft());
+        frost.setColorAt(0, QColor(255, 255, 255, 150));
+        frost.setColorAt(1, QColor(236, 238, 244, 120));
+        painter.fillPath(shape, frost);
+        break;
+    }
+    case BackgroundStyle::gray: painter.fillPath(shape, windowColor); break;
+    case BackgroundStyle::yellow: painter.fillPath(shape, QColor::fromRgbF(1.0f, 0.8f, 0.0f, 0.18f)); break;
+    case BackgroundStyle::dark: painter.fillPath(shape, QColor::fromRgbF(0, 0, 0, 0.25f)); break;
+    case BackgroundStyle::violet: {
+        QLinearGradient gradient(rect.topLeft(), rect.bottomRight());
+        gradient.setColorAt(0, QColor::fromRgbF(0.69f, 0.32f, 0.87f, 0.35f));
+        gradient.setColorAt(0.5, QColor::fromRgbF(0.35f, 0.34f, 0.84f, 0.25f));
+        gradient.setColorAt(1, QColor::fromRgbF(0.0f, 0.48f, 1.0f, 0.20f));
+        painter.fillPath(shape, gradient);
+        break;
+    }
+    }
+}
+
+GlassPanel::GlassPanel(HostSettings& settings, QWidget* content, QWidget* parent)
+    : QWidget(parent)
+    , settings_(settings)
+    , style_(settings.backgroundStyle())
+    , layout_(new QVBoxLayout(this))
+{
+    layout_->setContentsMargins(kOuterSpace, kOuterSpace, kOuterSpace, kOuterSpace + 2);
+    layout_->setSpacing(0);
+    if (content)
+        setContent(content);
+    connect(&settings_, &HostSettings::backgroundStyleChanged, this, [this] {
+        style_ = settings_.backgroundStyle();
+        update();
+    });
+}
+
+void GlassPanel::setContent(QWidget* content)
+{
+    if (content_)
+        content_->deleteLater();
+    content_ = content;
+    if (content)
+        layout_->addWidget(content);
+}
+
+void GlassPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(rect()).adjusted(kOuterSpace, kOuterSpace, -kOuterSpace, -kOuterSpace);
+    // Shadow: black at 15 %, soft, 2 points down.
+    for (int i = 4; i >= 1; --i) {
+        QPainterPath halo;
+        const qreal grow = i * 1.2;
+        halo.addRoundedRect(card.translated(0, 2).adjusted(-grow, -grow, grow, grow), kCornerRadius + grow,
+                            kCornerRadius + grow);
+        painter.fillPath(halo, QColor(0, 0, 0, 10));
+    }
+    paintPanelBackground(painter, card, style_, palette().color(QPalette::Window));
+    QPainterPath border;
+    border.addRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius, kCornerRadius);
+    painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.15f), 1));
+    painter.drawPath(border);
+}
+
+} // namespace corvexa

@@ -1,0 +1,105 @@
+#include "ui/NoticeCard.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "host/HostController.h"
+#include "model/Texts.h"
+#include "ui/SymbolIcon.h"
+
+namespace corvexa {
+
+NoticeCard::NoticeCard(HostController& host, QWidget* parent)
+    : QWidget(parent)
+    , host_(host)
+    , icon_(new QLabel(this))
+    , title_(new QLabel(localizedText(QStringLiteral("Corvexa")), this))
+    , message_(new QLabel(this))
+    , close_(new QToolButton(this))
+{
+    setObjectName(QStringLiteral("notice-card"));
+    // Dark text on the light card, whatever window it sits in.
+    QPalette ink = palette();
+    ink.setColor(QPalette::WindowText, Qt::black);
+    ink.setColor(QPalette::Text, Qt::black);
+    setPalette(ink);
+    setMaximumWidth(440);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+
+    icon_->setPixmap(symbolIcon(QStringLiteral("checkmark.circle.fill"), QColor(88, 86, 214), 40).pixmap(40, 40));
+    icon_->setAlignment(Qt::AlignCenter);
+    QFont titleFont = title_->font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.35);
+    titleFont.setWeight(QFont::DemiBold);
+    title_->setFont(titleFont);
+    title_->setAlignment(Qt::AlignCenter);
+    message_->setObjectName(QStringLiteral("notice-message"));
+    message_->setAlignment(Qt::AlignCenter);
+    message_->setWordWrap(true);
+    message_->setStyleSheet(QStringLiteral("color: black;"));
+    close_->setObjectName(QStringLiteral("notice-close"));
+    close_->setIcon(symbolIcon(QStringLiteral("xmark.circle.fill"), QColor(20, 20, 20), 20));
+    close_->setIconSize(QSize(20, 20));
+    close_->setAutoRaise(true);
+    close_->setToolTip(localizedText(QStringLiteral("Close")));
+    connect(close_, &QToolButton::clicked, this, [this] { host_.setSystemNotice(std::nullopt); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 12, 24, 24);
+    layout->setSpacing(14);
+    auto* top = new QHBoxLayout;
+    top->addStretch();
+    top->addWidget(close_);
+    layout->addLayout(top);
+    layout->addWidget(icon_);
+    layout->addWidget(title_);
+    layout->addWidget(message_);
+
+    connect(&host_, &HostController::systemNoticeChanged, this, &NoticeCard::refresh);
+    refresh();
+}
+
+QString NoticeCard::message() const
+{
+    return message_->text();
+}
+
+void NoticeCard::refresh()
+{
+    const auto& notice = host_.systemNotice();
+    message_->setText(notice ? notice->message : QString());
+    if (parentWidget()) // never a window of its own
+        setVisible(notice.has_value());
+}
+
+bool NoticeCard::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::ParentChange)
+        refresh();
+    return handled;
+}
+
+void NoticeCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(rect()).adjusted(6, 2, -6, -10);
+    for (int i = 5; i >= 1; --i) {
+        QPainterPath halo;
+        halo.addRoundedRect(card.translated(0, 4).adjusted(-i, -i, i, i), 20 + i, 20 + i);
+        painter.fillPath(halo, QColor(0, 0, 0, 6));
+    }
+    QPainterPath shape;
+    shape.addRoundedRect(card, 20, 20);
+    painter.fillPath(shape, QColor(248, 248, 250, 250));
+    painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.35f), 1));
+    painter.drawPath(shape);
+}
+
+} // namespace corvexa

@@ -1,0 +1,70 @@
+#pragma once
+// The whole application in process: a CorvexaApp on the loopback link with
+// scripted dialogs and a counting display-awake switch.
+
+#include <QAction>
+#include <QApplication>
+#include <QSignalSpy>
+
+#include "../support/GuiTestContext.h"
+#include "app/CorvexaApp.h"
+#include "app/HostDashboardView.h"
+#include "app/HostMainWindow.h"
+#include "ui/WindowRegistry.h"
+
+namespace corvexa::testing {
+
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetHostEnvironment();
+        Settings::remove(HostSettings::kBackgroundStyleKey);
+        CorvexaAppOptions options;
+        options.link = loopbackHostOptions();
+        options.dialogs = &dialogs_;
+        options.displayAwake = &awake_;
+        app_ = std::make_unique<CorvexaApp>(options);
+    }
+    void TearDown() override
+    {
+        app_.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Starts the application and returns its main window.
+    HostMainWindow* start()
+    {
+        app_->start();
+        return mainWindow();
+    }
+    HostMainWindow* mainWindow()
+    {
+        return qobject_cast<HostMainWindow*>(ctx().windows.find(QStringLiteral("main-host-window")));
+    }
+    HostDashboardView* dashboard() { return mainWindow() ? mainWindow()->dashboard() : nullptr; }
+    QAction* action(const QString& name)
+    {
+        return mainWindow() ? mainWindow()->findChild<QAction*>(name) : nullptr;
+    }
+
+    AppContext& ctx() { return app_->context(); }
+    HostController& host() { return app_->host(); }
+
+    ScriptedDialogs dialogs_;
+    FakeDisplayAwake awake_;
+    std::unique_ptr<CorvexaApp> app_;
+};
+
+// Records the named notifications posted while it lives.
+class NotificationRecorder : public QObject {
+public:
+    explicit NotificationRecorder(const QStringList& names)
+    {
+        for (const QString& name : names)
+            NotificationCenter::instance().observe(name, this, [this](const Notification& n) { posted.push_back(n.name); });
+    }
+    QStringList posted;
+};
+
+} // namespace corvexa::testing

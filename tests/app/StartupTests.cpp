@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <csignal>
+
+#include "AppTestSupport.h"
+#include "app/PanelCard.h"
+
+using namespace corvexa;
+using namespace corvexa::testing;
+
+namespace {
+
+QList<QWidget*> visibleWindows()
+{
+    QList<QWidget*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->isWindow())
+            out.push_back(w);
+    return out;
+}
+
+} // namespace
+
+class StartupTest : public AppTest {};
+
+TEST_F(StartupTest, OpensOnlyTheMainWindowWithTheDefaultMeet)
+{
+    HostMainWindow* main = start();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(visibleWindows(), QList<QWidget*>{main});
+    EXPECT_EQ(main->objectName(), QStringLiteral("main-host-window"));
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Corvexa"));
+    EXPECT_EQ(main->size(), QSize(1200, 820));
+    for (const QString& title : {QStringLiteral("setup"), QStringLiteral("gymnasts_setup"),
+                                 QStringLiteral("meet_control"), QStringLiteral("judges")}) {
+        PanelCard* card = main->dashboard()->card(title);
+        ASSERT_NE(card, nullptr) << title.toStdString();
+        EXPECT_TRUE(card->isVisible()) << title.toStdString();
+    }
+
+    const Meet& meet = host().meet();
+    EXPECT_EQ(meet.name, QStringLiteral("New Meet"));
+    EXPECT_EQ(meet.phase, MeetPhase::setup);
+    EXPECT_EQ(meet.lifecycle, MeetLifecycle::draft);
+    EXPECT_EQ(meet.program, GymnasticsProgram::wag);
+    EXPECT_EQ(meet.events, (QList<EventType>{EventType::vault, EventType::bars, EventType::beam, EventType::floor}));
+    EXPECT_FALSE(meet.federation.has_value());
+    EXPECT_EQ(meet.events.at(host().currentEventIndex()), EventType::beam);
+    EXPECT_NEAR(meet.startDate, Clock::nowDate(), 60);
+
+    // The shared objects reach the window.
+    EXPECT_EQ(ctx().panels.hostController(), &host());
+    EXPECT_EQ(awake_.inhibits, 1);
+    EXPECT_EQ(awake_.lastReason, QStringLiteral("Judge Scoring Active"));
+}
+
+TEST_F(StartupTest, EveryStartMakesANewMeet)
+{
+    CorvexaAppOptions options;
+    options.link = loopbackHostOptions();
+    options.dialogs = &dialogs_;
+    options.displayAwake = &awake_;
+    CorvexaApp second(options);
+    EXPECT_NE(second.host().meet().id, host().meet().id);
+    EXPECT_FALSE(second.host().meet().id.isNull());
+}
+
+TEST_F(StartupTest, ClosingTheMainWindowReleasesTheDisplayAndEndsTheApplication)
+{
+    HostMainWindow* main = start();
+    QSignalSpy closed(main, &HostMainWindow::closed);
+    main->show(); // a second show takes no second inhibit
+    EXPECT_EQ(awake_.inhibits, 1);
+    EXPECT_TRUE(main->close());
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(awake_.releases, 1);
+    EXPECT_FALSE(awake_.held);
+}
+
+TEST_F(StartupTest, ClosingDuringALiveMeetAsksFirst)
+{
+    HostMainWindow* main = start();
+    Meet live = host().meet();
+    live.phase = MeetPhase::live;
+    host().setMeet(live);
+    QSignalSpy closed(main, &HostMainWindow::closed);
+
+    dialogs_.answerAsk(0); // Cancel
+    EXPECT_FALSE(main->close());
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(awake_.held);
+
+    dialogs_.answerAsk(1); // Quit
+    EXPECT_TRUE(main->close());
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(awake_.held);
+}
+
+#ifdef CORVEXA_EXECUTABLE
+TEST(Executable, StartsAndEndsCleanlyOnSigterm)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+                             "XDG_DOCUMENTS_DIR"})
+        env.remove(QString::fromLatin1(name));
+    // No session bus: the display-awake switch logs its failure and the window works.
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/corvexa-test-bus"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess corvexa;
+    corvexa.setProcessEnvironment(env);
+    corvexa.setProcessChannelMode(QProcess::MergedChannels);
+    corvexa.start(QStringLiteral(CORVEXA_EXECUTABLE), {});
+    ASSERT_TRUE(corvexa.waitForStarted(10000));
+
+    QByteArray output;
+    const bool opened = waitUntil(
+        [&] {
+            output += corvexa.readAll();
+            return output.contains("Main host window open");
+        },
+        30000);
+    ASSERT_TRUE(opened) << output.toStdString();
+
+    ::kill(pid_t(corvexa.processId()), SIGTERM);
+    ASSERT_TRUE(corvexa.waitForFinished(15000)) << output.toStdString();
+    output += corvexa.readAll();
+    EXPECT_EQ(corvexa.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(corvexa.exitCode(), 0);
+    EXPECT_TRUE(output.contains("SIGTERM received")) << output.toStdString();
+    EXPECT_TRUE(output.contains("Corvexa Host is quitting")) << output.toStdString();
+    EXPECT_TRUE(output.contains("Failed to enable Stay Awake")) << output.toStdString();
+}
+#endif
