@@ -4,6 +4,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTimer>
@@ -15,6 +16,7 @@
 #include "app/PanelCard.h"
 #include "app/ScratchFloatingPanel.h"
 #include "host/HostController.h"
+#include "link/ConnectivityMonitor.h"
 #include "model/Json.h"
 #include "model/Log.h"
 #include "model/MeetDocumentStore.h"
@@ -139,6 +141,10 @@ HostDashboardView::HostDashboardView(AppContext& context, QWidget* parent)
     auto* band = new QHBoxLayout(noticeBand_);
     band->setContentsMargins(0, 0, 0, 0);
     notice_ = new NoticeCard(host_, noticeBand_);
+    noticeOpacity_ = new QGraphicsOpacityEffect(noticeBand_);
+    noticeOpacity_->setOpacity(1.0);
+    noticeBand_->setGraphicsEffect(noticeOpacity_);
+    noticeBand_->hide();
     notice_->setMinimumWidth(360);
     band->addStretch(1);
     band->addWidget(notice_);
@@ -553,7 +559,17 @@ void HostDashboardView::refresh()
     static_cast<QGraphicsOpacityEffect*>(meetButton_->graphicsEffect())->setOpacity(isMeetButtonEnabled() ? 1.0 : 0.45);
     gymnastsDemo_->setVisible(host_.isDemoMode());
     toolbarDemo_->setVisible(host_.isDemoMode());
-    noticeBand_->setVisible(host_.systemNotice().has_value());
+    const bool noticeShown = host_.systemNotice().has_value();
+    if (noticeShown && noticeBand_->isHidden()) {
+        // The banner fades in (ease-out, 0.3 s).
+        auto* fade = new QPropertyAnimation(noticeOpacity_, "opacity", noticeBand_);
+        fade->setDuration(300);
+        fade->setStartValue(0.0);
+        fade->setEndValue(1.0);
+        fade->setEasingCurve(QEasingCurve::OutCubic);
+        fade->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+    noticeBand_->setVisible(noticeShown);
     placeOverlays();
 }
 
@@ -577,6 +593,7 @@ void HostDashboardView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!hasAppeared_) {
         hasAppeared_ = true;
+        connectivity_ = new ConnectivityMonitor(this);
         reportFrames();
         storeFrameNextTurn(HelpFrame::assignJudgesButton, card(QStringLiteral("judges"))->titleLabel());
         storeFrameNextTurn(HelpFrame::startMeetButton, meetButton_);

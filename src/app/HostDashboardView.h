@@ -22,12 +22,14 @@
 #include "model/MeetDocument.h"
 #include "ui/AppContext.h"
 
+class QGraphicsOpacityEffect;
 class QLabel;
 class QPushButton;
 class QToolButton;
 
 namespace corvexa {
 
+class ConnectivityMonitor;
 class MacSplitView;
 class NoticeCard;
 class PanelCard;
@@ -95,6 +97,9 @@ public:
     void reportFrames(bool judgesOnly = false);
 
     PanelCard* card(const QString& titleKey) const;
+    // Whether a network path exists; made with the dashboard's first
+    // appearance and kept while the dashboard lives (none before).
+    ConnectivityMonitor* connectivity() const { return connectivity_; }
 
 Q_SIGNALS:
     void projectsChanged();
@@ -161,7 +166,9 @@ private:
     QLabel* toolbarDemo_ = nullptr;
     QWidget* noticeBand_ = nullptr;
     NoticeCard* notice_ = nullptr;
+    QGraphicsOpacityEffect* noticeOpacity_ = nullptr;
     QPointer<ScratchFloatingPanel> scratch_;
+    ConnectivityMonitor* connectivity_ = nullptr;
 };
 
 } // namespace corvexa

@@ -1,20 +1,13 @@
 #include "app/HostMainWindow.h"
 
 #include <QCloseEvent>
-#include <QEvent>
-#include <QLineEdit>
 
 #include "app/AppCommands.h"
 #include "app/AppMenus.h"
-#include "app/HostDashboardView.h"
-#include "app/ScratchFloatingPanel.h"
 #include "host/HostController.h"
-#include "model/NotificationCenter.h"
 #include "model/Texts.h"
-#include "ui/CommandNotifications.h"
 #include "ui/Dialogs.h"
 #include "ui/DisplayAwake.h"
-#include "ui/FloatingPanelManager.h"
 
 namespace corvexa {
 
@@ -22,67 +15,30 @@ HostMainWindow::HostMainWindow(AppContext& context, QWidget* parent)
     : QMainWindow(parent)
     , ctx_(context)
     , commands_(new AppCommands(context, this))
-    , dashboard_(new HostDashboardView(context))
+    , view_(new HostMainView(context))
 {
     setWindowTitle(localizedText(QStringLiteral("Corvexa")));
     resize(1200, 820);
-    setCentralWidget(dashboard_);
-    dashboard_->installEventFilter(this);
+    setCentralWidget(view_);
     installMenus(*this, context, *commands_);
-
-    auto& center = NotificationCenter::instance();
-    center.observe(CommandNotification::openProject, this,
-                   [this](const Notification&) { ctx_.panels.setShowProjectPicker(true); });
-    center.observe(CommandNotification::importCSV, this,
-                   [this](const Notification&) { ctx_.panels.setShowImport(true); });
-    center.observe(CommandNotification::openSettings, this,
-                   [this](const Notification&) { ctx_.panels.setShowSettings(true); });
-    connect(&ctx_.panels, &FloatingPanelManager::showScratchChanged, this, &HostMainWindow::updateScratchPanel);
 }
 
 HostMainWindow::~HostMainWindow() = default;
 
-void HostMainWindow::updateScratchPanel()
+void HostMainWindow::enableStayAwake()
 {
-    const bool show = ctx_.panels.showScratch();
-    if (show && !scratch_) {
-        // A new card each time: empty field, at the centre.
-        scratch_ = new ScratchFloatingPanel(ctx_.host, dashboard_);
-        connect(scratch_, &ScratchFloatingPanel::closeRequested, this,
-                [this] { ctx_.panels.setShowScratch(false); });
-        connect(scratch_, &ScratchFloatingPanel::offsetChanged, this, &HostMainWindow::placeScratchPanel);
-        placeScratchPanel();
-        scratch_->show();
-        scratch_->bibField()->setFocus();
-    } else if (!show && scratch_) {
-        scratch_->hide();
-        scratch_->deleteLater();
-        scratch_ = nullptr;
-    }
+    ctx_.displayAwake.enable(kStayAwakeReason);
 }
 
-void HostMainWindow::placeScratchPanel()
+void HostMainWindow::disableStayAwake()
 {
-    if (!scratch_)
-        return;
-    const QSize size = scratch_->sizeHint();
-    const QPoint centre((dashboard_->width() - size.width()) / 2, (dashboard_->height() - size.height()) / 2);
-    scratch_->setGeometry(QRect(centre + scratch_->offset() + scratch_->dragOffset(), size));
-    scratch_->raise();
-}
-
-bool HostMainWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == dashboard_ && event->type() == QEvent::Resize)
-        placeScratchPanel();
-    return QMainWindow::eventFilter(watched, event);
+    ctx_.displayAwake.disable();
 }
 
 void HostMainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    ctx_.panels.setHostController(&ctx_.host);
-    ctx_.displayAwake.enable(kStayAwakeReason);
+    enableStayAwake();
 }
 
 void HostMainWindow::closeEvent(QCloseEvent* event)
@@ -99,7 +55,7 @@ void HostMainWindow::closeEvent(QCloseEvent* event)
         }
     }
     event->accept();
-    ctx_.displayAwake.disable();
+    disableStayAwake();
     Q_EMIT closed();
 }
 

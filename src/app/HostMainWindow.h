@@ -1,23 +1,18 @@
 #pragma once
-// The main host window "main-host-window" ("Corvexa", 1200 × 820): the host
-// dashboard with the floating scratch panel over it, the menu bar, the
-// display-awake switch (on while the window is shown) and the receivers of
-// "openProject", "importCSV" and "openSettings", which raise the matching
-// floating-panel flags. Closing it ends the application (asking first while
-// the meet is live): on this desktop the menu bar lives in this window, so
-// nothing would be left to reopen it.
+// The main host window "main-host-window" ("Corvexa", 1200 × 820): the main
+// view (the dashboard with its floating scratch panel), the menu bar, and the
+// display-awake switch, held while the window is shown. Closing it ends the
+// application (asking first while the meet is live): on this desktop the menu
+// bar lives in this window, so nothing would be left to reopen it.
 
 #include <QMainWindow>
-#include <QPointer>
 
-#include "app/ScratchFloatingPanel.h"
+#include "app/HostMainView.h"
 #include "ui/AppContext.h"
 
 namespace corvexa {
 
 class AppCommands;
-class HostDashboardView;
-class ScratchFloatingPanel;
 
 class HostMainWindow : public QMainWindow {
     Q_OBJECT
@@ -25,10 +20,10 @@ public:
     explicit HostMainWindow(AppContext& context, QWidget* parent = nullptr);
     ~HostMainWindow() override;
 
-    HostDashboardView* dashboard() const { return dashboard_; }
+    HostMainView* mainView() const { return view_; }
+    HostDashboardView* dashboard() const { return view_->dashboard(); }
+    ScratchFloatingPanel* scratchPanel() const { return view_->scratchPanel(); }
     AppCommands& commands() const { return *commands_; }
-    // The scratch panel while the flag shows it.
-    ScratchFloatingPanel* scratchPanel() const { return scratch_; }
 
     static inline const QString kStayAwakeReason = QStringLiteral("Judge Scoring Active");
 
@@ -39,16 +34,14 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void updateScratchPanel();
-    void placeScratchPanel();
+    void enableStayAwake();
+    void disableStayAwake();
 
     AppContext& ctx_;
     AppCommands* commands_;
-    HostDashboardView* dashboard_;
-    QPointer<ScratchFloatingPanel> scratch_;
+    HostMainView* view_;
 };
 
 } // namespace corvexa

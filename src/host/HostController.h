@@ -25,6 +25,9 @@
 //   HostControllerGroups.cpp    building the working groups and giving events
 //   HostControllerAthletes.cpp  roster loading, notices and the program switch
 //   HostControllerDivisions.cpp age divisions and the athletes' age categories
+//   HostControllerSessions.cpp  sessions: creation, activation and deletion
+//   HostControllerLifecycle.cpp starting, ending and resetting the meet
+//   HostControllerDocuments.cpp meet documents and athlete records
 
 #include <QHash>
 #include <QList>
@@ -57,6 +60,7 @@
 #include "model/JudgeBatteryStatus.h"
 #include "model/Judge.h"
 #include "model/Meet.h"
+#include "model/MeetDocument.h"
 #include "model/MeetSession.h"
 #include "model/MeetSnapshot.h"
 #include "model/PaymentRecord.h"
@@ -81,6 +85,12 @@ struct AgeDivisionSplitSuggestion {
     AgeDivision division;
     int athleteCount = 0;
 };
+
+// A federation id as it is stored: without surrounding white space.
+QString normalizedFederationID(const QString& federationID);
+// Whether two federation ids name one member: letter case and surrounding
+// white space are ignored.
+bool sameFederationID(const QString& a, const QString& b);
 
 // An event that a judge scores: neither allAround nor unassigned.
 bool isApparatusEvent(EventType event);
@@ -359,8 +369,12 @@ public:
     QString ageCategory(const Athlete& athlete) const;
     void autoApplyTemplates();
     void makeAutoDivisions();
-    void checkDivisionAssignments() const;
-    std::optional<AgeDivisionSplitSuggestion> divisionSplitSuggestion(const AgeDivision& division, int threshold) const;
+    // Sets the category of the first athlete with this id.
+    void recomputeAgeCategory(const QUuid& athleteID);
+    // Console lines for athletes without a category or in another level's division.
+    void logAgeCategoryMismatches() const;
+    // A suggestion only for a division with more unscratched athletes than `threshold`.
+    std::optional<AgeDivisionSplitSuggestion> splitSuggestion(const AgeDivision& division, int threshold) const;
 
     // ---- Rotation groups -------------------------------------------------------
     void addGroup();
@@ -375,6 +389,47 @@ public:
     bool isGroupComplete(const PersistentGroup& group) const;
     void checkGroupRotation(const QUuid& athleteID, EventType event);
     void rotateGroup(const QUuid& groupID);
+
+    // ---- Sessions ---------------------------------------------------------------
+    // Stores the working groups as a new planned session and empties them.
+    void createSession(const QString& name, std::optional<Date> startTime);
+    // Whether a session that is not completed lists the athlete.
+    bool isAthleteInOpenSession(const QUuid& athleteID) const;
+    // The athlete's events become exactly the scoring events.
+    void assignAllEvents(const QUuid& athleteID);
+    // Makes the session active, loads and releases its groups, aligns host and judges.
+    void activateSession(const QUuid& sessionID);
+    // Removes the session; for the active one also its scores and the live state.
+    void deleteSession(const QUuid& sessionID);
+
+    // ---- Meet lifecycle ------------------------------------------------------------
+    // Checks federation ids, goes live and releases the working groups.
+    void startMeet();
+    // When live: judges back to the lobby, meet completed, recovery state cleared.
+    void endMeet();
+    // Replaces the meet by a new empty one and tells the judges.
+    void resetForNewMeet(const QString& meetName, GymnasticsProgram program);
+
+    // ---- Documents and athlete records ---------------------------------------------
+    // Why an athlete could not be saved; `description` is shown to the director.
+    struct AthleteError {
+        enum Kind { duplicateBib, duplicateFederationID };
+        Kind kind = duplicateBib;
+        QString description;
+    };
+    // Replaces the live meet by the document.
+    void loadDocument(const MeetDocument& document);
+    // True when no athlete other than `excluding` holds the bib.
+    bool isBibFree(int bib, std::optional<QUuid> excluding = std::nullopt) const;
+    // True when no athlete other than `excluding` holds the federation id
+    // (letter case and surrounding white space ignored).
+    bool isFederationIDFree(const QString& federationID, std::optional<QUuid> excluding = std::nullopt) const;
+    // Replaces the roster entry with the same id (its federation id trimmed)
+    // and recomputes its category; an error, with nothing changed, when its
+    // bib or federation id belongs to another athlete.
+    std::optional<AthleteError> saveAthlete(const Athlete& athlete);
+    // The first problem of an athlete record, or none when it is acceptable.
+    std::optional<QString> validateAthlete(const Athlete& athlete) const;
 
     // ---- Messages from judges ---------------------------------------------------
     void handleMessage(const NetworkMessage& message, const Peer& peer);
@@ -441,6 +496,8 @@ private:
     JudgeAssignment makeAssignment(const ConnectedJudge& judge, EventType event) const;
     QList<Athlete> unscratchedAthletes() const;
     std::optional<MeetSession> activeSession() const;
+    // The event of the first working group that has one, else the first scoring event.
+    EventType hostEventForWorkingGroups() const;
     void registerObservers();
 
     // Published fields, in declaration order.

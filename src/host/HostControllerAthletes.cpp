@@ -66,17 +66,16 @@ void HostController::changeProgram(GymnasticsProgram program)
         athlete.events.intersect(allowed);
     Q_EMIT athletesChanged();
 
+    // The position moves to the new list's first event, in the phase the host had.
     const std::optional<EventType> first = events.isEmpty() ? std::nullopt : std::optional<EventType>(events.first());
-    CurrentState current = currentState_;
-    current.currentAthleteID = std::nullopt;
+    CurrentState current;
     current.currentEvent = first;
+    current.phase = currentState_.phase;
     setCurrentState(current);
-    BroadcastState board = broadcastState_.value_or(BroadcastState{});
+    BroadcastState board;
     board.meetName = meet_.name;
-    board.currentAthleteID = std::nullopt;
-    board.currentAthleteName = std::nullopt;
     board.currentEvent = first;
-    board.liveScore = std::nullopt;
+    board.phase = current.phase;
     setBroadcastState(board);
     scheduleAutosave(QStringLiteral("programChanged"));
 }

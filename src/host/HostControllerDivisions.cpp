@@ -54,7 +54,16 @@ void HostController::recomputeAgeCategories()
     for (Athlete& athlete : athletes_)
         athlete.ageCategory = ageCategory(athlete);
     Q_EMIT athletesChanged();
-    checkDivisionAssignments();
+    logAgeCategoryMismatches();
+}
+
+void HostController::recomputeAgeCategory(const QUuid& athleteID)
+{
+    const auto it = std::find_if(athletes_.begin(), athletes_.end(), [&](const Athlete& a) { return a.id == athleteID; });
+    if (it == athletes_.end())
+        return;
+    it->ageCategory = ageCategory(*it);
+    Q_EMIT athletesChanged();
 }
 
 QList<AgeDivisionSplitSuggestion> HostController::divisionSplitSuggestions(int threshold) const
@@ -62,7 +71,7 @@ QList<AgeDivisionSplitSuggestion> HostController::divisionSplitSuggestions(int t
     QList<AgeDivisionSplitSuggestion> suggestions;
     for (const AgeDivision& division : ageDivisions_)
         if (division.isActive)
-            if (std::optional<AgeDivisionSplitSuggestion> s = divisionSplitSuggestion(division, threshold))
+            if (std::optional<AgeDivisionSplitSuggestion> s = splitSuggestion(division, threshold))
                 suggestions.push_back(*s);
     return suggestions;
 }
@@ -113,7 +122,7 @@ void HostController::makeAutoDivisions()
     logItems(QStringLiteral("✅ Auto divisions created:"), QString::number(divisions.size()));
 }
 
-void HostController::checkDivisionAssignments() const
+void HostController::logAgeCategoryMismatches() const
 {
     for (const Athlete& athlete : athletes_) {
         if (!athlete.ageCategory) {
@@ -126,16 +135,19 @@ void HostController::checkDivisionAssignments() const
     }
 }
 
-std::optional<AgeDivisionSplitSuggestion> HostController::divisionSplitSuggestion(const AgeDivision& division,
-                                                                                  int threshold) const
+std::optional<AgeDivisionSplitSuggestion> HostController::splitSuggestion(const AgeDivision& division, int threshold) const
 {
     const auto count = std::count_if(athletes_.cbegin(), athletes_.cend(), [&](const Athlete& a) {
         return a.ageCategory == division.name && !a.isScratched;
     });
     if (count <= threshold)
         return std::nullopt;
-    logItems(QStringLiteral("🧪 Division:"), division.name, QStringLiteral("| athletes:"), QString::number(count),
-             QStringLiteral("| threshold:"), QString::number(threshold));
+    // The log also counts the roster's athletes of the division's ages, whatever their level.
+    const auto inRange = std::count_if(athletes_.cbegin(), athletes_.cend(),
+                                       [&](const Athlete& a) { return a.age && division.holdsAge(*a.age); });
+    logItems(QStringLiteral("🧪 Division:"), division.name, QStringLiteral("range:"), QString::number(division.minAge),
+             QString::number(division.maxAge.value_or(999)), QStringLiteral("→ matching athletes:"),
+             QString::number(inRange));
     return AgeDivisionSplitSuggestion{QUuid::createUuid(), division, int(count)};
 }
 

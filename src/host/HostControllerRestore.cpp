@@ -198,7 +198,7 @@ QList<Athlete> HostController::athletesForActiveSession() const
 
 void HostController::rebuildFinalResultsFromLogs()
 {
-    const auto key = [](const QUuid& athleteID, EventType event) {
+    const auto key = [](const QUuid& athleteID, EventType event) -> QString {
         return uuidText(athleteID) + QLatin1Char('-') + rawValue(event);
     };
     QHash<QString, bool> finalized;

@@ -10,6 +10,10 @@
 // then the host observers are removed too, and the rest is released: pending
 // work items are cancelled with it and the link goes last.
 //
+// A new session has sound volume 1, plays connection sounds and allows the
+// hello handshake; everything else is empty, false or none, and the meet
+// phase is setup.
+//
 // Lives on the main thread. The host application never creates one.
 
 #include <QHash>

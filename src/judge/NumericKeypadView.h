@@ -11,7 +11,9 @@
 // (W x H) and makes every key (W - 44) / 3 wide and min(H / 4 - 10, width)
 // high, 10 points apart, padded 12: it is sized for three keys a row and
 // four rows. Wells are 4 points larger than their keys. The rows sit centred
-// in the pad.
+// in the pad: the compact rows are 12 points wider than W (the wells), and
+// 30 points taller than H while H bounds the key height, so what does not
+// fit is shared by both sides.
 
 #include <QHash>
 #include <QList>

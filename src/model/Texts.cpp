@@ -20,6 +20,8 @@ const QHash<QString, QString>& defaultTexts()
         {QStringLiteral("rename_meet_before_saving"), QStringLiteral("Give the meet a name before saving it.")},
         {QStringLiteral("rename_meet_before_publishing"), QStringLiteral("Give the meet a name before publishing results.")},
         {QStringLiteral("no_results_to_publish"), QStringLiteral("There are no results to publish yet.")},
+        // The short word for a rotation group on athlete labels.
+        {QStringLiteral("Group Short"), QStringLiteral("Grp")},
     };
     return table;
 }

@@ -51,6 +51,8 @@ TEST_F(StartupTest, OpensOnlyTheMainWindowWithTheDefaultMeet)
     EXPECT_EQ(meet.events.at(host().currentEventIndex()), EventType::beam);
     EXPECT_NEAR(meet.startDate, Clock::nowDate(), 60);
 
+    EXPECT_NE(main->dashboard()->connectivity(), nullptr);
+
     // The shared objects reach the window.
     EXPECT_EQ(ctx().panels.hostController(), &host());
     EXPECT_EQ(awake_.inhibits, 1);

@@ -184,4 +184,31 @@ inline quint16 portOf(const HostController& host)
     return host.mcManager().port();
 }
 
+inline const ConnectedJudge* judgeRecord(const HostController& host, const QString& code)
+{
+    for (const ConnectedJudge& j : host.connectedJudges())
+        if (j.deviceCode == code)
+            return &j;
+    return nullptr;
+}
+
+// A judge device that joins and greets a host that has no athletes yet, so
+// nothing is synced to it: it ends up online in the host's roster with the
+// events remembered for its code, and has received nothing.
+inline std::unique_ptr<JudgeEnd> joinIdleJudge(HostController& host, const QString& code)
+{
+    auto judge = std::make_unique<JudgeEnd>(code, portOf(host));
+    if (!judge->waitJoined())
+        return nullptr;
+    judge->hello();
+    if (!waitUntil([&] {
+            const ConnectedJudge* record = judgeRecord(host, code);
+            return record && record->isOnline && record->peerID && host.rememberedDeviceCodes().contains(code)
+                && host.judgesPendingFullSync().contains(code);
+        }))
+        return nullptr;
+    judge->received.clear();
+    return judge;
+}
+
 } // namespace corvexa::testing

@@ -10,6 +10,9 @@
 #include <functional>
 #include <optional>
 
+#include <QPageLayout>
+#include <QPrinter>
+
 #include "ui/Dialogs.h"
 
 namespace corvexa::testing {
@@ -26,6 +29,7 @@ public:
         QStringList nameFilters;  // file panels
         QString suggestedName;    // save panel
         QString directory;        // file panels
+        QPageLayout pageLayout;   // print: the printer's page as the dialog was opened
     };
 
     // Queues the answer to the next question, file panel or print dialog.
@@ -40,6 +44,8 @@ public:
         answers_.push_back({Kind::saveFile, 0, path.value_or(QString()), path.has_value()});
     }
     void answerPrint(bool accepted) { answers_.push_back({Kind::print, 0, QString(), accepted}); }
+    // Prints to a PDF file at `path`, as "Save as PDF" in the print dialog.
+    void answerPrintToFile(const QString& path) { answers_.push_back({Kind::print, 0, path, true}); }
 
     const QList<Request>& requests() const { return requests_; }
     QList<Request> requestsOf(Kind kind) const
@@ -58,30 +64,34 @@ public:
         answers_.clear();
     }
 
-    void inform(QWidget*, const Message& m) override { requests_.push_back({Kind::inform, m.title, m.text, {m.button}, {}, {}, {}}); }
+    void inform(QWidget*, const Message& m) override { requests_.push_back({Kind::inform, m.title, m.text, {m.button}, {}, {}, {}, {}}); }
 
     int ask(QWidget*, const Question& q) override
     {
-        requests_.push_back({Kind::ask, q.title, q.text, q.buttons, {}, {}, {}});
+        requests_.push_back({Kind::ask, q.title, q.text, q.buttons, {}, {}, {}, {}});
         const auto answer = take(Kind::ask, q.title);
         return answer ? answer->index : -1;
     }
     std::optional<QString> openFile(QWidget*, const FilePanel& p) override
     {
-        requests_.push_back({Kind::openFile, p.title, {}, {}, p.nameFilters, p.suggestedName, p.directory});
+        requests_.push_back({Kind::openFile, p.title, {}, {}, p.nameFilters, p.suggestedName, p.directory, {}});
         const auto answer = take(Kind::openFile, p.title);
         return answer && answer->accepted ? std::optional<QString>(answer->path) : std::nullopt;
     }
     std::optional<QString> saveFile(QWidget*, const FilePanel& p) override
     {
-        requests_.push_back({Kind::saveFile, p.title, {}, {}, p.nameFilters, p.suggestedName, p.directory});
+        requests_.push_back({Kind::saveFile, p.title, {}, {}, p.nameFilters, p.suggestedName, p.directory, {}});
         const auto answer = take(Kind::saveFile, p.title);
         return answer && answer->accepted ? std::optional<QString>(answer->path) : std::nullopt;
     }
-    bool print(QWidget*, QPrinter&) override
+    bool print(QWidget*, QPrinter& printer) override
     {
-        requests_.push_back({Kind::print, {}, {}, {}, {}, {}, {}});
+        requests_.push_back({Kind::print, {}, {}, {}, {}, {}, {}, printer.pageLayout()});
         const auto answer = take(Kind::print, QStringLiteral("print"));
+        if (answer && answer->accepted && !answer->path.isEmpty()) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(answer->path);
+        }
         return answer && answer->accepted;
     }
 
@@ -89,7 +99,7 @@ private:
     struct Answer {
         Kind kind;
         int index;
-        QString path;
+        QString path; // file panels: the chosen file; print: the PDF printed to, if any
         bool accepted; // print: printed; file panels: a file was chosen
     };
 

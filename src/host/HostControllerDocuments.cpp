@@ -1,0 +1,185 @@
+// Meet documents and athlete records: loading a saved meet into the live
+// host, and checking and saving one athlete (required fields, unique bib and
+// federation id).
+//
+// Federation ids are compared ignoring letter case and surrounding white
+// space, and stored trimmed: " usag-12 " and "USAG-12" are one member.
+
+#include "host/HostController.h"
+
+#include "model/Log.h"
+
+namespace corvexa {
+
+QString normalizedFederationID(const QString& federationID)
+{
+    return federationID.trimmed();
+}
+
+bool sameFederationID(const QString& a, const QString& b)
+{
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+void HostController::loadDocument(const MeetDocument& document)
+{
+    // 1.
+    logItems(QStringLiteral("📦 DOC judges:"), QString::number(document.judges.size()));
+    logLine(QStringLiteral("LOADING DOCUMENT NOW"));
+    // 2. The meet header, with its place, dates and federation as saved.
+    Meet meet;
+    meet.id = document.id;
+    meet.name = document.name;
+    meet.lifecycle = MeetLifecycle::draft;
+    meet.phase = document.phase;
+    meet.location = document.location;
+    meet.hostGym = document.hostGym;
+    meet.startDate = document.createdAt;
+    meet.endDate = document.endDate;
+    meet.program = document.program;
+    meet.events = document.events.isEmpty() ? defaultEvents(document.program) : document.events;
+    meet.federation = document.federation;
+    // 5 (the meet's part).
+    meet.judges = document.judges;
+    meet.coaches = document.coaches;
+    setMeet(meet);
+    // 3, 4.
+    setCurrentEventIndex(meet.events.isEmpty() ? 0 : std::min(currentEventIndex_, int(meet.events.size()) - 1));
+    setActiveDocumentID(document.id);
+    // 5, 6.
+    setJudges(document.judges);
+    setAthletes(document.athletes);
+    setAgeDivisions(document.ageDivisions);
+    setSessions(document.sessions);
+    // 7. The first active session, with its groups when the document holds none.
+    const auto active = std::find_if(document.sessions.cbegin(), document.sessions.cend(),
+                                     [](const MeetSession& s) { return s.status == SessionStatus::active; });
+    if (active != document.sessions.cend()) {
+        setActiveSessionID(active->id);
+        setPersistentGroups(document.groups.isEmpty() ? active->groups : document.groups);
+    } else {
+        setActiveSessionID(std::nullopt);
+        setPersistentGroups(document.groups);
+    }
+    // 8 to 10.
+    setScoreLogs(document.confirmedScores);
+    processedScoreIDs_.clear();
+    for (const ScoreLog& log : scoreLogs_)
+        processedScoreIDs_.insert(log.id);
+    setPayments(document.payments);
+    rebuildFinalResultsFromLogs();
+    // The host's position and the released queues belong to the loaded meet,
+    // so judges are never synced with the previous meet's name or queues.
+    releasedAthleteIDsByEvent_.clear();
+    seedMissingReleasedQueues();
+    const EventType event = hostEventForWorkingGroups();
+    CurrentState current;
+    current.currentEvent = event;
+    current.phase = meet.phase;
+    setCurrentState(current);
+    BroadcastState board;
+    board.meetName = meet.name;
+    board.currentEvent = event;
+    board.phase = meet.phase;
+    setBroadcastState(board);
+    // 11, 12. The remembered devices, with the online ones taking their records back.
+    QList<ConnectedJudge> online;
+    for (const ConnectedJudge& judge : connectedJudges_)
+        if (judge.isOnline)
+            online.push_back(judge);
+    QList<ConnectedJudge> judges;
+    for (const RememberedJudgeDevice& device : document.rememberedJudgeDevices) {
+        ConnectedJudge judge;
+        judge.id = QUuid::createUuid();
+        judge.deviceName = device.deviceCode;
+        judge.deviceCode = device.deviceCode;
+        judge.judgeLabel = device.deviceCode;
+        judge.meetID = meet.id;
+        judge.assignedEvents = {device.apparatus};
+        judges.push_back(judge);
+    }
+    for (const ConnectedJudge& device : online) {
+        const auto match = std::find_if(judges.begin(), judges.end(),
+                                        [&](const ConnectedJudge& j) { return j.deviceCode == device.deviceCode; });
+        if (match == judges.end()) {
+            judges.push_back(device);
+            continue;
+        }
+        match->peerID = device.peerID;
+        match->isOnline = true;
+        match->deviceName = device.deviceName;
+    }
+    setConnectedJudges(judges);
+    // 13.
+    autoApplyTemplates();
+    makeAutoDivisions();
+    recomputeAgeCategories();
+    // 14.
+    QSet<EventType> events;
+    for (const Athlete& athlete : athletes_)
+        for (EventType e : athlete.events)
+            if (isApparatusEvent(e))
+                events.insert(e);
+    for (EventType e : sortedEvents(events)) {
+        logLine(QStringLiteral("✅ Triggering syncAthletes after data ready for ") + rawValue(e));
+        syncAthletes(e);
+    }
+    // 15, 16.
+    logItems(QStringLiteral("📂 Project loaded:"), document.name, QStringLiteral("👥 Athletes:"),
+             QString::number(athletes_.size()));
+    isReadyToSync_ = true;
+    resyncAllJudges();
+}
+
+bool HostController::isBibFree(int bib, std::optional<QUuid> excluding) const
+{
+    return std::none_of(athletes_.cbegin(), athletes_.cend(), [&](const Athlete& athlete) {
+        return athlete.bibNumber == bib && (!excluding || athlete.id != *excluding);
+    });
+}
+
+bool HostController::isFederationIDFree(const QString& federationID, std::optional<QUuid> excluding) const
+{
+    return std::none_of(athletes_.cbegin(), athletes_.cend(), [&](const Athlete& athlete) {
+        return athlete.federationID && sameFederationID(*athlete.federationID, federationID)
+            && (!excluding || athlete.id != *excluding);
+    });
+}
+
+std::optional<HostController::AthleteError> HostController::saveAthlete(const Athlete& edited)
+{
+    Athlete athlete = edited;
+    if (athlete.federationID)
+        athlete.federationID = normalizedFederationID(*athlete.federationID);
+    // 1.
+    if (athlete.bibNumber && !isBibFree(*athlete.bibNumber, athlete.id))
+        return AthleteError{AthleteError::duplicateBib,
+                            QStringLiteral("This bib number is already assigned to another athlete.")};
+    // 2.
+    if (meet_.federation && athlete.federationID && !athlete.federationID->isEmpty()
+        && !isFederationIDFree(*athlete.federationID, athlete.id))
+        return AthleteError{AthleteError::duplicateFederationID,
+                            rawValue(*meet_.federation) + QStringLiteral(" ID ") + *athlete.federationID
+                                + QStringLiteral(" is already assigned to another athlete.")};
+    // 3.
+    const auto it = std::find_if(athletes_.begin(), athletes_.end(), [&](const Athlete& a) { return a.id == athlete.id; });
+    if (it == athletes_.end())
+        return std::nullopt;
+    *it = athlete;
+    Q_EMIT athletesChanged();
+    recomputeAgeCategory(athlete.id);
+    return std::nullopt;
+}
+
+std::optional<QString> HostController::validateAthlete(const Athlete& athlete) const
+{
+    if (athlete.firstName.isEmpty() || athlete.lastName.isEmpty() || athlete.club.isEmpty() || athlete.level.isEmpty())
+        return QStringLiteral("Missing required athlete fields.");
+    if (!athlete.bibNumber)
+        return QStringLiteral("Bib number is required.");
+    if (meet_.federation && (!athlete.federationID || athlete.federationID->trimmed().isEmpty()))
+        return rawValue(*meet_.federation) + QStringLiteral(" Membership ID is required.");
+    return std::nullopt;
+}
+
+} // namespace corvexa

@@ -1,0 +1,143 @@
+// Sessions: a planned session made from the working groups, the test that
+// keeps an athlete in one open session, giving an athlete every scoring
+// event, activating a session (which re-aligns the host's position, the
+// released queues and the judges), and deleting one (deleting the active one
+// takes the meet back to setup and removes that session's scores).
+
+#include "host/HostController.h"
+
+#include "host/HostMessages.h"
+#include "model/Log.h"
+
+namespace corvexa {
+
+void HostController::createSession(const QString& name, std::optional<Date> startTime)
+{
+    sessions_.push_back(MeetSession::fromWorkingGroups(name, startTime, currentSessionStartTime_, persistentGroups_));
+    Q_EMIT sessionsChanged();
+    setPersistentGroups({});
+}
+
+bool HostController::isAthleteInOpenSession(const QUuid& athleteID) const
+{
+    return std::any_of(sessions_.cbegin(), sessions_.cend(), [&](const MeetSession& session) {
+        return session.status != SessionStatus::completed && session.athleteIDs.contains(athleteID);
+    });
+}
+
+void HostController::assignAllEvents(const QUuid& athleteID)
+{
+    const auto athlete = std::find_if(athletes_.begin(), athletes_.end(), [&](const Athlete& a) { return a.id == athleteID; });
+    if (athlete == athletes_.end())
+        return;
+    const QList<EventType> events = scoringEvents();
+    athlete->events = QSet<EventType>(events.begin(), events.end());
+    Q_EMIT athletesChanged();
+}
+
+EventType HostController::hostEventForWorkingGroups() const
+{
+    for (const PersistentGroup& group : persistentGroups_)
+        if (group.currentEvent != EventType::unassigned)
+            return group.currentEvent;
+    const QList<EventType> events = scoringEvents();
+    return events.isEmpty() ? EventType::floor : events.first();
+}
+
+void HostController::activateSession(const QUuid& sessionID)
+{
+    // 1.
+    const auto found = std::find_if(sessions_.cbegin(), sessions_.cend(),
+                                    [&](const MeetSession& s) { return s.id == sessionID; });
+    if (found == sessions_.cend())
+        return;
+    const QList<PersistentGroup> storedGroups = found->groups;
+    // 2 to 5.
+    releasedAthleteIDsByEvent_.clear();
+    corvexa::activateSession(sessions_, sessionID);
+    Q_EMIT sessionsChanged();
+    setPersistentGroups(storedGroups);
+    setActiveSessionID(sessionID);
+    // 6, 7. The session's athletes stand on their groups' events, released to the judges.
+    rebuildAthleteEventsFromGroups();
+    const QList<PersistentGroup> groups = persistentGroups_;
+    for (const PersistentGroup& group : groups)
+        if (isApparatusEvent(group.currentEvent))
+            appendReleasedQueue(group.id, group.currentEvent);
+    // 8. Every online judge gets the whole unscratched roster.
+    const NetworkMessage roster = allAthletesListMessage(meet_.id, unscratchedAthletes());
+    for (const ConnectedJudge& judge : connectedJudges_)
+        if (judge.isOnline && judge.peerID)
+            sendTo(roster, *judge.peerID);
+    // 9 to 12. The host's position follows the session's groups.
+    const EventType event = hostEventForWorkingGroups();
+    CurrentState current;
+    current.currentEvent = event;
+    current.phase = meet_.phase;
+    setCurrentState(current);
+    BroadcastState board;
+    board.meetName = meet_.name;
+    board.currentEvent = event;
+    board.phase = meet_.phase;
+    setBroadcastState(board);
+    sendToAllConnected(broadcastMessage(meet_.id, board));
+    // 13 to 15.
+    sendMeetMode(true);
+    scheduleAutosave(QStringLiteral("updateSession"));
+    logItems(QStringLiteral("🎯 Session activated -> Host event aligned to:"), rawValue(event));
+}
+
+void HostController::deleteSession(const QUuid& sessionID)
+{
+    const auto found = std::find_if(sessions_.cbegin(), sessions_.cend(),
+                                    [&](const MeetSession& s) { return s.id == sessionID; });
+    if (found == sessions_.cend())
+        return;
+    const MeetSession session = *found;
+    if (session.status == SessionStatus::active) {
+        const QSet<QUuid> members(session.athleteIDs.cbegin(), session.athleteIDs.cend());
+        // 2.1, 2.2. The session's athletes leave their events; its scores and results go.
+        for (Athlete& athlete : athletes_)
+            if (members.contains(athlete.id))
+                athlete.events.clear();
+        Q_EMIT athletesChanged();
+        scoreLogs_.removeIf([&](const ScoreLog& log) { return log.sessionID == sessionID; });
+        Q_EMIT scoreLogsChanged();
+        finalResults_.removeIf([&](const FinalResult& result) { return result.sessionID == sessionID; });
+        Q_EMIT finalResultsChanged();
+        releasedAthleteIDsByEvent_.clear();
+        // 2.4. Judges with an event are shown empty lists and a waiting board.
+        for (const ConnectedJudge& judge : connectedJudges_) {
+            if (!judge.isOnline || !judge.peerID || judge.assignedEvents.isEmpty())
+                continue;
+            const EventType event = sortedEvents(judge.assignedEvents).first();
+            BroadcastState waiting;
+            waiting.meetName = meet_.name;
+            waiting.currentEvent = event;
+            waiting.phase = MeetPhase::setup;
+            sendTo(allAthletesListMessage(meet_.id, {}), *judge.peerID);
+            sendTo(eventAthletesListMessage(meet_.id, event, {}), *judge.peerID);
+            sendTo(broadcastMessage(meet_.id, waiting), *judge.peerID);
+        }
+        // 2.5 to 2.9. The host waits for another session.
+        setWaitingForJudges(QStringLiteral("Waiting for redeploy"));
+        setActiveSessionID(std::nullopt);
+        setLastScoredApparatus(std::nullopt);
+        setCurrentSessionStartTime(std::nullopt);
+        releasedAthleteIDsByEvent_.clear();
+        setCurrentState(CurrentState{});
+        BroadcastState board;
+        board.meetName = meet_.name;
+        board.phase = MeetPhase::setup;
+        setBroadcastState(board);
+        meet_.phase = MeetPhase::setup;
+        Q_EMIT meetChanged();
+        sendMeetMode(false);
+        sendToAllConnected(broadcastMessage(meet_.id, board));
+    }
+    // 3.
+    sessions_.removeIf([&](const MeetSession& s) { return s.id == sessionID; });
+    Q_EMIT sessionsChanged();
+}
+
+} // namespace corvexa

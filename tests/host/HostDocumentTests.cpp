@@ -1,0 +1,414 @@
+// Loading a saved meet document into the live host (a real ".cvx" file
+// written by the document store, judges on the loopback link), checking and
+// saving athlete records, and age categories with split suggestions.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "HostTestSupport.h"
+#include "model/MeetDocumentStore.h"
+
+using namespace corvexa;
+using namespace corvexa::testing;
+namespace m = corvexa::message;
+
+namespace {
+
+Athlete member(const QString& first, const QString& level, std::optional<int> age, QSet<EventType> events = {})
+{
+    Athlete a = testAthlete(first, QStringLiteral("Lind"), std::move(events));
+    a.level = level;
+    a.age = age;
+    return a;
+}
+
+ScoreLog judgeScore(const QUuid& athleteID, EventType event, double value, JudgeSlot slot)
+{
+    ScoreLog s;
+    s.id = QUuid::createUuid();
+    s.athleteID = athleteID;
+    s.judgeID = QUuid::createUuid();
+    s.judgeSlot = slot;
+    s.apparatus = event;
+    s.value = value;
+    return s;
+}
+
+class HostDocuments : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetHostEnvironment();
+        QDir(MeetDocumentStore::shared().documentsFolder()).removeRecursively();
+        host = makeHost();
+    }
+    void TearDown() override
+    {
+        QDir(MeetDocumentStore::shared().documentsFolder()).removeRecursively();
+        resetHostEnvironment();
+    }
+
+    static MeetDocument emptyDocument()
+    {
+        MeetDocument d;
+        d.id = QUuid::createUuid();
+        d.name = QStringLiteral("Regional Finals");
+        d.createdAt = 760000000;
+        d.lastModified = 760001000;
+        return d;
+    }
+
+    std::unique_ptr<HostController> host;
+};
+
+} // namespace
+
+TEST_F(HostDocuments, SavedProjectFileReplacesTheLiveMeet)
+{
+    // Two judge devices are online: R1 is remembered by the document, X9 is not.
+    auto r1 = joinIdleJudge(*host, QStringLiteral("R1"));
+    auto x9 = joinIdleJudge(*host, QStringLiteral("X9"));
+    ASSERT_TRUE(r1 && x9);
+    const ConnectedJudge x9Before = *judgeRecord(*host, QStringLiteral("X9"));
+
+    // The previous meet has a roster, a released queue and a position of its own.
+    const Athlete old = testAthlete(QStringLiteral("Old"), QStringLiteral("Timer"), {});
+    host->setAthletes({old});
+    host->addGroup();
+    host->moveAthleteToGroup(old.id, host->persistentGroups().at(0).id);
+    host->setGroupEvent(host->persistentGroups().at(0).id, EventType::floor);
+    ASSERT_TRUE(host->releasedAthleteIDsByEvent().contains(EventType::floor));
+    ASSERT_TRUE(r1->waitFor(MessageType::eventAthletesList)); // the old meet's queue
+    r1->received.clear();
+
+    MeetDocument doc = emptyDocument();
+    doc.phase = MeetPhase::live;
+    doc.location = QStringLiteral("Civic Arena");
+    doc.hostGym = QStringLiteral("Summit Gymnastics");
+    doc.endDate = 760090000;
+    doc.federation = FederationType::usag;
+    const Athlete junior = member(QStringLiteral("Ada"), QStringLiteral("XCEL Silver"), 10, {EventType::beam});
+    const Athlete senior = member(QStringLiteral("Bea"), QStringLiteral("XCEL Silver"), 11, {EventType::beam});
+    const Athlete ageless = member(QStringLiteral("Cy"), QStringLiteral("4"), std::nullopt);
+    Athlete scratched = member(QStringLiteral("Dan"), QStringLiteral("4"), 9);
+    scratched.isScratched = true;
+    doc.athletes = {junior, senior, ageless, scratched};
+    doc.ageDivisions = {AgeDivision{QUuid::createUuid(), QStringLiteral("Old division"), QStringLiteral("4"), 0, {}, true}};
+    Judge judge;
+    judge.id = QUuid::createUuid();
+    judge.name = QStringLiteral("Jo Judge");
+    doc.judges = {judge};
+    Coach coach;
+    coach.id = QUuid::createUuid();
+    coach.firstName = QStringLiteral("Cy");
+    doc.coaches = {coach};
+    doc.rememberedJudgeDevices = {{QStringLiteral("R1"), EventType::beam}, {QStringLiteral("Q5"), EventType::vault}};
+    PersistentGroup beamGroup;
+    beamGroup.id = QUuid::createUuid();
+    beamGroup.name = QStringLiteral("Group 1");
+    beamGroup.athleteIDs = {junior.id, senior.id};
+    beamGroup.currentEvent = EventType::beam;
+    MeetSession session = MeetSession::fromWorkingGroups(QStringLiteral("Morning"), std::nullopt, std::nullopt, {beamGroup});
+    session.athleteIDs = {junior.id, senior.id, ageless.id, scratched.id};
+    session.status = SessionStatus::active;
+    doc.groups = {beamGroup};
+    doc.sessions = {session};
+    doc.confirmedScores = {judgeScore(junior.id, EventType::beam, 9.0, JudgeSlot::A),
+                           judgeScore(junior.id, EventType::beam, 9.4, JudgeSlot::B)};
+    PaymentRecord payment;
+    payment.id = QUuid::createUuid();
+    payment.athleteID = junior.id;
+    payment.amount = 85;
+    doc.payments = {payment};
+
+    const MeetDocumentStore& store = MeetDocumentStore::shared();
+    const QString path = store.projectPath(doc.name);
+    ASSERT_EQ(store.save(doc, path), std::nullopt);
+    const std::optional<MeetDocument> loaded = store.load(path);
+    ASSERT_TRUE(loaded);
+    LogCapture log;
+    host->loadDocument(*loaded);
+
+    // The meet header, with the place, dates and federation it was saved with.
+    const Meet& meet = host->meet();
+    EXPECT_EQ(meet.id, doc.id);
+    EXPECT_EQ(meet.name, doc.name);
+    EXPECT_EQ(meet.lifecycle, MeetLifecycle::draft);
+    EXPECT_EQ(meet.phase, MeetPhase::live);
+    EXPECT_EQ(meet.startDate, doc.createdAt);
+    EXPECT_EQ(meet.location, doc.location);
+    EXPECT_EQ(meet.hostGym, doc.hostGym);
+    EXPECT_EQ(meet.endDate, doc.endDate);
+    EXPECT_EQ(meet.federation, FederationType::usag);
+    EXPECT_EQ(meet.judges, doc.judges);
+    EXPECT_EQ(meet.coaches, doc.coaches);
+    EXPECT_EQ(host->judges(), doc.judges);
+    EXPECT_EQ(host->activeDocumentID(), doc.id);
+    EXPECT_EQ(host->currentEventIndex(), 2);
+
+    // Roster, sessions, groups, scores and payments.
+    EXPECT_EQ(host->athletes().size(), 4);
+    EXPECT_EQ(host->activeSessionID(), session.id);
+    EXPECT_EQ(host->persistentGroups(), QList<PersistentGroup>{beamGroup});
+    EXPECT_EQ(host->scoreLogs().size(), 2);
+    EXPECT_EQ(host->processedScoreIDs(),
+              (QSet<QUuid>{doc.confirmedScores.at(0).id, doc.confirmedScores.at(1).id}));
+    EXPECT_EQ(host->payments().size(), 1);
+    ASSERT_EQ(host->finalResults().size(), 1);
+    EXPECT_DOUBLE_EQ(host->finalResults().at(0).finalScore, 9.2);
+
+    // Divisions are rebuilt from the levels: a Junior and a Senior each.
+    QStringList divisions;
+    for (const AgeDivision& d : host->ageDivisions())
+        divisions.push_back(d.name);
+    divisions.sort();
+    EXPECT_EQ(divisions, (QStringList{QStringLiteral("4 Junior"), QStringLiteral("4 Senior"),
+                                      QStringLiteral("XCEL Silver Junior"), QStringLiteral("XCEL Silver Senior")}));
+    QStringList categories;
+    for (const Athlete& a : host->athletes())
+        categories.push_back(a.ageCategory.value_or(QStringLiteral("-")));
+    EXPECT_EQ(categories, (QStringList{QStringLiteral("XCEL Silver Junior"), QStringLiteral("XCEL Silver Senior"),
+                                       QStringLiteral("Unassigned"), QStringLiteral("4 Junior")}));
+
+    // The position and the queues are the loaded meet's, not the previous one's.
+    EXPECT_EQ(host->releasedAthleteIDsByEvent(),
+              (QHash<EventType, QSet<QUuid>>{{EventType::beam, {junior.id, senior.id}}}));
+    EXPECT_EQ(host->currentState().currentEvent, EventType::beam);
+    EXPECT_FALSE(host->currentState().currentAthleteID.has_value());
+    EXPECT_EQ(host->currentState().phase, MeetPhase::live);
+    EXPECT_EQ(host->broadcastState()->meetName, doc.name);
+    EXPECT_EQ(host->broadcastState()->currentEvent, EventType::beam);
+    EXPECT_TRUE(host->isReadyToSync());
+
+    // Remembered devices: R1 takes its live peer back and keeps its event; X9 stays as it was.
+    ASSERT_EQ(host->connectedJudges().size(), 3);
+    const ConnectedJudge& r1Record = host->connectedJudges().at(0);
+    EXPECT_EQ(r1Record.deviceCode, QStringLiteral("R1"));
+    EXPECT_EQ(r1Record.judgeLabel, QStringLiteral("R1"));
+    EXPECT_EQ(r1Record.assignedEvents, QSet<EventType>{EventType::beam});
+    EXPECT_TRUE(r1Record.isOnline);
+    EXPECT_TRUE(r1Record.peerID.has_value());
+    EXPECT_EQ(r1Record.deviceName, QStringLiteral("JUDGE-R1-judge"));
+    EXPECT_EQ(r1Record.meetID, doc.id);
+    const ConnectedJudge& q5Record = host->connectedJudges().at(1);
+    EXPECT_EQ(q5Record.deviceCode, QStringLiteral("Q5"));
+    EXPECT_FALSE(q5Record.isOnline);
+    EXPECT_EQ(q5Record.deviceName, QStringLiteral("Q5"));
+    EXPECT_EQ(q5Record.assignedEvents, QSet<EventType>{EventType::vault});
+    EXPECT_EQ(host->connectedJudges().at(2).id, x9Before.id);
+    EXPECT_TRUE(host->connectedJudges().at(2).isOnline);
+    EXPECT_TRUE(log.contains(QStringLiteral("📂 Project loaded: Regional Finals 👥 Athletes: 4")));
+
+    // R1 is synced with the loaded meet only.
+    ASSERT_TRUE(r1->waitFor(MessageType::syncState));
+    ASSERT_TRUE(waitUntil([&] { return !r1->payloads<m::EventAthletesList>().isEmpty(); }));
+    for (const Arrival& arrival : r1->received)
+        EXPECT_EQ(arrival.message.meetID(), std::optional<QUuid>(doc.id)) << rawValue(arrival.message.type()).toStdString();
+    const m::SyncState sync = r1->payloads<m::SyncState>().at(0);
+    ASSERT_TRUE(sync.broadcast.has_value());
+    EXPECT_EQ(sync.broadcast->meetName, doc.name);
+    for (const m::EventAthletesList& list : r1->payloads<m::EventAthletesList>()) {
+        EXPECT_EQ(list.event, EventType::beam);
+        EXPECT_EQ(list.athletes.size(), 2);
+    }
+}
+
+TEST_F(HostDocuments, SessionsGroupsAndEventsOfADocument)
+{
+    PersistentGroup g1;
+    g1.id = QUuid::createUuid();
+    g1.name = QStringLiteral("G1");
+    g1.currentEvent = EventType::vault;
+    PersistentGroup g2 = g1;
+    g2.id = QUuid::createUuid();
+    g2.name = QStringLiteral("G2");
+    const auto sessionOf = [](const QList<PersistentGroup>& groups, SessionStatus status) {
+        MeetSession s = MeetSession::fromWorkingGroups(QStringLiteral("S"), std::nullopt, std::nullopt, groups);
+        s.status = status;
+        return s;
+    };
+    const MeetSession planned = sessionOf({g2}, SessionStatus::planned);
+    const MeetSession firstActive = sessionOf({g1}, SessionStatus::active);
+    const MeetSession secondActive = sessionOf({g2}, SessionStatus::active);
+    struct Case {
+        const char* what;
+        QList<MeetSession> sessions;
+        QList<PersistentGroup> groups;
+        std::optional<QUuid> activeSession;
+        QList<PersistentGroup> workingGroups;
+    } cases[] = {
+        {"no active session: the document's groups", {planned}, {g2}, std::nullopt, {g2}},
+        {"two active sessions: the first", {planned, firstActive, secondActive}, {g2}, firstActive.id, {g2}},
+        {"active session, no groups: the session's", {firstActive}, {}, firstActive.id, {g1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MeetDocument doc = emptyDocument();
+        doc.sessions = c.sessions;
+        doc.groups = c.groups;
+        host->loadDocument(doc);
+        EXPECT_EQ(host->activeSessionID(), c.activeSession);
+        EXPECT_EQ(host->persistentGroups(), c.workingGroups);
+        EXPECT_EQ(host->sessions().size(), c.sessions.size());
+    }
+
+    // An empty event list falls back to the program's; the event index is clamped to it.
+    host->changeProgram(GymnasticsProgram::mag);
+    host->setCurrentEventIndex(5);
+    MeetDocument noEvents = emptyDocument();
+    noEvents.events.clear();
+    host->loadDocument(noEvents);
+    EXPECT_EQ(host->meet().events, defaultEvents(GymnasticsProgram::wag));
+    EXPECT_EQ(host->currentEventIndex(), 3);
+    EXPECT_TRUE(host->ageDivisions().isEmpty()); // no athletes, no divisions
+    EXPECT_FALSE(host->meet().federation.has_value());
+}
+
+TEST_F(HostDocuments, AthleteValidation)
+{
+    Athlete complete = testAthlete(QStringLiteral("Ada"), QStringLiteral("Lind"));
+    complete.bibNumber = 12;
+    complete.federationID = QStringLiteral("U-1");
+    struct Case {
+        const char* what;
+        std::optional<FederationType> federation;
+        std::function<void(Athlete&)> change;
+        std::optional<QString> problem;
+    } cases[] = {
+        {"complete", FederationType::usag, [](Athlete&) {}, std::nullopt},
+        {"no first name", std::nullopt, [](Athlete& a) { a.firstName.clear(); },
+         QStringLiteral("Missing required athlete fields.")},
+        {"no club", std::nullopt, [](Athlete& a) { a.club.clear(); }, QStringLiteral("Missing required athlete fields.")},
+        {"no level, no bib", std::nullopt, [](Athlete& a) { a.level.clear(); a.bibNumber.reset(); },
+         QStringLiteral("Missing required athlete fields.")},
+        {"blank first name counts as present", std::nullopt, [](Athlete& a) { a.firstName = QStringLiteral("  "); },
+         std::nullopt},
+        {"no bib", FederationType::usag, [](Athlete& a) { a.bibNumber.reset(); }, QStringLiteral("Bib number is required.")},
+        {"no federation id, no federation", std::nullopt, [](Athlete& a) { a.federationID.reset(); }, std::nullopt},
+        {"no federation id", FederationType::nga, [](Athlete& a) { a.federationID.reset(); },
+         QStringLiteral("NGA Membership ID is required.")},
+        {"empty federation id", FederationType::fig, [](Athlete& a) { a.federationID = QString(); },
+         QStringLiteral("FIG Membership ID is required.")},
+        {"blank federation id", FederationType::aau, [](Athlete& a) { a.federationID = QStringLiteral(" \t"); },
+         QStringLiteral("AAU Membership ID is required.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Meet meet = host->meet();
+        meet.federation = c.federation;
+        host->setMeet(meet);
+        Athlete a = complete;
+        c.change(a);
+        EXPECT_EQ(host->validateAthlete(a), c.problem);
+    }
+}
+
+TEST_F(HostDocuments, BibsAndFederationIDsAreUniqueWhenSaved)
+{
+    EXPECT_TRUE(host->isBibFree(7));
+    EXPECT_TRUE(host->isFederationIDFree(QStringLiteral("U-1")));
+
+    Athlete ada = member(QStringLiteral("Ada"), QStringLiteral("Level 4"), 10);
+    ada.bibNumber = 7;
+    ada.federationID = QStringLiteral("usag-100");
+    Athlete bea = member(QStringLiteral("Bea"), QStringLiteral("Level 4"), 12);
+    bea.bibNumber = 8;
+    host->setAthletes({ada, bea});
+    host->makeAutoDivisions();
+
+    EXPECT_FALSE(host->isBibFree(7));
+    EXPECT_TRUE(host->isBibFree(7, ada.id));
+    EXPECT_FALSE(host->isBibFree(7, bea.id));
+    for (const QString& id : {QStringLiteral("usag-100"), QStringLiteral("USAG-100"), QStringLiteral(" Usag-100\t")})
+        EXPECT_FALSE(host->isFederationIDFree(id)) << id.toStdString();
+    EXPECT_TRUE(host->isFederationIDFree(QStringLiteral("USAG-100"), ada.id));
+    EXPECT_TRUE(host->isFederationIDFree(QStringLiteral("USAG-101")));
+
+    // A taken bib is refused whatever the federation; the athlete's own bib is not.
+    Athlete edited = bea;
+    edited.bibNumber = 7;
+    std::optional<HostController::AthleteError> error = host->saveAthlete(edited);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind, HostController::AthleteError::duplicateBib);
+    EXPECT_EQ(error->description, QStringLiteral("This bib number is already assigned to another athlete."));
+    EXPECT_EQ(host->athletes().at(1).bibNumber, 8);
+
+    // Without a federation, ids are not checked on save.
+    edited = bea;
+    edited.federationID = QStringLiteral("USAG-100");
+    EXPECT_FALSE(host->saveAthlete(edited));
+
+    // With one, the same member id in another case or with blanks around it is refused.
+    Meet meet = host->meet();
+    meet.federation = FederationType::usag;
+    host->setMeet(meet);
+    edited.federationID = QStringLiteral("  USAG-100 ");
+    error = host->saveAthlete(edited);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind, HostController::AthleteError::duplicateFederationID);
+    EXPECT_EQ(error->description, QStringLiteral("USAG ID USAG-100 is already assigned to another athlete."));
+
+    // A good save stores the id trimmed and recomputes the category.
+    edited = bea;
+    edited.federationID = QStringLiteral("  USAG-200 ");
+    edited.age = 9;
+    EXPECT_FALSE(host->saveAthlete(edited));
+    EXPECT_EQ(host->athletes().at(1).federationID, QStringLiteral("USAG-200"));
+    EXPECT_EQ(host->athletes().at(1).ageCategory, QStringLiteral("Level 4 Junior"));
+    Athlete own = ada;
+    own.firstName = QStringLiteral("Adela");
+    EXPECT_FALSE(host->saveAthlete(own)); // its own bib and id
+    EXPECT_EQ(host->athletes().at(0).firstName, QStringLiteral("Adela"));
+
+    // An athlete that is not on the roster is not added.
+    Athlete stranger = member(QStringLiteral("Zed"), QStringLiteral("Level 4"), 10);
+    EXPECT_FALSE(host->saveAthlete(stranger));
+    EXPECT_EQ(host->athletes().size(), 2);
+}
+
+TEST_F(HostDocuments, AgeCategoriesAndSplitSuggestions)
+{
+    // Levels differ from the divisions' only in letter case.
+    QList<Athlete> roster{member(QStringLiteral("Ten"), QStringLiteral("level 5"), 10),
+                          member(QStringLiteral("Eleven"), QStringLiteral("LEVEL 5"), 11),
+                          member(QStringLiteral("None"), QStringLiteral("Level 5"), std::nullopt)};
+    host->setAthletes(roster);
+    host->setAgeDivisions({AgeDivision{QUuid::createUuid(), QStringLiteral("Junior"), QStringLiteral("Level 5"), 0, 10, false},
+                           AgeDivision{QUuid::createUuid(), QStringLiteral("Senior"), QStringLiteral("Level 5"), 11, {}, true}});
+    EXPECT_EQ(host->ageCategory(roster.at(0)), QStringLiteral("Junior")); // inactive divisions count
+    EXPECT_EQ(host->ageCategory(roster.at(1)), QStringLiteral("Senior"));
+    EXPECT_EQ(host->ageCategory(roster.at(2)), QStringLiteral("Unassigned"));
+    host->recomputeAgeCategory(roster.at(1).id);
+    EXPECT_EQ(host->athletes().at(1).ageCategory, QStringLiteral("Senior"));
+    EXPECT_FALSE(host->athletes().at(0).ageCategory.has_value()); // only that athlete
+
+    LogCapture log;
+    host->recomputeAgeCategories();
+    EXPECT_TRUE(log.contains(QStringLiteral("⚠️ DIVISION MISMATCH: Ten level level 5 assigned to Junior")));
+
+    // More unscratched athletes in a division than the threshold makes a suggestion.
+    const AgeDivision senior = host->ageDivisions().at(1);
+    QList<Athlete> big;
+    for (int i = 0; i < 12; ++i)
+        big.push_back(member(QStringLiteral("S%1").arg(i), QStringLiteral("Level 5"), 12));
+    Athlete scratched = member(QStringLiteral("X"), QStringLiteral("Level 5"), 12);
+    scratched.isScratched = true;
+    big.push_back(scratched);
+    big.push_back(member(QStringLiteral("Other level"), QStringLiteral("Level 6"), 30));
+    host->setAthletes(big);
+    host->recomputeAgeCategories();
+    EXPECT_FALSE(host->splitSuggestion(senior, 12));
+    big.push_back(member(QStringLiteral("S12"), QStringLiteral("Level 5"), 13));
+    host->setAthletes(big);
+    host->recomputeAgeCategories();
+    log.clear();
+    const std::optional<AgeDivisionSplitSuggestion> suggestion = host->splitSuggestion(senior, 12);
+    ASSERT_TRUE(suggestion);
+    EXPECT_EQ(suggestion->athleteCount, 13);
+    EXPECT_EQ(suggestion->division, senior);
+    // The log counts every athlete of the division's ages, whatever the level or scratch.
+    EXPECT_TRUE(log.contains(QStringLiteral("🧪 Division: Senior range: 11 999 → matching athletes: 15")));
+    EXPECT_EQ(host->divisionSplitSuggestions(12).size(), 1);
+    EXPECT_NE(host->splitSuggestion(senior, 12)->id, suggestion->id);
+}

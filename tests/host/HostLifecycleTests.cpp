@@ -1,0 +1,344 @@
+// The meet's lifecycle over the real loopback link: the start with its
+// federation check and released groups, the end with judges sent to the
+// lobby and recovery state cleared, the reset for a new meet, and the
+// program switch.
+
+#include <gtest/gtest.h>
+
+#include "HostTestSupport.h"
+
+using namespace corvexa;
+using namespace corvexa::testing;
+namespace m = corvexa::message;
+
+namespace {
+
+PersistentGroup group(const QList<QUuid>& members, EventType event)
+{
+    PersistentGroup g;
+    g.id = QUuid::createUuid();
+    g.name = QStringLiteral("Group");
+    g.athleteIDs = members;
+    g.currentEvent = event;
+    return g;
+}
+
+class HostLifecycle : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetHostEnvironment();
+        cy.isScratched = true;
+        host = makeHost();
+    }
+    void TearDown() override { resetHostEnvironment(); }
+
+    void setPhase(MeetPhase phase)
+    {
+        Meet meet = host->meet();
+        meet.phase = phase;
+        host->setMeet(meet);
+    }
+    static bool snapshotExists() { return QFile::exists(MeetSnapshotManager().snapshotURL()); }
+
+    Athlete ada = testAthlete(QStringLiteral("Ada"), QStringLiteral("Lind"), {});
+    Athlete bea = testAthlete(QStringLiteral("Bea"), QStringLiteral("Moss"), {});
+    Athlete cy = testAthlete(QStringLiteral("Cy"), QStringLiteral("Nord"), {});
+    Athlete dan = testAthlete(QStringLiteral("Dan"), QStringLiteral("Olm"), {});
+    std::unique_ptr<HostController> host;
+};
+
+} // namespace
+
+TEST_F(HostLifecycle, StartIsRefusedWhileAnAthleteLacksTheFederationsID)
+{
+    struct Case {
+        const char* what;
+        std::optional<FederationType> federation;
+        std::optional<QString> adaID;
+        bool scratchAda;
+        const char* notice; // none: the meet starts
+    } cases[] = {
+        {"no federation: no check", std::nullopt, std::nullopt, false, nullptr},
+        {"empty id", FederationType::fig, QString(), false, "Some athletes are missing FIG ID."},
+        {"blank id", FederationType::nga, QStringLiteral("   "), false, "Some athletes are missing NGA ID."},
+        {"scratched athlete without id", FederationType::usag, std::nullopt, true, "Some athletes are missing USAG ID."},
+        {"every athlete has one", FederationType::aau, QStringLiteral("A-1"), false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetHostEnvironment();
+        host = makeHost();
+        Meet meet = host->meet();
+        meet.federation = c.federation;
+        host->setMeet(meet);
+        Athlete a = ada;
+        a.federationID = c.adaID;
+        a.isScratched = c.scratchAda;
+        Athlete b = bea;
+        b.federationID = QStringLiteral("B-2");
+        host->setAthletes({a, b});
+        host->setRestoreBlockedForThisLaunch(true);
+
+        host->startMeet();
+        EXPECT_TRUE(host->isReadyToSync());
+        if (c.notice) {
+            ASSERT_TRUE(host->systemNotice().has_value());
+            EXPECT_EQ(host->systemNotice()->message, QString::fromUtf8(c.notice));
+            EXPECT_EQ(host->meet().phase, MeetPhase::setup);
+            EXPECT_TRUE(host->restoreBlockedForThisLaunch());
+            EXPECT_FALSE(Settings::boolValue(QStringLiteral("meetWasLiveOnLastLaunch"), false));
+        } else {
+            EXPECT_FALSE(host->systemNotice().has_value());
+            EXPECT_EQ(host->meet().phase, MeetPhase::live);
+            EXPECT_FALSE(host->restoreBlockedForThisLaunch());
+            EXPECT_TRUE(Settings::boolValue(QStringLiteral("meetWasLiveOnLastLaunch"), false));
+        }
+    }
+}
+
+TEST_F(HostLifecycle, StartGoesLiveAndReleasesTheWorkingGroups)
+{
+    RememberedAssignments::write({{QStringLiteral("V1"), EventType::vault}});
+    auto judge = joinIdleJudge(*host, QStringLiteral("V1"));
+    ASSERT_TRUE(judge);
+
+    host->setAthletes({ada, bea, cy, dan});
+    // No current event: the group without an event goes to the first scoring event.
+    const PersistentGroup onFloor = group({ada.id, cy.id}, EventType::floor);
+    const PersistentGroup waiting = group({bea.id}, EventType::unassigned);
+    const PersistentGroup allAround = group({dan.id}, EventType::allAround);
+    host->setPersistentGroups({onFloor, waiting, allAround});
+    BroadcastState board;
+    board.meetName = QStringLiteral("Old name");
+    board.currentAthleteID = ada.id;
+    board.currentAthleteName = QStringLiteral("Ada Lind");
+    board.currentEvent = EventType::floor;
+    board.timerRemaining = 30;
+    host->setBroadcastState(board);
+    const QPointer<const QTimer> heartbeatBefore = host->heartbeatTimer();
+    ASSERT_FALSE(heartbeatBefore.isNull());
+    host->setRestoreBlockedForThisLaunch(true);
+    judge->received.clear();
+
+    LogCapture log;
+    host->startMeet();
+
+    EXPECT_EQ(host->meet().phase, MeetPhase::live);
+    EXPECT_EQ(host->persistentGroups().at(1).currentEvent, EventType::vault);
+    EXPECT_EQ(host->releasedAthleteIDsByEvent(),
+              (QHash<EventType, QSet<QUuid>>{{EventType::floor, {ada.id}}, {EventType::vault, {bea.id}}}));
+    EXPECT_TRUE(host->athletes().at(0).events.contains(EventType::floor));
+    EXPECT_TRUE(host->athletes().at(1).events.contains(EventType::vault));
+    EXPECT_TRUE(host->athletes().at(3).events.isEmpty()); // allAround applies nothing
+    // The board goes live where it stood; the host's own position is not touched.
+    EXPECT_EQ(host->broadcastState()->meetName, host->meet().name);
+    EXPECT_EQ(host->broadcastState()->currentAthleteID, ada.id);
+    EXPECT_EQ(host->broadcastState()->currentEvent, EventType::floor);
+    EXPECT_EQ(host->broadcastState()->timerRemaining, 30);
+    EXPECT_EQ(host->broadcastState()->phase, MeetPhase::live);
+    EXPECT_EQ(host->currentState().phase, MeetPhase::setup);
+    EXPECT_FALSE(host->restoreBlockedForThisLaunch());
+    EXPECT_NE(host->heartbeatTimer(), nullptr);
+    EXPECT_TRUE(heartbeatBefore.isNull()); // replaced by a new one
+    EXPECT_TRUE(host->hasPendingAutosave());
+    EXPECT_TRUE(Settings::boolValue(QStringLiteral("meetWasLiveOnLastLaunch"), false));
+    EXPECT_TRUE(log.contains(QStringLiteral("🟢 MEET STARTED — groups activated")));
+
+    ASSERT_TRUE(waitUntil([&] {
+        const auto boards = judge->payloads<m::Broadcast>();
+        return !boards.isEmpty() && boards.last().state.phase == MeetPhase::live;
+    }));
+    const auto lists = judge->payloads<m::EventAthletesList>();
+    ASSERT_FALSE(lists.isEmpty());
+    EXPECT_EQ(lists.last().event, EventType::vault);
+    EXPECT_EQ(lists.last().athletes.size(), 1);
+
+    // A second start finds the meet live and stops before the groups.
+    host->setPersistentGroups({group({dan.id}, EventType::beam)});
+    host->startMeet();
+    EXPECT_FALSE(host->releasedAthleteIDsByEvent().contains(EventType::beam));
+}
+
+TEST_F(HostLifecycle, EndingAMeetThatIsNotLiveDoesNothing)
+{
+    host->setAthletes({ada});
+    ASSERT_EQ(host->autosave(QStringLiteral("test")), HostController::SnapshotWrite::written);
+    Settings::setValue(QStringLiteral("meetWasLiveOnLastLaunch"), true);
+    for (MeetPhase phase : {MeetPhase::setup, MeetPhase::completed}) {
+        setPhase(phase);
+        host->endMeet();
+        EXPECT_EQ(host->meet().phase, phase);
+        EXPECT_TRUE(snapshotExists());
+        EXPECT_TRUE(Settings::boolValue(QStringLiteral("meetWasLiveOnLastLaunch"), false));
+    }
+}
+
+TEST_F(HostLifecycle, EndingALiveMeetSendsJudgesToTheLobbyAndClearsRecovery)
+{
+    RememberedAssignments::write({{QStringLiteral("V1"), EventType::vault}});
+    auto judge = joinIdleJudge(*host, QStringLiteral("V1"));
+    ASSERT_TRUE(judge);
+    host->setAthletes({ada, bea});
+    const PersistentGroup working = group({ada.id}, EventType::vault);
+    MeetSession s = MeetSession::fromWorkingGroups(QStringLiteral("S"), std::nullopt, std::nullopt, {working});
+    s.status = SessionStatus::active;
+    host->setSessions({s});
+    host->setActiveSessionID(s.id);
+    host->setPersistentGroups({working});
+    setPhase(MeetPhase::live);
+    host->appendReleasedQueue(working.id, EventType::vault);
+    CurrentState position;
+    position.currentAthleteID = ada.id;
+    position.currentEvent = EventType::vault;
+    position.phase = MeetPhase::live;
+    position.timerRemaining = 12;
+    host->setCurrentState(position);
+    host->setWaitingForJudges(QStringLiteral("Waiting"));
+    host->setLastScoredApparatus(EventType::vault);
+    ASSERT_EQ(host->autosave(QStringLiteral("test")), HostController::SnapshotWrite::written);
+    Settings::setValue(QStringLiteral("meetWasLiveOnLastLaunch"), true);
+    ASSERT_TRUE(judge->waitFor(MessageType::eventAthletesList));
+    judge->received.clear();
+
+    LogCapture log;
+    host->endMeet();
+
+    EXPECT_EQ(host->meet().phase, MeetPhase::completed);
+    for (const ConnectedJudge& record : host->connectedJudges()) {
+        EXPECT_FALSE(record.isOnline);
+        EXPECT_FALSE(record.peerID.has_value());
+    }
+    EXPECT_FALSE(snapshotExists());
+    EXPECT_FALSE(Settings::boolValue(QStringLiteral("meetWasLiveOnLastLaunch"), true));
+    EXPECT_EQ(host->currentState().currentEvent, EventType::vault);
+    EXPECT_FALSE(host->currentState().currentAthleteID.has_value());
+    EXPECT_FALSE(host->currentState().timerRemaining.has_value());
+    EXPECT_EQ(host->currentState().phase, MeetPhase::completed);
+    EXPECT_EQ(host->broadcastState()->currentEvent, EventType::vault);
+    EXPECT_EQ(host->broadcastState()->phase, MeetPhase::completed);
+    EXPECT_FALSE(host->broadcastState()->currentAthleteID.has_value());
+    EXPECT_FALSE(host->activeSessionID().has_value());
+    EXPECT_FALSE(host->activeMeetID().has_value());
+    EXPECT_FALSE(host->waitingForJudges().has_value());
+    EXPECT_FALSE(host->lastScoredApparatus().has_value());
+    EXPECT_TRUE(host->releasedAthleteIDsByEvent().isEmpty());
+    EXPECT_TRUE(host->judgesPendingFullSync().isEmpty());
+    EXPECT_EQ(host->sessions().at(0).status, SessionStatus::active); // statuses stay
+    EXPECT_EQ(host->athletes().size(), 2);
+    EXPECT_FALSE(host->hasPendingAutosave());
+    EXPECT_TRUE(log.contains(QStringLiteral("✅ MEET ENDED — restore pipeline preserved")));
+
+    ASSERT_TRUE(waitUntil([&] { return judge->received.size() == 2; }));
+    EXPECT_EQ(judge->kinds(), (QList<MessageType>{MessageType::judgeResetToLobby, MessageType::broadcast}));
+    EXPECT_EQ(judge->payloads<m::JudgeResetToLobby>().at(0).meetID, host->meet().id);
+    EXPECT_EQ(judge->payloads<m::Broadcast>().at(0).state.phase, MeetPhase::completed);
+
+    // A completed meet is neither started nor ended again.
+    host->startMeet();
+    EXPECT_EQ(host->meet().phase, MeetPhase::completed);
+}
+
+TEST_F(HostLifecycle, ResetReplacesTheMeetAndTellsTheJudges)
+{
+    auto judge = joinIdleJudge(*host, QStringLiteral("V1"));
+    ASSERT_TRUE(judge);
+    const QUuid oldID = host->meet().id;
+    host->setAthletes({ada, bea});
+    host->makeAutoDivisions();
+    host->setPersistentGroups({group({ada.id}, EventType::vault)});
+    host->createSession(QStringLiteral("S"), std::nullopt);
+    host->setScoreLogs({ScoreLog{}});
+    PaymentRecord payment;
+    payment.id = QUuid::createUuid();
+    payment.athleteID = ada.id;
+    host->setPayments({payment});
+    host->setIsDemoMode(true);
+    host->setActiveDocumentID(QUuid::createUuid());
+    host->setCurrentEventIndex(3);
+    ASSERT_EQ(host->autosave(QStringLiteral("test")), HostController::SnapshotWrite::written);
+    Settings::setValue(QStringLiteral("meetWasLiveOnLastLaunch"), true);
+    const QList<AgeDivision> divisions = host->ageDivisions();
+
+    host->resetForNewMeet(QStringLiteral("New Meet"), GymnasticsProgram::mag);
+
+    const Meet& meet = host->meet();
+    EXPECT_NE(meet.id, oldID);
+    EXPECT_EQ(meet.name, QStringLiteral("New Meet"));
+    EXPECT_EQ(meet.phase, MeetPhase::setup);
+    EXPECT_EQ(meet.program, GymnasticsProgram::mag);
+    EXPECT_EQ(meet.events, (QList<EventType>{EventType::floor, EventType::pommelHorse, EventType::rings,
+                                             EventType::vault, EventType::parallelBars, EventType::highBar}));
+    EXPECT_FALSE(meet.federation.has_value());
+    EXPECT_EQ(host->activeMeetID(), meet.id);
+    EXPECT_EQ(host->currentState().currentEvent, EventType::floor);
+    EXPECT_EQ(host->broadcastState()->meetName, QStringLiteral("New Meet"));
+    EXPECT_EQ(host->broadcastState()->currentEvent, EventType::floor);
+    EXPECT_EQ(host->currentEventIndex(), 0);
+    EXPECT_FALSE(host->isDemoMode());
+    EXPECT_FALSE(host->activeDocumentID().has_value());
+    EXPECT_TRUE(host->athletes().isEmpty());
+    EXPECT_TRUE(host->sessions().isEmpty());
+    EXPECT_TRUE(host->persistentGroups().isEmpty());
+    EXPECT_TRUE(host->scoreLogs().isEmpty());
+    EXPECT_TRUE(host->payments().isEmpty());
+    EXPECT_FALSE(snapshotExists());
+    // Kept: the divisions, the judge devices and the live-meet flag.
+    EXPECT_EQ(host->ageDivisions(), divisions);
+    EXPECT_NE(judgeRecord(*host, QStringLiteral("V1")), nullptr);
+    EXPECT_TRUE(Settings::boolValue(QStringLiteral("meetWasLiveOnLastLaunch"), false));
+
+    ASSERT_TRUE(waitUntil([&] { return judge->received.size() == 2; }));
+    EXPECT_EQ(judge->kinds(), (QList<MessageType>{MessageType::broadcast, MessageType::newMeetStarted}));
+    EXPECT_EQ(judge->payloads<m::Broadcast>().at(0).meetID, meet.id);
+    EXPECT_EQ(judge->payloads<m::NewMeetStarted>().at(0).meetID, meet.id);
+}
+
+TEST_F(HostLifecycle, ResetIsRefusedWhileARestoreIsApplied)
+{
+    MeetSnapshot snapshot;
+    snapshot.meet = testMeet(MeetPhase::live);
+    snapshot.athletes = {ada, bea};
+    ASSERT_TRUE(MeetSnapshotManager().save(snapshot));
+    auto restoring = makeHost();
+    // A view that reacts to the restored roster by asking for a new meet.
+    QObject::connect(restoring.get(), &HostController::athletesChanged, restoring.get(), [&] {
+        if (restoring->isRestoringMeet())
+            restoring->resetForNewMeet(QStringLiteral("New Meet"), GymnasticsProgram::wag);
+    });
+    LogCapture log;
+    restoring->resumeFromSnapshot();
+    EXPECT_TRUE(log.contains(QStringLiteral("🛡️ Blocked resetForNewMeet during restore")));
+    EXPECT_EQ(restoring->meet().id, snapshot.meet.id);
+    EXPECT_EQ(restoring->athletes().size(), 2);
+}
+
+TEST_F(HostLifecycle, ProgramSwitchTrimsEventsAndRestatesThePosition)
+{
+    ada.events = {EventType::vault, EventType::bars, EventType::beam, EventType::floor};
+    host->setAthletes({ada});
+    CurrentState position;
+    position.currentAthleteID = ada.id;
+    position.currentEvent = EventType::beam;
+    position.phase = MeetPhase::live;
+    position.timerRemaining = 40;
+    host->setCurrentState(position);
+    host->setCurrentEventIndex(3);
+
+    host->changeProgram(GymnasticsProgram::mag);
+    EXPECT_EQ(host->athletes().at(0).events, (QSet<EventType>{EventType::vault, EventType::floor}));
+    EXPECT_EQ(host->currentEventIndex(), 3);
+    EXPECT_EQ(host->currentState().currentEvent, EventType::floor);
+    EXPECT_FALSE(host->currentState().currentAthleteID.has_value());
+    EXPECT_FALSE(host->currentState().timerRemaining.has_value());
+    EXPECT_EQ(host->currentState().phase, MeetPhase::live);
+    EXPECT_EQ(host->broadcastState()->currentEvent, EventType::floor);
+    EXPECT_EQ(host->broadcastState()->phase, MeetPhase::live);
+    EXPECT_FALSE(host->broadcastState()->timerRemaining.has_value());
+    EXPECT_TRUE(host->hasPendingAutosave());
+
+    host->setCurrentEventIndex(5);
+    host->changeProgram(GymnasticsProgram::wag);
+    EXPECT_EQ(host->currentEventIndex(), 3);
+    EXPECT_EQ(host->currentState().currentEvent, EventType::vault);
+}
