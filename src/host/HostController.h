@@ -28,9 +28,15 @@
 //   HostControllerSessions.cpp  sessions: creation, activation and deletion
 //   HostControllerLifecycle.cpp starting, ending and resetting the meet
 //   HostControllerDocuments.cpp meet documents and athlete records
+//   HostControllerResults.cpp   result rows, session score logs, rankings and team awards
+//   HostControllerPublic.cpp    the public results document
+//   HostControllerSaving.cpp    the meet document that the save command writes
+//   HostControllerExports.cpp   the athlete and score-audit CSV texts
+//   HostControllerDemo.cpp      demo mode
 
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -61,23 +67,21 @@
 #include "model/Judge.h"
 #include "model/Meet.h"
 #include "model/MeetDocument.h"
+#include "model/MeetPublicPayload.h"
 #include "model/MeetSession.h"
 #include "model/MeetSnapshot.h"
 #include "model/PaymentRecord.h"
 #include "model/Peer.h"
 #include "model/PersistentGroup.h"
+#include "model/RankedAthlete.h"
+#include "model/ResultRow.h"
 #include "model/ScoreLog.h"
+#include "model/TeamAwardEntry.h"
 
 namespace corvexa {
 
 class HostMCManager;
 struct NetworkMessage;
-
-// An athlete with a score, as rankings and the demo cache list them.
-struct DemoScoredAthlete {
-    Athlete athlete;
-    double score = 0;
-};
 
 // A division that holds more athletes than the director asked for.
 struct AgeDivisionSplitSuggestion {
@@ -210,7 +214,7 @@ public:
     const QHash<QString, Date>& lastHelloAtByDevice() const { return lastHelloAtByDevice_; }
     const QSet<QUuid>& processedScoreIDs() const { return processedScoreIDs_; }
     const QList<ScoreLog>& scoresQueuedDuringRestore() const { return scoresQueuedDuringRestore_; }
-    const QHash<EventType, QList<DemoScoredAthlete>>& demoCachedResults() const { return demoCachedResults_; }
+    const QHash<EventType, QList<RankedAthlete>>& demoCachedResults() const { return demoCachedResults_; }
     bool isRestoringMeet() const { return isRestoringMeet_; }
     bool isRecoveringFromCrash() const { return isRecoveringFromCrash_; }
     bool isApplyingCriticalChange() const { return isApplyingCriticalChange_; }
@@ -431,6 +435,76 @@ public:
     // The first problem of an athlete record, or none when it is acceptable.
     std::optional<QString> validateAthlete(const Athlete& athlete) const;
 
+    // ---- Result rows and session score logs ---------------------------------------
+    // The meet carries a name of its own: trimmed, not empty and not the
+    // localized "New Meet". The save and publish commands ask first.
+    bool isMeetRenamed() const;
+    // The first session listing the athlete, else the session its record
+    // names, else the meet's own name, else the localized "Full Meet".
+    QString sessionNameForAthlete(const QUuid& athleteID) const;
+    QList<ResultRow> applySessionNames(const QList<ResultRow>& rows) const;
+    // The result rows of the whole meet, each named after its athlete's
+    // session; in demo mode without any score log, the demo results.
+    QList<ResultRow> fullMeetResultRows();
+    QList<ResultRow> sessionResultRows(const MeetSession& session);
+    // The logs stamped with the session; when there are none, the logs of
+    // its athletes stamped with no session the meet knows.
+    QList<ScoreLog> scoreLogsForSession(const MeetSession& session) const;
+    // Result-row order: event (by scoring event), division, level, higher score.
+    bool compareResultRows(const ResultRow& a, const ResultRow& b) const;
+    // The score review list: oldest first, only the active session's athletes.
+    QList<ScoreLog> sessionScoreLogs() const;
+
+    // ---- Rankings and team awards -----------------------------------------------------
+    // The athletes entered on the event with their score, best first.
+    QList<RankedAthlete> athleteEventScores(EventType event) const;
+    // athleteEventScores when any score is above 0; in demo mode the demo
+    // results of the event otherwise.
+    QList<RankedAthlete> eventResults(EventType event);
+    // Every athlete of the roster with a score above 0 on the event, best
+    // first, equal scores in roster order.
+    QList<RankedAthlete> rankAthletesForEvent(EventType event) const;
+    // The athletes (of the session) scored on every scoring event, by total.
+    QList<RankedAthlete> allAroundRanking(const std::optional<MeetSession>& session = std::nullopt) const;
+    // The all-around ranking by age category, without "Unassigned".
+    QMap<QString, QList<RankedAthlete>> allAroundGroupsByAgeCategory(const std::optional<MeetSession>& session) const;
+    // A club's team: its best three, or none with fewer than three.
+    static std::optional<TeamAwardEntry> makeTeamAwardEntry(const QString& club, const QList<RankedAthlete>& pairs);
+    // Team awards per level from each athlete's sum of final results.
+    QMap<QString, QList<TeamAwardEntry>> teamAwards(const std::optional<MeetSession>& session = std::nullopt) const;
+    // Team awards of all levels from the all-around, optionally of one group
+    // (none or "All Groups" keeps every group).
+    QList<TeamAwardEntry> teamAwardsForGroup(const std::optional<QString>& group,
+                                             const std::optional<MeetSession>& session = std::nullopt) const;
+
+    // ---- The public results document ---------------------------------------------------
+    PublicEventResults makePublicResultRows(EventType event) const;
+    PublicEventResults publicEventResults() const;
+    MeetPublicPayload makePublicPayload() const;
+    // The name of the meet's published results, locally and online.
+    QString publicSlug() const;
+
+    // ---- Documents and exports -----------------------------------------------------------
+    // The meet as the Save Project command writes it.
+    MeetDocument makeMeetDocument() const;
+    QString makeAthletesCSV() const;
+    QString makeScoreAuditCSV() const;
+
+    // ---- Demo mode ------------------------------------------------------------------------
+    // Fills an empty meet with sample athletes, sessions, groups and judge
+    // entries and turns demo mode on; refused while the roster holds athletes.
+    void startDemoMode();
+    void generateDemoResults();
+    static QList<Athlete> makeDemoAthletes(int perCategory);
+    void makeDefaultSession();
+    void makeDemoGroups();
+    void makeDemoScoreLogs();
+    // Sample scores per age category, drawn afresh on every call.
+    QMap<QString, QList<RankedAthlete>> demoResults(EventType event);
+    // The event's demo scores, drawn once and kept.
+    QList<RankedAthlete> cachedDemoResults(EventType event);
+    static QMap<QString, QList<Athlete>> groupAthletesByCategory(const QList<Athlete>& athletes);
+
     // ---- Messages from judges ---------------------------------------------------
     void handleMessage(const NetworkMessage& message, const Peer& peer);
     void handlePeerConnected(const Peer& peer);
@@ -499,6 +573,10 @@ private:
     // The event of the first working group that has one, else the first scoring event.
     EventType hostEventForWorkingGroups() const;
     void registerObservers();
+    // The public block of every event of the meet but unassigned that has rows.
+    QList<PublicEventResults> publicEventBlocks() const;
+    PublicEventResults allAroundBlock(const QList<PublicEventResults>& eventBlocks) const;
+    void fillDemoMeet();
 
     // Published fields, in declaration order.
     bool hasRecoveredFromCrashPrompt_ = false;
@@ -538,7 +616,7 @@ private:
     QHash<QString, Date> lastHelloAtByDevice_;
     QSet<QUuid> processedScoreIDs_;
     QList<ScoreLog> scoresQueuedDuringRestore_;
-    QHash<EventType, QList<DemoScoredAthlete>> demoCachedResults_;
+    QHash<EventType, QList<RankedAthlete>> demoCachedResults_;
     bool isRestoringMeet_ = false;
     bool isRecoveringFromCrash_ = false;
     bool isApplyingCriticalChange_ = false;

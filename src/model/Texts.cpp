@@ -22,6 +22,8 @@ const QHash<QString, QString>& defaultTexts()
         {QStringLiteral("no_results_to_publish"), QStringLiteral("There are no results to publish yet.")},
         // The short word for a rotation group on athlete labels.
         {QStringLiteral("Group Short"), QStringLiteral("Grp")},
+        // Demo mode.
+        {QStringLiteral("demo_mode_notice"), QStringLiteral("Demo mode: sample athletes, sessions, groups and scores loaded.")},
     };
     return table;
 }

@@ -63,8 +63,10 @@ TEST_F(VectorPdfRoute, LabelAndCardSheetsPrintAtTheTemplatePageSize)
         job.mode = c.mode;
         job.athletes = numberedAthletes(c.athletes);
         job.startIndex = c.startIndex;
-        job.labelTemplate = LabelTemplate::all().at(c.templateIndex);
-        job.cardTemplate = AthleteCardTemplate::all().at(c.templateIndex);
+        if (c.mode == ReportTemplate::labels)
+            job.labelTemplate = LabelTemplate::all().at(c.templateIndex);
+        else
+            job.cardTemplate = AthleteCardTemplate::all().at(c.templateIndex);
         auto pdf = printToFile(job);
         ASSERT_EQ(pdf->pageCount(), c.perPage.size());
         int next = 0;
@@ -210,14 +212,17 @@ TEST_F(VectorPdfRoute, FailuresStopTheJobWithOneLineAndAMessage)
     job.mode = ReportTemplate::athleteCards;
     job.athletes = numberedAthletes(4);
 
-    // A temporary folder that cannot take the file: nothing is printed and
-    // the print dialog is never shown.
-    {
-        const QString notAFolder = outputPath(QStringLiteral("plain-file"));
-        QFile file(notAFolder);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.close();
-        qputenv("TMPDIR", notAFolder.toUtf8());
+    // A temporary folder that cannot take the file (a regular file, or a
+    // folder that does not exist): nothing is printed and the print dialog
+    // is never shown.
+    const QString notAFolder = outputPath(QStringLiteral("plain-file"));
+    QFile file(notAFolder);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    for (const QString& folder : {notAFolder, outputPath(QStringLiteral("no-such-folder"))}) {
+        SCOPED_TRACE(folder.toStdString());
+        dialogs.clear();
+        qputenv("TMPDIR", folder.toUtf8());
         LogCapture log;
         EXPECT_EQ(printPreviewJob(dialogs, nullptr, job), PrintOutcome::failed);
         qputenv("TMPDIR", temporaryFolder().toUtf8());

@@ -125,10 +125,15 @@ PrintOutcome printPageWidgets(Dialogs& dialogs, QWidget* parent, const PageList&
     if (pages.empty())
         return PrintOutcome::nothingToPrint;
 
-    QTemporaryFile file(QDir::tempPath() + u'/' + job.temporaryPrefix + QStringLiteral("XXXXXX.pdf"));
+    // An unset or missing TMPDIR gives an empty path, which would put the
+    // file at the root of the file system.
+    const QString folder = QDir::tempPath();
+    if (folder.isEmpty())
+        return fail(dialogs, parent, QStringLiteral("the temporary folder does not exist"));
+    QTemporaryFile file(folder + u'/' + job.temporaryPrefix + QStringLiteral("XXXXXX.pdf"));
     if (!file.open())
         return fail(dialogs, parent,
-                    QStringLiteral("cannot create a temporary PDF in %1: %2").arg(QDir::tempPath(), file.errorString()));
+                    QStringLiteral("cannot create a temporary PDF in %1: %2").arg(folder, file.errorString()));
     QString error;
     if (!writePagesPdf(pages, job.pageSize, file, &error) || !file.flush())
         return fail(dialogs, parent,

@@ -13,7 +13,13 @@
 // "❌" console line and a short message through the seam. The temporary PDF
 // is removed when the job ends, however it ends.
 //
-// Award pages print through the same route with their own prefix and A4.
+// Other printouts (award pages) use the same route: subclass
+// pages::PrintedPage, draw the page in paintContent() in points, and call
+//
+//   PageList pages = ...;                              // one widget per page
+//   PdfPrintJob job{title, QStringLiteral("awards-"), QSizeF(595, 842),
+//                   QPageSize(QPageSize::A4), PaperPlacement::fitToPaper};
+//   printPageWidgets(ctx.dialogs, window, pages, job);
 
 #include <QPageSize>
 #include <QSizeF>

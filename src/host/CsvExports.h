@@ -1,0 +1,48 @@
+#pragma once
+// The two comma-separated texts the host exports: the roster, whose header
+// the athlete import reads back, and the score audit, which lists every
+// score entry with its corrections and closes with a SHA-256 integrity line
+// over everything above it. Pure functions of what they are given.
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QTimeZone>
+
+#include <optional>
+
+#include "model/Athlete.h"
+#include "model/Judge.h"
+#include "model/ScoreLog.h"
+
+namespace corvexa {
+
+// A value as it stands, or, when it holds a comma, a double quote or a line
+// break, wrapped in double quotes with each inner double quote doubled.
+QString csvValue(const QString& value);
+
+// The roster, one line per athlete in roster order (scratched athletes
+// included) under the header; "federationID" is a column only when
+// `withFederationID`. Lines end in a line feed, the last one not.
+QString athletesCSV(const QList<Athlete>& athletes, bool withFederationID);
+
+struct ScoreAuditSources {
+    QString meetName;
+    std::optional<QString> location;
+    QList<Judge> judges; // the meet's judge roster, which names each log's judge
+    QList<Athlete> athletes;
+    QList<ScoreLog> logs;
+    QDateTime generatedAt; // written in UTC
+    QString hostName;
+    QTimeZone timeZone; // the zone each row's time is written in
+};
+
+// The score audit: the comment header, the column header, one row per log
+// by submission time (equal times keep list order), then an empty line and
+// "# Integrity SHA256: " with the digest of all the lines above it.
+QString scoreAuditCSV(const ScoreAuditSources& sources);
+
+// The prefix of the integrity line, after the empty line that ends the body.
+inline constexpr char16_t kIntegritySuffix[] = u"\n\n# Integrity SHA256: ";
+
+} // namespace corvexa

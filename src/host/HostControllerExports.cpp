@@ -1,0 +1,30 @@
+// The athlete and score-audit CSV texts of the export commands.
+
+#include "host/HostController.h"
+
+#include <QSysInfo>
+
+#include "host/CsvExports.h"
+
+namespace corvexa {
+
+QString HostController::makeAthletesCSV() const
+{
+    return athletesCSV(athletes_, meet_.federation.has_value());
+}
+
+QString HostController::makeScoreAuditCSV() const
+{
+    ScoreAuditSources sources;
+    sources.meetName = meet_.name;
+    sources.location = meet_.location;
+    sources.judges = meet_.judges;
+    sources.athletes = athletes_;
+    sources.logs = scoreLogs_;
+    sources.generatedAt = Clock::now();
+    sources.hostName = QSysInfo::machineHostName();
+    sources.timeZone = QTimeZone::systemTimeZone();
+    return scoreAuditCSV(sources);
+}
+
+} // namespace corvexa

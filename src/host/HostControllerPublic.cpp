@@ -1,0 +1,146 @@
+// The public results document: one numbered block per event that has
+// scores, led by the all-around block, with the meet's public information.
+
+#include "host/HostController.h"
+
+#include <algorithm>
+
+#include "model/PublicSlug.h"
+
+namespace corvexa {
+
+namespace {
+
+PublicAthlete publicAthlete(const Athlete& athlete)
+{
+    PublicAthlete p;
+    p.id = athlete.id;
+    p.firstName = athlete.firstName;
+    p.lastName = athlete.lastName;
+    p.club = athlete.club;
+    p.level = athlete.level;
+    p.federationID = athlete.federationID;
+    p.birthDate = athlete.birthDate;
+    p.ageCategory = athlete.ageCategory;
+    p.group = athlete.group;
+    p.heat = athlete.heat;
+    return p;
+}
+
+bool isEdited(const ScoreLog& log)
+{
+    return log.kind == ScoreEntryKind::normal
+        && (log.isCorrected || log.correctedValue.has_value() || !log.corrections.isEmpty());
+}
+
+} // namespace
+
+PublicEventResults HostController::makePublicResultRows(EventType event) const
+{
+    QSet<QUuid> edited;
+    for (const ScoreLog& log : scoreLogs_)
+        if (log.apparatus == event && isEdited(log))
+            edited.insert(log.athleteID);
+
+    PublicEventResults block;
+    block.event = event;
+    if (!sessions_.isEmpty()) {
+        // Always the first session of the list, whichever is active.
+        block.session = sessions_.first().name;
+        block.sessionDate = sessions_.first().startTime;
+    }
+    const QList<RankedAthlete> ranking = rankAthletesForEvent(event);
+    for (qsizetype i = 0; i < ranking.size(); ++i) {
+        PublicResultRow row;
+        row.position = i + 1; // equal scores get consecutive positions
+        row.athlete = publicAthlete(ranking[i].athlete);
+        row.score = ranking[i].score;
+        row.wasEdited = edited.contains(ranking[i].athlete.id);
+        block.results.push_back(row);
+    }
+    return block;
+}
+
+QList<PublicEventResults> HostController::publicEventBlocks() const
+{
+    QList<PublicEventResults> blocks;
+    for (EventType event : meet_.events) {
+        if (event == EventType::unassigned)
+            continue;
+        PublicEventResults block = makePublicResultRows(event);
+        if (!block.results.isEmpty())
+            blocks.push_back(std::move(block));
+    }
+    return blocks;
+}
+
+PublicEventResults HostController::allAroundBlock(const QList<PublicEventResults>& eventBlocks) const
+{
+    struct Total {
+        PublicAthlete athlete;
+        double total = 0;
+    };
+    QHash<QUuid, Total> totals;
+    for (const PublicEventResults& block : eventBlocks) {
+        for (const PublicResultRow& row : block.results) {
+            Total& t = totals[row.athlete.id];
+            t.athlete = row.athlete; // the latest row's data
+            t.total += row.score.value_or(0.0);
+        }
+    }
+
+    // Equal totals keep roster order.
+    QList<Total> ordered;
+    for (const Athlete& athlete : athletes_) {
+        const auto found = totals.constFind(athlete.id);
+        if (found == totals.cend())
+            continue;
+        ordered.push_back(*found);
+        totals.remove(athlete.id);
+    }
+    std::stable_sort(ordered.begin(), ordered.end(), [](const Total& a, const Total& b) { return a.total > b.total; });
+
+    PublicEventResults block;
+    block.event = EventType::allAround;
+    block.session = QStringLiteral("AA");
+    for (qsizetype i = 0; i < ordered.size(); ++i) {
+        PublicResultRow row;
+        row.position = i + 1;
+        row.athlete = ordered[i].athlete;
+        row.score = ordered[i].total;
+        row.wasEdited = false;
+        block.results.push_back(row);
+    }
+    return block;
+}
+
+PublicEventResults HostController::publicEventResults() const
+{
+    return allAroundBlock(publicEventBlocks());
+}
+
+MeetPublicPayload HostController::makePublicPayload() const
+{
+    const QList<PublicEventResults> blocks = publicEventBlocks();
+    MeetPublicPayload payload;
+    payload.meet.id = meet_.id;
+    payload.meet.name = meet_.name;
+    // The document always carries the location, empty when the meet has none.
+    payload.meet.location = meet_.location.value_or(QString());
+    payload.meet.startDate = meet_.startDate;
+    payload.meet.hostGym = meet_.hostGym ? *meet_.hostGym : QStringLiteral("Corvexa Host");
+    payload.program = meet_.program;
+    PublicEventResults allAround = allAroundBlock(blocks);
+    if (!allAround.results.isEmpty())
+        payload.events.push_back(std::move(allAround));
+    payload.events += blocks;
+    payload.generatedAt = Clock::nowDate();
+    return payload;
+}
+
+QString HostController::publicSlug() const
+{
+    return corvexa::publicSlug(meet_.name, meet_.id);
+}
+
+} // namespace corvexa

@@ -1,0 +1,363 @@
+// Result rows of the whole meet and of one session, the score logs of a
+// session, event rankings, the all-around by age category and team awards.
+// Everything here reads the published state; only the demo results may fill
+// their cache.
+
+#include "host/HostController.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "model/AwardRankings.h"
+#include "model/ResultsTable.h"
+#include "model/ScoreRule.h"
+#include "model/Texts.h"
+
+namespace corvexa {
+
+namespace {
+
+void sortBestFirst(QList<RankedAthlete>& pairs)
+{
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const RankedAthlete& a, const RankedAthlete& b) { return a.score > b.score; });
+}
+
+void sortByTotal(QList<TeamAwardEntry>& entries)
+{
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const TeamAwardEntry& a, const TeamAwardEntry& b) { return a.total > b.total; });
+}
+
+// Pairs grouped by a text key; the groups in the order each key first
+// appears, each keeping the input order.
+template <class Key>
+QList<std::pair<QString, QList<RankedAthlete>>> groupInOrder(const QList<RankedAthlete>& pairs, const Key& key)
+{
+    QList<std::pair<QString, QList<RankedAthlete>>> groups;
+    QHash<QString, qsizetype> index;
+    for (const RankedAthlete& pair : pairs) {
+        const QString k = key(pair.athlete);
+        const auto found = index.constFind(k);
+        if (found == index.cend()) {
+            index.insert(k, groups.size());
+            groups.push_back({k, {pair}});
+        } else {
+            groups[*found].second.push_back(pair);
+        }
+    }
+    return groups;
+}
+
+QList<TeamAwardEntry> clubTeams(const QList<RankedAthlete>& pairs)
+{
+    QList<TeamAwardEntry> entries;
+    for (const auto& [club, clubPairs] : groupInOrder(pairs, [](const Athlete& a) { return a.club; }))
+        if (std::optional<TeamAwardEntry> entry = HostController::makeTeamAwardEntry(club, clubPairs))
+            entries.push_back(*entry);
+    sortByTotal(entries);
+    return entries;
+}
+
+// A hash of a text that is the same in every run (64-bit FNV-1a over its
+// UTF-8 bytes), read as a signed number.
+qint64 stableTextHash(const QString& text)
+{
+    quint64 hash = 14695981039346656037ULL;
+    for (const char byte : text.toUtf8()) {
+        hash ^= static_cast<unsigned char>(byte);
+        hash *= 1099511628211ULL;
+    }
+    return static_cast<qint64>(hash);
+}
+
+QString athleteName(const Athlete& athlete)
+{
+    return athlete.firstName + u' ' + athlete.lastName;
+}
+
+ResultRow demoRow(const RankedAthlete& pair, EventType event, const QString& sessionName)
+{
+    ResultRow row;
+    row.sessionName = sessionName;
+    row.athleteID = pair.athlete.id;
+    row.athleteName = athleteName(pair.athlete);
+    row.club = pair.athlete.club;
+    row.division = resultDivision(pair.athlete.ageCategory);
+    row.level = pair.athlete.level; // as entered: demo rows keep any "Level " prefix
+    row.event = event;
+    row.isAllAround = false;
+    row.finalScore = pair.score;
+    return row;
+}
+
+} // namespace
+
+// ---- Result rows and session score logs ------------------------------------------
+
+bool HostController::isMeetRenamed() const
+{
+    const QString name = meet_.name.trimmed();
+    return !name.isEmpty() && name != localizedText(QStringLiteral("New Meet")).trimmed();
+}
+
+QString HostController::sessionNameForAthlete(const QUuid& athleteID) const
+{
+    for (const MeetSession& session : sessions_)
+        if (session.athleteIDs.contains(athleteID))
+            return session.name;
+    const auto athlete = std::find_if(athletes_.cbegin(), athletes_.cend(),
+                                      [&](const Athlete& a) { return a.id == athleteID; });
+    if (athlete != athletes_.cend() && athlete->sessionID)
+        for (const MeetSession& session : sessions_)
+            if (session.id == *athlete->sessionID)
+                return session.name;
+    return isMeetRenamed() ? meet_.name : localizedText(QStringLiteral("Full Meet"));
+}
+
+QList<ResultRow> HostController::applySessionNames(const QList<ResultRow>& rows) const
+{
+    QList<ResultRow> named = rows;
+    for (ResultRow& row : named)
+        row.sessionName = sessionNameForAthlete(row.athleteID);
+    return named;
+}
+
+QList<ResultRow> HostController::fullMeetResultRows()
+{
+    const QList<EventType> events = scoringEvents();
+    if (scoreLogs_.isEmpty() && isDemoMode_) {
+        QList<ResultRow> rows;
+        for (EventType event : events)
+            for (const RankedAthlete& pair : eventResults(event))
+                rows.push_back(demoRow(pair, event, sessionNameForAthlete(pair.athlete.id)));
+        return rows;
+    }
+    return applySessionNames(buildResultRows(athletes_, scoreLogs_, meet_.name, events));
+}
+
+QList<ResultRow> HostController::sessionResultRows(const MeetSession& session)
+{
+    const QSet<QUuid> members(session.athleteIDs.cbegin(), session.athleteIDs.cend());
+    const QList<EventType> events = scoringEvents();
+    if (scoreLogs_.isEmpty() && isDemoMode_) {
+        QList<ResultRow> rows;
+        for (EventType event : events)
+            for (const RankedAthlete& pair : eventResults(event))
+                if (members.contains(pair.athlete.id))
+                    rows.push_back(demoRow(pair, event, session.name));
+        std::stable_sort(rows.begin(), rows.end(),
+                         [this](const ResultRow& a, const ResultRow& b) { return compareResultRows(a, b); });
+        return rows;
+    }
+    QList<Athlete> memberAthletes;
+    for (const Athlete& athlete : athletes_)
+        if (members.contains(athlete.id))
+            memberAthletes.push_back(athlete);
+    return buildResultRows(memberAthletes, scoreLogsForSession(session), session.name, events);
+}
+
+QList<ScoreLog> HostController::scoreLogsForSession(const MeetSession& session) const
+{
+    QList<ScoreLog> stamped;
+    for (const ScoreLog& log : scoreLogs_)
+        if (log.sessionID == session.id)
+            stamped.push_back(log);
+    if (!stamped.isEmpty())
+        return stamped;
+
+    // Logs stored while no session was active keep the session id their judge
+    // device sent, which names no session of the meet.
+    QSet<QUuid> known;
+    for (const MeetSession& s : sessions_)
+        known.insert(s.id);
+    const QSet<QUuid> members(session.athleteIDs.cbegin(), session.athleteIDs.cend());
+    QList<ScoreLog> unstamped;
+    for (const ScoreLog& log : scoreLogs_)
+        if (members.contains(log.athleteID) && !known.contains(log.sessionID))
+            unstamped.push_back(log);
+    return unstamped;
+}
+
+bool HostController::compareResultRows(const ResultRow& a, const ResultRow& b) const
+{
+    if (a.event.has_value() != b.event.has_value())
+        return a.event.has_value();
+    if (a.event && *a.event != *b.event) {
+        const QList<EventType> events = scoringEvents();
+        const qsizetype ia = events.indexOf(*a.event);
+        const qsizetype ib = events.indexOf(*b.event);
+        if (ia != ib) {
+            if (ia < 0)
+                return false;
+            if (ib < 0)
+                return true;
+            return ia < ib;
+        }
+    }
+    if (const int c = comparePlainText(a.division, b.division))
+        return c < 0;
+    if (const int c = comparePlainText(a.level, b.level))
+        return c < 0;
+    return a.finalScore > b.finalScore;
+}
+
+QList<ScoreLog> HostController::sessionScoreLogs() const
+{
+    QList<ScoreLog> logs = scoreLogs_;
+    std::stable_sort(logs.begin(), logs.end(),
+                     [](const ScoreLog& a, const ScoreLog& b) { return a.submittedAt < b.submittedAt; });
+    const std::optional<MeetSession> session = activeSession();
+    if (!session)
+        return logs;
+    const QSet<QUuid> members(session->athleteIDs.cbegin(), session->athleteIDs.cend());
+    QList<ScoreLog> kept;
+    for (const ScoreLog& log : logs)
+        if (members.contains(log.athleteID))
+            kept.push_back(log);
+    return kept;
+}
+
+// ---- Rankings and team awards ------------------------------------------------------
+
+QList<RankedAthlete> HostController::athleteEventScores(EventType event) const
+{
+    const QHash<AthleteEventKey, QList<ScoreLog>> byAthlete = groupLogsByAthleteEvent(scoreLogs_);
+    QList<RankedAthlete> pairs;
+    for (const Athlete& athlete : athletes_) {
+        if (!athlete.events.contains(event))
+            continue;
+        const QList<ScoreLog> logs = byAthlete.value({athlete.id, event});
+        const double score = computeFinalScore(athlete.id, event, logs).value_or(0.0);
+        if (score > 0) {
+            pairs.push_back({athlete, score});
+            continue;
+        }
+        if (!isDemoMode_)
+            continue;
+        // A demo meet shows the mean of whatever its judges entered.
+        double sum = 0;
+        int count = 0;
+        for (const ScoreLog& log : logs) {
+            if (log.kind != ScoreEntryKind::normal)
+                continue;
+            sum += log.judgeValue();
+            ++count;
+        }
+        if (count > 0)
+            pairs.push_back({athlete, sum / count});
+    }
+    sortBestFirst(pairs);
+    return pairs;
+}
+
+QList<RankedAthlete> HostController::eventResults(EventType event)
+{
+    QList<RankedAthlete> scores = athleteEventScores(event);
+    if (std::any_of(scores.cbegin(), scores.cend(), [](const RankedAthlete& p) { return p.score > 0; }))
+        return scores;
+    return isDemoMode_ ? cachedDemoResults(event) : QList<RankedAthlete>{};
+}
+
+QList<RankedAthlete> HostController::rankAthletesForEvent(EventType event) const
+{
+    const QHash<AthleteEventKey, QList<ScoreLog>> byAthlete = groupLogsByAthleteEvent(scoreLogs_);
+    QList<RankedAthlete> pairs;
+    for (const Athlete& athlete : athletes_) {
+        const double score = computeFinalScore(athlete.id, event, byAthlete.value({athlete.id, event})).value_or(0.0);
+        if (score > 0)
+            pairs.push_back({athlete, score});
+    }
+    sortBestFirst(pairs);
+    return pairs;
+}
+
+QList<RankedAthlete> HostController::allAroundRanking(const std::optional<MeetSession>& session) const
+{
+    return corvexa::allAroundRanking(RankingSources{athletes_, finalResults_, scoreLogs_, scoringEvents()}, session);
+}
+
+QMap<QString, QList<RankedAthlete>>
+HostController::allAroundGroupsByAgeCategory(const std::optional<MeetSession>& session) const
+{
+    QMap<QString, QList<RankedAthlete>> groups;
+    for (const RankedAthlete& pair : allAroundRanking(session))
+        groups[resultDivision(pair.athlete.ageCategory)].push_back(pair);
+    groups.remove(QStringLiteral("Unassigned"));
+    for (auto it = groups.begin(); it != groups.end();) {
+        if (it->isEmpty()) {
+            it = groups.erase(it);
+        } else {
+            sortBestFirst(*it);
+            ++it;
+        }
+    }
+    return groups;
+}
+
+std::optional<TeamAwardEntry> HostController::makeTeamAwardEntry(const QString& club, const QList<RankedAthlete>& pairs)
+{
+    QList<RankedAthlete> sorted = pairs;
+    sortBestFirst(sorted);
+    if (sorted.size() < 3)
+        return std::nullopt;
+    TeamAwardEntry entry;
+    entry.id = QUuid::createUuid();
+    entry.club = club;
+    entry.athletes = sorted.mid(0, 3);
+    entry.total = entry.athletes.at(0).score + entry.athletes.at(1).score + entry.athletes.at(2).score;
+    return entry;
+}
+
+QMap<QString, QList<TeamAwardEntry>> HostController::teamAwards(const std::optional<MeetSession>& session) const
+{
+    std::optional<QSet<QUuid>> members;
+    if (session)
+        members = QSet<QUuid>(session->athleteIDs.cbegin(), session->athleteIDs.cend());
+    QHash<QUuid, double> sums;
+    for (const FinalResult& result : finalResults_)
+        sums[result.athleteID] += result.finalScore;
+
+    QList<RankedAthlete> kept;
+    for (const Athlete& athlete : athletes_) {
+        if (athlete.isScratched || (members && !members->contains(athlete.id)))
+            continue;
+        const double sum = sums.value(athlete.id, 0.0);
+        if (sum > 0) {
+            kept.push_back({athlete, sum});
+        } else if (isDemoMode_) {
+            // The same first name scores the same in every run.
+            const qint64 k = std::abs(stableTextHash(athlete.firstName) % 5);
+            kept.push_back({athlete, std::max(8.5, 9.7 - 0.1 * double(k))});
+        }
+    }
+
+    QMap<QString, QList<TeamAwardEntry>> byLevel;
+    for (const auto& [level, pairs] : groupInOrder(kept, [](const Athlete& a) { return a.level; }))
+        byLevel.insert(level, clubTeams(pairs));
+    return byLevel;
+}
+
+QList<TeamAwardEntry> HostController::teamAwardsForGroup(const std::optional<QString>& group,
+                                                         const std::optional<MeetSession>& session) const
+{
+    QList<RankedAthlete> pairs;
+    for (const QList<RankedAthlete>& category : allAroundGroupsByAgeCategory(session))
+        pairs += category;
+    if (pairs.isEmpty() && isDemoMode_)
+        for (qsizetype i = 0; i < athletes_.size(); ++i)
+            pairs.push_back({athletes_.at(i), std::max(7.5, 9.7 - 0.1 * double(i % 6))});
+
+    if (group && *group != QLatin1String("All Groups")) {
+        QList<RankedAthlete> inGroup;
+        for (const RankedAthlete& pair : pairs)
+            if (pair.athlete.group == *group)
+                inGroup.push_back(pair);
+        pairs = inGroup;
+    }
+    return clubTeams(pairs);
+}
+
+} // namespace corvexa

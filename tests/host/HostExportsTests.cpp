@@ -1,0 +1,241 @@
+// The athlete and score-audit CSV texts, byte for byte, with the audit's
+// integrity line checked against a digest computed here.
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QSysInfo>
+
+#include "HostTestSupport.h"
+#include "host/CsvExports.h"
+
+using namespace corvexa;
+using namespace corvexa::testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QUuid uuid(int n)
+{
+    return QUuid::fromString(u"00000000-0000-0000-0000-%1"_s.arg(n, 12, 10, QLatin1Char('0')));
+}
+
+Date utc(int year, int month, int day, int hour, int minute, int second = 0)
+{
+    return dateFromDateTime(QDateTime(QDate(year, month, day), QTime(hour, minute, second), QTimeZone::utc()));
+}
+
+Athlete rosterAthlete(int n, const QString& first, const QString& last)
+{
+    Athlete a;
+    a.id = uuid(n);
+    a.firstName = first;
+    a.lastName = last;
+    return a;
+}
+
+// Ada with every column filled, a comma in her club and a line break in her
+// notes; Bea scratched, with a quote in her name and only a negative bib.
+QList<Athlete> exportRoster()
+{
+    Athlete ada = rosterAthlete(1, u"Ada"_s, u"Lind"_s);
+    ada.club = u"North, Side"_s;
+    ada.level = u"Level 4"_s;
+    ada.age = 9;
+    ada.bibNumber = 101;
+    ada.federationID = u"US-77"_s;
+    ada.group = u"G1"_s;
+    ada.heat = u"H2"_s;
+    ada.ageCategory = u"4 Junior"_s;
+    ada.notes = u"likes beam\nallergic"_s;
+    Athlete bea = rosterAthlete(2, u"Bea"_s, u"O\"Neil"_s);
+    bea.level = u"XCEL Gold"_s;
+    bea.bibNumber = -5;
+    bea.isScratched = true;
+    return {ada, bea};
+}
+
+QString digestOf(const QString& body)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(body.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+// The text before the last integrity suffix, and the digest after it.
+std::pair<QString, QString> splitAudit(const QString& csv)
+{
+    const QString suffix = u"\n\n# Integrity SHA256: "_s;
+    const qsizetype at = csv.lastIndexOf(suffix);
+    return {csv.left(at), csv.mid(at + suffix.size())};
+}
+
+} // namespace
+
+TEST(AthletesCsv, GoldenTexts)
+{
+    struct Case {
+        const char* name;
+        QList<Athlete> athletes;
+        bool withFederationID;
+        QString expected;
+    } cases[] = {
+        {"empty roster", {}, false, u"firstName,lastName,club,level,age,bibNumber,group,heat,ageCategory,notes"_s},
+        {"empty roster, federation meet", {}, true,
+         u"firstName,lastName,club,level,age,bibNumber,federationID,group,heat,ageCategory,notes"_s},
+        {"no federation", exportRoster(), false,
+         u"firstName,lastName,club,level,age,bibNumber,group,heat,ageCategory,notes\n"
+         u"Ada,Lind,\"North, Side\",Level 4,9,101,G1,H2,4 Junior,\"likes beam\nallergic\"\n"
+         u"Bea,\"O\"\"Neil\",,XCEL Gold,,-5,,,,"_s},
+        {"federation meet", exportRoster(), true,
+         u"firstName,lastName,club,level,age,bibNumber,federationID,group,heat,ageCategory,notes\n"
+         u"Ada,Lind,\"North, Side\",Level 4,9,101,US-77,G1,H2,4 Junior,\"likes beam\nallergic\"\n"
+         u"Bea,\"O\"\"Neil\",,XCEL Gold,,-5,,,,,"_s},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(athletesCSV(c.athletes, c.withFederationID), c.expected) << c.name;
+}
+
+TEST(AthletesCsv, ValuesQuotedOnlyWhenTheyMustBe)
+{
+    struct Case {
+        QString value;
+        QString written;
+    } cases[] = {
+        {u"plain text"_s, u"plain text"_s},
+        {u" spaced "_s, u" spaced "_s},
+        {u"tab\there"_s, u"tab\there"_s},
+        {u""_s, u""_s},
+        {u"a,b"_s, u"\"a,b\""_s},
+        {u"say \"hi\""_s, u"\"say \"\"hi\"\"\""_s},
+        {u"one\r\ntwo"_s, u"\"one\r\ntwo\""_s},
+        {u"one\rtwo"_s, u"\"one\rtwo\""_s},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(csvValue(c.value), c.written) << c.value.toStdString();
+}
+
+TEST(AthletesCsv, HostExportFollowsTheMeetFederation)
+{
+    resetHostEnvironment();
+    auto host = makeHost();
+    host->setAthletes(exportRoster());
+    EXPECT_EQ(host->makeAthletesCSV(), athletesCSV(exportRoster(), false));
+    Meet meet = host->meet();
+    meet.federation = FederationType::usag;
+    host->setMeet(meet);
+    EXPECT_EQ(host->makeAthletesCSV(), athletesCSV(exportRoster(), true));
+}
+
+TEST(ScoreAuditCsv, GoldenText)
+{
+    Judge unnamed{uuid(11), QString(), {}, {}, EventType::beam, JudgeSlot::A};
+    Judge maria{uuid(12), u"Maria Lopez"_s, {}, {}, EventType::beam, JudgeSlot::A};
+    Judge tom{uuid(13), u"Tom, Jr"_s, {}, {}, EventType::vault, JudgeSlot::B};
+    Judge vaultA{uuid(14), u"Vera"_s, {}, {}, EventType::vault, JudgeSlot::A};
+
+    const Date t0 = utc(2025, 3, 8, 1, 0);
+    ScoreLog ada; // equal time with the deduction below, listed first
+    ada.athleteID = uuid(1);
+    ada.apparatus = EventType::beam;
+    ada.value = 9.25;
+    ada.submittedAt = t0 + 100;
+    ada.judgeSlot = JudgeSlot::A;
+    ada.deviceID = u"JUDGE-1"_s;
+    ScoreLog bea; // earliest, corrected
+    bea.athleteID = uuid(2);
+    bea.apparatus = EventType::vault;
+    bea.value = 8.9;
+    bea.submittedAt = t0 + 50;
+    bea.isCorrected = true;
+    bea.correctedValue = 9.1;
+    bea.correctedAt = t0 + 200;
+    bea.correctionReason = u"wrong \"key\", fixed"_s;
+    bea.judgeSlot = JudgeSlot::B;
+    bea.deviceID = u"dev,2"_s;
+    ScoreLog removed; // athlete gone, no seat
+    removed.athleteID = uuid(99);
+    removed.apparatus = EventType::beam;
+    removed.value = 0.05;
+    removed.kind = ScoreEntryKind::neutralDeduction;
+    removed.submittedAt = t0 + 100;
+    ScoreLog scratch; // a seat nobody sits on; a corrected value without the mark
+    scratch.athleteID = uuid(1);
+    scratch.apparatus = EventType::parallelBars;
+    scratch.kind = ScoreEntryKind::scratch;
+    scratch.submittedAt = utc(2025, 3, 8, 18, 40); // past midnight at +05:30
+    scratch.correctedValue = 0.5;
+    scratch.judgeSlot = JudgeSlot::B;
+    scratch.deviceID = u"HOST-PC"_s;
+
+    ScoreAuditSources sources;
+    sources.meetName = u"Spring Open"_s;
+    sources.judges = {unnamed, maria, tom, vaultA};
+    sources.athletes = exportRoster();
+    sources.logs = {ada, bea, removed, scratch};
+    sources.generatedAt = QDateTime(QDate(2025, 3, 8), QTime(14, 5, 9), QTimeZone::utc());
+    sources.hostName = u"judge-hall-pc"_s;
+    sources.timeZone = QTimeZone(5 * 3600 + 30 * 60);
+
+    const QString body = u"# Corvexa Score Audit\n"
+                         u"# Meet: Spring Open\n"
+                         u"# Location: N/A\n"
+                         u"# Generated at (UTC): 2025-03-08 14:05:09\n"
+                         u"# Generated by: Corvexa Host\n"
+                         u"# Host Machine: judge-hall-pc\n"
+                         u"\n"
+                         u"Athlete,Judge,JudgeDevice,Kind,Event,Original,Corrected,Edited,Reason,Time\n"
+                         u"\"Bea O\"\"Neil\",\"Tom, Jr\",\"dev,2\",normal,VAULT,8.900,9.100,YES,\"wrong \"\"key\"\", fixed\",06:33 AM\n"
+                         u"Ada Lind,Maria Lopez,JUDGE-1,normal,BEAM,9.250,,NO,\"\",06:31 AM\n"
+                         u"Unknown,?,,neutralDeduction,BEAM,0.050,,NO,\"\",06:31 AM\n"
+                         u"Ada Lind,B,HOST-PC,scratch,PARALLELBARS,0.000,0.500,NO,\"\",12:10 AM"_s;
+    const QString csv = scoreAuditCSV(sources);
+    EXPECT_EQ(csv, body + u"\n\n# Integrity SHA256: "_s + digestOf(body));
+
+    // The digest covers exactly the text above the integrity line: any change
+    // to it, a line ending included, gives another digest.
+    const auto [covered, digest] = splitAudit(csv);
+    EXPECT_EQ(covered, body);
+    EXPECT_EQ(digest.size(), 64);
+    EXPECT_NE(digestOf(covered + u'\n'), digest);
+    EXPECT_NE(digestOf(QString(covered).replace(u"9.250"_s, u"9.251"_s)), digest);
+}
+
+TEST(ScoreAuditCsv, HeaderOnlyAndLocations)
+{
+    struct Case {
+        std::optional<QString> location;
+        QString shown;
+    } cases[] = {
+        {std::nullopt, u"N/A"_s},
+        {u""_s, u"N/A"_s},
+        {u"  "_s, u"  "_s},
+        {u"Hall 2, Springfield"_s, u"Hall 2, Springfield"_s},
+    };
+    for (const Case& c : cases) {
+        ScoreAuditSources sources;
+        sources.meetName = u"Meet"_s;
+        sources.location = c.location;
+        sources.generatedAt = QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59), QTimeZone::utc());
+        sources.hostName = u"pc"_s;
+        sources.timeZone = QTimeZone::utc();
+        const QString body = u"# Corvexa Score Audit\n# Meet: Meet\n# Location: "_s + c.shown
+            + u"\n# Generated at (UTC): 2024-12-31 23:59:59\n# Generated by: Corvexa Host\n# Host Machine: pc\n\n"
+              u"Athlete,Judge,JudgeDevice,Kind,Event,Original,Corrected,Edited,Reason,Time"_s;
+        EXPECT_EQ(scoreAuditCSV(sources), body + u"\n\n# Integrity SHA256: "_s + digestOf(body)) << c.shown.toStdString();
+    }
+}
+
+TEST(ScoreAuditCsv, HostExportStampsNowAndThisMachine)
+{
+    resetHostEnvironment();
+    auto host = makeHost();
+    Clock::setNowForTesting([] { return QDateTime(QDate(2025, 6, 1), QTime(10, 0, 0), QTimeZone(7200)); });
+    const QString csv = host->makeScoreAuditCSV();
+    Clock::setNowForTesting({});
+
+    const QStringList lines = csv.split(u'\n');
+    EXPECT_EQ(lines.value(1), u"# Meet: Spring Open"_s);
+    EXPECT_EQ(lines.value(3), u"# Generated at (UTC): 2025-06-01 08:00:00"_s);
+    EXPECT_EQ(lines.value(5), u"# Host Machine: "_s + QSysInfo::machineHostName());
+    const auto [covered, digest] = splitAudit(csv);
+    EXPECT_EQ(digest, digestOf(covered));
+}

@@ -1,0 +1,214 @@
+// The public results document of a small meet against its hand-written
+// JSON, and the meet document that the save command writes.
+
+#include <gtest/gtest.h>
+
+#include <QTimeZone>
+
+#include "HostTestSupport.h"
+
+using namespace corvexa;
+using namespace corvexa::testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+ScoreLog judgeEntry(const QUuid& athlete, EventType event, double value, ScoreEntryKind kind = ScoreEntryKind::normal)
+{
+    ScoreLog log;
+    log.id = QUuid::createUuid();
+    log.athleteID = athlete;
+    log.judgeID = QUuid::createUuid();
+    log.apparatus = event;
+    log.value = value;
+    log.kind = kind;
+    return log;
+}
+
+QList<ScoreLog> twoJudges(const QUuid& athlete, EventType event, double score)
+{
+    return {judgeEntry(athlete, event, score), judgeEntry(athlete, event, score)};
+}
+
+Athlete athlete(const char* id, const QString& first, const QString& last, const QString& club, const QString& level)
+{
+    Athlete a;
+    a.id = QUuid::fromString(QLatin1String(id));
+    a.firstName = first;
+    a.lastName = last;
+    a.club = club;
+    a.level = level;
+    return a;
+}
+
+const char* kAda = R"({"id":"00000000-0000-0000-0000-0000000000A1","firstName":"Ada","lastName":"Lind","club":"Flyers","level":"Level 4","federationID":"US1","ageCategory":"4 Junior","group":"G1"})";
+const char* kBea = R"({"id":"00000000-0000-0000-0000-0000000000A2","firstName":"Bea","lastName":"Moss","club":"Flyers","level":"Level 4"})";
+const char* kCy = R"({"id":"00000000-0000-0000-0000-0000000000A3","firstName":"Cy","lastName":"Nord","club":"Stars","level":"4","heat":"H1"})";
+
+class HostPublicDocument : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetHostEnvironment();
+        Meet meet = testMeet();
+        meet.events = {EventType::vault, EventType::bars, EventType::beam, EventType::unassigned};
+        host = makeHost(meet);
+        Clock::setNowForTesting([] { return QDateTime(QDate(2025, 3, 8), QTime(12, 34, 56), QTimeZone::utc()); });
+    }
+    void TearDown() override { Clock::setNowForTesting({}); }
+
+    // Ada and Bea tie on vault; Bea's beam has a judge's corrected value that
+    // was never applied; Cy is scratched yet scored on beam, with a corrected
+    // neutral deduction of 0.
+    void scoreSmallMeet()
+    {
+        ada.federationID = u"US1"_s;
+        ada.ageCategory = u"4 Junior"_s;
+        ada.group = u"G1"_s;
+        cy.heat = u"H1"_s;
+        cy.isScratched = true;
+        host->setAthletes({ada, bea, cy});
+
+        MeetSession morning;
+        morning.id = QUuid::createUuid();
+        morning.name = u"Morning"_s;
+        morning.startTime = 3600;
+        MeetSession evening = morning;
+        evening.id = QUuid::createUuid();
+        evening.name = u"Evening"_s;
+        evening.startTime = 7200;
+        host->setSessions({morning, evening});
+        host->setActiveSessionID(evening.id);
+
+        QList<ScoreLog> logs = twoJudges(ada.id, EventType::vault, 9.25) + twoJudges(bea.id, EventType::vault, 9.25);
+        QList<ScoreLog> beaBeam = twoJudges(bea.id, EventType::beam, 9.5);
+        beaBeam[1].correctedValue = 9.0;
+        logs += beaBeam;
+        logs += twoJudges(cy.id, EventType::beam, 8.75);
+        ScoreLog deduction = judgeEntry(cy.id, EventType::beam, 0.0, ScoreEntryKind::neutralDeduction);
+        deduction.isCorrected = true;
+        logs.push_back(deduction);
+        host->setScoreLogs(logs);
+    }
+
+    Athlete ada = athlete("00000000-0000-0000-0000-0000000000A1", u"Ada"_s, u"Lind"_s, u"Flyers"_s, u"Level 4"_s);
+    Athlete bea = athlete("00000000-0000-0000-0000-0000000000A2", u"Bea"_s, u"Moss"_s, u"Flyers"_s, u"Level 4"_s);
+    Athlete cy = athlete("00000000-0000-0000-0000-0000000000A3", u"Cy"_s, u"Nord"_s, u"Stars"_s, u"4"_s);
+    std::unique_ptr<HostController> host;
+};
+
+} // namespace
+
+TEST_F(HostPublicDocument, SmallMeetAgainstItsJson)
+{
+    scoreSmallMeet();
+    const QString row = uR"({"position":%1,"athlete":%2,"score":%3,"wasEdited":%4})"_s;
+    auto r = [&](int position, const char* athleteJson, const char* score, bool edited) {
+        return row.arg(position).arg(QLatin1String(athleteJson), QLatin1String(score),
+                                     edited ? u"true"_s : u"false"_s);
+    };
+    const QString expected =
+        uR"({"meet":{"id":"6E1C4C1B-9B0E-4C55-A0F5-2B2D8A0C1001","name":"Spring Open","location":"","startDate":"2001-01-01T00:00:00Z","hostGym":"Corvexa Host"},"program":"wag","events":[)"_s
+        + uR"({"event":"allAround","session":"AA","results":[)"_s + r(1, kBea, "18.75", false) + u','
+        + r(2, kAda, "9.25", false) + u',' + r(3, kCy, "8.75", false) + u"]},"_s
+        + uR"({"event":"vault","session":"Morning","sessionDate":"2001-01-01T01:00:00Z","results":[)"_s
+        + r(1, kAda, "9.25", false) + u',' + r(2, kBea, "9.25", false) + u"]},"_s
+        + uR"({"event":"beam","session":"Morning","sessionDate":"2001-01-01T01:00:00Z","results":[)"_s
+        + r(1, kBea, "9.5", true) + u',' + r(2, kCy, "8.75", false) + u"]}"_s
+        + uR"(],"sessions":[],"generatedAt":"2025-03-08T12:34:56Z"})"_s;
+
+    const MeetPublicPayload payload = host->makePublicPayload();
+    EXPECT_EQ(QString::fromUtf8(encodeText(payload)), QString::fromUtf8(dumpJson(parseJson(expected.toUtf8()))));
+    // The preview and the publisher read the same blocks one by one.
+    EXPECT_EQ(encodeText(host->publicEventResults()), encodeText(payload.events.at(0)));
+    EXPECT_EQ(encodeText(host->makePublicResultRows(EventType::beam)), encodeText(payload.events.at(2)));
+    EXPECT_TRUE(host->makePublicResultRows(EventType::bars).results.isEmpty());
+}
+
+TEST_F(HostPublicDocument, MeetWithoutScoresAndItsOwnPlaceAndGym)
+{
+    Meet meet = host->meet();
+    meet.location = u"Springfield"_s;
+    meet.hostGym = u"Flyers Gym"_s;
+    host->setMeet(meet);
+    host->setAthletes({ada, bea});
+
+    const MeetPublicPayload empty = host->makePublicPayload();
+    EXPECT_TRUE(empty.events.isEmpty());
+    EXPECT_TRUE(empty.sessions.isEmpty());
+    EXPECT_EQ(empty.meet.location, u"Springfield"_s);
+    EXPECT_EQ(empty.meet.hostGym, u"Flyers Gym"_s);
+    EXPECT_TRUE(host->publicEventResults().results.isEmpty());
+    EXPECT_EQ(host->publicEventResults().session, u"AA"_s);
+
+    // One judge is not a score; a score on one event alone is an all-around total.
+    host->setScoreLogs(QList<ScoreLog>{judgeEntry(ada.id, EventType::vault, 9.0)}
+                       + twoJudges(bea.id, EventType::beam, 9.1));
+    const MeetPublicPayload one = host->makePublicPayload();
+    ASSERT_EQ(one.events.size(), 2);
+    EXPECT_EQ(one.events[0].results.size(), 1);
+    EXPECT_EQ(one.events[0].results[0].score, 9.1);
+    EXPECT_EQ(one.events[1].event, EventType::beam);
+    EXPECT_EQ(one.events[1].session, QString());
+    EXPECT_FALSE(one.events[1].sessionDate.has_value());
+    EXPECT_EQ(host->publicSlug(), u"spring-open-6e1c"_s);
+}
+
+TEST_F(HostPublicDocument, MeetDocumentOfTheLiveState)
+{
+    Meet meet = host->meet();
+    meet.events = {EventType::vault, EventType::allAround, EventType::beam, EventType::unassigned};
+    meet.startDate = 1000; // set up long before the save
+    Judge judge;
+    judge.id = QUuid::createUuid();
+    judge.name = u"Maria"_s;
+    meet.judges = {judge};
+    meet.location = u"Springfield"_s;
+    meet.endDate = 90000;
+    meet.federation = FederationType::nga;
+    host->setMeet(meet);
+    scoreSmallMeet();
+
+    ConnectedJudge floorDevice;
+    floorDevice.id = QUuid::createUuid();
+    floorDevice.deviceCode = u"F1"_s;
+    floorDevice.assignedEvents = {EventType::floor};
+    ConnectedJudge noCode = floorDevice;
+    noCode.deviceCode = std::nullopt;
+    ConnectedJudge noEvent = floorDevice;
+    noEvent.deviceCode = u"N1"_s;
+    noEvent.assignedEvents = {};
+    ConnectedJudge twoEvents = floorDevice;
+    twoEvents.deviceCode = u""_s; // an empty code still counts
+    twoEvents.assignedEvents = {EventType::floor, EventType::bars};
+    host->setConnectedJudges({floorDevice, noCode, noEvent, twoEvents});
+    host->addGroup();
+
+    const QByteArray before = encodeText(host->makeSnapshot().athletes) + encodeText(host->scoreLogs());
+    LogCapture log;
+    const MeetDocument doc = host->makeMeetDocument();
+    EXPECT_TRUE(log.contains(u"🧠 CURRENT judges COUNT: 1"_s));
+
+    EXPECT_EQ(doc.id, meet.id);
+    EXPECT_EQ(doc.name, u"Spring Open"_s);
+    EXPECT_EQ(doc.createdAt, 1000);
+    EXPECT_EQ(doc.lastModified, dateFromDateTime(Clock::now()));
+    EXPECT_EQ(doc.events, (QList<EventType>{EventType::vault, EventType::beam}));
+    EXPECT_EQ(doc.athletes.size(), 3); // scratched athletes too
+    EXPECT_EQ(doc.judges, meet.judges);
+    EXPECT_EQ(doc.rememberedJudgeDevices,
+              (QList<RememberedJudgeDevice>{{u"F1"_s, EventType::floor}, {u""_s, EventType::bars}}));
+    EXPECT_EQ(doc.groups, host->persistentGroups());
+    EXPECT_EQ(encodeText(doc.sessions), encodeText(host->sessions()));
+    EXPECT_EQ(encodeText(doc.confirmedScores), encodeText(host->scoreLogs())); // deductions and corrections too
+    EXPECT_EQ(doc.documentVersion, MeetDocument::kCurrentVersion);
+    EXPECT_EQ(doc.location, u"Springfield"_s);
+    EXPECT_FALSE(doc.hostGym.has_value());
+    EXPECT_EQ(doc.endDate, 90000);
+    EXPECT_EQ(doc.federation, FederationType::nga);
+    EXPECT_EQ(encodeText(host->makeSnapshot().athletes) + encodeText(host->scoreLogs()), before);
+
+    host->setIsDemoMode(true);
+    host->makeMeetDocument();
+    EXPECT_TRUE(log.contains(u"⚠️ Demo meet not saved"_s));
+}
