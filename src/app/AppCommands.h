@@ -18,6 +18,9 @@ public:
     // `dialogParent`: the window that alerts and panels belong to.
     AppCommands(AppContext& context, QWidget* dialogParent);
 
+    // Starts a new meet ("End meet first" while live; asks first when the
+    // meet holds athletes, since the roster, sessions and scores go).
+    void newMeet();
     // Opens the session-flow window for the dashboard's host controller;
     // nothing before a dashboard was ever made.
     void createGroups();

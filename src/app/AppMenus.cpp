@@ -56,6 +56,10 @@ void installMenus(QMainWindow& window, AppContext& context, AppCommands& command
 
     QMenu* file = bar->addMenu(localizedText(QStringLiteral("File")));
     file->setObjectName(QStringLiteral("menu-file"));
+    QObject::connect(addCommand(file, QStringLiteral("action-new-meet"), QStringLiteral("New Meet"),
+                                QStringLiteral("folder.badge.plus"), QKeySequence::New),
+                     &QAction::triggered, &commands, &AppCommands::newMeet);
+    file->addSeparator();
     posts(addCommand(file, QStringLiteral("action-projects"), QStringLiteral("Projects"), QStringLiteral("book.and.wrench")),
           CommandNotification::openProject);
     file->addSeparator();

@@ -1,6 +1,8 @@
 #include "app/HostMainView.h"
 
 #include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "app/HostDashboardView.h"
@@ -63,6 +65,16 @@ void HostMainView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     ctx_.panels.setHostController(&ctx_.host);
+}
+
+void HostMainView::paintEvent(QPaintEvent*)
+{
+    // A soft backdrop behind the translucent panels.
+    QPainter painter(this);
+    QLinearGradient backdrop(rect().topLeft(), rect().bottomRight());
+    backdrop.setColorAt(0, QColor(226, 231, 240));
+    backdrop.setColorAt(1, QColor(238, 233, 242));
+    painter.fillRect(rect(), backdrop);
 }
 
 void HostMainView::resizeEvent(QResizeEvent* event)
