@@ -282,6 +282,9 @@ public:
     void assignJudgeToEvent(const ConnectedJudge& judge, const QString& label, EventType event);
     void setJudgeLabel(const QUuid& judgeID, const QString& label);
     void removeJudge(const ConnectedJudge& judge);
+    // Whether `record` is the device `given` stands for: the same device code,
+    // or, for a device without one, the same record.
+    static bool isSameJudgeDevice(const ConnectedJudge& record, const ConnectedJudge& given);
     int onlineJudges(EventType event) const;
     void sendMeetMode(bool judgeSelectsGymnast);
 
@@ -377,6 +380,9 @@ public:
     void applyDivisionTemplate(AgeDivisionTemplate divisionTemplate);
     void recomputeAgeCategories();
     QList<AgeDivisionSplitSuggestion> divisionSplitSuggestions(int threshold) const;
+    // Switches the first division with this id on or off, in place; the
+    // athletes' categories stay as they are.
+    void setAgeDivisionActive(const QUuid& divisionID, bool isActive);
     QString ageCategory(const Athlete& athlete) const;
     void autoApplyTemplates();
     void makeAutoDivisions();
