@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QSignalSpy>
-
 #include "HostTestSupport.h"
 
 using namespace corvexa;
@@ -86,20 +84,22 @@ TEST_F(HostJudgeRosterEdits, AgeDivisionIsSwitchedInPlace)
     Athlete athlete = testAthlete(QStringLiteral("Ada"), QStringLiteral("Lind"));
     athlete.ageCategory = QStringLiteral("Senior");
     host->setAthletes({athlete});
-    QSignalSpy divisionsChanged(host.get(), &HostController::ageDivisionsChanged);
-    QSignalSpy athletesChanged(host.get(), &HostController::athletesChanged);
+    int divisionsChanged = 0;
+    int athletesChanged = 0;
+    QObject::connect(host.get(), &HostController::ageDivisionsChanged, host.get(), [&] { ++divisionsChanged; });
+    QObject::connect(host.get(), &HostController::athletesChanged, host.get(), [&] { ++athletesChanged; });
 
     host->setAgeDivisionActive(senior.id, false);
     ASSERT_EQ(host->ageDivisions().size(), 2);
     EXPECT_EQ(host->ageDivisions().at(1).id, senior.id);
     EXPECT_FALSE(host->ageDivisions().at(1).isActive);
     EXPECT_TRUE(host->ageDivisions().at(0).isActive);
-    EXPECT_EQ(divisionsChanged.size(), 1);
-    EXPECT_TRUE(athletesChanged.isEmpty()) << "categories are not recomputed";
+    EXPECT_EQ(divisionsChanged, 1);
+    EXPECT_EQ(athletesChanged, 0) << "categories are not recomputed";
     EXPECT_EQ(host->athletes().first().ageCategory, QStringLiteral("Senior"));
 
     host->setAgeDivisionActive(senior.id, true);
     EXPECT_TRUE(host->ageDivisions().at(1).isActive);
     host->setAgeDivisionActive(QUuid::createUuid(), false);
-    EXPECT_EQ(divisionsChanged.size(), 2);
+    EXPECT_EQ(divisionsChanged, 2);
 }
