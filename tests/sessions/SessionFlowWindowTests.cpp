@@ -253,3 +253,15 @@ TEST_F(FlowWindowTest, AnEditedSessionListsEachAthleteOnce)
                                 group(QStringLiteral("B"), {id(1), id(2)}, EventType::bars)});
     EXPECT_EQ(athleteIDsOfGroups(host().persistentGroups()), (QList<QUuid>{id(0), id(1), id(2)}));
 }
+
+TEST_F(FlowWindowTest, DoneWithNoGroupsHandsOverAnEmptyName)
+{
+    flow().show(host());
+    ASSERT_NE(sheet(), nullptr);
+    const Date shown = sheet()->sessionStartTime();
+    pressDone();
+    EXPECT_TRUE(dialogs().requests().isEmpty());
+    EXPECT_FALSE(isOpen());
+    EXPECT_EQ(host().currentEditingSessionName(), QString());
+    EXPECT_EQ(host().currentSessionStartTime(), shown);
+}
