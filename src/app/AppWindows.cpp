@@ -7,6 +7,7 @@
 #include "roster/CoachesPanelView.h"
 #include "roster/JudgesPanelView.h"
 #include "roster/ProAthleteFilterView.h"
+#include "sessions/SessionFlowWindowController.h"
 #include "ui/AppContext.h"
 #include "ui/WindowRegistry.h"
 
@@ -37,8 +38,8 @@ void registerWindows(WindowRegistry& windows, AppContext& context)
     });
     windows.add(QStringLiteral("public-timer"),
                 [] { return new WindowFrame(QStringLiteral("Warmup Timer"), QSize(500, 300)); });
-    windows.add(QStringLiteral("session-flow"),
-                [] { return new WindowFrame(QStringLiteral("Session Flow"), QSize(1000, 700)); });
+    // "session-flow": the session flow window, declared by its controller.
+    SessionFlowWindowController::shared(context);
 }
 
 } // namespace corvexa
