@@ -5,6 +5,7 @@
 #include "app/WindowFrame.h"
 #include "display/OfficialResultsView.h"
 #include "display/PublicTimerWindow.h"
+#include "sessions/SessionFlowWindowController.h"
 #include "ui/AppContext.h"
 #include "ui/WindowRegistry.h"
 
@@ -35,8 +36,8 @@ void registerWindows(WindowRegistry& windows, AppContext& context)
     windows.add(QStringLiteral("judges-panel"),
                 [] { return new WindowFrame(QStringLiteral("Judges"), QSize(420, 500)); });
     windows.add(QStringLiteral("public-timer"), [&context] { return new PublicTimerWindow(context.host); });
-    windows.add(QStringLiteral("session-flow"),
-                [] { return new WindowFrame(QStringLiteral("Session Flow"), QSize(1000, 700)); });
+    // "session-flow": the session flow window, declared by its controller.
+    SessionFlowWindowController::shared(context);
 }
 
 } // namespace corvexa
