@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "app/PanelCard.h"
+#include "app/ResultsSheets.h"
 #include "app/ScratchFloatingPanel.h"
 #include "host/HostController.h"
 #include "link/ConnectivityMonitor.h"
@@ -22,6 +23,7 @@
 #include "model/MeetDocumentStore.h"
 #include "model/NotificationCenter.h"
 #include "model/Texts.h"
+#include "results/HostScoreReviewView.h"
 #include "ui/CommandNotifications.h"
 #include "ui/FloatingPanelManager.h"
 #include "ui/MacSplitView.h"
@@ -101,8 +103,7 @@ HostDashboardView::HostDashboardView(AppContext& context, QWidget* parent)
     meetColumnLayout->setSpacing(3);
     auto* meetControl = new QWidget;
     meetControl->setObjectName(QStringLiteral("meet-control-view"));
-    auto* scoreReview = new QWidget;
-    scoreReview->setObjectName(QStringLiteral("score-review-view"));
+    auto* scoreReview = new HostScoreReviewView(host_, ctx_.settings);
     meetColumnLayout->addWidget(meetControl, 1);
     meetColumnLayout->addWidget(scoreReview, 1);
     auto* judgeAssignment = new QWidget;
@@ -154,6 +155,7 @@ HostDashboardView::HostDashboardView(AppContext& context, QWidget* parent)
     connect(&host_, &HostController::isDemoModeChanged, this, &HostDashboardView::scheduleRefresh);
     connect(&host_, &HostController::systemNoticeChanged, this, &HostDashboardView::refresh);
     observeCommands();
+    new ResultsSheets(*this, ctx_);
     applyLayout();
     refresh();
 }

@@ -24,6 +24,11 @@ const QHash<QString, QString>& defaultTexts()
         {QStringLiteral("Group Short"), QStringLiteral("Grp")},
         // Demo mode.
         {QStringLiteral("demo_mode_notice"), QStringLiteral("Demo mode: sample athletes, sessions, groups and scores loaded.")},
+        // The awards window.
+        {QStringLiteral("all_around_awards"), QStringLiteral("All-Around Awards")},
+        {QStringLiteral("event_awards_format"), QStringLiteral("%1 Awards")},
+        {QStringLiteral("print"), QStringLiteral("Print")},
+        {QStringLiteral("no_athletes_available_awards"), QStringLiteral("No ranked athletes for this selection yet.")},
     };
     return table;
 }
