@@ -13,6 +13,7 @@
 
 #include <cmath>
 
+#include "app/DashboardSessionSheets.h"
 #include "app/PanelCard.h"
 #include "app/ResultsSheets.h"
 #include "app/ScratchFloatingPanel.h"
@@ -156,6 +157,7 @@ HostDashboardView::HostDashboardView(AppContext& context, QWidget* parent)
     connect(&host_, &HostController::systemNoticeChanged, this, &HostDashboardView::refresh);
     observeCommands();
     new ResultsSheets(*this, ctx_);
+    new DashboardSessionSheets(*this, ctx_);
     applyLayout();
     refresh();
 }

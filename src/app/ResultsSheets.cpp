@@ -1,63 +1,27 @@
 #include "app/ResultsSheets.h"
 
 #include <QDialog>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QListWidget>
-#include <QLocale>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "app/HostDashboardView.h"
-#include "model/Clock.h"
 #include "model/Texts.h"
 #include "results/AwardsCenterView.h"
 #include "results/MeetResultsView.h"
+#include "sessions/SessionPickerView.h"
 
 namespace corvexa {
 
 namespace {
 
-// The session chooser of the results export: a sheet over `parent` listing
-// the sessions (name, and start time when set); a row chooses, Cancel leaves.
+// The session chooser of the results export: the sessions folder's picker
+// as a window-modal sheet over `parent`.
 SessionPickerPresenter sessionPickerPresenter()
 {
     return [](QWidget* parent, const QList<MeetSession>& sessions, std::function<void(const MeetSession&)> onSelect) {
-        auto* picker = new QDialog(parent);
+        auto* picker = new SessionPickerView(sessions, std::move(onSelect), parent);
         picker->setObjectName(QStringLiteral("session-picker"));
-        picker->setWindowTitle(localizedText(QStringLiteral("Select Session")));
         picker->setWindowModality(Qt::WindowModal);
-        picker->setMinimumSize(420, 320);
         picker->setAttribute(Qt::WA_DeleteOnClose);
-        auto* layout = new QVBoxLayout(picker);
-        auto* title = new QLabel(localizedText(QStringLiteral("Select Session")));
-        QFont bold = title->font();
-        bold.setBold(true);
-        title->setFont(bold);
-        auto* list = new QListWidget;
-        list->setObjectName(QStringLiteral("session-picker-list"));
-        for (const MeetSession& session : sessions) {
-            QString text = session.name;
-            if (session.startTime)
-                text += u'\n' + QLocale().toString(dateTimeFromDate(*session.startTime).toLocalTime(), QLocale::ShortFormat);
-            list->addItem(text);
-        }
-        auto* cancel = new QPushButton(localizedText(QStringLiteral("Cancel")));
-        cancel->setObjectName(QStringLiteral("session-picker-cancel"));
-        QObject::connect(cancel, &QPushButton::clicked, picker, &QDialog::reject);
-        QObject::connect(list, &QListWidget::itemActivated, picker, [picker, list, sessions, onSelect](QListWidgetItem* item) {
-            const int row = list->row(item);
-            if (row >= 0 && row < sessions.size())
-                onSelect(sessions.at(row));
-            picker->accept();
-        });
-        QObject::connect(list, &QListWidget::itemClicked, list, &QListWidget::itemActivated);
-        layout->addWidget(title);
-        layout->addWidget(list, 1);
-        auto* buttons = new QHBoxLayout;
-        buttons->addStretch(1);
-        buttons->addWidget(cancel);
-        layout->addLayout(buttons);
         picker->open();
     };
 }

@@ -13,6 +13,7 @@
 #include "results/AwardsCenterView.h"
 #include "results/HostScoreReviewView.h"
 #include "results/MeetResultsView.h"
+#include "sessions/SessionPickerView.h"
 #include "ui/CommandNotifications.h"
 
 using namespace corvexa;
@@ -59,6 +60,28 @@ TEST_F(ResultsSheetsTest, MenuCommandsOpenTheSheetsAndClosingClearsTheActiveShee
     ASSERT_NE(results, nullptr);
     QTest::mouseClick(results->findChild<QPushButton*>(QStringLiteral("meet-results-cancel")), Qt::LeftButton);
     EXPECT_FALSE(dashboard()->activeSheet().has_value());
+}
+
+TEST_F(ResultsSheetsTest, SessionExportChoosesInTheSessionPicker)
+{
+    MeetSession session;
+    session.id = QUuid::createUuid();
+    session.name = QStringLiteral("Session 1");
+    host().setSessions({session});
+    action(QStringLiteral("action-official-results"))->trigger();
+    QDialog* results = sheet(QStringLiteral("results-sheet"));
+    ASSERT_NE(results, nullptr);
+    auto* view = results->findChild<MeetResultsView*>();
+    ASSERT_TRUE(view->sessionAction()->isEnabled());
+    view->sessionAction()->trigger();
+    auto* picker = mainWindow()->findChild<SessionPickerView*>(QStringLiteral("session-picker"));
+    ASSERT_NE(picker, nullptr);
+    ASSERT_EQ(picker->sessions().size(), 1);
+    dialogs_.answerSaveFile(std::nullopt);
+    picker->choose(0);
+    const auto panels = dialogs_.requestsOf(ScriptedDialogs::Kind::saveFile);
+    ASSERT_EQ(panels.size(), 1);
+    EXPECT_TRUE(panels.first().suggestedName.startsWith(QStringLiteral("Results-Session_1-")));
 }
 
 TEST_F(ResultsSheetsTest, ScoreReviewSitsInTheMeetControlCard)
