@@ -15,6 +15,7 @@
 
 #include "app/DashboardSessionSheets.h"
 #include "app/PanelCard.h"
+#include "app/ResultsSheets.h"
 #include "app/ScratchFloatingPanel.h"
 #include "host/HostController.h"
 #include "link/ConnectivityMonitor.h"
@@ -23,6 +24,7 @@
 #include "model/MeetDocumentStore.h"
 #include "model/NotificationCenter.h"
 #include "model/Texts.h"
+#include "results/HostScoreReviewView.h"
 #include "ui/CommandNotifications.h"
 #include "ui/FloatingPanelManager.h"
 #include "ui/MacSplitView.h"
@@ -102,8 +104,7 @@ HostDashboardView::HostDashboardView(AppContext& context, QWidget* parent)
     meetColumnLayout->setSpacing(3);
     auto* meetControl = new QWidget;
     meetControl->setObjectName(QStringLiteral("meet-control-view"));
-    auto* scoreReview = new QWidget;
-    scoreReview->setObjectName(QStringLiteral("score-review-view"));
+    auto* scoreReview = new HostScoreReviewView(host_, ctx_.settings);
     meetColumnLayout->addWidget(meetControl, 1);
     meetColumnLayout->addWidget(scoreReview, 1);
     auto* judgeAssignment = new QWidget;
@@ -155,6 +156,7 @@ HostDashboardView::HostDashboardView(AppContext& context, QWidget* parent)
     connect(&host_, &HostController::isDemoModeChanged, this, &HostDashboardView::scheduleRefresh);
     connect(&host_, &HostController::systemNoticeChanged, this, &HostDashboardView::refresh);
     observeCommands();
+    new ResultsSheets(*this, ctx_);
     new DashboardSessionSheets(*this, ctx_);
     applyLayout();
     refresh();

@@ -73,6 +73,11 @@ const QHash<QString, QString>& defaultTexts()
         {QStringLiteral("continue_editing"), QStringLiteral("Continue Editing")},
         // Demo mode.
         {QStringLiteral("demo_mode_notice"), QStringLiteral("Demo mode: sample athletes, sessions, groups and scores loaded.")},
+        // The awards window.
+        {QStringLiteral("all_around_awards"), QStringLiteral("All-Around Awards")},
+        {QStringLiteral("event_awards_format"), QStringLiteral("%1 Awards")},
+        {QStringLiteral("print"), QStringLiteral("Print")},
+        {QStringLiteral("no_athletes_available_awards"), QStringLiteral("No ranked athletes for this selection yet.")},
         // Publishing the results.
         {QStringLiteral("publish_failed"), QStringLiteral("The results could not be published.")},
         {QStringLiteral("connection_error"),

@@ -2,6 +2,9 @@
 //
 //   corvexa_snap <window-id> <file.png> [--size 1200x820] [--background violet]
 //                [--focus setup|meet] [--notice "text"] [--scratch] [--phase live]
+//                [--demo] [--sheet awards|results] [--tab team] [--unfold vault]
+//
+// --sheet pictures the dashboard's sheet instead of the main window.
 //
 // It runs offscreen in a temporary home folder (nothing of the user's is read
 // or written), builds the application's context, opens the window and saves
@@ -9,6 +12,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -20,6 +24,8 @@
 #include "app/HostDashboardView.h"
 #include "app/HostMainWindow.h"
 #include "host/HostController.h"
+#include "results/AwardsCenterView.h"
+#include "results/MeetResultsView.h"
 #include "ui/DisplayAwake.h"
 #include "ui/FloatingPanelManager.h"
 #include "ui/HostSettings.h"
@@ -77,7 +83,14 @@ int main(int argc, char** argv)
     const QCommandLineOption scratch(QStringLiteral("scratch"), QStringLiteral("Show the scratch panel."));
     const QCommandLineOption phase(QStringLiteral("phase"), QStringLiteral("Meet phase: setup, live, completed, locked."),
                                    QStringLiteral("phase"));
-    parser.addOptions({size, style, focus, notice, scratch, phase});
+    const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Start demo mode first."));
+    const QCommandLineOption sheet(QStringLiteral("sheet"), QStringLiteral("Dashboard sheet: awards or results."),
+                                   QStringLiteral("sheet"));
+    const QCommandLineOption tab(QStringLiteral("tab"), QStringLiteral("Awards tab: individual or team."),
+                                 QStringLiteral("tab"));
+    const QCommandLineOption unfold(QStringLiteral("unfold"), QStringLiteral("Official results: the event to unfold."),
+                                    QStringLiteral("event"));
+    parser.addOptions({size, style, focus, notice, scratch, phase, demo, sheet, tab, unfold});
     parser.addHelpOption();
     parser.process(app);
     const QStringList args = parser.positionalArguments();
@@ -118,11 +131,37 @@ int main(int argc, char** argv)
         else if (parser.value(focus) == QStringLiteral("meet"))
             main->dashboard()->toggleMeetFocus();
     }
+    if (parser.isSet(demo))
+        ctx.host.startDemoMode();
     if (parser.isSet(notice))
         ctx.host.postSystemNotice(parser.value(notice));
     if (parser.isSet(scratch))
         ctx.panels.setShowScratch(true);
     settle(400);
+
+    if (auto* main = qobject_cast<corvexa::HostMainWindow*>(window); main && parser.isSet(sheet)) {
+        const bool awards = parser.value(sheet) == QStringLiteral("awards");
+        main->dashboard()->showSheet(awards ? corvexa::DashboardSheetKind::awards : corvexa::DashboardSheetKind::results);
+        settle(100);
+        QWidget* shown = main->findChild<QDialog*>(awards ? QStringLiteral("awards-sheet") : QStringLiteral("results-sheet"));
+        if (!shown) {
+            std::fprintf(stderr, "no sheet\n");
+            return 1;
+        }
+        if (auto* center = shown->findChild<corvexa::AwardsCenterView*>(); center && parser.value(tab) == QStringLiteral("team"))
+            center->setSelectedTab(corvexa::AwardsCenterTab::team);
+        if (auto* results = shown->findChild<corvexa::MeetResultsView*>(); results && parser.isSet(unfold)) {
+            if (const auto event = corvexa::fromRaw<corvexa::EventType>(parser.value(unfold)))
+                results->toggleEvent(*event);
+        }
+        if (parser.isSet(size)) {
+            const QStringList parts = parser.value(size).split(u'x');
+            if (parts.size() == 2)
+                shown->resize(parts.at(0).toInt(), parts.at(1).toInt());
+        }
+        settle(300);
+        window = shown;
+    }
 
     if (!window->grab().save(args.at(1))) {
         std::fprintf(stderr, "could not write %s\n", qPrintable(args.at(1)));
