@@ -68,6 +68,17 @@ const QHash<QString, Glyph>& glyphs()
         {QStringLiteral("timer"), {QStringLiteral("◷")}},
         {QStringLiteral("wifi"), {QStringLiteral("◠")}},
         {QStringLiteral("wifi.slash"), {QStringLiteral("⊘")}},
+        {QStringLiteral("display"), {QStringLiteral("▭")}},
+        {QStringLiteral("paperplane.fill"), {QStringLiteral("➤")}},
+        {QStringLiteral("coat"), {QStringLiteral("⚖")}},
+        {QStringLiteral("eraser.line.dashed"), {QStringLiteral("⌫")}},
+        {QStringLiteral("lock.open"), {QStringLiteral("⊙")}},
+        {QStringLiteral("arrow.right"), {QStringLiteral("→")}},
+        {QStringLiteral("chevron.down"), {QStringLiteral("⌄")}},
+        {QStringLiteral("chevron.right"), {QStringLiteral("›")}},
+        {QStringLiteral("list.bullet.rectangle.portrait"), {QStringLiteral("☰")}},
+        {QStringLiteral("clock.arrow.circlepath"), {QStringLiteral("↻")}},
+        {QStringLiteral("clock.badge.checkmark"), {QStringLiteral("◔")}},
     };
     return table;
 }
