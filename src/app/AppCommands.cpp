@@ -11,6 +11,7 @@
 #include "model/Texts.h"
 #include "ui/CommandNotifications.h"
 #include "ui/CsvSave.h"
+#include "sessions/SessionFlowWindowController.h"
 #include "ui/Dialogs.h"
 #include "ui/ExternalUrls.h"
 #include "ui/WindowRegistry.h"
@@ -99,9 +100,8 @@ void AppCommands::exportScoreAudit()
 
 void AppCommands::createGroups()
 {
-    if (!activeHostController())
-        return;
-    ctx_.windows.open(QStringLiteral("session-flow"));
+    if (HostController* host = activeHostController())
+        SessionFlowWindowController::shared(ctx_).show(*host);
 }
 
 void AppCommands::openScoreboard()

@@ -1,5 +1,5 @@
-// The dashboard's sheets: the item sheet (results, session flow, public
-// preview, awards, session confirmation), the athlete editor, the settings
+// The dashboard's sheets: the item sheet (results, public preview, awards;
+// the two session sheets are DashboardSessionSheets'), the athlete editor, the settings
 // sheet, the project picker, and the alerts that show failures over them.
 // Each follows its piece of dashboard state one event-loop turn after the
 // state changes, so a command returns before its sheet appears.
@@ -55,14 +55,6 @@ QDialog* HostDashboardView::makeItemSheet(const DashboardSheet& sheet)
         return new SheetFrame(parent, name, QSize(900, 600), lent(ViewSlot::publicResultsPreview));
     case DashboardSheetKind::awards:
         return new SheetFrame(parent, name, QSize(900, 600), lent(ViewSlot::awardsCenter));
-    case DashboardSheetKind::sessionFlow:
-        return new SheetFrame(
-            parent, name, QSize(600, 400),
-            ctx_.windows.makeView(ViewSlot::sessionsList,
-                                  SessionsListRequest{[this] { ctx_.windows.open(QStringLiteral("session-flow")); }}));
-    case DashboardSheetKind::sessionConfirmation:
-        return new SheetFrame(parent, name, QSize(),
-                              ctx_.windows.makeView(ViewSlot::sessionConfirmation, sessionConfirmationSheet()));
     default:
         return new SheetFrame(parent, name, QSize());
     }
@@ -70,12 +62,15 @@ QDialog* HostDashboardView::makeItemSheet(const DashboardSheet& sheet)
 
 void HostDashboardView::presentItemSheet()
 {
-    const QString wanted = activeSheet_ ? activeSheet_->identity() : QString();
+    // The two session sheets are presented by DashboardSessionSheets.
+    const bool ours = activeSheet_ && activeSheet_->kind != DashboardSheetKind::sessionFlow
+                      && activeSheet_->kind != DashboardSheetKind::sessionConfirmation;
+    const QString wanted = ours ? activeSheet_->identity() : QString();
     if (itemSheet_ && itemSheetIdentity_ == wanted)
         return;
     dropSheet(itemSheet_, this);
     itemSheetIdentity_.clear();
-    if (!activeSheet_)
+    if (!ours)
         return;
     QDialog* sheet = makeItemSheet(*activeSheet_);
     itemSheet_ = sheet;
@@ -89,60 +84,6 @@ void HostDashboardView::presentItemSheet()
         setActiveSheet(std::nullopt);
     });
     sheet->open();
-}
-
-// ---- Session confirmation -------------------------------------------------------
-
-SessionConfirmationRequest HostDashboardView::sessionConfirmationSheet()
-{
-    const QString name = QStringLiteral("Session ") + QString::number(host_.sessions().size() + 1);
-    const auto active = host_.activeSessionID();
-    const QString activeText = active ? uuidText(*active) : QStringLiteral("nil");
-    logLine(QStringLiteral("[HostDashboardView] building sessionConfirmationSheet"));
-    logLine(QStringLiteral("[HostDashboardView] computed sessionName=") + name);
-    logLine(QStringLiteral("[HostDashboardView] currentEditingSessionName=") + host_.currentEditingSessionName());
-    logLine(QStringLiteral("[HostDashboardView] sessions.count=") + QString::number(host_.sessions().size()));
-    logLine(QStringLiteral("[HostDashboardView] activeSessionID=") + activeText);
-
-    SessionConfirmationRequest request;
-    request.sessionName = name;
-    request.startTime = host_.currentSessionStartTime();
-    request.groups = host_.persistentGroups();
-    request.athletes = host_.athletes();
-    request.source = QStringLiteral("HostDashboardView.sessionConfirmationSheet");
-    request.editingSessionName = host_.currentEditingSessionName();
-    request.sessionsCount = host_.sessions().size();
-    request.activeSessionID = active;
-    QPointer<HostDashboardView> self(this);
-    request.onCancel = [self] {
-        if (self)
-            self->sessionConfirmationCancelled();
-    };
-    request.onConfirm = [self, name] {
-        if (self)
-            self->sessionConfirmationConfirmed(name);
-    };
-    return request;
-}
-
-void HostDashboardView::sessionConfirmationCancelled()
-{
-    if (activeSheet_ && activeSheet_->kind == DashboardSheetKind::sessionConfirmation)
-        setActiveSheet(std::nullopt);
-    logLine(QStringLiteral("[HostDashboardView] sessionConfirmationSheet onCancel"));
-}
-
-void HostDashboardView::sessionConfirmationConfirmed(const QString& proposedName)
-{
-    if (activeSheet_ && activeSheet_->kind == DashboardSheetKind::sessionConfirmation)
-        setActiveSheet(std::nullopt);
-    logLine(QStringLiteral("[HostDashboardView] sessionConfirmationSheet onConfirm creating ") + proposedName);
-    // The number is taken afresh: a session made meanwhile moves it on.
-    const QString name =
-        localizedText(QStringLiteral("Session %lld")).replace(QStringLiteral("%lld"),
-                                                              QString::number(host_.sessions().size() + 1));
-    const Date start = host_.currentSessionStartTime().value_or(Clock::nowDate());
-    host_.createSession(name, start);
 }
 
 // ---- Athlete editor ---------------------------------------------------------------

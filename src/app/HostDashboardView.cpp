@@ -16,6 +16,7 @@
 #include "app/EntryPanel.h"
 #include "app/HostHelpOverlay.h"
 #include "app/MeetControlView.h"
+#include "app/DashboardSessionSheets.h"
 #include "app/PanelCard.h"
 #include "app/ProjectPicker.h"
 #include "app/ScratchFloatingPanel.h"
@@ -185,6 +186,7 @@ HostDashboardView::HostDashboardView(AppContext& context, QWidget* parent)
         if (helpOverlay_)
             updateHelpOverlay();
     });
+    new DashboardSessionSheets(*this, ctx_);
     applyLayout();
     refresh();
 }

@@ -131,10 +131,6 @@ public:
     // Hands the edited athlete to the host; a refusal is shown over the
     // editor, which stays open.
     void saveEditedAthlete(const Athlete& athlete);
-    // The session confirmation sheet's request, with its five log lines.
-    SessionConfirmationRequest sessionConfirmationSheet();
-    void sessionConfirmationCancelled();
-    void sessionConfirmationConfirmed(const QString& proposedName);
 
     // "START MEET", "END MEET", "MEET COMPLETED" or "MEET LOCKED" by phase.
     QString meetButtonTitle() const;

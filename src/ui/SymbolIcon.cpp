@@ -75,10 +75,19 @@ const QHash<QString, Glyph>& glyphs()
         {QStringLiteral("lock.open"), {QStringLiteral("⊙")}},
         {QStringLiteral("arrow.right"), {QStringLiteral("→")}},
         {QStringLiteral("chevron.down"), {QStringLiteral("⌄")}},
-        {QStringLiteral("chevron.right"), {QStringLiteral("›")}},
         {QStringLiteral("list.bullet.rectangle.portrait"), {QStringLiteral("☰")}},
         {QStringLiteral("clock.arrow.circlepath"), {QStringLiteral("↻")}},
         {QStringLiteral("clock.badge.checkmark"), {QStringLiteral("◔")}},
+        // The session views.
+        {QStringLiteral("chevron.right"), {QStringLiteral("›")}},
+        {QStringLiteral("pencil"), {QStringLiteral("✎")}},
+        {QStringLiteral("dot.radiowaves.left.and.right"), {QStringLiteral("◉")}},
+        {QStringLiteral("square.3.layers.3d.down.right"), {QStringLiteral("❒")}},
+        {QStringLiteral("calendar"), {QStringLiteral("▦")}},
+        {QStringLiteral("exclamationmark.triangle.fill"), {QStringLiteral("⚠")}},
+        {QStringLiteral("minus.circle"), {QStringLiteral("−"), Circle::outline}},
+        {QStringLiteral("checkmark.circle"), {QStringLiteral("✓"), Circle::outline}},
+        {QStringLiteral("square.grid.2x2"), {QStringLiteral("▦")}},
     };
     return table;
 }

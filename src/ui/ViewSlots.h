@@ -19,9 +19,7 @@
 #include <optional>
 
 #include "model/Athlete.h"
-#include "model/Clock.h"
 #include "model/MeetEnums.h"
-#include "model/PersistentGroup.h"
 
 namespace corvexa {
 
@@ -40,8 +38,6 @@ inline const QString scoreReview = QStringLiteral("score-review");
 inline const QString meetResults = QStringLiteral("meet-results");                     // PlainViewRequest, 900 × 600
 inline const QString awardsCenter = QStringLiteral("awards-center");                   // PlainViewRequest, 900 × 600
 inline const QString publicResultsPreview = QStringLiteral("public-results-preview"); // PlainViewRequest, 900 × 600
-inline const QString sessionsList = QStringLiteral("sessions-list");                   // SessionsListRequest, 600 × 400
-inline const QString sessionConfirmation = QStringLiteral("session-confirmation");     // SessionConfirmationRequest
 inline const QString athleteEditor = QStringLiteral("athlete-editor");                 // AthleteEditorRequest
 } // namespace ViewSlot
 
@@ -93,28 +89,6 @@ struct AthleteFormRequest {
 struct GymnastsSetupRequest {
     // Opens the athlete editor sheet for the athlete.
     std::function<void(const Athlete&)> onEdit;
-};
-
-struct SessionsListRequest {
-    // Opens the session-flow window (empty: the list offers no such action).
-    std::function<void()> openGroups;
-};
-
-// What the session confirmation sheet shows and does. The view closes its
-// sheet through onCancel or onConfirm (each closes the sheet first).
-struct SessionConfirmationRequest {
-    QString sessionName;
-    std::optional<Date> startTime;
-    QList<PersistentGroup> groups;
-    QList<Athlete> athletes;
-    // For the view's diagnostics.
-    QString source;
-    QString editingSessionName;
-    qsizetype sessionsCount = 0;
-    std::optional<QUuid> editingSessionID;
-    std::optional<QUuid> activeSessionID;
-    std::function<void()> onCancel;
-    std::function<void()> onConfirm;
 };
 
 // The athlete editor sheet. onSave hands the edited athlete to the host; when

@@ -193,51 +193,6 @@ TEST_F(DashboardFlowTest, LosingTheNetworkRaisesAndLowersTheAlert)
     EXPECT_EQ(dashboard()->noInternetAlertWindow(), nullptr);
 }
 
-TEST_F(DashboardFlowTest, SessionConfirmationActions)
-{
-    start();
-    HostDashboardView* d = dashboard();
-    host().setSessions({});
-    host().setCurrentSessionStartTime(std::nullopt);
-    LogCapture log;
-    const SessionConfirmationRequest request = d->sessionConfirmationSheet();
-    EXPECT_EQ(request.sessionName, QStringLiteral("Session 1"));
-    EXPECT_EQ(request.source, QStringLiteral("HostDashboardView.sessionConfirmationSheet"));
-    EXPECT_EQ(log.lines(), (QStringList{QStringLiteral("[HostDashboardView] building sessionConfirmationSheet"),
-                                        QStringLiteral("[HostDashboardView] computed sessionName=Session 1"),
-                                        QStringLiteral("[HostDashboardView] currentEditingSessionName="),
-                                        QStringLiteral("[HostDashboardView] sessions.count=0"),
-                                        QStringLiteral("[HostDashboardView] activeSessionID=nil")}));
-
-    log.clear();
-    request.onCancel();
-    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("[HostDashboardView] sessionConfirmationSheet onCancel")});
-    EXPECT_TRUE(host().sessions().isEmpty());
-
-    // Confirmed with no pending start: now.
-    Clock::setNowForTesting([] { return QDateTime(QDate(2025, 3, 5), QTime(9, 30), Qt::UTC); });
-    log.clear();
-    request.onConfirm();
-    EXPECT_EQ(log.lines(),
-              QStringList{QStringLiteral("[HostDashboardView] sessionConfirmationSheet onConfirm creating Session 1")});
-    ASSERT_EQ(host().sessions().size(), 1);
-    EXPECT_EQ(host().sessions().first().name, QStringLiteral("Session 1"));
-    EXPECT_EQ(host().sessions().first().startTime,
-              dateFromDateTime(QDateTime(QDate(2025, 3, 5), QTime(9, 30), Qt::UTC)));
-
-    // A session made while the sheet was open moves the number on; the
-    // pending start time is used.
-    const SessionConfirmationRequest second = d->sessionConfirmationSheet();
-    EXPECT_EQ(second.sessionName, QStringLiteral("Session 2"));
-    host().createSession(QStringLiteral("Elsewhere"), std::nullopt);
-    host().setCurrentSessionStartTime(770000000.0);
-    second.onConfirm();
-    ASSERT_EQ(host().sessions().size(), 3);
-    EXPECT_EQ(host().sessions().last().name, QStringLiteral("Session 3"));
-    EXPECT_EQ(host().sessions().last().startTime, 770000000.0);
-    Clock::setNowForTesting({});
-}
-
 TEST_F(DashboardFlowTest, TheSheetsOpenAndCloseWithTheirState)
 {
     start();
@@ -250,9 +205,9 @@ TEST_F(DashboardFlowTest, TheSheetsOpenAndCloseWithTheirState)
     d->itemSheetWindow()->reject();
     EXPECT_FALSE(d->activeSheet().has_value());
 
-    d->showSheet(DashboardSheetKind::sessionFlow);
+    d->showSheet(DashboardSheetKind::awards);
     ASSERT_TRUE(waitUntil([&] { return d->itemSheetWindow() != nullptr; }));
-    EXPECT_EQ(d->itemSheetWindow()->minimumSize(), QSize(600, 400));
+    EXPECT_EQ(d->itemSheetWindow()->objectName(), QStringLiteral("sheet-awards"));
     d->setActiveSheet(std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return d->itemSheetWindow() == nullptr; }));
 
