@@ -37,7 +37,9 @@ std::optional<QString> writeAtomically(const QString& path, const QByteArray& by
         file.cancelWriting();
         return QStringLiteral("cannot restrict the file's permissions");
     }
-    if (file.write(bytes) != bytes.size()) {
+    // A write that fits in the device's buffer reaches the disk only at the
+    // flush; a flush that fails (a full disk) must not be committed.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         const QString error = file.errorString();
         file.cancelWriting();
         return error;

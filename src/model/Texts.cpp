@@ -63,6 +63,30 @@ const QHash<QString, QString>& defaultTexts()
         {QStringLiteral("no_results_to_publish"), QStringLiteral("There are no results to publish yet.")},
         // The short word for a rotation group on athlete labels.
         {QStringLiteral("Group Short"), QStringLiteral("Grp")},
+        // The meet button's confirmation.
+        {QStringLiteral("confirm_start_meet_message"),
+         QStringLiteral("Judges will start scoring the released groups. Start the meet now?")},
+        {QStringLiteral("confirm_end_meet_message"),
+         QStringLiteral("Judges go back to their lobby and the meet is marked completed. End the meet now?")},
+        // The help tour.
+        {QStringLiteral("help_import_athletes"),
+         QStringLiteral("Start here: name your meet, then import athletes from a CSV file or add them by hand.")},
+        {QStringLiteral("help_gymnast_setup"),
+         QStringLiteral("Your athletes appear here. Search, select and edit them before building groups.")},
+        {QStringLiteral("help_create_session_flow"),
+         QStringLiteral("Use this button to create groups, build sessions, and activate the session flow.")},
+        {QStringLiteral("help_assign_to_events"),
+         QStringLiteral("Expand Assign to Events to drag athletes, assign them to events, or remove them from an "
+                        "assigned event.")},
+        {QStringLiteral("help_labels_reports"),
+         QStringLiteral("Use Labels & Reports to create labels, tags, and generate athlete reports.")},
+        {QStringLiteral("help_assign_judges"),
+         QStringLiteral("Judge devices that join the meet show up here. Give each one its event.")},
+        {QStringLiteral("help_start_meet_broadcast_timers"),
+         QStringLiteral("You can start the meet, send broadcast messages to the public or audience, and set up "
+                        "timers here.")},
+        // The athlete CSV import's notice.
+        {QStringLiteral("csv_imported_missing_fields"), QStringLiteral("⚠️ Imported with missing required fields:")},
         // The sessions list and its edit warning.
         {QStringLiteral("sessions.step.1"), QStringLiteral("Prepare groups")},
         {QStringLiteral("sessions.step.2"), QStringLiteral("Confirm session")},
