@@ -96,7 +96,10 @@ TEST_F(DashboardFlowTest, DiscardRemovesTheSnapshotAndStartsANewMeet)
 TEST_F(DashboardFlowTest, NoOfferForAMeetNotLiveOrAnUnreadableSnapshot)
 {
     ASSERT_TRUE(MeetSnapshotManager().save(snapshotOf(MeetPhase::setup)));
+    LogCapture startLog;
     start();
+    // The host's own look at the snapshot a moment after start reads the file too; let it pass first.
+    ASSERT_TRUE(waitUntil([&] { return startLog.count(QStringLiteral("🧠 Recoverable meet detected")) == 1; }));
     settle();
     EXPECT_TRUE(dialogs_.requests().isEmpty());
     EXPECT_TRUE(QFile::exists(MeetSnapshotManager().snapshotURL()));
