@@ -67,6 +67,13 @@ void installMenus(QMainWindow& window, AppContext& context, AppCommands& command
                      QStringLiteral("square.and.arrow.down")),
           CommandNotification::importCSV);
     file->addSeparator();
+    QObject::connect(addCommand(file, QStringLiteral("action-publish-results"), QStringLiteral("Publish Results"),
+                                QStringLiteral("globe.americas")),
+                     &QAction::triggered, &commands, &AppCommands::publishResults);
+    QObject::connect(addCommand(file, QStringLiteral("action-open-published-folder"), QStringLiteral("Open Published Folder"),
+                                QStringLiteral("folder")),
+                     &QAction::triggered, &commands, &AppCommands::openPublishedFolder);
+    file->addSeparator();
     posts(addCommand(file, QStringLiteral("action-settings"), QStringLiteral("Settings"), QStringLiteral("gearshape")),
           CommandNotification::openSettings);
     file->addSeparator();
