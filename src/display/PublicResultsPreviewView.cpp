@@ -58,14 +58,31 @@ QLabel* secondaryLabel(const QString& objectName)
 }
 
 // A placeholder of a missing content: a symbol, a title and a description.
-QWidget* placeholder(const QString& objectName, const QString& symbol, QLabel* title, QLabel* text)
+// A label with a small symbol in front; the returned row shows or hides both.
+QWidget* withSymbol(const QString& symbol, QLabel* label)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    auto* icon = new QLabel;
+    icon->setPixmap(symbolIcon(symbol, kSecondary, 14).pixmap(14, 14));
+    layout->addWidget(icon);
+    layout->addWidget(label);
+    return row;
+}
+
+QPixmap placeholderSymbol(const QString& symbol)
+{
+    return symbolIcon(symbol, kSecondary, 44).pixmap(44, 44);
+}
+
+QWidget* placeholder(const QString& objectName, QLabel* icon, QLabel* title, QLabel* text)
 {
     auto* page = new QWidget;
     page->setObjectName(objectName);
     auto* column = new QVBoxLayout(page);
     column->addStretch(1);
-    auto* icon = new QLabel;
-    icon->setPixmap(symbolIcon(symbol, kSecondary, 44).pixmap(44, 44));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
     QFont titleFont = title->font();
@@ -118,8 +135,9 @@ PublicResultsPreviewView::PublicResultsPreviewView(AppContext& context, QWidget*
     body_->setObjectName(QStringLiteral("preview-body"));
     auto* noDocumentTitle = new QLabel(localizedText(QStringLiteral("No Results Yet")));
     auto* noDocumentText = new QLabel(localizedText(QStringLiteral("Generate or publish results to preview them here.")));
-    body_->addWidget(placeholder(QStringLiteral("preview-no-document"), QStringLiteral("list.number"), noDocumentTitle,
-                                 noDocumentText));
+    auto* noDocumentIcon = new QLabel;
+    noDocumentIcon->setPixmap(placeholderSymbol(QStringLiteral("list.number")));
+    body_->addWidget(placeholder(QStringLiteral("preview-no-document"), noDocumentIcon, noDocumentTitle, noDocumentText));
 
     auto* content = new QWidget;
     auto* contentColumn = new QVBoxLayout(content);
@@ -146,7 +164,8 @@ PublicResultsPreviewView::PublicResultsPreviewView(AppContext& context, QWidget*
     sectionTitle_->setObjectName(QStringLiteral("preview-section-title"));
     sectionText_ = new QLabel;
     sectionText_->setObjectName(QStringLiteral("preview-section-text"));
-    section_->addWidget(placeholder(QStringLiteral("preview-no-block"), QStringLiteral("tray"), sectionTitle_, sectionText_));
+    sectionIcon_ = new QLabel;
+    section_->addWidget(placeholder(QStringLiteral("preview-no-block"), sectionIcon_, sectionTitle_, sectionText_));
 
     table_ = new RecordTableModel<PublicResultRow>(
         {
@@ -247,8 +266,8 @@ void PublicResultsPreviewView::buildHeader(QHBoxLayout* row)
     badgeFont.setPointSizeF(badgeFont.pointSizeF() * 0.9);
     badgeFont.setWeight(QFont::DemiBold);
     badge_->setFont(badgeFont);
-    status->addWidget(location_);
-    status->addWidget(updated_);
+    status->addWidget(withSymbol(QStringLiteral("mappin.and.ellipse"), location_));
+    status->addWidget(withSymbol(QStringLiteral("clock"), updated_));
     status->addWidget(badge_);
     status->addStretch(1);
     titleBlock->addLayout(status);
@@ -400,13 +419,12 @@ void PublicResultsPreviewView::refreshHeader()
     headerRefreshPending_ = false;
     title_->setText(payload_ ? payload_->meet.name : ctx_.host.meet().name);
     const QString location = payload_ ? payload_->meet.location.value_or(QString()) : QString();
-    location_->setVisible(!location.isEmpty());
-    location_->setText(QStringLiteral("⌖ ") + location);
-    updated_->setVisible(payload_.has_value());
+    location_->parentWidget()->setVisible(!location.isEmpty());
+    location_->setText(location);
+    updated_->parentWidget()->setVisible(payload_.has_value());
     if (payload_)
-        updated_->setText(QStringLiteral("◷ ")
-                          + localizedText(QStringLiteral("Updated %@"))
-                                .replace(QStringLiteral("%@"), formattedTime(payload_->generatedAt)));
+        updated_->setText(localizedText(QStringLiteral("Updated %@"))
+                              .replace(QStringLiteral("%@"), formattedTime(payload_->generatedAt)));
 
     const bool copy = hasPublishedCopy();
     const Badge shown = badge();
@@ -469,6 +487,7 @@ void PublicResultsPreviewView::refreshSection()
                 break;
             }
     if (!block) {
+        sectionIcon_->setPixmap(placeholderSymbol(QStringLiteral("tray")));
         sectionTitle_->setText(localizedText(QStringLiteral("No Event Selected")));
         sectionText_->clear();
         sectionText_->hide();
@@ -477,6 +496,7 @@ void PublicResultsPreviewView::refreshSection()
         return;
     }
     if (block->results.isEmpty()) {
+        sectionIcon_->setPixmap(placeholderSymbol(QStringLiteral("list.bullet.rectangle")));
         sectionTitle_->setText(localizedText(QStringLiteral("No Results for %@"))
                                    .replace(QStringLiteral("%@"), eventName(block->event)));
         sectionText_->setText(localizedText(QStringLiteral("Scores will appear here once judges finish scoring.")));
