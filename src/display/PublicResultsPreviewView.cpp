@@ -111,6 +111,24 @@ QString mediumDateFormat(const QLocale& locale)
     return format;
 }
 
+// The rows of one block; the column titles sit as their cells do.
+class PreviewTableModel : public RecordTableModel<PublicResultRow> {
+public:
+    using RecordTableModel<PublicResultRow>::RecordTableModel;
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole) {
+            if (section == 0)
+                return int(Qt::AlignCenter);
+            if (section == 4)
+                return int(Qt::AlignRight | Qt::AlignVCenter);
+            return int(Qt::AlignLeft | Qt::AlignVCenter);
+        }
+        return RecordTableModel<PublicResultRow>::headerData(section, orientation, role);
+    }
+};
+
 } // namespace
 
 PublicResultsPreviewView::PublicResultsPreviewView(AppContext& context, QWidget* parent)
@@ -167,7 +185,7 @@ PublicResultsPreviewView::PublicResultsPreviewView(AppContext& context, QWidget*
     sectionIcon_ = new QLabel;
     section_->addWidget(placeholder(QStringLiteral("preview-no-block"), sectionIcon_, sectionTitle_, sectionText_));
 
-    table_ = new RecordTableModel<PublicResultRow>(
+    table_ = new PreviewTableModel(
         {
             {QStringLiteral("Pos"),
              [](const PublicResultRow& r, int role) -> QVariant {
@@ -219,9 +237,9 @@ PublicResultsPreviewView::PublicResultsPreviewView(AppContext& context, QWidget*
     const int widths[] = {60, 240, 200, 100, 100};
     for (int i = 0; i < 5; ++i)
         tableView_->setColumnWidth(i, widths[i]);
-    columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The titles keep the cells' small side margin, so each stands over its column.
     columns->setStyleSheet(QStringLiteral("QHeaderView::section { background: rgba(120, 120, 128, 20); border: none;"
-                                          " padding: 8px 12px; color: rgb(110, 110, 118); font-weight: 600; }"));
+                                          " padding: 8px 4px; color: rgb(110, 110, 118); font-weight: 600; }"));
     section_->addWidget(tableView_);
     contentColumn->addWidget(section_, 1);
     body_->addWidget(content);
@@ -321,7 +339,9 @@ void PublicResultsPreviewView::loadPayload()
 void PublicResultsPreviewView::selectEvent(EventType event)
 {
     selectedEvent_ = event;
-    refreshChips();
+    // The chips stay (one of them may be the sender); only the highlight moves.
+    for (QToolButton* chip : chipRow_->findChildren<QToolButton*>())
+        chip->setChecked(chip->objectName() == QStringLiteral("preview-chip-") + rawValue(event));
     refreshSection();
 }
 
@@ -402,8 +422,12 @@ QString PublicResultsPreviewView::formattedTime(Date date)
 {
     const QLocale locale;
     const QDateTime local = dateTimeFromDate(date).toLocalTime();
+    // The short time without seconds (some locales' short form carries them).
+    static const QRegularExpression seconds(QStringLiteral("[:.]ss"));
+    QString timeFormat = locale.timeFormat(QLocale::ShortFormat);
+    timeFormat.remove(seconds);
     return locale.toString(local.date(), mediumDateFormat(locale)) + QStringLiteral(", ")
-        + locale.toString(local.time(), QLocale::ShortFormat);
+        + locale.toString(local.time(), timeFormat);
 }
 
 void PublicResultsPreviewView::scheduleHeaderRefresh()
@@ -451,7 +475,10 @@ void PublicResultsPreviewView::refreshChips()
 {
     while (chipLayout_->count() > 1) {
         QLayoutItem* item = chipLayout_->takeAt(0);
-        delete item->widget();
+        if (QWidget* chip = item->widget()) {
+            chip->hide();
+            chip->deleteLater();
+        }
         delete item;
     }
     body_->setCurrentIndex(payload_ ? 1 : 0);
@@ -474,6 +501,7 @@ void PublicResultsPreviewView::refreshChips()
         const EventType event = block.event;
         connect(chip, &QToolButton::clicked, this, [this, event] { selectEvent(event); });
         chipLayout_->insertWidget(at++, chip);
+        chip->show();
     }
 }
 

@@ -37,7 +37,7 @@ const QHash<QString, Glyph>& glyphs()
         // The public results preview.
         {QStringLiteral("tray"), {QStringLiteral("⊔")}},
         {QStringLiteral("list.bullet.rectangle"), {QStringLiteral("☰")}},
-        {QStringLiteral("mappin.and.ellipse"), {QStringLiteral("⌖")}},
+        {QStringLiteral("mappin.and.ellipse"), {QStringLiteral("◉")}},
         {QStringLiteral("clock"), {QStringLiteral("◷")}},
         {QStringLiteral("icloud.and.arrow.up"), {QStringLiteral("⇪")}},
         {QStringLiteral("arrow.trianglehead.clockwise.icloud"), {QStringLiteral("↻")}},

@@ -5,11 +5,18 @@
 
 #include <QDir>
 #include <QMenu>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
 #include <QStandardPaths>
 
 #include "../host/TestHttpServer.h"
 #include "AppTestSupport.h"
+#include "app/HostSettingsView.h"
+#include "display/PublicResultsPreviewView.h"
+#include "display/ResultsServiceSettings.h"
 #include "host/ResultsPublishing.h"
 #include "model/Texts.h"
 #include "ui/ExternalUrls.h"
@@ -121,4 +128,44 @@ TEST_F(PublishingAppTest, OpenPublishedFolderShowsTheFolder)
     setExternalUrlHandlerForTesting({});
     EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(publishedFolder())});
     EXPECT_TRUE(QFileInfo(publishedFolder()).isDir());
+}
+
+TEST_F(PublishingAppTest, PublicPreviewSheetShowsThePreviewAndPublishesFromIt)
+{
+    start();
+    Meet meet = host().meet();
+    meet.name = u"Spring Classic"_s;
+    host().setMeet(meet);
+    Athlete ada = testAthlete(u"Ada"_s, u"Lind"_s);
+    host().setAthletes({ada});
+    host().setScoreLogs(twoJudges(ada.id, EventType::vault, 9.4));
+
+    action(u"action-public-preview"_s)->trigger();
+    ASSERT_TRUE(waitUntil([&] { return dashboard()->itemSheetWindow() != nullptr; }));
+    QWidget* sheet = dashboard()->itemSheetWindow();
+    EXPECT_EQ(sheet->objectName(), u"sheet-publicPreview"_s);
+    auto* preview = sheet->findChild<PublicResultsPreviewView*>();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return preview->payload().has_value(); }));
+    EXPECT_EQ(preview->selectedEvent(), EventType::allAround);
+    EXPECT_GE(sheet->minimumWidth(), 900);
+
+    QTest::mouseClick(preview->findChild<QPushButton*>(u"preview-publish"_s), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return preview->badge() == PublicResultsPreviewView::Badge::published; }));
+    EXPECT_EQ(server.requests().size(), 1);
+
+    // Its close button ends the sheet.
+    QTest::mouseClick(preview->findChild<QToolButton*>(u"preview-close"_s), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return dashboard()->itemSheetWindow() == nullptr; }));
+}
+
+TEST_F(PublishingAppTest, TheSettingsSheetHasTheResultsServiceGroup)
+{
+    start();
+    action(u"action-settings"_s)->trigger();
+    ASSERT_TRUE(waitUntil([&] { return dashboard()->settingsSheetWindow() != nullptr; }));
+    auto* group = dashboard()->settingsSheetWindow()->findChild<ResultsServiceSettings*>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->findChild<QLineEdit*>(u"results-service-address"_s)->text(), server.baseURL());
+    EXPECT_EQ(group->findChild<QLineEdit*>(u"results-site-address"_s)->text(), u"https://live.example.org"_s);
 }
