@@ -104,6 +104,27 @@ void AppCommands::createGroups()
         SessionFlowWindowController::shared(ctx_).show(*host);
 }
 
+void AppCommands::publishResults()
+{
+    if (!ctx_.host.isMeetRenamed()) {
+        ctx_.host.postSystemNotice(localizedText(QStringLiteral("rename_meet_before_publishing")));
+        return;
+    }
+    const MeetPublicPayload payload = ctx_.host.makePublicPayload();
+    const bool hasRows = std::any_of(payload.events.cbegin(), payload.events.cend(),
+                                     [](const PublicEventResults& block) { return !block.results.isEmpty(); });
+    if (!hasRows) {
+        ctx_.host.postSystemNotice(localizedText(QStringLiteral("no_results_to_publish")));
+        return;
+    }
+    ctx_.host.publishResults();
+}
+
+void AppCommands::openPublishedFolder()
+{
+    ctx_.host.openPublishedResultsFolder();
+}
+
 void AppCommands::openScoreboard()
 {
     if (!ctx_.host.isBroadcastingResults())

@@ -30,6 +30,11 @@ public:
     // Opens the session-flow window for the dashboard's host controller;
     // nothing before a dashboard was ever made.
     void createGroups();
+    // Publishes the results (the local copy and the upload): asks for a meet
+    // name of its own and for results first, each with its notice.
+    void publishResults();
+    // Shows the published-results folder in the file manager.
+    void openPublishedFolder();
     // Switches the scoreboard (the broadcast display) on.
     void openScoreboard();
     // Opens the online guide in the web browser.

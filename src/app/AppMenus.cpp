@@ -76,6 +76,13 @@ void installMenus(QMainWindow& window, AppContext& context, AppCommands& command
                                 QStringLiteral("arrowshape.turn.up.left.2")),
                      &QAction::triggered, &commands, &AppCommands::exportScoreAudit);
     file->addSeparator();
+    QObject::connect(addCommand(file, QStringLiteral("action-publish-results"), QStringLiteral("Publish Results"),
+                                QStringLiteral("globe.americas")),
+                     &QAction::triggered, &commands, &AppCommands::publishResults);
+    QObject::connect(addCommand(file, QStringLiteral("action-open-published-folder"), QStringLiteral("Open Published Folder"),
+                                QStringLiteral("folder")),
+                     &QAction::triggered, &commands, &AppCommands::openPublishedFolder);
+    file->addSeparator();
     posts(addCommand(file, QStringLiteral("action-settings"), QStringLiteral("Settings"), QStringLiteral("gearshape")),
           CommandNotification::openSettings);
     file->addSeparator();

@@ -4,6 +4,7 @@
 #include "app/PublicDisplayWindow.h"
 #include "app/WindowFrame.h"
 #include "display/OfficialResultsView.h"
+#include "display/PublicResultsPreviewView.h"
 #include "display/PublicTimerWindow.h"
 #include "roster/AgeDivisionsSetupView.h"
 #include "roster/CoachesPanelView.h"
@@ -11,6 +12,7 @@
 #include "roster/ProAthleteFilterView.h"
 #include "sessions/SessionFlowWindowController.h"
 #include "ui/AppContext.h"
+#include "ui/ViewSlots.h"
 #include "ui/WindowRegistry.h"
 
 namespace corvexa {
@@ -44,6 +46,9 @@ void registerWindows(WindowRegistry& windows, AppContext& context)
         return new WindowFrame(QStringLiteral("Judges"), QSize(1040, 520), new JudgesPanelView(context));
     });
     windows.add(QStringLiteral("public-timer"), [&context] { return new PublicTimerWindow(context.host); });
+    windows.addView<PlainViewRequest>(ViewSlot::publicResultsPreview, [&context](const PlainViewRequest&) {
+        return new PublicResultsPreviewView(context);
+    });
     // "session-flow": the session flow window, declared by its controller.
     SessionFlowWindowController::shared(context);
 }

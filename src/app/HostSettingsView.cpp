@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "display/ResultsServiceSettings.h"
 #include "host/HostController.h"
 #include "link/ConnectivityMonitor.h"
 #include "link/HostMCManager.h"
@@ -201,6 +202,8 @@ HostSettingsView::HostSettingsView(AppContext& context, QWidget* parent)
     connectionRow->addWidget(statusDot_, 0, Qt::AlignTop);
     connectionRow->addLayout(connectionText, 1);
     column->addWidget(makeGroup(localizedText(QStringLiteral("Connection")), connection));
+    // Results service: where published results go; its key stays in the keychain.
+    column->addWidget(makeGroup(localizedText(QStringLiteral("Results service")), new ResultsServiceSettings(ctx_)));
     column->addStretch(1);
 
     connect(&ctx_.settings, &HostSettings::backgroundStyleChanged, this, &HostSettingsView::refresh);

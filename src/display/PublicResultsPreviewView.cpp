@@ -58,14 +58,31 @@ QLabel* secondaryLabel(const QString& objectName)
 }
 
 // A placeholder of a missing content: a symbol, a title and a description.
-QWidget* placeholder(const QString& objectName, const QString& symbol, QLabel* title, QLabel* text)
+// A label with a small symbol in front; the returned row shows or hides both.
+QWidget* withSymbol(const QString& symbol, QLabel* label)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    auto* icon = new QLabel;
+    icon->setPixmap(symbolIcon(symbol, kSecondary, 14).pixmap(14, 14));
+    layout->addWidget(icon);
+    layout->addWidget(label);
+    return row;
+}
+
+QPixmap placeholderSymbol(const QString& symbol)
+{
+    return symbolIcon(symbol, kSecondary, 44).pixmap(44, 44);
+}
+
+QWidget* placeholder(const QString& objectName, QLabel* icon, QLabel* title, QLabel* text)
 {
     auto* page = new QWidget;
     page->setObjectName(objectName);
     auto* column = new QVBoxLayout(page);
     column->addStretch(1);
-    auto* icon = new QLabel;
-    icon->setPixmap(symbolIcon(symbol, kSecondary, 44).pixmap(44, 44));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
     QFont titleFont = title->font();
@@ -94,6 +111,24 @@ QString mediumDateFormat(const QLocale& locale)
     return format;
 }
 
+// The rows of one block; the column titles sit as their cells do.
+class PreviewTableModel : public RecordTableModel<PublicResultRow> {
+public:
+    using RecordTableModel<PublicResultRow>::RecordTableModel;
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole) {
+            if (section == 0)
+                return int(Qt::AlignCenter);
+            if (section == 4)
+                return int(Qt::AlignRight | Qt::AlignVCenter);
+            return int(Qt::AlignLeft | Qt::AlignVCenter);
+        }
+        return RecordTableModel<PublicResultRow>::headerData(section, orientation, role);
+    }
+};
+
 } // namespace
 
 PublicResultsPreviewView::PublicResultsPreviewView(AppContext& context, QWidget* parent)
@@ -118,8 +153,9 @@ PublicResultsPreviewView::PublicResultsPreviewView(AppContext& context, QWidget*
     body_->setObjectName(QStringLiteral("preview-body"));
     auto* noDocumentTitle = new QLabel(localizedText(QStringLiteral("No Results Yet")));
     auto* noDocumentText = new QLabel(localizedText(QStringLiteral("Generate or publish results to preview them here.")));
-    body_->addWidget(placeholder(QStringLiteral("preview-no-document"), QStringLiteral("list.number"), noDocumentTitle,
-                                 noDocumentText));
+    auto* noDocumentIcon = new QLabel;
+    noDocumentIcon->setPixmap(placeholderSymbol(QStringLiteral("list.number")));
+    body_->addWidget(placeholder(QStringLiteral("preview-no-document"), noDocumentIcon, noDocumentTitle, noDocumentText));
 
     auto* content = new QWidget;
     auto* contentColumn = new QVBoxLayout(content);
@@ -146,9 +182,10 @@ PublicResultsPreviewView::PublicResultsPreviewView(AppContext& context, QWidget*
     sectionTitle_->setObjectName(QStringLiteral("preview-section-title"));
     sectionText_ = new QLabel;
     sectionText_->setObjectName(QStringLiteral("preview-section-text"));
-    section_->addWidget(placeholder(QStringLiteral("preview-no-block"), QStringLiteral("tray"), sectionTitle_, sectionText_));
+    sectionIcon_ = new QLabel;
+    section_->addWidget(placeholder(QStringLiteral("preview-no-block"), sectionIcon_, sectionTitle_, sectionText_));
 
-    table_ = new RecordTableModel<PublicResultRow>(
+    table_ = new PreviewTableModel(
         {
             {QStringLiteral("Pos"),
              [](const PublicResultRow& r, int role) -> QVariant {
@@ -200,9 +237,9 @@ PublicResultsPreviewView::PublicResultsPreviewView(AppContext& context, QWidget*
     const int widths[] = {60, 240, 200, 100, 100};
     for (int i = 0; i < 5; ++i)
         tableView_->setColumnWidth(i, widths[i]);
-    columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The titles keep the cells' small side margin, so each stands over its column.
     columns->setStyleSheet(QStringLiteral("QHeaderView::section { background: rgba(120, 120, 128, 20); border: none;"
-                                          " padding: 8px 12px; color: rgb(110, 110, 118); font-weight: 600; }"));
+                                          " padding: 8px 4px; color: rgb(110, 110, 118); font-weight: 600; }"));
     section_->addWidget(tableView_);
     contentColumn->addWidget(section_, 1);
     body_->addWidget(content);
@@ -247,8 +284,8 @@ void PublicResultsPreviewView::buildHeader(QHBoxLayout* row)
     badgeFont.setPointSizeF(badgeFont.pointSizeF() * 0.9);
     badgeFont.setWeight(QFont::DemiBold);
     badge_->setFont(badgeFont);
-    status->addWidget(location_);
-    status->addWidget(updated_);
+    status->addWidget(withSymbol(QStringLiteral("mappin.and.ellipse"), location_));
+    status->addWidget(withSymbol(QStringLiteral("clock"), updated_));
     status->addWidget(badge_);
     status->addStretch(1);
     titleBlock->addLayout(status);
@@ -302,7 +339,9 @@ void PublicResultsPreviewView::loadPayload()
 void PublicResultsPreviewView::selectEvent(EventType event)
 {
     selectedEvent_ = event;
-    refreshChips();
+    // The chips stay (one of them may be the sender); only the highlight moves.
+    for (QToolButton* chip : chipRow_->findChildren<QToolButton*>())
+        chip->setChecked(chip->objectName() == QStringLiteral("preview-chip-") + rawValue(event));
     refreshSection();
 }
 
@@ -383,8 +422,12 @@ QString PublicResultsPreviewView::formattedTime(Date date)
 {
     const QLocale locale;
     const QDateTime local = dateTimeFromDate(date).toLocalTime();
+    // The short time without seconds (some locales' short form carries them).
+    static const QRegularExpression seconds(QStringLiteral("[:.]ss"));
+    QString timeFormat = locale.timeFormat(QLocale::ShortFormat);
+    timeFormat.remove(seconds);
     return locale.toString(local.date(), mediumDateFormat(locale)) + QStringLiteral(", ")
-        + locale.toString(local.time(), QLocale::ShortFormat);
+        + locale.toString(local.time(), timeFormat);
 }
 
 void PublicResultsPreviewView::scheduleHeaderRefresh()
@@ -400,13 +443,12 @@ void PublicResultsPreviewView::refreshHeader()
     headerRefreshPending_ = false;
     title_->setText(payload_ ? payload_->meet.name : ctx_.host.meet().name);
     const QString location = payload_ ? payload_->meet.location.value_or(QString()) : QString();
-    location_->setVisible(!location.isEmpty());
-    location_->setText(QStringLiteral("⌖ ") + location);
-    updated_->setVisible(payload_.has_value());
+    location_->parentWidget()->setVisible(!location.isEmpty());
+    location_->setText(location);
+    updated_->parentWidget()->setVisible(payload_.has_value());
     if (payload_)
-        updated_->setText(QStringLiteral("◷ ")
-                          + localizedText(QStringLiteral("Updated %@"))
-                                .replace(QStringLiteral("%@"), formattedTime(payload_->generatedAt)));
+        updated_->setText(localizedText(QStringLiteral("Updated %@"))
+                              .replace(QStringLiteral("%@"), formattedTime(payload_->generatedAt)));
 
     const bool copy = hasPublishedCopy();
     const Badge shown = badge();
@@ -433,7 +475,10 @@ void PublicResultsPreviewView::refreshChips()
 {
     while (chipLayout_->count() > 1) {
         QLayoutItem* item = chipLayout_->takeAt(0);
-        delete item->widget();
+        if (QWidget* chip = item->widget()) {
+            chip->hide();
+            chip->deleteLater();
+        }
         delete item;
     }
     body_->setCurrentIndex(payload_ ? 1 : 0);
@@ -456,6 +501,7 @@ void PublicResultsPreviewView::refreshChips()
         const EventType event = block.event;
         connect(chip, &QToolButton::clicked, this, [this, event] { selectEvent(event); });
         chipLayout_->insertWidget(at++, chip);
+        chip->show();
     }
 }
 
@@ -469,6 +515,7 @@ void PublicResultsPreviewView::refreshSection()
                 break;
             }
     if (!block) {
+        sectionIcon_->setPixmap(placeholderSymbol(QStringLiteral("tray")));
         sectionTitle_->setText(localizedText(QStringLiteral("No Event Selected")));
         sectionText_->clear();
         sectionText_->hide();
@@ -477,6 +524,7 @@ void PublicResultsPreviewView::refreshSection()
         return;
     }
     if (block->results.isEmpty()) {
+        sectionIcon_->setPixmap(placeholderSymbol(QStringLiteral("list.bullet.rectangle")));
         sectionTitle_->setText(localizedText(QStringLiteral("No Results for %@"))
                                    .replace(QStringLiteral("%@"), eventName(block->event)));
         sectionText_->setText(localizedText(QStringLiteral("Scores will appear here once judges finish scoring.")));

@@ -89,6 +89,7 @@ private:
     QWidget* chipRow_ = nullptr;
     QHBoxLayout* chipLayout_ = nullptr;
     QStackedWidget* section_ = nullptr;
+    QLabel* sectionIcon_ = nullptr;
     QLabel* sectionTitle_ = nullptr;
     QLabel* sectionText_ = nullptr;
     RecordTableModel<PublicResultRow>* table_ = nullptr;

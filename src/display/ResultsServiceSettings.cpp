@@ -48,6 +48,7 @@ ResultsServiceSettings::ResultsServiceSettings(AppContext& context, QWidget* par
     form->addRow(localizedText(QStringLiteral("Service key")), key_);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(status_, 1);
+    buttons->addStretch();
     buttons->addWidget(removeKey_);
     buttons->addWidget(save_);
     auto* column = new QVBoxLayout(this);

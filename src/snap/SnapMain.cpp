@@ -3,7 +3,7 @@
 //   corvexa_snap <window-id> <file.png> [--size 1200x820] [--background violet]
 //                [--focus setup|meet] [--notice "text"] [--scratch] [--phase live]
 //                [--demo] [--broadcast] [--help-step assignSession]
-//                [--sheet settings|projects] [--projects 3]
+//                [--sheet settings|projects|preview] [--projects 3]
 //                [--alert] [--resume-offer] [--csv roster.csv]
 //
 // --sheet grabs that sheet of the main window instead of the window;
@@ -121,7 +121,7 @@ int main(int argc, char** argv)
     const QCommandLineOption broadcast(QStringLiteral("broadcast"), QStringLiteral("Turn the public display on."));
     const QCommandLineOption helpStep(QStringLiteral("help-step"), QStringLiteral("Show the help tour at a step."),
                                       QStringLiteral("step"));
-    const QCommandLineOption sheet(QStringLiteral("sheet"), QStringLiteral("Grab a sheet: settings or projects."),
+    const QCommandLineOption sheet(QStringLiteral("sheet"), QStringLiteral("Grab a sheet: settings, projects or preview."),
                                    QStringLiteral("sheet"));
     const QCommandLineOption projects(QStringLiteral("projects"), QStringLiteral("Saved sample projects."),
                                       QStringLiteral("count"));
@@ -211,6 +211,8 @@ int main(int argc, char** argv)
         main->dashboard()->setShowSettings(true);
     if (main && parser.value(sheet) == QStringLiteral("projects"))
         ctx.panels.setShowProjectPicker(true);
+    if (main && parser.value(sheet) == QStringLiteral("preview"))
+        main->dashboard()->showSheet(corvexa::DashboardSheetKind::publicPreview);
     if (main && parser.isSet(csv))
         QTimer::singleShot(100, main, [main, file = parser.value(csv)] { main->dashboard()->importAthletesCSV(file); });
     settle(600);
@@ -227,6 +229,8 @@ int main(int argc, char** argv)
         target = main->dashboard()->settingsSheetWindow();
     if (main && parser.value(sheet) == QStringLiteral("projects"))
         target = main->dashboard()->projectPickerWindow();
+    if (main && parser.value(sheet) == QStringLiteral("preview"))
+        target = main->dashboard()->itemSheetWindow();
     if (!target) {
         std::fprintf(stderr, "no such sheet\n");
         return 1;

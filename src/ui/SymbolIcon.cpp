@@ -34,6 +34,13 @@ const QHash<QString, Glyph>& glyphs()
         {QStringLiteral("rosette"), {QStringLiteral("✪")}},
         {QStringLiteral("chart.xyaxis.line"), {QStringLiteral("↗")}},
         {QStringLiteral("list.number"), {QStringLiteral("№")}},
+        // The public results preview.
+        {QStringLiteral("tray"), {QStringLiteral("⊔")}},
+        {QStringLiteral("list.bullet.rectangle"), {QStringLiteral("☰")}},
+        {QStringLiteral("mappin.and.ellipse"), {QStringLiteral("◉")}},
+        {QStringLiteral("clock"), {QStringLiteral("◷")}},
+        {QStringLiteral("icloud.and.arrow.up"), {QStringLiteral("⇪")}},
+        {QStringLiteral("arrow.trianglehead.clockwise.icloud"), {QStringLiteral("↻")}},
         {QStringLiteral("play.fill"), {QStringLiteral("▶")}},
         {QStringLiteral("stop.fill"), {QStringLiteral("■")}},
         {QStringLiteral("stop.circle"), {QStringLiteral("■"), Circle::outline}},

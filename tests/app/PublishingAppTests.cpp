@@ -1,0 +1,171 @@
+// Publishing as the running application reaches it: the File menu's
+// "Publish Results" and "Open Published Folder".
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QMenu>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QStandardPaths>
+
+#include "../host/TestHttpServer.h"
+#include "AppTestSupport.h"
+#include "app/HostSettingsView.h"
+#include "display/PublicResultsPreviewView.h"
+#include "display/ResultsServiceSettings.h"
+#include "host/ResultsPublishing.h"
+#include "model/Texts.h"
+#include "ui/ExternalUrls.h"
+
+using namespace corvexa;
+using namespace corvexa::testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kKey = u"eyJhbGciOiJIUzI1NiJ9.eyJhcHAiOiJ0ZXN0In0.YXBwLXRlc3Qta2V5"_s;
+
+class MemoryKey : public ResultsServiceKeySource {
+public:
+    void fetchKey(QObject*, std::function<void(const QString&)> done) override { done(kKey); }
+    void storeKey(const QString&, QObject*, std::function<void(bool)> done) override { done(true); }
+};
+
+QString publishedFolder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(u"PublishedResults"_s);
+}
+
+QList<ScoreLog> twoJudges(const QUuid& athlete, EventType event, double score)
+{
+    QList<ScoreLog> logs;
+    for (int i = 0; i < 2; ++i) {
+        ScoreLog log;
+        log.id = QUuid::createUuid();
+        log.athleteID = athlete;
+        log.judgeID = QUuid::createUuid();
+        log.apparatus = event;
+        log.value = score;
+        logs.push_back(log);
+    }
+    return logs;
+}
+
+class PublishingAppTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        QDir(publishedFolder()).removeRecursively();
+        Settings::setValue(ResultsPublishing::kServiceBaseURLKey, server.baseURL());
+        Settings::setValue(ResultsPublishing::kSiteURLKey, u"https://live.example.org"_s);
+        host().publishing().setKeySource(&key);
+    }
+    void TearDown() override
+    {
+        AppTest::TearDown();
+        Settings::remove(ResultsPublishing::kServiceBaseURLKey);
+        Settings::remove(ResultsPublishing::kSiteURLKey);
+        QDir(publishedFolder()).removeRecursively();
+    }
+    QString notice() { return host().systemNotice() ? host().systemNotice()->message : QString(); }
+
+    TestHttpServer server;
+    MemoryKey key;
+};
+
+} // namespace
+
+TEST_F(PublishingAppTest, TheFileMenuPublishesInItsPlace)
+{
+    start();
+    auto* file = mainWindow()->menuBar()->findChild<QMenu*>(u"menu-file"_s);
+    ASSERT_NE(file, nullptr);
+    QStringList titles;
+    for (QAction* a : file->actions())
+        titles.push_back(a->isSeparator() ? u"-"_s : a->text());
+    const qsizetype publish = titles.indexOf(u"Publish Results"_s);
+    ASSERT_GE(publish, 1);
+    EXPECT_EQ(titles.at(publish - 1), u"-"_s);
+    EXPECT_EQ(titles.at(publish + 1), u"Open Published Folder"_s);
+    EXPECT_EQ(titles.at(publish + 2), u"-"_s);
+    EXPECT_EQ(titles.at(publish + 3), u"Settings"_s);
+
+    QAction* publishResults = action(u"action-publish-results"_s);
+    publishResults->trigger(); // the default name
+    EXPECT_EQ(notice(), localizedText(u"rename_meet_before_publishing"_s));
+    Meet meet = host().meet();
+    meet.name = u"Spring Classic"_s;
+    host().setMeet(meet);
+    publishResults->trigger(); // no results yet
+    EXPECT_EQ(notice(), localizedText(u"no_results_to_publish"_s));
+    EXPECT_FALSE(QFileInfo::exists(publishedFolder()));
+
+    Athlete ada = testAthlete(u"Ada"_s, u"Lind"_s);
+    host().setAthletes({ada});
+    host().setScoreLogs(twoJudges(ada.id, EventType::vault, 9.4));
+    publishResults->trigger();
+    const QString slug = host().publicSlug();
+    EXPECT_TRUE(QFileInfo(publishedFolder() + u'/' + slug + u".json"_s).isFile());
+    ASSERT_TRUE(waitUntil([&] { return notice().contains(u"/meets/view.html?slug="_s + slug); }));
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests().first().headers.value("apikey"), kKey.toUtf8());
+}
+
+TEST_F(PublishingAppTest, OpenPublishedFolderShowsTheFolder)
+{
+    start();
+    QList<QUrl> opened;
+    setExternalUrlHandlerForTesting([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    action(u"action-open-published-folder"_s)->trigger();
+    setExternalUrlHandlerForTesting({});
+    EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(publishedFolder())});
+    EXPECT_TRUE(QFileInfo(publishedFolder()).isDir());
+}
+
+TEST_F(PublishingAppTest, PublicPreviewSheetShowsThePreviewAndPublishesFromIt)
+{
+    start();
+    Meet meet = host().meet();
+    meet.name = u"Spring Classic"_s;
+    host().setMeet(meet);
+    Athlete ada = testAthlete(u"Ada"_s, u"Lind"_s);
+    host().setAthletes({ada});
+    host().setScoreLogs(twoJudges(ada.id, EventType::vault, 9.4));
+
+    action(u"action-public-preview"_s)->trigger();
+    ASSERT_TRUE(waitUntil([&] { return dashboard()->itemSheetWindow() != nullptr; }));
+    QWidget* sheet = dashboard()->itemSheetWindow();
+    EXPECT_EQ(sheet->objectName(), u"sheet-publicPreview"_s);
+    auto* preview = sheet->findChild<PublicResultsPreviewView*>();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return preview->payload().has_value(); }));
+    EXPECT_EQ(preview->selectedEvent(), EventType::allAround);
+    EXPECT_GE(sheet->minimumWidth(), 900);
+
+    QTest::mouseClick(preview->findChild<QPushButton*>(u"preview-publish"_s), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return preview->badge() == PublicResultsPreviewView::Badge::published; }));
+    EXPECT_EQ(server.requests().size(), 1);
+
+    // Its close button ends the sheet.
+    QTest::mouseClick(preview->findChild<QToolButton*>(u"preview-close"_s), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return dashboard()->itemSheetWindow() == nullptr; }));
+}
+
+TEST_F(PublishingAppTest, TheSettingsSheetHasTheResultsServiceGroup)
+{
+    start();
+    action(u"action-settings"_s)->trigger();
+    ASSERT_TRUE(waitUntil([&] { return dashboard()->settingsSheetWindow() != nullptr; }));
+    auto* group = dashboard()->settingsSheetWindow()->findChild<ResultsServiceSettings*>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->findChild<QLineEdit*>(u"results-service-address"_s)->text(), server.baseURL());
+    EXPECT_EQ(group->findChild<QLineEdit*>(u"results-site-address"_s)->text(), u"https://live.example.org"_s);
+}
