@@ -86,9 +86,12 @@ EntryPanel::EntryPanel(AppContext& context, QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The panel's own background shows through.
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
+    content->setObjectName(QStringLiteral("entry-content"));
+    content->setStyleSheet(QStringLiteral("#entry-content { background: transparent; }"));
     scroll->setWidget(content);
     outer->addWidget(scroll);
     auto* column = new QVBoxLayout(content);

@@ -24,7 +24,7 @@ namespace corvexa {
 namespace {
 
 const char* kSegmentStyle =
-    "QToolButton { border: 1px solid rgba(0,0,0,45); padding: 3px 6px; background: rgba(255,255,255,170); }"
+    "QToolButton { border: 1px solid rgba(0,0,0,45); padding: 3px 2px; background: rgba(255,255,255,170); }"
     "QToolButton:checked { background: #5856d6; color: white; border-color: #5856d6; }"
     "QToolButton:disabled { color: rgba(0,0,0,90); }"
     "QToolButton:checked:disabled { background: rgba(88,86,214,110); }";
@@ -43,6 +43,7 @@ QWidget* segmented(QButtonGroup* group, const QStringList& labels, const QString
         button->setCheckable(true);
         button->setStyleSheet(QString::fromLatin1(kSegmentStyle));
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        button->setMinimumWidth(0);
         group->addButton(button, i);
         layout->addWidget(button);
     }
@@ -119,8 +120,9 @@ HostSettingsView::HostSettingsView(AppContext& context, QWidget* parent)
     auto* appearance = new QWidget;
     auto* appearanceRow = new QHBoxLayout(appearance);
     appearanceRow->setContentsMargins(0, 6, 0, 6);
-    appearanceRow->addWidget(new QLabel(localizedText(QStringLiteral("Background style"))));
-    appearanceRow->addStretch(1);
+    auto* styleLabel = new QLabel(localizedText(QStringLiteral("Background style")));
+    styleLabel->setWordWrap(true);
+    appearanceRow->addWidget(styleLabel, 1);
     appearanceRow->addWidget(segmented(styles_, styleLabels, QStringLiteral("style-"), 280));
     column->addWidget(makeGroup(localizedText(QStringLiteral("Appearance")), appearance));
     connect(styles_, &QButtonGroup::idClicked, this, [this](int id) {

@@ -10,17 +10,33 @@
 
 namespace corvexa {
 
+namespace {
+
+// The title in bold inside the box (window titles are not always shown),
+// the message under it as plain text.
+void setTitleAndText(QMessageBox& box, const QString& title, const QString& text)
+{
+    box.setTextFormat(Qt::RichText);
+    box.setText(QStringLiteral("<b>") + title.toHtmlEscaped() + QStringLiteral("</b>"));
+    box.setInformativeText(QStringLiteral("<p>") + text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"))
+                           + QStringLiteral("</p>"));
+}
+
+} // namespace
+
 QMessageBox* QtDialogs::makeMessageBox(QWidget* parent, const Message& m)
 {
-    auto* box = new QMessageBox(m.isWarning ? QMessageBox::Warning : QMessageBox::Information, m.title, m.text,
+    auto* box = new QMessageBox(m.isWarning ? QMessageBox::Warning : QMessageBox::Information, m.title, QString(),
                                 QMessageBox::NoButton, parent);
+    setTitleAndText(*box, m.title, m.text);
     box->addButton(m.button, QMessageBox::AcceptRole);
     return box;
 }
 
 QMessageBox* QtDialogs::makeQuestionBox(QWidget* parent, const Question& q)
 {
-    auto* box = new QMessageBox(QMessageBox::Question, q.title, q.text, QMessageBox::NoButton, parent);
+    auto* box = new QMessageBox(QMessageBox::Question, q.title, QString(), QMessageBox::NoButton, parent);
+    setTitleAndText(*box, q.title, q.text);
     for (int i = 0; i < q.buttons.size(); ++i) {
         QMessageBox::ButtonRole role = QMessageBox::AcceptRole;
         if (i == q.cancelButton)
