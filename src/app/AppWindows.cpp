@@ -3,6 +3,8 @@
 #include "app/HostMainWindow.h"
 #include "app/PublicDisplayWindow.h"
 #include "app/WindowFrame.h"
+#include "printing/PrintPreviewWindow.h"
+#include "printing/ReportsCenterView.h"
 #include "ui/AppContext.h"
 #include "ui/WindowRegistry.h"
 
@@ -17,14 +19,16 @@ void registerWindows(WindowRegistry& windows, AppContext& context)
     // and printing folders; each frame holds its title and size.
     windows.add(QStringLiteral("pro-filters"),
                 [] { return new WindowFrame(QStringLiteral("Filters"), QSize(360, 520)); });
-    windows.add(QStringLiteral("print-preview"),
-                [] { return new WindowFrame(QStringLiteral("Print Preview"), QSize(820, 900)); });
+    windows.add(QStringLiteral("print-preview"), [&context] {
+        return new WindowFrame(QStringLiteral("Print Preview"), QSize(940, 900), new PrintPreviewWindow(context));
+    });
     windows.add(QStringLiteral("coaches-panel"),
                 [] { return new WindowFrame(QStringLiteral("Coaches"), QSize(560, 520)); });
     windows.add(QStringLiteral("age-divisions"),
                 [] { return new WindowFrame(QStringLiteral("Age Divisions"), QSize(900, 700)); });
-    windows.add(QStringLiteral("reports-center"),
-                [] { return new WindowFrame(QStringLiteral("Reports Center"), QSize(900, 700)); });
+    windows.add(QStringLiteral("reports-center"), [&context] {
+        return new WindowFrame(QStringLiteral("Reports Center"), QSize(900, 700), new ReportsCenterView(context));
+    });
     windows.add(QStringLiteral("judges-panel"),
                 [] { return new WindowFrame(QStringLiteral("Judges"), QSize(420, 500)); });
     windows.add(QStringLiteral("public-timer"),

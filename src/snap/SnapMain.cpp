@@ -2,6 +2,8 @@
 //
 //   corvexa_snap <window-id> <file.png> [--size 1200x820] [--background violet]
 //                [--focus setup|meet] [--notice "text"] [--scratch] [--phase live]
+//                [--demo] [--report labels|athleteCards|signInSheet|...] [--audience coaches]
+//                [--sheet session-reports|session-detail|awards]
 //
 // It runs offscreen in a temporary home folder (nothing of the user's is read
 // or written), builds the application's context, opens the window and saves
@@ -19,6 +21,14 @@
 #include "app/CorvexaApp.h"
 #include "app/HostDashboardView.h"
 #include "app/HostMainWindow.h"
+#include "app/WindowFrame.h"
+#include "model/AwardRankings.h"
+#include "printing/LabelsPreviewSheet.h"
+#include "printing/PrintPreviewWindow.h"
+#include "printing/ReportsCenterView.h"
+#include "printing/awards/AwardsPrintPreviewSheet.h"
+#include "printing/sessions/SessionDetailReportView.h"
+#include "printing/sessions/SessionReportsView.h"
 #include "host/HostController.h"
 #include "ui/DisplayAwake.h"
 #include "ui/FloatingPanelManager.h"
@@ -77,7 +87,16 @@ int main(int argc, char** argv)
     const QCommandLineOption scratch(QStringLiteral("scratch"), QStringLiteral("Show the scratch panel."));
     const QCommandLineOption phase(QStringLiteral("phase"), QStringLiteral("Meet phase: setup, live, completed, locked."),
                                    QStringLiteral("phase"));
-    parser.addOptions({size, style, focus, notice, scratch, phase});
+    const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Fill the meet with the demo athletes and sessions."));
+    const QCommandLineOption report(QStringLiteral("report"),
+                                    QStringLiteral("Reports center or print preview: the report kind to show."),
+                                    QStringLiteral("kind"));
+    const QCommandLineOption audience(QStringLiteral("audience"), QStringLiteral("Sign-in audience."),
+                                      QStringLiteral("audience"));
+    const QCommandLineOption sheet(QStringLiteral("sheet"),
+                                   QStringLiteral("Picture a sheet instead: session-reports, session-detail or awards."),
+                                   QStringLiteral("sheet"));
+    parser.addOptions({size, style, focus, notice, scratch, phase, demo, report, audience, sheet});
     parser.addHelpOption();
     parser.process(app);
     const QStringList args = parser.positionalArguments();
@@ -102,6 +121,19 @@ int main(int argc, char** argv)
         }
     }
 
+    if (parser.isSet(demo))
+        ctx.host.startDemoMode();
+    const auto kind = corvexa::fromRaw<corvexa::ReportTemplate>(parser.value(report));
+    if (const auto chosen = corvexa::fromRaw<corvexa::SignInMode>(parser.value(audience)))
+        ctx.printPreview.setSignInMode(*chosen);
+    if (kind && args.at(0) == QStringLiteral("print-preview")) {
+        ctx.printPreview.setAthletes(ctx.host.athletes());
+        ctx.printPreview.setReportSessionName(ctx.host.sessions().isEmpty() ? ctx.host.meet().name
+                                                                            : ctx.host.sessions().first().name);
+        ctx.printPreview.setReportDate(ctx.host.meet().startDate);
+        ctx.printPreview.setMode(*kind);
+    }
+
     QWidget* window = ctx.windows.open(args.at(0));
     if (!window) {
         std::fprintf(stderr, "unknown window: %s\n", qPrintable(args.at(0)));
@@ -122,9 +154,40 @@ int main(int argc, char** argv)
         ctx.host.postSystemNotice(parser.value(notice));
     if (parser.isSet(scratch))
         ctx.panels.setShowScratch(true);
+    if (auto* frame = qobject_cast<corvexa::WindowFrame*>(window)) {
+        if (auto* reports = qobject_cast<corvexa::ReportsCenterView*>(frame->content())) {
+            QSet<QUuid> ids;
+            for (const corvexa::Athlete& a : ctx.host.athletes().mid(0, 3))
+                ids.insert(a.id);
+            reports->setSelectedAthleteIDs(ids);
+            if (kind)
+                reports->setSelectedTemplate(*kind);
+        }
+    }
     settle(400);
 
-    if (!window->grab().save(args.at(1))) {
+    QWidget* picture = window;
+    const QString sheetName = parser.value(sheet);
+    if (sheetName == QStringLiteral("session-reports") || sheetName == QStringLiteral("session-detail")) {
+        auto* reports = new corvexa::SessionReportsView(ctx.host, ctx.dialogs, window);
+        reports->resize(900, 640);
+        reports->show();
+        if (sheetName == QStringLiteral("session-detail") && !reports->rows().isEmpty())
+            reports->showDetail(reports->rows().first().id);
+        picture = reports;
+    } else if (sheetName == QStringLiteral("awards")) {
+        corvexa::AwardDivisions divisions;
+        const auto results = ctx.host.demoResults(corvexa::EventType::vault);
+        for (auto it = results.cbegin(); it != results.cend(); ++it)
+            divisions.insert(it.key(), it.value());
+        auto* awards = new corvexa::AwardsPrintPreviewSheet(QStringLiteral("Vault Awards"), divisions, ctx.dialogs, window);
+        awards->show();
+        picture = awards;
+    }
+    if (picture != window)
+        settle(400);
+
+    if (!picture->grab().save(args.at(1))) {
         std::fprintf(stderr, "could not write %s\n", qPrintable(args.at(1)));
         return 1;
     }

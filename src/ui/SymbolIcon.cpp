@@ -56,7 +56,7 @@ const QHash<QString, Glyph>& glyphs()
         {QStringLiteral("sparkles"), {QStringLiteral("✦")}},
         {QStringLiteral("folder"), {QStringLiteral("▰")}},
         {QStringLiteral("globe.americas"), {QStringLiteral("◎")}},
-        {QStringLiteral("printer"), {QStringLiteral("⎙")}},
+        {QStringLiteral("printer"), {QStringLiteral("🖨")}}, // no font here draws U+2399
         {QStringLiteral("person.text.rectangle.fill"), {QStringLiteral("▣")}},
         {QStringLiteral("checklist.checked"), {QStringLiteral("☑")}},
         {QStringLiteral("doc.text.fill"), {QStringLiteral("▦")}},
@@ -68,6 +68,8 @@ const QHash<QString, Glyph>& glyphs()
         {QStringLiteral("timer"), {QStringLiteral("◷")}},
         {QStringLiteral("wifi"), {QStringLiteral("◠")}},
         {QStringLiteral("wifi.slash"), {QStringLiteral("⊘")}},
+        {QStringLiteral("person.crop.circle.badge.exclamationmark"), {QStringLiteral("!"), Circle::outline}},
+        {QStringLiteral("calendar.badge.exclamationmark"), {QStringLiteral("!"), Circle::outline}},
     };
     return table;
 }
