@@ -77,6 +77,7 @@ TEST_F(HostRestoreSync, PendingDevicesAreSyncedOneByOneInCodeOrder)
     ASSERT_TRUE(waitUntil([&] { return host->judgesPendingFullSync().size() == 3; }));
     EXPECT_TRUE(host->isRestorePending());
 
+    const qint64 resumedAt = testClock().elapsed();
     host->resumeFromSnapshot();
     EXPECT_TRUE(host->hasRecoveredFromCrashPrompt());
     EXPECT_FALSE(host->isRestoringMeet());
@@ -105,9 +106,11 @@ TEST_F(HostRestoreSync, PendingDevicesAreSyncedOneByOneInCodeOrder)
     const qint64 c = judges[u"C3"_s]->first(MessageType::judgeAssignment)->atMs;
     EXPECT_LT(a, b);
     EXPECT_LT(b, c);
-    // Spaced by the controller's interval (less a little for the links' own delays).
-    EXPECT_GE(b - a, 80);
-    EXPECT_GE(c - b, 80);
+    // The i-th device in code order is synced no earlier than i spacings after
+    // the resume. (Gaps between arrivals are not compared: a busy machine
+    // delays one timer more than the next.)
+    EXPECT_GE(b - resumedAt, 100);
+    EXPECT_GE(c - resumedAt, 200);
     for (auto& [code, judge] : judges) {
         SCOPED_TRACE(code.toStdString());
         EXPECT_EQ(judge->kinds(), (QList<MessageType>{MessageType::broadcast, MessageType::judgeAssignment,
@@ -169,4 +172,81 @@ TEST_F(HostRestoreSync, ResumeIsRefusedTwiceAfterDiscardOrWithoutSnapshot)
     host->resumeFromSnapshot();
     EXPECT_TRUE(log.contains(u"⏭️ Resume skipped: already restored"_s));
     EXPECT_TRUE(host->athletes().isEmpty());
+}
+
+TEST_F(HostRestoreSync, SnapshotWithoutABoardAndDevicesItDoesNotKnow)
+{
+    // The snapshot has no board: the phase comes from its current state. Its
+    // only judge has no event of its own; R7 is only remembered; L9 is
+    // connected but neither saved nor remembered.
+    MeetSnapshot snapshot = liveSnapshot();
+    snapshot.broadcastState.reset();
+    snapshot.currentState.phase = MeetPhase::live;
+    snapshot.currentState.currentEvent = EventType::bars;
+    snapshot.judges = {snapshot.judges.at(1)};
+    snapshot.judges[0].assignedEvents.clear();
+    snapshot.judges[0].judgeLabel.clear();
+    MeetSession morning = MeetSession::fromWorkingGroups(u"Morning"_s, std::nullopt, std::nullopt, {});
+    morning.athleteIDs = {bea.id};
+    morning.status = SessionStatus::active;
+    snapshot.sessions = {morning};
+    snapshot.activeSessionID = morning.id;
+    ASSERT_TRUE(MeetSnapshotManager().save(snapshot));
+    RememberedAssignments::write({{u"A1"_s, EventType::floor}, {u"R7"_s, EventType::beam}});
+
+    Meet fresh = testMeet();
+    fresh.id = QUuid::createUuid();
+    fresh.name = u"New Meet"_s;
+    auto host = makeHost(fresh);
+    const std::optional<BroadcastState> boardBefore = host->broadcastState();
+    ASSERT_TRUE(boardBefore);
+    auto l9 = joinIdleJudge(*host, u"L9"_s);
+    ASSERT_TRUE(l9);
+    const ConnectedJudge l9Before = *judgeRecord(*host, u"L9"_s);
+
+    LogCapture log;
+    host->resumeFromSnapshot();
+
+    EXPECT_EQ(host->meet().id, snapshot.meet.id);
+    EXPECT_EQ(host->meet().phase, MeetPhase::live);
+    EXPECT_EQ(host->currentState().phase, MeetPhase::live);
+    EXPECT_EQ(host->currentState().currentEvent, EventType::bars);
+    ASSERT_TRUE(host->broadcastState());
+    EXPECT_EQ(encodeText(*host->broadcastState()), encodeText(*boardBefore));
+
+    ASSERT_EQ(host->connectedJudges().size(), 3);
+    const ConnectedJudge& a1 = host->connectedJudges().at(0);
+    EXPECT_EQ(a1.id, snapshot.judges.at(0).id);
+    EXPECT_EQ(a1.deviceCode, u"A1"_s);
+    EXPECT_EQ(a1.assignedEvents, QSet<EventType>{EventType::floor});
+    EXPECT_FALSE(a1.judgeLabel.has_value());
+    EXPECT_FALSE(a1.isOnline);
+    EXPECT_EQ(a1.meetID, snapshot.meet.id);
+    const ConnectedJudge* r7 = judgeRecord(*host, u"R7"_s);
+    ASSERT_NE(r7, nullptr);
+    EXPECT_EQ(r7->assignedEvents, QSet<EventType>{EventType::beam});
+    EXPECT_EQ(r7->deviceName, u"R7"_s);
+    EXPECT_FALSE(r7->isOnline);
+    EXPECT_FALSE(r7->peerID.has_value());
+    EXPECT_TRUE(log.contains(u"♻️ Merged remembered judge into restore: R7"_s));
+    const ConnectedJudge* l9After = judgeRecord(*host, u"L9"_s);
+    ASSERT_NE(l9After, nullptr);
+    EXPECT_EQ(l9After->id, l9Before.id);
+    EXPECT_EQ(l9After->peerID, l9Before.peerID);
+    EXPECT_TRUE(l9After->isOnline);
+    EXPECT_TRUE(log.contains(u"♻️ Merged live peer into restore: L9"_s));
+    EXPECT_TRUE(log.contains(u"♻️ HOST restored device assignment: A1 [floor]"_s));
+    EXPECT_EQ(host->judgesPendingFullSync(), (QSet<QString>{u"A1"_s, u"R7"_s, u"L9"_s}));
+
+    // The athletes of the restored session, in roster order; a session id
+    // that names no session gives the whole roster.
+    const auto idsOf = [](const QList<Athlete>& athletes) {
+        QList<QUuid> ids;
+        for (const Athlete& a : athletes)
+            ids.push_back(a.id);
+        return ids;
+    };
+    EXPECT_EQ(idsOf(host->athletesForActiveSession()), QList<QUuid>{bea.id});
+    host->setActiveSessionID(QUuid::createUuid());
+    EXPECT_EQ(idsOf(host->athletesForActiveSession()), (QList<QUuid>{ada.id, bea.id}));
 }

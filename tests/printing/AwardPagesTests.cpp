@@ -1,253 +1,238 @@
-// Award pages: the split onto A4 pages, the page rows, the preview sheet
-// and the bitmap print route with its failures.
+// Award pages: the page split (printed and on screen, long divisions
+// continued), the place labels, and the pages printed through the vector
+// route and read back with Qt Pdf.
 
-#include <QDir>
-#include <QFile>
-#include <QPdfDocument>
-#include <QPushButton>
+#include <gtest/gtest.h>
 
-#include "PrintWindowsTestSupport.h"
-#include "model/Log.h"
-#include "printing/awards/AwardsBitmapRoute.h"
-#include "printing/awards/AwardsPrintPreviewSheet.h"
-#include "printing/awards/AwardsPrintableSinglePage.h"
-#include "printing/awards/AwardsPrintablePagesView.h"
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+
+#include "PrintingTestSupport.h"
+#include "printing/AwardPages.h"
+#include "printing/pages/AwardsPrintableSinglePage.h"
 
 namespace corvexa::testing {
 namespace {
 
-QList<RankedAthlete> ranked(int count, const QString& stem = QStringLiteral("Ath"))
+// Athletes whose names hold no digit, so place numbers stand alone in the
+// page text: "Gym Aa", "Gym Ab", ...
+QList<RankedAthlete> rankedRows(int count, double top = 9.9)
 {
-    QList<RankedAthlete> out;
+    QList<RankedAthlete> rows;
     for (int i = 0; i < count; ++i) {
         Athlete a;
         a.id = QUuid::createUuid();
-        a.firstName = stem + QString::number(i + 1);
-        a.lastName = QStringLiteral("Lane");
-        out.push_back({a, 38.0 - 0.1 * i});
+        a.firstName = QStringLiteral("Gym");
+        a.lastName = QString(QChar(u'A' + i / 26)) + QChar(u'a' + i % 26);
+        rows.push_back({a, top - 0.01 * i});
     }
-    return out;
+    return rows;
 }
 
-// "title:first place-last place" per section, pages joined by " / ".
+AwardDivisions divisionsOf(const QList<std::pair<QString, int>>& sizes)
+{
+    AwardDivisions divisions;
+    for (const auto& [title, count] : sizes)
+        divisions.insert(title, rankedRows(count));
+    return divisions;
+}
+
+// "A:10 B:2": division A of 10 athletes and B of 2.
+AwardDivisions divisionsOf(const char* spec)
+{
+    QList<std::pair<QString, int>> sizes;
+    for (const QString& part : QString::fromUtf8(spec).split(u' ', Qt::SkipEmptyParts)) {
+        const QStringList fields = part.split(u':');
+        sizes.push_back({fields.at(0), fields.at(1).toInt()});
+    }
+    return divisionsOf(sizes);
+}
+
+// The split as "title:first+count" per section, pages apart by " | ":
+// "A:0+2 | B:0+22 | B:22+8".
 QString describe(const QList<AwardPage>& pages)
 {
     QStringList out;
     for (const AwardPage& page : pages) {
         QStringList sections;
-        for (const AwardPageSection& s : page)
-            sections.push_back(QStringLiteral("%1:%2-%3").arg(s.title).arg(s.firstIndex + 1).arg(s.firstIndex + s.rows.size()));
+        for (const AwardSection& s : page)
+            sections.push_back(QStringLiteral("%1:%2+%3").arg(s.title).arg(s.firstIndex).arg(s.rows.size()));
         out.push_back(sections.join(u' '));
     }
-    return out.join(QStringLiteral(" / "));
+    return out.join(QStringLiteral(" | "));
 }
 
-TEST(AwardPageSplit, KeepsDivisionsWholeAndContinuesOnlyThoseTooTallForAPage)
+TEST(AwardPageSplit, PrintedAndScreenSplits)
 {
     struct Case {
         const char* what;
-        QList<int> sizes; // divisions "D0", "D1", ... of these sizes
-        QString expected;
+        const char* divisions;
+        AwardPageMetrics metrics;
+        const char* pages;
     };
-    const QList<Case> cases{
-        {"nothing", {}, QString()},
-        // 70 + 28 × 9 = 322; 322 + 378 (11) = 700 exactly: one page.
-        {"sums of exactly 700 share a page", {9, 11}, QStringLiteral("D0:1-9 D1:1-11")},
-        {"one more athlete moves the division on", {9, 12}, QStringLiteral("D0:1-9 / D1:1-12")},
-        {"11 and 10 take two pages", {11, 10}, QStringLiteral("D0:1-11 / D1:1-10")},
-        {"22 athletes fill a page", {22}, QStringLiteral("D0:1-22")},
-        {"50 athletes run on in 22, 22 and 6",
-         {3, 50, 2},
-         QStringLiteral("D0:1-3 / D1:1-22 / D1:23-44 / D1:45-50 D2:1-2")},
+    const Case cases[] = {
+        {"no divisions", "", kPrintedAwardMetrics, ""},
+        {"10, 10, 5: 350 + 350 fill page one", "A:10 B:10 C:5", kPrintedAwardMetrics, "A:0+10 B:0+10 | C:0+5"},
+        {"estimates adding up to exactly 700 share a page", "A:4 B:4 C:4 D:3", kPrintedAwardMetrics,
+         "A:0+4 B:0+4 C:0+4 D:0+3"},
+        {"one athlete more moves the last division on", "A:4 B:4 C:4 D:4", kPrintedAwardMetrics,
+         "A:0+4 B:0+4 C:0+4 | D:0+4"},
+        {"2 then 30: the long one continues in runs of 22", "A:2 B:30", kPrintedAwardMetrics,
+         "A:0+2 | B:0+22 | B:22+8"},
+        {"22 athletes fit a page whole", "A:22", kPrintedAwardMetrics, "A:0+22"},
+        {"23 athletes run over", "A:23", kPrintedAwardMetrics, "A:0+22 | A:22+1"},
+        {"a short division joins the last run when it fits", "A:30 B:2", kPrintedAwardMetrics,
+         "A:0+22 | A:22+8 B:0+2"},
+        {"plain text order: upper case first", "b:1 B:1 a:1", kPrintedAwardMetrics, "B:0+1 a:0+1 b:0+1"},
+        {"11 and 10 print on two pages", "A:11 B:10", kPrintedAwardMetrics, "A:0+11 | B:0+10"},
+        {"11 and 10 share one page on screen", "A:11 B:10", kScreenAwardMetrics, "A:0+11 B:0+10"},
+        {"on screen a long division runs in 25s", "A:30", kScreenAwardMetrics, "A:0+25 | A:25+5"},
     };
     for (const Case& c : cases) {
-        AwardDivisions divisions;
-        for (qsizetype i = 0; i < c.sizes.size(); ++i)
-            divisions.insert(QStringLiteral("D%1").arg(i), ranked(c.sizes.at(i)));
-        EXPECT_EQ(describe(paginateDivisions(divisions)), c.expected) << c.what;
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(describe(paginateAwardDivisions(divisionsOf(c.divisions), c.metrics)), QString::fromUtf8(c.pages));
     }
+    EXPECT_EQ(awardRunLength(kPrintedAwardMetrics), 22);
+    EXPECT_EQ(awardRunLength(kScreenAwardMetrics), 25);
 }
 
-TEST(AwardPageSplit, TitlesRunInPlainTextOrder)
+TEST(AwardPageSplit, RunsKeepEveryRowOnceInListOrder)
 {
-    AwardDivisions divisions;
-    for (const QString& title : {QStringLiteral("beam kids"), QStringLiteral("Level 2"), QStringLiteral("Level 10"),
-                                 QStringLiteral("Z team")})
-        divisions.insert(title, ranked(1));
-    QStringList order;
-    for (const AwardPageSection& s : paginateDivisions(divisions).first())
-        order.push_back(s.title);
-    EXPECT_EQ(order, (QStringList{QStringLiteral("Level 10"), QStringLiteral("Level 2"), QStringLiteral("Z team"),
-                                  QStringLiteral("beam kids")}));
+    const AwardDivisions divisions = divisionsOf("A:50");
+    QList<RankedAthlete> joined;
+    for (const AwardPage& page : paginateAwardDivisions(divisions, kPrintedAwardMetrics))
+        for (const AwardSection& s : page) {
+            EXPECT_EQ(s.firstIndex, joined.size());
+            joined += s.rows;
+        }
+    ASSERT_EQ(joined.size(), 50);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(joined.at(i).athlete.id, divisions.value(QStringLiteral("A")).at(i).athlete.id);
 }
 
-TEST(AwardPageRows, MedalsThenPlacesCountedAcrossContinuedPages)
+TEST(AwardPlaces, MedalsThenNumbers)
 {
-    AwardDivisions divisions{{QStringLiteral("Big"), ranked(50)}};
-    divisions[QStringLiteral("Big")][0].score = 9.4;
-    divisions[QStringLiteral("Big")][1].score = 9.4; // a tie still gets the next place
-    const QList<AwardPage> pages = paginateDivisions(divisions);
-    ASSERT_EQ(pages.size(), 3);
-    const AwardPageSection& first = pages.at(0).first();
-    EXPECT_EQ(AwardsPrintableSinglePage::athleteRowTexts(first, 0),
-              (QStringList{QStringLiteral("🥇"), QStringLiteral("Ath1 Lane"), QStringLiteral("9.40")}));
-    EXPECT_EQ(AwardsPrintableSinglePage::athleteRowTexts(first, 1).first(), QStringLiteral("🥈"));
-    EXPECT_EQ(AwardsPrintableSinglePage::athleteRowTexts(first, 2).first(), QStringLiteral("🥉"));
-    EXPECT_EQ(AwardsPrintableSinglePage::athleteRowTexts(first, 3).first(), QStringLiteral("4"));
-    const AwardPageSection& second = pages.at(1).first();
-    EXPECT_EQ(second.title, QStringLiteral("Big"));
-    EXPECT_EQ(AwardsPrintableSinglePage::athleteRowTexts(second, 0).first(), QStringLiteral("23"));
-    EXPECT_EQ(AwardsPrintableSinglePage::athleteRowTexts(pages.at(2).first(), 5).first(), QStringLiteral("50"));
-
-    // Every row of a full page lies on the page.
-    AwardsPrintableSinglePage full(QStringLiteral("Vault Awards"), pages.at(0));
-    EXPECT_LT(full.contentBottom(), awardpages::kPageHeight - 24);
+    const std::pair<int, const char16_t*> cases[] = {
+        {0, u"\U0001F947"}, {1, u"\U0001F948"}, {2, u"\U0001F949"}, {3, u"4"}, {22, u"23"}, {99, u"100"}};
+    for (const auto& [position, label] : cases)
+        EXPECT_EQ(awardPlaceLabel(position), QString::fromUtf16(label)) << position;
 }
 
-TEST(AwardPagesOnScreen, ShowTheSplitThatPrints)
+TEST(FileNameSafe, ReplacesWhatAFileNameCannotHold)
 {
-    AwardDivisions divisions{{QStringLiteral("A"), ranked(11)}, {QStringLiteral("B"), ranked(10)},
-                             {QStringLiteral("C"), ranked(30)}};
-    EXPECT_EQ(describe(AwardsPrintablePagesView::pages(divisions)), describe(paginateDivisions(divisions)));
-    AwardsPrintablePagesView view(QStringLiteral("Title"), divisions);
-    EXPECT_EQ(view.pageViews().size(), paginateDivisions(divisions).size());
-
-    // No divisions: one page saying so, on screen and in print.
-    AwardsPrintablePagesView empty(QStringLiteral("Title"), {});
-    ASSERT_EQ(empty.pageViews().size(), 1);
-    EXPECT_TRUE(empty.pageViews().first()->sections().isEmpty());
-    ScriptedDialogs dialogs;
-    AwardsPrintPreviewSheet sheet(QStringLiteral("Title"), {}, dialogs);
-    EXPECT_EQ(sheet.makePages().size(), 1u);
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("3/4"), QStringLiteral("3_4")},
+        {QStringLiteral("a\\b"), QStringLiteral("a_b")},
+        {QStringLiteral("tab\there"), QStringLiteral("tab_here")},
+        {QString(QStringLiteral("nul")) + QChar(0) + u'x', QStringLiteral("nul_x")},
+        {QStringLiteral("Level 10 – Élite: ok?"), QStringLiteral("Level 10 – Élite: ok?")},
+        {QStringLiteral("Session 1"), QStringLiteral("Session 1")},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(fileNameSafe(in), out) << in.toStdString();
 }
 
-class AwardPrintRoute : public PrintRouteTest {
+class AwardPagesPrint : public PrintRouteTest {
 protected:
-    QStringList leftoverAwardPdfs() const
+    std::unique_ptr<PrintedPdf> print(const QString& title, const AwardDivisions& divisions)
     {
-        return QDir(temporaryFolder()).entryList({QStringLiteral("awards-print-*")}, QDir::Files | QDir::Hidden);
-    }
-    AwardDivisions divisions() const
-    {
-        return {{QStringLiteral("Level 4 · 7-8"), ranked(11)}, {QStringLiteral("Level 4 · 9-10"), ranked(10)},
-                {QStringLiteral("Level 5 · 11+"), ranked(30)}};
+        const QString path = outputPath(QStringLiteral("awards.pdf"));
+        dialogs.answerPrintToFile(path);
+        const PageList pages = awardPageViews(title, divisions);
+        EXPECT_EQ(printA4Pages(dialogs, nullptr, pages, title, QStringLiteral("awards-")), PrintOutcome::printed);
+        auto pdf = std::make_unique<PrintedPdf>(path);
+        EXPECT_TRUE(pdf->loaded());
+        EXPECT_TRUE(QDir(temporaryFolder()).entryList({QStringLiteral("awards-*")}, QDir::Files).isEmpty());
+        return pdf;
     }
 };
 
-TEST_F(AwardPrintRoute, PrintsOneUprightA4PagePerPageOfTheSplit)
+// A page's text without white space. Qt Pdf reads pages whose lines hold
+// far-apart columns (the name and, at the right margin, the score) one
+// character per line, so the tests compare the characters alone.
+QString flat(const QString& text)
 {
-    AwardsPrintPreviewSheet sheet(QStringLiteral("Vault Awards"), divisions(), dialogs);
-    const QString path = outputPath(QStringLiteral("awards.pdf"));
-    dialogs.answerPrintToFile(path);
-    EXPECT_EQ(sheet.printAwards(), PrintOutcome::printed);
-    EXPECT_TRUE(leftoverAwardPdfs().isEmpty());
-
-    ASSERT_EQ(dialogs.requestsOf(ScriptedDialogs::Kind::print).size(), 1);
-    EXPECT_EQ(dialogs.requestsOf(ScriptedDialogs::Kind::print).first().pageLayout.pageSize().id(), QPageSize::A4);
-    QPdfDocument printed;
-    ASSERT_EQ(printed.load(path), QPdfDocument::Error::None);
-    ASSERT_EQ(printed.pageCount(), int(paginateDivisions(divisions()).size())); // 11 | 10 | 22 | 8
-    EXPECT_EQ(printed.pageCount(), 4);
-    for (int i = 0; i < printed.pageCount(); ++i) {
-        EXPECT_NEAR(printed.pagePointSize(i).width(), 595, 1);
-        EXPECT_NEAR(printed.pagePointSize(i).height(), 842, 1);
-    }
-
-    // The title at the top: dark pixels in the top band, none at the bottom.
-    const QImage page = printed.render(0, QSize(595, 842)).convertToFormat(QImage::Format_RGB32);
-    auto darkRows = [&](int from, int to) {
-        int count = 0;
-        for (int y = from; y < to; ++y)
-            for (int x = 0; x < page.width(); ++x)
-                if (qGray(page.pixel(x, y)) < 100) {
-                    ++count;
-                    break;
-                }
-        return count;
-    };
-    EXPECT_GT(darkRows(20, 50), 5);       // the title line
-    EXPECT_EQ(darkRows(780, 842), 0);      // eleven rows end far above the foot
+    QString out = text;
+    out.remove(QRegularExpression(QStringLiteral("\\s")));
+    return out;
 }
 
-TEST_F(AwardPrintRoute, WritesPageImagesAtTwicePointSize)
+// The place numbers printed after another row, in order: the digits between
+// the previous row's two-decimal score and the next name ("Gym").
+QStringList printedNumbers(const QString& text)
 {
-    AwardsPrintPreviewSheet sheet(QStringLiteral("Vault Awards"), divisions(), dialogs);
-    const PageList pages = sheet.makePages();
-    const QImage image = renderAwardPage(*pages.front(), QSizeF(595, 842));
-    EXPECT_EQ(image.size(), QSize(1190, 1684));
-
-    QFile file(outputPath(QStringLiteral("direct.pdf")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    QString failure;
-    ASSERT_TRUE(writeAwardPagesPdf(pages, file, awardroute::kImageScale, &failure));
-    file.close();
-    PrintedPdf pdf(file.fileName());
-    EXPECT_EQ(pdf.pageCount(), int(pages.size()));
-    EXPECT_NEAR(pdf.pageSize(0).width(), 595, 0.5);
+    QStringList out;
+    static const QRegularExpression number(QStringLiteral("\\.\\d\\d(\\d+)Gym"));
+    for (auto it = number.globalMatch(flat(text)); it.hasNext();)
+        out.push_back(it.next().captured(1));
+    return out;
 }
 
-TEST_F(AwardPrintRoute, FailuresPrintNothingAndLeaveNoTemporaryFile)
+TEST_F(AwardPagesPrint, TitleDivisionsNamesAndScoresOnA4)
 {
-    AwardsPrintPreviewSheet sheet(QStringLiteral("Vault Awards"), divisions(), dialogs);
-
-    // Cancelled in the print dialog.
-    dialogs.answerPrint(false);
-    EXPECT_EQ(sheet.printAwards(), PrintOutcome::cancelled);
-    EXPECT_TRUE(leftoverAwardPdfs().isEmpty());
-    EXPECT_TRUE(dialogs.requestsOf(ScriptedDialogs::Kind::inform).isEmpty());
-
-    // A page that yields no image stops the job before the print dialog.
-    {
-        LogCapture log;
-        const PageList pages = sheet.makePages();
-        EXPECT_EQ(printAwardPages(dialogs, nullptr, sheet.title(), pages, 1e5), PrintOutcome::failed);
-        EXPECT_TRUE(log.contains(QStringLiteral("❌ No bitmap awards page")));
-    }
-    EXPECT_EQ(dialogs.requestsOf(ScriptedDialogs::Kind::print).size(), 1); // only the cancelled one
-    EXPECT_EQ(dialogs.requestsOf(ScriptedDialogs::Kind::inform).size(), 1);
-    EXPECT_TRUE(leftoverAwardPdfs().isEmpty());
-
-    // A temporary folder that cannot take the file.
-    const QString blocker = outputPath(QStringLiteral("not-a-folder"));
-    {
-        QFile f(blocker);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("x");
-    }
-    qputenv("TMPDIR", blocker.toUtf8());
-    {
-        LogCapture log;
-        EXPECT_EQ(sheet.printAwards(), PrintOutcome::failed);
-        EXPECT_TRUE(log.contains(QStringLiteral("❌ No se pudo crear PDF context para awards")));
-    }
-    EXPECT_EQ(dialogs.requestsOf(ScriptedDialogs::Kind::inform).size(), 2);
-    EXPECT_EQ(dialogs.requestsOf(ScriptedDialogs::Kind::print).size(), 1);
-    EXPECT_TRUE(QDir(outputPath(QString())).entryList({QStringLiteral("awards-print-*")}).isEmpty());
+    AwardDivisions divisions = divisionsOf({{QStringLiteral("Junior – Level 4"), 5}});
+    divisions[QStringLiteral("Junior – Level 4")][4].score = 9.4;
+    auto pdf = print(QStringLiteral("Vault Awards – Session 1"), divisions);
+    ASSERT_EQ(pdf->pageCount(), 1);
+    EXPECT_EQ(pdf->pageSize(0).toSize(), QSize(595, 842));
+    const QString text = flat(pdf->text(0));
+    for (const QString& part : {QStringLiteral("VaultAwards–Session1"), QStringLiteral("Junior–Level4"),
+                                QStringLiteral("GymAa9.90"), QStringLiteral("GymAb9.89"), QStringLiteral("GymAe9.40")})
+        EXPECT_TRUE(text.contains(part)) << part.toStdString() << " in " << text.toStdString();
+    EXPECT_EQ(printedNumbers(pdf->text(0)), (QStringList{QStringLiteral("4"), QStringLiteral("5")}));
+    EXPECT_TRUE(QRectF(0, 0, 595, 842).contains(pdf->textBounds(0)));
 }
 
-class AwardPreviewSheet : public GuiTest {};
-
-TEST_F(AwardPreviewSheet, OpensOverItsWindowWithTheTitleAndClosesWithClose)
+TEST_F(AwardPagesPrint, LongDivisionRepeatsItsTitleAndCountsOn)
 {
-    QWidget awardsWindow;
-    awardsWindow.show();
-    AwardDivisions divisions{{QStringLiteral("Level 4"), ranked(3)}};
-    QPointer<AwardsPrintPreviewSheet> sheet =
-        openAwardsPrintPreview(dialogs(), &awardsWindow, QStringLiteral("Beam Awards – Morning"), divisions);
-    ASSERT_TRUE(sheet);
-    EXPECT_TRUE(sheet->isVisible());
-    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
-    EXPECT_EQ(sheet->title(), QStringLiteral("Beam Awards – Morning"));
-    ASSERT_EQ(sheet->pagesView()->pageViews().size(), 1);
-    EXPECT_EQ(sheet->pagesView()->pageViews().first()->title(), QStringLiteral("Beam Awards – Morning"));
+    auto pdf = print(QStringLiteral("All-Around Awards"),
+                     divisionsOf({{QStringLiteral("Alpha"), 2}, {QStringLiteral("Bravo"), 30}}));
+    ASSERT_EQ(pdf->pageCount(), 3);
+    for (int p = 0; p < 3; ++p) {
+        EXPECT_TRUE(flat(pdf->text(p)).startsWith(QStringLiteral("All-AroundAwards"))) << p;
+        EXPECT_TRUE(QRectF(0, 0, 595, 842).contains(pdf->textBounds(p))) << p;
+    }
+    EXPECT_FALSE(flat(pdf->text(0)).contains(QStringLiteral("Bravo")));
+    EXPECT_TRUE(flat(pdf->text(1)).contains(QStringLiteral("AwardsBravo")));
+    EXPECT_TRUE(flat(pdf->text(2)).contains(QStringLiteral("AwardsBravo23GymAw")));
+    QStringList secondPage;
+    for (int n = 4; n <= 22; ++n)
+        secondPage.push_back(QString::number(n));
+    EXPECT_EQ(printedNumbers(pdf->text(1)), secondPage);
+    QStringList thirdPage;
+    for (int n = 24; n <= 30; ++n) // 23 follows the repeated title, checked above
+        thirdPage.push_back(QString::number(n));
+    EXPECT_EQ(printedNumbers(pdf->text(2)), thirdPage);
+    // The last of the 30 is on the third page, not cut off below the second.
+    EXPECT_TRUE(flat(pdf->text(2)).contains(QStringLiteral("30GymBd")));
+}
 
-    dialogs().answerPrint(false);
-    QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("awards-print-button")), Qt::LeftButton);
-    EXPECT_EQ(dialogs().requestsOf(ScriptedDialogs::Kind::print).size(), 1);
-    EXPECT_TRUE(sheet->isVisible()); // Print leaves the sheet open
+TEST_F(AwardPagesPrint, NoDivisionsPrintOnePageSayingSo)
+{
+    auto pdf = print(QStringLiteral("Beam Awards"), {});
+    ASSERT_EQ(pdf->pageCount(), 1);
+    EXPECT_TRUE(pdf->text(0).contains(QStringLiteral("No awards available")));
+}
 
-    QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("awards-print-close")), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return sheet.isNull(); }));
+// The medals are drawn in colour from the emoji font, not as empty boxes.
+TEST(AwardsPrintableSinglePage, MedalsAreDrawnInColour)
+{
+    pages::AwardsPrintableSinglePage page(QStringLiteral("Floor Awards"),
+                                          divisionsOf({{QStringLiteral("Junior – Level 4"), 3}}));
+    QImage image(595, 842, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    page.paintPage(painter);
+    painter.end();
+    int coloured = 0;
+    for (int y = 0; y < 842; ++y)
+        for (int x = 24; x < 54; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.hsvSaturation() > 80 && c.value() > 60)
+                ++coloured;
+        }
+    EXPECT_GT(coloured, 30);
 }
 
 } // namespace

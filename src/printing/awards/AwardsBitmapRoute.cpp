@@ -11,7 +11,7 @@
 
 #include "model/Log.h"
 #include "model/Texts.h"
-#include "printing/awards/AwardPages.h"
+#include "printing/pages/AwardsPrintableSinglePage.h"
 #include "ui/Dialogs.h"
 
 namespace corvexa {
@@ -24,7 +24,7 @@ const QString kNoDocument = QStringLiteral("❌ No se pudo abrir PDF awards gene
 
 QSizeF a4()
 {
-    return QSizeF(awardpages::kPageWidth, awardpages::kPageHeight);
+    return pages::AwardsPrintableSinglePage::a4();
 }
 
 PrintOutcome fail(Dialogs& dialogs, QWidget* parent, const QString& consoleLine, const QString& detail)
@@ -137,9 +137,9 @@ PrintOutcome printAwardPages(Dialogs& dialogs, QWidget* parent, const QString& d
 
     // Each page at 100 % from the paper's top-left corner, one image at a
     // time, rendered back from the PDF at the resolution it was made with.
-    const QSize imageSize(int(std::ceil(awardpages::kPageWidth * scale)), int(std::ceil(awardpages::kPageHeight * scale)));
+    const QSize imageSize(int(std::ceil(a4().width() * scale)), int(std::ceil(a4().height() * scale)));
     const qreal perPoint = qreal(printer.resolution()) / 72.0;
-    const QRectF target(0, 0, awardpages::kPageWidth * perPoint, awardpages::kPageHeight * perPoint);
+    const QRectF target(QPointF(0, 0), a4() * perPoint);
     QPainter painter;
     if (!painter.begin(&printer))
         return fail(dialogs, parent, QStringLiteral("❌ Printing failed"), QStringLiteral("the printer cannot be started"));

@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 #include "model/Texts.h"
+#include "printing/AwardPages.h"
 #include "printing/awards/AwardsBitmapRoute.h"
-#include "printing/awards/AwardsPrintableSinglePage.h"
 #include "printing/awards/AwardsPrintablePagesView.h"
 #include "ui/SymbolIcon.h"
 
@@ -81,11 +81,7 @@ AwardsPrintPreviewSheet::AwardsPrintPreviewSheet(QString title, AwardDivisions d
 
 PageList AwardsPrintPreviewSheet::makePages(qreal width, qreal height) const
 {
-    PageList out;
-    for (AwardPage& page : paginateDivisions(divisions_))
-        out.push_back(std::make_unique<AwardsPrintableSinglePage>(title_, std::move(page)));
-    if (out.empty())
-        out.push_back(std::make_unique<AwardsPrintableSinglePage>(title_, AwardPage{}));
+    PageList out = awardPageViews(title_, divisions_);
     for (auto& page : out)
         page->setPageSize(QSizeF(width, height));
     return out;

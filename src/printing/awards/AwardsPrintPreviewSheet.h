@@ -10,7 +10,7 @@
 #include <QDialog>
 
 #include "printing/PageAssembly.h"
-#include "printing/awards/AwardPages.h"
+#include "printing/AwardPageSplit.h"
 #include "printing/routes/VectorPdfRoute.h"
 
 namespace corvexa {
@@ -30,7 +30,7 @@ public:
     // The page widgets to print, one per page of the split, at
     // `width` × `height` points; one page saying "No awards available" when
     // there are no divisions. Never empty.
-    PageList makePages(qreal width = awardpages::kPageWidth, qreal height = awardpages::kPageHeight) const;
+    PageList makePages(qreal width = 595, qreal height = 842) const;
 
     // The Print button's action: the whole bitmap route.
     PrintOutcome printAwards();

@@ -5,7 +5,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-#include "printing/awards/AwardsPrintableSinglePage.h"
+#include "printing/pages/AwardsPrintableSinglePage.h"
 
 namespace corvexa {
 
@@ -14,9 +14,9 @@ namespace {
 constexpr qreal kCornerRadius = 10;
 
 // A page shown with rounded corners.
-class RoundedPage : public AwardsPrintableSinglePage {
+class RoundedPage : public pages::AwardsPrintableSinglePage {
 public:
-    using AwardsPrintableSinglePage::AwardsPrintableSinglePage;
+    using pages::AwardsPrintableSinglePage::AwardsPrintableSinglePage;
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -40,8 +40,8 @@ AwardsPrintablePagesView::AwardsPrintablePagesView(QString title, AwardDivisions
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 10, 0, 10);
     column->setSpacing(24);
-    for (AwardPage& page : pages(divisions)) {
-        auto* view = new RoundedPage(title, std::move(page));
+    for (const AwardPage& page : pages(divisions)) {
+        auto* view = new RoundedPage(title, page);
         view->setAttribute(Qt::WA_OpaquePaintEvent, false);
         view->setAttribute(Qt::WA_TranslucentBackground);
         auto* shadow = new QGraphicsDropShadowEffect(view);
@@ -56,7 +56,7 @@ AwardsPrintablePagesView::AwardsPrintablePagesView(QString title, AwardDivisions
 
 QList<AwardPage> AwardsPrintablePagesView::pages(const AwardDivisions& divisions)
 {
-    QList<AwardPage> split = paginateDivisions(divisions);
+    QList<AwardPage> split = paginateAwardDivisions(divisions, kPrintedAwardMetrics);
     if (split.isEmpty())
         split.push_back({});
     return split;

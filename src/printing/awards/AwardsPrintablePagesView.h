@@ -7,11 +7,13 @@
 #include <QList>
 #include <QWidget>
 
-#include "printing/awards/AwardPages.h"
+#include "printing/AwardPageSplit.h"
 
 namespace corvexa {
 
+namespace pages {
 class AwardsPrintableSinglePage;
+}
 
 class AwardsPrintablePagesView : public QWidget {
     Q_OBJECT
@@ -19,15 +21,15 @@ class AwardsPrintablePagesView : public QWidget {
 public:
     AwardsPrintablePagesView(QString title, AwardDivisions divisions, QWidget* parent = nullptr);
 
-    // The on-screen split: the printed split, or one page without divisions
-    // when that is empty.
+    // The on-screen split: the printed split (so the preview shows the pages
+    // as they print), or one page without divisions when that is empty.
     static QList<AwardPage> pages(const AwardDivisions& divisions);
 
     // The page widgets, in order.
-    QList<AwardsPrintableSinglePage*> pageViews() const { return pages_; }
+    QList<pages::AwardsPrintableSinglePage*> pageViews() const { return pages_; }
 
 private:
-    QList<AwardsPrintableSinglePage*> pages_;
+    QList<pages::AwardsPrintableSinglePage*> pages_;
 };
 
 } // namespace corvexa
