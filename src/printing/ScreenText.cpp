@@ -54,6 +54,9 @@ void styleLabel(QLabel* label, ScreenTextStyle style, const QColor& color)
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
+    // Also as a style rule, which item views and style sheets above the
+    // label cannot override.
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)));
 }
 
 } // namespace corvexa

@@ -169,6 +169,13 @@ int main(int argc, char** argv)
     QWidget* picture = window;
     const QString sheetName = parser.value(sheet);
     if (sheetName == QStringLiteral("session-reports") || sheetName == QStringLiteral("session-detail")) {
+        // The demo's rotation groups start the first session, at 9:00.
+        QList<corvexa::MeetSession> sessions = ctx.host.sessions();
+        if (!sessions.isEmpty() && sessions.first().groups.isEmpty()) {
+            sessions.first().groups = ctx.host.persistentGroups();
+            sessions.first().startTime = ctx.host.meet().startDate;
+            ctx.host.setSessions(sessions);
+        }
         auto* reports = new corvexa::SessionReportsView(ctx.host, ctx.dialogs, window);
         reports->resize(900, 640);
         reports->show();

@@ -122,9 +122,12 @@ QString sessionStartText(Date startTime)
     // month's short name.
     dateFormat.remove(QRegularExpression(QStringLiteral("d{4}[,.]?\\s*")));
     dateFormat.replace(QRegularExpression(QStringLiteral("M{4}")), QStringLiteral("MMM"));
+    // The short time style, without seconds where the locale shows them.
+    QString timeFormat = locale.timeFormat(QLocale::ShortFormat);
+    timeFormat.remove(QRegularExpression(QStringLiteral("[:.]ss?")));
     const QDateTime local = dateTimeFromDate(startTime).toLocalTime();
     return locale.toString(local.date(), dateFormat.trimmed()) + QStringLiteral(", ")
-        + locale.toString(local.time(), QLocale::ShortFormat);
+        + locale.toString(local.time(), timeFormat.trimmed());
 }
 
 QList<SessionReportRow> SessionReportsView::buildRows(const QList<MeetSession>& sessions,

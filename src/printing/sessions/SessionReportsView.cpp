@@ -79,7 +79,9 @@ QWidget* SessionReportsView::makeRoot()
     list_->setObjectName(QStringLiteral("session-reports-list"));
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    list_->setSpacing(2);
+    list_->setStyleSheet(QStringLiteral("QListWidget { border: none; }"
+                                        "QListWidget::item { border-bottom: 1px solid #e3e3e8; }"
+                                        "QListWidget::item:selected { background: #dbe8fb; }"));
     auto open = [this](QListWidgetItem* item) {
         if (item)
             showDetail(item->data(kIdRole).toUuid());
@@ -109,9 +111,14 @@ QWidget* SessionReportsView::makeEntry(const SessionReportRow& row) const
 {
     auto* entry = new QWidget;
     entry->setObjectName(QStringLiteral("session-entry"));
-    auto* column = new QVBoxLayout(entry);
-    column->setContentsMargins(10, 4, 10, 4);
+    auto* line = new QHBoxLayout(entry);
+    line->setContentsMargins(10, 4, 12, 4);
+    auto* column = new QVBoxLayout;
     column->setSpacing(6);
+    line->addLayout(column, 1);
+    auto* chevron = new QLabel(QStringLiteral("›"));
+    styleLabel(chevron, ScreenTextStyle::title3, secondaryTextColor());
+    line->addWidget(chevron);
 
     auto* name = new QLabel(row.name);
     name->setObjectName(QStringLiteral("session-entry-name"));
