@@ -4,6 +4,7 @@
 #include "host/HostController.h"
 #include "model/Settings.h"
 #include "model/Texts.h"
+#include "sessions/SessionFlowWindowController.h"
 #include "ui/Dialogs.h"
 #include "ui/ExternalUrls.h"
 #include "ui/WindowRegistry.h"
@@ -40,9 +41,8 @@ void AppCommands::newMeet()
 
 void AppCommands::createGroups()
 {
-    if (!activeHostController())
-        return;
-    ctx_.windows.open(QStringLiteral("session-flow"));
+    if (HostController* host = activeHostController())
+        SessionFlowWindowController::shared(ctx_).show(*host);
 }
 
 void AppCommands::openScoreboard()

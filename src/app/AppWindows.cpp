@@ -5,6 +5,7 @@
 #include "app/WindowFrame.h"
 #include "printing/PrintPreviewWindow.h"
 #include "printing/ReportsCenterView.h"
+#include "sessions/SessionFlowWindowController.h"
 #include "ui/AppContext.h"
 #include "ui/WindowRegistry.h"
 
@@ -33,8 +34,8 @@ void registerWindows(WindowRegistry& windows, AppContext& context)
                 [] { return new WindowFrame(QStringLiteral("Judges"), QSize(420, 500)); });
     windows.add(QStringLiteral("public-timer"),
                 [] { return new WindowFrame(QStringLiteral("Warmup Timer"), QSize(500, 300)); });
-    windows.add(QStringLiteral("session-flow"),
-                [] { return new WindowFrame(QStringLiteral("Session Flow"), QSize(1000, 700)); });
+    // "session-flow": the session flow window, declared by its controller.
+    SessionFlowWindowController::shared(context);
 }
 
 } // namespace corvexa

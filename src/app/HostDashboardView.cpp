@@ -13,6 +13,7 @@
 
 #include <cmath>
 
+#include "app/DashboardSessionSheets.h"
 #include "app/PanelCard.h"
 #include "app/ScratchFloatingPanel.h"
 #include "host/HostController.h"
@@ -154,6 +155,7 @@ HostDashboardView::HostDashboardView(AppContext& context, QWidget* parent)
     connect(&host_, &HostController::isDemoModeChanged, this, &HostDashboardView::scheduleRefresh);
     connect(&host_, &HostController::systemNoticeChanged, this, &HostDashboardView::refresh);
     observeCommands();
+    new DashboardSessionSheets(*this, ctx_);
     applyLayout();
     refresh();
 }

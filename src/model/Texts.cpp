@@ -22,6 +22,14 @@ const QHash<QString, QString>& defaultTexts()
         {QStringLiteral("no_results_to_publish"), QStringLiteral("There are no results to publish yet.")},
         // The short word for a rotation group on athlete labels.
         {QStringLiteral("Group Short"), QStringLiteral("Grp")},
+        // The sessions list and its edit warning.
+        {QStringLiteral("sessions.step.1"), QStringLiteral("Prepare groups")},
+        {QStringLiteral("sessions.step.2"), QStringLiteral("Confirm session")},
+        {QStringLiteral("sessions.step.3"), QStringLiteral("Deploy session")},
+        {QStringLiteral("edit_active_session_title"), QStringLiteral("Edit the running session?")},
+        {QStringLiteral("edit_active_session_message"),
+         QStringLiteral("This session is running. Changes to its groups take effect in the live meet right away.")},
+        {QStringLiteral("continue_editing"), QStringLiteral("Continue Editing")},
         // Demo mode.
         {QStringLiteral("demo_mode_notice"), QStringLiteral("Demo mode: sample athletes, sessions, groups and scores loaded.")},
     };

@@ -70,6 +70,16 @@ const QHash<QString, Glyph>& glyphs()
         {QStringLiteral("wifi.slash"), {QStringLiteral("⊘")}},
         {QStringLiteral("person.crop.circle.badge.exclamationmark"), {QStringLiteral("!"), Circle::outline}},
         {QStringLiteral("calendar.badge.exclamationmark"), {QStringLiteral("!"), Circle::outline}},
+        // The session views.
+        {QStringLiteral("chevron.right"), {QStringLiteral("›")}},
+        {QStringLiteral("pencil"), {QStringLiteral("✎")}},
+        {QStringLiteral("dot.radiowaves.left.and.right"), {QStringLiteral("◉")}},
+        {QStringLiteral("square.3.layers.3d.down.right"), {QStringLiteral("❒")}},
+        {QStringLiteral("calendar"), {QStringLiteral("▦")}},
+        {QStringLiteral("exclamationmark.triangle.fill"), {QStringLiteral("⚠")}},
+        {QStringLiteral("minus.circle"), {QStringLiteral("−"), Circle::outline}},
+        {QStringLiteral("checkmark.circle"), {QStringLiteral("✓"), Circle::outline}},
+        {QStringLiteral("square.grid.2x2"), {QStringLiteral("▦")}},
     };
     return table;
 }

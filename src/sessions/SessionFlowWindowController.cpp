@@ -1,0 +1,152 @@
+#include "sessions/SessionFlowWindowController.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "host/HostController.h"
+#include "model/Texts.h"
+#include "sessions/SessionFlowSheetView.h"
+#include "sessions/SessionRules.h"
+#include "ui/WindowRegistry.h"
+
+namespace corvexa {
+
+// ---- The window ----------------------------------------------------------------
+
+SessionFlowWindow::SessionFlowWindow(SessionFlowWindowController& controller, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+    , controller_(controller)
+{
+    setWindowTitle(localizedText(QStringLiteral("Session Flow")));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    resize(kDefaultSize);
+}
+
+void SessionFlowWindow::setSheet(SessionFlowSheetView* sheet)
+{
+    if (sheet_) {
+        sheet_->hide();
+        sheet_->deleteLater();
+    }
+    sheet_ = sheet;
+    layout()->addWidget(sheet);
+    sheet->show(); // at once, also while the window is coming on screen
+}
+
+void SessionFlowWindow::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous()) {
+        controller_.windowWillShow(*this);
+        if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+            QRect frame(QPoint(0, 0), size());
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    QWidget::showEvent(event);
+}
+
+void SessionFlowWindow::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        controller_.windowWillClose();
+}
+
+// ---- The controller ------------------------------------------------------------------
+
+SessionFlowWindowController::SessionFlowWindowController(AppContext& context, QObject* parent)
+    : QObject(parent)
+    , ctx_(context)
+{
+    setObjectName(QStringLiteral("session-flow-controller"));
+    ctx_.windows.add(kWindowID, [this] { return new SessionFlowWindow(*this); });
+}
+
+SessionFlowWindowController& SessionFlowWindowController::shared(AppContext& context)
+{
+    auto* found = context.windows.findChild<SessionFlowWindowController*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!found)
+        found = new SessionFlowWindowController(context, &context.windows);
+    return *found;
+}
+
+SessionFlowWindow* SessionFlowWindowController::window() const
+{
+    if (!ctx_.windows.isOpen(kWindowID))
+        return nullptr;
+    return qobject_cast<SessionFlowWindow*>(ctx_.windows.find(kWindowID));
+}
+
+void SessionFlowWindowController::show(HostController& host)
+{
+    flowHost_ = &host;
+    ctx_.windows.open(kWindowID); // a fresh flow when it comes on screen; else forward
+}
+
+void SessionFlowWindowController::windowWillShow(SessionFlowWindow& window)
+{
+    HostController& host = flowHost_ ? *flowHost_ : ctx_.host;
+    flowHost_ = &host;
+    // A new flow starts from no groups, unless a session is pending, or one
+    // is running: its rotation groups are the working groups.
+    if (!isEditingFlow_ && !host.currentSessionStartTime() && host.currentEditingSessionName().isEmpty()
+        && !host.activeSessionID())
+        host.setPersistentGroups({});
+    QPointer<HostController> hostRef(&host);
+    auto* sheet = new SessionFlowSheetView(
+        host, ctx_.dialogs,
+        [this, hostRef] {
+            if (hostRef)
+                saveEditedSession(*hostRef);
+        },
+        [this] { return editingSessionID_; });
+    window.setSheet(sheet);
+}
+
+void SessionFlowWindowController::openForEditing(const MeetSession& session, HostController& host)
+{
+    const std::optional<QUuid> active = host.activeSessionID();
+    if (active && *active != session.id)
+        return;
+    // One flow window at a time: an open one closes as its close button would.
+    if (ctx_.windows.isOpen(kWindowID))
+        ctx_.windows.close(kWindowID);
+    if (ctx_.windows.isOpen(kWindowID))
+        return; // it refused to close
+    isEditingFlow_ = true;
+    editingSessionID_ = session.id;
+    host.setCurrentSessionStartTime(session.startTime);
+    host.setCurrentEditingSessionName(session.name);
+    // The active session's working groups are its live rotation groups.
+    if (!(active && *active == session.id))
+        host.setPersistentGroups(session.groups);
+    show(host);
+}
+
+void SessionFlowWindowController::saveEditedSession(HostController& host)
+{
+    if (editingSessionID_)
+        writeBackEditedSession(host, *editingSessionID_, host.currentEditingSessionName(),
+                               host.currentSessionStartTime());
+    editingSessionID_.reset();
+    ctx_.windows.close(kWindowID);
+}
+
+void SessionFlowWindowController::windowWillClose()
+{
+    if (isEditingFlow_) {
+        if (flowHost_)
+            flowHost_->setCurrentEditingSessionName(QString());
+        if (flowHost_)
+            flowHost_->setCurrentSessionStartTime(std::nullopt);
+    }
+    editingSessionID_.reset();
+    isEditingFlow_ = false;
+}
+
+} // namespace corvexa

@@ -1,0 +1,565 @@
+#include "sessions/SessionGroupCard.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <tuple>
+
+#include "host/HostController.h"
+#include "model/EventType.h"
+#include "model/Texts.h"
+#include "sessions/SessionRules.h"
+#include "sessions/SessionWidgets.h"
+#include "ui/Dialogs.h"
+#include "ui/SymbolIcon.h"
+
+namespace corvexa {
+
+namespace {
+
+constexpr int kChipMinWidth = 120;
+constexpr int kChipSpacing = 8;
+constexpr int kListMaxHeight = 260;
+constexpr int kRowHeight = 42;
+constexpr int kAllRole = Qt::UserRole + 1;
+
+QStringList distinctSorted(const QList<Athlete>& athletes, QString Athlete::* field)
+{
+    QStringList values;
+    for (const Athlete& athlete : athletes)
+        if (!values.contains(athlete.*field))
+            values.push_back(athlete.*field);
+    std::sort(values.begin(), values.end(), [](const QString& a, const QString& b) { return a < b; });
+    return values;
+}
+
+// Refills a filter menu ("All …" first, then the values) and selects the
+// chosen value; a chosen value that no athlete has any more is dropped.
+std::optional<QString> fillFilter(QComboBox* combo, const QString& allText, const QStringList& values,
+                                  const std::optional<QString>& chosen)
+{
+    combo->clear();
+    combo->addItem(allText);
+    combo->setItemData(0, true, kAllRole);
+    for (const QString& value : values) {
+        combo->addItem(value, value);
+        combo->setItemData(combo->count() - 1, false, kAllRole);
+    }
+    if (chosen && values.contains(*chosen)) {
+        combo->setCurrentIndex(int(values.indexOf(*chosen)) + 1);
+        return chosen;
+    }
+    combo->setCurrentIndex(0);
+    return std::nullopt;
+}
+
+std::optional<QString> filterAt(const QComboBox* combo, int index)
+{
+    if (index <= 0 || combo->itemData(index, kAllRole).toBool())
+        return std::nullopt;
+    return combo->itemData(index).toString();
+}
+
+QColor accentColor()
+{
+    return QColor(0, 122, 255);
+}
+
+} // namespace
+
+// ---- Rows ------------------------------------------------------------------------
+
+void AthleteAssignRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                     const QModelIndex& index) const
+{
+    const auto* model = dynamic_cast<const AthleteAssignModel*>(index.model());
+    if (!model)
+        return;
+    const AthleteAssignRow& row = model->row(index.row());
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    QRect r = option.rect.adjusted(4, 4, -4, -4);
+    if (option.state & QStyle::State_HasFocus) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(0, 122, 255, 28));
+        painter->drawRoundedRect(option.rect.adjusted(1, 1, -1, -1), 6, 6);
+    }
+
+    const int markSize = 16;
+    const QRect markRect(r.right() - markSize, r.center().y() - markSize / 2, markSize, markSize);
+    if (row.isAssigned)
+        symbolIcon(QStringLiteral("checkmark.circle.fill"), accentColor(), markSize).paint(painter, markRect);
+    else if (row.isAlreadyInOtherSession)
+        symbolIcon(QStringLiteral("exclamationmark.triangle.fill"), QColor(255, 204, 0), markSize).paint(painter, markRect);
+    r.setRight(markRect.left() - 8);
+
+    const QFont nameFont = sizedFont(13, QFont::DemiBold);
+    const QFont captionFont = sizedFont(TextStyle::caption);
+    const int nameHeight = QFontMetrics(nameFont).height();
+    int x = r.left();
+    const int lineTop = r.top();
+    if (row.athlete.bibNumber) {
+        QFont bibFont = sizedFont(9, QFont::DemiBold);
+        bibFont.setStyleHint(QFont::Monospace);
+        bibFont.setFamily(QStringLiteral("DejaVu Sans Mono"));
+        const QString bib = localizedText(QStringLiteral("#%lld")).replace(QStringLiteral("%lld"),
+                                                                           QString::number(*row.athlete.bibNumber));
+        painter->setFont(bibFont);
+        painter->setPen(Qt::black);
+        const int width = QFontMetrics(bibFont).horizontalAdvance(bib);
+        painter->drawText(QRect(x, lineTop, width, nameHeight), Qt::AlignVCenter | Qt::AlignLeft, bib);
+        x += width + 6;
+    }
+    const bool dimmed = row.isAlreadyInOtherSession && !row.isAssigned;
+    painter->setFont(nameFont);
+    painter->setPen(dimmed ? QColor(0, 0, 0, 115) : QColor(0, 0, 0, 230));
+    const QString name = fillTextPlaceholders(localizedText(QStringLiteral("%@ %@")),
+                                              {row.athlete.firstName, row.athlete.lastName});
+    const QRect nameRect(x, lineTop, std::max(0, r.right() - x), nameHeight);
+    painter->drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeft,
+                      QFontMetrics(nameFont).elidedText(name, Qt::ElideRight, nameRect.width()));
+    painter->setFont(captionFont);
+    painter->setPen(Qt::black);
+    const QString detail = fillTextPlaceholders(localizedText(QStringLiteral("%@ • %@")),
+                                                {row.athlete.level, row.athlete.club});
+    const QRect detailRect(r.left(), lineTop + nameHeight + 2, r.width(), QFontMetrics(captionFont).height());
+    painter->drawText(detailRect, Qt::AlignVCenter | Qt::AlignLeft,
+                      QFontMetrics(captionFont).elidedText(detail, Qt::ElideRight, detailRect.width()));
+    painter->restore();
+}
+
+QSize AthleteAssignRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
+{
+    const int height = 8 + QFontMetrics(sizedFont(13, QFont::DemiBold)).height() + 2
+        + QFontMetrics(sizedFont(TextStyle::caption)).height();
+    return QSize(200, std::max(kRowHeight, height));
+}
+
+void AthleteAssignList::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && currentIndex().isValid()) {
+        Q_EMIT tapped(currentIndex());
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+// ---- The card ----------------------------------------------------------------------
+
+SessionGroupCard::SessionGroupCard(HostController& host, Dialogs& dialogs, const PersistentGroup& group,
+                                   std::function<std::optional<QUuid>()> editedSession, QWidget* parent)
+    : QWidget(parent)
+    , host_(host)
+    , dialogs_(dialogs)
+    , group_(group)
+    , editedSession_(std::move(editedSession))
+{
+    setObjectName(QStringLiteral("group-card-") + group.id.toString(QUuid::WithoutBraces).toUpper());
+    setProperty("groupID", group.id);
+    setAttribute(Qt::WA_StyledBackground, false);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(12, 12, 12, 12);
+    root->setSpacing(10);
+
+    // Header.
+    auto* header = new QHBoxLayout;
+    name_ = styledLabel(group.name, sizedFont(TextStyle::headline, QFont::DemiBold), QColor(0, 0, 0, 230),
+                        QStringLiteral("group-name"));
+    name_->setTextFormat(Qt::PlainText);
+    auto* trash = new QToolButton;
+    trash->setObjectName(QStringLiteral("delete-group-button"));
+    trash->setIcon(symbolIcon(QStringLiteral("trash"), QColor(255, 59, 48), 16));
+    trash->setToolTip(localizedText(QStringLiteral("Delete Group")));
+    trash->setAutoRaise(true);
+    connect(trash, &QToolButton::clicked, this, &SessionGroupCard::confirmDeleteGroup);
+    header->addWidget(name_);
+    header->addStretch(1);
+    header->addWidget(trash);
+    root->addLayout(header);
+
+    // Event chips.
+    chipArea_ = new QWidget;
+    chipArea_->setObjectName(QStringLiteral("event-chips"));
+    chipGrid_ = new QGridLayout(chipArea_);
+    chipGrid_->setContentsMargins(0, 0, 0, 0);
+    chipGrid_->setHorizontalSpacing(kChipSpacing);
+    chipGrid_->setVerticalSpacing(8);
+    root->addWidget(chipArea_);
+
+    // Filters: one row, or the toggle on a row of its own when the card is narrow.
+    auto* filters = new QWidget;
+    filters->setObjectName(QStringLiteral("filters"));
+    filterGrid_ = new QGridLayout(filters);
+    filterGrid_->setContentsMargins(0, 0, 0, 0);
+    filterGrid_->setHorizontalSpacing(12);
+    filterGrid_->setVerticalSpacing(6);
+    auto addPicker = [&](const QString& titleKey, const QString& objectName, int width) {
+        auto* box = new QWidget;
+        auto* layout = new QHBoxLayout(box);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(6);
+        auto* label = new QLabel(localizedText(titleKey));
+        auto* combo = new QComboBox;
+        combo->setObjectName(objectName);
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(4);
+        combo->setFixedWidth(width - label->sizeHint().width() - 6);
+        label->setBuddy(combo);
+        layout->addWidget(label);
+        layout->addWidget(combo);
+        return std::pair{box, combo};
+    };
+    std::tie(clubBox_, club_) = addPicker(QStringLiteral("Club"), QStringLiteral("club-filter"), 180);
+    std::tie(levelBox_, level_) = addPicker(QStringLiteral("Level"), QStringLiteral("level-filter"), 140);
+    unassigned_ = new QCheckBox(localizedText(QStringLiteral("Unassigned only")));
+    unassigned_->setObjectName(QStringLiteral("unassigned-only"));
+    root->addWidget(filters);
+    layoutFilters();
+    connect(club_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!updatingFilters_)
+            setClubFilter(filterAt(club_, index));
+    });
+    connect(level_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!updatingFilters_)
+            setLevelFilter(filterAt(level_, index));
+    });
+    connect(unassigned_, &QCheckBox::toggled, this, &SessionGroupCard::setShowOnlyUnassigned);
+
+    auto* divider = new QFrame;
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Plain);
+    divider->setStyleSheet(QStringLiteral("color: rgba(0, 0, 0, 30);"));
+    root->addWidget(divider);
+
+    // Rows.
+    model_ = new AthleteAssignModel({{QString(), [](const AthleteAssignRow& row, int role) -> QVariant {
+                                          if (role == Qt::DisplayRole)
+                                              return QString(row.athlete.firstName + QLatin1Char(' ') + row.athlete.lastName);
+                                          if (role == Qt::UserRole)
+                                              return row.id;
+                                          return {};
+                                      }}},
+                                    this);
+    list_ = new AthleteAssignList;
+    list_->setObjectName(QStringLiteral("athlete-list"));
+    list_->setModel(model_);
+    list_->setItemDelegate(new AthleteAssignRowDelegate(list_));
+    list_->setSelectionMode(QAbstractItemView::NoSelection);
+    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setUniformItemSizes(true);
+    list_->setMaximumHeight(kListMaxHeight);
+    list_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    list_->viewport()->setAutoFillBackground(false);
+    connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) { Q_EMIT list_->tapped(index); });
+    connect(list_, &AthleteAssignList::tapped, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            toggleAthlete(model_->rowID(index.row()));
+    });
+    root->addWidget(list_);
+
+    // Footer.
+    auto* footer = new QHBoxLayout;
+    selectFiltered_ = new QPushButton;
+    selectFiltered_->setObjectName(QStringLiteral("select-filtered-button"));
+    selectFiltered_->setAutoDefault(false);
+    connect(selectFiltered_, &QPushButton::clicked, this, &SessionGroupCard::toggleFiltered);
+    footer->addWidget(selectFiltered_);
+    footer->addStretch(1);
+    root->addLayout(footer);
+
+    for (auto signal : {&HostController::athletesChanged, &HostController::persistentGroupsChanged,
+                        &HostController::sessionsChanged, &HostController::meetChanged})
+        connect(&host_, signal, this, &SessionGroupCard::scheduleRefresh);
+    refresh();
+}
+
+PersistentGroup SessionGroupCard::currentGroup() const
+{
+    for (const PersistentGroup& group : host_.persistentGroups())
+        if (group.id == group_.id)
+            return group;
+    return group_;
+}
+
+void SessionGroupCard::setClubFilter(const std::optional<QString>& club)
+{
+    clubFilter_ = club && clubValues_.contains(*club) ? club : std::nullopt;
+    refresh();
+}
+
+void SessionGroupCard::setLevelFilter(const std::optional<QString>& level)
+{
+    levelFilter_ = level && levelValues_.contains(*level) ? level : std::nullopt;
+    refresh();
+}
+
+void SessionGroupCard::setShowOnlyUnassigned(bool on)
+{
+    showOnlyUnassigned_ = on;
+    if (unassigned_->isChecked() != on)
+        unassigned_->setChecked(on);
+    refresh();
+}
+
+QSet<QUuid> SessionGroupCard::otherSessionAthletes() const
+{
+    return athletesInOtherOpenSessions(host_, editedSession_ ? editedSession_() : std::nullopt);
+}
+
+bool SessionGroupCard::matchesFilters(const Athlete& athlete) const
+{
+    if (levelFilter_ && *levelFilter_ != athlete.level)
+        return false;
+    if (clubFilter_ && *clubFilter_ != athlete.club)
+        return false;
+    if (showOnlyUnassigned_)
+        return !isAthleteInOtherOpenSession(host_, athlete.id, editedSession_ ? editedSession_() : std::nullopt);
+    return true;
+}
+
+QList<Athlete> SessionGroupCard::filteredAthletes() const
+{
+    const QSet<QUuid> taken = showOnlyUnassigned_ ? otherSessionAthletes() : QSet<QUuid>();
+    QList<Athlete> kept;
+    for (const Athlete& athlete : host_.athletes()) {
+        if (levelFilter_ && *levelFilter_ != athlete.level)
+            continue;
+        if (clubFilter_ && *clubFilter_ != athlete.club)
+            continue;
+        if (showOnlyUnassigned_ && taken.contains(athlete.id))
+            continue;
+        kept.push_back(athlete);
+    }
+    return kept;
+}
+
+QList<AthleteAssignRow> SessionGroupCard::rows() const
+{
+    const PersistentGroup group = currentGroup();
+    const QSet<QUuid> members(group.athleteIDs.cbegin(), group.athleteIDs.cend());
+    const QSet<QUuid> taken = otherSessionAthletes();
+    QList<AthleteAssignRow> rows;
+    for (const Athlete& athlete : filteredAthletes()) {
+        AthleteAssignRow row;
+        row.id = athlete.id;
+        row.athlete = athlete;
+        row.isAssigned = members.contains(athlete.id);
+        row.isAlreadyInOtherSession = !row.isAssigned && taken.contains(athlete.id);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+bool SessionGroupCard::allFilteredAssigned() const
+{
+    const PersistentGroup group = currentGroup();
+    const QList<Athlete> filtered = filteredAthletes();
+    return std::all_of(filtered.cbegin(), filtered.cend(),
+                       [&](const Athlete& athlete) { return group.athleteIDs.contains(athlete.id); });
+}
+
+void SessionGroupCard::setEvent(EventType event)
+{
+    if (event == EventType::unassigned || event == EventType::allAround)
+        return;
+    host_.setGroupEvent(group_.id, event);
+}
+
+void SessionGroupCard::toggleAthlete(const QUuid& athleteID)
+{
+    const bool assigned = currentGroup().athleteIDs.contains(athleteID);
+    if (!assigned && isAthleteInOtherOpenSession(host_, athleteID, editedSession_ ? editedSession_() : std::nullopt)) {
+        dialogs_.inform(this, Message{localizedText(QStringLiteral("Athlete already in another session")),
+                                      localizedText(QStringLiteral(
+                                          "This athlete is already assigned to another active or planned session.")),
+                                      localizedText(QStringLiteral("OK")), true});
+        return;
+    }
+    host_.moveAthleteToGroup(athleteID, group_.id);
+}
+
+void SessionGroupCard::toggleFiltered()
+{
+    const QList<Athlete> filtered = filteredAthletes();
+    if (allFilteredAssigned()) {
+        for (const Athlete& athlete : filtered)
+            if (currentGroup().athleteIDs.contains(athlete.id))
+                host_.moveAthleteToGroup(athlete.id, group_.id);
+        return;
+    }
+    const std::optional<QUuid> edited = editedSession_ ? editedSession_() : std::nullopt;
+    for (const Athlete& athlete : filtered)
+        if (!currentGroup().athleteIDs.contains(athlete.id) && !isAthleteInOtherOpenSession(host_, athlete.id, edited))
+            host_.moveAthleteToGroup(athlete.id, group_.id);
+}
+
+void SessionGroupCard::confirmDeleteGroup()
+{
+    const int choice = dialogs_.ask(
+        this, Question{localizedText(QStringLiteral("Delete this group?")), QString(),
+                       {localizedText(QStringLiteral("Cancel")), localizedText(QStringLiteral("Delete Group"))}, 0, 0, 1});
+    if (choice == 1)
+        deleteGroup();
+}
+
+void SessionGroupCard::deleteGroup()
+{
+    QList<PersistentGroup> groups = host_.persistentGroups();
+    groups.removeIf([&](const PersistentGroup& group) { return group.id == group_.id; });
+    host_.setPersistentGroups(groups);
+}
+
+void SessionGroupCard::scheduleRefresh()
+{
+    if (refreshQueued_)
+        return;
+    refreshQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        refreshQueued_ = false;
+        refresh();
+    });
+}
+
+void SessionGroupCard::refresh()
+{
+    const PersistentGroup group = currentGroup();
+    name_->setText(group.name);
+    rebuildChips();
+    refreshFilterOptions();
+    model_->setRows(rows());
+    const bool empty = model_->rowCount() == 0;
+    const bool allIn = !empty && allFilteredAssigned();
+    selectFiltered_->setEnabled(!empty);
+    selectFiltered_->setText(localizedText(allIn ? QStringLiteral("Deselect Filtered") : QStringLiteral("Select Filtered")));
+    selectFiltered_->setIcon(symbolIcon(allIn ? QStringLiteral("minus.circle") : QStringLiteral("checkmark.circle"),
+                                        empty ? QColor(0, 0, 0, 80) : accentColor(), 14));
+    const int rowHeight = list_->sizeHintForRow(0) > 0 ? list_->sizeHintForRow(0) : kRowHeight;
+    list_->setFixedHeight(std::min(kListMaxHeight, std::max(rowHeight, int(model_->rowCount()) * rowHeight) + 2));
+}
+
+void SessionGroupCard::rebuildChips()
+{
+    const QList<EventType> events = host_.scoringEvents();
+    if (events != chipEvents_) {
+        for (QPushButton* chip : chips_)
+            delete chip;
+        chips_.clear();
+        chipEvents_ = events;
+        for (EventType event : events) {
+            auto* chip = new QPushButton(shortName(event).toUpper(), chipArea_);
+            chip->setObjectName(QStringLiteral("event-chip-") + rawValue(event));
+            chip->setCheckable(true);
+            chip->setAutoDefault(false);
+            chip->setFont(sizedFont(13, QFont::Bold));
+            chip->setMinimumWidth(60);
+            chip->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            chip->setStyleSheet(QStringLiteral(
+                "QPushButton { border: none; border-radius: 10px; padding: 10px 4px; color: black;"
+                " background: rgba(128, 128, 128, 31); }"
+                "QPushButton:checked { background: #007aff; color: white; }"
+                "QPushButton:pressed { background: rgba(0, 122, 255, 160); color: white; }"));
+            connect(chip, &QPushButton::clicked, this, [this, event] {
+                setEvent(event);
+                rebuildChips(); // the chips show the group's event, whatever the click did to them
+            });
+            chips_.push_back(chip);
+        }
+        chipColumns_ = 0;
+        layoutChips();
+    }
+    const EventType selected = currentGroup().currentEvent;
+    for (int i = 0; i < chips_.size(); ++i)
+        chips_.at(i)->setChecked(chipEvents_.at(i) == selected);
+}
+
+void SessionGroupCard::layoutChips()
+{
+    const int width = chipArea_->width() > 0 ? chipArea_->width() : kChipMinWidth;
+    const int columns = std::max(1, (width + kChipSpacing) / (kChipMinWidth + kChipSpacing));
+    if (columns == chipColumns_)
+        return;
+    chipColumns_ = columns;
+    for (QPushButton* chip : chips_)
+        chipGrid_->removeWidget(chip);
+    for (int c = 0; c < chipGrid_->columnCount(); ++c)
+        chipGrid_->setColumnStretch(c, 0);
+    for (int i = 0; i < chips_.size(); ++i)
+        chipGrid_->addWidget(chips_.at(i), i / columns, i % columns);
+    for (int c = 0; c < columns; ++c)
+        chipGrid_->setColumnStretch(c, 1);
+}
+
+void SessionGroupCard::layoutFilters()
+{
+    // 3: one row; 2: the pickers in a row, the toggle below; 1: one per row.
+    const int available = width() - 24;
+    const int spacing = filterGrid_->horizontalSpacing();
+    const int pickers = clubBox_->sizeHint().width() + spacing + levelBox_->sizeHint().width();
+    const int perRow = width() == 0 || available >= pickers + spacing + unassigned_->sizeHint().width() ? 3
+        : available >= pickers                                                                       ? 2
+                                                                                                      : 1;
+    if (perRow == filtersPerRow_)
+        return;
+    filtersPerRow_ = perRow;
+    const QList<QWidget*> items{clubBox_, levelBox_, unassigned_};
+    for (QWidget* w : items)
+        filterGrid_->removeWidget(w);
+    for (int c = 0; c < 4; ++c)
+        filterGrid_->setColumnStretch(c, 0);
+    for (int i = 0; i < items.size(); ++i)
+        filterGrid_->addWidget(items.at(i), i / perRow, i % perRow, Qt::AlignLeft);
+    filterGrid_->setColumnStretch(perRow, 1);
+}
+
+void SessionGroupCard::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutChips();
+    layoutFilters();
+}
+
+void SessionGroupCard::refreshFilterOptions()
+{
+    const QList<Athlete>& athletes = host_.athletes();
+    const QStringList clubs = distinctSorted(athletes, &Athlete::club);
+    const QStringList levels = distinctSorted(athletes, &Athlete::level);
+    updatingFilters_ = true;
+    if (!filtersFilled_ || clubs != clubValues_) {
+        clubValues_ = clubs;
+        clubFilter_ = fillFilter(club_, localizedText(QStringLiteral("All Clubs")), clubs, clubFilter_);
+    }
+    if (!filtersFilled_ || levels != levelValues_) {
+        levelValues_ = levels;
+        levelFilter_ = fillFilter(level_, localizedText(QStringLiteral("All Levels")), levels, levelFilter_);
+    }
+    filtersFilled_ = true;
+    club_->setCurrentIndex(clubFilter_ ? int(clubValues_.indexOf(*clubFilter_)) + 1 : 0);
+    level_->setCurrentIndex(levelFilter_ ? int(levelValues_.indexOf(*levelFilter_)) + 1 : 0);
+    updatingFilters_ = false;
+}
+
+void SessionGroupCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    painter.fillPath(path, QColor(128, 128, 128, 20));
+}
+
+} // namespace corvexa

@@ -1,0 +1,540 @@
+#include "sessions/SessionsListView.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "host/HostController.h"
+#include "model/Texts.h"
+#include "sessions/SessionConfirmationView.h"
+#include "sessions/SessionFlowWindowController.h"
+#include "sessions/SessionRules.h"
+#include "sessions/SessionWidgets.h"
+#include "ui/Dialogs.h"
+#include "ui/SymbolIcon.h"
+
+namespace corvexa {
+
+namespace {
+
+const QColor kGreen(52, 199, 89);
+const QColor kOrange(255, 149, 0);
+const QColor kGray(142, 142, 147);
+
+// A white rounded card with a soft shadow.
+class Card : public QWidget {
+public:
+    Card(qreal radius, int shadowAlpha, int blur, int offset, QWidget* parent = nullptr)
+        : QWidget(parent)
+        , radius_(radius)
+    {
+        auto* shadow = new QGraphicsDropShadowEffect(this);
+        shadow->setColor(QColor(0, 0, 0, shadowAlpha));
+        shadow->setBlurRadius(blur);
+        shadow->setOffset(0, offset);
+        setGraphicsEffect(shadow);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
+        painter.fillPath(path, QColor(255, 255, 255, 245));
+    }
+
+private:
+    qreal radius_;
+};
+
+QLabel* dot(const QColor& color)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawEllipse(QRectF(0, 0, 8, 8));
+    painter.end();
+    auto* label = new QLabel;
+    label->setObjectName(QStringLiteral("status-dot"));
+    label->setPixmap(pixmap);
+    label->setFixedSize(8, 8);
+    return label;
+}
+
+// A label with a symbol, in the caption font, bold.
+QWidget* badge(const QString& symbol, const QString& key, const QColor& color, const QString& objectName)
+{
+    auto* box = new QWidget;
+    box->setObjectName(objectName);
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    auto* icon = new QLabel;
+    icon->setPixmap(symbolIcon(symbol, color, 12).pixmap(12, 12));
+    layout->addWidget(icon);
+    layout->addWidget(styledLabel(localizedText(key), sizedFont(TextStyle::caption, QFont::Bold), color,
+                                  QStringLiteral("badge-text")));
+    return box;
+}
+
+QString statusText(SessionStatus status)
+{
+    switch (status) {
+    case SessionStatus::planned: return localizedText(QStringLiteral("Planned"));
+    case SessionStatus::active: return localizedText(QStringLiteral("Active"));
+    case SessionStatus::completed: return localizedText(QStringLiteral("Completed"));
+    }
+    return {};
+}
+
+QColor statusColor(SessionStatus status)
+{
+    switch (status) {
+    case SessionStatus::planned: return kOrange;
+    case SessionStatus::active: return kGreen;
+    case SessionStatus::completed: return kGray;
+    }
+    return kGray;
+}
+
+} // namespace
+
+SessionsListView::SessionsListView(HostController& host, SessionFlowWindowController& flow, Dialogs& dialogs,
+                                   std::function<void()> onOpenGroups, QWidget* parent)
+    : QDialog(parent)
+    , host_(host)
+    , flow_(flow)
+    , dialogs_(dialogs)
+    , onOpenGroups_(std::move(onOpenGroups))
+{
+    setObjectName(QStringLiteral("sessions-list"));
+    setWindowTitle(localizedText(QStringLiteral("Sessions")));
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(16, 16, 16, 16);
+    root->setSpacing(12);
+
+    // Header.
+    auto* header = new QHBoxLayout;
+    header->addWidget(styledLabel(localizedText(QStringLiteral("Sessions")), sizedFont(TextStyle::title2, QFont::Bold),
+                                  QColor(0, 0, 0, 230)));
+    header->addStretch(1);
+    auto* close = new QToolButton;
+    close->setObjectName(QStringLiteral("sessions-close-button"));
+    close->setAutoRaise(true);
+    close->setIcon(symbolIcon(QStringLiteral("xmark.circle.fill"), Qt::black, 20));
+    close->setIconSize(QSize(20, 20));
+    close->setToolTip(localizedText(QStringLiteral("Close")));
+    connect(close, &QToolButton::clicked, this, &QDialog::reject);
+    header->addWidget(close);
+    root->addLayout(header);
+
+    // The step guide.
+    auto* guide = new QHBoxLayout;
+    guide->setSpacing(10);
+    const QList<std::pair<QString, QString>> steps{
+        {QStringLiteral("circle.grid.cross"), QStringLiteral("sessions.step.1")},
+        {QStringLiteral("checkmark.seal.text.page"), QStringLiteral("sessions.step.2")},
+        {QStringLiteral("figure.run.square.stack"), QStringLiteral("sessions.step.3")},
+    };
+    for (int i = 0; i < steps.size(); ++i) {
+        auto* step = new StepRow(steps.at(i).first, localizedText(steps.at(i).second), false);
+        step->setObjectName(QStringLiteral("guide-step-%1").arg(i + 1));
+        guide_.push_back(step);
+        guide->addWidget(step);
+    }
+    root->addLayout(guide);
+    root->addSpacing(8);
+
+    // The list.
+    content_ = new QStackedWidget;
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("sessions-scroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* listPage = new QWidget;
+    listPage->setObjectName(QStringLiteral("sessions-page"));
+    auto* list = new QVBoxLayout(listPage);
+    list->setContentsMargins(6, 4, 6, 12);
+    list->setSpacing(12);
+    prepareCard_ = new ActionCard(QStringLiteral("plus.circle.fill"),
+                                  localizedText(QStringLiteral(
+                                      "First choose the groups for this new session, then come back to confirm it")),
+                                  QColor(0, 0, 0, 10), Qt::transparent);
+    prepareCard_->setObjectName(QStringLiteral("prepare-groups-card"));
+    connect(prepareCard_, &ActionCard::clicked, this, &SessionsListView::prepareGroups);
+    confirmCard_ = new ActionCard(
+        QStringLiteral("checkmark.seal.text.page"),
+        localizedText(QStringLiteral("After preparing groups, confirm the next session so it appears below")),
+        QColor(255, 204, 0, 56), QColor(255, 204, 0, 140));
+    confirmCard_->setObjectName(QStringLiteral("confirm-session-card"));
+    connect(confirmCard_, &ActionCard::clicked, this, [this] { setShowConfirmSessionSheet(true); });
+    list->addWidget(prepareCard_);
+    list->addWidget(confirmCard_);
+    rowsLayout_ = new QVBoxLayout;
+    rowsLayout_->setSpacing(12);
+    list->addLayout(rowsLayout_);
+    list->addStretch(1);
+    scroll->setWidget(listPage);
+    content_->addWidget(scroll);
+    auto* emptyScroll = new QScrollArea;
+    emptyScroll->setWidgetResizable(true);
+    emptyScroll->setFrameShape(QFrame::NoFrame);
+    emptyScroll->setWidget(makeEmptyState());
+    content_->addWidget(emptyScroll);
+    root->addWidget(content_, 1);
+    // At least 420 × 300, and never narrower than the step guide.
+    setMinimumSize(QSize(420, 300).expandedTo(QSize(root->minimumSize().width(), 0)));
+    resize(minimumWidth() + 40, 640);
+
+    for (auto signal : {&HostController::sessionsChanged, &HostController::persistentGroupsChanged,
+                        &HostController::currentSessionStartTimeChanged, &HostController::meetChanged})
+        connect(&host_, signal, this, &SessionsListView::scheduleRefresh);
+    refresh();
+}
+
+QWidget* SessionsListView::makeEmptyState()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("sessions-empty-state"));
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(6, 40, 6, 12);
+    auto* card = new Card(26, 15, 20, 8);
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(28, 28, 28, 28);
+    layout->setSpacing(22);
+    layout->addStretch(1);
+
+    auto* emblem = new QLabel;
+    emblem->setPixmap(
+        symbolIcon(QStringLiteral("square.3.layers.3d.down.right"), QColor(0, 0, 0, 217), 42).pixmap(42, 42));
+    emblem->setAlignment(Qt::AlignCenter);
+    emblem->setFixedSize(92, 92);
+    emblem->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 230); border-radius: 46px;"));
+    auto* emblemShadow = new QGraphicsDropShadowEffect(emblem);
+    emblemShadow->setColor(QColor(0, 0, 0, 20));
+    emblemShadow->setBlurRadius(12);
+    emblemShadow->setOffset(0, 4);
+    emblem->setGraphicsEffect(emblemShadow);
+    layout->addWidget(emblem, 0, Qt::AlignHCenter);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(8);
+    auto* title = styledLabel(localizedText(QStringLiteral("No sessions created yet")), sizedFont(24, QFont::Bold),
+                              Qt::black);
+    title->setAlignment(Qt::AlignCenter);
+    auto* subtitle = styledLabel(localizedText(QStringLiteral("Create the session flow first to continue")),
+                                 sizedFont(15, QFont::Medium), QColor(0, 0, 0, 140));
+    subtitle->setAlignment(Qt::AlignCenter);
+    subtitle->setWordWrap(true);
+    texts->addWidget(title);
+    texts->addWidget(subtitle);
+    layout->addLayout(texts);
+
+    auto* steps = new QVBoxLayout;
+    steps->setSpacing(14);
+    steps->setContentsMargins(0, 4, 0, 0);
+    emptyPrepare_ = new StepRow(QStringLiteral("circle.grid.cross"),
+                                localizedText(QStringLiteral("Create groups for session first")), true);
+    emptyPrepare_->setObjectName(QStringLiteral("empty-prepare-step"));
+    emptyPrepare_->setChevron(true);
+    emptyPrepare_->setFill(QColor(0, 0, 0, 10));
+    connect(emptyPrepare_, &StepRow::clicked, this, &SessionsListView::prepareGroups);
+    emptyConfirm_ = new StepRow(QStringLiteral("checkmark.seal.text.page"),
+                                localizedText(QStringLiteral("Then confirm the session")), true);
+    emptyConfirm_->setObjectName(QStringLiteral("empty-confirm-step"));
+    emptyConfirm_->setGraphicsEffect(new QGraphicsOpacityEffect(emptyConfirm_));
+    connect(emptyConfirm_, &StepRow::clicked, this, &SessionsListView::emptyStateConfirm);
+    auto* activate = new StepRow(QStringLiteral("figure.run.square.stack"),
+                                 localizedText(QStringLiteral("Come back here to activate it")), false);
+    activate->setObjectName(QStringLiteral("empty-activate-step"));
+    steps->addWidget(emptyPrepare_);
+    steps->addWidget(emptyConfirm_);
+    steps->addWidget(activate);
+    layout->addLayout(steps);
+    layout->addStretch(1);
+    outer->addWidget(card, 1);
+    return page;
+}
+
+// ---- State -------------------------------------------------------------------------
+
+bool SessionsListView::canConfirmNextSession() const
+{
+    return !editingSessionIDForConfirmation_ && !pendingSessionConfirmation_ && host_.currentSessionStartTime()
+        && !host_.persistentGroups().isEmpty();
+}
+
+bool SessionsListView::canConfirmFromEmptyState() const
+{
+    return !host_.persistentGroups().isEmpty() && host_.meet().phase == MeetPhase::setup;
+}
+
+// ---- Operations ------------------------------------------------------------------
+
+void SessionsListView::prepareGroups()
+{
+    host_.setCurrentEditingSessionName(QString());
+    if (onOpenGroups_)
+        onOpenGroups_();
+}
+
+void SessionsListView::emptyStateConfirm()
+{
+    if (host_.meet().phase == MeetPhase::setup)
+        setShowConfirmSessionSheet(true);
+}
+
+void SessionsListView::setShowConfirmSessionSheet(bool show)
+{
+    showConfirmSessionSheet_ = show;
+    if (show && !confirmationSheet_)
+        presentConfirmationSheet();
+    else if (!show && confirmationSheet_)
+        confirmationSheet_->dismiss();
+    scheduleRefresh();
+}
+
+void SessionsListView::presentConfirmationSheet()
+{
+    const QString pendingName = host_.currentEditingSessionName();
+    // A name of nothing but spaces and tabs is no name.
+    const bool blank = std::all_of(pendingName.cbegin(), pendingName.cend(),
+                       [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); });
+    const QString name =
+        !blank ? pendingName : QString(QStringLiteral("Session ") + QString::number(nextSessionNumber(host_)));
+    const Date start = host_.currentSessionStartTime().value_or(Clock::nowDate());
+    auto* sheet = new SessionConfirmationView(
+        name, host_.currentSessionStartTime(), host_.persistentGroups(), host_.athletes(),
+        [this] { cancelConfirmation(); }, [this, name, start] { stageConfirmation(name, start); }, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    confirmationSheet_ = sheet;
+    // The sheet's dismissal: once it has closed, whatever closed it.
+    connect(sheet, &QDialog::finished, this, [this] {
+        showConfirmSessionSheet_ = false;
+        QTimer::singleShot(0, this, &SessionsListView::confirmSession);
+    });
+    sheet->open();
+}
+
+void SessionsListView::stageConfirmation(const QString& name, Date start)
+{
+    pendingSessionConfirmation_ = PendingSessionConfirmation{name, start, editingSessionIDForConfirmation_};
+    setShowConfirmSessionSheet(false);
+}
+
+void SessionsListView::cancelConfirmation()
+{
+    pendingSessionConfirmation_.reset();
+    editingSessionIDForConfirmation_.reset();
+    host_.setCurrentEditingSessionName(QString());
+    host_.setCurrentSessionStartTime(std::nullopt);
+    setShowConfirmSessionSheet(false);
+}
+
+void SessionsListView::confirmSession()
+{
+    if (!pendingSessionConfirmation_)
+        return;
+    const PendingSessionConfirmation pending = *pendingSessionConfirmation_;
+    const bool rewritten = pending.editingSessionID
+        && writeBackEditedSession(host_, *pending.editingSessionID, pending.sessionName, pending.startTime);
+    if (!rewritten)
+        host_.createSession(pending.sessionName, pending.startTime);
+    pendingSessionConfirmation_.reset();
+    editingSessionIDForConfirmation_.reset();
+    host_.setCurrentEditingSessionName(QString());
+    host_.setCurrentSessionStartTime(std::nullopt);
+    scheduleRefresh();
+}
+
+void SessionsListView::deploySession(const MeetSession& session)
+{
+    setShowConfirmSessionSheet(false);
+    pendingSessionConfirmation_.reset();
+    editingSessionIDForConfirmation_.reset();
+    host_.activateSession(session.id);
+    scheduleRefresh();
+}
+
+void SessionsListView::editSession(const MeetSession& session)
+{
+    switch (session.status) {
+    case SessionStatus::completed: return;
+    case SessionStatus::planned: continueEditing(session); return;
+    case SessionStatus::active: {
+        sessionToEdit_ = session;
+        const int choice = dialogs_.ask(
+            this, Question{localizedText(QStringLiteral("edit_active_session_title")),
+                           localizedText(QStringLiteral("edit_active_session_message")),
+                           {localizedText(QStringLiteral("Cancel")), localizedText(QStringLiteral("continue_editing"))},
+                           0, 0, 1});
+        sessionToEdit_.reset();
+        if (choice == 1)
+            continueEditing(session);
+        return;
+    }
+    }
+}
+
+void SessionsListView::continueEditing(const MeetSession& session)
+{
+    editingSessionIDForConfirmation_ = session.id;
+    flow_.openForEditing(session, host_);
+    scheduleRefresh();
+}
+
+void SessionsListView::requestDelete(const MeetSession& session)
+{
+    sessionToDelete_ = session;
+    const int choice = dialogs_.ask(
+        this, Question{localizedText(QStringLiteral("Delete Session?")),
+                       localizedText(QStringLiteral("This will permanently delete this session.\n\nThis action cannot be undone.")),
+                       {localizedText(QStringLiteral("Cancel")), localizedText(QStringLiteral("Delete"))}, 0, 0, 1});
+    if (choice == 1)
+        deleteSession();
+    sessionToDelete_.reset();
+}
+
+void SessionsListView::deleteSession()
+{
+    if (sessionToDelete_)
+        host_.deleteSession(sessionToDelete_->id);
+    sessionToDelete_.reset();
+}
+
+// ---- Drawing ---------------------------------------------------------------------------
+
+void SessionsListView::scheduleRefresh()
+{
+    if (refreshQueued_)
+        return;
+    refreshQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        refreshQueued_ = false;
+        refresh();
+    });
+}
+
+void SessionsListView::refresh()
+{
+    const QList<MeetSession>& sessions = host_.sessions();
+    const bool hasGroups = !host_.persistentGroups().isEmpty();
+    const bool anyActive = std::any_of(sessions.cbegin(), sessions.cend(),
+                                       [](const MeetSession& s) { return s.status == SessionStatus::active; });
+    guide_.at(0)->setDone(hasGroups);
+    guide_.at(1)->setDone(!sessions.isEmpty());
+    guide_.at(2)->setDone(anyActive);
+
+    const QString next = QString::number(nextSessionNumber(host_));
+    prepareCard_->setTitle(localizedText(QStringLiteral("Prepare Groups for Session")) + QLatin1Char(' ') + next);
+    confirmCard_->setTitle(localizedText(QStringLiteral("Confirm Session")) + QLatin1Char(' ') + next);
+    confirmCard_->setVisible(canConfirmNextSession());
+
+    for (QWidget* row : rows_) {
+        rowsLayout_->removeWidget(row);
+        row->hide();
+        row->deleteLater();
+    }
+    rows_.clear();
+    for (const MeetSession& session : sessions) {
+        QWidget* row = makeSessionRow(session);
+        rowsLayout_->addWidget(row);
+        rows_.push_back(row);
+    }
+
+    emptyPrepare_->setDone(hasGroups);
+    emptyConfirm_->setDone(!sessions.isEmpty());
+    emptyConfirm_->setChevron(hasGroups);
+    emptyConfirm_->setFill(hasGroups ? QColor(0, 0, 0, 10) : QColor(Qt::transparent));
+    const bool confirmEnabled = canConfirmFromEmptyState();
+    emptyConfirm_->setEnabled(confirmEnabled);
+    static_cast<QGraphicsOpacityEffect*>(emptyConfirm_->graphicsEffect())->setOpacity(confirmEnabled ? 1.0 : 0.5);
+
+    content_->setCurrentIndex(sessions.isEmpty() ? 1 : 0);
+}
+
+QWidget* SessionsListView::makeSessionRow(const MeetSession& session)
+{
+    auto* row = new Card(18, 13, 10, 4);
+    row->setObjectName(QStringLiteral("session-row-") + session.id.toString(QUuid::WithoutBraces).toUpper());
+    row->setProperty("sessionID", session.id);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(14);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(6);
+    auto* name = styledLabel(session.name, sizedFont(18, QFont::Bold), QColor(0, 0, 0, 230), QStringLiteral("session-name"));
+    name->setTextFormat(Qt::PlainText);
+    texts->addWidget(name);
+    texts->addWidget(styledLabel(session.startTime ? sessionDateText(*session.startTime) : QStringLiteral("No time"),
+                                 sizedFont(TextStyle::caption), QColor(0, 0, 0, 140), QStringLiteral("session-time")));
+    auto* status = new QHBoxLayout;
+    status->setSpacing(8);
+    status->addWidget(dot(statusColor(session.status)));
+    status->addWidget(styledLabel(statusText(session.status), sizedFont(TextStyle::caption, QFont::DemiBold),
+                                  QColor(0, 0, 0, 140), QStringLiteral("session-status")));
+    auto* edit = new QToolButton;
+    edit->setObjectName(QStringLiteral("edit-button"));
+    edit->setAutoRaise(true);
+    edit->setIcon(symbolIcon(QStringLiteral("pencil"), QColor(0, 122, 255), 14));
+    edit->setToolTip(localizedText(QStringLiteral("Edit")));
+    connect(edit, &QToolButton::clicked, this, [this, session] { editSession(session); });
+    status->addWidget(edit);
+    status->addStretch(1);
+    texts->addLayout(status);
+    layout->addLayout(texts);
+    layout->addStretch(1);
+
+    auto* controls = new QHBoxLayout;
+    controls->setSpacing(10);
+    if (session.status == SessionStatus::planned) {
+        auto* deploy = new QPushButton(symbolIcon(QStringLiteral("play.fill"), Qt::white, 12),
+                                       localizedText(QStringLiteral("Deploy")));
+        deploy->setObjectName(QStringLiteral("deploy-button"));
+        deploy->setAutoDefault(false);
+        deploy->setStyleSheet(QStringLiteral(
+            "QPushButton { background: #34c759; color: white; border: none; border-radius: 7px; padding: 5px 12px;"
+            " font-weight: 600; }"
+            "QPushButton:pressed { background: #248a3d; }"));
+        connect(deploy, &QPushButton::clicked, this, [this, session] { deploySession(session); });
+        controls->addWidget(deploy);
+    }
+    if (session.status != SessionStatus::completed) {
+        auto* trash = new QToolButton;
+        trash->setObjectName(QStringLiteral("delete-button"));
+        trash->setAutoRaise(true);
+        trash->setIcon(symbolIcon(QStringLiteral("trash"), QColor(0, 0, 0, 200), 16));
+        trash->setToolTip(localizedText(QStringLiteral("Delete")));
+        connect(trash, &QToolButton::clicked, this, [this, session] { requestDelete(session); });
+        controls->addWidget(trash);
+    }
+    if (session.status == SessionStatus::active)
+        controls->addWidget(badge(QStringLiteral("dot.radiowaves.left.and.right"), QStringLiteral("ACTIVE"), kGreen,
+                                  QStringLiteral("active-badge")));
+    if (session.status == SessionStatus::completed)
+        controls->addWidget(badge(QStringLiteral("checkmark.circle.fill"), QStringLiteral("COMPLETED"),
+                                  QColor(0, 0, 0, 140), QStringLiteral("completed-badge")));
+    layout->addLayout(controls);
+    return row;
+}
+
+} // namespace corvexa

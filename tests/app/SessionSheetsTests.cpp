@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "AppTestSupport.h"
+#include "app/DashboardSessionSheets.h"
+#include "model/Log.h"
+#include "sessions/SessionConfirmationView.h"
+#include "sessions/SessionFlowSheetView.h"
+#include "sessions/SessionFlowWindowController.h"
+#include "sessions/SessionGroupCard.h"
+#include "sessions/SessionWidgets.h"
+#include "sessions/SessionsListView.h"
+#include "ui/CommandNotifications.h"
+
+using namespace corvexa;
+using namespace corvexa::testing;
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+} // namespace
+
+class SessionSheetsTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        start();
+        ASSERT_NE(dashboard(), nullptr);
+        QList<Athlete> roster;
+        for (const char* name : {"Ada", "Bea", "Cleo", "Dana"})
+            roster.push_back(testAthlete(QString::fromLatin1(name), QStringLiteral("Lee")));
+        roster[2].club = QStringLiteral("Riverside");
+        roster[3].club = QStringLiteral("Riverside");
+        host().setAthletes(roster);
+    }
+    SessionsListView* sessionsList() { return visible<SessionsListView>(); }
+    SessionConfirmationView* confirmationSheet() { return visible<SessionConfirmationView>(); }
+    // The shown dialog of a kind over the main window (closed ones go later).
+    template <class T>
+    T* visible()
+    {
+        for (T* found : mainWindow()->findChildren<T*>())
+            if (found->isVisible())
+                return found;
+        return nullptr;
+    }
+    SessionFlowWindow* flowWindow() { return SessionFlowWindowController::shared(ctx()).window(); }
+    SessionFlowSheetView* flowSheet() { return flowWindow() ? flowWindow()->sheet() : nullptr; }
+    void click(QWidget* parent, const QString& name)
+    {
+        auto* button = parent ? parent->findChild<QAbstractButton*>(name) : nullptr;
+        ASSERT_NE(button, nullptr) << name.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+        settle();
+    }
+};
+
+TEST_F(SessionSheetsTest, TheWholeFlowFromTheDashboard)
+{
+    // The sessions list from the dashboard's Sessions button.
+    click(dashboard(), QStringLiteral("sessions-button"));
+    SessionsListView* list = sessionsList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_GE(list->minimumWidth(), 600);
+    EXPECT_GE(list->minimumHeight(), 400);
+
+    // Prepare Groups: the flow window with two groups; one event, "Done" refused.
+    click(list, QStringLiteral("prepare-groups-card"));
+    ASSERT_NE(flowSheet(), nullptr);
+    EXPECT_TRUE(flowWindow()->isVisible());
+    click(flowSheet(), QStringLiteral("add-group-button"));
+    click(flowSheet(), QStringLiteral("add-group-button"));
+    ASSERT_EQ(flowSheet()->cards().size(), 2);
+    SessionGroupCard* first = flowSheet()->cards().at(0);
+    SessionGroupCard* second = flowSheet()->cards().at(1);
+    first->setClubFilter(QStringLiteral("Northside"));
+    click(first, QStringLiteral("select-filtered-button"));
+    second->setClubFilter(QStringLiteral("Riverside"));
+    click(second, QStringLiteral("select-filtered-button"));
+    click(first, QStringLiteral("event-chip-vault"));
+    click(flowSheet(), QStringLiteral("done-button"));
+    ASSERT_FALSE(dialogs_.requests().isEmpty());
+    EXPECT_EQ(dialogs_.requests().last().title, QStringLiteral("Missing Event"));
+    EXPECT_TRUE(flowWindow() != nullptr);
+
+    // The other event; "Done" closes the window and leaves the session pending.
+    click(second, QStringLiteral("event-chip-bars"));
+    click(flowSheet(), QStringLiteral("done-button"));
+    EXPECT_EQ(flowWindow(), nullptr);
+    ASSERT_TRUE(host().currentSessionStartTime().has_value());
+    const Date start = *host().currentSessionStartTime();
+    const QList<PersistentGroup> groups = host().persistentGroups();
+    ASSERT_EQ(groups.size(), 2);
+
+    // "Then confirm the session" (no session yet: the empty state's step), then "Create Session".
+    auto* confirm = list->findChild<StepRow*>(QStringLiteral("empty-confirm-step"));
+    ASSERT_TRUE(confirm->isVisible());
+    ASSERT_TRUE(confirm->isEnabled());
+    click(list, QStringLiteral("empty-confirm-step"));
+    ASSERT_NE(list->confirmationSheet(), nullptr);
+    click(list->confirmationSheet(), QStringLiteral("create-session-button"));
+    ASSERT_EQ(host().sessions().size(), 1);
+    const MeetSession created = host().sessions().first();
+    EXPECT_EQ(created.name, QStringLiteral("Session 1"));
+    EXPECT_EQ(created.startTime, start);
+    EXPECT_EQ(created.status, SessionStatus::planned);
+    EXPECT_EQ(created.groups, groups);
+    EXPECT_EQ(created.athleteIDs.size(), 4);
+    EXPECT_TRUE(host().persistentGroups().isEmpty());
+    EXPECT_EQ(host().currentEditingSessionName(), QString());
+    EXPECT_FALSE(host().currentSessionStartTime().has_value());
+
+    // Deploy.
+    const QString rowName = QStringLiteral("session-row-") + created.id.toString(QUuid::WithoutBraces).toUpper();
+    click(list->findChild<QWidget*>(rowName), QStringLiteral("deploy-button"));
+    EXPECT_EQ(host().activeSessionID(), created.id);
+    EXPECT_EQ(host().sessions().first().status, SessionStatus::active);
+    EXPECT_EQ(host().persistentGroups(), groups);
+
+    // Closing the list clears the dashboard's sheet.
+    click(list, QStringLiteral("sessions-close-button"));
+    EXPECT_FALSE(dashboard()->activeSheet().has_value());
+}
+
+TEST_F(SessionSheetsTest, CreateGroupsOpensOneWindow)
+{
+    QAction* createGroups = action(QStringLiteral("action-create-groups"));
+    ASSERT_NE(createGroups, nullptr);
+    createGroups->trigger();
+    SessionFlowWindow* window = flowWindow();
+    ASSERT_NE(window, nullptr);
+    SessionFlowSheetView* sheet = flowSheet();
+    click(sheet, QStringLiteral("add-group-button"));
+    createGroups->trigger();
+    EXPECT_EQ(flowWindow(), window);
+    EXPECT_EQ(flowSheet(), sheet); // the same flow, its group kept
+    EXPECT_EQ(host().persistentGroups().size(), 1);
+    int flowWindows = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<SessionFlowWindow*>(w) && w->isVisible())
+            ++flowWindows;
+    EXPECT_EQ(flowWindows, 1);
+}
+
+TEST_F(SessionSheetsTest, TheDashboardsConfirmationSheetCreatesTheNextSession)
+{
+    host().setPersistentGroups({PersistentGroup::added(0)});
+    host().setCurrentEditingSessionName(QStringLiteral("Ignored"));
+    host().setCurrentSessionStartTime(Date(7.7e8));
+    LogCapture log;
+    action(QStringLiteral("action-create-session"))->trigger();
+    settle();
+    auto* sheet = confirmationSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->sessionName(), QStringLiteral("Session 1"));
+    EXPECT_TRUE(log.contains(QStringLiteral("[HostDashboardView] building sessionConfirmationSheet")));
+    EXPECT_TRUE(log.contains(QStringLiteral("[HostDashboardView] computed sessionName=Session 1")));
+    EXPECT_TRUE(log.contains(QStringLiteral("[HostDashboardView] currentEditingSessionName=Ignored")));
+    EXPECT_TRUE(log.contains(QStringLiteral("[HostDashboardView] sessions.count=0")));
+    EXPECT_TRUE(log.contains(QStringLiteral("[HostDashboardView] activeSessionID=nil")));
+
+    click(sheet, QStringLiteral("create-session-button"));
+    EXPECT_TRUE(log.contains(QStringLiteral("[HostDashboardView] sessionConfirmationSheet onConfirm creating Session 1")));
+    ASSERT_EQ(host().sessions().size(), 1);
+    EXPECT_EQ(host().sessions().first().name, QStringLiteral("Session 1"));
+    EXPECT_EQ(host().sessions().first().startTime, Date(7.7e8));
+    EXPECT_EQ(host().currentEditingSessionName(), QString());
+    EXPECT_FALSE(host().currentSessionStartTime().has_value());
+    EXPECT_FALSE(dashboard()->activeSheet().has_value());
+
+    // Cancel creates nothing; with nothing pending a confirmation starts now.
+    action(QStringLiteral("action-create-session"))->trigger();
+    settle();
+    sheet = confirmationSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->sessionName(), QStringLiteral("Session 2"));
+    click(sheet, QStringLiteral("cancel-button"));
+    EXPECT_TRUE(log.contains(QStringLiteral("[HostDashboardView] sessionConfirmationSheet onCancel")));
+    EXPECT_EQ(host().sessions().size(), 1);
+
+    const Date before = Clock::nowDate();
+    action(QStringLiteral("action-create-session"))->trigger();
+    settle();
+    sheet = confirmationSheet();
+    ASSERT_NE(sheet, nullptr);
+    click(sheet, QStringLiteral("create-session-button"));
+    ASSERT_EQ(host().sessions().size(), 2);
+    EXPECT_EQ(host().sessions().last().name, QStringLiteral("Session 2"));
+    EXPECT_GE(*host().sessions().last().startTime, before - 1);
+}
