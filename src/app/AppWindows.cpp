@@ -3,6 +3,8 @@
 #include "app/HostMainWindow.h"
 #include "app/PublicDisplayWindow.h"
 #include "app/WindowFrame.h"
+#include "display/OfficialResultsView.h"
+#include "display/PublicTimerWindow.h"
 #include "printing/PrintPreviewWindow.h"
 #include "printing/ReportsCenterView.h"
 #include "sessions/SessionFlowWindowController.h"
@@ -14,7 +16,12 @@ namespace corvexa {
 void registerWindows(WindowRegistry& windows, AppContext& context)
 {
     windows.add(QStringLiteral("main-host-window"), [&context] { return new HostMainWindow(context); });
-    windows.add(QStringLiteral("zelvo-public-display"), [&context] { return new PublicDisplayWindow(context); });
+    windows.add(QStringLiteral("zelvo-public-display"), [&context] {
+        auto* display = new PublicDisplayWindow(context);
+        // A fresh live results board each time the window opens.
+        display->setBoardFactory([&host = context.host] { return new OfficialResultsView(host); });
+        return display;
+    });
 
     // The windows below get their views from the roster, sessions, display
     // and printing folders; each frame holds its title and size.
@@ -32,8 +39,7 @@ void registerWindows(WindowRegistry& windows, AppContext& context)
     });
     windows.add(QStringLiteral("judges-panel"),
                 [] { return new WindowFrame(QStringLiteral("Judges"), QSize(420, 500)); });
-    windows.add(QStringLiteral("public-timer"),
-                [] { return new WindowFrame(QStringLiteral("Warmup Timer"), QSize(500, 300)); });
+    windows.add(QStringLiteral("public-timer"), [&context] { return new PublicTimerWindow(context.host); });
     // "session-flow": the session flow window, declared by its controller.
     SessionFlowWindowController::shared(context);
 }

@@ -5,11 +5,14 @@
 
 #include "app/AppWindows.h"
 #include "app/HostMainWindow.h"
+#include "display/ResultsServiceKeyStore.h"
 #include "host/HostController.h"
+#include "host/ResultsPublishing.h"
 #include "model/Log.h"
 #include "model/Texts.h"
 #include "ui/Dialogs.h"
 #include "ui/DisplayAwake.h"
+#include "ui/ExternalUrls.h"
 #include "ui/WindowRegistry.h"
 
 namespace corvexa {
@@ -41,7 +44,31 @@ CorvexaApp::CorvexaApp(CorvexaAppOptions options)
         connect(app, &QCoreApplication::aboutToQuit, this,
                 [] { logLine(QStringLiteral("👋 Corvexa Host is quitting")); });
     }
+    connectPublishing(options.secrets);
     registerWindows(*windows_, *context_);
+}
+
+void CorvexaApp::connectPublishing(SecretBackend* secrets)
+{
+    if (!secrets) {
+        ownSecrets_ = std::make_unique<KeychainSecretBackend>();
+        secrets = ownSecrets_.get();
+    }
+    serviceKey_ = std::make_unique<ResultsServiceKeyStore>(*secrets);
+    ResultsPublishing& publishing = host_->publishing();
+    publishing.setKeySource(serviceKey_.get());
+    publishing.openFolder = [](const QString& folder) { openExternalUrl(QUrl::fromLocalFile(folder)); };
+    publishing.bringToFront = [this] {
+        if (QWidget* main = windows_ ? windows_->find(QStringLiteral("main-host-window")) : nullptr) {
+            main->setWindowState((main->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+            main->show();
+            main->raise();
+            main->activateWindow();
+        }
+    };
+    connect(serviceKey_.get(), &ResultsServiceKeyStore::keptForThisRunOnly, host_.get(), [host = host_.get()] {
+        host->postSystemNotice(localizedText(QStringLiteral("results_service_key_run_only")));
+    });
 }
 
 CorvexaApp::~CorvexaApp()

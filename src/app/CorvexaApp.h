@@ -23,6 +23,8 @@ namespace corvexa {
 class Dialogs;
 class DisplayAwake;
 class HostController;
+class ResultsServiceKeyStore;
+class SecretBackend;
 class WindowRegistry;
 
 struct CorvexaAppOptions {
@@ -31,6 +33,8 @@ struct CorvexaAppOptions {
     // Seams for tests; the real dialogs and the D-Bus switch when null.
     Dialogs* dialogs = nullptr;
     DisplayAwake* displayAwake = nullptr;
+    // Where the results service's key is kept; the desktop keychain when null.
+    SecretBackend* secrets = nullptr;
 };
 
 class CorvexaApp : public QObject {
@@ -49,11 +53,18 @@ public:
 
     AppContext& context() { return *context_; }
     HostController& host() { return *host_; }
+    ResultsServiceKeyStore& serviceKey() { return *serviceKey_; }
 
 private:
+    // The key store, the folder opener and the way to the front for publishing.
+    void connectPublishing(SecretBackend* secrets);
+
     HostSettings hostSettings_;
     PrintPreviewState previewState_;
     FloatingPanelManager panelManager_;
+    // The results service's key, read from its store on first need.
+    std::unique_ptr<SecretBackend> ownSecrets_;
+    std::unique_ptr<ResultsServiceKeyStore> serviceKey_;
     std::unique_ptr<HostController> host_;
     std::unique_ptr<Dialogs> ownDialogs_;
     std::unique_ptr<DisplayAwake> ownDisplayAwake_;

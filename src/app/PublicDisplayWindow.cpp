@@ -1,6 +1,7 @@
 #include "app/PublicDisplayWindow.h"
 
 #include <QHBoxLayout>
+#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -59,10 +60,24 @@ void PublicDisplayWindow::placeNotice()
 void PublicDisplayWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (boardFactory_ && !event->spontaneous() && !board_) {
+        setBoard(boardFactory_());
+        board_->show();
+    }
     QTimer::singleShot(kFullScreenDelayMs, this, [this] {
         if (isVisible() && !isFullScreen())
             showFullScreen();
     });
+}
+
+void PublicDisplayWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (boardFactory_ && !event->spontaneous() && board_) {
+        board_->hide();
+        board_->deleteLater();
+        board_ = nullptr;
+    }
 }
 
 void PublicDisplayWindow::resizeEvent(QResizeEvent* event)

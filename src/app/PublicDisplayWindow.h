@@ -2,9 +2,13 @@
 // The "zelvo-public-display" window ("Public Display"): the official results
 // board full screen on black, with the host's notice card across the top.
 // The window itself goes full screen 0.2 s after it appears, each time.
+// With a board factory, every opening shows a new board and closing the
+// window lets the board go.
 
 #include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 #include "ui/AppContext.h"
 
@@ -19,6 +23,9 @@ public:
 
     // The board under the notice (the window takes ownership).
     void setBoard(QWidget* board);
+    // Builds the board each time the window is shown (the board of the last
+    // showing goes when the window closes).
+    void setBoardFactory(std::function<QWidget*()> factory) { boardFactory_ = std::move(factory); }
     QWidget* board() const { return board_; }
     NoticeCard* noticeCard() const { return notice_; }
 
@@ -26,6 +33,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -33,6 +41,7 @@ private:
 
     AppContext& ctx_;
     QPointer<QWidget> board_;
+    std::function<QWidget*()> boardFactory_;
     QWidget* noticeBand_;
     NoticeCard* notice_;
 };

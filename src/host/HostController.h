@@ -81,6 +81,8 @@
 namespace corvexa {
 
 class HostMCManager;
+class ResultsPublishing;
+enum class PublicUploadState;
 struct NetworkMessage;
 
 // A judge score held while a restore may follow, with the meet it was sent for.
@@ -491,6 +493,23 @@ public:
     // The name of the meet's published results, locally and online.
     QString publicSlug() const;
 
+    // ---- Publishing the results ------------------------------------------------------
+    // Writes the local copy of the public results document and starts its
+    // upload; the copy's path, or none when a check refused or a step failed
+    // (each with its notice).
+    std::optional<QString> publishResults();
+    // Uploads the document under the current meet's slug, one upload at a
+    // time; the outcome comes as a notice and in publicUploadStates.
+    void uploadPublicResults(const MeetPublicPayload& payload);
+    // The public viewer page of the current meet.
+    QString publicResultsURL() const;
+    // Shows the published-results folder (made when missing) in the file manager.
+    void openPublishedResultsFolder();
+    // The upload, its addresses and the seams the application fills.
+    ResultsPublishing& publishing();
+    // The latest upload outcome of each slug in this run.
+    const QHash<QString, PublicUploadState>& publicUploadStates() const { return publicUploadStates_; }
+
     // ---- Documents and exports -----------------------------------------------------------
     // The meet as the Save Project command writes it.
     MeetDocument makeMeetDocument() const;
@@ -553,6 +572,7 @@ Q_SIGNALS:
     void judgeSelectionModeChanged();
     void historicalResultsChanged();
     void judgesChanged();
+    void publicUploadStatesChanged();
 
 private:
     int storeScore(const ScoreLog& entry, int retry);
@@ -584,6 +604,7 @@ private:
     QList<PublicEventResults> publicEventBlocks() const;
     PublicEventResults allAroundBlock(const QList<PublicEventResults>& eventBlocks) const;
     void fillDemoMeet();
+    void setPublicUploadState(const QString& slug, PublicUploadState state);
 
     // Published fields, in declaration order.
     bool hasRecoveredFromCrashPrompt_ = false;
@@ -619,6 +640,8 @@ private:
     HostDurations durations_;
     // Fields that are not published, in declaration order.
     std::unique_ptr<HostMCManager> mcManager_;
+    ResultsPublishing* publishing_ = nullptr;
+    QHash<QString, PublicUploadState> publicUploadStates_;
     bool isReadyToSync_ = false;
     QHash<QString, Date> lastHelloAtByDevice_;
     QSet<QUuid> processedScoreIDs_;

@@ -44,12 +44,22 @@ PublicEventResults HostController::makePublicResultRows(EventType event) const
 
     PublicEventResults block;
     block.event = event;
-    if (!sessions_.isEmpty()) {
-        // Always the first session of the list, whichever is active.
-        block.session = sessions_.first().name;
-        block.sessionDate = sessions_.first().startTime;
-    }
     const QList<RankedAthlete> ranking = rankAthletesForEvent(event);
+    // The block names a session only when that session lists every athlete
+    // of its rows (the first such session); rows from several sessions, or
+    // from none, name no session.
+    if (!ranking.isEmpty()) {
+        for (const MeetSession& session : sessions_) {
+            const QSet<QUuid> listed(session.athleteIDs.cbegin(), session.athleteIDs.cend());
+            const bool holdsAll = std::all_of(ranking.cbegin(), ranking.cend(),
+                                              [&](const RankedAthlete& r) { return listed.contains(r.athlete.id); });
+            if (holdsAll) {
+                block.session = session.name;
+                block.sessionDate = session.startTime;
+                break;
+            }
+        }
+    }
     for (qsizetype i = 0; i < ranking.size(); ++i) {
         PublicResultRow row;
         row.position = i + 1; // equal scores get consecutive positions

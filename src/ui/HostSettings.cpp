@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "host/RememberedAssignments.h"
+#include "host/ResultsPublishing.h"
 #include "model/Settings.h"
 
 namespace corvexa {
@@ -44,6 +45,28 @@ void HostSettings::setPlayConnectionSounds(bool value)
 {
     playConnectionSounds_ = value;
     Q_EMIT playConnectionSoundsChanged();
+}
+
+QString HostSettings::resultsServiceBaseURL() const
+{
+    return ResultsPublishing::serviceBaseURL();
+}
+
+void HostSettings::setResultsServiceBaseURL(const QString& value)
+{
+    Settings::setValue(ResultsPublishing::kServiceBaseURLKey, value.trimmed());
+    Q_EMIT resultsServiceBaseURLChanged();
+}
+
+QString HostSettings::publicResultsSiteURL() const
+{
+    return ResultsPublishing::siteURL();
+}
+
+void HostSettings::setPublicResultsSiteURL(const QString& value)
+{
+    Settings::setValue(ResultsPublishing::kSiteURLKey, value.trimmed());
+    Q_EMIT publicResultsSiteURLChanged();
 }
 
 QString HostSettings::storedBackgroundStyle() const

@@ -38,6 +38,8 @@ class HostSettings : public QObject {
     Q_PROPERTY(bool allowHostToEditScores READ allowHostToEditScores WRITE setAllowHostToEditScores NOTIFY allowHostToEditScoresChanged)
     Q_PROPERTY(bool playConnectionSounds READ playConnectionSounds WRITE setPlayConnectionSounds NOTIFY playConnectionSoundsChanged)
     Q_PROPERTY(corvexa::BackgroundStyle backgroundStyle READ backgroundStyle WRITE setBackgroundStyle NOTIFY backgroundStyleChanged)
+    Q_PROPERTY(QString resultsServiceBaseURL READ resultsServiceBaseURL WRITE setResultsServiceBaseURL NOTIFY resultsServiceBaseURLChanged)
+    Q_PROPERTY(QString publicResultsSiteURL READ publicResultsSiteURL WRITE setPublicResultsSiteURL NOTIFY publicResultsSiteURLChanged)
 
 public:
     static inline const QString kBackgroundStyleKey = QStringLiteral("backgroundStyle");
@@ -65,6 +67,15 @@ public:
     // Publishes the style, then stores its raw value.
     void setBackgroundStyle(BackgroundStyle style);
 
+    // The results service's base address and the public results site's
+    // address (both "https://…" without a trailing slash), kept in the user
+    // defaults; assigning stores, then publishes. The service key is not a setting: it is kept
+    // in the desktop keychain.
+    QString resultsServiceBaseURL() const;
+    void setResultsServiceBaseURL(const QString& value);
+    QString publicResultsSiteURL() const;
+    void setPublicResultsSiteURL(const QString& value);
+
     // Device code to its remembered event; assigning publishes, then saves.
     const QHash<QString, EventType>& rememberedJudgeAssignments() const { return rememberedJudgeAssignments_; }
     void setRememberedJudgeAssignments(const QHash<QString, EventType>& value);
@@ -80,6 +91,8 @@ Q_SIGNALS:
     void allowHostToEditScoresChanged();
     void playConnectionSoundsChanged();
     void backgroundStyleChanged();
+    void resultsServiceBaseURLChanged();
+    void publicResultsSiteURLChanged();
     void rememberedJudgeAssignmentsChanged();
 
 private:

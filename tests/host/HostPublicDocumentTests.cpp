@@ -111,9 +111,9 @@ TEST_F(HostPublicDocument, SmallMeetAgainstItsJson)
         uR"({"meet":{"id":"6E1C4C1B-9B0E-4C55-A0F5-2B2D8A0C1001","name":"Spring Open","location":"","startDate":"2001-01-01T00:00:00Z","hostGym":"Corvexa Host"},"program":"wag","events":[)"_s
         + uR"({"event":"allAround","session":"AA","results":[)"_s + r(1, kBea, "18.75", false) + u','
         + r(2, kAda, "9.25", false) + u',' + r(3, kCy, "8.75", false) + u"]},"_s
-        + uR"({"event":"vault","session":"Morning","sessionDate":"2001-01-01T01:00:00Z","results":[)"_s
+        + uR"({"event":"vault","session":"","results":[)"_s
         + r(1, kAda, "9.25", false) + u',' + r(2, kBea, "9.25", false) + u"]},"_s
-        + uR"({"event":"beam","session":"Morning","sessionDate":"2001-01-01T01:00:00Z","results":[)"_s
+        + uR"({"event":"beam","session":"","results":[)"_s
         + r(1, kBea, "9.5", true) + u',' + r(2, kCy, "8.75", false) + u"]}"_s
         + uR"(],"sessions":[],"generatedAt":"2025-03-08T12:34:56Z"})"_s;
 
@@ -123,6 +123,55 @@ TEST_F(HostPublicDocument, SmallMeetAgainstItsJson)
     EXPECT_EQ(encodeText(host->publicEventResults()), encodeText(payload.events.at(0)));
     EXPECT_EQ(encodeText(host->makePublicResultRows(EventType::beam)), encodeText(payload.events.at(2)));
     EXPECT_TRUE(host->makePublicResultRows(EventType::bars).results.isEmpty());
+}
+
+TEST_F(HostPublicDocument, ABlockNamesTheFirstSessionThatListsAllItsAthletes)
+{
+    scoreSmallMeet(); // vault: Ada and Bea; beam: Bea and Cy
+    MeetSession morning;
+    morning.id = QUuid::createUuid();
+    morning.name = u"Morning"_s;
+    morning.startTime = 3600;
+    morning.athleteIDs = {ada.id, bea.id};
+    MeetSession afternoon = morning;
+    afternoon.id = QUuid::createUuid();
+    afternoon.name = u"Afternoon"_s;
+    afternoon.startTime = 7200;
+    afternoon.athleteIDs = {cy.id};
+    MeetSession everyone = morning;
+    everyone.id = QUuid::createUuid();
+    everyone.name = u"Whole Day"_s;
+    everyone.startTime = 10800;
+    everyone.athleteIDs = {cy.id, bea.id, ada.id};
+
+    struct Case {
+        const char* what;
+        QList<MeetSession> sessions;
+        QString vault;
+        std::optional<Date> vaultDate;
+        QString beam;
+        std::optional<Date> beamDate;
+    };
+    const Case cases[] = {
+        {"no session", {}, u""_s, std::nullopt, u""_s, std::nullopt},
+        {"one session listing every ranked athlete", {everyone}, u"Whole Day"_s, 10800, u"Whole Day"_s, 10800},
+        // Beam's rows come from both sessions: no session is named for it.
+        {"two sessions", {morning, afternoon}, u"Morning"_s, 3600, u""_s, std::nullopt},
+        {"the first session that lists them all", {afternoon, morning, everyone}, u"Morning"_s, 3600, u"Whole Day"_s,
+         10800},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host->setSessions(c.sessions);
+        const PublicEventResults vault = host->makePublicResultRows(EventType::vault);
+        const PublicEventResults beam = host->makePublicResultRows(EventType::beam);
+        EXPECT_EQ(vault.session, c.vault);
+        EXPECT_EQ(vault.sessionDate, c.vaultDate);
+        EXPECT_EQ(beam.session, c.beam);
+        EXPECT_EQ(beam.sessionDate, c.beamDate);
+        // The all-around block keeps its own label.
+        EXPECT_EQ(host->publicEventResults().session, u"AA"_s);
+    }
 }
 
 TEST_F(HostPublicDocument, MeetWithoutScoresAndItsOwnPlaceAndGym)

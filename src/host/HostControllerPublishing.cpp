@@ -1,0 +1,144 @@
+// Publishing the results: the local copy, the upload to the results service
+// and the public viewer address. Every outcome reaches the director as a
+// notice; the service key never reaches a log line.
+
+#include "host/HostController.h"
+
+#include <QTimer>
+
+#include "host/ResultsPublisherService.h"
+#include "host/ResultsPublishing.h"
+#include "model/Log.h"
+#include "model/Texts.h"
+
+namespace corvexa {
+
+namespace {
+
+bool hasResultRows(const MeetPublicPayload& payload)
+{
+    return std::any_of(payload.events.cbegin(), payload.events.cend(),
+                       [](const PublicEventResults& block) { return !block.results.isEmpty(); });
+}
+
+} // namespace
+
+ResultsPublishing& HostController::publishing()
+{
+    if (!publishing_) {
+        publishing_ = new ResultsPublishing(this);
+        connect(publishing_, &ResultsPublishing::answered, this, [this](const ResultsPublishing::Answer& answer) {
+            setPublicUploadState(answer.slug, answer.state);
+            switch (answer.state) {
+            case PublicUploadState::accepted: {
+                if (publishing_->bringToFront)
+                    publishing_->bringToFront();
+                // Posted one turn later, on the main thread.
+                QTimer::singleShot(0, this, [this] {
+                    QString text = localizedText(QStringLiteral("live_results_available_slug"));
+                    postSystemNotice(text.replace(QStringLiteral("%@"), publicResultsURL()));
+                });
+                return;
+            }
+            case PublicUploadState::refused:
+                logLine(QStringLiteral("❌ Results upload refused by the service: HTTP %1").arg(answer.httpStatus));
+                postSystemNotice(localizedText(QStringLiteral("results_upload_refused")).arg(answer.httpStatus));
+                return;
+            case PublicUploadState::failed:
+                if (answer.missingKey) {
+                    logLine(QStringLiteral("❌ Results not uploaded: no results service key is set"));
+                    postSystemNotice(localizedText(QStringLiteral("results_service_not_set")));
+                } else {
+                    postSystemNotice(localizedText(QStringLiteral("connection_error")));
+                }
+                return;
+            case PublicUploadState::sending: return;
+            }
+        });
+    }
+    return *publishing_;
+}
+
+void HostController::setPublicUploadState(const QString& slug, PublicUploadState state)
+{
+    publicUploadStates_.insert(slug, state);
+    Q_EMIT publicUploadStatesChanged();
+}
+
+std::optional<QString> HostController::publishResults()
+{
+    if (!isMeetRenamed()) {
+        postSystemNotice(localizedText(QStringLiteral("rename_meet_before_publishing")));
+        return std::nullopt;
+    }
+    const MeetPublicPayload payload = makePublicPayload();
+    if (!hasResultRows(payload)) {
+        postSystemNotice(localizedText(QStringLiteral("no_results_to_publish")));
+        return std::nullopt;
+    }
+    const auto fail = [this](const QString& error) -> std::optional<QString> {
+        logLine(QStringLiteral("❌ Failed to publish results: ") + error);
+        postSystemNotice(localizedText(QStringLiteral("publish_failed")));
+        return std::nullopt;
+    };
+    QByteArray text;
+    try {
+        text = ResultsPublisherService::encodeLocalCopy(payload);
+    } catch (const EncodeError& e) {
+        return fail(e.message());
+    }
+    logLine(QStringLiteral("🧾 JSON DEBUG:\n") + ResultsPublisherService::debugText(text));
+    const ResultsPublisherService::Result saved = ResultsPublisherService::save(payload);
+    if (!saved)
+        return fail(saved.error);
+    uploadPublicResults(payload);
+    logLine(QStringLiteral("✅ Public results saved: ") + *saved.path);
+    return saved.path;
+}
+
+void HostController::uploadPublicResults(const MeetPublicPayload& payload)
+{
+    const QString slug = publicSlug();
+    QByteArray body;
+    try {
+        // The document with ISO 8601 dates, read back as a plain object and
+        // placed under "data" next to "slug".
+        Json root = Json::object();
+        root["slug"] = slug.toStdString();
+        root["data"] = parseJson(dumpJson(toJson(payload)));
+        body = dumpJson(root);
+    } catch (const std::exception&) {
+        setPublicUploadState(slug, PublicUploadState::failed);
+        postSystemNotice(localizedText(QStringLiteral("connection_error")));
+        return;
+    }
+    const std::optional<QUrl> address = ResultsPublishing::uploadAddress(ResultsPublishing::serviceBaseURL());
+    if (!address) {
+        // Without a usable address nothing is sent, and the director hears of it.
+        logLine(QStringLiteral("❌ Results not uploaded: the results service address is missing or not https"));
+        setPublicUploadState(slug, PublicUploadState::failed);
+        postSystemNotice(localizedText(QStringLiteral("results_service_not_set")));
+        return;
+    }
+    setPublicUploadState(slug, PublicUploadState::sending);
+    publishing().enqueue(ResultsPublishing::Upload{slug, *address, body});
+}
+
+QString HostController::publicResultsURL() const
+{
+    return ResultsPublishing::siteURL() + QStringLiteral("/meets/view.html?slug=") + publicSlug();
+}
+
+void HostController::openPublishedResultsFolder()
+{
+    const ResultsPublisherService::Result folder = ResultsPublisherService::publishedResultsFolder();
+    if (!folder) {
+        logLine(QStringLiteral("❌ Failed to open PublishedResults folder: ") + folder.error);
+        postSystemNotice(localizedText(QStringLiteral("could_not_open_folder")));
+        return;
+    }
+    if (publishing().openFolder)
+        publishing().openFolder(*folder.path);
+}
+
+} // namespace corvexa

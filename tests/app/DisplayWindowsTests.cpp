@@ -1,0 +1,100 @@
+// The audience windows as the running application reaches them: the live
+// results board in "zelvo-public-display" and the countdown window of the
+// Window menu.
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "AppTestSupport.h"
+#include "app/PublicDisplayWindow.h"
+#include "display/EventScoreCard.h"
+#include "display/OfficialResultsView.h"
+#include "display/PublicTimerWindow.h"
+
+using namespace corvexa;
+using namespace corvexa::testing;
+
+namespace {
+
+void settleQueued()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+void announce(HostController& host, EventType event, const QUuid& id, const QString& name)
+{
+    BroadcastState state;
+    state.meetName = host.meet().name;
+    state.currentAthleteID = id;
+    state.currentAthleteName = name;
+    state.currentEvent = event;
+    host.setBroadcastState(state);
+}
+
+} // namespace
+
+class DisplayWindowsTest : public AppTest {};
+
+TEST_F(DisplayWindowsTest, ThePublicDisplayShowsALiveBoardAndEachOpeningAFreshOne)
+{
+    start();
+    action(QStringLiteral("action-public-display"))->trigger();
+    auto* display = qobject_cast<PublicDisplayWindow*>(ctx().windows.find(QStringLiteral("zelvo-public-display")));
+    ASSERT_NE(display, nullptr);
+    auto* board = qobject_cast<OfficialResultsView*>(display->board());
+    ASSERT_NE(board, nullptr);
+    EXPECT_TRUE(board->isVisibleTo(display));
+    settleQueued();
+    ASSERT_EQ(board->cards().size(), host().scoringEvents().size());
+
+    announce(host(), EventType::vault, QUuid::createUuid(), QStringLiteral("Ava Reed"));
+    settleQueued();
+    EventScoreCard* vault = board->cards().at(host().scoringEvents().indexOf(EventType::vault));
+    EXPECT_EQ(vault->gymnastText(), QStringLiteral("Ava Reed"));
+
+    // Closed and opened again: a new board that remembers no athlete.
+    QPointer<OfficialResultsView> first(board);
+    display->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    action(QStringLiteral("action-public-display"))->trigger();
+    auto* again = qobject_cast<OfficialResultsView*>(display->board());
+    ASSERT_NE(again, nullptr);
+    settleQueued();
+    EXPECT_TRUE(again->lastAthleteByEvent().isEmpty());
+    EXPECT_EQ(again->cards().at(host().scoringEvents().indexOf(EventType::vault))->gymnastText(),
+              QStringLiteral("\u2014"));
+}
+
+TEST_F(DisplayWindowsTest, TheWarmupTimerOpensFromTheWindowMenuAndTurnsTheDisplayOnWhenItRunsOut)
+{
+    start();
+    action(QStringLiteral("action-warmup-timer"))->trigger();
+    auto* timer = qobject_cast<PublicTimerWindow*>(ctx().windows.find(QStringLiteral("public-timer")));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isVisible());
+    EXPECT_EQ(timer->windowTitle(), QStringLiteral("Warmup Timer"));
+    EXPECT_EQ(timer->headingText(), QStringLiteral("MEET STARTS IN"));
+    EXPECT_EQ(timer->timeText(), QStringLiteral("00:25"));
+    EXPECT_TRUE(timer->timer().isActive());
+
+    for (int i = 0; i < 25; ++i)
+        timer->tick();
+    EXPECT_EQ(timer->timeText(), QStringLiteral("00:00"));
+    EXPECT_FALSE(host().isBroadcastingResults());
+    EXPECT_TRUE(timer->isVisible());
+    timer->tick();
+    EXPECT_TRUE(host().isBroadcastingResults());
+    EXPECT_FALSE(timer->isVisible());
+    EXPECT_FALSE(timer->timer().isActive());
+
+    // Opened again from the menu, it counts from 25 once more.
+    host().setIsBroadcastingResults(false);
+    action(QStringLiteral("action-warmup-timer"))->trigger();
+    EXPECT_TRUE(timer->isVisible());
+    EXPECT_EQ(timer->timeText(), QStringLiteral("00:25"));
+}

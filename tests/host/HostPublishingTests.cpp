@@ -1,0 +1,401 @@
+// Publishing the results: the local copy in the Documents folder, the
+// refusals, and the upload to a real HTTP server on 127.0.0.1.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QTimeZone>
+
+#include <nlohmann/json.hpp>
+
+#include "HostTestSupport.h"
+#include "TestHttpServer.h"
+#include "host/ResultsPublisherService.h"
+#include "host/ResultsPublishing.h"
+#include "model/Files.h"
+#include "model/IsoDate.h"
+#include "model/Texts.h"
+
+using namespace corvexa;
+using namespace corvexa::testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kKey = u"eyJhbGciOiJIUzI1NiJ9.eyJyb2xlIjoiYW5vbiJ9.c2VjcmV0LWtleS1mb3ItdGVzdHM"_s;
+const QString kSite = u"https://live.example.org"_s;
+
+// The key kept in memory, as a test gives it.
+class MemoryKey : public ResultsServiceKeySource {
+public:
+    QString key;
+    void fetchKey(QObject*, std::function<void(const QString&)> done) override { done(key); }
+    void storeKey(const QString& k, QObject*, std::function<void(bool)> done) override
+    {
+        key = k;
+        if (done)
+            done(true);
+    }
+};
+
+QList<ScoreLog> twoJudges(const QUuid& athlete, EventType event, double score)
+{
+    QList<ScoreLog> logs;
+    for (int i = 0; i < 2; ++i) {
+        ScoreLog log;
+        log.id = QUuid::createUuid();
+        log.athleteID = athlete;
+        log.judgeID = QUuid::createUuid();
+        log.apparatus = event;
+        log.value = score;
+        logs.push_back(log);
+    }
+    return logs;
+}
+
+QString publishedFolder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(u"PublishedResults"_s);
+}
+
+QStringList publishedFiles()
+{
+    return QDir(publishedFolder()).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Whether every object of the text lists its keys in sorted order.
+bool keysSortedEverywhere(const nlohmann::ordered_json& value)
+{
+    if (value.is_object()) {
+        std::string previous;
+        bool first = true;
+        for (const auto& [key, item] : value.items()) {
+            if (!first && key < previous)
+                return false;
+            previous = key;
+            first = false;
+            if (!keysSortedEverywhere(item))
+                return false;
+        }
+    }
+    if (value.is_array())
+        for (const auto& item : value)
+            if (!keysSortedEverywhere(item))
+                return false;
+    return true;
+}
+
+nlohmann::json parsed(const QByteArray& text)
+{
+    return nlohmann::json::parse(text.cbegin(), text.cend());
+}
+
+class HostPublishing : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        resetHostEnvironment();
+        server = std::make_unique<TestHttpServer>();
+        QDir(publishedFolder()).removeRecursively();
+        QFile::remove(publishedFolder());
+        Settings::setValue(ResultsPublishing::kServiceBaseURLKey, server->baseURL());
+        Settings::setValue(ResultsPublishing::kSiteURLKey, kSite);
+        Clock::setNowForTesting([] { return QDateTime(QDate(2025, 3, 8), QTime(12, 34, 56), QTimeZone::utc()); });
+        host = makeHost();
+        key.key = kKey;
+        host->publishing().setKeySource(&key);
+        host->publishing().bringToFront = [this] { ++broughtToFront; };
+        host->publishing().openFolder = [this](const QString& folder) { openedFolders.push_back(folder); };
+    }
+    void TearDown() override
+    {
+        host.reset();
+        server.reset();
+        Clock::setNowForTesting({});
+        Settings::remove(ResultsPublishing::kServiceBaseURLKey);
+        Settings::remove(ResultsPublishing::kSiteURLKey);
+        QDir(publishedFolder()).removeRecursively();
+        QFile::remove(publishedFolder());
+    }
+
+    void scoreMeet()
+    {
+        ada = testAthlete(u"Ada"_s, u"Lind"_s);
+        bea = testAthlete(u"Bea"_s, u"Moss"_s);
+        host->setAthletes({ada, bea});
+        host->setScoreLogs(twoJudges(ada.id, EventType::vault, 9.25) + twoJudges(bea.id, EventType::vault, 9.5));
+    }
+
+    void rename(const QString& name)
+    {
+        Meet meet = host->meet();
+        meet.name = name;
+        host->setMeet(meet);
+    }
+
+    QString notice() const { return host->systemNotice() ? host->systemNotice()->message : QString(); }
+
+    // Publishes and waits until the server has answered that many requests.
+    void publishAndWaitForAnswer(int answered)
+    {
+        ASSERT_TRUE(host->publishResults().has_value());
+        ASSERT_TRUE(waitUntil([&] { return host->publicUploadStates().value(host->publicSlug()) != PublicUploadState::sending
+                                           && int(server->requests().size()) >= answered; }));
+    }
+
+    std::unique_ptr<TestHttpServer> server;
+    MemoryKey key;
+    std::unique_ptr<HostController> host;
+    Athlete ada;
+    Athlete bea;
+    int broughtToFront = 0;
+    QStringList openedFolders;
+};
+
+} // namespace
+
+TEST_F(HostPublishing, TheLocalCopyIsIndentedSortedAndReadsBackAsTheDocument)
+{
+    scoreMeet();
+    LogCapture log;
+    const std::optional<QString> path = host->publishResults();
+    ASSERT_TRUE(path.has_value());
+    EXPECT_EQ(QFileInfo(*path).fileName(), u"spring-open-6e1c.json"_s);
+    EXPECT_EQ(QFileInfo(*path).absolutePath(), QFileInfo(publishedFolder()).absoluteFilePath());
+    EXPECT_TRUE(log.contains(u"✅ Public results saved: "_s + *path));
+    EXPECT_EQ(log.count(u"🧾 JSON DEBUG:\n{"_s), 1);
+    EXPECT_EQ(log.count(u"JSON DEBUG:\n{"_s), 2); // the publish and the save each show it
+
+    const QByteArray text = Files::readAll(*path).bytes.value_or(QByteArray());
+    EXPECT_TRUE(text.startsWith("{\n  \""));
+    EXPECT_TRUE(text.contains("\n      \"")); // nested objects are indented further
+    EXPECT_TRUE(keysSortedEverywhere(nlohmann::ordered_json::parse(text.cbegin(), text.cend())));
+    EXPECT_TRUE(text.contains("\"generatedAt\": \"2025-03-08T12:34:56Z\""));
+    const MeetPublicPayload back = decodeText<MeetPublicPayload>(text);
+    EXPECT_EQ(encodeText(back), encodeText(host->makePublicPayload()));
+    EXPECT_EQ(QFile(*path).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+
+    // Again: the same file is replaced. Renamed: a second file, the first stays.
+    host->setScoreLogs(host->scoreLogs() + twoJudges(ada.id, EventType::beam, 8.5));
+    ASSERT_EQ(host->publishResults(), path);
+    EXPECT_EQ(publishedFiles(), QStringList{u"spring-open-6e1c.json"_s});
+    EXPECT_TRUE(Files::readAll(*path).bytes->contains("\"beam\""));
+    rename(u"Spring Open Finals"_s);
+    const std::optional<QString> renamed = host->publishResults();
+    ASSERT_TRUE(renamed.has_value());
+    EXPECT_EQ(publishedFiles(), (QStringList{u"spring-open-6e1c.json"_s, u"spring-open-finals-6e1c.json"_s}));
+}
+
+TEST_F(HostPublishing, RefusalsWriteNothingAndSendNothing)
+{
+    struct Case {
+        const char* what;
+        std::function<void(HostPublishing&)> arrange;
+        QString notice;
+        QString logLine;
+    };
+    const Case cases[] = {
+        {"default name", [](HostPublishing& t) { t.scoreMeet(); t.rename(localizedText(u"New Meet"_s)); },
+         localizedText(u"rename_meet_before_publishing"_s), {}},
+        {"blank name", [](HostPublishing& t) { t.scoreMeet(); t.rename(u"  \t"_s); },
+         localizedText(u"rename_meet_before_publishing"_s), {}},
+        {"no result rows", [](HostPublishing& t) { t.host->setAthletes({testAthlete(u"Ada"_s, u"Lind"_s)}); },
+         localizedText(u"no_results_to_publish"_s), {}},
+        {"a plain file where the folder goes",
+         [](HostPublishing& t) {
+             t.scoreMeet();
+             QDir().mkpath(QFileInfo(publishedFolder()).absolutePath());
+             QFile file(publishedFolder());
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("not a folder");
+         },
+         localizedText(u"publish_failed"_s), u"❌ Failed to publish results: "_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        c.arrange(*this);
+        LogCapture log;
+        EXPECT_FALSE(host->publishResults().has_value());
+        EXPECT_EQ(notice(), c.notice);
+        if (!c.logLine.isEmpty()) {
+            EXPECT_EQ(log.count(c.logLine), 1);
+        }
+        EXPECT_TRUE(publishedFiles().isEmpty());
+        EXPECT_TRUE(host->publicUploadStates().isEmpty());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(server->requests().isEmpty());
+    }
+}
+
+TEST_F(HostPublishing, TheUploadCarriesTheDocumentAndAnAcceptedOneTellsTheViewerAddress)
+{
+    scoreMeet();
+    LogCapture log;
+    publishAndWaitForAnswer(1);
+    ASSERT_EQ(server->requests().size(), 1);
+    const RecordedRequest& request = server->requests().first();
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.path, u"/rest/v1/meets"_s);
+    EXPECT_EQ(request.query, u"on_conflict=slug"_s);
+    EXPECT_EQ(request.headers.value("content-type"), "application/json");
+    EXPECT_EQ(request.headers.value("authorization"), "Bearer " + kKey.toUtf8());
+    EXPECT_EQ(request.headers.value("apikey"), kKey.toUtf8());
+    EXPECT_EQ(request.headers.value("prefer"), "resolution=merge-duplicates,return=minimal");
+
+    const nlohmann::json body = parsed(request.body);
+    ASSERT_TRUE(body.is_object());
+    EXPECT_EQ(body.size(), 2u);
+    EXPECT_EQ(body.at("slug"), "spring-open-6e1c");
+    const QByteArray localCopy = Files::readAll(QDir(publishedFolder()).filePath(u"spring-open-6e1c.json"_s)).bytes.value();
+    EXPECT_EQ(body.at("data"), parsed(localCopy));
+    EXPECT_EQ(body.at("data").at("generatedAt"), "2025-03-08T12:34:56Z");
+
+    ASSERT_TRUE(waitUntil([&] { return notice().startsWith(u"Live results are online"_s); }));
+    EXPECT_EQ(notice(), u"Live results are online: https://live.example.org/meets/view.html?slug=spring-open-6e1c"_s);
+    EXPECT_EQ(host->publicResultsURL(), kSite + u"/meets/view.html?slug=spring-open-6e1c"_s);
+    EXPECT_EQ(host->publicUploadStates().value(u"spring-open-6e1c"_s), PublicUploadState::accepted);
+    EXPECT_EQ(broughtToFront, 1);
+    for (const QString& line : log.lines())
+        EXPECT_FALSE(line.contains(kKey)) << qPrintable(line);
+}
+
+TEST_F(HostPublishing, EveryOtherAnswerIsToldAndNoneLogsTheKey)
+{
+    struct Case {
+        const char* what;
+        std::function<void(HostPublishing&)> arrange;
+        bool reachesServer;
+        PublicUploadState state;
+        QString notice;
+        QString logLine;
+    };
+    const QString notSet = localizedText(u"results_service_not_set"_s);
+    const Case cases[] = {
+        {"401", [](HostPublishing& t) { t.server->statuses = {401}; }, true, PublicUploadState::refused,
+         localizedText(u"results_upload_refused"_s).arg(401), u"❌ Results upload refused by the service: HTTP 401"_s},
+        {"500", [](HostPublishing& t) { t.server->statuses = {500}; }, true, PublicUploadState::refused,
+         localizedText(u"results_upload_refused"_s).arg(500), u"❌ Results upload refused by the service: HTTP 500"_s},
+        {"a redirect is not followed", [](HostPublishing& t) { t.server->statuses = {307}; }, true,
+         PublicUploadState::refused, localizedText(u"results_upload_refused"_s).arg(307), {}},
+        {"closed port",
+         [](HostPublishing&) {
+             QTcpServer closed;
+             ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+             const quint16 port = closed.serverPort();
+             closed.close();
+             Settings::setValue(ResultsPublishing::kServiceBaseURLKey, u"http://127.0.0.1:%1"_s.arg(port));
+         },
+         false, PublicUploadState::failed, localizedText(u"connection_error"_s), {}},
+        {"plain http to another computer",
+         [](HostPublishing&) { Settings::setValue(ResultsPublishing::kServiceBaseURLKey, u"http://results.example.org"_s); },
+         false, PublicUploadState::failed, notSet, u"❌ Results not uploaded: the results service address"_s},
+        {"no address",
+         [](HostPublishing&) { Settings::remove(ResultsPublishing::kServiceBaseURLKey); }, false,
+         PublicUploadState::failed, notSet, u"❌ Results not uploaded: the results service address"_s},
+        {"no key", [](HostPublishing& t) { t.key.key.clear(); }, false, PublicUploadState::failed, notSet,
+         u"❌ Results not uploaded: no results service key is set"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        scoreMeet();
+        c.arrange(*this);
+        LogCapture log;
+        ASSERT_TRUE(host->publishResults().has_value()); // the local copy is written whatever follows
+        ASSERT_TRUE(waitUntil([&] {
+            return host->publicUploadStates().value(host->publicSlug(), PublicUploadState::sending)
+                != PublicUploadState::sending;
+        }));
+        EXPECT_EQ(host->publicUploadStates().value(host->publicSlug()), c.state);
+        EXPECT_EQ(notice(), c.notice);
+        EXPECT_EQ(server->requests().size(), c.reachesServer ? 1 : 0);
+        if (!c.logLine.isEmpty()) {
+            EXPECT_EQ(log.count(c.logLine), 1);
+        }
+        EXPECT_EQ(broughtToFront, 0);
+        EXPECT_EQ(publishedFiles(), QStringList{u"spring-open-6e1c.json"_s});
+        for (const QString& line : log.lines()) {
+            EXPECT_FALSE(line.contains(kKey)) << qPrintable(line);
+            EXPECT_FALSE(line.contains(u"Bearer"_s)) << qPrintable(line);
+        }
+    }
+}
+
+TEST_F(HostPublishing, OneUploadAtATimeAndTheNewestWaitingDocumentWins)
+{
+    scoreMeet();
+    server->holdAnswers = true;
+    ASSERT_TRUE(host->publishResults().has_value());
+    ASSERT_TRUE(waitUntil([&] { return server->requests().size() == 1; }));
+
+    // Two more while the first is unanswered: only the newer one waits.
+    host->setScoreLogs(host->scoreLogs() + twoJudges(ada.id, EventType::beam, 8.5));
+    ASSERT_TRUE(host->publishResults().has_value());
+    host->setScoreLogs(host->scoreLogs() + twoJudges(bea.id, EventType::floor, 9.75));
+    ASSERT_TRUE(host->publishResults().has_value());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(server->requests().size(), 1);
+    EXPECT_TRUE(host->publishing().isBusy());
+    EXPECT_TRUE(host->publishing().hasWaiting());
+
+    server->releaseOne();
+    ASSERT_TRUE(waitUntil([&] { return server->requests().size() == 2; }));
+    const nlohmann::json second = parsed(server->requests().at(1).body);
+    const auto& events = second.at("data").at("events");
+    EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const auto& b) { return b.at("event") == "floor"; }));
+    server->releaseOne();
+    ASSERT_TRUE(waitUntil([&] { return !host->publishing().isBusy(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(server->requests().size(), 2);
+    EXPECT_EQ(host->publicUploadStates().value(host->publicSlug()), PublicUploadState::accepted);
+}
+
+TEST_F(HostPublishing, OpeningThePublishedFolderMakesItOrTellsWhyNot)
+{
+    host->openPublishedResultsFolder();
+    EXPECT_EQ(openedFolders, QStringList{publishedFolder()});
+    EXPECT_TRUE(QFileInfo(publishedFolder()).isDir());
+
+    QDir(publishedFolder()).removeRecursively();
+    QFile file(publishedFolder());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    LogCapture log;
+    host->openPublishedResultsFolder();
+    EXPECT_EQ(openedFolders.size(), 1);
+    EXPECT_EQ(log.count(u"❌ Failed to open PublishedResults folder: "_s), 1);
+    EXPECT_EQ(notice(), localizedText(u"could_not_open_folder"_s));
+}
+
+TEST(ResultsPublishingAddress, OnlyHttpsOrLoopbackHttpIsAccepted)
+{
+    struct Case {
+        QString base;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {u"https://results.example.org"_s, true},
+        {u"https://results.example.org/base"_s, true},
+        {u"http://127.0.0.1:8080"_s, true},
+        {u"http://[::1]:8080"_s, true},
+        {u"http://localhost:8080"_s, true},
+        {u"http://results.example.org"_s, false},
+        {u"http://127.0.0.2"_s, false},
+        {u"ftp://results.example.org"_s, false},
+        {u"https://user:pw@results.example.org"_s, false},
+        {u"results.example.org"_s, false},
+        {u""_s, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qPrintable(c.base));
+        const auto address = ResultsPublishing::uploadAddress(c.base);
+        EXPECT_EQ(address.has_value(), c.accepted);
+        if (address) {
+            EXPECT_EQ(address->toString(), c.base + u"/rest/v1/meets?on_conflict=slug"_s);
+        }
+    }
+}
