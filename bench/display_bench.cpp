@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <QDir>
 
@@ -69,6 +70,15 @@ void report(const char* what, const char* load, const QList<double>& samplesMs)
     const Percentiles p = percentiles(samplesMs);
     std::fprintf(stderr, "%-14s %-28s n=%-5lld p50 %6.2f ms  p99 %6.2f ms  max %6.2f ms\n", what, load,
                  static_cast<long long>(samplesMs.size()), p.p50, p.p99, p.max);
+}
+
+// Runs the event loop for `ms` of real time (the strip's slide-in runs on it).
+void runFor(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 double elapsedMs(const std::function<void()>& work)
@@ -231,8 +241,7 @@ void benchBoard(int frames)
         board.show();
         QCoreApplication::processEvents();
         board.onBanner(QVariant::fromValue(BroadcastBanner{QUuid::createUuid(), kMessage, effect, 6.0}));
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
+        runFor(800); // the strip has slid in
         EffectView* view = board.effectView();
         if (!view) {
             std::fprintf(stderr, "no effect view for %s\n", qPrintable(rawValue(effect)));
@@ -345,7 +354,7 @@ void writePictures(const QString& folder)
         for (AudienceEffect effect :
              {AudienceEffect::confetti, AudienceEffect::stars, AudienceEffect::fireworks, AudienceEffect::sparkle}) {
             board.onBanner(QVariant::fromValue(BroadcastBanner{QUuid::createUuid(), kMessage, effect, 6.0}));
-            settle();
+            runFor(800); // the strip has slid in
             EffectView* view = board.effectView();
             if (!view)
                 continue;
@@ -357,7 +366,7 @@ void writePictures(const QString& folder)
             settle();
             board.grab().save(folder + QStringLiteral("/banner-%1.png").arg(rawValue(effect)));
             board.dismissBanner();
-            settle();
+            runFor(400);
         }
     }
     std::fprintf(stderr, "pictures written to %s\n", qPrintable(folder));
@@ -367,6 +376,17 @@ void writePictures(const QString& folder)
 
 int main(int argc, char** argv)
 {
+    // A home of its own: the host controller's link certificate and settings
+    // never touch the user's.
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 2;
+    for (const auto& [name, sub] : {std::pair{"HOME", ""}, std::pair{"XDG_CONFIG_HOME", "/.config"},
+                                    std::pair{"XDG_DATA_HOME", "/.local/share"}, std::pair{"XDG_CACHE_HOME", "/.cache"}}) {
+        const QByteArray path = home.path().toUtf8() + sub;
+        QDir().mkpath(QString::fromUtf8(path));
+        qputenv(name, path);
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

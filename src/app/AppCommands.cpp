@@ -1,9 +1,16 @@
 #include "app/AppCommands.h"
 
+#include <QFile>
+
 #include "app/HostDashboardView.h"
 #include "host/HostController.h"
+#include "model/Clock.h"
+#include "model/Log.h"
+#include "model/MeetDocumentStore.h"
 #include "model/Settings.h"
 #include "model/Texts.h"
+#include "ui/CommandNotifications.h"
+#include "ui/CsvSave.h"
 #include "sessions/SessionFlowWindowController.h"
 #include "ui/Dialogs.h"
 #include "ui/ExternalUrls.h"
@@ -37,6 +44,58 @@ void AppCommands::newMeet()
             return;
     }
     ctx_.host.resetForNewMeet(localizedText(QStringLiteral("New Meet")), GymnasticsProgram::wag);
+}
+
+void AppCommands::saveProject()
+{
+    HostController& host = ctx_.host;
+    if (!host.isMeetRenamed()) {
+        host.postSystemNotice(localizedText(QStringLiteral("rename_meet_before_saving")));
+        return;
+    }
+    MeetDocument document = host.makeMeetDocument();
+    document.lastModified = Clock::nowDate();
+    MeetDocumentStore& store = MeetDocumentStore::shared();
+    // One naming rule for every project file: spaces and "/" become "_", and
+    // the file lands directly in the documents folder.
+    const QString path = store.projectPath(document.name);
+    if (QFile::exists(path)) {
+        const auto existing = store.load(path);
+        if (!existing || existing->id != document.id) {
+            const int choice = ctx_.dialogs.ask(
+                dialogParent_,
+                Question{localizedText(QStringLiteral("Replace the saved meet “%1”?")).arg(document.name),
+                         localizedText(QStringLiteral("A saved project of another meet has this name. Replacing it "
+                                                      "deletes that meet's saved file.")),
+                         {localizedText(QStringLiteral("Cancel")), localizedText(QStringLiteral("Replace"))}, 0, 0, 1});
+            if (choice != 1)
+                return;
+        }
+    }
+    if (const auto error = store.save(document, path)) {
+        logLine(QStringLiteral("❌ Save failed: ") + *error);
+        host.postSystemNotice(localizedText(QStringLiteral("Save Failed: ")) + *error);
+        return;
+    }
+    postCommandNotification(CommandNotification::projectSaved);
+    host.setActiveDocumentID(document.id);
+    host.postSystemNotice(localizedText(QStringLiteral("Project Saved")));
+}
+
+void AppCommands::exportAthletes()
+{
+    saveCSVWithPanel(ctx_.dialogs, ctx_.host, dialogParent_,
+                     QStringLiteral("corvexa-athletes-") + Clock::now().toLocalTime().toString(QStringLiteral("yyyy-MM-dd")) +
+                         QStringLiteral(".csv"),
+                     ctx_.host.makeAthletesCSV());
+}
+
+void AppCommands::exportScoreAudit()
+{
+    saveCSVWithPanel(ctx_.dialogs, ctx_.host, dialogParent_,
+                     QStringLiteral("corvexa-score-audit-") +
+                         Clock::now().toLocalTime().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".csv"),
+                     ctx_.host.makeScoreAuditCSV());
 }
 
 void AppCommands::createGroups()

@@ -21,6 +21,12 @@ public:
     // Starts a new meet ("End meet first" while live; asks first when the
     // meet holds athletes, since the roster, sessions and scores go).
     void newMeet();
+    // Saves the meet as a project in the documents folder (named after the
+    // meet; asks before replacing a saved file of another meet).
+    void saveProject();
+    // Save panels for the athlete list and the score audit as CSV.
+    void exportAthletes();
+    void exportScoreAudit();
     // Opens the session-flow window for the dashboard's host controller;
     // nothing before a dashboard was ever made.
     void createGroups();

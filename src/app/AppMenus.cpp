@@ -59,6 +59,9 @@ void installMenus(QMainWindow& window, AppContext& context, AppCommands& command
     QObject::connect(addCommand(file, QStringLiteral("action-new-meet"), QStringLiteral("New Meet"),
                                 QStringLiteral("folder.badge.plus"), QKeySequence::New),
                      &QAction::triggered, &commands, &AppCommands::newMeet);
+    QObject::connect(addCommand(file, QStringLiteral("action-save-project"), QStringLiteral("Save Project"),
+                                QStringLiteral("arrow.down.document"), QKeySequence::Save),
+                     &QAction::triggered, &commands, &AppCommands::saveProject);
     file->addSeparator();
     posts(addCommand(file, QStringLiteral("action-projects"), QStringLiteral("Projects"), QStringLiteral("book.and.wrench")),
           CommandNotification::openProject);
@@ -66,6 +69,12 @@ void installMenus(QMainWindow& window, AppContext& context, AppCommands& command
     posts(addCommand(file, QStringLiteral("action-import-csv"), QStringLiteral("Import CSV"),
                      QStringLiteral("square.and.arrow.down")),
           CommandNotification::importCSV);
+    QObject::connect(addCommand(file, QStringLiteral("action-export-athletes"), QStringLiteral("Export Athletes"),
+                                QStringLiteral("arrowshape.turn.up.left")),
+                     &QAction::triggered, &commands, &AppCommands::exportAthletes);
+    QObject::connect(addCommand(file, QStringLiteral("action-export-score-audit"), QStringLiteral("Export Score Audit"),
+                                QStringLiteral("arrowshape.turn.up.left.2")),
+                     &QAction::triggered, &commands, &AppCommands::exportScoreAudit);
     file->addSeparator();
     posts(addCommand(file, QStringLiteral("action-settings"), QStringLiteral("Settings"), QStringLiteral("gearshape")),
           CommandNotification::openSettings);

@@ -5,6 +5,10 @@
 #include "app/WindowFrame.h"
 #include "display/OfficialResultsView.h"
 #include "display/PublicTimerWindow.h"
+#include "roster/AgeDivisionsSetupView.h"
+#include "roster/CoachesPanelView.h"
+#include "roster/JudgesPanelView.h"
+#include "roster/ProAthleteFilterView.h"
 #include "printing/PrintPreviewWindow.h"
 #include "printing/ReportsCenterView.h"
 #include "sessions/SessionFlowWindowController.h"
@@ -25,20 +29,24 @@ void registerWindows(WindowRegistry& windows, AppContext& context)
 
     // The windows below get their views from the roster, sessions, display
     // and printing folders; each frame holds its title and size.
-    windows.add(QStringLiteral("pro-filters"),
-                [] { return new WindowFrame(QStringLiteral("Filters"), QSize(360, 520)); });
+    windows.add(QStringLiteral("pro-filters"), [&context] {
+        return new WindowFrame(QStringLiteral("Filters"), QSize(500, 600), new ProAthleteFilterView(context));
+    });
     windows.add(QStringLiteral("print-preview"), [&context] {
         return new WindowFrame(QStringLiteral("Print Preview"), QSize(940, 900), new PrintPreviewWindow(context));
     });
-    windows.add(QStringLiteral("coaches-panel"),
-                [] { return new WindowFrame(QStringLiteral("Coaches"), QSize(560, 520)); });
-    windows.add(QStringLiteral("age-divisions"),
-                [] { return new WindowFrame(QStringLiteral("Age Divisions"), QSize(900, 700)); });
+    windows.add(QStringLiteral("coaches-panel"), [&context] {
+        return new WindowFrame(QStringLiteral("Coaches"), QSize(560, 520), new CoachesPanelView(context));
+    });
+    windows.add(QStringLiteral("age-divisions"), [&context] {
+        return new WindowFrame(QStringLiteral("Age Divisions"), QSize(900, 700), new AgeDivisionsSetupView(context));
+    });
     windows.add(QStringLiteral("reports-center"), [&context] {
         return new WindowFrame(QStringLiteral("Reports Center"), QSize(900, 700), new ReportsCenterView(context));
     });
-    windows.add(QStringLiteral("judges-panel"),
-                [] { return new WindowFrame(QStringLiteral("Judges"), QSize(420, 500)); });
+    windows.add(QStringLiteral("judges-panel"), [&context] {
+        return new WindowFrame(QStringLiteral("Judges"), QSize(1040, 520), new JudgesPanelView(context));
+    });
     windows.add(QStringLiteral("public-timer"), [&context] { return new PublicTimerWindow(context.host); });
     // "session-flow": the session flow window, declared by its controller.
     SessionFlowWindowController::shared(context);

@@ -13,9 +13,16 @@
 
 #include <cmath>
 
+#include "app/EntryPanel.h"
+#include "app/HostHelpOverlay.h"
+#include "app/MeetControlView.h"
 #include "app/DashboardSessionSheets.h"
 #include "app/PanelCard.h"
+#include "app/ProjectPicker.h"
+#include "app/ResultsSheets.h"
 #include "app/ScratchFloatingPanel.h"
+#include "display/BroadcastWindowController.h"
+#include "host/MeetCoordinator.h"
 #include "host/HostController.h"
 #include "link/ConnectivityMonitor.h"
 #include "model/Json.h"
@@ -23,11 +30,14 @@
 #include "model/MeetDocumentStore.h"
 #include "model/NotificationCenter.h"
 #include "model/Texts.h"
+#include "results/HostScoreReviewView.h"
 #include "ui/CommandNotifications.h"
 #include "ui/FloatingPanelManager.h"
+#include "ui/LongPressDetector.h"
 #include "ui/MacSplitView.h"
 #include "ui/NoticeCard.h"
 #include "ui/SymbolIcon.h"
+#include "ui/ViewSlots.h"
 #include "ui/WindowRegistry.h"
 
 namespace corvexa {
@@ -77,6 +87,17 @@ QString rectText(const std::optional<QRect>& r)
 
 } // namespace
 
+template <class Request>
+QWidget* HostDashboardView::lentView(const QString& slot, const Request& request, const QString& objectName)
+{
+    QWidget* view = ctx_.windows.makeView(slot, request);
+    if (!view)
+        view = new QWidget;
+    if (view->objectName().isEmpty())
+        view->setObjectName(objectName);
+    return view;
+}
+
 HostController* activeHostController()
 {
     return activeHost().data();
@@ -86,30 +107,29 @@ HostDashboardView::HostDashboardView(AppContext& context, QWidget* parent)
     : QWidget(parent)
     , ctx_(context)
     , host_(context.host)
-    , projects_(MeetDocumentStore::shared().loadAll())
+    , projects_(MeetDocumentStore::shared().listAll())
 {
     setObjectName(QStringLiteral("host-dashboard"));
     activeHost() = &host_;
 
-    // The panels' contents are filled in by their own views.
-    auto* entryPanel = new QWidget;
-    entryPanel->setObjectName(QStringLiteral("entry-panel"));
-    auto* gymnastsSetup = new QWidget;
-    gymnastsSetup->setObjectName(QStringLiteral("gymnasts-setup-container"));
+    // The panels' contents: the entry panel is ours; the others are lent by
+    // their folders through the registry's view slots (empty until then).
+    entryPanel_ = new EntryPanel(ctx_);
+    QWidget* gymnastsSetup = lentView(ViewSlot::gymnastsSetup,
+                                      GymnastsSetupRequest{[this](const Athlete& a) { setEditingAthlete(a); }},
+                                      QStringLiteral("gymnasts-setup-container"));
     auto* meetColumn = new QWidget;
     auto* meetColumnLayout = new QVBoxLayout(meetColumn);
     meetColumnLayout->setContentsMargins(0, 0, 0, 0);
     meetColumnLayout->setSpacing(3);
-    auto* meetControl = new QWidget;
-    meetControl->setObjectName(QStringLiteral("meet-control-view"));
-    auto* scoreReview = new QWidget;
-    scoreReview->setObjectName(QStringLiteral("score-review-view"));
-    meetColumnLayout->addWidget(meetControl, 1);
+    meetControl_ = new MeetControlView(ctx_);
+    auto* scoreReview = new HostScoreReviewView(host_, ctx_.settings);
+    meetColumnLayout->addWidget(meetControl_, 0);
     meetColumnLayout->addWidget(scoreReview, 1);
-    auto* judgeAssignment = new QWidget;
-    judgeAssignment->setObjectName(QStringLiteral("judge-assignment-view"));
+    QWidget* judgeAssignment =
+        lentView(ViewSlot::judgeAssignment, PlainViewRequest{}, QStringLiteral("judge-assignment-view"));
 
-    auto* setupCard = new PanelCard(ctx_.settings, QStringLiteral("setup"), makeSetupHeader(), entryPanel);
+    auto* setupCard = new PanelCard(ctx_.settings, QStringLiteral("setup"), makeSetupHeader(), entryPanel_);
     auto* gymnastsCard =
         new PanelCard(ctx_.settings, QStringLiteral("gymnasts_setup"), makeGymnastsHeader(), gymnastsSetup);
     auto* meetCard = new PanelCard(ctx_.settings, QStringLiteral("meet_control"), makeToolbar(), meetColumn);
@@ -151,16 +171,40 @@ HostDashboardView::HostDashboardView(AppContext& context, QWidget* parent)
     band->addWidget(notice_);
     band->addStretch(1);
 
+    coordinator_ = new MeetCoordinator(host_, this);
+    // The public display window follows the host's display switch: on opens
+    // it, off closes it, and closing it by hand turns the switch off.
+    broadcast_ = new BroadcastWindowController(this);
+    followDisplaySwitch(host_, *broadcast_);
+    connect(&ctx_.panels, &FloatingPanelManager::showProjectPickerChanged, this,
+            [this] { QTimer::singleShot(0, this, &HostDashboardView::presentProjectPicker); });
+
     connect(&host_, &HostController::meetChanged, this, &HostDashboardView::scheduleRefresh);
     connect(&host_, &HostController::isDemoModeChanged, this, &HostDashboardView::scheduleRefresh);
     connect(&host_, &HostController::systemNoticeChanged, this, &HostDashboardView::refresh);
     observeCommands();
+    new ResultsSheets(*this, ctx_);
+    // A rectangle measured while a step shows moves its ring.
+    connect(this, &HostDashboardView::frameStored, this, [this] {
+        if (helpOverlay_)
+            updateHelpOverlay();
+    });
     new DashboardSessionSheets(*this, ctx_);
     applyLayout();
     refresh();
 }
 
-HostDashboardView::~HostDashboardView() = default;
+HostDashboardView::~HostDashboardView()
+{
+    // The sheets belong to the window; the picker and the views act on us.
+    for (QDialog* sheet : {static_cast<QDialog*>(projectPicker_.data()), itemSheet_.data(), editorSheet_.data(),
+                           settingsSheet_.data(), noInternetAlert_.data()}) {
+        if (sheet) {
+            sheet->disconnect(this);
+            delete sheet;
+        }
+    }
+}
 
 // ---- Header controls --------------------------------------------------------
 
@@ -174,6 +218,11 @@ QWidget* HostDashboardView::makeSetupHeader()
     connect(setupFocus_, &QToolButton::clicked, this, &HostDashboardView::toggleSetupFocus);
     help_ = headerButton(QStringLiteral("help-button"), QStringLiteral("questionmark.circle"), QStringLiteral("Help"));
     connect(help_, &QToolButton::clicked, this, [this] { setHelpStep(HostHelpStep::importAthletes); });
+    // Held 2 s on an empty roster: the demo meet.
+    connect(new LongPressDetector(help_), &LongPressDetector::longPressed, this, [this] {
+        if (host_.athletes().isEmpty())
+            host_.startDemoMode();
+    });
     layout->addWidget(setupFocus_);
     layout->addStretch(1);
     layout->addWidget(help_);
@@ -290,9 +339,17 @@ void HostDashboardView::observeCommands()
 
 // ---- State -------------------------------------------------------------------
 
+QList<MeetDocument> HostDashboardView::projects() const
+{
+    QList<MeetDocument> documents;
+    for (const auto& entry : projects_)
+        documents.push_back(entry.document);
+    return documents;
+}
+
 void HostDashboardView::reloadProjects()
 {
-    projects_ = MeetDocumentStore::shared().loadAll();
+    projects_ = MeetDocumentStore::shared().listAll();
     Q_EMIT projectsChanged();
 }
 
@@ -300,6 +357,7 @@ void HostDashboardView::setActiveSheet(const std::optional<DashboardSheet>& shee
 {
     activeSheet_ = sheet;
     Q_EMIT activeSheetChanged();
+    QTimer::singleShot(0, this, &HostDashboardView::presentItemSheet);
 }
 
 void HostDashboardView::showSheet(DashboardSheetKind kind)
@@ -311,6 +369,7 @@ void HostDashboardView::setEditingAthlete(const std::optional<Athlete>& athlete)
 {
     editingAthlete_ = athlete;
     Q_EMIT editingAthleteChanged();
+    QTimer::singleShot(0, this, &HostDashboardView::presentEditorSheet);
 }
 
 void HostDashboardView::setErrorMessage(const std::optional<QString>& message)
@@ -329,8 +388,36 @@ void HostDashboardView::setHelpStep(std::optional<HostHelpStep> step)
     }
     helpStep_ = step;
     Q_EMIT helpStepChanged();
+    updateHelpOverlay();
     if (hasAppeared_)
         reportFrames();
+}
+
+HostHelpOverlay* HostDashboardView::helpOverlay() const
+{
+    return helpOverlay_;
+}
+
+void HostDashboardView::updateHelpOverlay()
+{
+    if (!helpStep_) {
+        if (helpOverlay_) {
+            helpOverlay_->hide();
+            helpOverlay_->deleteLater();
+            helpOverlay_ = nullptr;
+        }
+        return;
+    }
+    const auto target = helpTargetFrame(*helpStep_);
+    const std::optional<QRectF> targetF = target ? std::optional<QRectF>(QRectF(*target)) : std::nullopt;
+    if (!helpOverlay_) {
+        helpOverlay_ = new HostHelpOverlay(*helpStep_, targetF, [this] { advanceHelpStep(); }, this);
+        helpOverlay_->setGeometry(rect());
+        helpOverlay_->show();
+    } else {
+        helpOverlay_->setStep(*helpStep_, targetF);
+    }
+    helpOverlay_->raise();
 }
 
 void HostDashboardView::advanceHelpStep()
@@ -403,18 +490,23 @@ void HostDashboardView::setIsImportingCSV(bool value)
 {
     isImportingCSV_ = value;
     Q_EMIT isImportingCSVChanged();
+    if (value)
+        QTimer::singleShot(0, this, &HostDashboardView::presentImportChooser);
 }
 
 void HostDashboardView::setShowSettings(bool value)
 {
     showSettings_ = value;
     Q_EMIT showSettingsChanged();
+    QTimer::singleShot(0, this, &HostDashboardView::presentSettingsSheet);
 }
 
 void HostDashboardView::setShowConfirm(bool value)
 {
     showConfirm_ = value;
     Q_EMIT showConfirmChanged();
+    if (value)
+        QTimer::singleShot(0, this, &HostDashboardView::presentConfirm);
 }
 
 QString HostDashboardView::meetButtonTitle() const
@@ -588,6 +680,8 @@ void HostDashboardView::placeOverlays()
         scratch_->setGeometry(QRect(centre + scratch_->offset() + scratch_->dragOffset(), size));
         scratch_->raise();
     }
+    if (helpOverlay_) // above everything, the notice included
+        helpOverlay_->raise();
 }
 
 void HostDashboardView::showEvent(QShowEvent* event)
@@ -596,16 +690,20 @@ void HostDashboardView::showEvent(QShowEvent* event)
     if (!hasAppeared_) {
         hasAppeared_ = true;
         connectivity_ = new ConnectivityMonitor(this);
+        followConnectivity();
         reportFrames();
         storeFrameNextTurn(HelpFrame::assignJudgesButton, card(QStringLiteral("judges"))->titleLabel());
         storeFrameNextTurn(HelpFrame::startMeetButton, meetButton_);
     }
+    QTimer::singleShot(0, this, &HostDashboardView::checkForUnfinishedMeet);
     placeOverlays();
 }
 
 void HostDashboardView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    if (helpOverlay_)
+        helpOverlay_->setGeometry(rect());
     placeOverlays();
 }
 

@@ -10,6 +10,7 @@
 // command never goes unheard; "openHelpOverlay" and the help button first
 // return to the split layout, where every tour target is on screen.
 
+#include <QDialog>
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -20,7 +21,10 @@
 
 #include "app/DashboardState.h"
 #include "model/MeetDocument.h"
+#include "model/MeetDocumentStore.h"
+#include "model/MeetSnapshot.h"
 #include "ui/AppContext.h"
+#include "ui/ViewSlots.h"
 
 class QGraphicsOpacityEffect;
 class QLabel;
@@ -29,7 +33,13 @@ class QToolButton;
 
 namespace corvexa {
 
+class BroadcastWindowController;
 class ConnectivityMonitor;
+class EntryPanel;
+class HostHelpOverlay;
+class MeetControlView;
+class MeetCoordinator;
+class ProjectPicker;
 class MacSplitView;
 class NoticeCard;
 class PanelCard;
@@ -45,7 +55,9 @@ public:
     ~HostDashboardView() override;
 
     // ---- State -------------------------------------------------------------
-    const QList<MeetDocument>& projects() const { return projects_; }
+    // The saved projects, each with the file it was read from.
+    QList<MeetDocument> projects() const;
+    const QList<MeetDocumentStore::StoredDocument>& projectEntries() const { return projects_; }
     void reloadProjects();
 
     const std::optional<DashboardSheet>& activeSheet() const { return activeSheet_; }
@@ -62,6 +74,8 @@ public:
     void setHelpStep(std::optional<HostHelpStep> step);
     // The next step; after the last the tour ends.
     void advanceHelpStep();
+    // The tour's overlay while a step shows.
+    HostHelpOverlay* helpOverlay() const;
     // The rectangle the tour points at for a step, with its fallbacks.
     std::optional<QRect> helpTargetFrame(HostHelpStep step) const;
 
@@ -82,6 +96,41 @@ public:
     void setShowSettings(bool value);
     bool showConfirm() const { return showConfirm_; }
     void setShowConfirm(bool value);
+    const std::optional<QString>& importErrorMessage() const { return importErrorMessage_; }
+    void setImportErrorMessage(const std::optional<QString>& message);
+    bool showImportWarning() const { return showImportWarning_; }
+    void setShowImportWarning(bool value);
+    const QString& importWarningMessage() const { return importWarningMessage_; }
+    void setImportWarningMessage(const QString& message) { importWarningMessage_ = message; }
+    bool showResumeAlert() const { return showResumeAlert_; }
+    const std::optional<MeetSnapshot>& pendingSnapshot() const { return pendingSnapshot_; }
+    bool showNoInternetAlert() const { return showNoInternetAlert_; }
+    void setShowNoInternetAlert(bool value);
+
+    // ---- Sheets and alerts ---------------------------------------------------
+    // The item sheet, the athlete editor, the settings sheet and the project
+    // picker while they are up (none otherwise).
+    QDialog* itemSheetWindow() const { return itemSheet_; }
+    QDialog* editorSheetWindow() const { return editorSheet_; }
+    QDialog* settingsSheetWindow() const { return settingsSheet_; }
+    QDialog* projectPickerWindow() const;
+    QDialog* noInternetAlertWindow() const { return noInternetAlert_; }
+
+    // Starts (setup) or ends (live) the meet; nothing in the other phases.
+    void confirmStartOrEndMeet();
+    // The offer to resume a live meet left behind by the last run: checked
+    // one turn after the dashboard first appears (and on later appearances
+    // while no offer is open).
+    void checkForUnfinishedMeet();
+    void resumeLastMeet();
+    void discardLastMeet();
+    // The CSV file chooser's answer: a file, none (closed), or an error text.
+    void handleImporterResult(const std::optional<QString>& file, const std::optional<QString>& error = std::nullopt);
+    // Reads the athlete CSV file and replaces the roster (refused while live).
+    void importAthletesCSV(const QString& path);
+    // Hands the edited athlete to the host; a refusal is shown over the
+    // editor, which stays open.
+    void saveEditedAthlete(const Athlete& athlete);
 
     // "START MEET", "END MEET", "MEET COMPLETED" or "MEET LOCKED" by phase.
     QString meetButtonTitle() const;
@@ -97,9 +146,15 @@ public:
     void reportFrames(bool judgesOnly = false);
 
     PanelCard* card(const QString& titleKey) const;
+    EntryPanel* entryPanel() const { return entryPanel_; }
+    MeetControlView* meetControl() const { return meetControl_; }
     // Whether a network path exists; made with the dashboard's first
     // appearance and kept while the dashboard lives (none before).
     ConnectivityMonitor* connectivity() const { return connectivity_; }
+    // The active-event follower, held while the dashboard lives.
+    MeetCoordinator& coordinator() const { return *coordinator_; }
+    // The public display window that follows the host's display switch.
+    BroadcastWindowController& broadcastWindow() const { return *broadcast_; }
 
 Q_SIGNALS:
     void projectsChanged();
@@ -113,6 +168,10 @@ Q_SIGNALS:
     void isImportingCSVChanged();
     void showSettingsChanged();
     void showConfirmChanged();
+    void importErrorMessageChanged();
+    void showImportWarningChanged();
+    void showResumeAlertChanged();
+    void showNoInternetAlertChanged();
     void frameStored(corvexa::HelpFrame target);
 
 protected:
@@ -120,6 +179,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // A view lent through the registry's slot, or an empty holder.
+    template <class Request>
+    QWidget* lentView(const QString& slot, const Request& request, const QString& objectName);
     QWidget* makeSetupHeader();
     QWidget* makeGymnastsHeader();
     QWidget* makeToolbar();
@@ -129,12 +191,26 @@ private:
     void refresh();
     void placeOverlays();
     void storeFrameNextTurn(HelpFrame target, QWidget* widget);
+    // Sheets and alerts follow their state one event-loop turn after it changes.
+    void presentItemSheet();
+    void presentEditorSheet();
+    void presentSettingsSheet();
+    void presentProjectPicker();
+    void presentConfirm();
+    void presentImportChooser();
+    void presentImportWarning();
+    void presentResumeAlert();
+    void presentNoInternetAlert();
+    void presentError(const QString& title, const QString& text, QWidget* over);
+    QDialog* makeItemSheet(const DashboardSheet& sheet);
+    void followConnectivity();
+    void updateHelpOverlay();
     static QRect windowRect(const QWidget* widget);
 
     AppContext& ctx_;
     HostController& host_;
 
-    QList<MeetDocument> projects_;
+    QList<MeetDocumentStore::StoredDocument> projects_;
     std::optional<DashboardSheet> activeSheet_;
     std::optional<Athlete> editingAthlete_;
     std::optional<QString> errorMessage_;
@@ -147,10 +223,18 @@ private:
     bool isImportingCSV_ = false;
     bool showSettings_ = false;
     bool showConfirm_ = false;
+    std::optional<QString> importErrorMessage_;
+    bool showImportWarning_ = false;
+    QString importWarningMessage_;
+    bool showResumeAlert_ = false;
+    std::optional<MeetSnapshot> pendingSnapshot_;
+    bool showNoInternetAlert_ = false;
     QHash<HelpFrame, QRect> frames_;
     bool hasAppeared_ = false;
     bool refreshQueued_ = false;
 
+    EntryPanel* entryPanel_ = nullptr;
+    MeetControlView* meetControl_ = nullptr;
     MacSplitView* grid_ = nullptr;
     MacSplitView* setupArea_ = nullptr;
     MacSplitView* meetArea_ = nullptr;
@@ -169,6 +253,15 @@ private:
     QGraphicsOpacityEffect* noticeOpacity_ = nullptr;
     QPointer<ScratchFloatingPanel> scratch_;
     ConnectivityMonitor* connectivity_ = nullptr;
+    QPointer<QDialog> itemSheet_;
+    QString itemSheetIdentity_;
+    QPointer<QDialog> editorSheet_;
+    QPointer<QDialog> settingsSheet_;
+    QPointer<QDialog> noInternetAlert_;
+    QPointer<ProjectPicker> projectPicker_;
+    QPointer<HostHelpOverlay> helpOverlay_;
+    BroadcastWindowController* broadcast_ = nullptr;
+    MeetCoordinator* coordinator_ = nullptr;
 };
 
 } // namespace corvexa

@@ -12,6 +12,7 @@
 
 #include "host/HostController.h"
 #include "model/Texts.h"
+#include "ui/LongPressDetector.h"
 #include "ui/SymbolIcon.h"
 
 namespace corvexa {
@@ -60,6 +61,11 @@ ScratchFloatingPanel::ScratchFloatingPanel(HostController& host, QWidget* parent
     column->addWidget(scratch_);
 
     connect(close_, &QToolButton::clicked, this, &ScratchFloatingPanel::closeRequested);
+    // Held 2 s on the title with an empty roster: the demo meet.
+    connect(new LongPressDetector(title_), &LongPressDetector::longPressed, this, [this] {
+        if (host_.athletes().isEmpty())
+            host_.startDemoMode();
+    });
     connect(scratch_, &QPushButton::clicked, this, &ScratchFloatingPanel::applyScratches);
     connect(field_, &QLineEdit::returnPressed, this, &ScratchFloatingPanel::applyScratches);
     connect(field_, &QLineEdit::textChanged, this, [this](const QString& text) {

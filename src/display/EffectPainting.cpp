@@ -202,6 +202,44 @@ const Sprite& sparkSprite(QRgb color, qreal dpr)
     return *cache.insert(key, sprite);
 }
 
+// A confetti piece of the largest size, 12 wide and 1.6 × 12 high, with its
+// shadow (black at 0.33, blur 3) around it, drawn at twice the device scale
+// so that scaling it down keeps its edges crisp.
+constexpr double kConfettiSpriteWidth = 12;
+
+const Sprite& confettiSprite(QRgb color, qreal dpr)
+{
+    static QHash<SpriteKey, Sprite> cache;
+    const SpriteKey key = spriteKey(int(kConfettiSpriteWidth), dpr, color);
+    auto it = cache.find(key);
+    if (it != cache.end())
+        return *it;
+    constexpr double blur = 3;
+    Sprite sprite;
+    sprite.margin = 2 * blur;
+    const double w = kConfettiSpriteWidth;
+    const double h = 1.6 * kConfettiSpriteWidth;
+    const qreal scale = 2 * dpr;
+    const QSize pixels(int(std::ceil((w + 2 * sprite.margin) * scale)), int(std::ceil((h + 2 * sprite.margin) * scale)));
+    const QRectF piece(sprite.margin, sprite.margin, w, h);
+    QImage shadow(pixels, QImage::Format_ARGB32_Premultiplied);
+    shadow.fill(Qt::transparent);
+    {
+        QPainter p(&shadow);
+        p.scale(scale, scale);
+        p.fillRect(piece, QColor(0, 0, 0, 84));
+    }
+    blurImage(shadow, int(std::lround(blur * scale)));
+    sprite.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    sprite.image.fill(Qt::transparent);
+    QPainter p(&sprite.image);
+    p.drawImage(QPointF(0, 0), shadow);
+    p.scale(scale, scale);
+    p.fillRect(piece, QColor::fromRgba(color));
+    p.end();
+    return *cache.insert(key, sprite);
+}
+
 qreal painterDpr(const QPainter& painter)
 {
     return painter.device() ? painter.device()->devicePixelRatio() : 1.0;
@@ -219,24 +257,28 @@ void drawSprite(QPainter& painter, const Sprite& sprite, QPointF centre, double 
 
 void paintConfetti(QPainter& painter, const ConfettiSimulation& confetti)
 {
+    // Each piece is its colour's sprite, scaled to the piece and rotated
+    // about its centre. Antialiased filling of 160 small rotated shapes costs
+    // several milliseconds a frame; a filtered sprite with a clear border
+    // gives the same soft edge in a fraction of that.
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    const QColor shadow(0, 0, 0, 40);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const qreal dpr = painterDpr(painter);
     const QTransform base = painter.transform();
     for (const ConfettiPiece& piece : confetti.pieces()) {
         if (piece.opacity <= 0)
             continue;
+        const Sprite& sprite = confettiSprite(piece.color.rgba(), dpr);
+        const double scale = piece.size / kConfettiSpriteWidth;
+        const double w = (kConfettiSpriteWidth + 2 * sprite.margin) * scale;
+        const double h = (1.6 * kConfettiSpriteWidth + 2 * sprite.margin) * scale;
         QTransform transform;
         transform.translate(piece.position.x(), piece.position.y());
         transform.rotate(piece.rotation);
         painter.setTransform(transform * base);
         painter.setOpacity(piece.opacity);
-        const double w = piece.size;
-        const double h = 1.6 * piece.size;
-        // A soft edge of shadow around the piece, then the piece.
-        painter.fillRect(QRectF(-w / 2 - 1.5, -h / 2 - 1.5, w + 3, h + 3), shadow);
-        painter.fillRect(QRectF(-w / 2, -h / 2, w, h), piece.color);
+        painter.drawImage(QRectF(-w / 2, -h / 2, w, h), sprite.image);
     }
     painter.restore();
 }

@@ -46,31 +46,31 @@ HostController::HostController(const Meet& meet, EventType currentEvent, const H
                                const HostDurations& durations, QObject* parent)
     : QObject(parent)
     , durations_(durations)
+    , judgeSync_(durations.judgeSyncSpacingMs)
 {
-    // 1. Flags from the user defaults.
+    // Flags from the user defaults.
     rememberJudgeDevices_ = Settings::boolValue(QStringLiteral("rememberJudgeDevices"), false);
     const bool meetWasLive = Settings::boolValue(QStringLiteral("meetWasLiveOnLastLaunch"), false);
-    // 2. The meet.
     meet_ = meet;
-    // 3. The host transport, listening at once.
+    // The host transport, listening at once.
     mcManager_ = std::make_unique<HostMCManager>(linkOptions);
-    // 4. The position of the host's event.
+    // The position of the host's event (the first when the meet lacks it).
     currentEventIndex_ = std::max<int>(0, int(meet_.events.indexOf(currentEvent)));
-    // 5, 6. Position and board in the phase setup, whatever the meet's phase.
+    // Position and board start in the phase setup, whatever the meet's phase.
     currentState_ = CurrentState{};
     BroadcastState board;
     board.meetName = meet_.name;
     board.phase = MeetPhase::setup;
     broadcastState_ = board;
-    // 7. The link's notifications.
+    // The link's notifications.
     registerObservers();
-    // 8.
     logLine(QStringLiteral("🧠 HostController INIT"));
-    // 9. The application's end. Its becoming inactive is connected by the
+    // The application's end. Its becoming inactive is connected by the
     // application, which knows the GUI (see appWillResignActive).
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &HostController::appWillTerminate);
-    // 10. A restore may follow: send nothing yet.
+    // While a restore may follow, the judges are told nothing yet: the board
+    // they would get could be replaced by the restored meet's.
     bool waitForRestore = meetWasLive;
     if (!waitForRestore && !restoreBlockedForThisLaunch_) {
         const MeetSnapshotManager manager;
@@ -81,16 +81,22 @@ HostController::HostController(const Meet& meet, EventType currentEvent, const H
         logLine(QStringLiteral("🧠 Host waiting for possible restore"));
     else
         sendToAllConnected(broadcastMessage(meet_.id, *broadcastState_));
-    // 11. The log-only check of a recoverable meet.
+    // A short while later, a line in the log when a snapshot waits for the director.
     QTimer::singleShot(durations_.recoverableCheckMs, this, [this] { checkRecoverableMeet(); });
-    // 12. Remembered judge devices (only while remembering is on).
+    // Remembered judge devices (only while remembering is on).
     if (rememberJudgeDevices_)
         restoreRememberedJudges();
-    // 13. The heartbeat, after the work already queued.
+    // The heartbeat, after the work already queued.
     QTimer::singleShot(0, this, [this] { startHeartbeat(); });
 }
 
 HostController::~HostController() = default;
+
+void HostController::setDurations(const HostDurations& durations)
+{
+    durations_ = durations;
+    judgeSync_.setSpacingMs(durations.judgeSyncSpacingMs);
+}
 
 QList<EventType> HostController::scoringEvents() const
 {

@@ -48,6 +48,9 @@
 #include <optional>
 
 #include "host/HostDurations.h"
+#include "host/JudgeSyncQueue.h"
+#include "host/ReleasedQueues.h"
+#include "host/ScoreBook.h"
 #include "link/HostLinkServer.h"
 #include "model/AgeDivision.h"
 #include "model/AgeDivisionTemplate.h"
@@ -84,12 +87,6 @@ class HostMCManager;
 class ResultsPublishing;
 enum class PublicUploadState;
 struct NetworkMessage;
-
-// A judge score held while a restore may follow, with the meet it was sent for.
-struct HeldScore {
-    QUuid meetID;
-    ScoreLog entry;
-};
 
 // A division that holds more athletes than the director asked for.
 struct AgeDivisionSplitSuggestion {
@@ -205,7 +202,7 @@ public:
     void setAthletes(const QList<Athlete>& value);
     const QList<PaymentRecord>& payments() const { return payments_; }
     void setPayments(const QList<PaymentRecord>& value);
-    const QList<ScoreLog>& scoreLogs() const { return scoreLogs_; }
+    const QList<ScoreLog>& scoreLogs() const { return scoreBook_.logs(); }
     void setScoreLogs(const QList<ScoreLog>& value);
     const std::optional<QString>& waitingForJudges() const { return waitingForJudges_; }
     void setWaitingForJudges(const std::optional<QString>& value);
@@ -220,24 +217,27 @@ public:
     HostMCManager& mcManager() const { return *mcManager_; }
     bool isReadyToSync() const { return isReadyToSync_; }
     const QHash<QString, Date>& lastHelloAtByDevice() const { return lastHelloAtByDevice_; }
-    const QSet<QUuid>& processedScoreIDs() const { return processedScoreIDs_; }
-    const QList<HeldScore>& scoresQueuedDuringRestore() const { return scoresQueuedDuringRestore_; }
+    const ScoreBook& scoreBook() const { return scoreBook_; }
+    const QSet<QUuid>& processedScoreIDs() const { return scoreBook_.processedIDs(); }
+    const QList<HeldScore>& scoresQueuedDuringRestore() const { return scoreBook_.held(); }
     const QHash<EventType, QList<RankedAthlete>>& demoCachedResults() const { return demoCachedResults_; }
     bool isRestoringMeet() const { return isRestoringMeet_; }
     bool isRecoveringFromCrash() const { return isRecoveringFromCrash_; }
     bool isApplyingCriticalChange() const { return isApplyingCriticalChange_; }
     std::optional<QUuid> activeMeetID() const { return activeMeetID_; }
-    const QHash<EventType, QSet<QUuid>>& releasedAthleteIDsByEvent() const { return releasedAthleteIDsByEvent_; }
+    const ReleasedQueues& releasedQueues() const { return releasedQueues_; }
+    const QHash<EventType, QSet<QUuid>>& releasedAthleteIDsByEvent() const { return releasedQueues_.byEvent(); }
     bool meetResumedAfterCrash() const { return meetResumedAfterCrash_; }
-    const QSet<QString>& judgesPendingFullSync() const { return judgesPendingFullSync_; }
-    const QSet<QString>& judgesSyncInProgress() const { return judgesSyncInProgress_; }
+    const JudgeSyncQueue& judgeSync() const { return judgeSync_; }
+    const QSet<QString>& judgesPendingFullSync() const { return judgeSync_.pending(); }
+    const QSet<QString>& judgesSyncInProgress() const { return judgeSync_.inProgress(); }
     bool hasPendingAutosave() const { return !autosaveWorkItem_.isNull() && autosaveWorkItem_->isActive(); }
     const QString& rememberedAssignmentsKey() const { return rememberedAssignmentsKey_; }
     int currentIndex() const { return currentIndex_; }
     const QTimer* heartbeatTimer() const { return heartbeatTimer_.data(); }
     // This controller's delays; a change applies to the delays started after it.
     const HostDurations& durations() const { return durations_; }
-    void setDurations(const HostDurations& durations) { durations_ = durations; }
+    void setDurations(const HostDurations& durations);
 
     // ---- Scoring events -----------------------------------------------------
     // The meet's events without allAround and unassigned, in the meet's order
@@ -284,6 +284,9 @@ public:
     void assignJudgeToEvent(const ConnectedJudge& judge, const QString& label, EventType event);
     void setJudgeLabel(const QUuid& judgeID, const QString& label);
     void removeJudge(const ConnectedJudge& judge);
+    // Whether `record` is the device `given` stands for: the same device code,
+    // or, for a device without one, the same record.
+    static bool isSameJudgeDevice(const ConnectedJudge& record, const ConnectedJudge& given);
     int onlineJudges(EventType event) const;
     void sendMeetMode(bool judgeSelectsGymnast);
 
@@ -342,16 +345,15 @@ public:
     void rebuildFinalResults();
 
     // ---- Score storage ---------------------------------------------------------
-    // The outcome of storing one judge entry; the dispatcher chooses its reply from it.
-    enum ScoreStoreOutcome { ScoreStored = 0, ScoreDuplicate = 1, ScoreDeferred = 2, ScoreIgnored = 3 };
-    int storeScore(const ScoreLog& entry);
+    // Stores one judge entry; the dispatcher chooses its reply from the outcome.
+    ScoreOutcome storeScore(const ScoreLog& entry);
     bool isSessionOrMeetCompleted(const ScoreLog& entry, const Athlete& athlete) const;
     bool hasTwoJudgeScores(const QUuid& athleteID, EventType event) const;
     // Replays the scores held while a restore was pending that were sent for
     // the restored meet, and drops the others; no judge is answered.
     void flushQueuedScores();
     // Stores a neutral deduction, replacing the earlier one: stored or ignored.
-    int recordDeduction(const ScoreLog& entry);
+    ScoreOutcome recordDeduction(const ScoreLog& entry);
 
     // ---- Host corrections and scratches -------------------------------------------
     void hostCorrectScore(const ScoreIssue& issue);
@@ -373,12 +375,14 @@ public:
     void postSystemNotice(const QString& message);
     void scheduleProgramChange(GymnasticsProgram program);
     void changeProgram(GymnasticsProgram program);
-    static QList<QPair<QString, QList<QUuid>>> releasedQueuesForSnapshot(const QHash<EventType, QSet<QUuid>>& queues);
 
     // ---- Age divisions -------------------------------------------------------------
     void applyDivisionTemplate(AgeDivisionTemplate divisionTemplate);
     void recomputeAgeCategories();
     QList<AgeDivisionSplitSuggestion> divisionSplitSuggestions(int threshold) const;
+    // Switches the first division with this id on or off, in place; the
+    // athletes' categories stay as they are.
+    void setAgeDivisionActive(const QUuid& divisionID, bool isActive);
     QString ageCategory(const Athlete& athlete) const;
     void autoApplyTemplates();
     void makeAutoDivisions();
@@ -575,7 +579,7 @@ Q_SIGNALS:
     void publicUploadStatesChanged();
 
 private:
-    int storeScore(const ScoreLog& entry, int retry);
+    ScoreOutcome storeScore(const ScoreLog& entry, int retry);
     // The cases of the dispatcher that carry scores.
     void handleScoreMessage(const QUuid& meetID, const ScoreLog& entry, const Peer& peer);
     void handleScoreCorrected(const ScoreLog& entry);
@@ -631,7 +635,6 @@ private:
     QList<AgeDivision> ageDivisions_;
     QList<Athlete> athletes_;
     QList<PaymentRecord> payments_;
-    QList<ScoreLog> scoreLogs_;
     std::optional<QString> waitingForJudges_;
     bool judgeSelectionMode_ = false;
     QList<FinalResult> historicalResults_;
@@ -644,17 +647,16 @@ private:
     QHash<QString, PublicUploadState> publicUploadStates_;
     bool isReadyToSync_ = false;
     QHash<QString, Date> lastHelloAtByDevice_;
-    QSet<QUuid> processedScoreIDs_;
-    QList<HeldScore> scoresQueuedDuringRestore_;
+    // The score logs with their rules.
+    ScoreBook scoreBook_;
     QHash<EventType, QList<RankedAthlete>> demoCachedResults_;
     bool isRestoringMeet_ = false;
     bool isRecoveringFromCrash_ = false;
     bool isApplyingCriticalChange_ = false;
     std::optional<QUuid> activeMeetID_;
-    QHash<EventType, QSet<QUuid>> releasedAthleteIDsByEvent_;
+    ReleasedQueues releasedQueues_;
     bool meetResumedAfterCrash_ = false;
-    QSet<QString> judgesPendingFullSync_;
-    QSet<QString> judgesSyncInProgress_;
+    JudgeSyncQueue judgeSync_;
     QPointer<QTimer> autosaveWorkItem_;
     QString rememberedAssignmentsKey_ = QStringLiteral("rememberedJudgeAssignments");
     int currentIndex_ = 0;

@@ -1,5 +1,5 @@
-// Loading a new roster, the host's notice banner, the switch of the meet's
-// program, and the released queues in the form the snapshot stores.
+// Loading a new roster, the host's notice banner and the switch of the
+// meet's program.
 
 #include "host/HostController.h"
 
@@ -12,7 +12,7 @@ namespace corvexa {
 
 void HostController::loadAthletes(const QList<Athlete>& athletes)
 {
-    releasedAthleteIDsByEvent_.clear();
+    releasedQueues_.clear();
     QList<Athlete> roster = athletes;
     for (Athlete& athlete : roster)
         if (athlete.federationID)
@@ -82,14 +82,6 @@ void HostController::changeProgram(GymnasticsProgram program)
     board.phase = current.phase;
     setBroadcastState(board);
     scheduleAutosave(QStringLiteral("programChanged"));
-}
-
-QList<QPair<QString, QList<QUuid>>> HostController::releasedQueuesForSnapshot(const QHash<EventType, QSet<QUuid>>& queues)
-{
-    QList<QPair<QString, QList<QUuid>>> pairs;
-    for (auto it = queues.cbegin(); it != queues.cend(); ++it)
-        pairs.push_back({rawValue(it.key()), QList<QUuid>(it.value().cbegin(), it.value().cend())});
-    return pairs;
 }
 
 } // namespace corvexa

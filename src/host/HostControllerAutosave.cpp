@@ -74,7 +74,7 @@ HostController::SnapshotWrite HostController::autosave(const QString& reason)
         return SnapshotWrite::failed;
     }
     logItems(QStringLiteral("💾 Autosaved snapshot:"), reason, QStringLiteral("| athletes:"),
-             QString::number(athletes_.size()), QStringLiteral("| scores:"), QString::number(scoreLogs_.size()));
+             QString::number(athletes_.size()), QStringLiteral("| scores:"), QString::number(scoreLogs().size()));
     return SnapshotWrite::written;
 }
 

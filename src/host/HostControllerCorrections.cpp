@@ -16,14 +16,14 @@ namespace corvexa {
 
 void HostController::hostCorrectScore(const ScoreIssue& issue)
 {
-    const HostCorrection correction = HostCorrection::of(issue, scoreLogs_);
+    const HostCorrection correction = HostCorrection::of(issue, scoreBook_.logs());
     if (correction.outcome == HostCorrection::Outcome::notActedOn)
         return;
     if (correction.outcome == HostCorrection::Outcome::scoreNotFound) {
         logLine(QStringLiteral("❌ Score not found for correction"));
         return;
     }
-    scoreLogs_[correction.index] = correction.entry;
+    scoreBook_.replace(correction.entry);
     Q_EMIT scoreLogsChanged();
     logItems(QStringLiteral("✏️ Host corrected score:"), QString::number(*correction.entry.correctedValue));
     sendToAllConnected(scoreCorrectedMessage(meet_.id, correction.entry));
@@ -45,7 +45,7 @@ void HostController::toggleScratch(int bib)
 
     const ScoreLog marker = ScoreLog::scratchMarker(athlete->id, QHostInfo::localHostName(), activeSessionID_);
     Q_EMIT athletesChanged();
-    scoreLogs_.push_back(marker);
+    scoreBook_.append(marker);
     Q_EMIT scoreLogsChanged();
     logLine(nowScratched ? QStringLiteral("✅ Athlete scratched + logged") : QStringLiteral("✅ Scratch removed + logged"));
     scheduleAutosave(QStringLiteral("updateSession"));

@@ -158,7 +158,7 @@ void HostController::makeDemoScoreLogs()
         setActiveSessionID(sessions_.isEmpty() ? std::nullopt : std::optional<QUuid>(sessions_.first().id));
     if (!activeSessionID_)
         return;
-    QList<ScoreLog> logs = scoreLogs_;
+    QList<ScoreLog> logs = scoreLogs();
     const Date now = Clock::nowDate();
     for (const Athlete& athlete : athletes_) {
         for (EventType event : sortedEvents(athlete.events)) {

@@ -76,6 +76,17 @@ QList<AgeDivisionSplitSuggestion> HostController::divisionSplitSuggestions(int t
     return suggestions;
 }
 
+void HostController::setAgeDivisionActive(const QUuid& divisionID, bool isActive)
+{
+    for (AgeDivision& division : ageDivisions_) {
+        if (division.id == divisionID) {
+            division.isActive = isActive;
+            Q_EMIT ageDivisionsChanged();
+            return;
+        }
+    }
+}
+
 QString HostController::ageCategory(const Athlete& athlete) const
 {
     if (!athlete.age)

@@ -63,14 +63,12 @@ void HostController::loadDocument(const MeetDocument& document)
     }
     // 8 to 10.
     setScoreLogs(document.confirmedScores);
-    processedScoreIDs_.clear();
-    for (const ScoreLog& log : scoreLogs_)
-        processedScoreIDs_.insert(log.id);
+    scoreBook_.markLogsProcessed();
     setPayments(document.payments);
     rebuildFinalResultsFromLogs();
     // The host's position and the released queues belong to the loaded meet,
     // so judges are never synced with the previous meet's name or queues.
-    releasedAthleteIDsByEvent_.clear();
+    releasedQueues_.clear();
     seedMissingReleasedQueues();
     const EventType event = hostEventForWorkingGroups();
     CurrentState current;

@@ -20,7 +20,7 @@ QString HostController::makeScoreAuditCSV() const
     sources.location = meet_.location;
     sources.judges = meet_.judges;
     sources.athletes = athletes_;
-    sources.logs = scoreLogs_;
+    sources.logs = scoreLogs();
     sources.generatedAt = Clock::now();
     sources.hostName = QSysInfo::machineHostName();
     sources.timeZone = QTimeZone::systemTimeZone();

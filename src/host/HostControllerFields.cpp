@@ -151,7 +151,7 @@ void HostController::setPayments(const QList<PaymentRecord>& value)
 
 void HostController::setScoreLogs(const QList<ScoreLog>& value)
 {
-    scoreLogs_ = value;
+    scoreBook_.setLogs(value);
     Q_EMIT scoreLogsChanged();
 }
 

@@ -45,7 +45,7 @@ void HostController::publishAthleteScoreToBoard(const QUuid& athleteID, EventTyp
         logLine(QStringLiteral("⚠️ publishAthleteScoreToBoard — athlete not found"));
         return;
     }
-    const std::optional<double> final = computeFinalScore(athleteID, event, scoreLogs_);
+    const std::optional<double> final = computeFinalScore(athleteID, event, scoreLogs());
     if (!final) {
         logLine(QStringLiteral("⏳ publishAthleteScoreToBoard — not enough judge scores yet"));
         return;
@@ -79,7 +79,7 @@ void HostController::submitFinal(const Athlete& athlete, EventType event, double
     score.neutralDeduction = deduction;
     score.finalScore = finalScore;
     score.isFinal = true;
-    for (const ScoreLog& log : scoreLogs_)
+    for (const ScoreLog& log : scoreLogs())
         if (log.athleteID == athlete.id && log.apparatus == event && log.isCorrected) {
             score.correctedBy = log.correctedBy;
             break;
@@ -128,7 +128,7 @@ bool HostController::hasFinalizedResult(const QUuid& athleteID, EventType event)
 
 double HostController::neutralDeductionTotal(const QUuid& athleteID, EventType event) const
 {
-    return neutralDeductionFor(athleteID, event, scoreLogs_);
+    return neutralDeductionFor(athleteID, event, scoreLogs());
 }
 
 void HostController::sendBroadcastBanner(const QString& message, AudienceEffect effect, double duration)

@@ -71,7 +71,7 @@ void HostController::assignAthleteToEvent(const QUuid& athleteID, EventType even
     if (!isApparatusEvent(event))
         return;
     if (hasNoActiveSession())
-        releasedAthleteIDsByEvent_[event].insert(athleteID);
+        releasedQueues_.append(event, {athleteID});
     logLine(QStringLiteral("✅ Triggering syncAthletes after data ready for ") + rawValue(event));
     syncAthletes(event);
 }

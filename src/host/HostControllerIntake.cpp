@@ -37,14 +37,11 @@ void HostController::handleScoreMessage(const QUuid& meetID, const ScoreLog& ent
 {
     if (meetID != meet_.id) {
         if (isRestorePending()) {
-            const bool queued = std::any_of(scoresQueuedDuringRestore_.cbegin(), scoresQueuedDuringRestore_.cend(),
-                                            [&](const HeldScore& s) { return s.entry.id == entry.id; });
-            if (queued)
+            if (!scoreBook_.hold(meetID, entry))
                 return;
-            scoresQueuedDuringRestore_.push_back({meetID, entry});
             logItems(QStringLiteral("⏳ Score queued until restore completes:"), uuidText(entry.id));
             logLine(QStringLiteral("🛡️ restore pending window active: true"));
-            logItems(QStringLiteral("📦 queued scores count:"), QString::number(scoresQueuedDuringRestore_.size()));
+            logItems(QStringLiteral("📦 queued scores count:"), QString::number(scoreBook_.held().size()));
             return;
         }
         logItems(QStringLiteral("⛔️ Score ignored — wrong meet:"), uuidText(meetID), QStringLiteral("expected:"),
@@ -54,15 +51,16 @@ void HostController::handleScoreMessage(const QUuid& meetID, const ScoreLog& ent
     if (!deviceMatchesPeer(entry.deviceID, peer, "score"))
         return;
 
-    const int outcome = entry.kind == ScoreEntryKind::neutralDeduction ? recordDeduction(entry) : storeScore(entry);
-    if (outcome == ScoreStored) {
+    const ScoreOutcome outcome =
+        entry.kind == ScoreEntryKind::neutralDeduction ? recordDeduction(entry) : storeScore(entry);
+    if (outcome == ScoreOutcome::stored) {
         // Echo first, the snapshot second, the acknowledgement last.
         sendToAllConnected(scoreMessage(meet_.id, entry));
         if (autosave(QStringLiteral("scoreAcceptedBeforeAck")) == SnapshotWrite::failed) {
             logItems(QStringLiteral("❌ scoreAck withheld — snapshot not written:"), uuidText(entry.id));
             return;
         }
-    } else if (outcome == ScoreDuplicate) {
+    } else if (outcome == ScoreOutcome::duplicate) {
         // The judge resends what it was never told is safe. When the entry is
         // not in a written snapshot yet (the last write failed, or it was
         // stored by a retry or a replay that only asked for a debounced
@@ -79,20 +77,13 @@ void HostController::handleScoreMessage(const QUuid& meetID, const ScoreLog& ent
 
 void HostController::handleScoreCorrected(const ScoreLog& entry)
 {
-    const auto stored = std::find_if(scoreLogs_.begin(), scoreLogs_.end(), [&](const ScoreLog& s) { return s.id == entry.id; });
-    if (stored == scoreLogs_.end()) {
+    const std::optional<ScoreLog> corrected = scoreBook_.applyCorrection(entry);
+    if (!corrected) {
         logLine(QStringLiteral("⚠️ scoreCorrected recibido sin original — ignorado para evitar duplicados"));
         return;
     }
-    stored->correctedValue = entry.correctedValue;
-    stored->correctedAt = entry.correctedAt;
-    stored->isCorrected = entry.isCorrected;
-    stored->correctedBy = entry.correctedBy;
-    stored->correctedByRole = entry.correctedByRole;
-    if (entry.correctionReason && !entry.correctionReason->isEmpty())
-        stored->correctionReason = entry.correctionReason;
-    const QUuid athleteID = stored->athleteID;
-    const EventType event = stored->apparatus;
+    const QUuid athleteID = corrected->athleteID;
+    const EventType event = corrected->apparatus;
     Q_EMIT scoreLogsChanged();
     // A changed entry reaches the snapshot like every other change of the logs.
     scheduleAutosave(QStringLiteral("updateSession"));
@@ -120,22 +111,16 @@ void HostController::handleUpdateFinalResult(const QUuid& athleteID, EventType e
     Q_EMIT finalResultsChanged();
 }
 
-int HostController::recordDeduction(const ScoreLog& entry)
+ScoreOutcome HostController::recordDeduction(const ScoreLog& entry)
 {
     const auto athlete = std::find_if(athletes_.cbegin(), athletes_.cend(),
                                       [&](const Athlete& a) { return a.id == entry.athleteID; });
-    if (athlete != athletes_.cend() && isSessionOrMeetCompleted(entry, *athlete)) {
-        logLine(QStringLiteral("⛔️ Deduction ignored — session or meet completed"));
-        return ScoreIgnored;
-    }
-    scoreLogs_.removeIf([&](const ScoreLog& s) {
-        return s.kind == ScoreEntryKind::neutralDeduction && s.athleteID == entry.athleteID && s.apparatus == entry.apparatus;
-    });
-    scoreLogs_.push_back(entry);
+    const bool completed = athlete != athletes_.cend() && isSessionOrMeetCompleted(entry, *athlete);
+    if (scoreBook_.storeDeduction(entry, completed) != ScoreOutcome::stored)
+        return ScoreOutcome::ignored;
     Q_EMIT scoreLogsChanged();
-    logItems(QStringLiteral("🟡 Deduction replaced:"), QString::number(entry.value));
     scheduleAutosave(QStringLiteral("updateSession"));
-    return ScoreStored;
+    return ScoreOutcome::stored;
 }
 
 } // namespace corvexa

@@ -158,7 +158,7 @@ void HostController::handlePeerConnected(const Peer& peer)
         logItems(QStringLiteral("🟡 Peer connected — esperando judgeHello:"), peer.displayName);
         return;
     }
-    judgesPendingFullSync_.insert(*code);
+    judgeSync_.add(*code);
     if (isHostReady())
         logItems(QStringLiteral("🟡 Peer connected — waiting for judgeHello:"), *code);
     else
@@ -177,7 +177,7 @@ void HostController::handlePeerDisconnected(const Peer& peer)
     judge.peerID.reset();
     judge.isOnline = false;
     if (judge.deviceCode && !judge.deviceCode->isEmpty() && isReadyToSync_)
-        judgesPendingFullSync_.insert(*judge.deviceCode);
+        judgeSync_.add(*judge.deviceCode);
     const QString code = judge.deviceCode.value_or(QStringLiteral("?"));
     Q_EMIT connectedJudgesChanged();
     logItems(QStringLiteral("⚠️ Judge transport dropped:"), code);
@@ -194,14 +194,14 @@ void HostController::handleJudgeHello(const QString& deviceCode, const Peer& pee
     upsertJudgeSlot(deviceCode, peer);
     refreshJudgeRoster();
     if (!isHostReady()) {
-        judgesPendingFullSync_.insert(deviceCode);
+        judgeSync_.add(deviceCode);
         logItems(QStringLiteral("⏸️ judgeHello pending until host ready:"), deviceCode);
         return;
     }
     if (fullSyncJudge(deviceCode)) {
-        judgesPendingFullSync_.remove(deviceCode);
+        judgeSync_.remove(deviceCode);
     } else {
-        judgesPendingFullSync_.insert(deviceCode);
+        judgeSync_.add(deviceCode);
         logItems(QStringLiteral("⏳ judgeHello — sync deferred (peer not ready):"), deviceCode);
     }
 }

@@ -41,7 +41,7 @@ void HostController::startMeet()
     // 7, 8.
     meet_.phase = MeetPhase::live;
     Q_EMIT meetChanged();
-    releasedAthleteIDsByEvent_.clear();
+    releasedQueues_.clear();
     // 9. Every working group goes on its event; a group without one takes the host's.
     const QList<PersistentGroup> groups = persistentGroups_;
     for (const PersistentGroup& group : groups) {
@@ -102,10 +102,10 @@ void HostController::endMeet()
     setWaitingForJudges(std::nullopt);
     setLastScoredApparatus(std::nullopt);
     setActiveSessionID(std::nullopt);
-    releasedAthleteIDsByEvent_.clear();
+    releasedQueues_.clear();
     meetResumedAfterCrash_ = false;
-    judgesPendingFullSync_.clear();
-    scoresQueuedDuringRestore_.clear();
+    judgeSync_.clear();
+    scoreBook_.clearHeld();
     // 8 to 11.
     sendToAllConnected(broadcastMessage(meet_.id, board));
     Settings::setValue(kMeetWasLiveKey, false);
@@ -144,7 +144,7 @@ void HostController::resetForNewMeet(const QString& meetName, GymnasticsProgram 
     setHistoricalResults({});
     setPayments({});
     demoCachedResults_.clear();
-    releasedAthleteIDsByEvent_.clear();
+    releasedQueues_.clear();
     setActiveSessionID(std::nullopt);
     setWaitingForJudges(std::nullopt);
     setLastScoredApparatus(std::nullopt);

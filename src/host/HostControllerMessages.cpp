@@ -109,7 +109,7 @@ void HostController::handleMessage(const NetworkMessage& message, const Peer& pe
         // A report names the entry it is about; that entry's device must be the sender.
         const ScoreIssue& issue = message.get<message::ScoreIssue>()->issue;
         if (issue.originalScoreID)
-            for (const ScoreLog& log : scoreLogs_)
+            for (const ScoreLog& log : scoreLogs())
                 if (log.id == *issue.originalScoreID) {
                     if (!deviceMatchesPeer(log.deviceID, peer, "scoreIssue"))
                         return;

@@ -38,7 +38,7 @@ bool isEdited(const ScoreLog& log)
 PublicEventResults HostController::makePublicResultRows(EventType event) const
 {
     QSet<QUuid> edited;
-    for (const ScoreLog& log : scoreLogs_)
+    for (const ScoreLog& log : scoreLogs())
         if (log.apparatus == event && isEdited(log))
             edited.insert(log.athleteID);
 

@@ -11,7 +11,7 @@ namespace corvexa {
 
 QList<Athlete> HostController::releasedAthletes(EventType event) const
 {
-    QSet<QUuid> released = releasedAthleteIDsByEvent_.value(event);
+    QSet<QUuid> released = releasedQueues_.queue(event);
     if (released.isEmpty() && hasNoActiveSession()) {
         for (const Athlete& athlete : athletes_)
             if (!athlete.isScratched && athlete.events.contains(event))
@@ -99,8 +99,7 @@ void HostController::pushReleasedQueues(const std::optional<Peer>& peer)
             return;
         }
     }
-    for (EventType event : sortedEvents(QSet<EventType>(releasedAthleteIDsByEvent_.keyBegin(),
-                                                        releasedAthleteIDsByEvent_.keyEnd())))
+    for (EventType event : releasedQueues_.events())
         sendReleasedQueue(event);
 }
 
@@ -131,7 +130,7 @@ void HostController::notifyJudgesOfRotation(EventType event)
 {
     sendReleasedQueue(event);
     logItems(QStringLiteral("📡 Rotation notify judges for"), rawValue(event), QStringLiteral("| queue:"),
-             QString::number(releasedAthleteIDsByEvent_.value(event).size()));
+             QString::number(releasedQueues_.queue(event).size()));
 }
 
 void HostController::withdrawAthleteFromEvent(const QUuid& athleteID, EventType event)
@@ -142,11 +141,7 @@ void HostController::withdrawAthleteFromEvent(const QUuid& athleteID, EventType 
         return;
     athlete->events.remove(event);
     Q_EMIT athletesChanged();
-    if (auto queue = releasedAthleteIDsByEvent_.find(event); queue != releasedAthleteIDsByEvent_.end()) {
-        queue->remove(athleteID);
-        if (queue->isEmpty())
-            releasedAthleteIDsByEvent_.erase(queue);
-    }
+    releasedQueues_.withdraw(athleteID, event);
     sendReleasedQueue(event);
 }
 

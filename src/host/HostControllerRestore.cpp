@@ -44,11 +44,11 @@ void HostController::resumeFromSnapshot()
 
 void HostController::applySnapshot(const MeetSnapshot& snapshot)
 {
-    // 1, 2.
+    // Scores that arrive meanwhile are held, and no judge is synced, until the restore is done.
     isRestoringMeet_ = true;
     isReadyToSync_ = false;
     restoreReleasedQueues(snapshot.releasedAthleteQueues);
-    // 3 to 7: the meet and the restored phase.
+    // The meet, its position and its board, all in the phase the board last showed.
     Meet meet = snapshot.meet;
     activeMeetID_ = meet.id;
     const MeetPhase phase = snapshot.broadcastState ? snapshot.broadcastState->phase : snapshot.currentState.phase;
@@ -62,7 +62,7 @@ void HostController::applySnapshot(const MeetSnapshot& snapshot)
     }
     meet.phase = phase;
     setMeet(meet);
-    // 8. The rest of the snapshot.
+    // The rest of the snapshot; every restored entry counts as processed.
     setAthletes(snapshot.athletes);
     setScoreLogs(snapshot.scoreLogs);
     setFinalResults(snapshot.finalResults);
@@ -70,12 +70,10 @@ void HostController::applySnapshot(const MeetSnapshot& snapshot)
     setCurrentEventIndex(snapshot.currentEventIndex);
     setSessions(snapshot.sessions);
     setActiveSessionID(snapshot.activeSessionID);
-    processedScoreIDs_.clear();
-    for (const ScoreLog& log : scoreLogs_)
-        processedScoreIDs_.insert(log.id);
-    // 9.
+    scoreBook_.markLogsProcessed();
     stabilizeLiveRouting();
-    // 10 to 15: the judge devices.
+    // The judge devices: restored records keep a live device's peer, and the
+    // remembered and live devices that the snapshot lacks are merged in.
     const QHash<QString, QList<EventType>> remembered = loadRememberedAssignments();
     refreshJudgeRoster();
     QHash<QString, ConnectedJudge> liveByCode;
@@ -88,48 +86,44 @@ void HostController::applySnapshot(const MeetSnapshot& snapshot)
     setConnectedJudges(restored);
     mergeJudgesIntoRestore(liveByCode, remembered);
     refreshJudgeRoster();
-    // 16. Every known device waits for a full sync.
+    // Every known device waits for a full sync.
     for (const ConnectedJudge& judge : connectedJudges_)
         if (judge.deviceCode && !judge.deviceCode->isEmpty())
-            judgesPendingFullSync_.insert(*judge.deviceCode);
+            judgeSync_.add(*judge.deviceCode);
     for (auto it = remembered.cbegin(); it != remembered.cend(); ++it)
         if (!it.key().isEmpty())
-            judgesPendingFullSync_.insert(it.key());
-    // 17.
+            judgeSync_.add(it.key());
     logItems(QStringLiteral("📦 Restored athletes:"), QString::number(athletes_.size()));
-    logItems(QStringLiteral("📊 Restored scores:"), QString::number(scoreLogs_.size()));
+    logItems(QStringLiteral("📊 Restored scores:"), QString::number(scoreLogs().size()));
     logItems(QStringLiteral("🎯 Restored phase:"), rawValue(meet_.phase));
     logItems(QStringLiteral("📦 Restored sessions:"), QString::number(sessions_.size()));
     logItems(QStringLiteral("📦 Restored activeSessionID:"),
              activeSessionID_ ? uuidText(*activeSessionID_) : QStringLiteral("nil"));
-    logItems(QStringLiteral("📦 Restored released queues:"), QString::number(releasedAthleteIDsByEvent_.size()));
+    logItems(QStringLiteral("📦 Restored released queues:"), QString::number(releasedQueues_.size()));
     for (const MeetSession& session : sessions_)
         logItems(QStringLiteral("📦 Session:"), session.name, QStringLiteral("| athletes:"),
                  QString::number(session.athleteIDs.size()), QStringLiteral("| status:"), rawValue(session.status));
-    // 18.
     isRestoringMeet_ = false;
     isReadyToSync_ = true;
     meetResumedAfterCrash_ = true;
-    // 19, 20.
+    // The scores held meanwhile are stored now, then the results follow the logs.
     flushQueuedScores();
     rebuildFinalResults();
-    // 21 to 23.
+    // The judges hear that the meet goes on, and each waiting device is synced in turn.
     refreshJudgeRoster();
     sendMeetResumed();
     syncPendingJudgesSerially();
-    // 24, 25.
     if (connectedPeers().isEmpty())
         logLine(QStringLiteral("⚠️ Restore finished but no judges connected — waiting for reconnect to deliver sync"));
-    QStringList pending(judgesPendingFullSync_.begin(), judgesPendingFullSync_.end());
-    pending.sort();
+    const QStringList pending = judgeSync_.pendingInOrder();
     logItems(QStringLiteral("✅ Restore finished — host ready | judges:"), QString::number(connectedJudges_.size()),
-             QStringLiteral("| scoreLogs:"), QString::number(scoreLogs_.size()), QStringLiteral("| processedScoreIDs:"),
-             QString::number(processedScoreIDs_.size()), QStringLiteral("| finalResults:"),
+             QStringLiteral("| scoreLogs:"), QString::number(scoreLogs().size()), QStringLiteral("| processedScoreIDs:"),
+             QString::number(scoreBook_.processedIDs().size()), QStringLiteral("| finalResults:"),
              QString::number(finalResults_.size()), QStringLiteral("| released queues:"),
-             QString::number(releasedAthleteIDsByEvent_.size()), QStringLiteral("| pending sync:"),
+             QString::number(releasedQueues_.size()), QStringLiteral("| pending sync:"),
              QStringLiteral("[") + pending.join(QStringLiteral(", ")) + QStringLiteral("]"));
     logLine(QStringLiteral("🛡️ restore pending window active: false"));
-    logItems(QStringLiteral("📦 queued scores count:"), QString::number(scoresQueuedDuringRestore_.size()));
+    logItems(QStringLiteral("📦 queued scores count:"), QString::number(scoreBook_.held().size()));
 }
 
 void HostController::mergeJudgesIntoRestore(const QHash<QString, ConnectedJudge>& liveByCode,
@@ -210,7 +204,7 @@ void HostController::rebuildFinalResultsFromLogs()
         for (EventType event : meet_.events) {
             if (event == EventType::unassigned)
                 continue;
-            const double score = computeFinalScore(athlete.id, event, scoreLogs_).value_or(0);
+            const double score = computeFinalScore(athlete.id, event, scoreLogs()).value_or(0);
             if (score <= 0)
                 continue;
             FinalResult result;
@@ -220,7 +214,7 @@ void HostController::rebuildFinalResultsFromLogs()
             result.finalScore = score;
             result.timestamp = Clock::nowDate();
             result.sessionID = sessionID;
-            result.neutralDeduction = neutralDeductionFor(athlete.id, event, scoreLogs_);
+            result.neutralDeduction = neutralDeductionFor(athlete.id, event, scoreLogs());
             result.isFinalized = finalized.value(key(athlete.id, event), false);
             rebuilt.push_back(result);
         }

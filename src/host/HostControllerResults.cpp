@@ -128,21 +128,21 @@ QList<ResultRow> HostController::applySessionNames(const QList<ResultRow>& rows)
 QList<ResultRow> HostController::fullMeetResultRows()
 {
     const QList<EventType> events = scoringEvents();
-    if (scoreLogs_.isEmpty() && isDemoMode_) {
+    if (scoreLogs().isEmpty() && isDemoMode_) {
         QList<ResultRow> rows;
         for (EventType event : events)
             for (const RankedAthlete& pair : eventResults(event))
                 rows.push_back(demoRow(pair, event, sessionNameForAthlete(pair.athlete.id)));
         return rows;
     }
-    return applySessionNames(buildResultRows(athletes_, scoreLogs_, meet_.name, events));
+    return applySessionNames(buildResultRows(athletes_, scoreLogs(), meet_.name, events));
 }
 
 QList<ResultRow> HostController::sessionResultRows(const MeetSession& session)
 {
     const QSet<QUuid> members(session.athleteIDs.cbegin(), session.athleteIDs.cend());
     const QList<EventType> events = scoringEvents();
-    if (scoreLogs_.isEmpty() && isDemoMode_) {
+    if (scoreLogs().isEmpty() && isDemoMode_) {
         QList<ResultRow> rows;
         for (EventType event : events)
             for (const RankedAthlete& pair : eventResults(event))
@@ -162,7 +162,7 @@ QList<ResultRow> HostController::sessionResultRows(const MeetSession& session)
 QList<ScoreLog> HostController::scoreLogsForSession(const MeetSession& session) const
 {
     QList<ScoreLog> stamped;
-    for (const ScoreLog& log : scoreLogs_)
+    for (const ScoreLog& log : scoreLogs())
         if (log.sessionID == session.id)
             stamped.push_back(log);
     if (!stamped.isEmpty())
@@ -175,7 +175,7 @@ QList<ScoreLog> HostController::scoreLogsForSession(const MeetSession& session) 
         known.insert(s.id);
     const QSet<QUuid> members(session.athleteIDs.cbegin(), session.athleteIDs.cend());
     QList<ScoreLog> unstamped;
-    for (const ScoreLog& log : scoreLogs_)
+    for (const ScoreLog& log : scoreLogs())
         if (members.contains(log.athleteID) && !known.contains(log.sessionID))
             unstamped.push_back(log);
     return unstamped;
@@ -206,7 +206,7 @@ bool HostController::compareResultRows(const ResultRow& a, const ResultRow& b) c
 
 QList<ScoreLog> HostController::sessionScoreLogs() const
 {
-    QList<ScoreLog> logs = scoreLogs_;
+    QList<ScoreLog> logs = scoreLogs();
     std::stable_sort(logs.begin(), logs.end(),
                      [](const ScoreLog& a, const ScoreLog& b) { return a.submittedAt < b.submittedAt; });
     const std::optional<MeetSession> session = activeSession();
@@ -224,7 +224,7 @@ QList<ScoreLog> HostController::sessionScoreLogs() const
 
 QList<RankedAthlete> HostController::athleteEventScores(EventType event) const
 {
-    const QHash<AthleteEventKey, QList<ScoreLog>> byAthlete = groupLogsByAthleteEvent(scoreLogs_);
+    const QHash<AthleteEventKey, QList<ScoreLog>> byAthlete = groupLogsByAthleteEvent(scoreLogs());
     QList<RankedAthlete> pairs;
     for (const Athlete& athlete : athletes_) {
         if (!athlete.events.contains(event))
@@ -263,7 +263,7 @@ QList<RankedAthlete> HostController::eventResults(EventType event)
 
 QList<RankedAthlete> HostController::rankAthletesForEvent(EventType event) const
 {
-    const QHash<AthleteEventKey, QList<ScoreLog>> byAthlete = groupLogsByAthleteEvent(scoreLogs_);
+    const QHash<AthleteEventKey, QList<ScoreLog>> byAthlete = groupLogsByAthleteEvent(scoreLogs());
     QList<RankedAthlete> pairs;
     for (const Athlete& athlete : athletes_) {
         const double score = computeFinalScore(athlete.id, event, byAthlete.value({athlete.id, event})).value_or(0.0);
@@ -276,7 +276,7 @@ QList<RankedAthlete> HostController::rankAthletesForEvent(EventType event) const
 
 QList<RankedAthlete> HostController::allAroundRanking(const std::optional<MeetSession>& session) const
 {
-    return corvexa::allAroundRanking(RankingSources{athletes_, finalResults_, scoreLogs_, scoringEvents()}, session);
+    return corvexa::allAroundRanking(RankingSources{athletes_, finalResults_, scoreLogs(), scoringEvents()}, session);
 }
 
 QMap<QString, QList<RankedAthlete>>

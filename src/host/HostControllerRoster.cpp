@@ -68,13 +68,22 @@ void HostController::applyRememberedEvent(qsizetype index)
     Q_EMIT connectedJudgesChanged();
 }
 
+bool HostController::isSameJudgeDevice(const ConnectedJudge& record, const ConnectedJudge& given)
+{
+    // Records with one device code are one device; a device without a code
+    // is only ever its own record.
+    if (given.deviceCode && !given.deviceCode->isEmpty())
+        return record.deviceCode == given.deviceCode;
+    return record.id == given.id;
+}
+
 void HostController::assignJudgeToEvent(const ConnectedJudge& judgeArgument, const QString& label, EventType event)
 {
     // A copy: the caller may hand in an element of the roster, which changes below.
     const ConnectedJudge given = judgeArgument;
     const auto findIndex = [&]() -> qsizetype {
         for (qsizetype i = 0; i < connectedJudges_.size(); ++i)
-            if (connectedJudges_.at(i).deviceCode == given.deviceCode)
+            if (isSameJudgeDevice(connectedJudges_.at(i), given))
                 return i;
         return -1;
     };
@@ -124,8 +133,9 @@ void HostController::setJudgeLabel(const QUuid& judgeID, const QString& label)
 void HostController::removeJudge(const ConnectedJudge& judge)
 {
     // A copy: the caller may hand in an element of the roster.
-    const std::optional<QString> code = judge.deviceCode;
-    connectedJudges_.removeIf([&](const ConnectedJudge& j) { return j.deviceCode == code; });
+    const ConnectedJudge given = judge;
+    const std::optional<QString> code = given.deviceCode;
+    connectedJudges_.removeIf([&](const ConnectedJudge& j) { return isSameJudgeDevice(j, given); });
     Q_EMIT connectedJudgesChanged();
     logItems(QStringLiteral("🗑️ Judge permanently removed:"), code.value_or(QStringLiteral("?")));
 }

@@ -58,9 +58,7 @@ void HostController::appendReleasedQueue(const QUuid& groupID, EventType event)
         logItems(QStringLiteral("⚠️ No athletes to append for"), rawValue(event));
         return;
     }
-    QSet<QUuid>& queue = releasedAthleteIDsByEvent_[event];
-    for (const QUuid& id : released)
-        queue.insert(id);
+    releasedQueues_.append(event, released);
     sendReleasedQueue(event);
     logItems(QStringLiteral("📦 Queue appended to ") + rawValue(event) + QStringLiteral(":"),
              QString::number(released.size()));
@@ -69,7 +67,7 @@ void HostController::appendReleasedQueue(const QUuid& groupID, EventType event)
 bool HostController::hasTwoJudgeScores(const QUuid& athleteID, EventType event) const
 {
     QSet<QString> judges;
-    for (const ScoreLog& log : scoreLogs_)
+    for (const ScoreLog& log : scoreLogs())
         if (log.kind == ScoreEntryKind::normal && log.athleteID == athleteID && log.apparatus == event)
             judges.insert(log.judgeIdentityKey());
     return judges.size() >= 2;

@@ -97,13 +97,7 @@ void HostController::trimReleasedQueuesToActiveSession()
     const std::optional<QSet<QUuid>> scope = activeSessionAthleteIDs();
     if (!scope)
         return;
-    for (auto it = releasedAthleteIDsByEvent_.begin(); it != releasedAthleteIDsByEvent_.end();) {
-        it.value().intersect(*scope);
-        if (it.value().isEmpty())
-            it = releasedAthleteIDsByEvent_.erase(it);
-        else
-            ++it;
-    }
+    releasedQueues_.trim(*scope);
 }
 
 void HostController::seedMissingReleasedQueues()
@@ -114,8 +108,7 @@ void HostController::seedMissingReleasedQueues()
         if (isApparatusEvent(group.currentEvent) && !groupEvents.contains(group.currentEvent))
             groupEvents.push_back(group.currentEvent);
     for (EventType event : groupEvents) {
-        const auto existing = releasedAthleteIDsByEvent_.constFind(event);
-        if (existing != releasedAthleteIDsByEvent_.constEnd() && !existing->isEmpty())
+        if (releasedQueues_.isReleased(event))
             continue;
         QSet<QUuid> kept;
         for (const PersistentGroup& group : persistentGroups_) {
@@ -131,8 +124,7 @@ void HostController::seedMissingReleasedQueues()
                 kept.insert(id);
             }
         }
-        if (!kept.isEmpty())
-            releasedAthleteIDsByEvent_[event] = kept;
+        releasedQueues_.seed(event, kept);
     }
 }
 
@@ -155,14 +147,7 @@ void HostController::stabilizeLiveRouting()
 
 void HostController::restoreReleasedQueues(const QMap<QString, QList<QUuid>>& queues)
 {
-    QHash<EventType, QSet<QUuid>> restored;
-    for (auto it = queues.cbegin(); it != queues.cend(); ++it) {
-        const std::optional<EventType> event = fromRaw<EventType>(it.key());
-        if (!event)
-            continue;
-        restored[*event] = QSet<QUuid>(it.value().begin(), it.value().end());
-    }
-    releasedAthleteIDsByEvent_ = restored;
+    releasedQueues_ = ReleasedQueues::fromSnapshot(queues);
 }
 
 ConnectedJudge HostController::restoredConnectedJudge(const ConnectedJudgeSnapshot& snapshot,
@@ -203,13 +188,13 @@ MeetSnapshot HostController::makeSnapshot() const
     snapshot.currentState = currentState_;
     snapshot.broadcastState = broadcastState_;
     snapshot.athletes = athletes_;
-    snapshot.scoreLogs = scoreLogs_;
+    snapshot.scoreLogs = scoreLogs();
     snapshot.finalResults = finalResults_;
     snapshot.persistentGroups = persistentGroups_;
     snapshot.currentEventIndex = currentEventIndex_;
     for (const ConnectedJudge& judge : connectedJudges_)
         snapshot.judges.push_back(ConnectedJudgeSnapshot::of(judge, now));
-    for (const auto& [event, ids] : releasedQueuesForSnapshot(releasedAthleteIDsByEvent_))
+    for (const auto& [event, ids] : releasedQueues_.forSnapshot())
         snapshot.releasedAthleteQueues.insert(event, ids);
     snapshot.sessions = sessions_;
     snapshot.activeSessionID = activeSessionID_;

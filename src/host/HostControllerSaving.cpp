@@ -35,7 +35,7 @@ MeetDocument HostController::makeMeetDocument() const
     document.coaches = meet_.coaches;
     document.groups = persistentGroups_;
     document.sessions = sessions_;
-    document.confirmedScores = scoreLogs_;
+    document.confirmedScores = scoreLogs();
     document.payments = payments_;
     document.documentVersion = MeetDocument::kCurrentVersion;
     // The meet's place, dates and federation, so a reopened meet keeps them.

@@ -1,6 +1,8 @@
-// Score storage: one judge entry stored, reported as a duplicate, deferred
-// (held during a restore, or retried while its athlete is not loaded) or
-// ignored; and the replay of the entries held while a restore was pending.
+// Score storage: what the host knows of one judge entry goes to the score
+// book, which stores it, reports a duplicate, holds it during a restore or
+// ignores it; the host retries an entry whose athlete is not loaded yet and
+// makes a stored entry's athlete current. Also the replay of the entries held
+// while a restore was pending.
 
 #include "host/HostController.h"
 
@@ -42,121 +44,73 @@ bool HostController::isSessionOrMeetCompleted(const ScoreLog& entry, const Athle
     return inCompleted && !inActive;
 }
 
-int HostController::storeScore(const ScoreLog& entry)
+ScoreOutcome HostController::storeScore(const ScoreLog& entry)
 {
     return storeScore(entry, 0);
 }
 
-int HostController::storeScore(const ScoreLog& entry, int retry)
+ScoreOutcome HostController::storeScore(const ScoreLog& entry, int retry)
 {
-    // 1. Held while a restore is applied.
+    // While a restore is applied, entries wait for it.
     if (isRestoringMeet_) {
-        const bool queued = std::any_of(scoresQueuedDuringRestore_.cbegin(), scoresQueuedDuringRestore_.cend(),
-                                        [&](const HeldScore& s) { return s.entry.id == entry.id; });
-        if (!queued) {
-            scoresQueuedDuringRestore_.push_back({meet_.id, entry});
+        if (scoreBook_.hold(meet_.id, entry))
             logItems(QStringLiteral("⏳ Score queued during restore:"), uuidText(entry.id));
-        }
-        return ScoreDeferred;
+        return ScoreOutcome::deferred;
     }
-    // 2. Known id.
-    if (processedScoreIDs_.contains(entry.id)) {
-        const bool stored = std::any_of(scoreLogs_.cbegin(), scoreLogs_.cend(),
-                                        [&](const ScoreLog& s) { return s.id == entry.id; });
-        if (stored)
-            return ScoreDuplicate;
-        logItems(QStringLiteral("⚠️ Score ID known but missing from logs — re-accepting:"), uuidText(entry.id));
-        processedScoreIDs_.remove(entry.id);
-    }
-    // 3 to 7.
+    if (scoreBook_.isDuplicate(entry))
+        return ScoreOutcome::duplicate;
     activeMeetID_ = meet_.id;
-    const ConnectedJudge* device = nullptr;
+    ScoreContext context;
+    context.activeSessionID = activeSessionID_;
     for (const ConnectedJudge& judge : connectedJudges_)
         if (judge.deviceCode && *judge.deviceCode == entry.deviceID) {
-            device = &judge;
+            context.deviceLabel = judge.judgeLabel;
             break;
         }
-    ScoreLog copy = entry;
-    if (activeSessionID_)
-        copy.sessionID = *activeSessionID_;
-    const auto blank = [](const std::optional<QString>& name) { return !name || name->trimmed().isEmpty(); };
-    if (blank(copy.judgeName) && device && device->judgeLabel && !device->judgeLabel->isEmpty())
-        copy.judgeName = device->judgeLabel;
-    if (blank(copy.judgeName) && copy.judgeSlot)
-        copy.judgeName = QStringLiteral("Judge ") + rawValue(*copy.judgeSlot);
     for (const ConnectedJudge& judge : connectedJudges_)
         if (judge.id == entry.judgeID && !judge.isOnline) {
             logItems(QStringLiteral("⚠️ Score received from judge not marked online yet:"), uuidText(entry.judgeID));
             break;
         }
-    // 8. The athlete must be loaded; retried every 0.5 s for a while.
+    // The athlete must be loaded; retried every 0.5 s for a while.
     const auto athlete = std::find_if(athletes_.cbegin(), athletes_.cend(),
                                       [&](const Athlete& a) { return a.id == entry.athleteID; });
     if (athlete == athletes_.cend()) {
         if (retry >= kMaxAthleteRetries) {
             logItems(QStringLiteral("❌ Score dropped — athlete never loaded:"), uuidText(entry.id));
-            return ScoreIgnored;
+            return ScoreOutcome::ignored;
         }
         logLine(QStringLiteral("⚠️ Athlete not loaded yet, retrying score in 0.5s"));
         QTimer::singleShot(durations_.scoreRetryMs, this, [this, entry, retry] { storeScore(entry, retry + 1); });
-        return ScoreDeferred;
+        return ScoreOutcome::deferred;
     }
-    // 9, 10.
-    if (athlete->isScratched && entry.kind != ScoreEntryKind::scratch) {
-        logLine(QStringLiteral("⛔️ Score ignored — athlete SCRATCHED"));
-        return ScoreIgnored;
-    }
-    if (isSessionOrMeetCompleted(entry, *athlete)) {
-        logLine(QStringLiteral("⛔️ Score ignored — session or meet completed"));
-        return ScoreIgnored;
-    }
-    // 11. The athlete becomes current.
+    context.athlete = &*athlete;
+    context.completed = isSessionOrMeetCompleted(entry, *athlete);
+    if (scoreBook_.store(entry, context) != ScoreOutcome::stored)
+        return ScoreOutcome::ignored;
+    unsavedScoreIDs_.insert(entry.id);
+
+    // The athlete becomes current.
     currentIndex_ = int(athlete - athletes_.cbegin());
     CurrentState current = currentState_;
     current.currentAthleteID = entry.athleteID;
     if (entry.apparatus != EventType::unassigned)
         current.currentEvent = entry.apparatus;
     setCurrentState(current);
-    // 12. A judge's new score replaces its earlier one; a deduction never removes a judge's score.
-    if (entry.kind != ScoreEntryKind::neutralDeduction) {
-        const QString key = entry.judgeIdentityKey();
-        scoreLogs_.removeIf([&](const ScoreLog& s) {
-            return s.kind == ScoreEntryKind::normal && s.athleteID == entry.athleteID && s.apparatus == entry.apparatus
-                && s.judgeIdentityKey() == key;
-        });
-    }
-    // 13.
-    processedScoreIDs_.insert(entry.id);
-    unsavedScoreIDs_.insert(entry.id);
-    // 14. A neutral deduction replaces the earlier one.
-    if (copy.kind == ScoreEntryKind::neutralDeduction) {
-        scoreLogs_.removeIf([&](const ScoreLog& s) {
-            return s.kind == ScoreEntryKind::neutralDeduction && s.athleteID == entry.athleteID
-                && s.apparatus == entry.apparatus;
-        });
-        scoreLogs_.push_back(copy);
-        Q_EMIT scoreLogsChanged();
-        logItems(QStringLiteral("🟡 Deduction received:"), QString::number(copy.value));
-        scheduleAutosave(QStringLiteral("updateSession"));
-        return ScoreStored;
-    }
-    // 15.
-    scoreLogs_.push_back(copy);
     Q_EMIT scoreLogsChanged();
-    logItems(QStringLiteral("✅ Score stored:"), QString::number(copy.value), QStringLiteral("| judgeKey:"),
-             copy.judgeIdentityKey(), QStringLiteral("| logs:"), QString::number(scoreLogs_.size()));
-    setLastScoredApparatus(entry.apparatus);
-    checkGroupRotation(entry.athleteID, entry.apparatus);
+    if (entry.kind != ScoreEntryKind::neutralDeduction) {
+        setLastScoredApparatus(entry.apparatus);
+        checkGroupRotation(entry.athleteID, entry.apparatus);
+    }
     scheduleAutosave(QStringLiteral("updateSession"));
-    return ScoreStored;
+    return ScoreOutcome::stored;
 }
 
 void HostController::flushQueuedScores()
 {
-    if (scoresQueuedDuringRestore_.isEmpty())
+    if (scoreBook_.held().isEmpty())
         return;
-    const QList<HeldScore> queued = scoresQueuedDuringRestore_;
-    scoresQueuedDuringRestore_.clear();
+    const QList<HeldScore> queued = scoreBook_.takeHeld();
     // Scores sent for another meet than the restored one have no place in it.
     int dropped = 0;
     for (const HeldScore& held : queued) {

@@ -53,7 +53,7 @@ void HostController::activateSession(const QUuid& sessionID)
         return;
     const QList<PersistentGroup> storedGroups = found->groups;
     // 2 to 5.
-    releasedAthleteIDsByEvent_.clear();
+    releasedQueues_.clear();
     corvexa::activateSession(sessions_, sessionID);
     Q_EMIT sessionsChanged();
     setPersistentGroups(storedGroups);
@@ -101,11 +101,11 @@ void HostController::deleteSession(const QUuid& sessionID)
             if (members.contains(athlete.id))
                 athlete.events.clear();
         Q_EMIT athletesChanged();
-        scoreLogs_.removeIf([&](const ScoreLog& log) { return log.sessionID == sessionID; });
+        scoreBook_.removeIf([&](const ScoreLog& log) { return log.sessionID == sessionID; });
         Q_EMIT scoreLogsChanged();
         finalResults_.removeIf([&](const FinalResult& result) { return result.sessionID == sessionID; });
         Q_EMIT finalResultsChanged();
-        releasedAthleteIDsByEvent_.clear();
+        releasedQueues_.clear();
         // 2.4. Judges with an event are shown empty lists and a waiting board.
         for (const ConnectedJudge& judge : connectedJudges_) {
             if (!judge.isOnline || !judge.peerID || judge.assignedEvents.isEmpty())
@@ -124,7 +124,7 @@ void HostController::deleteSession(const QUuid& sessionID)
         setActiveSessionID(std::nullopt);
         setLastScoredApparatus(std::nullopt);
         setCurrentSessionStartTime(std::nullopt);
-        releasedAthleteIDsByEvent_.clear();
+        releasedQueues_.clear();
         setCurrentState(CurrentState{});
         BroadcastState board;
         board.meetName = meet_.name;

@@ -51,7 +51,7 @@ bool HostController::fullSyncJudge(const QString& deviceCode)
 {
     if (!isHostReady())
         return false;
-    if (judgesSyncInProgress_.contains(deviceCode)) {
+    if (judgeSync_.isInProgress(deviceCode)) {
         logItems(QStringLiteral("⏭️ Restore sync already in progress:"), deviceCode);
         return false;
     }
@@ -61,7 +61,7 @@ bool HostController::fullSyncJudge(const QString& deviceCode)
         logItems(QStringLiteral("⏳ Judge sync skipped — peer not live yet:"), deviceCode);
         return false;
     }
-    judgesSyncInProgress_.insert(deviceCode);
+    judgeSync_.begin(deviceCode);
     logItems(QStringLiteral("🔄 Single restore sync starting:"), deviceCode);
     upsertJudgeSlot(deviceCode, *peer);
     const qsizetype index = judgeIndexForCode(deviceCode);
@@ -74,7 +74,7 @@ bool HostController::fullSyncJudge(const QString& deviceCode)
     const std::optional<EventType> event = resolveJudgeEvent(deviceCode, judge);
     if (!event || !isApparatusEvent(*event)) {
         logItems(QStringLiteral("⏳ Judge sync skipped — no live event resolved:"), deviceCode);
-        judgesSyncInProgress_.remove(deviceCode);
+        judgeSync_.finish(deviceCode);
         return false;
     }
     logItems(QStringLiteral("🧭 Reconnect sync event resolution:"), deviceCode, QStringLiteral("resolved:"),
@@ -94,10 +94,10 @@ bool HostController::fullSyncJudge(const QString& deviceCode)
     logItems(QStringLiteral("🧭 sendSyncState assignment override:"), deviceCode, rawValue(*event));
     sendSyncState(*peer, judge, assignment);
 
-    judgesSyncInProgress_.remove(deviceCode);
+    judgeSync_.finish(deviceCode);
     logItems(QStringLiteral("✅ Reconnect transport stable:"), deviceCode);
     logItems(QStringLiteral("✅ Full sync messages queued for:"), deviceCode, QStringLiteral("| event:"), rawValue(*event),
-             QStringLiteral("| host scores:"), QString::number(scoreLogs_.size()), QStringLiteral("| connected:"),
+             QStringLiteral("| host scores:"), QString::number(scoreLogs().size()), QStringLiteral("| connected:"),
              QString::number(connectedPeers().size()));
     return true;
 }
@@ -107,17 +107,14 @@ void HostController::syncPendingJudgesSerially()
     if (!isReadyToSync_ || isRestoringMeet_)
         return;
     refreshJudgeRoster();
-    QStringList codes(judgesPendingFullSync_.begin(), judgesPendingFullSync_.end());
-    std::sort(codes.begin(), codes.end());
+    const QStringList codes = judgeSync_.pendingInOrder();
     if (codes.isEmpty())
         return;
     logItems(QStringLiteral("🔄 Serialized pending judge sync starting:"), QString::number(codes.size()),
              QStringLiteral("[") + codes.join(QStringLiteral(", ")) + QStringLiteral("]"));
-    for (qsizetype k = 0; k < codes.size(); ++k) {
-        const QString code = codes.at(k);
+    for (const auto& [code, delayMs] : judgeSync_.schedule()) {
         // The context object drops the flush when the controller is gone.
-        QTimer::singleShot(int(k) * durations_.judgeSyncSpacingMs, Qt::PreciseTimer, this,
-                           [this, code] { flushPendingJudgeSync(code); });
+        QTimer::singleShot(delayMs, Qt::PreciseTimer, this, [this, deviceCode = code] { flushPendingJudgeSync(deviceCode); });
     }
 }
 
@@ -130,7 +127,7 @@ void HostController::flushPendingJudgeSync(const QString& deviceCode)
         return;
     }
     if (fullSyncJudge(deviceCode))
-        judgesPendingFullSync_.remove(deviceCode);
+        judgeSync_.remove(deviceCode);
     else
         logItems(QStringLiteral("⏳ Serialized flush deferred:"), deviceCode);
 }
@@ -173,7 +170,7 @@ void HostController::sendSyncState(const Peer& peer, const ConnectedJudge& judge
 {
     if (isRestoringMeet_ || !isHostReady()) {
         if (judge.deviceCode)
-            judgesPendingFullSync_.insert(*judge.deviceCode);
+            judgeSync_.add(*judge.deviceCode);
         return;
     }
     ConnectedJudge entry = judge;
@@ -188,7 +185,7 @@ void HostController::sendSyncState(const Peer& peer, const ConnectedJudge& judge
                                                                            : currentState_.currentEvent;
     state.phase = broadcastState_ ? broadcastState_->phase : currentState_.phase;
     state.timerRemaining = broadcastState_ ? broadcastState_->timerRemaining : std::nullopt;
-    sendTo(syncStateMessage(meet_.id, syncAssignment(assignment, entry), state, unscratchedAthletes(), scoreLogs_),
+    sendTo(syncStateMessage(meet_.id, syncAssignment(assignment, entry), state, unscratchedAthletes(), scoreLogs()),
            peer);
 }
 
@@ -203,21 +200,23 @@ std::optional<EventType> HostController::resolveJudgeEvent(const QString& device
     for (const PersistentGroup& group : groups)
         if (isApparatusEvent(group.currentEvent) && !groupEvents.contains(group.currentEvent))
             groupEvents.push_back(group.currentEvent);
-    const auto isReleased = [&](EventType event) { return !releasedAthleteIDsByEvent_.value(event).isEmpty(); };
+    const auto isReleased = [&](EventType event) { return releasedQueues_.isReleased(event); };
     const auto isGroupEvent = [&](EventType event) { return groupEvents.contains(event); };
     const auto groupCount = [&](EventType event) {
         return std::count_if(groups.begin(), groups.end(), [&](const PersistentGroup& g) { return g.currentEvent == event; });
     };
     const QList<EventType> pool = candidates.isEmpty() ? groupEvents : candidates;
 
-    // 1. The live event, when the device may score it and athletes stand on it.
+    // The live event, when the device may score it and athletes stand on it.
     std::optional<EventType> live = broadcastState_ ? broadcastState_->currentEvent : std::nullopt;
     if (!live)
         live = currentState_.currentEvent;
     if (live && isApparatusEvent(*live) && pool.contains(*live) && (isReleased(*live) || isGroupEvent(*live)))
         return live;
 
-    // 2 to 4. The pool members that qualify; the most groups wins, ties keep the first.
+    // Else an event of the pool that has groups and released athletes, then
+    // one with released athletes, then one with groups; the most groups
+    // wins, ties keep the first.
     const auto pick = [&](const std::function<bool(EventType)>& qualifies) -> std::optional<EventType> {
         std::optional<EventType> choice;
         for (EventType event : pool) {
@@ -235,16 +234,16 @@ std::optional<EventType> HostController::resolveJudgeEvent(const QString& device
     if (auto e = pick(isGroupEvent))
         return e;
 
-    // 5. The device's only event.
+    // Else the device's only event.
     if (candidates.size() == 1)
         return candidates.first();
 
-    // 6. The remembered event, when athletes stand on it.
+    // Else the remembered event, when athletes stand on it.
     for (EventType event : loadRememberedAssignments().value(deviceCode))
         if (isApparatusEvent(event) && (isGroupEvent(event) || isReleased(event)))
             return event;
 
-    // 7. The pool in ascending raw-text order.
+    // Else the first of the pool in ascending raw-text order.
     if (!pool.isEmpty()) {
         QList<EventType> sorted = pool;
         std::stable_sort(sorted.begin(), sorted.end(),
@@ -252,7 +251,7 @@ std::optional<EventType> HostController::resolveJudgeEvent(const QString& device
         return sorted.first();
     }
 
-    // 8. The host's event when assigned, else any assigned event.
+    // Else the host's event when assigned, else any assigned event.
     return currentOrAnyEvent(judge.assignedEvents);
 }
 

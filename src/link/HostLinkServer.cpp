@@ -1,9 +1,14 @@
 #include "link/HostLinkServer.h"
 
 #include <QSslConfiguration>
-#include <QSslServer>
 #include <QSslSocket>
+#include <QTcpServer>
 #include <QTimer>
+
+#include <algorithm>
+#include <functional>
+
+#include <unistd.h>
 
 #include "link/LinkHello.h"
 #include "link/LinkSettings.h"
@@ -20,6 +25,40 @@ HostLinkOptions HostLinkOptions::fromSettings()
     return options;
 }
 
+namespace {
+
+// Hands every accepted socket to the link server at once, so none waits in
+// the listener's own queue and its pending limit never stops accepting.
+class LinkListener final : public QTcpServer {
+public:
+    LinkListener(std::function<void(qintptr)> onConnection, QObject* parent)
+        : QTcpServer(parent)
+        , onConnection_(std::move(onConnection))
+    {
+    }
+
+protected:
+    void incomingConnection(qintptr descriptor) override { onConnection_(descriptor); }
+
+private:
+    std::function<void(qintptr)> onConnection_;
+};
+
+// The first byte of a TLS record that carries a handshake message.
+constexpr char kTlsHandshakeRecord = 0x16;
+
+constexpr int kListenQueue = 1024;
+
+} // namespace
+
+// "address:port" of an unpaired connection's other end.
+QString HostLinkServer::addressOf(const Unpaired& entry)
+{
+    if (entry.connection)
+        return entry.connection->remoteAddress();
+    return entry.socket->peerAddress().toString() + u':' + QString::number(entry.socket->peerPort());
+}
+
 HostLinkServer::HostLinkServer(const QString& displayName, const HostLinkOptions& options, QObject* parent)
     : QObject(parent)
     , displayName_(displayName)
@@ -33,8 +72,12 @@ HostLinkServer::HostLinkServer(const QString& displayName, const HostLinkOptions
 HostLinkServer::~HostLinkServer()
 {
     // Connections go with us; nobody is told, as nobody is listening any more.
-    for (auto* c : std::as_const(pairing_))
-        c->disconnect(this);
+    for (const Unpaired& entry : std::as_const(unpaired_)) {
+        if (entry.connection)
+            entry.connection->disconnect(this);
+        else
+            entry.socket->disconnect(this);
+    }
     for (const auto& entry : std::as_const(paired_))
         entry.second->disconnect(this);
 }
@@ -49,19 +92,18 @@ void HostLinkServer::listen()
     if (!LinkSettings::isWellFormedJoinCode(options_.joinCode))
         logLine(QStringLiteral("⚠️ Judge link join code is not six digits"));
 
-    server_ = new QSslServer(this);
-    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-    config.setLocalCertificate(identity_->certificate);
-    config.setPrivateKey(identity_->key);
-    config.setPeerVerifyMode(QSslSocket::VerifyNone);
-    config.setProtocol(QSsl::TlsV1_2OrLater);
-    server_->setSslConfiguration(config);
-    server_->setHandshakeTimeout(options_.helloTimeoutMs);
-    connect(server_, &QSslServer::pendingConnectionAvailable, this, &HostLinkServer::acceptPending);
-    connect(server_, &QSslServer::errorOccurred, this, [](QSslSocket* socket, QAbstractSocket::SocketError) {
-        logLine(QStringLiteral("⚠️ Judge link TLS handshake failed with %1: %2")
-                    .arg(socket->peerAddress().toString(), socket->errorString()));
-    });
+    tlsConfiguration_ = QSslConfiguration::defaultConfiguration();
+    tlsConfiguration_.setLocalCertificate(identity_->certificate);
+    tlsConfiguration_.setPrivateKey(identity_->key);
+    tlsConfiguration_.setPeerVerifyMode(QSslSocket::VerifyNone);
+    tlsConfiguration_.setProtocol(QSsl::TlsV1_2OrLater);
+
+    server_ = new LinkListener([this](qintptr descriptor) { accept(descriptor); }, this);
+    // Nothing waits in the listener's queue (see LinkListener); its limit is
+    // raised all the same, and the system's queue of connections not yet
+    // accepted is made long enough that a burst of strangers leaves room.
+    server_->setMaxPendingConnections(kListenQueue);
+    server_->setListenBacklogSize(kListenQueue);
 
     if (server_->listen(options_.listenAddress, options_.port))
         return;
@@ -131,27 +173,87 @@ void HostLinkServer::disconnectPeer(const Peer& peer)
             entry.second->close(QStringLiteral("disconnected by the host"));
 }
 
-void HostLinkServer::acceptPending()
+void HostLinkServer::accept(qintptr descriptor)
 {
-    while (server_->hasPendingConnections()) {
-        auto* socket = qobject_cast<QSslSocket*>(server_->nextPendingConnection());
-        if (!socket)
-            continue;
-        auto* connection = new PeerConnection(socket, this);
-        pairing_.push_back(connection);
-        connect(connection, &PeerConnection::packetReceived, this,
-                [this, connection](const QByteArray& packet) { handlePacket(connection, packet); });
-        connect(connection, &PeerConnection::closed, this, [this, connection] { handleClosed(connection); });
-        QTimer::singleShot(options_.helloTimeoutMs, connection, [this, connection] {
-            if (pairing_.contains(connection))
-                refuse(connection, connection->remoteAddress(), QStringLiteral("no hello in time"));
-        });
+    auto* socket = new QSslSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        logLine(QStringLiteral("⚠️ Judge link could not take a connection: ") + socket->errorString());
+        ::close(int(descriptor));
+        delete socket;
+        return;
     }
+    socket->setSslConfiguration(tlsConfiguration_);
+    // Room for the newcomer: strangers that never pair cannot crowd a judge out.
+    while (!unpaired_.isEmpty() && unpaired_.size() >= std::max(1, options_.maxUnpairedConnections)) {
+        refuse(0, addressOf(unpaired_.first()), QStringLiteral("too many unpaired connections"));
+    }
+    unpaired_.push_back({socket, nullptr});
+
+    // The other end speaks first: its first bytes start TLS.
+    connect(socket, &QSslSocket::readyRead, this, [this, socket] { startTls(socket); });
+    connect(socket, &QSslSocket::disconnected, this, [this, socket] {
+        const qsizetype index = unpairedIndex(socket);
+        if (index >= 0 && !unpaired_[index].connection) {
+            unpaired_.removeAt(index);
+            socket->disconnect(this);
+            socket->deleteLater();
+        }
+    });
+    QTimer::singleShot(options_.tlsStartTimeoutMs, socket, [this, socket] {
+        const qsizetype index = unpairedIndex(socket);
+        if (index >= 0 && !unpaired_[index].connection)
+            refuse(index, addressOf(unpaired_[index]), QStringLiteral("no TLS in time"));
+    });
+    QTimer::singleShot(options_.helloTimeoutMs, socket, [this, socket] {
+        if (const qsizetype index = unpairedIndex(socket); index >= 0)
+            refuse(index, addressOf(unpaired_[index]), QStringLiteral("no hello in time"));
+    });
+}
+
+void HostLinkServer::startTls(QSslSocket* socket)
+{
+    const qsizetype index = unpairedIndex(socket);
+    if (index < 0 || unpaired_[index].connection)
+        return;
+    socket->disconnect(this);
+    const QString address = addressOf(unpaired_[index]);
+    char first = 0;
+    if (socket->peek(&first, 1) != 1 || first != kTlsHandshakeRecord) {
+        refuse(index, address, QStringLiteral("not a TLS client"));
+        return;
+    }
+    auto* connection = new PeerConnection(socket, this);
+    connection->setPacketLimit(options_.helloPacketLimit);
+    unpaired_[index].connection = connection;
+    connect(connection, &PeerConnection::packetReceived, this,
+            [this, connection](const QByteArray& packet) { handlePacket(connection, packet); });
+    connect(connection, &PeerConnection::closed, this, [this, connection] { handleClosed(connection); });
+    connect(socket, &QSslSocket::errorOccurred, this, [socket, address](QAbstractSocket::SocketError) {
+        if (!socket->isEncrypted())
+            logLine(QStringLiteral("⚠️ Judge link TLS handshake failed with %1: %2").arg(address, socket->errorString()));
+    });
+    socket->startServerEncryption();
+}
+
+qsizetype HostLinkServer::unpairedIndex(const QSslSocket* socket) const
+{
+    for (qsizetype i = 0; i < unpaired_.size(); ++i)
+        if (unpaired_[i].socket == socket)
+            return i;
+    return -1;
+}
+
+qsizetype HostLinkServer::unpairedIndex(const PeerConnection* connection) const
+{
+    for (qsizetype i = 0; i < unpaired_.size(); ++i)
+        if (unpaired_[i].connection == connection)
+            return i;
+    return -1;
 }
 
 void HostLinkServer::handlePacket(PeerConnection* connection, const QByteArray& packet)
 {
-    if (pairing_.contains(connection)) {
+    if (unpairedIndex(connection) >= 0) {
         handleHello(connection, packet);
         return;
     }
@@ -163,47 +265,60 @@ void HostLinkServer::handlePacket(PeerConnection* connection, const QByteArray& 
     }
 }
 
-void HostLinkServer::refuse(PeerConnection* connection, const QString& who, const QString& reason)
+void HostLinkServer::refuse(qsizetype index, const QString& who, const QString& reason)
 {
     logLine(QStringLiteral("⛔️ Judge link refused %1: %2").arg(who, reason));
-    pairing_.removeOne(connection);
-    connection->disconnect(this);
-    connection->close(reason);
+    const Unpaired entry = unpaired_.takeAt(index);
+    if (entry.connection) {
+        entry.connection->disconnect(this);
+        entry.connection->close(reason);
+    } else {
+        entry.socket->disconnect(this);
+        entry.socket->abort();
+        entry.socket->deleteLater();
+    }
 }
 
 void HostLinkServer::handleHello(PeerConnection* connection, const QByteArray& packet)
 {
     const QString address = connection->remoteAddress();
+    const auto refuseHello = [&](const QString& who, const QString& reason) {
+        if (const qsizetype index = unpairedIndex(connection); index >= 0)
+            refuse(index, who, reason);
+    };
     const auto request = readJoinRequest(packet);
     if (const auto* error = std::get_if<HelloError>(&request)) {
-        refuse(connection, address, error->reason);
+        refuseHello(address, error->reason);
         return;
     }
     const JoinRequest& join = std::get<JoinRequest>(request);
     const QString who = join.peer + QStringLiteral(" at ") + address;
     if (!join.joinCode) {
-        refuse(connection, who, QStringLiteral("no join code"));
+        refuseHello(who, QStringLiteral("no join code"));
         return;
     }
     if (!joinCodesMatch(*join.joinCode, options_.joinCode)) {
-        refuse(connection, who, QStringLiteral("wrong join code"));
+        refuseHello(who, QStringLiteral("wrong join code"));
         return;
     }
     if (auto error = connection->sendPacket(writeJoinAnswer(displayName_))) {
-        refuse(connection, who, *error);
+        refuseHello(who, *error);
         return;
     }
     const Peer peer = Peer::make(join.peer);
     connection->setLabel(join.peer);
-    pairing_.removeOne(connection);
+    connection->setPacketLimit(PacketFramer::maxPacketSize);
+    unpaired_.removeAt(unpairedIndex(connection));
     paired_.push_back({peer, connection});
     Q_EMIT peerStateChanged(peer, PeerState::connected);
 }
 
 void HostLinkServer::handleClosed(PeerConnection* connection)
 {
-    if (pairing_.removeOne(connection))
+    if (const qsizetype index = unpairedIndex(connection); index >= 0) {
+        unpaired_.removeAt(index);
         return;
+    }
     for (qsizetype i = 0; i < paired_.size(); ++i) {
         if (paired_[i].second == connection) {
             const Peer peer = paired_[i].first;

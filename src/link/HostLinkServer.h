@@ -3,12 +3,16 @@
 // meet's join code, and packets to and from every paired peer.
 //
 // A connection counts as a peer only once its hello has carried the right
-// join code; until then it is nobody's business but this class's.
+// join code; until then it is nobody's business but this class's, and it
+// gets little: a few seconds to start TLS, ten to say hello, packets of a few
+// KiB, and a place among a bounded number of unpaired connections, the
+// oldest of which makes room for a newcomer.
 
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
+#include <QSslConfiguration>
 #include <QString>
 
 #include <optional>
@@ -18,7 +22,8 @@
 #include "link/TlsIdentity.h"
 #include "model/Peer.h"
 
-class QSslServer;
+class QSslSocket;
+class QTcpServer;
 
 namespace corvexa {
 
@@ -33,6 +38,13 @@ struct HostLinkOptions {
     bool advertise = true;
     // A connection whose hello has not arrived by then is closed.
     int helloTimeoutMs = 10000;
+    // A connection that has sent nothing by then (its TLS never started) is closed.
+    int tlsStartTimeoutMs = 3000;
+    // Connections that have not paired yet; a new one past this closes the
+    // oldest of them, so strangers can never keep a judge out.
+    int maxUnpairedConnections = 64;
+    // The largest packet taken before pairing (a hello is well under 1 KiB).
+    quint32 helloPacketLimit = 4096;
 
     // Port and join code from the host's settings (the code is made on first use).
     static HostLinkOptions fromSettings();
@@ -62,23 +74,40 @@ public:
     // Drops a paired peer's connection (its state change follows).
     void disconnectPeer(const Peer& peer);
 
+    // Connections accepted that have not paired (yet).
+    int unpairedCount() const { return int(unpaired_.size()); }
+
 Q_SIGNALS:
     void peerStateChanged(const corvexa::Peer& peer, corvexa::PeerState state);
     void packetReceived(const corvexa::Peer& peer, const QByteArray& packet);
 
 private:
+    // A connection that has not paired: first only its socket, waiting for
+    // the other end to start TLS; then its connection, waiting for the hello.
+    struct Unpaired {
+        QSslSocket* socket = nullptr;
+        PeerConnection* connection = nullptr;
+    };
+
+    static QString addressOf(const Unpaired& entry);
     void listen();
-    void acceptPending();
+    void accept(qintptr descriptor);
+    void startTls(QSslSocket* socket);
+    qsizetype unpairedIndex(const QSslSocket* socket) const;
+    qsizetype unpairedIndex(const PeerConnection* connection) const;
     void handlePacket(PeerConnection* connection, const QByteArray& packet);
     void handleHello(PeerConnection* connection, const QByteArray& packet);
     void handleClosed(PeerConnection* connection);
-    void refuse(PeerConnection* connection, const QString& who, const QString& reason);
+    // Logs and closes an unpaired connection.
+    void refuse(qsizetype index, const QString& who, const QString& reason);
 
     QString displayName_;
     HostLinkOptions options_;
     std::optional<TlsIdentity> identity_;
-    QSslServer* server_ = nullptr;
-    QList<PeerConnection*> pairing_;
+    QSslConfiguration tlsConfiguration_;
+    QTcpServer* server_ = nullptr;
+    // In the order they were accepted, oldest first.
+    QList<Unpaired> unpaired_;
     QList<std::pair<Peer, PeerConnection*>> paired_;
 };
 

@@ -30,7 +30,7 @@ std::optional<QByteArray> PacketFramer::next()
     if (available < 4)
         return std::nullopt;
     const quint32 length = qFromBigEndian<quint32>(buffer_.constData() + offset_);
-    if (length > maxPacketSize) {
+    if (length > limit_) {
         broken_ = true;
         offendingLength_ = length;
         buffer_.clear();

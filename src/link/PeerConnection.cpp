@@ -4,6 +4,18 @@
 
 namespace corvexa {
 
+namespace {
+// "8 MiB", "4 KiB" or "100 bytes".
+QString sizeText(quint32 bytes)
+{
+    if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0)
+        return QString::number(bytes / (1024 * 1024)) + QStringLiteral(" MiB");
+    if (bytes >= 1024 && bytes % 1024 == 0)
+        return QString::number(bytes / 1024) + QStringLiteral(" KiB");
+    return QString::number(bytes) + QStringLiteral(" bytes");
+}
+} // namespace
+
 PeerConnection::PeerConnection(QSslSocket* socket, QObject* parent)
     : QObject(parent)
     , socket_(socket)
@@ -82,9 +94,9 @@ void PeerConnection::readAvailable()
         Q_EMIT packetReceived(*packet);
     }
     if (!closed_ && framer_.isBroken()) {
-        logLine(QStringLiteral("⚠️ Judge link packet of %1 bytes from %2 is over the 8 MiB limit; closing the connection")
+        logLine(QStringLiteral("⚠️ Judge link packet of %1 bytes from %2 is over the %3 limit; closing the connection")
                     .arg(framer_.offendingLength())
-                    .arg(label()));
+                    .arg(label(), sizeText(framer_.limit())));
         close(QStringLiteral("packet over the size limit"));
     }
 }

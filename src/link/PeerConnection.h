@@ -29,6 +29,10 @@ public:
 
     bool isClosed() const { return closed_; }
 
+    // The largest packet this connection takes from now on; a longer one
+    // closes it with a log line.
+    void setPacketLimit(quint32 limit) { framer_.setLimit(limit); }
+
     // Writes one framed packet; the error text on failure.
     std::optional<QString> sendPacket(const QByteArray& packet);
 

@@ -19,11 +19,16 @@ enum class Privacy { Shared, OwnerOnly };
 // untouched. Returns the error text on failure.
 std::optional<QString> writeAtomically(const QString& path, const QByteArray& bytes, Privacy privacy);
 
-// Reads a whole file; the error text on failure.
+// Files that a user picks or a peer sends (documents, the snapshot) are
+// never read past this size.
+inline constexpr qint64 kMaxReadSize = 64LL * 1024 * 1024;
+
+// Reads a whole file of at most `maxSize` bytes; the error text on failure
+// (also for a larger file, which is not read).
 struct ReadResult {
     std::optional<QByteArray> bytes;
     QString error;
 };
-ReadResult readAll(const QString& path);
+ReadResult readAll(const QString& path, qint64 maxSize = kMaxReadSize);
 
 } // namespace corvexa::Files

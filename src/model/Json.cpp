@@ -4,8 +4,9 @@
 #include <array>
 #include <cctype>
 #include <charconv>
-#include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <optional>
 
 
 namespace corvexa {
@@ -76,6 +77,61 @@ std::size_t utf8SequenceLength(const unsigned char* s, std::size_t n)
     return 0;
 }
 
+// The members of one object as they are read, in first-seen order. A key
+// read again keeps its first place and takes the later value. Small objects
+// (every record) look for an earlier key by walking the few members; past
+// kIndexedFrom members the keys go into a hash table with the process's
+// random seed, so an object of N distinct keys costs time linear in N, and
+// keys chosen to collide cannot make it quadratic.
+class ObjectMembers {
+public:
+    static constexpr std::size_t kIndexedFrom = 16;
+
+    void add(std::string key, Json value)
+    {
+        if (const auto at = indexOf(key)) {
+            members_[*at].second = std::move(value);
+            return;
+        }
+        if (!index_.isEmpty() || members_.size() == kIndexedFrom) {
+            if (index_.isEmpty()) {
+                index_.reserve(qsizetype(kIndexedFrom * 4));
+                for (std::size_t i = 0; i < members_.size(); ++i)
+                    index_.insert(QByteArray::fromStdString(members_[i].first), i);
+            }
+            index_.insert(QByteArray::fromStdString(key), members_.size());
+        }
+        members_.emplace_back(std::move(key), std::move(value));
+    }
+
+    // The object, its members moved into place once.
+    Json take()
+    {
+        Json::object_t object(std::make_move_iterator(members_.begin()), std::make_move_iterator(members_.end()));
+        members_.clear();
+        index_.clear();
+        return Json(std::move(object));
+    }
+
+private:
+    std::optional<std::size_t> indexOf(const std::string& key) const
+    {
+        if (!index_.isEmpty()) {
+            const auto found = index_.constFind(QByteArray::fromRawData(key.data(), qsizetype(key.size())));
+            if (found == index_.constEnd())
+                return std::nullopt;
+            return *found;
+        }
+        for (std::size_t i = 0; i < members_.size(); ++i)
+            if (members_[i].first == key)
+                return i;
+        return std::nullopt;
+    }
+
+    std::vector<std::pair<std::string, Json>> members_;
+    QHash<QByteArray, std::size_t> index_;
+};
+
 // Reads JSON text (RFC 8259) into a tree: strict about the grammar, UTF-8 and
 // control characters, as the library's own parser is, but without its
 // per-character bookkeeping. Objects gather their members before they are
@@ -145,12 +201,12 @@ private:
         if (depth > kMaxDepth)
             fail("nesting too deep");
         ++p_; // {
-        std::vector<std::pair<std::string, Json>> members;
         skipSpace();
         if (p_ != end_ && *p_ == '}') {
             ++p_;
             return Json::object();
         }
+        ObjectMembers members;
         for (;;) {
             skipSpace();
             if (p_ == end_ || *p_ != '"')
@@ -161,8 +217,7 @@ private:
                 fail("expected ':'");
             ++p_;
             skipSpace();
-            Json item = value(depth);
-            members.emplace_back(std::move(key), std::move(item));
+            members.add(std::move(key), value(depth));
             skipSpace();
             if (p_ == end_)
                 fail("unexpected end of text");
@@ -176,17 +231,7 @@ private:
             }
             fail("expected ',' or '}'");
         }
-        Json obj = Json::object();
-        auto& entries = static_cast<Json::object_t::Container&>(obj.get_ref<Json::object_t&>());
-        entries.reserve(members.size());
-        for (auto& [k, v] : members) {
-            auto same = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.first == k; });
-            if (same != entries.end())
-                same->second = std::move(v);
-            else
-                entries.emplace_back(std::move(k), std::move(v));
-        }
-        return obj;
+        return members.take();
     }
 
     Json array(int depth)
@@ -270,14 +315,56 @@ private:
         if (r.ptr != p_ || (r.ec != std::errc() && r.ec != std::errc::result_out_of_range))
             fail("bad number");
         if (r.ec == std::errc::result_out_of_range) {
-            // Out of range: too large is refused (it has no finite value),
-            // too small rounds to zero as the library's parser does.
-            const double big = std::strtod(std::string(start, p_).c_str(), nullptr);
-            if (!std::isfinite(big))
+            // Too large is refused (it has no finite value); too small reads
+            // as zero of its sign, as the library's parser does.
+            if (decimalMagnitude(start, p_) > 0)
                 fail("number out of range");
-            v = big;
+            v = *start == '-' ? -0.0 : 0.0;
         }
         return Json(v);
+    }
+
+    // The power of ten of the first significant digit of a well-formed
+    // number text that has one (0 for "1.5", -3 for "0.002", 400 for "1e400"),
+    // saturated far beyond the range of a double.
+    static long long decimalMagnitude(const char* begin, const char* end)
+    {
+        constexpr long long kFar = 1'000'000'000LL;
+        const char* p = begin;
+        if (*p == '-')
+            ++p;
+        long long position = 0; // of the first significant digit, ones = 0
+        bool found = false;
+        long long integerDigits = 0;
+        for (; p != end && *p >= '0' && *p <= '9'; ++p) {
+            if (!found && *p != '0') {
+                found = true;
+                position = -integerDigits;
+            }
+            ++integerDigits;
+        }
+        if (found)
+            position += integerDigits - 1;
+        if (p != end && *p == '.') {
+            ++p;
+            for (long long i = 1; p != end && *p >= '0' && *p <= '9'; ++p, ++i)
+                if (!found && *p != '0') {
+                    found = true;
+                    position = -i;
+                }
+        }
+        long long exponent = 0;
+        if (p != end && (*p == 'e' || *p == 'E')) {
+            ++p;
+            const bool negative = *p == '-';
+            if (*p == '-' || *p == '+')
+                ++p;
+            for (; p != end; ++p)
+                exponent = std::min(kFar, exponent * 10 + (*p - '0'));
+            if (negative)
+                exponent = -exponent;
+        }
+        return position + exponent;
     }
 
     static int hexDigit(char c)
@@ -402,10 +489,11 @@ Json parseJson(const QByteArray& text)
 
 namespace {
 
-// Writes the compact text of a tree: the same text the library's own
-// serializer makes (its shortest round-trip form of doubles, the same
-// escapes, UTF-8 passed through after it is checked), without its
-// character-by-character output.
+// Writes the compact text of a tree: the text the library's own serializer
+// makes (the same escapes, UTF-8 passed through after it is checked, doubles
+// in its layout), without its character-by-character output. Doubles are
+// written with the shortest digits that read back exactly, which for a few
+// values is shorter than the library's own digits.
 class TextWriter {
 public:
     QByteArray take()
@@ -478,8 +566,71 @@ private:
         if (!std::isfinite(v))
             throw EncodeError("a number that is not finite cannot be written as JSON");
         char buffer[64];
-        char* end = nlohmann::detail::to_chars(buffer, buffer + sizeof(buffer), v);
-        raw(buffer, std::size_t(end - buffer));
+        raw(buffer, std::size_t(writeDouble(buffer, v) - buffer));
+    }
+
+    // The shortest digits that read back exactly (std::to_chars), laid out
+    // as "%g" would: plain notation for magnitudes from 1e-4 below 1e15, a
+    // ".0" on whole numbers so they still read as doubles, and an exponent of
+    // at least two digits otherwise ("1e+100", "2.5e-07"). Never through the
+    // user's locale. `out` has room for 32 characters.
+    static char* writeDouble(char* out, double v)
+    {
+        if (std::signbit(v)) {
+            *out++ = '-';
+            v = -v;
+        }
+        if (v == 0) {
+            std::memcpy(out, "0.0", 3);
+            return out + 3;
+        }
+        char scientific[32];
+        const auto written = std::to_chars(scientific, scientific + sizeof(scientific), v, std::chars_format::scientific);
+        // "d.ddde±x": the digits without the point, and the exponent.
+        char digits[24];
+        int length = 0;
+        const char* p = scientific;
+        for (; p != written.ptr && *p != 'e'; ++p)
+            if (*p != '.')
+                digits[length++] = *p;
+        int exponent = 0;
+        std::from_chars(p + (p[1] == '+' ? 2 : 1), written.ptr, exponent);
+        // v = digits × 10^(point − length): `point` is where the decimal point
+        // stands, counted from the first digit.
+        const int point = exponent + 1;
+        constexpr int kMinPoint = -4;
+        constexpr int kMaxPoint = 15;
+        if (length <= point && point <= kMaxPoint) {
+            std::memcpy(out, digits, std::size_t(length));
+            std::memset(out + length, '0', std::size_t(point - length));
+            out += point;
+            std::memcpy(out, ".0", 2);
+            return out + 2;
+        }
+        if (0 < point && point <= kMaxPoint) {
+            std::memcpy(out, digits, std::size_t(point));
+            out[point] = '.';
+            std::memcpy(out + point + 1, digits + point, std::size_t(length - point));
+            return out + length + 1;
+        }
+        if (kMinPoint < point && point <= 0) {
+            std::memcpy(out, "0.", 2);
+            std::memset(out + 2, '0', std::size_t(-point));
+            std::memcpy(out + 2 - point, digits, std::size_t(length));
+            return out + 2 - point + length;
+        }
+        *out++ = digits[0];
+        if (length > 1) {
+            *out++ = '.';
+            std::memcpy(out, digits + 1, std::size_t(length - 1));
+            out += length - 1;
+        }
+        *out++ = 'e';
+        *out++ = exponent < 0 ? '-' : '+';
+        const int magnitude = exponent < 0 ? -exponent : exponent;
+        if (magnitude < 10)
+            *out++ = '0';
+        return std::to_chars(out, out + 4, magnitude).ptr;
     }
 
     static bool isPlainWord(const unsigned char* p)
@@ -665,13 +816,10 @@ QUuid JsonCodec<QUuid>::decode(const Json& j, const std::string& path)
 
 Json ObjectWriter::take()
 {
-    Json obj = Json::object();
-    auto& entries = static_cast<Json::object_t::Container&>(obj.get_ref<Json::object_t&>());
-    entries.reserve(members_.size());
-    for (auto& [key, value] : members_)
-        entries.emplace_back(key, std::move(value));
+    // Keys are added once each, so the members go into the object as they are.
+    Json::object_t object(std::make_move_iterator(members_.begin()), std::make_move_iterator(members_.end()));
     members_.clear();
-    return obj;
+    return Json(std::move(object));
 }
 
 ObjectReader::ObjectReader(const Json& value, std::string path)
@@ -684,19 +832,24 @@ ObjectReader::ObjectReader(const Json& value, std::string path)
 
 const Json* ObjectReader::find(const char* key) const
 {
-    const auto& entries = static_cast<const Json::object_t::Container&>(obj_.get_ref<const Json::object_t&>());
-    const std::size_t n = entries.size();
-    const std::size_t length = std::strlen(key);
+    const Json::object_t& entries = obj_.get_ref<const Json::object_t&>();
+    const std::string_view wanted(key);
     // Records are mostly read in the order they were written: look first
     // just after the key found last, then all round.
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t at = (next_ + i) % n;
-        const std::string& candidate = entries[at].first;
-        if (candidate.size() == length && std::memcmp(candidate.data(), key, length) == 0) {
-            next_ = at + 1;
-            return &entries[at].second;
+    const auto start = next_ ? *next_ : entries.begin();
+    auto at = start;
+    do {
+        if (at == entries.end()) {
+            at = entries.begin();
+            if (at == start)
+                break;
         }
-    }
+        if (at->first == wanted) {
+            next_ = std::next(at);
+            return &at->second;
+        }
+        ++at;
+    } while (at != start);
     return nullptr;
 }
 

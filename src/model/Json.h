@@ -290,7 +290,8 @@ public:
 private:
     const Json& obj_;
     std::string path_;
-    mutable std::size_t next_ = 0;
+    // Where the next search starts: just after the key found last.
+    mutable std::optional<Json::object_t::const_iterator> next_;
 };
 
 } // namespace corvexa

@@ -43,10 +43,18 @@ QString MeetDocumentStore::documentsFolder() const
 
 QList<MeetDocument> MeetDocumentStore::loadAll() const
 {
+    QList<MeetDocument> documents;
+    for (StoredDocument& stored : listAll())
+        documents.push_back(std::move(stored.document));
+    return documents;
+}
+
+QList<MeetDocumentStore::StoredDocument> MeetDocumentStore::listAll() const
+{
     const QDir folder(documentsFolder());
     if (!folder.exists())
         return {};
-    QList<MeetDocument> documents;
+    QList<StoredDocument> documents;
     // Hidden entries too, in the order the folder lists them.
     const auto entries = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
     for (const QFileInfo& entry : entries) {
@@ -54,7 +62,7 @@ QList<MeetDocument> MeetDocumentStore::loadAll() const
             continue;
         QString error;
         if (auto document = readDocument(entry.filePath(), error))
-            documents.push_back(std::move(*document));
+            documents.push_back({entry.filePath(), std::move(*document)});
         else
             logItems(QStringLiteral("⚠️ Skipped project file"), entry.fileName() + u':', error);
     }

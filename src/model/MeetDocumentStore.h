@@ -25,6 +25,14 @@ public:
     // one log line; a folder that cannot be listed gives an empty list.
     QList<MeetDocument> loadAll() const;
 
+    // The same documents with the file each was read from (a copied or
+    // renamed file need not carry its meet's name).
+    struct StoredDocument {
+        QString path;
+        MeetDocument document;
+    };
+    QList<StoredDocument> listAll() const;
+
     // One document file; no value, with one log line, when it cannot be read
     // or decoded.
     std::optional<MeetDocument> load(const QString& path) const;

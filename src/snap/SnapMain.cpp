@@ -2,8 +2,19 @@
 //
 //   corvexa_snap <window-id> <file.png> [--size 1200x820] [--background violet]
 //                [--focus setup|meet] [--notice "text"] [--scratch] [--phase live]
-//                [--demo] [--report labels|athleteCards|signInSheet|...] [--audience coaches]
-//                [--sheet session-reports|session-detail|awards]
+//                [--demo] [--broadcast] [--help-step assignSession]
+//                [--sheet settings|projects] [--projects 3]
+//                [--alert] [--resume-offer] [--csv roster.csv]
+//
+// The printing windows: --report <kind> gives "print-preview" a job of every
+// athlete and "reports-center" a chosen kind and three selected athletes;
+// --audience coaches|judges sets the sign-in audience; --sheet
+// session-reports, session-detail or awards grabs that printing sheet over
+// the window.
+//
+// --sheet grabs that sheet of the main window instead of the window;
+// --alert grabs the first alert or question the application shows (the
+// resume offer with --resume-offer, the import notice after --csv ...).
 //
 // It runs offscreen in a temporary home folder (nothing of the user's is read
 // or written), builds the application's context, opens the window and saves
@@ -13,7 +24,9 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
@@ -22,14 +35,13 @@
 #include "app/HostDashboardView.h"
 #include "app/HostMainWindow.h"
 #include "app/WindowFrame.h"
-#include "model/AwardRankings.h"
-#include "printing/LabelsPreviewSheet.h"
-#include "printing/PrintPreviewWindow.h"
+#include "host/HostController.h"
 #include "printing/ReportsCenterView.h"
 #include "printing/awards/AwardsPrintPreviewSheet.h"
-#include "printing/sessions/SessionDetailReportView.h"
 #include "printing/sessions/SessionReportsView.h"
-#include "host/HostController.h"
+#include "model/MeetDocumentStore.h"
+#include "model/MeetSnapshotManager.h"
+#include "ui/Dialogs.h"
 #include "ui/DisplayAwake.h"
 #include "ui/FloatingPanelManager.h"
 #include "ui/HostSettings.h"
@@ -41,6 +53,34 @@ class NoDisplayAwake : public corvexa::DisplayAwake {
 public:
     void enable(const QString&) override {}
     void disable() override {}
+};
+
+void settle(int ms);
+
+// The real boxes, shown without blocking; the first one may be grabbed.
+class SnapDialogs : public corvexa::QtDialogs {
+public:
+    QString grabTo; // empty: grab nothing
+    bool grabbed = false;
+
+    void inform(QWidget* parent, const corvexa::Message& m) override { show(makeMessageBox(parent, m)); }
+    int ask(QWidget* parent, const corvexa::Question& q) override
+    {
+        show(makeQuestionBox(parent, q));
+        return -1;
+    }
+    std::optional<QString> openFile(QWidget*, const corvexa::FilePanel&) override { return std::nullopt; }
+    std::optional<QString> saveFile(QWidget*, const corvexa::FilePanel&) override { return std::nullopt; }
+
+private:
+    void show(QWidget* box)
+    {
+        box->show();
+        settle(200);
+        if (!grabTo.isEmpty() && !grabbed)
+            grabbed = box->grab().save(grabTo);
+        box->deleteLater();
+    }
 };
 
 void settle(int ms)
@@ -87,16 +127,26 @@ int main(int argc, char** argv)
     const QCommandLineOption scratch(QStringLiteral("scratch"), QStringLiteral("Show the scratch panel."));
     const QCommandLineOption phase(QStringLiteral("phase"), QStringLiteral("Meet phase: setup, live, completed, locked."),
                                    QStringLiteral("phase"));
-    const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Fill the meet with the demo athletes and sessions."));
+    const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Load the demo meet."));
+    const QCommandLineOption broadcast(QStringLiteral("broadcast"), QStringLiteral("Turn the public display on."));
+    const QCommandLineOption helpStep(QStringLiteral("help-step"), QStringLiteral("Show the help tour at a step."),
+                                      QStringLiteral("step"));
+    const QCommandLineOption sheet(QStringLiteral("sheet"), QStringLiteral("Grab a sheet: settings or projects."),
+                                   QStringLiteral("sheet"));
+    const QCommandLineOption projects(QStringLiteral("projects"), QStringLiteral("Saved sample projects."),
+                                      QStringLiteral("count"));
+    const QCommandLineOption alert(QStringLiteral("alert"), QStringLiteral("Grab the first alert shown."));
+    const QCommandLineOption resumeOffer(QStringLiteral("resume-offer"),
+                                         QStringLiteral("Leave a live meet's snapshot behind first."));
+    const QCommandLineOption csv(QStringLiteral("csv"), QStringLiteral("Import an athlete CSV file."),
+                                 QStringLiteral("file"));
     const QCommandLineOption report(QStringLiteral("report"),
-                                    QStringLiteral("Reports center or print preview: the report kind to show."),
+                                    QStringLiteral("Reports center or print preview: the report kind."),
                                     QStringLiteral("kind"));
     const QCommandLineOption audience(QStringLiteral("audience"), QStringLiteral("Sign-in audience."),
                                       QStringLiteral("audience"));
-    const QCommandLineOption sheet(QStringLiteral("sheet"),
-                                   QStringLiteral("Picture a sheet instead: session-reports, session-detail or awards."),
-                                   QStringLiteral("sheet"));
-    parser.addOptions({size, style, focus, notice, scratch, phase, demo, report, audience, sheet});
+    parser.addOptions({size, style, focus, notice, scratch, phase, demo, broadcast, helpStep, sheet, projects, alert,
+                       resumeOffer, csv, report, audience});
     parser.addHelpOption();
     parser.process(app);
     const QStringList args = parser.positionalArguments();
@@ -104,9 +154,30 @@ int main(int argc, char** argv)
         parser.showHelp(1);
     }
 
+    for (int i = 0; i < parser.value(projects).toInt(); ++i) {
+        static const QStringList names{QStringLiteral("Spring Open 2025"), QStringLiteral("Fall Classic"),
+                                       QStringLiteral("Winter Cup"), QStringLiteral("Regional Qualifier")};
+        corvexa::MeetDocument document;
+        document.id = QUuid::createUuid();
+        document.name = names.value(i % names.size()) + (i >= names.size() ? QStringLiteral(" %1").arg(i) : QString());
+        corvexa::MeetDocumentStore::shared().save(document,
+                                                  corvexa::MeetDocumentStore::shared().projectPath(document.name));
+    }
+    if (parser.isSet(resumeOffer)) {
+        corvexa::MeetSnapshot snapshot;
+        snapshot.meet = corvexa::CorvexaApp::makeDefaultMeet();
+        snapshot.meet.name = QStringLiteral("Spring Open 2025");
+        snapshot.meet.phase = corvexa::MeetPhase::live;
+        corvexa::MeetSnapshotManager().save(snapshot);
+    }
+
     NoDisplayAwake awake;
+    SnapDialogs dialogs;
+    if (parser.isSet(alert))
+        dialogs.grabTo = args.at(1);
     corvexa::CorvexaAppOptions options;
     options.displayAwake = &awake;
+    options.dialogs = &dialogs;
     corvexa::CorvexaApp corvexa(options);
     corvexa::AppContext& ctx = corvexa.context();
     if (parser.isSet(style)) {
@@ -119,19 +190,6 @@ int main(int argc, char** argv)
             meet.phase = *chosen;
             ctx.host.setMeet(meet);
         }
-    }
-
-    if (parser.isSet(demo))
-        ctx.host.startDemoMode();
-    const auto kind = corvexa::fromRaw<corvexa::ReportTemplate>(parser.value(report));
-    if (const auto chosen = corvexa::fromRaw<corvexa::SignInMode>(parser.value(audience)))
-        ctx.printPreview.setSignInMode(*chosen);
-    if (kind && args.at(0) == QStringLiteral("print-preview")) {
-        ctx.printPreview.setAthletes(ctx.host.athletes());
-        ctx.printPreview.setReportSessionName(ctx.host.sessions().isEmpty() ? ctx.host.meet().name
-                                                                            : ctx.host.sessions().first().name);
-        ctx.printPreview.setReportDate(ctx.host.meet().startDate);
-        ctx.printPreview.setMode(*kind);
     }
 
     QWidget* window = ctx.windows.open(args.at(0));
@@ -154,22 +212,33 @@ int main(int argc, char** argv)
         ctx.host.postSystemNotice(parser.value(notice));
     if (parser.isSet(scratch))
         ctx.panels.setShowScratch(true);
-    if (auto* frame = qobject_cast<corvexa::WindowFrame*>(window)) {
-        if (auto* reports = qobject_cast<corvexa::ReportsCenterView*>(frame->content())) {
-            QSet<QUuid> ids;
-            for (const corvexa::Athlete& a : ctx.host.athletes().mid(0, 3))
-                ids.insert(a.id);
-            reports->setSelectedAthleteIDs(ids);
-            if (kind)
-                reports->setSelectedTemplate(*kind);
-        }
+    if (parser.isSet(demo))
+        ctx.host.startDemoMode();
+    if (parser.isSet(broadcast))
+        ctx.host.setIsBroadcastingResults(true);
+    const auto kind = corvexa::fromRaw<corvexa::ReportTemplate>(parser.value(report));
+    if (const auto chosen = corvexa::fromRaw<corvexa::SignInMode>(parser.value(audience)))
+        ctx.printPreview.setSignInMode(*chosen);
+    if (kind && args.at(0) == QStringLiteral("print-preview")) {
+        ctx.printPreview.setAthletes(ctx.host.athletes());
+        ctx.printPreview.setReportSessionName(ctx.host.sessions().isEmpty() ? ctx.host.meet().name
+                                                                            : ctx.host.sessions().first().name);
+        ctx.printPreview.setReportDate(ctx.host.meet().startDate);
+        ctx.printPreview.setMode(*kind);
     }
-    settle(400);
-
-    QWidget* picture = window;
+    auto* frame = qobject_cast<corvexa::WindowFrame*>(window);
+    if (auto* reports = frame ? qobject_cast<corvexa::ReportsCenterView*>(frame->content()) : nullptr) {
+        QSet<QUuid> ids;
+        for (const corvexa::Athlete& a : ctx.host.athletes().mid(0, 3))
+            ids.insert(a.id);
+        reports->setSelectedAthleteIDs(ids);
+        if (kind)
+            reports->setSelectedTemplate(*kind);
+    }
+    QWidget* printingSheet = nullptr;
     const QString sheetName = parser.value(sheet);
     if (sheetName == QStringLiteral("session-reports") || sheetName == QStringLiteral("session-detail")) {
-        // The demo's rotation groups start the first session, at 9:00.
+        // The demo's rotation groups start the first session.
         QList<corvexa::MeetSession> sessions = ctx.host.sessions();
         if (!sessions.isEmpty() && sessions.first().groups.isEmpty()) {
             sessions.first().groups = ctx.host.persistentGroups();
@@ -181,20 +250,44 @@ int main(int argc, char** argv)
         reports->show();
         if (sheetName == QStringLiteral("session-detail") && !reports->rows().isEmpty())
             reports->showDetail(reports->rows().first().id);
-        picture = reports;
+        printingSheet = reports;
     } else if (sheetName == QStringLiteral("awards")) {
-        corvexa::AwardDivisions divisions;
-        const auto results = ctx.host.demoResults(corvexa::EventType::vault);
-        for (auto it = results.cbegin(); it != results.cend(); ++it)
-            divisions.insert(it.key(), it.value());
-        auto* awards = new corvexa::AwardsPrintPreviewSheet(QStringLiteral("Vault Awards"), divisions, ctx.dialogs, window);
+        auto* awards = new corvexa::AwardsPrintPreviewSheet(
+            QStringLiteral("Vault Awards"), ctx.host.demoResults(corvexa::EventType::vault), ctx.dialogs, window);
         awards->show();
-        picture = awards;
+        printingSheet = awards;
     }
-    if (picture != window)
-        settle(400);
+    auto* main = qobject_cast<corvexa::HostMainWindow*>(window);
+    if (main && parser.isSet(helpStep)) {
+        settle(300); // the tour's targets are measured after the first layout
+        if (const auto step = corvexa::fromRaw<corvexa::HostHelpStep>(parser.value(helpStep)))
+            main->dashboard()->setHelpStep(*step);
+    }
+    if (main && parser.value(sheet) == QStringLiteral("settings"))
+        main->dashboard()->setShowSettings(true);
+    if (main && parser.value(sheet) == QStringLiteral("projects"))
+        ctx.panels.setShowProjectPicker(true);
+    if (main && parser.isSet(csv))
+        QTimer::singleShot(100, main, [main, file = parser.value(csv)] { main->dashboard()->importAthletesCSV(file); });
+    settle(600);
 
-    if (!picture->grab().save(args.at(1))) {
+    if (parser.isSet(alert)) {
+        if (!dialogs.grabbed) {
+            std::fprintf(stderr, "no alert was shown\n");
+            return 1;
+        }
+        return 0;
+    }
+    QWidget* target = printingSheet ? printingSheet : window;
+    if (main && parser.value(sheet) == QStringLiteral("settings"))
+        target = main->dashboard()->settingsSheetWindow();
+    if (main && parser.value(sheet) == QStringLiteral("projects"))
+        target = main->dashboard()->projectPickerWindow();
+    if (!target) {
+        std::fprintf(stderr, "no such sheet\n");
+        return 1;
+    }
+    if (!target->grab().save(args.at(1))) {
         std::fprintf(stderr, "could not write %s\n", qPrintable(args.at(1)));
         return 1;
     }

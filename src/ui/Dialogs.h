@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class QMessageBox;
 class QPrinter;
 class QWidget;
 
@@ -64,6 +65,11 @@ public:
     std::optional<QString> openFile(QWidget* parent, const FilePanel& p) override;
     std::optional<QString> saveFile(QWidget* parent, const FilePanel& p) override;
     bool print(QWidget* parent, QPrinter& printer) override;
+
+    // The boxes inform() and ask() show, not yet shown (for a developer's
+    // picture of them, too).
+    static QMessageBox* makeMessageBox(QWidget* parent, const Message& m);
+    static QMessageBox* makeQuestionBox(QWidget* parent, const Question& q);
 };
 
 } // namespace corvexa

@@ -4,38 +4,52 @@
 #include <QPrinter>
 #include <QPushButton>
 
+#include <memory>
+
 #include "ui/Dialogs.h"
 
 namespace corvexa {
 
-void QtDialogs::inform(QWidget* parent, const Message& m)
+QMessageBox* QtDialogs::makeMessageBox(QWidget* parent, const Message& m)
 {
-    QMessageBox box(m.isWarning ? QMessageBox::Warning : QMessageBox::Information, m.title, m.text,
-                    QMessageBox::NoButton, parent);
-    box.addButton(m.button, QMessageBox::AcceptRole);
-    box.exec();
+    auto* box = new QMessageBox(m.isWarning ? QMessageBox::Warning : QMessageBox::Information, m.title, m.text,
+                                QMessageBox::NoButton, parent);
+    box->addButton(m.button, QMessageBox::AcceptRole);
+    return box;
 }
 
-int QtDialogs::ask(QWidget* parent, const Question& q)
+QMessageBox* QtDialogs::makeQuestionBox(QWidget* parent, const Question& q)
 {
-    QMessageBox box(QMessageBox::Question, q.title, q.text, QMessageBox::NoButton, parent);
-    QList<QAbstractButton*> buttons;
+    auto* box = new QMessageBox(QMessageBox::Question, q.title, q.text, QMessageBox::NoButton, parent);
     for (int i = 0; i < q.buttons.size(); ++i) {
         QMessageBox::ButtonRole role = QMessageBox::AcceptRole;
         if (i == q.cancelButton)
             role = QMessageBox::RejectRole;
         else if (i == q.destructiveButton)
             role = QMessageBox::DestructiveRole;
-        QPushButton* button = box.addButton(q.buttons.at(i), role);
-        buttons.push_back(button);
+        QPushButton* button = box->addButton(q.buttons.at(i), role);
+        button->setProperty("questionIndex", i);
         if (i == q.defaultButton)
-            box.setDefaultButton(button);
+            box->setDefaultButton(button);
         if (i == q.cancelButton)
-            box.setEscapeButton(button);
+            box->setEscapeButton(button);
     }
-    box.exec();
+    return box;
+}
+
+void QtDialogs::inform(QWidget* parent, const Message& m)
+{
+    std::unique_ptr<QMessageBox> box(makeMessageBox(parent, m));
+    box->exec();
+}
+
+int QtDialogs::ask(QWidget* parent, const Question& q)
+{
+    std::unique_ptr<QMessageBox> box(makeQuestionBox(parent, q));
+    box->exec();
     // Closed without a button (no escape button given): cancelled.
-    return int(buttons.indexOf(box.clickedButton()));
+    const QAbstractButton* clicked = box->clickedButton();
+    return clicked ? clicked->property("questionIndex").toInt() : -1;
 }
 
 std::optional<QString> QtDialogs::openFile(QWidget* parent, const FilePanel& p)

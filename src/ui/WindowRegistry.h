@@ -8,6 +8,13 @@
 // open shows the same widget again, so a window that starts afresh does so in
 // its showEvent. The registry owns the windows and deletes them, last made
 // first, when it goes away.
+//
+// It also holds the views that other folders lend to the application's
+// slots (the dashboard's sheets and panel contents, see ui/ViewSlots.h):
+// addView(slot, factory) declares one, makeView(slot, request) builds a new
+// one each time, or returns nullptr while no folder has declared the slot
+// (the holder then stays empty). The request type is part of the slot's
+// contract; a request of another type builds nothing.
 
 #include <QHash>
 #include <QObject>
@@ -15,6 +22,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <any>
 #include <functional>
 
 namespace corvexa {
@@ -42,10 +50,28 @@ public:
     // Closes (hides) the window through its close event; nothing when not open.
     void close(const QString& id);
 
+    // ---- Lent views ---------------------------------------------------------
+    template <class Request>
+    void addView(const QString& slot, std::function<QWidget*(const Request&)> factory)
+    {
+        views_.insert(slot, [factory = std::move(factory)](const std::any& request) -> QWidget* {
+            const Request* typed = std::any_cast<Request>(&request);
+            return typed && factory ? factory(*typed) : nullptr;
+        });
+    }
+    bool hasView(const QString& slot) const { return views_.contains(slot); }
+    template <class Request>
+    QWidget* makeView(const QString& slot, const Request& request) const
+    {
+        const auto it = views_.constFind(slot);
+        return it == views_.cend() ? nullptr : (*it)(std::any(request));
+    }
+
 Q_SIGNALS:
     void opened(const QString& id);
 
 private:
+    QHash<QString, std::function<QWidget*(const std::any&)>> views_;
     QHash<QString, Factory> factories_;
     QHash<QString, QPointer<QWidget>> windows_;
     QList<QString> madeOrder_;

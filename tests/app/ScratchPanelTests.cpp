@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
 #include "AppTestSupport.h"
 #include "app/ScratchFloatingPanel.h"
+#include "ui/LongPressDetector.h"
 
 using namespace corvexa;
 using namespace corvexa::testing;
@@ -121,4 +124,26 @@ TEST_F(ScratchPanelTest, DraggingMovesTheCardAndANewCardStartsAtTheCentre)
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->offset(), QPoint());
     EXPECT_EQ(again->pos(), start);
+}
+
+TEST_F(ScratchPanelTest, HoldingTheTitleStartsTheDemoOnlyOnAnEmptyRoster)
+{
+    for (bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "empty roster" : "athletes loaded");
+        if (empty)
+            host().setAthletes({});
+        ScratchFloatingPanel* panel = openPanel();
+        ASSERT_NE(panel, nullptr);
+        auto* title = panel->findChild<QLabel*>(QStringLiteral("scratch-title"));
+        auto* hold = title->findChild<LongPressDetector*>();
+        ASSERT_NE(hold, nullptr);
+        EXPECT_EQ(hold->durationMs(), 2000);
+        hold->setDurationMs(20);
+        QSignalSpy held(hold, &LongPressDetector::longPressed);
+        QTest::mousePress(title, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return held.count() == 1; }, 2000));
+        QTest::mouseRelease(title, Qt::LeftButton);
+        EXPECT_EQ(host().isDemoMode(), empty);
+        QTest::mouseClick(panel->findChild<QToolButton*>(QStringLiteral("scratch-close")), Qt::LeftButton);
+    }
 }

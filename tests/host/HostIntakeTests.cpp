@@ -307,7 +307,7 @@ struct StorageCase {
     const char* name;
     // Prepares the host and returns the entry to store.
     std::function<ScoreLog(HostController&, const QList<Athlete>&)> arrange;
-    int outcome;
+    ScoreOutcome outcome;
     std::function<void(const HostController&, const ScoreLog&)> check;
 };
 
@@ -339,7 +339,7 @@ TEST(HostScoreIntakeTable, Decisions)
 {
     resetHostEnvironment();
     const QList<StorageCase> cases = {
-        {"new entry is stored", [](HostController&, const QList<Athlete>& a) { return plain(a[0]); }, 0,
+        {"new entry is stored", [](HostController&, const QList<Athlete>& a) { return plain(a[0]); }, ScoreOutcome::stored,
          [](const HostController& h, const ScoreLog& s) {
              ASSERT_EQ(h.scoreLogs().size(), 1);
              EXPECT_TRUE(h.processedScoreIDs().contains(s.id));
@@ -352,7 +352,7 @@ TEST(HostScoreIntakeTable, Decisions)
              h.storeScore(s);
              return s;
          },
-         1, [](const HostController& h, const ScoreLog&) { EXPECT_EQ(h.scoreLogs().size(), 1); }},
+         ScoreOutcome::duplicate, [](const HostController& h, const ScoreLog&) { EXPECT_EQ(h.scoreLogs().size(), 1); }},
         {"known id missing from the logs is accepted again",
          [](HostController& h, const QList<Athlete>& a) {
              const ScoreLog s = plain(a[0]);
@@ -360,9 +360,9 @@ TEST(HostScoreIntakeTable, Decisions)
              h.setScoreLogs({});
              return s;
          },
-         0, [](const HostController& h, const ScoreLog&) { EXPECT_EQ(h.scoreLogs().size(), 1); }},
+         ScoreOutcome::stored, [](const HostController& h, const ScoreLog&) { EXPECT_EQ(h.scoreLogs().size(), 1); }},
         {"scratched athlete refuses a normal entry",
-         [](HostController&, const QList<Athlete>& a) { return plain(a[2]); }, 3,
+         [](HostController&, const QList<Athlete>& a) { return plain(a[2]); }, ScoreOutcome::ignored,
          [](const HostController& h, const ScoreLog&) {
              EXPECT_TRUE(h.scoreLogs().isEmpty());
              EXPECT_FALSE(h.currentState().currentAthleteID.has_value());
@@ -373,7 +373,7 @@ TEST(HostScoreIntakeTable, Decisions)
              s.kind = ScoreEntryKind::scratch;
              return s;
          },
-         0, [](const HostController& h, const ScoreLog&) { EXPECT_EQ(h.scoreLogs().size(), 1); }},
+         ScoreOutcome::stored, [](const HostController& h, const ScoreLog&) { EXPECT_EQ(h.scoreLogs().size(), 1); }},
         {"completed meet refuses",
          [](HostController& h, const QList<Athlete>& a) {
              Meet meet = h.meet();
@@ -381,7 +381,7 @@ TEST(HostScoreIntakeTable, Decisions)
              h.setMeet(meet);
              return plain(a[0]);
          },
-         3, nullptr},
+         ScoreOutcome::ignored, nullptr},
         {"entry of a completed session refuses",
          [](HostController& h, const QList<Athlete>& a) {
              const MeetSession done = session(SessionStatus::completed, {});
@@ -390,19 +390,19 @@ TEST(HostScoreIntakeTable, Decisions)
              s.sessionID = done.id;
              return s;
          },
-         3, nullptr},
+         ScoreOutcome::ignored, nullptr},
         {"athlete only in a completed session refuses",
          [](HostController& h, const QList<Athlete>& a) {
              h.setSessions({session(SessionStatus::completed, {a[0].id})});
              return plain(a[0]);
          },
-         3, nullptr},
+         ScoreOutcome::ignored, nullptr},
         {"athlete also in an active session is stored",
          [](HostController& h, const QList<Athlete>& a) {
              h.setSessions({session(SessionStatus::completed, {a[0].id}), session(SessionStatus::active, {a[0].id})});
              return plain(a[0]);
          },
-         0, nullptr},
+         ScoreOutcome::stored, nullptr},
         {"active session stamps the entry",
          [](HostController& h, const QList<Athlete>& a) {
              const MeetSession active = session(SessionStatus::active, {a[0].id});
@@ -412,7 +412,7 @@ TEST(HostScoreIntakeTable, Decisions)
              s.sessionID = QUuid::createUuid();
              return s;
          },
-         0,
+         ScoreOutcome::stored,
          [](const HostController& h, const ScoreLog& s) {
              EXPECT_NE(h.scoreLogs().at(0).sessionID, s.sessionID);
              EXPECT_EQ(h.scoreLogs().at(0).sessionID, *h.activeSessionID());
@@ -429,7 +429,7 @@ TEST(HostScoreIntakeTable, Decisions)
              s.judgeSlot = JudgeSlot::B;
              return s;
          },
-         0, [](const HostController& h, const ScoreLog&) { EXPECT_EQ(h.scoreLogs().at(0).judgeName, u"Panel 1"_s); }},
+         ScoreOutcome::stored, [](const HostController& h, const ScoreLog&) { EXPECT_EQ(h.scoreLogs().at(0).judgeName, u"Panel 1"_s); }},
         {"empty label falls back to the slot",
          [](HostController& h, const QList<Athlete>& a) {
              ConnectedJudge judge;
@@ -441,7 +441,7 @@ TEST(HostScoreIntakeTable, Decisions)
              s.judgeSlot = JudgeSlot::B;
              return s;
          },
-         0, [](const HostController& h, const ScoreLog&) { EXPECT_EQ(h.scoreLogs().at(0).judgeName, u"Judge B"_s); }},
+         ScoreOutcome::stored, [](const HostController& h, const ScoreLog&) { EXPECT_EQ(h.scoreLogs().at(0).judgeName, u"Judge B"_s); }},
         {"unassigned apparatus keeps the current event",
          [](HostController& h, const QList<Athlete>& a) {
              CurrentState current;
@@ -451,7 +451,7 @@ TEST(HostScoreIntakeTable, Decisions)
              s.apparatus = EventType::unassigned;
              return s;
          },
-         0,
+         ScoreOutcome::stored,
          [](const HostController& h, const ScoreLog& s) {
              EXPECT_EQ(h.currentState().currentEvent, EventType::beam);
              EXPECT_EQ(h.currentState().currentAthleteID, s.athleteID);
@@ -467,7 +467,7 @@ TEST(HostScoreIntakeTable, Decisions)
              again.value = 9.5;
              return again;
          },
-         0,
+         ScoreOutcome::stored,
          [](const HostController& h, const ScoreLog&) {
              ASSERT_EQ(h.scoreLogs().size(), 2);
              EXPECT_EQ(h.scoreLogs().at(0).deviceID, u"D2"_s);
@@ -481,7 +481,7 @@ TEST(HostScoreIntakeTable, Decisions)
              slotOnly.judgeSlot = JudgeSlot::A;
              return slotOnly;
          },
-         0, [](const HostController& h, const ScoreLog&) { EXPECT_EQ(h.scoreLogs().size(), 2); }},
+         ScoreOutcome::stored, [](const HostController& h, const ScoreLog&) { EXPECT_EQ(h.scoreLogs().size(), 2); }},
         {"a queued neutral deduction never removes the judge's score",
          [](HostController& h, const QList<Athlete>& a) {
              h.storeScore(plain(a[0]));
@@ -490,7 +490,7 @@ TEST(HostScoreIntakeTable, Decisions)
              d.value = 0.3;
              return d;
          },
-         0,
+         ScoreOutcome::stored,
          [](const HostController& h, const ScoreLog&) {
              ASSERT_EQ(h.scoreLogs().size(), 2);
              EXPECT_EQ(h.scoreLogs().at(0).kind, ScoreEntryKind::normal);

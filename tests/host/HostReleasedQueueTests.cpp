@@ -12,14 +12,11 @@ namespace m = corvexa::message;
 
 namespace {
 
-class HostReleasedQueues : public ::testing::Test {
+class HostReleasedQueues : public FourAthleteHost {
 protected:
-    void SetUp() override
+    HostReleasedQueues()
+        : FourAthleteHost({EventType::vault}, {EventType::vault, EventType::beam}, {EventType::beam}, {EventType::vault})
     {
-        resetHostEnvironment();
-        host = makeHost();
-        scratched.isScratched = true;
-        host->setAthletes({ada, bea, cy, scratched});
     }
 
     std::unique_ptr<JudgeEnd> join(const QString& code, const QString& displayName = {})
@@ -47,12 +44,6 @@ protected:
         host->setSessions({session});
         host->setActiveSessionID(session.id);
     }
-
-    Athlete ada = testAthlete(u"Ada"_s, u"Lind"_s, {EventType::vault});
-    Athlete bea = testAthlete(u"Bea"_s, u"Moss"_s, {EventType::vault, EventType::beam});
-    Athlete cy = testAthlete(u"Cy"_s, u"Nord"_s, {EventType::beam});
-    Athlete scratched = testAthlete(u"Dee"_s, u"Orr"_s, {EventType::vault});
-    std::unique_ptr<HostController> host;
 };
 
 } // namespace

@@ -190,11 +190,6 @@ TEST_F(HostRosterGroups, NoticesProgramSwitchAndSnapshotQueues)
     host->scheduleProgramChange(GymnasticsProgram::wag);
     ASSERT_TRUE(waitUntil([&] { return changes == 2; }));
     EXPECT_EQ(host->meet().program, GymnasticsProgram::wag);
-
-    const auto pairs = HostController::releasedQueuesForSnapshot({{EventType::vault, {ada.id, bea.id}}, {EventType::beam, {}}});
-    ASSERT_EQ(pairs.size(), 2);
-    for (const auto& [event, ids] : pairs)
-        EXPECT_EQ(ids.size(), event == u"vault"_s ? 2 : 0);
 }
 
 TEST_F(HostRosterGroups, AgeDivisionUpkeep)

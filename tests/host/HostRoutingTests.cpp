@@ -13,14 +13,11 @@ using namespace corvexa::testing;
 
 namespace {
 
-class HostRouting : public ::testing::Test {
+class HostRouting : public FourAthleteHost {
 protected:
-    void SetUp() override
+    HostRouting()
+        : FourAthleteHost({EventType::floor}, {}, {}, {})
     {
-        resetHostEnvironment();
-        host = makeHost();
-        scratched.isScratched = true;
-        host->setAthletes({ada, bea, cy, scratched});
     }
 
     PersistentGroup group(EventType event, const QList<QUuid>& athleteIDs)
@@ -59,12 +56,6 @@ protected:
         j.assignedEvents = events;
         return j;
     }
-
-    Athlete ada = testAthlete(u"Ada"_s, u"Lind"_s, {EventType::floor});
-    Athlete bea = testAthlete(u"Bea"_s, u"Moss"_s, {});
-    Athlete cy = testAthlete(u"Cy"_s, u"Nord"_s, {});
-    Athlete scratched = testAthlete(u"Dee"_s, u"Orr"_s, {});
-    std::unique_ptr<HostController> host;
 };
 
 } // namespace

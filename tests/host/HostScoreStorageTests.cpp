@@ -47,22 +47,22 @@ protected:
 TEST_F(HostScoreStorage, OutcomesOfStorage)
 {
     const ScoreLog first = entry(ada, judgeA, 9.1);
-    EXPECT_EQ(host->storeScore(first), HostController::ScoreStored);
+    EXPECT_EQ(host->storeScore(first), ScoreOutcome::stored);
     EXPECT_EQ(host->scoreLogs().at(0).judgeName, u"Judge A"_s);
     EXPECT_EQ(host->currentState().currentAthleteID, ada.id);
     EXPECT_EQ(host->lastScoredApparatus(), EventType::vault);
-    EXPECT_EQ(host->storeScore(first), HostController::ScoreDuplicate);
+    EXPECT_EQ(host->storeScore(first), ScoreOutcome::duplicate);
     // A new score of the same judge replaces the earlier one; a deduction does not.
-    EXPECT_EQ(host->storeScore(entry(ada, judgeA, 9.3)), HostController::ScoreStored);
-    EXPECT_EQ(host->storeScore(entry(ada, judgeA, 0.1, ScoreEntryKind::neutralDeduction)), HostController::ScoreStored);
+    EXPECT_EQ(host->storeScore(entry(ada, judgeA, 9.3)), ScoreOutcome::stored);
+    EXPECT_EQ(host->storeScore(entry(ada, judgeA, 0.1, ScoreEntryKind::neutralDeduction)), ScoreOutcome::stored);
     ASSERT_EQ(host->scoreLogs().size(), 2);
     EXPECT_EQ(host->scoreLogs().at(0).value, 9.3);
     EXPECT_EQ(host->scoreLogs().at(1).kind, ScoreEntryKind::neutralDeduction);
-    EXPECT_EQ(host->storeScore(entry(scratched, judgeA, 9.0)), HostController::ScoreIgnored);
+    EXPECT_EQ(host->storeScore(entry(scratched, judgeA, 9.0)), ScoreOutcome::ignored);
     Meet done = host->meet();
     done.phase = MeetPhase::completed;
     host->setMeet(done);
-    EXPECT_EQ(host->storeScore(entry(bea, judgeA, 9.0)), HostController::ScoreIgnored);
+    EXPECT_EQ(host->storeScore(entry(bea, judgeA, 9.0)), ScoreOutcome::ignored);
 }
 
 TEST_F(HostScoreStorage, EntryForAnAthleteNotLoadedYetIsRetriedThenGivenUp)
@@ -71,7 +71,7 @@ TEST_F(HostScoreStorage, EntryForAnAthleteNotLoadedYetIsRetriedThenGivenUp)
     host->setDurations(shortDurations());
     const QString retryLine = QStringLiteral("⚠️ Athlete not loaded yet, retrying score in 0.5s");
     LogCapture log;
-    EXPECT_EQ(host->storeScore(entry(late, judgeA, 9.0)), HostController::ScoreDeferred);
+    EXPECT_EQ(host->storeScore(entry(late, judgeA, 9.0)), ScoreOutcome::deferred);
     ASSERT_TRUE(waitUntil([&] { return log.count(retryLine) >= 3; }));
     QList<Athlete> athletes = host->athletes();
     athletes.push_back(late);

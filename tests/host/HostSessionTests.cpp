@@ -175,7 +175,8 @@ TEST_F(HostSessions, ActivationReleasesTheSessionsGroupsAndAlignsHostAndJudges)
               (QList<MessageType>{MessageType::allAthletesList, MessageType::broadcast, MessageType::meetMode}));
     EXPECT_EQ(vaultJudge->payloads<m::EventAthletesList>().at(0).athletes.size(), 1);
     QStringList roster;
-    for (const Athlete& a : beamJudge->payloads<m::AllAthletesList>().at(0).athletes)
+    const QList<m::AllAthletesList> lists = beamJudge->payloads<m::AllAthletesList>();
+    for (const Athlete& a : lists.at(0).athletes)
         roster.push_back(a.firstName);
     EXPECT_EQ(roster, (QStringList{QStringLiteral("Ada"), QStringLiteral("Bea"), QStringLiteral("Dan")}));
     EXPECT_EQ(beamJudge->payloads<m::Broadcast>().at(0).state.currentEvent, EventType::vault);

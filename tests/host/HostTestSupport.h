@@ -2,6 +2,8 @@
 // A host controller on a loopback link with real judge ends, meets and
 // athletes for the tests, and a recorder of what each judge end receives.
 
+#include <gtest/gtest.h>
+
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -191,6 +193,34 @@ inline const ConnectedJudge* judgeRecord(const HostController& host, const QStri
             return &j;
     return nullptr;
 }
+
+// A fresh host whose roster holds Ada, Bea, Cy and the scratched Dee, with
+// the events a test file gives each of them.
+class FourAthleteHost : public ::testing::Test {
+protected:
+    FourAthleteHost(QSet<EventType> adaEvents, QSet<EventType> beaEvents, QSet<EventType> cyEvents,
+                    QSet<EventType> deeEvents)
+        : ada(testAthlete(QStringLiteral("Ada"), QStringLiteral("Lind"), adaEvents))
+        , bea(testAthlete(QStringLiteral("Bea"), QStringLiteral("Moss"), beaEvents))
+        , cy(testAthlete(QStringLiteral("Cy"), QStringLiteral("Nord"), cyEvents))
+        , scratched(testAthlete(QStringLiteral("Dee"), QStringLiteral("Orr"), deeEvents))
+    {
+        scratched.isScratched = true;
+    }
+
+    void SetUp() override
+    {
+        resetHostEnvironment();
+        host = makeHost();
+        host->setAthletes({ada, bea, cy, scratched});
+    }
+
+    Athlete ada;
+    Athlete bea;
+    Athlete cy;
+    Athlete scratched;
+    std::unique_ptr<HostController> host;
+};
 
 // A judge device that joins and greets a host that has no athletes yet, so
 // nothing is synced to it: it ends up online in the host's roster with the

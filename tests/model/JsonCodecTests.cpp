@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 
 #include "model/Clock.h"
@@ -7,6 +11,20 @@
 #include "model/ScoreLog.h"
 
 using namespace corvexa;
+
+// Under CORVEXA_TEST_LOCALE the run really is in that locale (the C
+// library reads "1.5" as 1 under a decimal comma), so the codec tests prove
+// something there.
+TEST(JsonCodec, TheLocaleOfTheRunIsInForce)
+{
+    const QByteArray wanted = qgetenv("CORVEXA_TEST_LOCALE");
+    if (wanted.isEmpty())
+        GTEST_SKIP() << "runs in the default locale";
+    EXPECT_STREQ(std::localeconv()->decimal_point, ",");
+    EXPECT_EQ(std::strtod("1.5", nullptr), 1.0);
+    EXPECT_EQ(decodeText<double>("1.5"), 1.5);
+    EXPECT_EQ(encodeText(2.75), QByteArray("2.75"));
+}
 
 TEST(JsonCodec, PrimitivesAreStrict)
 {
@@ -86,10 +104,121 @@ TEST(JsonCodec, ParsedTreesMatchTheLibraryParser)
     }
 }
 
+// Doubles are written with the shortest digits that read back exactly, laid
+// out as the library lays them out; only the digits may differ from the
+// library's, and then ours are no more (the last digit may be another one
+// that reads back the same).
+TEST(JsonCodec, WrittenDoublesReadBackExactlyInTheLibraryLayout)
+{
+    std::vector<double> values = {1.0, -1.0, 0.1, 1e15, 1e16, 123456789012345.0, 1234567890123456.0, 1e-4, 1e-5,
+                                  0.000123, 5e-324, 2.2250738585072014e-308, 1.7976931348623157e308, 1e100,
+                                  -2.5e-7, 9.375, 80.5, 786543210.123456789};
+    std::mt19937_64 random(20261214);
+    for (int i = 0; i < 20000; ++i) {
+        double v;
+        const std::uint64_t bits = random();
+        std::memcpy(&v, &bits, sizeof v);
+        if (std::isfinite(v))
+            values.push_back(v);
+        values.push_back(double(random() % 100000) / 1000.0); // scores and times
+    }
+    int differ = 0;
+    for (double v : values) {
+        const QByteArray ours = dumpJson(Json(v));
+        const std::string theirs = Json(v).dump();
+        ASSERT_EQ(parseJson(ours).get<double>(), v) << ours.toStdString();
+        ASSERT_EQ(Json::parse(ours.toStdString()).get<double>(), v) << ours.toStdString();
+        ASSERT_TRUE(parseJson(ours).is_number_float()) << ours.toStdString();
+        if (ours.toStdString() != theirs) {
+            ++differ;
+            EXPECT_LE(ours.size(), qsizetype(theirs.size())) << ours.toStdString() << " vs " << theirs;
+            EXPECT_EQ(ours.contains('e'), theirs.find('e') != std::string::npos) << ours.toStdString();
+        }
+    }
+    EXPECT_LT(differ, int(values.size()) / 100);
+    EXPECT_EQ(dumpJson(Json(-0.0)), QByteArray("-0.0"));
+    EXPECT_EQ(dumpJson(Json(1e21)), QByteArray("1e+21"));
+    EXPECT_EQ(dumpJson(Json(0.001)), QByteArray("0.001"));
+    EXPECT_EQ(dumpJson(Json(1e-7)), QByteArray("1e-07"));
+    EXPECT_EQ(dumpJson(Json(9.5)), QByteArray("9.5"));
+    EXPECT_EQ(dumpJson(Json(80.0)), QByteArray("80.0"));
+}
+
+// Out of range: a number too large has no value and is refused, a number
+// too small reads as zero of its sign, whatever the process locale.
+TEST(JsonCodec, NumbersOutOfRangeAreRefusedOrReadAsZero)
+{
+    struct Case {
+        const char* text;
+        std::optional<double> value; // none: refused
+    };
+    const Case cases[] = {
+        {"[1.5e400]", std::nullopt},
+        {"[-1.5e400]", std::nullopt},
+        {"[1.7976931348623159e308]", std::nullopt},
+        {"[1000000e303]", std::nullopt},
+        {"[0.0000000001e319]", std::nullopt},
+        {"[1e99999999999999999999]", std::nullopt},
+        {"[100000000000000000000000000000]", 1e29},
+        {"[1.7976931348623157e308]", 1.7976931348623157e308},
+        {"[0.00001e309]", 1e304},
+        {"[2.5e-400]", 0.0},
+        {"[-2.5e-400]", -0.0},
+        {"[1234e-1000]", 0.0},
+        {"[1e-99999999999999999999]", 0.0},
+        {"[0e999999]", 0.0},
+        {"[2.4703282292062327e-324]", 0.0},
+        {"[5e-324]", 5e-324},
+        {"[1e-310]", 1e-310},
+        {"[1.5]", 1.5},
+        {"[2.5e-4]", 0.00025},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (!c.value) {
+            EXPECT_THROW(parseJson(c.text), DecodeError);
+            continue;
+        }
+        const Json read = parseJson(c.text);
+        const double v = read.at(0).get<double>();
+        EXPECT_EQ(v, *c.value);
+        EXPECT_EQ(std::signbit(v), std::signbit(*c.value));
+        // The library's parser reads the same value.
+        const double theirs = Json::parse(c.text).at(0).get<double>();
+        EXPECT_EQ(v, theirs);
+        EXPECT_EQ(std::signbit(v), std::signbit(theirs));
+    }
+}
+
 TEST(JsonCodec, ARepeatedKeyKeepsItsFirstPlaceAndTakesTheLaterValue)
 {
     const Json j = parseJson(R"({"a":1,"b":2,"a":3})");
     EXPECT_EQ(dumpJson(j), QByteArray(R"({"a":3,"b":2})"));
+
+    // Past the few members that are compared one by one, keys are looked up
+    // in a table: the same rule holds there, across the switch.
+    for (int size : {15, 16, 17, 40, 5000}) {
+        SCOPED_TRACE(size);
+        QByteArray text = "{";
+        Json expected = Json::object();
+        for (int i = 0; i < size; ++i) {
+            const std::string key = "k" + std::to_string(i);
+            text += "\"" + QByteArray::fromStdString(key) + "\":" + QByteArray::number(i) + ",";
+            expected[key] = i;
+        }
+        // Repeats of the first, a middle and the last key, then one new key.
+        for (int i : {0, size / 2, size - 1}) {
+            text += "\"k" + QByteArray::number(i) + "\":\"again\",";
+            expected["k" + std::to_string(i)] = "again";
+        }
+        text += "\"k0\":\"last\",\"new\":true}";
+        expected["k0"] = "last";
+        expected["new"] = true;
+        const Json ours = parseJson(text);
+        EXPECT_EQ(ours, expected);
+        EXPECT_EQ(dumpJson(ours), QByteArray::fromStdString(expected.dump()));
+        EXPECT_EQ(ours, Json::parse(text.toStdString()));
+    }
 }
 
 TEST(JsonCodec, TextThatIsNotUtf8IsNotWritten)

@@ -239,6 +239,18 @@ TEST_F(DocumentStoreTest, AFailedWriteReportsTheErrorAndKeepsThePreviousFile)
     EXPECT_EQ(fileBytes(path), before);
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 
+    // A document small enough to wait in the write buffer until the commit.
+    const MeetDocument medium = sampleDocument(3);
+    ASSERT_LT(encodeText(medium).size(), 16 * 1024);
+    ASSERT_GT(encodeText(medium).size(), before.size() + 100);
+    {
+        FileSizeLimit limit(rlim_t(before.size() + 100));
+        ASSERT_TRUE(limit.ok());
+        EXPECT_TRUE(store.save(medium, path).has_value());
+    }
+    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
     // A document whose scores cannot be written as JSON fails before any write.
     MeetDocument broken = small;
     broken.confirmedScores[0].value = std::numeric_limits<double>::quiet_NaN();

@@ -5,9 +5,11 @@
 
 #include "model/Files.h"
 #include "model/Log.h"
+#include "model/MeetDocumentStore.h"
 #include "model/MeetSnapshotManager.h"
 
 #include "MeetTestData.h"
+#include "../support/TestSupport.h"
 
 using namespace corvexa;
 using namespace Qt::StringLiterals;
@@ -189,6 +191,34 @@ TEST_F(SnapshotFileTest, BadFilesLoadAsNothingWithOneLineAndStayUntouched)
     EXPECT_FALSE(MeetSnapshotManager().load().has_value());
     EXPECT_EQ(log.count(kLoadFailed), 1);
     QDir(path()).removeRecursively();
+}
+
+// A file over the read limit is never read into memory: the snapshot and a
+// project file of 65 MiB are refused with their line and left as they are.
+TEST_F(SnapshotFileTest, FilesOverTheReadLimitAreRefusedWithTheirLine)
+{
+    const qint64 size = 65LL * 1024 * 1024;
+    const QString project = QDir(MeetDocumentStore::shared().documentsFolder()).filePath(u"Huge.cvx"_s);
+    for (const QString& file : {path(), project}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(size)); // sparse: no disk space taken
+    }
+    LogCapture log;
+    EXPECT_FALSE(MeetSnapshotManager().load().has_value());
+    EXPECT_FALSE(MeetDocumentStore::shared().load(project).has_value());
+    EXPECT_EQ(log.lines(), (QStringList{kLoadFailed + u" the file is larger than 64 MiB (68157440 bytes)"_s,
+                                        u"❌ Failed to load project file Huge.cvx: the file is larger than 64 MiB (68157440 bytes)"_s}));
+    EXPECT_EQ(QFileInfo(path()).size(), size);
+    QFile::remove(project);
+
+    // The limit itself: a file of exactly that size is read, one byte more is not.
+    const QString small = QDir(corvexaTestRoot()).filePath(u"limit.bin"_s);
+    ASSERT_TRUE(writeFile(small, QByteArray(100, 'x')));
+    EXPECT_EQ(Files::readAll(small, 100).bytes, QByteArray(100, 'x'));
+    const auto over = Files::readAll(small, 99);
+    EXPECT_FALSE(over.bytes.has_value());
+    EXPECT_EQ(over.error, u"the file is larger than 99 bytes (100 bytes)"_s);
 }
 
 TEST_F(SnapshotFileTest, AFailedSaveKeepsThePreviousSnapshotAndIsNeverLoggedAsSaved)

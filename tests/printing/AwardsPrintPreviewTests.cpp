@@ -182,11 +182,11 @@ TEST_F(AwardPreviewSheet, OpensOverItsWindowWithTheTitleAndClosesWithClose)
     EXPECT_EQ(sheet->pagesView()->pageViews().first()->title(), QStringLiteral("Beam Awards – Morning"));
 
     dialogs().answerPrint(false);
-    QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("awards-print-button")), Qt::LeftButton);
+    QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("awards-preview-print")), Qt::LeftButton);
     EXPECT_EQ(dialogs().requestsOf(ScriptedDialogs::Kind::print).size(), 1);
     EXPECT_TRUE(sheet->isVisible()); // Print leaves the sheet open
 
-    QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("awards-print-close")), Qt::LeftButton);
+    QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("awards-preview-close")), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return sheet.isNull(); }));
 }
 

@@ -5,11 +5,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -27,6 +30,42 @@ QString corvexaTestRoot()
 {
     return g_root;
 }
+
+namespace {
+// CORVEXA_TEST_LOCALE (e.g. "de_DE.UTF-8") runs the tests in that locale, as
+// a user there would run the application: the application object adopts it
+// from the environment. When the system lacks it, it is made with localedef
+// in the test folder. False when it cannot be had.
+bool adoptTestLocale(const QString& base)
+{
+    const QByteArray name = qgetenv("CORVEXA_TEST_LOCALE");
+    if (name.isEmpty())
+        return true;
+    if (!std::setlocale(LC_ALL, name.constData())) {
+        const QString folder = base + QStringLiteral("/locales");
+        QDir().mkpath(folder);
+        const qsizetype dot = name.indexOf('.');
+        const QString input = QString::fromLatin1(dot < 0 ? name : name.left(dot));
+        const QString charmap = dot < 0 ? QStringLiteral("UTF-8") : QString::fromLatin1(name.mid(dot + 1));
+        QProcess localedef;
+        localedef.setProcessChannelMode(QProcess::ForwardedChannels);
+        localedef.start(QStringLiteral("localedef"),
+                        {QStringLiteral("-i"), input, QStringLiteral("-f"), charmap,
+                         folder + u'/' + QString::fromLatin1(name)});
+        localedef.waitForFinished(120000);
+        qputenv("LOCPATH", folder.toUtf8());
+        if (!std::setlocale(LC_ALL, name.constData())) {
+            std::fprintf(stderr, "The locale %s is not available and could not be made with localedef\n",
+                         name.constData());
+            return false;
+        }
+    }
+    std::setlocale(LC_ALL, "C");
+    qputenv("LC_ALL", name);
+    qputenv("LANG", name);
+    return true;
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -51,6 +90,8 @@ int main(int argc, char** argv)
     QDir().mkpath(QString::fromUtf8(base + "/home/Documents"));
     qputenv("XDG_DOCUMENTS_DIR", base + "/home/Documents");
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!adoptTestLocale(root.path()))
+        return 2;
     QStandardPaths::setTestModeEnabled(true);
 
     ::testing::InitGoogleTest(&argc, argv);

@@ -29,7 +29,7 @@ AwardsPrintPreviewSheet::AwardsPrintPreviewSheet(QString title, AwardDivisions d
     column->setSpacing(0);
 
     auto* bar = new QFrame;
-    bar->setObjectName(QStringLiteral("awards-print-bar"));
+    bar->setObjectName(QStringLiteral("awards-preview-bar"));
     bar->setAutoFillBackground(true);
     QPalette barPalette = bar->palette();
     barPalette.setColor(QPalette::Window, QColor(246, 246, 248));
@@ -37,13 +37,13 @@ AwardsPrintPreviewSheet::AwardsPrintPreviewSheet(QString title, AwardDivisions d
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(14, 10, 14, 10);
     auto* close = new QPushButton(localizedText(QStringLiteral("Close")));
-    close->setObjectName(QStringLiteral("awards-print-close"));
+    close->setObjectName(QStringLiteral("awards-preview-close"));
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     barLayout->addWidget(close);
     barLayout->addStretch(1);
     auto* print = new QPushButton(localizedText(QStringLiteral("Print")));
-    print->setObjectName(QStringLiteral("awards-print-button"));
+    print->setObjectName(QStringLiteral("awards-preview-print"));
     print->setIcon(symbolIcon(QStringLiteral("printer")));
     print->setShortcut(QKeySequence::Print);
     print->setAutoDefault(false);

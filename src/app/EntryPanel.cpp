@@ -1,0 +1,318 @@
+#include "app/EntryPanel.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QGraphicsOpacityEffect>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "host/HostController.h"
+#include "link/LinkNotifications.h"
+#include "model/Clock.h"
+#include "model/NotificationCenter.h"
+#include "model/Texts.h"
+#include "ui/SymbolIcon.h"
+#include "ui/WindowRegistry.h"
+
+namespace corvexa {
+
+namespace {
+
+constexpr qreal kLockedOpacity = 0.65;
+
+QLabel* caption(const QString& text)
+{
+    auto* label = new QLabel(text);
+    QFont small = label->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    label->setFont(small);
+    label->setStyleSheet(QStringLiteral("color: rgb(110, 110, 118);"));
+    return label;
+}
+
+QLineEdit* plainField(const QString& objectName, const QString& placeholder)
+{
+    auto* field = new QLineEdit;
+    field->setObjectName(objectName);
+    field->setPlaceholderText(placeholder);
+    field->setFrame(false);
+    field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; padding: 2px 0; }"));
+    return field;
+}
+
+QWidget* captioned(const QString& title, QWidget* field, int spacing)
+{
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    column->addWidget(caption(title));
+    column->addWidget(field);
+    return box;
+}
+
+std::optional<QString> noneWhenEmpty(const QString& text)
+{
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+} // namespace
+
+EntryPanel::EntryPanel(AppContext& context, QWidget* parent)
+    : QWidget(parent)
+    , ctx_(context)
+    , binding_(new AthleteFormBinding(this))
+    , lock_(new QToolButton)
+    , name_(plainField(QStringLiteral("meet-name"), localizedText(QStringLiteral("Meet name"))))
+    , location_(plainField(QStringLiteral("meet-location"), localizedText(QStringLiteral("Gym / Venue / City"))))
+    , hostGym_(plainField(QStringLiteral("meet-host-gym"), localizedText(QStringLiteral("Gym hosting the meet"))))
+    , date_(new QDateTimeEdit)
+    , federation_(new QComboBox)
+    , federationButtons_(new QWidget)
+    , judges_(new QPushButton(symbolIcon(QStringLiteral("coat")), localizedText(QStringLiteral("Judges"))))
+    , coaches_(new QPushButton(symbolIcon(QStringLiteral("person.3")), localizedText(QStringLiteral("Coaches"))))
+    , error_(new QLabel)
+{
+    setObjectName(QStringLiteral("entry-panel"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* content = new QWidget;
+    content->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(16);
+
+    // 1. Header with the lock.
+    auto* header = new QHBoxLayout;
+    auto* heading = new QLabel(localizedText(QStringLiteral("Meet information")));
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    lock_->setObjectName(QStringLiteral("meet-lock"));
+    lock_->setAutoRaise(true);
+    connect(lock_, &QToolButton::clicked, this, [this] { setMeetInfoLocked(!isMeetInfoLocked_); });
+    header->addWidget(heading);
+    header->addStretch(1);
+    header->addWidget(lock_);
+    column->addLayout(header);
+
+    // 2. The name, stored trimmed at every edit.
+    QFont title = name_->font();
+    title.setBold(true);
+    title.setPointSizeF(title.pointSizeF() * 1.45);
+    name_->setFont(title);
+    connect(name_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { editMeet([&](Meet& m) { m.name = text.trimmed(); }); });
+    column->addWidget(name_);
+
+    // 3, 4. Location and host gym: empty stores none, anything else as typed.
+    connect(location_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { editMeet([&](Meet& m) { m.location = noneWhenEmpty(text); }); });
+    connect(hostGym_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { editMeet([&](Meet& m) { m.hostGym = noneWhenEmpty(text); }); });
+    QWidget* location = captioned(localizedText(QStringLiteral("Location")), location_, 4);
+    QWidget* hostGym = captioned(localizedText(QStringLiteral("Host Gym")), hostGym_, 4);
+    column->addWidget(location);
+    column->addWidget(hostGym);
+
+    // 5. Date and time.
+    date_->setObjectName(QStringLiteral("meet-date"));
+    date_->setCalendarPopup(true);
+    date_->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat) + QStringLiteral(" HH:mm"));
+    date_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    connect(date_, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& chosen) {
+        if (!writing_)
+            editMeet([&](Meet& m) { m.startDate = dateFromDateTime(chosen); });
+    });
+    QWidget* date = captioned(localizedText(QStringLiteral("Event date & time")), date_, 6);
+    column->addWidget(date);
+
+    // 6. Federation, and the judges and coaches windows once there is one.
+    auto* federationRow = new QHBoxLayout;
+    auto* section = new QGroupBox(localizedText(QStringLiteral("Federation")));
+    auto* sectionRow = new QHBoxLayout(section);
+    sectionRow->addWidget(new QLabel(localizedText(QStringLiteral("Type"))));
+    federation_->setObjectName(QStringLiteral("federation-picker"));
+    federation_->addItem(localizedText(QStringLiteral("Internal / None")));
+    for (FederationType type : allRawCases<FederationType>())
+        federation_->addItem(rawValue(type), rawValue(type));
+    connect(federation_, &QComboBox::activated, this, [this](int index) {
+        const auto chosen = fromRaw<FederationType>(federation_->itemData(index).toString());
+        editMeet([&](Meet& m) {
+            m.federation = chosen;
+            if (!chosen)
+                m.judges.clear();
+        });
+    });
+    sectionRow->addWidget(federation_);
+    federationRow->addWidget(section);
+    auto* buttons = new QHBoxLayout(federationButtons_);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(8);
+    judges_->setObjectName(QStringLiteral("open-judges"));
+    coaches_->setObjectName(QStringLiteral("open-coaches"));
+    connect(judges_, &QPushButton::clicked, this, [this] { ctx_.windows.open(QStringLiteral("judges-panel")); });
+    connect(coaches_, &QPushButton::clicked, this, [this] { ctx_.windows.open(QStringLiteral("coaches-panel")); });
+    buttons->addWidget(judges_);
+    buttons->addWidget(coaches_);
+    federationRow->addWidget(federationButtons_, 0, Qt::AlignBottom);
+    federationRow->addStretch(1);
+    column->addLayout(federationRow);
+
+    // 7. The athlete row.
+    auto* athleteRow = new QHBoxLayout;
+    athleteRow->setSpacing(16);
+    QPointer<HostController> host(&ctx_.host);
+    AthleteFormRequest request;
+    request.binding = binding_;
+    request.onAdd = [host](const Athlete& athlete) {
+        if (host)
+            host->addAthleteAndSync(athlete);
+    };
+    request.isBibAvailable = [host](int bib) { return host && host->isBibFree(bib); };
+    formView_ = ctx_.windows.makeView(ViewSlot::athleteManualEntry, request);
+    if (formView_) {
+        formView_->setMaximumWidth(420);
+        athleteRow->addWidget(formView_, 1, Qt::AlignTop);
+    }
+    auto* actions = new QVBoxLayout;
+    actions->setContentsMargins(0, 96, 0, 0);
+    actions->setSpacing(12);
+    auto* add = new QToolButton;
+    add->setObjectName(QStringLiteral("entry-add"));
+    add->setToolTip(localizedText(QStringLiteral("Add athlete")));
+    add->setIcon(symbolIcon(QStringLiteral("arrow.right"), Qt::white, 20));
+    add->setIconSize(QSize(20, 20));
+    add->setFixedSize(44, 44);
+    add->setStyleSheet(QStringLiteral("QToolButton { background: #5856d6; border-radius: 22px; }"
+                                      "QToolButton:pressed { background: #4644b0; }"));
+    connect(add, &QToolButton::clicked, this, &EntryPanel::onAdd);
+    auto* clear = new QToolButton;
+    clear->setObjectName(QStringLiteral("entry-clear"));
+    clear->setToolTip(localizedText(QStringLiteral("Clear form")));
+    clear->setIcon(symbolIcon(QStringLiteral("eraser.line.dashed"), Qt::white, 18));
+    clear->setIconSize(QSize(18, 18));
+    clear->setFixedSize(50, 25);
+    clear->setStyleSheet(QStringLiteral("QToolButton { background: rgba(142, 142, 147, 217); border-radius: 12px; }"
+                                        "QToolButton:pressed { background: rgba(110, 110, 115, 217); }"));
+    connect(clear, &QToolButton::clicked, this, &EntryPanel::onClear);
+    error_->setObjectName(QStringLiteral("entry-error"));
+    error_->setWordWrap(true);
+    error_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    error_->setFixedWidth(180);
+    error_->setMinimumHeight(42);
+    QFont small = error_->font();
+    small.setPointSizeF(small.pointSizeF() * 0.8);
+    error_->setFont(small);
+    error_->setStyleSheet(QStringLiteral("color: #ff3b30;"));
+    actions->addWidget(add, 0, Qt::AlignHCenter);
+    actions->addWidget(clear, 0, Qt::AlignHCenter);
+    actions->addWidget(error_);
+    actions->addStretch(1);
+    athleteRow->addLayout(actions);
+    athleteRow->addStretch(1);
+    column->addLayout(athleteRow);
+    column->addStretch(1);
+
+    lockable_ = {name_, location, hostGym, date, section, federationButtons_};
+    for (QWidget* w : lockable_)
+        w->setGraphicsEffect(new QGraphicsOpacityEffect(w));
+
+    connect(binding_, &AthleteFormBinding::athleteFormErrorChanged, this, &EntryPanel::refreshError);
+    connect(&ctx_.host, &HostController::meetChanged, this, [this] {
+        if (!writing_)
+            refreshFromMeet();
+    });
+    refreshFromMeet();
+    refreshLock();
+    refreshError();
+}
+
+template <class Apply>
+void EntryPanel::editMeet(Apply apply)
+{
+    if (isMeetInfoLocked_)
+        return;
+    Meet meet = ctx_.host.meet();
+    apply(meet);
+    writing_ = true;
+    ctx_.host.setMeet(meet);
+    writing_ = false;
+    federationButtons_->setVisible(meet.federation.has_value());
+}
+
+void EntryPanel::refreshFromMeet()
+{
+    const Meet& meet = ctx_.host.meet();
+    writing_ = true;
+    // Only what no longer matches is filled again, so typed spaces survive.
+    if (name_->text().trimmed() != meet.name)
+        name_->setText(meet.name);
+    if (noneWhenEmpty(location_->text()) != meet.location)
+        location_->setText(meet.location.value_or(QString()));
+    if (noneWhenEmpty(hostGym_->text()) != meet.hostGym)
+        hostGym_->setText(meet.hostGym.value_or(QString()));
+    const QDateTime start = dateTimeFromDate(meet.startDate).toLocalTime();
+    if (qAbs(date_->dateTime().secsTo(start)) >= 60)
+        date_->setDateTime(start);
+    const int index = meet.federation ? federation_->findData(rawValue(*meet.federation)) : 0;
+    federation_->setCurrentIndex(std::max(0, index));
+    federationButtons_->setVisible(meet.federation.has_value());
+    writing_ = false;
+}
+
+void EntryPanel::setMeetInfoLocked(bool locked)
+{
+    isMeetInfoLocked_ = locked;
+    refreshLock();
+}
+
+void EntryPanel::refreshLock()
+{
+    lock_->setIcon(isMeetInfoLocked_ ? symbolIcon(QStringLiteral("lock.fill"), QColor(120, 120, 128), 16)
+                                     : symbolIcon(QStringLiteral("lock.open"), QColor(88, 86, 214), 16));
+    lock_->setToolTip(localizedText(isMeetInfoLocked_ ? QStringLiteral("Unlock meet information")
+                                                      : QStringLiteral("Lock meet information")));
+    for (QWidget* w : lockable_) {
+        w->setEnabled(!isMeetInfoLocked_);
+        static_cast<QGraphicsOpacityEffect*>(w->graphicsEffect())->setOpacity(isMeetInfoLocked_ ? kLockedOpacity : 1.0);
+    }
+}
+
+void EntryPanel::refreshError()
+{
+    // A single space keeps the line's height, so the buttons never move.
+    error_->setText(binding_->athleteFormError().value_or(QStringLiteral(" ")));
+}
+
+void EntryPanel::onAdd()
+{
+    if (ctx_.host.activeSessionID())
+        ctx_.host.postSystemNotice(localizedText(QStringLiteral("Adding athlete during live session")));
+    binding_->setSubmitAthleteForm(true);
+}
+
+void EntryPanel::onClear()
+{
+    NotificationCenter::instance().post(LinkNotification::clearAthleteForm);
+}
+
+bool EntryPanel::isBibAvailable(int bib) const
+{
+    return ctx_.host.isBibFree(bib);
+}
+
+} // namespace corvexa

@@ -1,0 +1,274 @@
+// The dashboard's meet-level flows: the offer to resume an unfinished meet,
+// the start and end of the meet, the athlete CSV file chooser and import,
+// the network-loss alert, and the public display window that follows the
+// host's display switch.
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <memory>
+
+#include "app/AthleteCsvImport.h"
+#include "app/HostDashboardView.h"
+#include "display/BroadcastWindowController.h"
+#include "host/HostController.h"
+#include "link/ConnectivityMonitor.h"
+#include "model/Files.h"
+#include "model/Log.h"
+#include "model/MeetSnapshotManager.h"
+#include "model/Texts.h"
+#include "ui/Dialogs.h"
+
+namespace corvexa {
+
+// ---- Start and end of the meet ------------------------------------------------------
+
+void HostDashboardView::confirmStartOrEndMeet()
+{
+    switch (host_.meet().phase) {
+    case MeetPhase::live: host_.endMeet(); break;
+    case MeetPhase::setup: host_.startMeet(); break;
+    case MeetPhase::completed:
+    case MeetPhase::locked: break;
+    }
+}
+
+void HostDashboardView::presentConfirm()
+{
+    if (!showConfirm_)
+        return;
+    const bool starting = host_.meet().phase == MeetPhase::setup;
+    Question question;
+    question.title = localizedText(starting ? QStringLiteral("Start Meet?") : QStringLiteral("End Meet?"));
+    question.text = localizedText(starting ? QStringLiteral("confirm_start_meet_message")
+                                           : QStringLiteral("confirm_end_meet_message"));
+    question.buttons = {localizedText(QStringLiteral("Cancel")),
+                        localizedText(starting ? QStringLiteral("Start") : QStringLiteral("End"))};
+    question.cancelButton = 0;
+    question.defaultButton = 1;
+    question.destructiveButton = 1;
+    const int choice = ctx_.dialogs.ask(window(), question);
+    setShowConfirm(false);
+    // The phase at the moment of the press decides.
+    if (choice == 1)
+        confirmStartOrEndMeet();
+}
+
+// ---- Resume offer -----------------------------------------------------------------------
+
+void HostDashboardView::checkForUnfinishedMeet()
+{
+    if (pendingSnapshot_)
+        return; // an offer is still open
+    MeetSnapshotManager snapshots;
+    if (!QFile::exists(snapshots.snapshotURL()))
+        return;
+    // load() writes "❌ Failed to load snapshot:" for a file it cannot read.
+    const auto snapshot = snapshots.load();
+    if (!snapshot || snapshot->meet.phase != MeetPhase::live)
+        return;
+    pendingSnapshot_ = snapshot;
+    showResumeAlert_ = true;
+    Q_EMIT showResumeAlertChanged();
+    QTimer::singleShot(0, this, &HostDashboardView::presentResumeAlert);
+}
+
+void HostDashboardView::presentResumeAlert()
+{
+    if (!showResumeAlert_)
+        return;
+    Question question;
+    question.title = localizedText(QStringLiteral("Resume Last Meet?"));
+    question.text = localizedText(QStringLiteral("Corvexa detected an unfinished meet."));
+    question.buttons = {localizedText(QStringLiteral("Discard")), localizedText(QStringLiteral("Resume"))};
+    question.defaultButton = 1;
+    question.destructiveButton = 0;
+    const int choice = ctx_.dialogs.ask(window(), question);
+    showResumeAlert_ = false;
+    Q_EMIT showResumeAlertChanged();
+    if (choice == 1)
+        resumeLastMeet();
+    else if (choice == 0)
+        discardLastMeet();
+    else
+        pendingSnapshot_.reset(); // closed without a choice: the file stays for the next start
+}
+
+void HostDashboardView::resumeLastMeet()
+{
+    host_.resumeFromSnapshot();
+    pendingSnapshot_.reset();
+    scheduleRefresh();
+}
+
+void HostDashboardView::discardLastMeet()
+{
+    MeetSnapshotManager().clear();
+    pendingSnapshot_.reset();
+    host_.setRestoreBlockedForThisLaunch(true);
+    host_.resetForNewMeet(localizedText(QStringLiteral("New Meet")), GymnasticsProgram::wag);
+}
+
+// ---- Athlete CSV import --------------------------------------------------------------------
+
+void HostDashboardView::presentImportChooser()
+{
+    if (!isImportingCSV_)
+        return;
+    FilePanel panel;
+    panel.title = localizedText(QStringLiteral("Import CSV"));
+    panel.nameFilters = {localizedText(QStringLiteral("CSV files (*.csv *.txt)")),
+                         localizedText(QStringLiteral("All files (*)"))};
+    const auto file = ctx_.dialogs.openFile(window(), panel);
+    setIsImportingCSV(false);
+    handleImporterResult(file);
+}
+
+void HostDashboardView::handleImporterResult(const std::optional<QString>& file, const std::optional<QString>& error)
+{
+    if (error) {
+        setImportErrorMessage(localizedText(QStringLiteral("Import failed: ")) + *error);
+        logLine(QStringLiteral("❌ File import error: ") + *error);
+        return;
+    }
+    if (file)
+        importAthletesCSV(*file);
+}
+
+void HostDashboardView::importAthletesCSV(const QString& path)
+{
+    setImportErrorMessage(std::nullopt);
+    // Replacing the roster under the judges' feet would lose the live meet.
+    if (host_.meet().phase == MeetPhase::live) {
+        host_.postSystemNotice(localizedText(QStringLiteral("End meet first")));
+        return;
+    }
+    const Files::ReadResult read = Files::readAll(path);
+    if (!read.bytes) {
+        setImportErrorMessage(localizedText(QStringLiteral("Error reading CSV: ")) + read.error);
+        logLine(QStringLiteral("❌ CSV read failed: ") + read.error);
+        return;
+    }
+    const AthleteCsvImport outcome = readAthletesCsv(
+        *read.bytes, host_.meet().federation, [this](const Athlete& a) { return host_.validateAthlete(a); });
+    if (outcome.error) {
+        setImportErrorMessage(*outcome.error);
+        return;
+    }
+    host_.loadAthletes(outcome.athletes);
+    host_.recomputeAgeCategories();
+    if (outcome.summary) {
+        setImportWarningMessage(*outcome.summary);
+        setShowImportWarning(true);
+    }
+}
+
+void HostDashboardView::setImportErrorMessage(const std::optional<QString>& message)
+{
+    importErrorMessage_ = message;
+    Q_EMIT importErrorMessageChanged();
+    // Nobody would see a failed import otherwise.
+    if (message)
+        QTimer::singleShot(0, this, [this, text = *message] {
+            presentError(localizedText(QStringLiteral("CSV Import Failed")), text, window());
+        });
+}
+
+void HostDashboardView::setShowImportWarning(bool value)
+{
+    showImportWarning_ = value;
+    Q_EMIT showImportWarningChanged();
+    if (value)
+        QTimer::singleShot(0, this, &HostDashboardView::presentImportWarning);
+}
+
+void HostDashboardView::presentImportWarning()
+{
+    if (!showImportWarning_)
+        return;
+    Message message;
+    message.title = localizedText(QStringLiteral("CSV Import Notice"));
+    message.text = importWarningMessage_;
+    message.button = localizedText(QStringLiteral("OK"));
+    ctx_.dialogs.inform(window(), message);
+    setShowImportWarning(false);
+}
+
+// ---- Network loss ---------------------------------------------------------------------------
+
+void HostDashboardView::followConnectivity()
+{
+    // The monitor republishes its reading at every poll: only a change counts,
+    // and the first reading raises nothing while it equals the start (connected).
+    auto lastConnected = std::make_shared<bool>(true);
+    connect(connectivity_, &ConnectivityMonitor::isConnectedChanged, this, [this, lastConnected](bool connected) {
+        if (connected == *lastConnected)
+            return;
+        *lastConnected = connected;
+        setShowNoInternetAlert(!connected);
+    });
+}
+
+void HostDashboardView::setShowNoInternetAlert(bool value)
+{
+    showNoInternetAlert_ = value;
+    Q_EMIT showNoInternetAlertChanged();
+    presentNoInternetAlert();
+}
+
+void HostDashboardView::presentNoInternetAlert()
+{
+    if (!showNoInternetAlert_) {
+        if (QDialog* alert = noInternetAlert_.data()) {
+            noInternetAlert_ = nullptr;
+            alert->disconnect(this);
+            alert->close();
+            alert->deleteLater();
+        }
+        return;
+    }
+    if (noInternetAlert_)
+        return;
+    // Our own small alert, so the dashboard can take it down when the
+    // connection comes back.
+    auto* alert = new QDialog(window());
+    alert->setObjectName(QStringLiteral("alert-no-internet"));
+    alert->setWindowTitle(localizedText(QStringLiteral("No Internet Connection")));
+    alert->setWindowModality(Qt::WindowModal);
+    auto* column = new QVBoxLayout(alert);
+    column->setContentsMargins(24, 20, 24, 16);
+    column->setSpacing(10);
+    auto* title = new QLabel(localizedText(QStringLiteral("No Internet Connection")));
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    auto* text = new QLabel(
+        localizedText(QStringLiteral("Some live features may not work until the connection is restored.")));
+    text->setWordWrap(true);
+    text->setMinimumWidth(320);
+    auto* buttons = new QDialogButtonBox;
+    QPushButton* ok = buttons->addButton(localizedText(QStringLiteral("OK")), QDialogButtonBox::RejectRole);
+    ok->setObjectName(QStringLiteral("alert-ok"));
+    ok->setDefault(true);
+    connect(buttons, &QDialogButtonBox::rejected, alert, &QDialog::reject);
+    column->addWidget(title);
+    column->addWidget(text);
+    column->addWidget(buttons);
+    noInternetAlert_ = alert;
+    connect(alert, &QDialog::finished, this, [this, alert] {
+        if (noInternetAlert_ != alert)
+            return;
+        noInternetAlert_ = nullptr;
+        alert->deleteLater();
+        showNoInternetAlert_ = false;
+        Q_EMIT showNoInternetAlertChanged();
+    });
+    alert->open();
+}
+
+} // namespace corvexa

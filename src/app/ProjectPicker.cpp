@@ -1,0 +1,293 @@
+#include "app/ProjectPicker.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/HostDashboardView.h"
+#include "host/HostController.h"
+#include "model/Files.h"
+#include "model/Log.h"
+#include "model/Texts.h"
+#include "ui/Dialogs.h"
+#include "ui/FloatingPanelManager.h"
+#include "ui/SymbolIcon.h"
+
+namespace corvexa {
+
+namespace {
+
+QStringList projectFilters()
+{
+    return {localizedText(QStringLiteral("Corvexa projects (*.cvx)"))};
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    const QString cb = QFileInfo(b).canonicalFilePath();
+    return !ca.isEmpty() && ca == cb;
+}
+
+} // namespace
+
+ProjectPicker::ProjectPicker(AppContext& context, HostDashboardView& dashboard, QWidget* parent)
+    : QDialog(parent)
+    , ctx_(context)
+    , dashboard_(dashboard)
+    , list_(new QListWidget)
+{
+    setObjectName(QStringLiteral("sheet-projectPicker"));
+    setWindowTitle(localizedText(QStringLiteral("Open Project")));
+    setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    setFixedSize(500, 400);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(16, 12, 16, 12);
+    auto* title = new QLabel(localizedText(QStringLiteral("Open Project")));
+    QFont headline = title->font();
+    headline.setBold(true);
+    title->setFont(headline);
+    auto* close = new QPushButton(localizedText(QStringLiteral("Close")));
+    close->setObjectName(QStringLiteral("picker-close"));
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    header->addWidget(title);
+    header->addStretch(1);
+    header->addWidget(close);
+    column->addLayout(header);
+
+    auto* divider = new QFrame;
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    column->addWidget(divider);
+
+    auto* importRow = new QHBoxLayout;
+    importRow->setContentsMargins(16, 12, 16, 12);
+    auto* import = new QPushButton(symbolIcon(QStringLiteral("square.and.arrow.down"), Qt::white),
+                                   localizedText(QStringLiteral("Import .cvx File")));
+    import->setObjectName(QStringLiteral("picker-import"));
+    import->setStyleSheet(QStringLiteral("QPushButton { color: white; background: #5856d6; border-radius: 6px;"
+                                         " padding: 5px 12px; font-weight: 600; }"
+                                         "QPushButton:pressed { background: #4644b0; }"));
+    connect(import, &QPushButton::clicked, this, &ProjectPicker::importProject);
+    importRow->addWidget(import);
+    importRow->addStretch(1);
+    column->addLayout(importRow);
+
+    list_->setObjectName(QStringLiteral("picker-list"));
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setFrameShape(QFrame::NoFrame);
+    column->addWidget(list_, 1);
+
+    connect(&dashboard_, &HostDashboardView::projectsChanged, this, &ProjectPicker::refresh);
+    connect(&ctx_.host, &HostController::meetChanged, this, &ProjectPicker::refresh);
+    refresh();
+}
+
+int ProjectPicker::rowCount() const
+{
+    return list_->count();
+}
+
+QWidget* ProjectPicker::makeRow(int row, const MeetDocumentStore::StoredDocument& entry)
+{
+    auto* widget = new QWidget;
+    widget->setObjectName(QStringLiteral("project-row-%1").arg(row));
+    auto* layout = new QHBoxLayout(widget);
+    layout->setContentsMargins(16, 4, 12, 4);
+    layout->setSpacing(8);
+    auto* name = new QPushButton(entry.document.name);
+    name->setObjectName(QStringLiteral("project-open"));
+    name->setFlat(true);
+    name->setCursor(Qt::PointingHandCursor);
+    name->setToolTip(QFileInfo(entry.path).fileName());
+    name->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 2px 4px; }"));
+    connect(name, &QPushButton::clicked, this, [this, row] { openProjectDocument(row); });
+    layout->addWidget(name);
+    layout->addStretch(1);
+    if (entry.document.id == ctx_.host.meet().id) {
+        auto* active = new QLabel(localizedText(QStringLiteral("Active")));
+        active->setObjectName(QStringLiteral("project-active"));
+        QFont caption = active->font();
+        caption.setPointSizeF(caption.pointSizeF() * 0.85);
+        active->setFont(caption);
+        active->setStyleSheet(QStringLiteral("color: #28a745;"));
+        layout->addWidget(active);
+    }
+    auto* exportButton = new QToolButton;
+    exportButton->setObjectName(QStringLiteral("project-export"));
+    exportButton->setAutoRaise(true);
+    exportButton->setIcon(symbolIcon(QStringLiteral("square.and.arrow.up")));
+    exportButton->setToolTip(localizedText(QStringLiteral("Export")));
+    connect(exportButton, &QToolButton::clicked, this, [this, row] { exportProject(row); });
+    layout->addWidget(exportButton);
+    auto* deleteButton = new QToolButton;
+    deleteButton->setObjectName(QStringLiteral("project-delete"));
+    deleteButton->setAutoRaise(true);
+    deleteButton->setIcon(symbolIcon(QStringLiteral("trash"), QColor(200, 50, 40)));
+    deleteButton->setToolTip(localizedText(QStringLiteral("Delete")));
+    connect(deleteButton, &QToolButton::clicked, this, [this, row] { confirmDeleteProject(row); });
+    layout->addWidget(deleteButton);
+    return widget;
+}
+
+void ProjectPicker::refresh()
+{
+    list_->clear();
+    const auto& entries = dashboard_.projectEntries();
+    for (int row = 0; row < entries.size(); ++row) {
+        auto* item = new QListWidgetItem(list_);
+        QWidget* widget = makeRow(row, entries.at(row));
+        item->setSizeHint(widget->sizeHint());
+        list_->setItemWidget(item, widget);
+    }
+}
+
+void ProjectPicker::openProjectDocument(int row)
+{
+    const auto& entries = dashboard_.projectEntries();
+    if (row < 0 || row >= entries.size())
+        return;
+    // Opening replaces the whole meet: never under a live meet's judges.
+    if (ctx_.host.meet().phase == MeetPhase::live) {
+        ctx_.host.postSystemNotice(localizedText(QStringLiteral("End meet first")));
+        return;
+    }
+    ctx_.host.loadDocument(entries.at(row).document);
+    ctx_.panels.setShowProjectPicker(false);
+}
+
+void ProjectPicker::importProject()
+{
+    FilePanel panel;
+    panel.title = localizedText(QStringLiteral("Import .cvx File"));
+    panel.nameFilters = projectFilters();
+    const auto chosen = ctx_.dialogs.openFile(this, panel);
+    if (!chosen || chosen->isEmpty())
+        return;
+
+    const auto read = Files::readAll(*chosen);
+    if (!read.bytes) {
+        logLine(QStringLiteral("❌ Import failed: ") + read.error);
+        return;
+    }
+    MeetDocument document;
+    try {
+        document = decodeText<MeetDocument>(*read.bytes);
+    } catch (const DecodeError& e) {
+        logLine(QStringLiteral("❌ Import failed: ") + e.message());
+        return;
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("❌ Import failed: ") + QString::fromUtf8(e.what()));
+        return;
+    }
+    document.lastModified = Clock::nowDate();
+
+    MeetDocumentStore& store = MeetDocumentStore::shared();
+    const QString target = store.projectPath(document.name);
+    // A saved project of another meet under the same name is not replaced
+    // without a word; a file of the same meet is (importing twice leaves one).
+    if (QFile::exists(target) && !sameFile(target, *chosen)) {
+        const auto existing = store.load(target);
+        if (!existing || existing->id != document.id) {
+            Question question;
+            question.title = localizedText(QStringLiteral("Replace the saved meet “%1”?")).arg(document.name);
+            question.text = localizedText(QStringLiteral("A saved project of another meet has this name. Replacing "
+                                                         "it deletes that meet's saved file."));
+            question.buttons = {localizedText(QStringLiteral("Cancel")), localizedText(QStringLiteral("Replace"))};
+            question.cancelButton = 0;
+            question.defaultButton = 0;
+            question.destructiveButton = 1;
+            if (ctx_.dialogs.ask(this, question) != 1)
+                return;
+        }
+    }
+    if (const auto error = store.save(document, target)) {
+        logLine(QStringLiteral("❌ Import failed: ") + *error);
+        return;
+    }
+    dashboard_.reloadProjects();
+}
+
+void ProjectPicker::exportProject(int row)
+{
+    const auto& entries = dashboard_.projectEntries();
+    if (row < 0 || row >= entries.size())
+        return;
+    const QString source = entries.at(row).path;
+    FilePanel panel;
+    panel.title = localizedText(QStringLiteral("Export Project"));
+    panel.suggestedName = QFileInfo(source).fileName();
+    panel.nameFilters = projectFilters();
+    panel.defaultSuffix = QStringLiteral("cvx");
+    const auto chosen = ctx_.dialogs.saveFile(this, panel);
+    if (!chosen || chosen->isEmpty())
+        return;
+    if (sameFile(*chosen, source))
+        return; // onto itself: the file already is there
+    const auto read = Files::readAll(source);
+    if (!read.bytes) {
+        logLine(QStringLiteral("❌ Export failed: ") + read.error);
+        return;
+    }
+    // Written beside the target and renamed over it: a failed copy leaves
+    // whatever was there whole.
+    if (const auto error = Files::writeAtomically(*chosen, *read.bytes, Files::Privacy::OwnerOnly))
+        logLine(QStringLiteral("❌ Export failed: ") + *error);
+}
+
+void ProjectPicker::confirmDeleteProject(int row)
+{
+    const auto& entries = dashboard_.projectEntries();
+    if (row < 0 || row >= entries.size())
+        return;
+    projectToDelete_ = entries.at(row);
+    Question question;
+    question.title = localizedText(QStringLiteral("Delete Project?"));
+    question.text = localizedText(QStringLiteral("Are you sure you want to delete '%@'?"))
+                        .replace(QStringLiteral("%@"), projectToDelete_->document.name);
+    question.buttons = {localizedText(QStringLiteral("Cancel")), localizedText(QStringLiteral("Delete"))};
+    question.cancelButton = 0;
+    question.defaultButton = 0;
+    question.destructiveButton = 1;
+    if (ctx_.dialogs.ask(this, question) == 1)
+        deleteProjectFile();
+    else
+        cancelDeleteProject();
+}
+
+void ProjectPicker::deleteProjectFile()
+{
+    if (!projectToDelete_)
+        return;
+    QFile::remove(projectToDelete_->path); // a file already gone is no error
+    dashboard_.reloadProjects();
+    projectToDelete_.reset();
+}
+
+void ProjectPicker::cancelDeleteProject()
+{
+    projectToDelete_.reset();
+}
+
+void ProjectPicker::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && list_->currentRow() >= 0) {
+        confirmDeleteProject(list_->currentRow());
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace corvexa

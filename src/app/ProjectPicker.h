@@ -1,0 +1,59 @@
+#pragma once
+// The project picker sheet ("Open Project", 500 × 400): the saved projects
+// of the documents folder, each row with its name (opens it into the host),
+// an export button and, for the meet the host holds, "Active"; an import
+// button; and deleting a project after confirmation (the row's trash button
+// or the Delete key).
+//
+// Each row acts on the file it was read from, never on a file guessed from
+// the meet's name: a copied or renamed file is exported or deleted as itself.
+// Opening or importing while the meet is live is refused with "End meet
+// first". Import asks before it replaces a saved file of another meet; export
+// writes through a temporary file beside the target, so a failed copy leaves
+// the target whole.
+
+#include <QDialog>
+
+#include <optional>
+
+#include "model/MeetDocumentStore.h"
+#include "ui/AppContext.h"
+
+class QListWidget;
+
+namespace corvexa {
+
+class HostDashboardView;
+
+class ProjectPicker : public QDialog {
+    Q_OBJECT
+public:
+    ProjectPicker(AppContext& context, HostDashboardView& dashboard, QWidget* parent = nullptr);
+
+    // The rows, in the dashboard's project order.
+    QListWidget* list() const { return list_; }
+    int rowCount() const;
+
+    void openProjectDocument(int row);
+    void importProject();
+    void exportProject(int row);
+    // Asks about the row's project; "Delete" removes its file.
+    void confirmDeleteProject(int row);
+    void deleteProjectFile();
+    void cancelDeleteProject();
+    const std::optional<MeetDocumentStore::StoredDocument>& projectToDelete() const { return projectToDelete_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void refresh();
+    QWidget* makeRow(int row, const MeetDocumentStore::StoredDocument& entry);
+
+    AppContext& ctx_;
+    HostDashboardView& dashboard_;
+    QListWidget* list_;
+    std::optional<MeetDocumentStore::StoredDocument> projectToDelete_;
+};
+
+} // namespace corvexa

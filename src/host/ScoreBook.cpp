@@ -1,0 +1,157 @@
+#include "host/ScoreBook.h"
+
+#include <algorithm>
+
+#include "model/Json.h"
+#include "model/Log.h"
+
+namespace corvexa {
+
+namespace {
+bool blank(const std::optional<QString>& name)
+{
+    return !name || name->trimmed().isEmpty();
+}
+} // namespace
+
+const ScoreLog* ScoreBook::find(const QUuid& id) const
+{
+    const auto it = std::find_if(logs_.cbegin(), logs_.cend(), [&](const ScoreLog& s) { return s.id == id; });
+    return it == logs_.cend() ? nullptr : &*it;
+}
+
+void ScoreBook::markLogsProcessed()
+{
+    processed_.clear();
+    for (const ScoreLog& log : logs_)
+        processed_.insert(log.id);
+}
+
+bool ScoreBook::isDuplicate(const ScoreLog& entry)
+{
+    if (!processed_.contains(entry.id))
+        return false;
+    if (find(entry.id))
+        return true;
+    logItems(QStringLiteral("⚠️ Score ID known but missing from logs — re-accepting:"), uuidText(entry.id));
+    processed_.remove(entry.id);
+    return false;
+}
+
+ScoreOutcome ScoreBook::store(const ScoreLog& entry, const ScoreContext& context)
+{
+    if (context.athlete && context.athlete->isScratched && entry.kind != ScoreEntryKind::scratch) {
+        logLine(QStringLiteral("⛔️ Score ignored — athlete SCRATCHED"));
+        return ScoreOutcome::ignored;
+    }
+    if (context.completed) {
+        logLine(QStringLiteral("⛔️ Score ignored — session or meet completed"));
+        return ScoreOutcome::ignored;
+    }
+    ScoreLog copy = entry;
+    if (context.activeSessionID)
+        copy.sessionID = *context.activeSessionID;
+    if (blank(copy.judgeName) && !blank(context.deviceLabel))
+        copy.judgeName = context.deviceLabel;
+    if (blank(copy.judgeName) && copy.judgeSlot)
+        copy.judgeName = QStringLiteral("Judge ") + rawValue(*copy.judgeSlot);
+    put(copy);
+    return ScoreOutcome::stored;
+}
+
+void ScoreBook::put(const ScoreLog& stored)
+{
+    // A judge's new entry replaces its earlier one; a deduction never removes a judge's score.
+    if (stored.kind != ScoreEntryKind::neutralDeduction) {
+        const QString key = stored.judgeIdentityKey();
+        logs_.removeIf([&](const ScoreLog& s) {
+            return s.kind == ScoreEntryKind::normal && s.athleteID == stored.athleteID
+                && s.apparatus == stored.apparatus && s.judgeIdentityKey() == key;
+        });
+    }
+    processed_.insert(stored.id);
+    if (stored.kind == ScoreEntryKind::neutralDeduction) {
+        logs_.removeIf([&](const ScoreLog& s) {
+            return s.kind == ScoreEntryKind::neutralDeduction && s.athleteID == stored.athleteID
+                && s.apparatus == stored.apparatus;
+        });
+        logs_.push_back(stored);
+        logItems(QStringLiteral("🟡 Deduction received:"), QString::number(stored.value));
+        return;
+    }
+    logs_.push_back(stored);
+    logItems(QStringLiteral("✅ Score stored:"), QString::number(stored.value), QStringLiteral("| judgeKey:"),
+             stored.judgeIdentityKey(), QStringLiteral("| logs:"), QString::number(logs_.size()));
+}
+
+ScoreOutcome ScoreBook::storeDeduction(const ScoreLog& entry, bool completed)
+{
+    if (completed) {
+        logLine(QStringLiteral("⛔️ Deduction ignored — session or meet completed"));
+        return ScoreOutcome::ignored;
+    }
+    logs_.removeIf([&](const ScoreLog& s) {
+        return s.kind == ScoreEntryKind::neutralDeduction && s.athleteID == entry.athleteID
+            && s.apparatus == entry.apparatus;
+    });
+    logs_.push_back(entry);
+    logItems(QStringLiteral("🟡 Deduction replaced:"), QString::number(entry.value));
+    return ScoreOutcome::stored;
+}
+
+std::optional<ScoreLog> ScoreBook::applyCorrection(const ScoreLog& correction)
+{
+    const auto stored = std::find_if(logs_.begin(), logs_.end(), [&](const ScoreLog& s) { return s.id == correction.id; });
+    if (stored == logs_.end())
+        return std::nullopt;
+    stored->correctedValue = correction.correctedValue;
+    stored->correctedAt = correction.correctedAt;
+    stored->isCorrected = correction.isCorrected;
+    stored->correctedBy = correction.correctedBy;
+    stored->correctedByRole = correction.correctedByRole;
+    if (correction.correctionReason && !correction.correctionReason->isEmpty())
+        stored->correctionReason = correction.correctionReason;
+    return *stored;
+}
+
+bool ScoreBook::replace(const ScoreLog& entry)
+{
+    const auto stored = std::find_if(logs_.begin(), logs_.end(), [&](const ScoreLog& s) { return s.id == entry.id; });
+    if (stored == logs_.end())
+        return false;
+    *stored = entry;
+    return true;
+}
+
+void ScoreBook::append(const ScoreLog& entry)
+{
+    logs_.push_back(entry);
+}
+
+qsizetype ScoreBook::removeIf(const std::function<bool(const ScoreLog&)>& matches)
+{
+    return logs_.removeIf(matches);
+}
+
+void ScoreBook::clear()
+{
+    logs_.clear();
+    processed_.clear();
+    held_.clear();
+}
+
+bool ScoreBook::hold(const QUuid& meetID, const ScoreLog& entry)
+{
+    const bool held = std::any_of(held_.cbegin(), held_.cend(), [&](const HeldScore& s) { return s.entry.id == entry.id; });
+    if (held)
+        return false;
+    held_.push_back({meetID, entry});
+    return true;
+}
+
+QList<HeldScore> ScoreBook::takeHeld()
+{
+    return std::exchange(held_, {});
+}
+
+} // namespace corvexa

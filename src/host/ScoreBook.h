@@ -1,0 +1,110 @@
+#pragma once
+// The host's score logs with the rules that keep them: which judge entry is
+// stored, which is a duplicate, which waits for a restore, how a judge's new
+// entry replaces its earlier one and a neutral deduction the earlier
+// deduction, and the ids of every entry already handled. It knows nothing of
+// the link, the meet's sessions or the snapshot: the host controller tells
+// it what it needs to know of one entry and acts on the outcome.
+
+#include <QList>
+#include <QSet>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+#include "model/Athlete.h"
+#include "model/ScoreLog.h"
+
+namespace corvexa {
+
+// A judge score held while a restore may follow, with the meet it was sent for.
+struct HeldScore {
+    QUuid meetID;
+    ScoreLog entry;
+};
+
+// What became of one judge entry.
+enum class ScoreOutcome {
+    stored,    // in the logs now
+    duplicate, // the logs held it already
+    deferred,  // held for a restore, or retried while its athlete is not loaded
+    ignored,   // refused (scratched athlete, completed session or meet, athlete never loaded)
+};
+
+// What the book needs to know of the meet to decide on one judge entry.
+struct ScoreContext {
+    // The entry's athlete (loaded).
+    const Athlete* athlete = nullptr;
+    // The athlete's session or the meet is completed.
+    bool completed = false;
+    // Stamped on a stored entry in place of the judge's.
+    std::optional<QUuid> activeSessionID;
+    // The label the director gave the sending device.
+    std::optional<QString> deviceLabel;
+};
+
+class ScoreBook {
+public:
+    const QList<ScoreLog>& logs() const { return logs_; }
+    const QSet<QUuid>& processedIDs() const { return processed_; }
+    const QList<HeldScore>& held() const { return held_; }
+
+    // The stored entry with this id.
+    const ScoreLog* find(const QUuid& id) const;
+
+    // Replaces the logs; the processed ids stay as they are.
+    void setLogs(const QList<ScoreLog>& logs) { logs_ = logs; }
+    // Exactly the entries of the logs count as processed (after a restore or
+    // a loaded document replaced the logs).
+    void markLogsProcessed();
+
+    // ---- Judge entries -----------------------------------------------------
+    // True when the entry is stored already. An id handled before but missing
+    // from the logs (its entry was removed since) is forgotten, with a log
+    // line, so that the entry is accepted again.
+    bool isDuplicate(const ScoreLog& entry);
+    // Stores a judge entry whose athlete is loaded: ignored for a scratched
+    // athlete (unless it is a scratch entry) or a completed session or meet;
+    // otherwise the entry, stamped with the active session and named after its
+    // device or slot when the judge gave no name, replaces the judge's earlier
+    // normal entry of the athlete on the event (a neutral deduction replaces
+    // the earlier deduction instead) and is stored.
+    ScoreOutcome store(const ScoreLog& entry, const ScoreContext& context);
+    // Puts an entry as it is stored (after those checks) in its place: it
+    // replaces the judge's earlier entry or the earlier deduction, counts as
+    // processed and is appended. A replayed entry goes the same way.
+    void put(const ScoreLog& stored);
+    // A neutral deduction sent on its own replaces the athlete's earlier one
+    // on the event, unless the session or meet is completed.
+    ScoreOutcome storeDeduction(const ScoreLog& entry, bool completed);
+
+    // ---- Changes of stored entries -----------------------------------------
+    // A judge's correction of its own entry: the correction fields of the
+    // stored entry with the same id take the given ones (the reason only when
+    // one is given). The changed entry, none when no entry has the id.
+    std::optional<ScoreLog> applyCorrection(const ScoreLog& correction);
+    // Puts the entry in the place of the stored one with the same id; false
+    // when there is none.
+    bool replace(const ScoreLog& entry);
+    // Appends an entry the host makes itself (a scratch marker).
+    void append(const ScoreLog& entry);
+    // Removes the entries that match; how many went.
+    qsizetype removeIf(const std::function<bool(const ScoreLog&)>& matches);
+    // Empties the logs and forgets every processed id and held entry.
+    void clear();
+
+    // ---- Entries held while a restore may follow ----------------------------
+    // Holds the entry sent for the meet; false when an entry with its id is held already.
+    bool hold(const QUuid& meetID, const ScoreLog& entry);
+    // The held entries, which the book no longer holds.
+    QList<HeldScore> takeHeld();
+    void clearHeld() { held_.clear(); }
+
+private:
+    QList<ScoreLog> logs_;
+    QSet<QUuid> processed_;
+    QList<HeldScore> held_;
+};
+
+} // namespace corvexa

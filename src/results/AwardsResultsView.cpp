@@ -1,0 +1,145 @@
+#include "results/AwardsResultsView.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "host/HostController.h"
+#include "model/Texts.h"
+#include "printing/AwardPages.h"
+#include "printing/awards/AwardsPrintPreviewSheet.h"
+#include "results/ResultsWidgets.h"
+
+namespace corvexa {
+
+using namespace results;
+
+AwardsResultsView::AwardsResultsView(AppContext& context, const AwardsMode& mode,
+                                     const std::optional<MeetSession>& session, QWidget* parent)
+    : QWidget(parent)
+    , ctx_(context)
+    , mode_(mode)
+    , session_(session)
+{
+    setObjectName(QStringLiteral("awards-results-view"));
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(16, 16, 16, 16);
+    title_ = label(QString(), styleFont(32, QFont::Bold), QStringLiteral("awards-title"));
+    print_ = prominentButton(QStringLiteral("awards-print-button"), localizedText(QStringLiteral("print")),
+                             QStringLiteral("printer.fill"));
+    print_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(print_, &QPushButton::clicked, this, [this] { printAwards(); });
+    printPreview_ = new QPushButton(localizedText(QStringLiteral("Print Preview")));
+    printPreview_->setObjectName(QStringLiteral("awards-print-preview-button"));
+    connect(printPreview_, &QPushButton::clicked, this, [this] { openPrintPreview(); });
+    header->addWidget(title_, 1);
+    header->addSpacing(10);
+    header->addWidget(printPreview_);
+    header->addWidget(print_);
+    root->addLayout(header);
+    root->addWidget(divider());
+
+    stack_ = new QStackedWidget;
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("awards-scroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    list_ = new QWidget;
+    list_->setObjectName(QStringLiteral("awards-sections"));
+    listLayout_ = new QVBoxLayout(list_);
+    listLayout_->setContentsMargins(16, 16, 16, 16);
+    listLayout_->setSpacing(24);
+    scroll->setWidget(list_);
+    empty_ = emptyState(QStringLiteral("awards-empty"), QStringLiteral("exclamationmark.triangle"), 28,
+                        localizedText(QStringLiteral("no_athletes_available_awards")));
+    stack_->addWidget(scroll);
+    stack_->addWidget(empty_);
+    root->addWidget(stack_, 1);
+
+    HostController& host = ctx_.host;
+    for (auto signal : {&HostController::athletesChanged, &HostController::finalResultsChanged,
+                        &HostController::scoreLogsChanged, &HostController::meetChanged,
+                        &HostController::isDemoModeChanged, &HostController::sessionsChanged})
+        connect(&host, signal, this, &AwardsResultsView::scheduleRefresh);
+    refresh();
+}
+
+QString AwardsResultsView::title() const
+{
+    return awardsTitle(mode_, session_);
+}
+
+AwardDivisions AwardsResultsView::groupedResults() const
+{
+    return corvexa::groupedResults(ctx_.host, mode_, session_);
+}
+
+bool AwardsResultsView::isShowingEmptyState() const
+{
+    return stack_->currentWidget() == empty_;
+}
+
+void AwardsResultsView::scheduleRefresh()
+{
+    if (refreshQueued_)
+        return;
+    refreshQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (refreshQueued_)
+            refresh();
+    });
+}
+
+void AwardsResultsView::refresh()
+{
+    refreshQueued_ = false;
+    const QList<AwardGroup> groups = awardGroups(ctx_.host, mode_, session_);
+    sections_ = screenSections(groups);
+    const bool any = awardRowCount(groups) > 0;
+    title_->setText(title());
+    print_->setEnabled(any);
+    printPreview_->setEnabled(any);
+
+    clearLayout(listLayout_);
+    for (const AwardGroup& section : sections_) {
+        auto* box = new QWidget;
+        box->setObjectName(QStringLiteral("awards-section"));
+        auto* layout = new QVBoxLayout(box);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(8);
+        layout->addWidget(label(section.title, headlineFont(), QStringLiteral("awards-section-title")));
+        for (qsizetype i = 0; i < section.rows.size(); ++i) {
+            const RankedAthlete& row = section.rows.at(i);
+            layout->addWidget(rankedRow(awardPlaceLabel(i), row.athlete.firstName + u' ' + row.athlete.lastName,
+                                        row.score, styleFont(14)));
+        }
+        listLayout_->addWidget(box);
+    }
+    listLayout_->addStretch(1);
+    stack_->setCurrentWidget(any ? stack_->widget(0) : empty_);
+}
+
+PrintOutcome AwardsResultsView::printAwards()
+{
+    const QList<AwardGroup> groups = awardGroups(ctx_.host, mode_, session_);
+    if (awardRowCount(groups) == 0)
+        return PrintOutcome::nothingToPrint;
+    const QString heading = title();
+    const PageList pages = awardPageViews(heading, toDivisions(groups));
+    return printA4Pages(ctx_.dialogs, window(), pages, heading, QStringLiteral("awards-"));
+}
+
+AwardsPrintPreviewSheet* AwardsResultsView::openPrintPreview()
+{
+    return openAwardsPrintPreview(ctx_.dialogs, window(), title(), groupedResults());
+}
+
+} // namespace corvexa

@@ -1,0 +1,102 @@
+#include "results/IndividualAwards.h"
+
+#include <QMap>
+
+#include <algorithm>
+
+#include "host/HostController.h"
+#include "model/Texts.h"
+
+namespace corvexa {
+
+namespace {
+
+const QString kUnassigned = QStringLiteral("Unassigned");
+
+RankingSources rankingSources(const HostController& host)
+{
+    return RankingSources{host.athletes(), host.finalResults(), host.scoreLogs(), host.scoringEvents()};
+}
+
+void addGroup(QMap<QString, AwardGroup>& groups, const QString& title, const QString& ageDivision,
+              const QList<RankedAthlete>& rows)
+{
+    auto found = groups.find(title);
+    if (found == groups.end()) {
+        groups.insert(title, AwardGroup{title, ageDivision, rows});
+        return;
+    }
+    found->rows += rows;
+    std::stable_sort(found->rows.begin(), found->rows.end(),
+                     [](const RankedAthlete& a, const RankedAthlete& b) { return a.score > b.score; });
+}
+
+} // namespace
+
+QString divisionTitle(const AwardDivision& division)
+{
+    return division.ageDivision + QStringLiteral(" – Level ") + division.level;
+}
+
+QString awardsTitle(const AwardsMode& mode, const std::optional<MeetSession>& session)
+{
+    QString title = mode.isAllAround()
+                        ? localizedText(QStringLiteral("all_around_awards"))
+                        : localizedText(QStringLiteral("event_awards_format"))
+                              .arg(localizedText(displayName(*mode.event)));
+    if (session)
+        title += QStringLiteral(" – ") + session->name;
+    return title;
+}
+
+QList<AwardGroup> awardGroups(HostController& host, const AwardsMode& mode, const std::optional<MeetSession>& session)
+{
+    const RankingSources sources = rankingSources(host);
+    const AwardGroups divisions = mode.isAllAround()
+                                      ? allAroundAwardGroups(sources, session)
+                                      : groupByAwardDivision(rankedAthletes(sources, *mode.event, session));
+    QMap<QString, AwardGroup> groups;
+    for (auto it = divisions.cbegin(); it != divisions.cend(); ++it) {
+        if (it.key().ageDivision == kUnassigned && it.value().isEmpty())
+            continue;
+        addGroup(groups, divisionTitle(it.key()), it.key().ageDivision, it.value());
+    }
+    if (groups.isEmpty() && host.isDemoMode()) {
+        const QMap<QString, QList<RankedAthlete>> demo = host.demoResults(mode.event.value_or(EventType::floor));
+        for (auto it = demo.cbegin(); it != demo.cend(); ++it)
+            addGroup(groups, it.key(), it.key(), it.value());
+    }
+    return groups.values();
+}
+
+AwardDivisions toDivisions(const QList<AwardGroup>& groups)
+{
+    AwardDivisions divisions;
+    for (const AwardGroup& group : groups)
+        divisions.insert(group.title, group.rows);
+    return divisions;
+}
+
+AwardDivisions groupedResults(HostController& host, const AwardsMode& mode, const std::optional<MeetSession>& session)
+{
+    return toDivisions(awardGroups(host, mode, session));
+}
+
+QList<AwardGroup> screenSections(const QList<AwardGroup>& groups)
+{
+    QList<AwardGroup> shown;
+    for (const AwardGroup& group : groups)
+        if (group.ageDivision != kUnassigned)
+            shown.push_back(group);
+    return shown;
+}
+
+qsizetype awardRowCount(const QList<AwardGroup>& groups)
+{
+    qsizetype count = 0;
+    for (const AwardGroup& group : groups)
+        count += group.rows.size();
+    return count;
+}
+
+} // namespace corvexa

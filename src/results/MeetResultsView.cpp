@@ -1,0 +1,260 @@
+#include "results/MeetResultsView.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "host/HostController.h"
+#include "model/ResultsTable.h"
+#include "model/Texts.h"
+#include "results/ResultsWidgets.h"
+#include "ui/CsvSave.h"
+#include "ui/Dialogs.h"
+#include "ui/SymbolIcon.h"
+
+namespace corvexa {
+
+using namespace results;
+
+MeetResultsView::MeetResultsView(AppContext& context, QWidget* parent)
+    : QWidget(parent)
+    , ctx_(context)
+{
+    setObjectName(QStringLiteral("meet-results"));
+    setMinimumSize(900, 600);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("meet-results-scroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(24);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+
+    // Command row.
+    auto* commands = new QHBoxLayout;
+    commands->setSpacing(12);
+    auto* cancel = new QPushButton(localizedText(QStringLiteral("Cancel")));
+    cancel->setObjectName(QStringLiteral("meet-results-cancel"));
+    cancel->setFlat(true);
+    connect(cancel, &QPushButton::clicked, this, &MeetResultsView::closeRequested);
+    export_ = new QToolButton;
+    export_->setObjectName(QStringLiteral("meet-results-export"));
+    export_->setText(localizedText(QStringLiteral("Export CSV")));
+    export_->setIcon(symbolIcon(QStringLiteral("square.and.arrow.up"), Qt::white, 16));
+    export_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    export_->setPopupMode(QToolButton::InstantPopup);
+    export_->setStyleSheet(QStringLiteral(
+        "QToolButton { background: #0a64d6; color: white; border: none; border-radius: 6px; padding: 5px 14px; }"
+        "QToolButton:disabled { background: rgba(0, 0, 0, 40); }"
+        "QToolButton::menu-indicator { image: none; }"));
+    auto* menu = new QMenu(export_);
+    sessionAction_ = menu->addAction(symbolIcon(QStringLiteral("calendar.badge.clock")), localizedText(QStringLiteral("Session")));
+    sessionAction_->setObjectName(QStringLiteral("action-export-session-results"));
+    connect(sessionAction_, &QAction::triggered, this, &MeetResultsView::chooseSessionExport);
+    fullMeetAction_ = menu->addAction(symbolIcon(QStringLiteral("flag.checkered")), localizedText(QStringLiteral("Full Meet")));
+    fullMeetAction_->setObjectName(QStringLiteral("action-export-full-meet-results"));
+    connect(fullMeetAction_, &QAction::triggered, this, &MeetResultsView::exportFullMeetCSV);
+    export_->setMenu(menu);
+    commands->addWidget(cancel);
+    commands->addStretch(1);
+    commands->addWidget(export_);
+    column->addLayout(commands);
+
+    // Title block.
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(6);
+    auto* official = label(localizedText(QStringLiteral("OFFICIAL RESULTS")), largeTitleFont());
+    official->setAlignment(Qt::AlignCenter);
+    auto* name = label(QString(), title3Font(), QStringLiteral("meet-results-meet-name"));
+    name->setAlignment(Qt::AlignCenter);
+    meetName_ = name;
+    auto* hint = label(localizedText(QStringLiteral("For printable awards, use Awards Center.")), captionFont());
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setStyleSheet(QStringLiteral("color: #6e6e73;"));
+    titles->addWidget(official);
+    titles->addWidget(name);
+    titles->addWidget(hint);
+    column->addLayout(titles);
+
+    eventsLayout_ = new QVBoxLayout;
+    eventsLayout_->setSpacing(0);
+    column->addLayout(eventsLayout_);
+    column->addStretch(1);
+
+    HostController& host = ctx_.host;
+    for (auto signal : {&HostController::athletesChanged, &HostController::scoreLogsChanged,
+                        &HostController::finalResultsChanged, &HostController::meetChanged,
+                        &HostController::isDemoModeChanged, &HostController::sessionsChanged})
+        connect(&host, signal, this, &MeetResultsView::scheduleRefresh);
+    refresh();
+}
+
+bool MeetResultsView::canExportSession() const
+{
+    return corvexa::canExportSession(ctx_.host);
+}
+
+bool MeetResultsView::canExportFullMeet() const
+{
+    return corvexa::canExportFullMeet(ctx_.host);
+}
+
+void MeetResultsView::toggleEvent(EventType event)
+{
+    expandedEvent_ = expandedEvent_ == event ? std::nullopt : std::optional<EventType>(event);
+    refresh();
+}
+
+void MeetResultsView::chooseSessionExport()
+{
+    const QList<MeetSession> sessions = ctx_.host.sessions();
+    if (sessions.isEmpty()) {
+        ctx_.dialogs.inform(window(), Message{localizedText(QStringLiteral("DEMO MODE")),
+                                              localizedText(QStringLiteral("Sessions have not really been created yet in demo mode.")),
+                                              localizedText(QStringLiteral("OK")), false});
+        return;
+    }
+    if (!sessionPicker_)
+        return;
+    showSessionPicker_ = true;
+    QPointer<MeetResultsView> self(this);
+    sessionPicker_(window(), sessions, [self](const MeetSession& session) {
+        if (self)
+            self->exportSessionCSV(session);
+    });
+}
+
+void MeetResultsView::exportSessionCSV(const MeetSession& session)
+{
+    const QString text = resultsCSV(ctx_.host.sessionResultRows(session));
+    const QString name = sessionExportName(session);
+    showSessionPicker_ = false;
+    saveCSVWithPanel(ctx_.dialogs, ctx_.host, window(), name, text);
+}
+
+void MeetResultsView::exportFullMeetCSV()
+{
+    const QString text = resultsCSV(ctx_.host.fullMeetResultRows());
+    saveCSVWithPanel(ctx_.dialogs, ctx_.host, window(), fullMeetExportName(ctx_.host.meet().name), text);
+}
+
+void MeetResultsView::scheduleRefresh()
+{
+    if (refreshQueued_)
+        return;
+    refreshQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (refreshQueued_)
+            refresh();
+    });
+}
+
+QWidget* MeetResultsView::eventSection(EventType event)
+{
+    const bool expanded = expandedEvent_ == event;
+    auto* section = new QWidget;
+    section->setObjectName(QStringLiteral("results-event-") + rawValue(event));
+    auto* layout = new QVBoxLayout(section);
+    layout->setContentsMargins(0, 6, 0, 6);
+    layout->setSpacing(0);
+
+    auto* header = new QPushButton;
+    header->setObjectName(QStringLiteral("results-event-header-") + rawValue(event));
+    header->setCursor(Qt::PointingHandCursor);
+    header->setStyleSheet(QStringLiteral(
+        "QPushButton { background: rgba(0, 0, 0, 15); border: none; border-radius: 16px; padding: 12px 16px; }"
+        "QPushButton:pressed { background: rgba(0, 0, 0, 30); }"));
+    auto* headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(16, 8, 16, 8);
+    auto* title = label(localizedText(displayName(event)).toUpper(), title2Font());
+    title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* chevron = new QLabel;
+    chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
+    chevron->setPixmap(symbolIcon(expanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"), Qt::black, 18)
+                           .pixmap(18, 18));
+    headerLayout->addWidget(title);
+    headerLayout->addStretch(1);
+    headerLayout->addWidget(chevron);
+    header->setMinimumHeight(title->sizeHint().height() + 24);
+    connect(header, &QPushButton::clicked, this, [this, event] { toggleEvent(event); });
+    layout->addWidget(header);
+    if (!expanded)
+        return section;
+
+    const QList<ResultGroup> groups = eventResultGroups(ctx_.host, event);
+    if (groups.isEmpty()) {
+        auto* empty = emptyState(QStringLiteral("results-no-scores"), QStringLiteral("chart.bar.xaxis"), 28,
+                                 localizedText(QStringLiteral("No scores recorded yet")),
+                                 {localizedText(QStringLiteral("Scores will appear here once judges submit results."))});
+        empty->setMinimumHeight(180);
+        layout->addWidget(empty);
+        return section;
+    }
+    auto* groupsBox = new QWidget;
+    auto* groupsLayout = new QVBoxLayout(groupsBox);
+    groupsLayout->setContentsMargins(16, 16, 16, 16);
+    groupsLayout->setSpacing(16);
+    for (const ResultGroup& group : groups) {
+        auto* block = new QWidget;
+        block->setObjectName(QStringLiteral("results-group"));
+        auto* blockLayout = new QVBoxLayout(block);
+        blockLayout->setContentsMargins(0, 0, 0, 12);
+        blockLayout->setSpacing(8);
+        blockLayout->addWidget(label(resultGroupHeader(group), headlineFont(), QStringLiteral("results-group-header")));
+        for (qsizetype i = 0; i < group.rows.size(); ++i) {
+            const Athlete& athlete = group.rows.at(i).athlete;
+            auto* row = new QWidget;
+            row->setObjectName(QStringLiteral("results-row"));
+            row->setAttribute(Qt::WA_StyledBackground);
+            row->setStyleSheet(QStringLiteral("#results-row { background: rgba(0, 0, 0, 8); border-radius: 14px; }"));
+            auto* rowLayout = new QHBoxLayout(row);
+            rowLayout->setContentsMargins(16, 8, 16, 8);
+            auto* place = label(QString::number(i + 1), headlineFont(), QStringLiteral("place"));
+            place->setFixedWidth(28);
+            place->setAlignment(Qt::AlignCenter);
+            auto* names = new QVBoxLayout;
+            names->setSpacing(2);
+            names->addWidget(label(athlete.firstName + u' ' + athlete.lastName, headlineFont(), QStringLiteral("name")));
+            names->addWidget(label(athlete.club.isEmpty() ? localizedText(QStringLiteral("Club")) : athlete.club,
+                                   captionFont(), QStringLiteral("club")));
+            QFont bold = title3Font();
+            bold.setBold(true);
+            rowLayout->addWidget(place);
+            rowLayout->addLayout(names, 1);
+            rowLayout->addWidget(label(QString::number(group.rows.at(i).score, 'f', 2), bold, QStringLiteral("score")));
+            blockLayout->addWidget(row);
+        }
+        groupsLayout->addWidget(block);
+    }
+    layout->addWidget(groupsBox);
+    return section;
+}
+
+void MeetResultsView::refresh()
+{
+    refreshQueued_ = false;
+    meetName_->setText(ctx_.host.meet().name);
+    const bool session = canExportSession();
+    const bool fullMeet = canExportFullMeet();
+    sessionAction_->setEnabled(session);
+    fullMeetAction_->setEnabled(fullMeet);
+    export_->setEnabled(session || fullMeet);
+
+    clearLayout(eventsLayout_);
+    for (EventType event : ctx_.host.scoringEvents())
+        eventsLayout_->addWidget(eventSection(event));
+}
+
+} // namespace corvexa

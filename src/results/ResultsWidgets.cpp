@@ -1,0 +1,119 @@
+#include "results/ResultsWidgets.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/SymbolIcon.h"
+
+namespace corvexa::results {
+
+QFont styleFont(qreal pixelSize, QFont::Weight weight)
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(int(pixelSize));
+    font.setWeight(weight);
+    return font;
+}
+
+QLabel* label(const QString& text, const QFont& font, const QString& objectName)
+{
+    auto* l = new QLabel(text);
+    l->setFont(font);
+    l->setTextFormat(Qt::PlainText);
+    if (!objectName.isEmpty())
+        l->setObjectName(objectName);
+    return l;
+}
+
+QFrame* divider()
+{
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setStyleSheet(QStringLiteral("color: rgba(0, 0, 0, 40);"));
+    return line;
+}
+
+QWidget* emptyState(const QString& objectName, const QString& symbol, int symbolSize, const QString& headline,
+                    const QStringList& lines)
+{
+    auto* box = new QWidget;
+    box->setObjectName(objectName);
+    auto* layout = new QVBoxLayout(box);
+    layout->setSpacing(12);
+    layout->addStretch(1);
+    auto* icon = new QLabel;
+    icon->setPixmap(symbolIcon(symbol, QColor(0x6e, 0x6e, 0x73), symbolSize).pixmap(symbolSize, symbolSize));
+    icon->setAlignment(Qt::AlignCenter);
+    layout->addWidget(icon);
+    auto* head = label(headline, headlineFont(), objectName + QStringLiteral("-headline"));
+    head->setAlignment(Qt::AlignCenter);
+    head->setWordWrap(true);
+    head->setStyleSheet(QStringLiteral("color: #6e6e73;"));
+    layout->addWidget(head);
+    for (const QString& text : lines) {
+        auto* line = label(text, subheadlineFont());
+        line->setAlignment(Qt::AlignCenter);
+        line->setWordWrap(true);
+        line->setStyleSheet(QStringLiteral("color: #6e6e73;"));
+        layout->addWidget(line);
+    }
+    layout->addStretch(1);
+    return box;
+}
+
+QPushButton* prominentButton(const QString& objectName, const QString& text, const QString& symbol)
+{
+    auto* button = new QPushButton(symbolIcon(symbol, Qt::white, 16), text);
+    button->setObjectName(objectName);
+    button->setFont(headlineFont());
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton { background: #0a64d6; color: white; border: none; border-radius: 6px; padding: 5px 14px; }"
+        "QPushButton:pressed { background: #0850ab; }"
+        "QPushButton:disabled { background: rgba(0, 0, 0, 40); color: rgba(255, 255, 255, 200); }"));
+    return button;
+}
+
+void clearLayout(QLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget())
+            discard(widget);
+        else if (QLayout* inner = item->layout())
+            clearLayout(inner);
+        delete item;
+    }
+}
+
+void discard(QWidget* widget)
+{
+    if (!widget)
+        return;
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
+QWidget* rankedRow(const QString& place, const QString& name, double score, const QFont& font)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* placeLabel = label(place, font, QStringLiteral("place"));
+    placeLabel->setFixedWidth(30);
+    placeLabel->setAlignment(Qt::AlignCenter);
+    auto* nameLabel = label(name, font, QStringLiteral("name"));
+    QFont bold = font;
+    bold.setBold(true);
+    auto* scoreLabel = label(QString::number(score, 'f', 2), bold, QStringLiteral("score"));
+    layout->addWidget(placeLabel);
+    layout->addWidget(nameLabel, 1);
+    layout->addWidget(scoreLabel);
+    return row;
+}
+
+} // namespace corvexa::results

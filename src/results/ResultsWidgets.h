@@ -1,0 +1,47 @@
+#pragma once
+// Small building blocks shared by the results and awards views: fonts of the
+// platform's text styles, dividers, empty states and ranked rows.
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+class QFrame;
+class QLayout;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace corvexa::results {
+
+// The application font scaled to a text style, optionally bold.
+QFont styleFont(qreal pixelSize, QFont::Weight weight = QFont::Normal);
+inline QFont largeTitleFont() { return styleFont(26, QFont::Bold); }
+inline QFont title2Font() { return styleFont(20, QFont::Bold); }
+inline QFont title3Font() { return styleFont(17); }
+inline QFont headlineFont() { return styleFont(13, QFont::DemiBold); }
+inline QFont subheadlineFont() { return styleFont(12); }
+inline QFont captionFont() { return styleFont(11); }
+
+QLabel* label(const QString& text, const QFont& font, const QString& objectName = {});
+QFrame* divider();
+
+// A centred column: a symbol, a headline and optional lines below, in the
+// secondary colour.
+QWidget* emptyState(const QString& objectName, const QString& symbol, int symbolSize, const QString& headline,
+                    const QStringList& lines = {});
+
+// A prominent push button with a symbol.
+QPushButton* prominentButton(const QString& objectName, const QString& text, const QString& symbol);
+
+// Takes every item out of `layout`; their widgets go on the next turn of the
+// event loop (one of them may be sending the signal that led here).
+void clearLayout(QLayout* layout);
+// Hides `widget` and deletes it on the next turn of the event loop.
+void discard(QWidget* widget);
+
+// One ranked row: the place centred in a 30-point slot, the name, a flexible
+// space and the score with two decimals, bold.
+QWidget* rankedRow(const QString& place, const QString& name, double score, const QFont& font);
+
+} // namespace corvexa::results

@@ -1,0 +1,85 @@
+#include "results/TeamAwardsPrintPage.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/Texts.h"
+#include "printing/AwardPageSplit.h"
+#include "printing/pages/AwardsPrintableSinglePage.h"
+#include "printing/pages/PageDrawing.h"
+
+namespace corvexa {
+
+using namespace pages;
+
+namespace {
+
+constexpr qreal kMargin = 24;
+constexpr qreal kSpacing = 12;
+constexpr qreal kPlaceSlot = 30;
+
+} // namespace
+
+TeamAwardsPrintPage::TeamAwardsPrintPage(const QString& level, const QList<TeamAwardEntry>& entries,
+                                         qsizetype firstPlace, QWidget* parent)
+    : PrintedPage(QSizeF(595, 842), parent)
+    , level_(level)
+    , entries_(entries)
+    , firstPlace_(firstPlace)
+{
+}
+
+QString TeamAwardsPrintPage::pageTitle(const QString& level)
+{
+    return localizedText(QStringLiteral("Team Awards")) + QStringLiteral(" — ") + localizedText(QStringLiteral("Level"))
+           + u' ' + level;
+}
+
+void TeamAwardsPrintPage::paintContent(QPainter& painter) const
+{
+    const qreal left = kMargin;
+    const qreal width = pageSize().width() - 2 * kMargin;
+    qreal y = kMargin;
+    const qreal titleHeight = std::ceil(lineHeight(titleFont()));
+    drawLine(painter, QRectF(left, y, width, titleHeight), pageTitle(level_), titleFont(), ink(),
+             Qt::AlignLeft | Qt::AlignVCenter, Fit::shrinkThenElide);
+    y += titleHeight + kSpacing;
+    painter.fillRect(QRectF(left, y, width, 1), QColor(0, 0, 0, 40));
+    y += 1 + kSpacing;
+
+    const QFont body = bodyFont();
+    const QFont bold = pageFont(13, QFont::Bold);
+    const QFont small = pageFont(12);
+    const qreal bodyHeight = std::ceil(lineHeight(body));
+    const qreal smallHeight = std::ceil(lineHeight(small));
+    for (qsizetype i = 0; i < entries_.size(); ++i) {
+        const TeamAwardEntry& entry = entries_.at(i);
+        if (i > 0)
+            y += kSpacing;
+        const QString total = QString::number(entry.total, 'f', 2);
+        const qreal totalWidth = std::ceil(textWidth(bold, total));
+        AwardsPrintableSinglePage::drawPlaceLabel(painter, QRectF(left, y, kPlaceSlot, bodyHeight),
+                                                  awardPlaceLabel(firstPlace_ + i), body);
+        drawLine(painter, QRectF(left + kPlaceSlot + 8, y, std::max<qreal>(0, width - kPlaceSlot - 16 - totalWidth), bodyHeight),
+                 entry.club, body, ink());
+        drawLine(painter, QRectF(left + width - totalWidth, y, totalWidth, bodyHeight), total, bold, ink(),
+                 Qt::AlignRight | Qt::AlignVCenter);
+        y += bodyHeight;
+        for (qsizetype k = 0; k < std::min<qsizetype>(3, entry.athletes.size()); ++k) {
+            const RankedAthlete& pair = entry.athletes.at(k);
+            y += 6;
+            const QString score = QString::number(pair.score, 'f', 2);
+            const qreal scoreWidth = std::ceil(textWidth(small, score));
+            drawLine(painter, QRectF(left, y, std::max<qreal>(0, width - scoreWidth - 8), smallHeight),
+                     QStringLiteral("• ") + pair.athlete.firstName + u' ' + pair.athlete.lastName, small, ink());
+            drawLine(painter, QRectF(left + width - scoreWidth, y, scoreWidth, smallHeight), score, small, ink(),
+                     Qt::AlignRight | Qt::AlignVCenter);
+            y += smallHeight;
+        }
+        y += 6;
+    }
+}
+
+} // namespace corvexa

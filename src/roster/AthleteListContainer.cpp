@@ -1,0 +1,149 @@
+#include "roster/AthleteListContainer.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "host/HostController.h"
+#include "model/Log.h"
+#include "model/Texts.h"
+#include "roster/AthleteFilterProxy.h"
+#include "roster/AthleteListModel.h"
+#include "roster/AthleteListView.h"
+#include "roster/RosterTexts.h"
+#include "ui/AppContext.h"
+#include "ui/FloatingPanelManager.h"
+#include "ui/SymbolIcon.h"
+#include "ui/WindowRegistry.h"
+
+namespace corvexa {
+
+AthleteListContainer::AthleteListContainer(AppContext& context, AthleteSelection& selection, QWidget* parent)
+    : QWidget(parent)
+    , ctx_(context)
+    , host_(context.host)
+    , model_(new AthleteListModel(this))
+    , proxy_(new AthleteFilterProxy(this))
+    , list_(nullptr)
+    , filterButton_(new QToolButton)
+    , search_(new QLineEdit)
+    , count_(new QLabel)
+{
+    setObjectName(QStringLiteral("athlete-list-container"));
+    proxy_->setSourceModel(model_);
+    list_ = new AthleteListView(*model_, *proxy_, selection);
+    list_->setOnDeleteIDs([this](const QSet<QUuid>& ids) { deleteAthletes(ids); });
+
+    filterButton_->setObjectName(QStringLiteral("athlete-filter-button"));
+    filterButton_->setAutoRaise(true);
+    filterButton_->setIcon(symbolIcon(QStringLiteral("line.3.horizontal.decrease.circle")));
+    filterButton_->setIconSize(QSize(18, 18));
+    filterButton_->setToolTip(localizedText(QStringLiteral("Filter athletes")));
+    connect(filterButton_, &QToolButton::clicked, this, &AthleteListContainer::openFilters);
+
+    search_->setObjectName(QStringLiteral("athlete-search"));
+    search_->setPlaceholderText(localizedText(QStringLiteral("Search athlete, club, level…")));
+    connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        proxy_->setSearchText(text);
+        refreshCount();
+    });
+
+    count_->setObjectName(QStringLiteral("athlete-count"));
+    QFont caption = count_->font();
+    caption.setPointSizeF(caption.pointSizeF() * 0.85);
+    count_->setFont(caption);
+    count_->setStyleSheet(QStringLiteral("color: black;"));
+
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(filterButton_);
+    searchRow->addWidget(search_, 1);
+    auto* column = new QVBoxLayout(this);
+    column->setSpacing(10);
+    column->addLayout(searchRow);
+    column->addWidget(list_, 1);
+    column->addWidget(count_, 0, Qt::AlignHCenter);
+
+    connect(&host_, &HostController::athletesChanged, this, &AthleteListContainer::scheduleRefresh);
+    connect(&host_, &HostController::meetChanged, this, &AthleteListContainer::scheduleRefresh);
+    connect(&ctx_.panels, &FloatingPanelManager::showAthleteFilterChanged, this, [this] {
+        logLine(QStringLiteral("Filter toggled: ")
+                + (ctx_.panels.showAthleteFilter() ? QStringLiteral("true") : QStringLiteral("false")));
+    });
+    refresh();
+}
+
+void AthleteListContainer::setOnEdit(EditAction action)
+{
+    list_->setOnEdit(std::move(action));
+}
+
+QString AthleteListContainer::searchText() const
+{
+    return search_->text();
+}
+
+void AthleteListContainer::setSearchText(const QString& text)
+{
+    search_->setText(text);
+}
+
+QList<Athlete> AthleteListContainer::filteredAthletes() const
+{
+    QList<Athlete> shown;
+    for (const Athlete& athlete : host_.athletes())
+        if (AthleteFilterProxy::matches(athlete, search_->text()))
+            shown.push_back(athlete);
+    return shown;
+}
+
+void AthleteListContainer::deleteAthletes(const QSet<QUuid>& ids)
+{
+    if (host_.activeSessionID()) {
+        host_.postSystemNotice(localizedText(QStringLiteral("You cannot remove athletes while a session is active.")));
+        return;
+    }
+    QList<Athlete> kept;
+    for (const Athlete& athlete : host_.athletes())
+        if (!ids.contains(athlete.id))
+            kept.push_back(athlete);
+    if (kept.size() != host_.athletes().size())
+        host_.setAthletes(kept);
+}
+
+void AthleteListContainer::openFilters()
+{
+    ctx_.windows.open(QStringLiteral("pro-filters"));
+}
+
+QString AthleteListContainer::countText() const
+{
+    return count_->text();
+}
+
+void AthleteListContainer::scheduleRefresh()
+{
+    if (refreshQueued_)
+        return;
+    refreshQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        refreshQueued_ = false;
+        refresh();
+    });
+}
+
+void AthleteListContainer::refresh()
+{
+    model_->setMeetFederationActive(host_.meet().federation.has_value());
+    model_->setRows(host_.athletes());
+    refreshCount();
+}
+
+void AthleteListContainer::refreshCount()
+{
+    count_->setText(corvexa::countText(QStringLiteral("%lld athletes"), proxy_->rowCount()));
+}
+
+} // namespace corvexa

@@ -1,0 +1,223 @@
+#include "roster/JudgeAssignmentView.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "host/HostController.h"
+#include "model/Texts.h"
+#include "roster/JudgeDeviceCard.h"
+#include "roster/JudgeRenameSheet.h"
+#include "roster/RosterTexts.h"
+#include "ui/SymbolIcon.h"
+
+namespace corvexa {
+
+namespace {
+const QColor kGreen(52, 199, 89);
+const QColor kOrange(255, 149, 0);
+} // namespace
+
+JudgeAssignmentView::JudgeAssignmentView(HostController& host, QWidget* parent)
+    : QWidget(parent)
+    , host_(host)
+    , summary_(new QVBoxLayout)
+    , grid_(new QWidget)
+    , gridLayout_(new QGridLayout(grid_))
+    , emptyState_(new QWidget)
+{
+    setObjectName(QStringLiteral("judge-assignment-view"));
+    summary_->setContentsMargins(12, 0, 12, 0);
+    summary_->setSpacing(8);
+
+    emptyState_->setObjectName(QStringLiteral("judges-empty-state"));
+    auto* emptyColumn = new QVBoxLayout(emptyState_);
+    emptyColumn->setContentsMargins(0, 40, 0, 40);
+    emptyColumn->setSpacing(8);
+    auto* emptyIcon = new QLabel;
+    emptyIcon->setPixmap(symbolIcon(QStringLiteral("person.and.background.dotted"), Qt::black, 28).pixmap(28, 28));
+    emptyIcon->setAlignment(Qt::AlignCenter);
+    auto* emptyText = new QLabel(localizedText(QStringLiteral("No judges connected")));
+    emptyText->setAlignment(Qt::AlignCenter);
+    emptyText->setStyleSheet(QStringLiteral("color: black;"));
+    emptyColumn->addWidget(emptyIcon);
+    emptyColumn->addWidget(emptyText);
+
+    grid_->setObjectName(QStringLiteral("judges-grid"));
+    gridLayout_->setContentsMargins(12, 8, 12, 8);
+    gridLayout_->setHorizontalSpacing(kColumnSpacing);
+    gridLayout_->setVerticalSpacing(12);
+    auto* gridColumn = new QWidget;
+    auto* gridColumnLayout = new QVBoxLayout(gridColumn);
+    gridColumnLayout->setContentsMargins(0, 0, 0, 0);
+    gridColumnLayout->addWidget(emptyState_);
+    gridColumnLayout->addWidget(grid_);
+    gridColumnLayout->addStretch(1);
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("judges-scroll"));
+    scroll->setWidget(gridColumn);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 8, 0, 8);
+    column->setSpacing(12);
+    column->addLayout(summary_);
+    column->addWidget(scroll, 1);
+
+    connect(&host_, &HostController::connectedJudgesChanged, this, &JudgeAssignmentView::scheduleRefresh);
+    connect(&host_, &HostController::judgeBatteriesChanged, this, &JudgeAssignmentView::scheduleRefresh);
+    connect(&host_, &HostController::meetChanged, this, &JudgeAssignmentView::scheduleRefresh);
+    refresh();
+}
+
+JudgeAssignmentView::~JudgeAssignmentView()
+{
+    if (renameSheet_) {
+        renameSheet_->disconnect(this);
+        delete renameSheet_.data();
+    }
+}
+
+JudgeRenameSheet* JudgeAssignmentView::renameSheet() const
+{
+    return renameSheet_.data();
+}
+
+void JudgeAssignmentView::assignEvent(const ConnectedJudge& judge, EventType event)
+{
+    host_.assignJudgeToEvent(judge, judge.judgeLabel.value_or(localizedText(QStringLiteral("Judge"))), event);
+}
+
+void JudgeAssignmentView::startRenaming(const ConnectedJudge& judge)
+{
+    closeRenameSheet();
+    renamingJudge_ = judge;
+    auto* sheet = new JudgeRenameSheet(
+        judge.judgeLabel.value_or(QString()),
+        [this, judge](const QString& name) { renameJudge(judge, name); },
+        [this] { renamingJudge_.reset(); }, window());
+    renameSheet_ = sheet;
+    connect(sheet, &QDialog::finished, sheet, &QObject::deleteLater);
+    sheet->open();
+}
+
+void JudgeAssignmentView::renameJudge(const ConnectedJudge& judge, const QString& name)
+{
+    host_.setJudgeLabel(judge.id, name);
+    renamingJudge_.reset();
+}
+
+void JudgeAssignmentView::removeJudge(const ConnectedJudge& judge)
+{
+    host_.removeJudge(judge);
+}
+
+void JudgeAssignmentView::closeRenameSheet()
+{
+    if (renameSheet_)
+        renameSheet_->reject();
+    renamingJudge_.reset();
+}
+
+void JudgeAssignmentView::scheduleRefresh()
+{
+    if (refreshQueued_)
+        return;
+    refreshQueued_ = true;
+    // Cards call into the host from their own menus: they are rebuilt on the
+    // next turn, never under their own feet.
+    QTimer::singleShot(0, this, [this] {
+        refreshQueued_ = false;
+        refresh();
+    });
+}
+
+void JudgeAssignmentView::refresh()
+{
+    // The summary.
+    while (QLayoutItem* item = summary_->takeAt(0)) {
+        if (QLayout* row = item->layout()) {
+            while (QLayoutItem* child = row->takeAt(0)) {
+                delete child->widget();
+                delete child;
+            }
+        }
+        delete item->widget();
+        delete item;
+    }
+    summaryCounts_.clear();
+    const QList<EventType> events = host_.scoringEvents();
+    for (EventType event : events) {
+        auto* row = new QHBoxLayout;
+        auto* name = new QLabel(localizedEventName(event).toUpper());
+        QFont caption = name->font();
+        caption.setPointSizeF(caption.pointSizeF() * 0.85);
+        name->setFont(caption);
+        name->setStyleSheet(QStringLiteral("color: black;"));
+        const int online = host_.onlineJudges(event);
+        auto* count = new QLabel(countText(QStringLiteral("%lld Judges"), online));
+        count->setObjectName(QStringLiteral("judges-count-") + rawValue(event));
+        count->setFont(caption);
+        count->setProperty("color", (online > 0 ? kGreen : kOrange).name());
+        count->setStyleSheet(QStringLiteral("color: %1;").arg((online > 0 ? kGreen : kOrange).name()));
+        row->addWidget(name);
+        row->addStretch(1);
+        row->addWidget(count);
+        summary_->addLayout(row);
+        summaryCounts_.push_back(count);
+    }
+
+    // The cards.
+    for (JudgeDeviceCard* card : std::as_const(cards_)) {
+        gridLayout_->removeWidget(card);
+        card->hide();
+        card->deleteLater();
+    }
+    cards_.clear();
+    for (const ConnectedJudge& judge : host_.connectedJudges()) {
+        JudgeDeviceCard::Actions actions;
+        actions.assign = [this, judge](EventType event) { assignEvent(judge, event); };
+        actions.rename = [this, judge] { startRenaming(judge); };
+        actions.remove = [this, judge] { removeJudge(judge); };
+        auto* card = new JudgeDeviceCard(judge, JudgeDeviceLook::batteryReport(judge, host_.judgeBatteries()), events,
+                                         std::move(actions));
+        card->setMinimumWidth(kMinimumColumnWidth);
+        cards_.push_back(card);
+    }
+    emptyState_->setVisible(cards_.isEmpty());
+    grid_->setVisible(!cards_.isEmpty());
+    placeCards();
+}
+
+void JudgeAssignmentView::placeCards()
+{
+    const int available = std::max(0, width() - 24 - 16);
+    columns_ = std::max(1, (available + kColumnSpacing) / (kMinimumColumnWidth + kColumnSpacing));
+    for (JudgeDeviceCard* card : std::as_const(cards_))
+        gridLayout_->removeWidget(card);
+    for (int c = 0; c < gridLayout_->columnCount(); ++c)
+        gridLayout_->setColumnStretch(c, 0);
+    for (int i = 0; i < cards_.size(); ++i)
+        gridLayout_->addWidget(cards_.at(i), i / columns_, i % columns_);
+    for (int c = 0; c < columns_; ++c)
+        gridLayout_->setColumnStretch(c, 1);
+}
+
+void JudgeAssignmentView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int available = std::max(0, width() - 24 - 16);
+    const int columns = std::max(1, (available + kColumnSpacing) / (kMinimumColumnWidth + kColumnSpacing));
+    if (columns != columns_)
+        placeCards();
+}
+
+} // namespace corvexa

@@ -1,0 +1,72 @@
+#pragma once
+// The dashboard's judges panel: one summary row per scoring event with the
+// number of online devices assigned to it, then every judge device the host
+// knows as a card in a grid that fits as many 240-point columns as the width
+// allows. From a card the director assigns the device to an event, renames
+// it (JudgeRenameSheet) or removes it while it is offline; each is a host
+// controller operation, and the panel redraws from the host's lists.
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+#include "model/ConnectedJudge.h"
+
+class QGridLayout;
+class QLabel;
+class QVBoxLayout;
+
+namespace corvexa {
+
+class HostController;
+class JudgeDeviceCard;
+class JudgeRenameSheet;
+
+class JudgeAssignmentView : public QWidget {
+    Q_OBJECT
+public:
+    explicit JudgeAssignmentView(HostController& host, QWidget* parent = nullptr);
+    ~JudgeAssignmentView() override;
+
+    // The device whose rename sheet is open.
+    const std::optional<ConnectedJudge>& renamingJudge() const { return renamingJudge_; }
+    JudgeRenameSheet* renameSheet() const;
+
+    void assignEvent(const ConnectedJudge& judge, EventType event);
+    void startRenaming(const ConnectedJudge& judge);
+    void renameJudge(const ConnectedJudge& judge, const QString& name);
+    void removeJudge(const ConnectedJudge& judge);
+
+    QList<JudgeDeviceCard*> cards() const { return cards_; }
+    // The summary rows' count texts, by event, in order.
+    QList<QLabel*> summaryCounts() const { return summaryCounts_; }
+    int columnCount() const { return columns_; }
+
+    static constexpr int kMinimumColumnWidth = 240;
+    static constexpr int kColumnSpacing = 12;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void scheduleRefresh();
+    void refresh();
+    void placeCards();
+    void closeRenameSheet();
+
+    HostController& host_;
+    std::optional<ConnectedJudge> renamingJudge_;
+    QPointer<JudgeRenameSheet> renameSheet_;
+    bool refreshQueued_ = false;
+    int columns_ = 1;
+
+    QVBoxLayout* summary_;
+    QWidget* grid_;
+    QGridLayout* gridLayout_;
+    QWidget* emptyState_;
+    QList<JudgeDeviceCard*> cards_;
+    QList<QLabel*> summaryCounts_;
+};
+
+} // namespace corvexa

@@ -1,0 +1,268 @@
+#include "roster/JudgeDeviceCard.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "model/Texts.h"
+#include "roster/RosterTexts.h"
+#include "ui/SymbolIcon.h"
+
+namespace corvexa {
+
+namespace {
+
+const QColor kGreen(52, 199, 89);
+const QColor kOrange(255, 149, 0);
+const QColor kRed(255, 59, 48);
+const QColor kGrey(142, 142, 147);
+const QColor kSecondary(60, 60, 67, 153);
+
+QFont scaled(const QFont& base, double factor, bool bold = false)
+{
+    QFont font = base;
+    font.setPointSizeF(base.pointSizeF() * factor);
+    font.setBold(bold);
+    return font;
+}
+
+QString colorStyle(const QColor& color)
+{
+    return QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb));
+}
+
+} // namespace
+
+namespace JudgeDeviceLook {
+
+QString deviceLine(const ConnectedJudge& judge)
+{
+    if (judge.deviceCode)
+        return *judge.deviceCode;
+    if (judge.peerID)
+        return judge.peerID->displayName;
+    return localizedText(QStringLiteral("Offline Judge"));
+}
+
+std::optional<JudgeBatteryStatus> batteryReport(const ConnectedJudge& judge,
+                                                const QHash<QString, JudgeBatteryStatus>& batteries)
+{
+    if (!judge.deviceCode)
+        return std::nullopt;
+    const auto it = batteries.constFind(*judge.deviceCode);
+    if (it == batteries.cend())
+        return std::nullopt;
+    return *it;
+}
+
+QString batterySymbol(const JudgeBatteryStatus& report)
+{
+    if (report.state == BatteryState::charging)
+        return QStringLiteral("battery.100.bolt");
+    const int level = report.level;
+    if (level >= 0 && level <= 9)
+        return QStringLiteral("battery.0");
+    if (level >= 10 && level <= 24)
+        return QStringLiteral("battery.25");
+    if (level >= 25 && level <= 49)
+        return QStringLiteral("battery.50");
+    if (level >= 50 && level <= 74)
+        return QStringLiteral("battery.75");
+    return QStringLiteral("battery.100");
+}
+
+QColor batteryTextColor(int level)
+{
+    if (level >= 0 && level <= 9)
+        return kRed;
+    if (level >= 10 && level <= 19)
+        return kOrange;
+    return kSecondary;
+}
+
+std::optional<QColor> batteryBorderColor(const std::optional<JudgeBatteryStatus>& report)
+{
+    if (report && report->level < 20)
+        return kOrange;
+    return std::nullopt;
+}
+
+QList<EventType> tagEvents(const ConnectedJudge& judge)
+{
+    QList<EventType> events;
+    for (EventType event : judge.assignedEvents)
+        if (event != EventType::unassigned)
+            events.push_back(event);
+    std::sort(events.begin(), events.end());
+    return events;
+}
+
+} // namespace JudgeDeviceLook
+
+JudgeDeviceCard::JudgeDeviceCard(const ConnectedJudge& judge, const std::optional<JudgeBatteryStatus>& battery,
+                                 const QList<EventType>& events, Actions actions, QWidget* parent)
+    : QFrame(parent)
+    , judge_(judge)
+    , actions_(std::move(actions))
+    , border_(JudgeDeviceLook::batteryBorderColor(battery))
+{
+    setObjectName(QStringLiteral("judge-device-card"));
+    setProperty("judgeID", judge.id);
+    setProperty("border", border_ ? border_->name() : QStringLiteral("clear"));
+
+    auto* dot = new QLabel;
+    dot->setObjectName(QStringLiteral("judge-status-dot"));
+    dot->setFixedSize(8, 8);
+    dot->setProperty("online", judge.isOnline);
+    dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg((judge.isOnline ? kGreen : kGrey).name()));
+
+    auto* label = new QLabel(judge.judgeLabel.value_or(localizedText(QStringLiteral("Judge"))));
+    label->setObjectName(QStringLiteral("judge-label"));
+    label->setFont(scaled(label->font(), 1.0, true));
+    auto* deviceLine = new QLabel(JudgeDeviceLook::deviceLine(judge));
+    deviceLine->setObjectName(QStringLiteral("judge-device-line"));
+    deviceLine->setFont(scaled(deviceLine->font(), 0.85));
+    deviceLine->setStyleSheet(colorStyle(Qt::black));
+
+    auto* tags = new QHBoxLayout;
+    tags->setSpacing(6);
+    const QList<EventType> tagged = JudgeDeviceLook::tagEvents(judge);
+    if (tagged.isEmpty()) {
+        auto* assign = new QLabel(localizedText(QStringLiteral("Assign")));
+        assign->setObjectName(QStringLiteral("judge-assign-hint"));
+        assign->setFont(scaled(assign->font(), 0.85));
+        assign->setStyleSheet(colorStyle(Qt::black));
+        tags->addWidget(assign);
+    }
+    for (EventType event : tagged) {
+        auto* tag = new QLabel(localizedEventName(event).toUpper());
+        tag->setObjectName(QStringLiteral("judge-event-tag"));
+        tag->setFont(scaled(tag->font(), 0.75));
+        tag->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 25); border-radius: 8px; padding: 4px 8px;"));
+        tags->addWidget(tag);
+    }
+    tags->addStretch(1);
+
+    auto* text = new QVBoxLayout;
+    text->setSpacing(4);
+    text->addWidget(label);
+    text->addWidget(deviceLine);
+    text->addLayout(tags);
+
+    auto* batteryBox = new QWidget;
+    batteryBox->setObjectName(QStringLiteral("judge-battery"));
+    auto* batteryRow = new QHBoxLayout(batteryBox);
+    batteryRow->setContentsMargins(0, 0, 0, 0);
+    batteryRow->setSpacing(6);
+    if (!battery) {
+        auto* none = new QLabel(localizedText(QStringLiteral("Battery —")));
+        none->setObjectName(QStringLiteral("judge-battery-text"));
+        none->setFont(scaled(none->font(), 0.75));
+        none->setStyleSheet(colorStyle(Qt::black));
+        batteryRow->addWidget(none);
+        batteryBox->setProperty("symbol", QString());
+    } else {
+        const QString symbol = JudgeDeviceLook::batterySymbol(*battery);
+        const QColor color = JudgeDeviceLook::batteryTextColor(battery->level);
+        auto* icon = new QLabel;
+        icon->setObjectName(QStringLiteral("judge-battery-symbol"));
+        icon->setPixmap(symbolIcon(symbol, color, 16).pixmap(16, 16));
+        auto* percent = new QLabel(localizedText(QStringLiteral("%lld%")).replace(QStringLiteral("%lld"),
+                                                                                  QString::number(battery->level)));
+        percent->setObjectName(QStringLiteral("judge-battery-text"));
+        percent->setFont(scaled(percent->font(), 0.85));
+        percent->setStyleSheet(colorStyle(color));
+        batteryRow->addWidget(icon);
+        batteryRow->addWidget(percent);
+        batteryBox->setProperty("symbol", symbol);
+        batteryBox->setProperty("textColor", color.name(QColor::HexArgb));
+    }
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(12);
+    row->addWidget(dot, 0, Qt::AlignVCenter);
+    row->addLayout(text, 1);
+    row->addWidget(batteryBox);
+    if (judge.isOnline) {
+        auto* menuButton = new QToolButton;
+        menuButton->setObjectName(QStringLiteral("judge-event-menu"));
+        menuButton->setIcon(symbolIcon(QStringLiteral("ellipsis.circle"), QColor(30, 30, 30), 22));
+        menuButton->setIconSize(QSize(22, 22));
+        menuButton->setAutoRaise(true);
+        menuButton->setPopupMode(QToolButton::InstantPopup);
+        menuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+        eventMenu_ = new QMenu(menuButton);
+        for (EventType event : events) {
+            const bool ticked = judge.assignedEvents.contains(event);
+            QAction* item = eventMenu_->addAction(
+                symbolIcon(ticked ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
+                           ticked ? QColor(10, 132, 255) : QColor(120, 120, 128)),
+                localizedEventName(event).toUpper());
+            item->setObjectName(QStringLiteral("judge-assign-") + rawValue(event));
+            item->setProperty("symbol", ticked ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"));
+            connect(item, &QAction::triggered, this, [this, event] {
+                if (actions_.assign)
+                    actions_.assign(event);
+            });
+        }
+        menuButton->setMenu(eventMenu_);
+        row->addWidget(menuButton);
+    } else {
+        auto* offline = new QLabel(localizedText(QStringLiteral("Offline")));
+        offline->setObjectName(QStringLiteral("judge-offline"));
+        offline->setFont(scaled(offline->font(), 0.85));
+        offline->setStyleSheet(colorStyle(Qt::black));
+        row->addWidget(offline);
+    }
+}
+
+QMenu* JudgeDeviceCard::makeContextMenu()
+{
+    auto* menu = new QMenu(this);
+    QAction* rename = menu->addAction(localizedText(QStringLiteral("Rename Judge")));
+    rename->setObjectName(QStringLiteral("judge-rename"));
+    connect(rename, &QAction::triggered, this, [this] {
+        if (actions_.rename)
+            actions_.rename();
+    });
+    if (!judge_.isOnline) {
+        QAction* remove = menu->addAction(symbolIcon(QStringLiteral("trash"), kRed),
+                                          localizedText(QStringLiteral("Remove Judge")));
+        remove->setObjectName(QStringLiteral("judge-remove"));
+        connect(remove, &QAction::triggered, this, [this] {
+            if (actions_.remove)
+                actions_.remove();
+        });
+    }
+    return menu;
+}
+
+void JudgeDeviceCard::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = makeContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void JudgeDeviceCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(rect()).adjusted(1, 1, -1, -1);
+    QPainterPath shape;
+    shape.addRoundedRect(card, 16, 16);
+    painter.fillPath(shape, QColor(255, 255, 255, 150));
+    painter.setPen(border_ ? QPen(*border_, 2) : QPen(QColor(0, 0, 0, 18), 1));
+    painter.drawPath(shape);
+}
+
+} // namespace corvexa

@@ -1,0 +1,65 @@
+#pragma once
+// How the judges panel shows one judge device: its device line, its event
+// tags and its battery (symbol, text colour, card border), and the card
+// itself: status dot, label, device line, tags, battery, and the event menu
+// while the device is online ("Offline" otherwise). Secondary click offers
+// "Rename Judge" and, while offline, "Remove Judge".
+
+#include <QColor>
+#include <QFrame>
+#include <QHash>
+
+#include <functional>
+#include <optional>
+
+#include "model/ConnectedJudge.h"
+#include "model/JudgeBatteryStatus.h"
+
+class QMenu;
+
+namespace corvexa {
+
+namespace JudgeDeviceLook {
+// The device code, else the peer's display name, else "Offline Judge".
+QString deviceLine(const ConnectedJudge& judge);
+// The last battery report under the device's code; none without a code.
+std::optional<JudgeBatteryStatus> batteryReport(const ConnectedJudge& judge,
+                                                const QHash<QString, JudgeBatteryStatus>& batteries);
+QString batterySymbol(const JudgeBatteryStatus& report);
+QColor batteryTextColor(int level);
+// Orange for a report below 20 % (negative levels included); none otherwise.
+std::optional<QColor> batteryBorderColor(const std::optional<JudgeBatteryStatus>& report);
+// The assigned events without "unassigned", in event order.
+QList<EventType> tagEvents(const ConnectedJudge& judge);
+} // namespace JudgeDeviceLook
+
+class JudgeDeviceCard : public QFrame {
+    Q_OBJECT
+public:
+    struct Actions {
+        std::function<void(EventType)> assign;
+        std::function<void()> rename;
+        std::function<void()> remove;
+    };
+
+    JudgeDeviceCard(const ConnectedJudge& judge, const std::optional<JudgeBatteryStatus>& battery,
+                    const QList<EventType>& events, Actions actions, QWidget* parent = nullptr);
+
+    const ConnectedJudge& judge() const { return judge_; }
+    // The event menu; none while the device is offline.
+    QMenu* eventMenu() const { return eventMenu_; }
+    // The secondary-click menu (the caller owns it).
+    QMenu* makeContextMenu();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ConnectedJudge judge_;
+    Actions actions_;
+    std::optional<QColor> border_;
+    QMenu* eventMenu_ = nullptr;
+};
+
+} // namespace corvexa

@@ -1,0 +1,74 @@
+#pragma once
+// One event of the gymnast setup area's "Assign to Events" column: a header
+// with the event's title, how many athletes stand on it and a fold button,
+// and a drop area that takes athletes dragged from the athlete list (plain
+// text: athlete ids joined by ","). Unfolded, it lists the athletes with a
+// remove button each. It changes nothing itself: every dropped id goes to
+// HostController.assignAthleteToEvent (one queued call each, in order),
+// every removal to HostController.withdrawAthleteFromEvent.
+//
+// The athletes are those HostController.sessionAthletesOnEvent gives: not
+// scratched, carrying the event, and in the active session when one is active.
+
+#include <QFrame>
+#include <QList>
+#include <QUuid>
+
+#include "model/Athlete.h"
+#include "model/EventType.h"
+
+class QLabel;
+class QListWidget;
+class QToolButton;
+
+namespace corvexa {
+
+class HostController;
+
+class EventDropZone : public QFrame {
+    Q_OBJECT
+public:
+    EventDropZone(const QString& title, EventType event, HostController& host, QWidget* parent = nullptr);
+
+    EventType event() const { return event_; }
+    bool isExpanded() const { return isExpanded_; }
+    void setExpanded(bool expanded);
+    bool isTargeted() const { return isTargeted_; }
+    // The athletes listed and counted now.
+    QList<Athlete> athletes() const;
+    QListWidget* list() const { return list_; }
+    QWidget* dropArea() const { return dropArea_; }
+
+    // One dropped text: the canonical UUID pieces between "," (no trimming),
+    // each handed to the host on its own queued call, in order.
+    void acceptDroppedText(const QString& text);
+    // The ids a dropped text holds, in order.
+    static QList<QUuid> idsInDroppedText(const QString& text);
+
+    static constexpr int kDropAreaHeight = 120;
+    static constexpr int kTargetedHeight = 124;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void setTargeted(bool targeted);
+    void scheduleRefresh();
+    void refresh();
+
+    QString title_;
+    EventType event_;
+    HostController& host_;
+    bool isExpanded_ = false;
+    bool isTargeted_ = false;
+    bool refreshQueued_ = false;
+    QLabel* count_;
+    QToolButton* expand_;
+    QFrame* dropArea_;
+    QListWidget* list_;
+};
+
+} // namespace corvexa

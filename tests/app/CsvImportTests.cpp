@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <limits>
+#include <QTemporaryDir>
+
+#include "AppTestSupport.h"
+#include "app/AthleteCsvImport.h"
+#include "model/Log.h"
+
+using namespace corvexa;
+using namespace corvexa::testing;
+
+namespace {
+
+class CsvImportTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        start();
+    }
+    QString write(const QByteArray& bytes)
+    {
+        const QString path = dir_.filePath(QStringLiteral("roster%1.csv").arg(++files_));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    // Imports through the dashboard and lets the alerts it queues show.
+    void import(const QByteArray& bytes)
+    {
+        dashboard()->importAthletesCSV(write(bytes));
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+    QList<ScriptedDialogs::Request> alerts() const { return dialogs_.requestsOf(ScriptedDialogs::Kind::inform); }
+    void setFederation(std::optional<FederationType> federation)
+    {
+        Meet meet = host().meet();
+        meet.federation = federation;
+        host().setMeet(meet);
+    }
+
+    QTemporaryDir dir_;
+    int files_ = 0;
+};
+
+struct Expected {
+    const char* first;
+    const char* last;
+    const char* club;
+    const char* level;
+    std::optional<int> age, bib;
+    const char* notes = nullptr; // none: no notes at all
+};
+
+} // namespace
+
+TEST_F(CsvImportTest, FilesAsATable)
+{
+    struct Case {
+        const char* what;
+        QByteArray file;
+        QList<Expected> athletes;
+    };
+    const QByteArray header = "firstName,lastName,club,level,age,bibNumber\n";
+    const QList<Case> cases{
+        {"blank lines, lines of spaces and CRLF", "\r\nfirstName,lastName,club,level\r\n\r\n  \t \r\nAna,Lee,North,L4\r\n\r\n,,,\r\nBo,Kim,South,L5\r\n",
+         {{"Ana", "Lee", "North", "L4", {}, {}, {}}, {"Bo", "Kim", "South", "L5", {}, {}, {}}}},
+        {"a byte-order mark", "\xEF\xBB\xBF" + header + "Ana,Lee,North,L4,9,12\n", {{"Ana", "Lee", "North", "L4", 9, 12, {}}}},
+        {"header names in capitals or padded", " FIRSTNAME , LastName ,CLUB,Level\nAna,Lee,North,L4\n",
+         {{"Ana", "Lee", "North", "L4", {}, {}, {}}}},
+        {"a space inside a header name is another name", "first name,lastName\nAna,Lee\n", {{"", "Lee", "", "", {}, {}, {}}}},
+        {"an empty header cell keeps its place", "firstName,,lastName,club\nAna,x,Lee,North\n",
+         {{"Ana", "Lee", "North", "", {}, {}, {}}}},
+        {"quoted cells: a comma, a doubled quote, a line break",
+         "firstName,lastName,club,level\n\"Ana \"\"Ace\"\"\",Lee,\"Smith, Jones Gym\",L4\nBo,Kim,\"Two\nLines\",L5\n",
+         {{"Ana \"Ace\"", "Lee", "Smith, Jones Gym", "L4", {}, {}, {}}, {"Bo", "Kim", "Two\nLines", "L5", {}, {}, {}}}},
+        {"a quote inside an unquoted cell is text", "firstName,lastName\nAna,O\"Neil\n", {{"Ana", "O\"Neil", "", "", {}, {}, {}}}},
+        {"whole numbers", header + "A,L,C,1,+7,-3\nB,L,C,1,7.5,\nC,L,C,1,99999999999,seven\nD,L,C,1,2147483647,-2147483648\n",
+         {{"A", "L", "C", "1", 7, -3, {}},
+          {"B", "L", "C", "1", {}, {}, {}},
+          {"C", "L", "C", "1", {}, {}, {}},
+          {"D", "L", "C", "1", std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), {}}}},
+        {"notes empty against absent", "firstName,lastName,notes\nAna,Lee,\nBo,Kim\n",
+         {{"Ana", "Lee", "", "", {}, {}, ""}, {"Bo", "Kim", "", "", {}, {}, nullptr}}},
+        {"rows without a name are skipped", "firstName,lastName,club\n,,North\nAna,,North\n",
+         {{"Ana", "", "North", "", {}, {}, {}}}},
+        {"Latin-1 bytes", "firstName,lastName\nZo\xEB,Mu\xF1oz\n", {{"Zoë", "Muñoz", "", "", {}, {}, {}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host().setAthletes({});
+        import(c.file);
+        EXPECT_FALSE(dashboard()->importErrorMessage().has_value());
+        const QList<Athlete> roster = host().athletes();
+        ASSERT_EQ(roster.size(), c.athletes.size());
+        for (int i = 0; i < roster.size(); ++i) {
+            const Athlete& got = roster.at(i);
+            const Expected& want = c.athletes.at(i);
+            EXPECT_EQ(got.firstName, QString::fromUtf8(want.first));
+            EXPECT_EQ(got.lastName, QString::fromUtf8(want.last));
+            EXPECT_EQ(got.club, QString::fromUtf8(want.club));
+            EXPECT_EQ(got.level, QString::fromUtf8(want.level));
+            EXPECT_EQ(got.age, want.age);
+            EXPECT_EQ(got.bibNumber, want.bib);
+            EXPECT_EQ(got.notes, want.notes ? std::optional<QString>(QString::fromUtf8(want.notes)) : std::nullopt);
+        }
+    }
+}
+
+TEST_F(CsvImportTest, NothingToImportLeavesTheRosterAndSaysWhy)
+{
+    const Athlete kept = testAthlete(QStringLiteral("Kept"), QStringLiteral("One"));
+    struct Case {
+        QByteArray file;
+        QString error;
+    };
+    for (const Case& c : {Case{"firstName,lastName\n", QStringLiteral("CSV has no data")},
+                          Case{"\n\n", QStringLiteral("CSV has no data")},
+                          Case{"firstName,lastName\n,\n ,  \n", QStringLiteral("No valid athletes found")}}) {
+        host().setAthletes({kept});
+        dialogs_.clear();
+        import(c.file);
+        EXPECT_EQ(dashboard()->importErrorMessage(), c.error);
+        ASSERT_EQ(host().athletes().size(), 1);
+        EXPECT_EQ(host().athletes().first().id, kept.id);
+        ASSERT_EQ(alerts().size(), 1);
+        EXPECT_EQ(alerts().first().text, c.error);
+    }
+
+    // A path that cannot be read.
+    dialogs_.clear();
+    LogCapture log;
+    dashboard()->importAthletesCSV(dir_.filePath(QStringLiteral("missing.csv")));
+    ASSERT_TRUE(waitUntil([&] { return alerts().size() == 1; }));
+    EXPECT_TRUE(dashboard()->importErrorMessage()->startsWith(QStringLiteral("Error reading CSV: ")));
+    EXPECT_EQ(log.count(QStringLiteral("❌ CSV read failed:")), 1);
+    EXPECT_EQ(host().athletes().size(), 1);
+
+    // While live: refused, the roster stays.
+    Meet live = host().meet();
+    live.phase = MeetPhase::live;
+    host().setMeet(live);
+    import("firstName,lastName\nAna,Lee\n");
+    EXPECT_EQ(host().systemNotice()->message, QStringLiteral("End meet first"));
+    EXPECT_EQ(host().athletes().first().id, kept.id);
+}
+
+TEST_F(CsvImportTest, TheNoticeListsWhoNeedsAttention)
+{
+    setFederation(FederationType::usag);
+    QByteArray file = "firstName,lastName,club,level,bibNumber,federationId\n";
+    for (int i = 1; i <= 6; ++i)
+        file += "A" + QByteArray::number(i) + ",Lee,North,L4," + QByteArray::number(i) + ",\n";
+    file += "Has,Id,North,L4,7,123\n";
+    file += "No,Bib,North,L4,,456\n";
+    import(file);
+    ASSERT_EQ(host().athletes().size(), 8);
+    ASSERT_EQ(alerts().size(), 1);
+    EXPECT_EQ(alerts().first().title, QStringLiteral("CSV Import Notice"));
+    EXPECT_EQ(alerts().first().text,
+              QStringLiteral("Imported 8 athletes.\n⚠️ Missing Federation ID:\n• A1 Lee\n• A2 Lee\n• A3 Lee\n• A4 Lee\n"
+                             "• A5 Lee\n• +1 more...\n⚠️ Imported with missing required fields:\n• No Bib"));
+    EXPECT_EQ(host().athletes().first().federationType, FederationType::usag);
+    EXPECT_FALSE(dashboard()->showImportWarning());
+
+    // A clean import shows nothing.
+    dialogs_.clear();
+    setFederation(std::nullopt);
+    import("firstName,lastName,club,level,bibNumber\nAna,Lee,North,L4,1\n");
+    EXPECT_TRUE(alerts().isEmpty());
+}
+
+TEST_F(CsvImportTest, TheRosterIsReplacedByNewAthletesFromTheChooser)
+{
+    Athlete old = testAthlete(QStringLiteral("Ana"), QStringLiteral("Lee"), {EventType::beam});
+    old.sessionID = QUuid::createUuid();
+    host().setAthletes({old});
+    const QString path = write("firstName,lastName,club,level,bibNumber\nAna,Lee,North,L4,1\nBo,Kim,North,L4,2\n");
+
+    dialogs_.answerOpenFile(path);
+    action(QStringLiteral("action-import-csv"))->trigger();
+    ASSERT_TRUE(waitUntil([&] { return host().athletes().size() == 2; }));
+    EXPECT_FALSE(dashboard()->isImportingCSV());
+    for (const Athlete& a : host().athletes()) {
+        EXPECT_NE(a.id, old.id);
+        EXPECT_TRUE(a.events.isEmpty());
+        EXPECT_FALSE(a.sessionID.has_value());
+    }
+    const QUuid firstImport = host().athletes().first().id;
+
+    // The same file again: new identifiers again. A chooser closed without a file: nothing.
+    dialogs_.answerOpenFile(path);
+    action(QStringLiteral("action-import-csv"))->trigger();
+    ASSERT_TRUE(waitUntil([&] { return host().athletes().first().id != firstImport; }));
+    dialogs_.answerOpenFile(std::nullopt);
+    action(QStringLiteral("action-import-csv"))->trigger();
+    ASSERT_TRUE(waitUntil([&] { return dialogs_.pendingAnswers() == 0 && !dashboard()->isImportingCSV(); }));
+    EXPECT_EQ(host().athletes().size(), 2);
+}
+
+TEST(AthleteCsvImport, RecordsAndNumbers)
+{
+    EXPECT_EQ(splitCsvRecords(QStringLiteral("a,b\r\n\r\n\"c,\"\"d\"\"\",e\n  \n")),
+              (QList<QStringList>{{QStringLiteral("a"), QStringLiteral("b")},
+                                  {QStringLiteral("c,\"d\""), QStringLiteral("e")}}));
+    EXPECT_EQ(decodeCsvText(QByteArray("\xEF\xBB\xBF" "a")), QStringLiteral("a"));
+    EXPECT_EQ(readCsvWholeNumber(QStringLiteral("+")), std::nullopt);
+    EXPECT_EQ(readCsvWholeNumber(QStringLiteral("٣")), std::nullopt); // digits of other scripts are not decimal digits here
+    EXPECT_EQ(readCsvWholeNumber(QStringLiteral("0042")), 42);
+}

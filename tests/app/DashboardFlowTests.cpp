@@ -1,0 +1,249 @@
+// The dashboard's meet-level flows in the running application: the resume
+// offer, the meet button, the display window that follows the switch, the
+// network alert, the session confirmation's actions and the athlete editor.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTimeZone>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "AppTestSupport.h"
+#include "link/ConnectivityMonitor.h"
+#include "model/Log.h"
+#include "model/MeetSnapshotManager.h"
+
+using namespace corvexa;
+using namespace corvexa::testing;
+
+namespace {
+
+MeetSnapshot snapshotOf(MeetPhase phase)
+{
+    MeetSnapshot snapshot;
+    snapshot.meet = testMeet(phase);
+    snapshot.currentState.phase = phase;
+    Athlete ana = testAthlete(QStringLiteral("Ana"), QStringLiteral("Lee"), {EventType::beam});
+    ana.bibNumber = 7;
+    snapshot.athletes = {ana};
+    ScoreLog log;
+    log.id = QUuid::createUuid();
+    log.athleteID = ana.id;
+    log.judgeID = QUuid::createUuid();
+    log.judgeName = QStringLiteral("Judge 1");
+    log.deviceID = QStringLiteral("J1");
+    log.apparatus = EventType::beam;
+    log.value = 9.1;
+    log.submittedAt = 760000000;
+    snapshot.scoreLogs = {log};
+    snapshot.savedAt = 760000010;
+    return snapshot;
+}
+
+// The top-level widget titled "Corvexa Display" that is on screen, if any.
+QWidget* displayWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == QStringLiteral("Corvexa Display"))
+            return w;
+    return nullptr;
+}
+
+// Lets the queued work of the last action run.
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class DashboardFlowTest : public AppTest {};
+
+TEST_F(DashboardFlowTest, ResumeOfferRestoresTheLiveMeet)
+{
+    ASSERT_TRUE(MeetSnapshotManager().save(snapshotOf(MeetPhase::live)));
+    dialogs_.answerAsk(1); // Resume
+    start();
+    ASSERT_TRUE(waitUntil([&] { return dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size() == 1; }));
+    const auto offer = dialogs_.requestsOf(ScriptedDialogs::Kind::ask).first();
+    EXPECT_EQ(offer.title, QStringLiteral("Resume Last Meet?"));
+    EXPECT_EQ(offer.text, QStringLiteral("Corvexa detected an unfinished meet."));
+    EXPECT_EQ(offer.buttons, (QStringList{QStringLiteral("Discard"), QStringLiteral("Resume")}));
+    ASSERT_TRUE(waitUntil([&] { return host().athletes().size() == 1; }));
+    EXPECT_EQ(host().athletes().first().firstName, QStringLiteral("Ana"));
+    EXPECT_EQ(host().scoreLogs().size(), 1);
+    EXPECT_EQ(host().meet().phase, MeetPhase::live);
+    EXPECT_FALSE(dashboard()->pendingSnapshot().has_value());
+    EXPECT_FALSE(dashboard()->showResumeAlert());
+}
+
+TEST_F(DashboardFlowTest, DiscardRemovesTheSnapshotAndStartsANewMeet)
+{
+    ASSERT_TRUE(MeetSnapshotManager().save(snapshotOf(MeetPhase::live)));
+    dialogs_.answerAsk(0); // Discard
+    start();
+    ASSERT_TRUE(waitUntil([&] { return host().restoreBlockedForThisLaunch(); }));
+    EXPECT_FALSE(QFile::exists(MeetSnapshotManager().snapshotURL()));
+    EXPECT_EQ(host().meet().name, QStringLiteral("New Meet"));
+    EXPECT_EQ(host().meet().program, GymnasticsProgram::wag);
+    EXPECT_TRUE(host().athletes().isEmpty());
+}
+
+TEST_F(DashboardFlowTest, NoOfferForAMeetNotLiveOrAnUnreadableSnapshot)
+{
+    ASSERT_TRUE(MeetSnapshotManager().save(snapshotOf(MeetPhase::setup)));
+    start();
+    settle();
+    EXPECT_TRUE(dialogs_.requests().isEmpty());
+    EXPECT_TRUE(QFile::exists(MeetSnapshotManager().snapshotURL()));
+
+    {
+        QFile f(MeetSnapshotManager().snapshotURL());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("{\"meet\": ");
+    }
+    LogCapture log;
+    // One line per appearance.
+    for (int appearance = 1; appearance <= 2; ++appearance) {
+        dashboard()->hide();
+        dashboard()->show();
+        ASSERT_TRUE(waitUntil([&] { return log.count(QStringLiteral("❌ Failed to load snapshot:")) == appearance; }));
+    }
+    settle();
+    EXPECT_EQ(log.count(QStringLiteral("❌ Failed to load snapshot:")), 2);
+    EXPECT_TRUE(dialogs_.requests().isEmpty());
+    EXPECT_TRUE(QFile::exists(MeetSnapshotManager().snapshotURL()));
+}
+
+TEST_F(DashboardFlowTest, TheMeetButtonStartsAndEndsAfterConfirming)
+{
+    start();
+    auto* meetButton = dashboard()->findChild<QPushButton*>(QStringLiteral("meet-button"));
+    struct Case {
+        MeetPhase before;
+        int answer;
+        QString title;
+        QString button;
+        MeetPhase after;
+    };
+    for (const Case& c : {Case{MeetPhase::setup, 0, QStringLiteral("Start Meet?"), QStringLiteral("Start"), MeetPhase::setup},
+                          Case{MeetPhase::setup, 1, QStringLiteral("Start Meet?"), QStringLiteral("Start"), MeetPhase::live},
+                          Case{MeetPhase::live, 1, QStringLiteral("End Meet?"), QStringLiteral("End"), MeetPhase::completed}}) {
+        SCOPED_TRACE(c.title.toStdString());
+        ASSERT_EQ(host().meet().phase, c.before);
+        ASSERT_TRUE(waitUntil([&] { return meetButton->isEnabled(); }));
+        const auto asked = dialogs_.requests().size();
+        dialogs_.answerAsk(c.answer);
+        QTest::mouseClick(meetButton, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return dialogs_.requests().size() == asked + 1; }));
+        EXPECT_EQ(dialogs_.requests().constLast().title, c.title);
+        EXPECT_EQ(dialogs_.requests().constLast().buttons.value(1), c.button);
+        EXPECT_EQ(host().meet().phase, c.after);
+        EXPECT_FALSE(dashboard()->showConfirm());
+    }
+    // Completed: the button is disabled and a confirmation does nothing.
+    ASSERT_TRUE(waitUntil([&] { return !meetButton->isEnabled(); }));
+    dialogs_.answerAsk(1);
+    dashboard()->setShowConfirm(true);
+    ASSERT_TRUE(waitUntil([&] { return !dashboard()->showConfirm(); }));
+    EXPECT_EQ(dialogs_.requests().constLast().title, QStringLiteral("End Meet?"));
+    EXPECT_EQ(host().meet().phase, MeetPhase::completed);
+}
+
+TEST_F(DashboardFlowTest, TheDisplayWindowFollowsTheSwitch)
+{
+    start();
+    ASSERT_EQ(displayWindow(), nullptr);
+    host().setIsBroadcastingResults(true);
+    ASSERT_TRUE(waitUntil([] { return displayWindow() != nullptr; }));
+    QPointer<QWidget> first = displayWindow();
+
+    // Closed by hand: the switch goes off one turn later.
+    first->close();
+    ASSERT_TRUE(waitUntil([&] { return !host().isBroadcastingResults(); }));
+    ASSERT_TRUE(waitUntil([&] { return first.isNull(); }));
+
+    // On again: a fresh window; off closes it.
+    action(QStringLiteral("action-open-scoreboard"))->trigger();
+    ASSERT_TRUE(waitUntil([] { return displayWindow() != nullptr; }));
+    QPointer<QWidget> second = displayWindow();
+    host().setIsBroadcastingResults(false);
+    ASSERT_TRUE(waitUntil([] { return displayWindow() == nullptr; }));
+    EXPECT_FALSE(host().isBroadcastingResults());
+}
+
+TEST_F(DashboardFlowTest, LosingTheNetworkRaisesAndLowersTheAlert)
+{
+    start();
+    ConnectivityMonitor* monitor = dashboard()->connectivity();
+    ASSERT_NE(monitor, nullptr);
+    monitor->applyPath(NetworkPath{true, false}); // no change: nothing
+    EXPECT_FALSE(dashboard()->showNoInternetAlert());
+    monitor->applyPath(NetworkPath{false, false});
+    EXPECT_TRUE(dashboard()->showNoInternetAlert());
+    ASSERT_NE(dashboard()->noInternetAlertWindow(), nullptr);
+    EXPECT_TRUE(dashboard()->noInternetAlertWindow()->isVisible());
+    monitor->applyPath(NetworkPath{false, false}); // the next poll says the same: still one alert
+    monitor->applyPath(NetworkPath{true, false});
+    EXPECT_FALSE(dashboard()->showNoInternetAlert());
+    EXPECT_EQ(dashboard()->noInternetAlertWindow(), nullptr);
+}
+
+TEST_F(DashboardFlowTest, TheSheetsOpenAndCloseWithTheirState)
+{
+    start();
+    HostDashboardView* d = dashboard();
+    d->showSheet(DashboardSheetKind::results);
+    ASSERT_TRUE(waitUntil([&] { return d->itemSheetWindow() && d->itemSheetWindow()->isVisible(); }));
+    EXPECT_EQ(d->itemSheetWindow()->objectName(), QStringLiteral("sheet-results"));
+    EXPECT_GE(d->itemSheetWindow()->minimumWidth(), 900);
+    // Dismissed by the director: the state follows.
+    d->itemSheetWindow()->reject();
+    EXPECT_FALSE(d->activeSheet().has_value());
+
+    d->showSheet(DashboardSheetKind::awards);
+    ASSERT_TRUE(waitUntil([&] { return d->itemSheetWindow() != nullptr; }));
+    EXPECT_EQ(d->itemSheetWindow()->objectName(), QStringLiteral("sheet-awards"));
+    d->setActiveSheet(std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return d->itemSheetWindow() == nullptr; }));
+
+    d->setShowSettings(true);
+    ASSERT_TRUE(waitUntil([&] { return d->settingsSheetWindow() != nullptr; }));
+    QTest::mouseClick(d->settingsSheetWindow()->findChild<QPushButton*>(QStringLiteral("settings-done")), Qt::LeftButton);
+    EXPECT_FALSE(d->showSettings());
+    ASSERT_TRUE(waitUntil([&] { return d->settingsSheetWindow() == nullptr; }));
+}
+
+TEST_F(DashboardFlowTest, ARefusedAthleteSaveIsShownAndTheEditorStays)
+{
+    start();
+    Athlete ana = testAthlete(QStringLiteral("Ana"), QStringLiteral("Lee"));
+    ana.bibNumber = 7;
+    Athlete bo = testAthlete(QStringLiteral("Bo"), QStringLiteral("Kim"));
+    bo.bibNumber = 8;
+    host().setAthletes({ana, bo});
+    HostDashboardView* d = dashboard();
+    d->setEditingAthlete(bo);
+    ASSERT_TRUE(waitUntil([&] { return d->editorSheetWindow() != nullptr; }));
+
+    Athlete clash = bo;
+    clash.bibNumber = 7;
+    d->saveEditedAthlete(clash);
+    EXPECT_TRUE(d->editingAthlete().has_value());
+    ASSERT_TRUE(d->errorMessage().has_value());
+    const auto shown = dialogs_.requestsOf(ScriptedDialogs::Kind::inform);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first().text, *d->errorMessage());
+    EXPECT_NE(d->editorSheetWindow(), nullptr);
+
+    Athlete renamed = bo;
+    renamed.firstName = QStringLiteral("Bob");
+    d->saveEditedAthlete(renamed);
+    EXPECT_FALSE(d->editingAthlete().has_value());
+    EXPECT_EQ(host().athletes().at(1).firstName, QStringLiteral("Bob"));
+    ASSERT_TRUE(waitUntil([&] { return d->editorSheetWindow() == nullptr; }));
+}

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTimeZone>
+#include <QLabel>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+#include "../model/MeetTestData.h"
+#include "AppTestSupport.h"
+#include "app/ProjectPicker.h"
+#include "model/Log.h"
+#include "model/MeetDocumentStore.h"
+
+using namespace corvexa;
+using namespace corvexa::testing;
+using corvexa::testdata::FileSizeLimit;
+
+namespace {
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+MeetDocument documentNamed(const QString& name, QUuid id = QUuid::createUuid())
+{
+    MeetDocument d;
+    d.id = id;
+    d.name = name;
+    d.lastModified = 700000000;
+    return d;
+}
+
+class ProjectPickerTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        folder_ = MeetDocumentStore::shared().documentsFolder();
+        QDir(folder_).removeRecursively();
+        folder_ = MeetDocumentStore::shared().documentsFolder();
+    }
+    void TearDown() override
+    {
+        Clock::setNowForTesting({});
+        QDir(folder_).removeRecursively();
+        AppTest::TearDown();
+    }
+    QString store(const MeetDocument& d, const QString& fileName = {})
+    {
+        const QString path =
+            fileName.isEmpty() ? MeetDocumentStore::shared().projectPath(d.name) : QDir(folder_).filePath(fileName);
+        EXPECT_FALSE(MeetDocumentStore::shared().save(d, path).has_value());
+        return path;
+    }
+    // Starts the application and opens the picker from the menu.
+    ProjectPicker* openPicker()
+    {
+        if (!mainWindow())
+            start();
+        action(QStringLiteral("action-projects"))->trigger();
+        EXPECT_TRUE(waitUntil([&] { return dashboard()->projectPickerWindow() != nullptr; }));
+        return qobject_cast<ProjectPicker*>(dashboard()->projectPickerWindow());
+    }
+    int rowNamed(ProjectPicker* picker, const QString& fileName) const
+    {
+        const auto& entries = const_cast<ProjectPickerTest*>(this)->dashboard()->projectEntries();
+        for (int i = 0; i < entries.size(); ++i)
+            if (QFileInfo(entries.at(i).path).fileName() == fileName)
+                return i;
+        Q_UNUSED(picker);
+        return -1;
+    }
+    QStringList files() const { return QDir(folder_).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+    QString folder_;
+};
+
+} // namespace
+
+TEST_F(ProjectPickerTest, ListsTheProjectsOpensOneAndRefusesWhileLive)
+{
+    store(documentNamed(QStringLiteral("Spring Open")));
+    MeetDocument mine = documentNamed(QStringLiteral("Fall Classic"));
+    store(mine);
+    MeetDocument winter = documentNamed(QStringLiteral("Winter Cup"));
+    winter.athletes = {testAthlete(QStringLiteral("Ana"), QStringLiteral("Lee"))};
+    store(winter);
+    Meet meet = testMeet();
+    meet.id = mine.id;
+    host().setMeet(meet);
+
+    ProjectPicker* picker = openPicker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->isVisible());
+    EXPECT_EQ(picker->size(), QSize(500, 400));
+    ASSERT_EQ(picker->rowCount(), 3);
+    int active = 0;
+    for (int row = 0; row < picker->rowCount(); ++row) {
+        QWidget* widget = picker->list()->itemWidget(picker->list()->item(row));
+        if (widget->findChild<QLabel*>(QStringLiteral("project-active"))) {
+            ++active;
+            EXPECT_EQ(dashboard()->projects().at(row).id, mine.id);
+        }
+    }
+    EXPECT_EQ(active, 1);
+
+    // Live: refused, the picker stays.
+    {
+        Meet live = host().meet();
+        live.phase = MeetPhase::live;
+        host().setMeet(live);
+    }
+    const int winterRow = rowNamed(picker, QStringLiteral("Winter_Cup.cvx"));
+    picker->openProjectDocument(winterRow);
+    EXPECT_EQ(host().systemNotice()->message, QStringLiteral("End meet first"));
+    EXPECT_EQ(host().meet().id, mine.id);
+    EXPECT_TRUE(ctx().panels.showProjectPicker());
+
+    Meet setup = host().meet();
+    setup.phase = MeetPhase::setup;
+    host().setMeet(setup);
+    picker->openProjectDocument(winterRow);
+    EXPECT_EQ(host().meet().id, winter.id);
+    EXPECT_EQ(host().athletes().size(), 1);
+    EXPECT_FALSE(ctx().panels.showProjectPicker());
+    ASSERT_TRUE(waitUntil([&] { return dashboard()->projectPickerWindow() == nullptr; }));
+}
+
+TEST_F(ProjectPickerTest, ImportStoresTheDocumentUnderItsNameAndAsksBeforeReplacingAnotherMeet)
+{
+    QTemporaryDir elsewhere;
+    MeetDocument spring = documentNamed(QStringLiteral("Spring Open"));
+    const QString outside = elsewhere.filePath(QStringLiteral("from-a-stick.cvx"));
+    ASSERT_FALSE(MeetDocumentStore::shared().save(spring, outside).has_value());
+    Clock::setNowForTesting([] { return QDateTime(QDate(2025, 3, 5), QTime(12, 0), Qt::UTC); });
+
+    ProjectPicker* picker = openPicker();
+    dialogs_.answerOpenFile(outside);
+    picker->importProject();
+    ASSERT_EQ(files(), QStringList{QStringLiteral("Spring_Open.cvx")});
+    auto imported = MeetDocumentStore::shared().load(QDir(folder_).filePath(QStringLiteral("Spring_Open.cvx")));
+    ASSERT_TRUE(imported.has_value());
+    EXPECT_EQ(imported->id, spring.id);
+    EXPECT_EQ(imported->lastModified, dateFromDateTime(Clock::now()));
+    EXPECT_EQ(picker->rowCount(), 1);
+
+    // The same meet again: replaced silently, still one project.
+    dialogs_.answerOpenFile(outside);
+    picker->importProject();
+    EXPECT_EQ(files(), QStringList{QStringLiteral("Spring_Open.cvx")});
+    EXPECT_TRUE(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).isEmpty());
+
+    // Another meet of the same name: asked; Cancel changes nothing.
+    const QByteArray before = bytesOf(QDir(folder_).filePath(QStringLiteral("Spring_Open.cvx")));
+    const QString other = elsewhere.filePath(QStringLiteral("other.cvx"));
+    ASSERT_FALSE(MeetDocumentStore::shared().save(documentNamed(QStringLiteral("Spring Open")), other).has_value());
+    dialogs_.answerOpenFile(other);
+    dialogs_.answerAsk(0);
+    picker->importProject();
+    EXPECT_EQ(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size(), 1);
+    EXPECT_EQ(bytesOf(QDir(folder_).filePath(QStringLiteral("Spring_Open.cvx"))), before);
+
+    // A JSON file that is no meet document: logged, the folder as it was.
+    const QString notAMeet = elsewhere.filePath(QStringLiteral("notes.cvx"));
+    {
+        QFile f(notAMeet);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{\"name\": \"Spring Open\", \"hello\": 1}");
+    }
+    LogCapture log;
+    dialogs_.answerOpenFile(notAMeet);
+    picker->importProject();
+    EXPECT_EQ(log.count(QStringLiteral("❌ Import failed: ")), 1);
+    EXPECT_EQ(files(), QStringList{QStringLiteral("Spring_Open.cvx")});
+    EXPECT_EQ(bytesOf(QDir(folder_).filePath(QStringLiteral("Spring_Open.cvx"))), before);
+}
+
+TEST_F(ProjectPickerTest, ExportCopiesTheRowsOwnFileSafely)
+{
+    QTemporaryDir out;
+    MeetDocument spring = documentNamed(QStringLiteral("Spring Open"));
+    spring.athletes = {testAthlete(QStringLiteral("Ana"), QStringLiteral("Lee"))};
+    const QString source = store(spring);
+    const QByteArray sourceBytes = bytesOf(source);
+    ProjectPicker* picker = openPicker();
+    ASSERT_EQ(picker->rowCount(), 1);
+
+    // A new place, then an existing file replaced.
+    const QString target = out.filePath(QStringLiteral("copy.cvx"));
+    for (int round = 0; round < 2; ++round) {
+        dialogs_.answerSaveFile(target);
+        picker->exportProject(0);
+        EXPECT_EQ(bytesOf(target), sourceBytes);
+        EXPECT_EQ(dialogs_.requests().constLast().suggestedName, QStringLiteral("Spring_Open.cvx"));
+    }
+
+    // A copy that fails part-way leaves the target whole.
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("keep me");
+    }
+    LogCapture log;
+    {
+        FileSizeLimit limit(rlim_t(sourceBytes.size() / 2));
+        ASSERT_TRUE(limit.ok());
+        dialogs_.answerSaveFile(target);
+        picker->exportProject(0);
+    }
+    EXPECT_EQ(log.count(QStringLiteral("❌ Export failed: ")), 1);
+    EXPECT_EQ(bytesOf(target), QByteArray("keep me"));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+    // Onto itself: nothing happens, the project stays.
+    dialogs_.answerSaveFile(source);
+    picker->exportProject(0);
+    EXPECT_EQ(bytesOf(source), sourceBytes);
+}
+
+TEST_F(ProjectPickerTest, DeleteActsOnTheRowsFileOnly)
+{
+    MeetDocument spring = documentNamed(QStringLiteral("Spring Open"));
+    const QString main = store(spring);
+    const QString backup = store(spring, QStringLiteral("backup.cvx"));
+    store(documentNamed(QStringLiteral("Fall Classic")));
+    ProjectPicker* picker = openPicker();
+    ASSERT_EQ(picker->rowCount(), 3);
+
+    // The question names the project.
+    const int fall = rowNamed(picker, QStringLiteral("Fall_Classic.cvx"));
+    dialogs_.answerAsk(0); // Cancel
+    picker->confirmDeleteProject(fall);
+    EXPECT_EQ(dialogs_.requests().constLast().title, QStringLiteral("Delete Project?"));
+    EXPECT_EQ(dialogs_.requests().constLast().text, QStringLiteral("Are you sure you want to delete 'Fall Classic'?"));
+    EXPECT_FALSE(picker->projectToDelete().has_value());
+    EXPECT_EQ(picker->rowCount(), 3);
+
+    dialogs_.answerAsk(1);
+    picker->confirmDeleteProject(rowNamed(picker, QStringLiteral("backup.cvx")));
+    EXPECT_FALSE(QFile::exists(backup));
+    EXPECT_TRUE(QFile::exists(main));
+    EXPECT_EQ(picker->rowCount(), 2);
+
+    // A file already gone: no message, the list is read again.
+    const int springRow = rowNamed(picker, QStringLiteral("Spring_Open.cvx"));
+    QFile::remove(main);
+    const auto informed = dialogs_.requestsOf(ScriptedDialogs::Kind::inform).size();
+    dialogs_.answerAsk(1);
+    picker->confirmDeleteProject(springRow);
+    EXPECT_EQ(dialogs_.requestsOf(ScriptedDialogs::Kind::inform).size(), informed);
+    EXPECT_EQ(picker->rowCount(), 1);
+}

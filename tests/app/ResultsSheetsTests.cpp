@@ -1,0 +1,102 @@
+// The awards and official-results sheets and the score review list, reached
+// from the running application's dashboard.
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "AppTestSupport.h"
+#include "app/ResultsSheets.h"
+#include "results/AwardsCenterView.h"
+#include "results/HostScoreReviewView.h"
+#include "results/MeetResultsView.h"
+#include "sessions/SessionPickerView.h"
+#include "ui/CommandNotifications.h"
+
+using namespace corvexa;
+using namespace corvexa::testing;
+
+class ResultsSheetsTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        start();
+        ASSERT_NE(dashboard(), nullptr);
+    }
+    QDialog* sheet(const QString& name) { return mainWindow()->findChild<QDialog*>(name); }
+};
+
+TEST_F(ResultsSheetsTest, MenuCommandsOpenTheSheetsAndClosingClearsTheActiveSheet)
+{
+    action(QStringLiteral("action-awards"))->trigger();
+    QDialog* awards = sheet(QStringLiteral("awards-sheet"));
+    ASSERT_NE(awards, nullptr);
+    EXPECT_TRUE(awards->isVisible());
+    EXPECT_GE(awards->minimumWidth(), 900);
+    EXPECT_GE(awards->minimumHeight(), 600);
+    ASSERT_NE(awards->findChild<AwardsCenterView*>(), nullptr);
+    QTest::mouseClick(awards->findChild<QToolButton*>(QStringLiteral("awards-close-button")), Qt::LeftButton);
+    EXPECT_FALSE(dashboard()->activeSheet().has_value());
+    ASSERT_TRUE(waitUntil([&] { return sheet(QStringLiteral("awards-sheet")) == nullptr; }));
+
+    action(QStringLiteral("action-official-results"))->trigger();
+    QDialog* results = sheet(QStringLiteral("results-sheet"));
+    ASSERT_NE(results, nullptr);
+    ASSERT_NE(results->findChild<MeetResultsView*>(), nullptr);
+    // Another sheet replaces it.
+    dashboard()->showSheet(DashboardSheetKind::awards);
+    ASSERT_TRUE(waitUntil([&] { return sheet(QStringLiteral("results-sheet")) == nullptr; }));
+    ASSERT_NE(sheet(QStringLiteral("awards-sheet")), nullptr);
+    dashboard()->setActiveSheet(std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return sheet(QStringLiteral("awards-sheet")) == nullptr; }));
+
+    // Cancel on the results sheet.
+    QTest::mouseClick(dashboard()->findChild<QToolButton*>(QStringLiteral("official-results-button")), Qt::LeftButton);
+    results = sheet(QStringLiteral("results-sheet"));
+    ASSERT_NE(results, nullptr);
+    QTest::mouseClick(results->findChild<QPushButton*>(QStringLiteral("meet-results-cancel")), Qt::LeftButton);
+    EXPECT_FALSE(dashboard()->activeSheet().has_value());
+}
+
+TEST_F(ResultsSheetsTest, SessionExportChoosesInTheSessionPicker)
+{
+    MeetSession session;
+    session.id = QUuid::createUuid();
+    session.name = QStringLiteral("Session 1");
+    host().setSessions({session});
+    action(QStringLiteral("action-official-results"))->trigger();
+    QDialog* results = sheet(QStringLiteral("results-sheet"));
+    ASSERT_NE(results, nullptr);
+    auto* view = results->findChild<MeetResultsView*>();
+    ASSERT_TRUE(view->sessionAction()->isEnabled());
+    view->sessionAction()->trigger();
+    auto* picker = mainWindow()->findChild<SessionPickerView*>(QStringLiteral("session-picker"));
+    ASSERT_NE(picker, nullptr);
+    ASSERT_EQ(picker->sessions().size(), 1);
+    dialogs_.answerSaveFile(std::nullopt);
+    picker->choose(0);
+    const auto panels = dialogs_.requestsOf(ScriptedDialogs::Kind::saveFile);
+    ASSERT_EQ(panels.size(), 1);
+    EXPECT_TRUE(panels.first().suggestedName.startsWith(QStringLiteral("Results-Session_1-")));
+}
+
+TEST_F(ResultsSheetsTest, ScoreReviewSitsInTheMeetControlCard)
+{
+    auto* review = dashboard()->findChild<HostScoreReviewView*>(QStringLiteral("score-review-view"));
+    ASSERT_NE(review, nullptr);
+    EXPECT_TRUE(review->isShowingEmptyState());
+    ctx().settings.setShowAllLogs(true);
+    ScoreLog log;
+    log.id = QUuid::createUuid();
+    log.athleteID = QUuid::createUuid();
+    log.apparatus = EventType::vault;
+    log.value = 9.25;
+    host().setScoreLogs({log});
+    ASSERT_TRUE(waitUntil([&] { return review->lines().size() == 1; }));
+    EXPECT_EQ(review->lines().first().value, QStringLiteral("9.25"));
+    ctx().settings.setShowAllLogs(false);
+}

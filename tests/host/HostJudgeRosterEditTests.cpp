@@ -1,0 +1,105 @@
+// The director's edits of judge devices and age divisions: devices without a
+// device code are told apart by their record, and a division is switched on
+// and off in place.
+
+#include <gtest/gtest.h>
+
+#include "HostTestSupport.h"
+
+using namespace corvexa;
+using namespace corvexa::testing;
+
+namespace {
+
+ConnectedJudge device(std::optional<QString> code, bool online = false)
+{
+    ConnectedJudge judge;
+    judge.id = QUuid::createUuid();
+    judge.deviceCode = code;
+    judge.isOnline = online;
+    return judge;
+}
+
+QList<QUuid> ids(const QList<ConnectedJudge>& judges)
+{
+    QList<QUuid> out;
+    for (const ConnectedJudge& judge : judges)
+        out.push_back(judge.id);
+    return out;
+}
+
+class HostJudgeRosterEdits : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetHostEnvironment();
+        host = makeHost();
+    }
+    std::unique_ptr<HostController> host;
+};
+
+} // namespace
+
+TEST_F(HostJudgeRosterEdits, DevicesWithoutACodeAreOnlyEverTheirOwnRecord)
+{
+    const ConnectedJudge noCode = device(std::nullopt);
+    const ConnectedJudge alsoNoCode = device(std::nullopt, true);
+    const ConnectedJudge emptyCode = device(QString());
+    const ConnectedJudge sameCodeA = device(QStringLiteral("K1"));
+    const ConnectedJudge sameCodeB = device(QStringLiteral("K1"));
+    host->setConnectedJudges({noCode, alsoNoCode, emptyCode, sameCodeA, sameCodeB});
+
+    // Assigning one code-less device leaves the others as they were.
+    host->assignJudgeToEvent(emptyCode, QStringLiteral("Panel"), EventType::bars);
+    for (const ConnectedJudge& judge : host->connectedJudges()) {
+        if (judge.id == emptyCode.id) {
+            EXPECT_EQ(judge.assignedEvents, QSet<EventType>{EventType::bars});
+            EXPECT_EQ(judge.judgeLabel, QStringLiteral("Panel"));
+        } else {
+            EXPECT_TRUE(judge.assignedEvents.isEmpty());
+            EXPECT_FALSE(judge.judgeLabel.has_value());
+        }
+    }
+    host->assignJudgeToEvent(alsoNoCode, QStringLiteral("Second"), EventType::beam);
+    EXPECT_EQ(host->connectedJudges().at(1).assignedEvents, QSet<EventType>{EventType::beam});
+    EXPECT_TRUE(host->connectedJudges().at(0).assignedEvents.isEmpty());
+
+    // Removing one code-less device removes only that record.
+    LogCapture log;
+    host->removeJudge(noCode);
+    EXPECT_EQ(ids(host->connectedJudges()), (QList<QUuid>{alsoNoCode.id, emptyCode.id, sameCodeA.id, sameCodeB.id}));
+    EXPECT_TRUE(log.contains(QStringLiteral("🗑️ Judge permanently removed: ?")));
+    host->removeJudge(emptyCode);
+    EXPECT_EQ(ids(host->connectedJudges()), (QList<QUuid>{alsoNoCode.id, sameCodeA.id, sameCodeB.id}));
+    // Records of one device code are one device.
+    host->removeJudge(sameCodeB);
+    EXPECT_EQ(ids(host->connectedJudges()), QList<QUuid>{alsoNoCode.id});
+}
+
+TEST_F(HostJudgeRosterEdits, AgeDivisionIsSwitchedInPlace)
+{
+    const AgeDivision junior{QUuid::createUuid(), QStringLiteral("Junior"), QStringLiteral("Level 5"), 0, 10, true};
+    const AgeDivision senior{QUuid::createUuid(), QStringLiteral("Senior"), QStringLiteral("Level 5"), 11, {}, true};
+    host->setAgeDivisions({junior, senior});
+    Athlete athlete = testAthlete(QStringLiteral("Ada"), QStringLiteral("Lind"));
+    athlete.ageCategory = QStringLiteral("Senior");
+    host->setAthletes({athlete});
+    int divisionsChanged = 0;
+    int athletesChanged = 0;
+    QObject::connect(host.get(), &HostController::ageDivisionsChanged, host.get(), [&] { ++divisionsChanged; });
+    QObject::connect(host.get(), &HostController::athletesChanged, host.get(), [&] { ++athletesChanged; });
+
+    host->setAgeDivisionActive(senior.id, false);
+    ASSERT_EQ(host->ageDivisions().size(), 2);
+    EXPECT_EQ(host->ageDivisions().at(1).id, senior.id);
+    EXPECT_FALSE(host->ageDivisions().at(1).isActive);
+    EXPECT_TRUE(host->ageDivisions().at(0).isActive);
+    EXPECT_EQ(divisionsChanged, 1);
+    EXPECT_EQ(athletesChanged, 0) << "categories are not recomputed";
+    EXPECT_EQ(host->athletes().first().ageCategory, QStringLiteral("Senior"));
+
+    host->setAgeDivisionActive(senior.id, true);
+    EXPECT_TRUE(host->ageDivisions().at(1).isActive);
+    host->setAgeDivisionActive(QUuid::createUuid(), false);
+    EXPECT_EQ(divisionsChanged, 2);
+}

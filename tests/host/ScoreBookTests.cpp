@@ -1,0 +1,197 @@
+// The score book on its own: which judge entry is stored, replaced, held,
+// refused or a duplicate, without a host or a link.
+
+#include <gtest/gtest.h>
+
+#include "host/ScoreBook.h"
+#include "model/Log.h"
+
+using namespace corvexa;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QUuid judgeA = QUuid::fromString(u"AAAAAAAA-0000-0000-0000-000000000001"_s);
+const QUuid judgeB = QUuid::fromString(u"BBBBBBBB-0000-0000-0000-000000000002"_s);
+
+Athlete athlete(bool scratched = false)
+{
+    Athlete a;
+    a.id = QUuid::createUuid();
+    a.firstName = u"Ada"_s;
+    a.lastName = u"Lind"_s;
+    a.isScratched = scratched;
+    return a;
+}
+
+ScoreLog entry(const Athlete& a, const QUuid& judge, double value, ScoreEntryKind kind = ScoreEntryKind::normal,
+               EventType event = EventType::vault)
+{
+    ScoreLog e;
+    e.id = QUuid::createUuid();
+    e.athleteID = a.id;
+    e.judgeID = judge;
+    e.deviceID = judge == judgeA ? u"7F3A"_s : u"9C21"_s;
+    e.apparatus = event;
+    e.value = value;
+    e.kind = kind;
+    return e;
+}
+
+QList<double> values(const ScoreBook& book)
+{
+    QList<double> out;
+    for (const ScoreLog& log : book.logs())
+        out.push_back(log.value);
+    return out;
+}
+
+} // namespace
+
+TEST(ScoreBook, AJudgesNewEntryReplacesItsEarlierOneAndDeductionsReplaceDeductions)
+{
+    ScoreBook book;
+    const Athlete ada = athlete();
+    ScoreContext context;
+    context.athlete = &ada;
+    const ScoreLog first = entry(ada, judgeA, 9.1);
+    ASSERT_EQ(book.store(first, context), ScoreOutcome::stored);
+    EXPECT_TRUE(book.isDuplicate(first));
+    ASSERT_EQ(book.store(entry(ada, judgeB, 9.0), context), ScoreOutcome::stored);
+    ASSERT_EQ(book.store(entry(ada, judgeA, 9.3), context), ScoreOutcome::stored);    // replaces 9.1
+    ASSERT_EQ(book.store(entry(ada, judgeA, 8.7, ScoreEntryKind::normal, EventType::beam), context),
+              ScoreOutcome::stored);                                                   // another event: kept apart
+    ASSERT_EQ(book.store(entry(ada, judgeA, 0.1, ScoreEntryKind::neutralDeduction), context), ScoreOutcome::stored);
+    ASSERT_EQ(book.store(entry(ada, judgeB, 0.3, ScoreEntryKind::neutralDeduction), context), ScoreOutcome::stored);
+    EXPECT_EQ(values(book), (QList<double>{9.0, 9.3, 8.7, 0.3}));
+    // The replaced entry's id stays processed, but no longer stored: sent again it is taken again.
+    LogCapture log;
+    EXPECT_FALSE(book.isDuplicate(first));
+    EXPECT_TRUE(log.contains(u"⚠️ Score ID known but missing from logs — re-accepting:"_s));
+    EXPECT_FALSE(book.processedIDs().contains(first.id));
+}
+
+TEST(ScoreBook, EntriesAreRefusedForScratchedAthletesAndCompletedSessions)
+{
+    const Athlete scratched = athlete(true);
+    const Athlete ada = athlete();
+    const struct {
+        const char* what;
+        const Athlete* athlete;
+        bool completed;
+        ScoreEntryKind kind;
+        ScoreOutcome outcome;
+        const char* line;
+    } cases[] = {
+        {"scratched", &scratched, false, ScoreEntryKind::normal, ScoreOutcome::ignored, "⛔️ Score ignored — athlete SCRATCHED"},
+        {"scratch entry of a scratched athlete", &scratched, false, ScoreEntryKind::scratch, ScoreOutcome::stored, "✅ Score stored:"},
+        {"completed", &ada, true, ScoreEntryKind::normal, ScoreOutcome::ignored, "⛔️ Score ignored — session or meet completed"},
+        {"open", &ada, false, ScoreEntryKind::normal, ScoreOutcome::stored, "✅ Score stored:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScoreBook book;
+        ScoreContext context;
+        context.athlete = c.athlete;
+        context.completed = c.completed;
+        LogCapture log;
+        const ScoreLog e = entry(*c.athlete, judgeA, 9.0, c.kind);
+        EXPECT_EQ(book.store(e, context), c.outcome);
+        EXPECT_EQ(book.logs().size(), c.outcome == ScoreOutcome::stored ? 1 : 0);
+        EXPECT_EQ(book.processedIDs().contains(e.id), c.outcome == ScoreOutcome::stored);
+        EXPECT_TRUE(log.contains(QString::fromUtf8(c.line)));
+    }
+    ScoreBook book;
+    EXPECT_EQ(book.storeDeduction(entry(ada, judgeA, 0.2, ScoreEntryKind::neutralDeduction), true), ScoreOutcome::ignored);
+    EXPECT_TRUE(book.logs().isEmpty());
+}
+
+TEST(ScoreBook, AStoredEntryTakesTheSessionAndANameForItsJudge)
+{
+    const Athlete ada = athlete();
+    const QUuid session = QUuid::createUuid();
+    const struct {
+        const char* what;
+        std::optional<QString> given;
+        std::optional<QString> label;
+        std::optional<JudgeSlot> slot;
+        std::optional<QString> stored;
+    } cases[] = {
+        {"the judge's own name", u"Mia"_s, u"Vault 1"_s, JudgeSlot::A, u"Mia"_s},
+        {"the device's label", u"  "_s, u"Vault 1"_s, JudgeSlot::A, u"Vault 1"_s},
+        {"the slot", std::nullopt, std::nullopt, JudgeSlot::B, u"Judge B"_s},
+        {"nothing to go by", std::nullopt, u" "_s, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScoreBook book;
+        ScoreContext context;
+        context.athlete = &ada;
+        context.activeSessionID = session;
+        context.deviceLabel = c.label;
+        ScoreLog e = entry(ada, judgeA, 9.0);
+        e.judgeName = c.given;
+        e.judgeSlot = c.slot;
+        ASSERT_EQ(book.store(e, context), ScoreOutcome::stored);
+        EXPECT_EQ(book.logs().first().judgeName, c.stored);
+        EXPECT_EQ(book.logs().first().sessionID, session);
+    }
+}
+
+TEST(ScoreBook, HeldEntriesAreKeptOnceAndHandedBackInOrder)
+{
+    ScoreBook book;
+    const Athlete ada = athlete();
+    const QUuid meetA = QUuid::createUuid();
+    const QUuid meetB = QUuid::createUuid();
+    const ScoreLog one = entry(ada, judgeA, 9.0);
+    const ScoreLog two = entry(ada, judgeB, 9.2);
+    EXPECT_TRUE(book.hold(meetA, one));
+    EXPECT_FALSE(book.hold(meetB, one));
+    EXPECT_TRUE(book.hold(meetB, two));
+    const QList<HeldScore> held = book.takeHeld();
+    ASSERT_EQ(held.size(), 2);
+    EXPECT_EQ(held[0].meetID, meetA);
+    EXPECT_EQ(held[0].entry.id, one.id);
+    EXPECT_EQ(held[1].meetID, meetB);
+    EXPECT_TRUE(book.held().isEmpty());
+    EXPECT_TRUE(book.logs().isEmpty());
+}
+
+TEST(ScoreBook, CorrectionsAndReplacementsChangeOnlyTheNamedEntry)
+{
+    ScoreBook book;
+    const Athlete ada = athlete();
+    ScoreContext context;
+    context.athlete = &ada;
+    const ScoreLog stored = entry(ada, judgeA, 9.0);
+    ASSERT_EQ(book.store(stored, context), ScoreOutcome::stored);
+    ASSERT_EQ(book.store(entry(ada, judgeB, 9.4), context), ScoreOutcome::stored);
+
+    ScoreLog correction = stored;
+    correction.value = 1.0; // a correction never changes the judge's value
+    correction.isCorrected = true;
+    correction.correctedValue = 9.2;
+    correction.correctionReason = u""_s;
+    ScoreLog withReason = book.logs().first();
+    withReason.correctionReason = u"landing"_s;
+    ASSERT_TRUE(book.replace(withReason));
+    const auto changed = book.applyCorrection(correction);
+    ASSERT_TRUE(changed.has_value());
+    EXPECT_EQ(changed->value, 9.0);
+    EXPECT_EQ(changed->correctedValue, 9.2);
+    EXPECT_EQ(changed->correctionReason, u"landing"_s); // an empty reason keeps the one there
+    EXPECT_EQ(book.logs().at(1).value, 9.4);
+
+    ScoreLog unknown = correction;
+    unknown.id = QUuid::createUuid();
+    EXPECT_FALSE(book.applyCorrection(unknown).has_value());
+    EXPECT_FALSE(book.replace(unknown));
+    EXPECT_EQ(book.removeIf([&](const ScoreLog& s) { return s.judgeID == judgeB; }), 1);
+    EXPECT_EQ(values(book), QList<double>{9.0});
+
+    // A restore or a document brings logs of its own: exactly those count as processed.
+    book.setLogs({entry(ada, judgeB, 8.0)});
+    book.markLogsProcessed();
+    EXPECT_EQ(book.processedIDs(), QSet<QUuid>{book.logs().first().id});
+}

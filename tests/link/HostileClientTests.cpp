@@ -1,0 +1,169 @@
+// The judge port against clients that never pair: idle sockets, TLS without a
+// hello, oversized or costly packets. Judges must still pair and be heard.
+
+#include <gtest/gtest.h>
+
+#include <QTcpSocket>
+
+#include <memory>
+#include <vector>
+
+#include "LinkTestSupport.h"
+#include "link/LinkHello.h"
+#include "model/Log.h"
+
+using namespace corvexa;
+using namespace Qt::StringLiterals;
+using namespace corvexa::testing;
+namespace m = corvexa::message;
+
+namespace {
+
+const QUuid meetID = QUuid::fromString(QStringLiteral("11111111-2222-3333-4444-555555555555"));
+
+// Long enough for a loaded machine and a sanitizer build, far below the ten
+// seconds that a full pending queue used to cost.
+constexpr int kPairWithinMs = 2000;
+
+// A judge end joins; true once the host counts it as connected.
+bool pairs(HostMCManager& host, std::unique_ptr<JudgeMCManager>& judge, const QString& deviceID)
+{
+    judge = std::make_unique<JudgeMCManager>(loopbackJudgeOptions(deviceID));
+    judge->joinHost(QHostAddress(QHostAddress::LocalHost), host.port());
+    return waitUntil([&] { return host.peerForJudgeDevice(deviceID).has_value() && judge->hostWasConnected(); },
+                     kPairWithinMs);
+}
+
+// A judge end says something and the host hears it, within the bound.
+bool isHeard(const LinkRecorder& recorder, JudgeMCManager& judge, const QString& deviceID)
+{
+    const auto before = recorder.messagesFrom(u"JUDGE-"_s + deviceID).size();
+    judge.send({m::MeetCompleted{meetID}});
+    return waitUntil([&] { return recorder.messagesFrom(u"JUDGE-"_s + deviceID).size() > before; }, kPairWithinMs);
+}
+
+} // namespace
+
+// Idle TCP connections that never start TLS, and TLS connections that never
+// say hello: the oldest make room for newcomers, so the count of unpaired
+// connections stays bounded and a judge pairs at once.
+TEST(HostileClients, HeldConnectionsNeverKeepAJudgeOut)
+{
+    HostLinkOptions options = loopbackHostOptions();
+    options.helloTimeoutMs = 60000; // only the bound frees room here
+    options.tlsStartTimeoutMs = 60000;
+    HostMCManager host(options);
+    LinkRecorder recorder;
+    LogCapture log;
+
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < 200; ++i) {
+        idle.push_back(std::make_unique<QTcpSocket>());
+        idle.back()->connectToHost(QHostAddress(QHostAddress::LocalHost), host.port());
+    }
+    ASSERT_TRUE(waitUntil([&] { return log.count(u"too many unpaired connections"_s) == 200 - 64; }))
+        << log.count(u"too many unpaired connections"_s) << " " << host.linkServer()->unpairedCount();
+    EXPECT_EQ(host.linkServer()->unpairedCount(), 64);
+    std::unique_ptr<JudgeMCManager> first;
+    ASSERT_TRUE(pairs(host, first, u"A1"_s));
+
+    std::vector<std::unique_ptr<RawLinkClient>> silent;
+    for (int i = 0; i < 200; ++i)
+        silent.push_back(std::make_unique<RawLinkClient>(host.port()));
+    ASSERT_TRUE(waitUntil([&] {
+        int settled = 0;
+        for (const auto& c : silent)
+            settled += c->socket.isEncrypted() || c->socket.state() == QAbstractSocket::UnconnectedState;
+        return settled == 200;
+    }, 30000));
+    EXPECT_LE(host.linkServer()->unpairedCount(), 64);
+    std::unique_ptr<JudgeMCManager> second;
+    ASSERT_TRUE(pairs(host, second, u"B2"_s));
+    EXPECT_TRUE(isHeard(recorder, *first, u"A1"_s));
+    EXPECT_TRUE(isHeard(recorder, *second, u"B2"_s));
+    EXPECT_EQ(host.connectedPeers().size(), 2);
+}
+
+// Before pairing a connection has a few seconds to start TLS, must start it
+// with a TLS record, and may send packets of a few KiB only.
+TEST(HostileClients, StrangersGetLittleBeforePairing)
+{
+    HostLinkOptions options = loopbackHostOptions();
+    options.tlsStartTimeoutMs = 200;
+    HostMCManager host(options);
+    LinkRecorder recorder;
+    std::unique_ptr<JudgeMCManager> judge;
+    ASSERT_TRUE(pairs(host, judge, u"C3"_s));
+
+    struct Case {
+        const char* what;
+        std::function<void(QTcpSocket&)> act;
+        QString line;
+    };
+    const Case cases[] = {
+        {"idle", [](QTcpSocket&) {}, u"no TLS in time"_s},
+        {"not TLS", [](QTcpSocket& s) { s.write("GET / HTTP/1.1\r\n\r\n"); }, u"not a TLS client"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        QTcpSocket stranger;
+        stranger.connectToHost(QHostAddress(QHostAddress::LocalHost), host.port());
+        ASSERT_TRUE(stranger.waitForConnected(5000));
+        c.act(stranger);
+        ASSERT_TRUE(waitUntil([&] { return stranger.state() == QAbstractSocket::UnconnectedState; }));
+        EXPECT_EQ(log.count(u"⛔️ Judge link refused"_s), 1);
+        EXPECT_TRUE(log.contains(c.line));
+    }
+
+    // A hello of 100,000 distinct keys (1.5 MB) is refused at its length,
+    // before a byte of it is read as JSON.
+    QByteArray hello = R"({"peer":"JUDGE-D4-x","joinCode":")" + testJoinCode.toUtf8() + '"';
+    for (int i = 0; i < 100000; ++i)
+        hello += ",\"k" + QByteArray::number(i) + "\":0";
+    hello += '}';
+    LogCapture log;
+    RawLinkClient big(host.port());
+    ASSERT_TRUE(big.waitEncrypted());
+    big.sendPacket(hello);
+    ASSERT_TRUE(big.waitClosed());
+    EXPECT_TRUE(log.contains(u"⚠️ Judge link packet of %1 bytes from "_s.arg(hello.size())));
+    EXPECT_TRUE(log.contains(u"is over the 4 KiB limit; closing the connection"_s));
+    EXPECT_TRUE(big.received.isEmpty());
+    EXPECT_TRUE(isHeard(recorder, *judge, u"C3"_s));
+
+    // A hello at the limit still pairs; the limit ends with pairing.
+    QByteArray padded = writeJoinRequest(u"JUDGE-E5-x"_s, testJoinCode);
+    padded.insert(1, "\"pad\":\"" + QByteArray(4096 - padded.size() - 9, 'p') + "\",");
+    ASSERT_EQ(padded.size(), 4096);
+    RawLinkClient atLimit(host.port());
+    ASSERT_TRUE(atLimit.waitEncrypted());
+    atLimit.sendPacket(padded);
+    ASSERT_TRUE(waitUntil([&] { return host.connectedPeers().size() == 2; }));
+    atLimit.sendPacket(NetworkMessage{m::MeetInvalidated{meetID}}.encode() + QByteArray(8192, ' '));
+    ASSERT_TRUE(waitUntil([&] { return recorder.messagesFrom(u"JUDGE-E5"_s).size() == 1; }));
+    EXPECT_TRUE(atLimit.isOpen());
+}
+
+// A paired end's packet of 100,000 distinct keys is read in linear time:
+// another judge is heard at once, not after the host has spent a minute
+// comparing keys.
+TEST(HostileClients, AnObjectOfManyKeysDoesNotStallTheHost)
+{
+    HostMCManager host(loopbackHostOptions());
+    LinkRecorder recorder;
+    std::unique_ptr<JudgeMCManager> judge;
+    ASSERT_TRUE(pairs(host, judge, u"F6"_s));
+    RawLinkClient paired(host.port());
+    ASSERT_TRUE(paired.waitEncrypted());
+    paired.sendPacket(writeJoinRequest(u"JUDGE-G7-raw"_s, testJoinCode));
+    ASSERT_TRUE(waitUntil([&] { return host.connectedPeers().size() == 2; }));
+
+    QByteArray packet = R"({"type":"meetCompleted","meetID":")" + meetID.toString(QUuid::WithoutBraces).toUtf8() + '"';
+    for (int i = 0; i < 100000; ++i)
+        packet += ",\"k" + QByteArray::number(i) + "\":" + QByteArray::number(i);
+    packet += '}';
+    paired.sendPacket(packet);
+    ASSERT_TRUE(waitUntil([&] { return recorder.messagesFrom(u"JUDGE-G7"_s).size() == 1; }, kPairWithinMs));
+    EXPECT_TRUE(isHeard(recorder, *judge, u"F6"_s));
+}

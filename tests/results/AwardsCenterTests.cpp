@@ -1,0 +1,242 @@
+// The awards window driven through its widgets: scope, mode, tabs, the team
+// level, and the empty states.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include "ResultsTestSupport.h"
+#include "results/AwardsCenterView.h"
+#include "results/AwardsResultsView.h"
+#include "results/AwardsSidebar.h"
+#include "results/TeamAwardsResultsView.h"
+
+namespace corvexa::testing {
+namespace {
+
+class AwardsCenter : public GuiTest {
+protected:
+    std::unique_ptr<AwardsCenterView> open()
+    {
+        auto view = std::make_unique<AwardsCenterView>(ctx());
+        view->resize(1000, 700);
+        view->show();
+        return view;
+    }
+    // Chooses the picker's entry with this text, as the director does.
+    static void choose(QComboBox* picker, const QString& text)
+    {
+        const int index = picker->findText(text);
+        ASSERT_GE(index, 0) << text.toStdString();
+        picker->setCurrentIndex(index);
+        Q_EMIT picker->activated(index);
+    }
+    static QStringList items(const QComboBox* picker)
+    {
+        QStringList out;
+        for (int i = 0; i < picker->count(); ++i)
+            out.push_back(picker->itemText(i));
+        return out;
+    }
+    static QSet<QUuid> shownAthletes(const AwardsResultsView* view)
+    {
+        QSet<QUuid> ids;
+        for (const AwardGroup& g : view->sections())
+            for (const RankedAthlete& r : g.rows)
+                ids.insert(r.athlete.id);
+        return ids;
+    }
+    static QSet<QUuid> teamAthletes(const TeamAwardsResultsView* view)
+    {
+        QSet<QUuid> ids;
+        for (const TeamAwardEntry& e : view->shownEntries())
+            for (const RankedAthlete& r : e.athletes)
+                ids.insert(r.athlete.id);
+        return ids;
+    }
+    static QSet<QUuid> ids(const QList<Athlete>& athletes)
+    {
+        QSet<QUuid> out;
+        for (const Athlete& a : athletes)
+            out.insert(a.id);
+        return out;
+    }
+};
+
+TEST_F(AwardsCenter, OpensOnTheAllAroundOfTheFullMeetWithoutAScopeSectionWhenThereAreNoSessions)
+{
+    host().setAthletes({athlete(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("4"),
+                                QStringLiteral("Junior"))});
+    auto view = open();
+    EXPECT_EQ(view->selectedTab(), AwardsCenterTab::individual);
+    EXPECT_EQ(view->selectedMode(), AwardsMode::allAround());
+    EXPECT_EQ(view->awardsScope(), AwardsScope::fullMeet());
+    EXPECT_FALSE(view->sidebar()->scopeSection()->isVisible());
+    QStringList rows;
+    for (QPushButton* row : view->sidebar()->rows())
+        rows.push_back(row->text());
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("All-Around"), QStringLiteral("Vault"), QStringLiteral("Bars"),
+                                 QStringLiteral("Beam"), QStringLiteral("Floor")}));
+    EXPECT_EQ(view->resultsView()->title(), QStringLiteral("All-Around Awards"));
+    EXPECT_TRUE(view->resultsView()->isShowingEmptyState());
+    EXPECT_FALSE(view->resultsView()->printButton()->isEnabled());
+
+    // An event row chooses that event.
+    QTest::mouseClick(view->sidebar()->rows().at(1), Qt::LeftButton);
+    EXPECT_EQ(view->selectedMode(), AwardsMode::forEvent(EventType::vault));
+    EXPECT_EQ(view->resultsView()->title(), QStringLiteral("Vault Awards"));
+}
+
+TEST_F(AwardsCenter, EventRowsComeFromTheScoringEvents)
+{
+    Meet meet = host().meet();
+    meet.events = {EventType::allAround, EventType::unassigned};
+    host().setMeet(meet);
+    auto view = open();
+    QStringList rows;
+    for (QPushButton* row : view->sidebar()->rows())
+        rows.push_back(row->text());
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("All-Around"), QStringLiteral("Vault"), QStringLiteral("Bars"),
+                                 QStringLiteral("Beam"), QStringLiteral("Floor")}));
+}
+
+TEST_F(AwardsCenter, SessionScopeLimitsBothTabsAndFallsBackWhenTheSessionGoes)
+{
+    SmallMeet meet(host());
+    auto view = open();
+    AwardsSidebar* sidebar = view->sidebar();
+    ASSERT_TRUE(sidebar->scopeSection()->isVisible());
+    EXPECT_EQ(items(sidebar->scopePicker()),
+              (QStringList{QStringLiteral("Full Meet"), QStringLiteral("Session 1"), QStringLiteral("Session 2")}));
+    QTest::mouseClick(sidebar->rows().at(1), Qt::LeftButton); // vault
+
+    choose(sidebar->scopePicker(), QStringLiteral("Session 2"));
+    EXPECT_EQ(view->awardsScope(), AwardsScope::session(meet.session2.id));
+    EXPECT_EQ(view->resultsView()->title(), QStringLiteral("Vault Awards – Session 2"));
+    EXPECT_EQ(shownAthletes(view->resultsView()), ids(meet.beta10 + meet.betaBronze));
+
+    QTest::mouseClick(view->tabButton(AwardsCenterTab::team), Qt::LeftButton);
+    EXPECT_EQ(view->selectedTab(), AwardsCenterTab::team);
+    ASSERT_NE(view->teamView(), nullptr);
+    EXPECT_EQ(view->teamView()->levels(), (QStringList{QStringLiteral("10"), QStringLiteral("Bronze")}));
+    EXPECT_EQ(teamAthletes(view->teamView()), ids(meet.beta10));
+
+    // The session is deleted while the window is open: both tabs show the full meet.
+    host().setSessions({meet.session1});
+    ASSERT_TRUE(waitUntil([&] { return view->teamView() && view->teamView()->levels().size() == 3; }));
+    EXPECT_EQ(view->awardsScope(), AwardsScope::session(meet.session2.id));
+    EXPECT_EQ(sidebar->scopePicker()->currentIndex(), -1);
+    ASSERT_EQ(view->teamView()->shownEntries().size(), 2);
+    EXPECT_EQ(view->teamView()->shownEntries().at(0).club, QStringLiteral("Alpha"));
+    EXPECT_EQ(teamAthletes(view->teamView()), ids(meet.alpha10 + meet.beta10));
+    QTest::mouseClick(view->tabButton(AwardsCenterTab::individual), Qt::LeftButton);
+    EXPECT_EQ(view->resultsView()->title(), QStringLiteral("Vault Awards"));
+    EXPECT_EQ(shownAthletes(view->resultsView()).size(), 12);
+}
+
+TEST_F(AwardsCenter, TeamTabOpensOnTheFirstLevelAndKeepsTheLevelPicked)
+{
+    SmallMeet meet(host());
+    auto view = open();
+    QTest::mouseClick(view->tabButton(AwardsCenterTab::team), Qt::LeftButton);
+    TeamAwardsResultsView* team = view->teamView();
+    ASSERT_NE(team, nullptr);
+    EXPECT_EQ(items(team->levelPicker()),
+              (QStringList{QStringLiteral("10"), QStringLiteral("9"), QStringLiteral("Bronze")}));
+    EXPECT_EQ(team->shownLevel(), QStringLiteral("10"));
+    EXPECT_EQ(team->levelPicker()->currentText(), QStringLiteral("10"));
+    ASSERT_EQ(team->shownEntries().size(), 2);
+    EXPECT_EQ(team->shownEntries().at(0).club, QStringLiteral("Alpha"));
+    EXPECT_DOUBLE_EQ(team->shownEntries().at(0).total, 9.5 + 9.4 + 9.3);
+
+    choose(team->levelPicker(), QStringLiteral("Bronze"));
+    EXPECT_EQ(view->selectedTeamLevel(), QStringLiteral("Bronze"));
+    ASSERT_NE(view->teamView(), nullptr);
+    EXPECT_EQ(view->teamView()->shownLevel(), QStringLiteral("Bronze"));
+    EXPECT_TRUE(view->teamView()->isShowingEmptyState()); // two Beta athletes: no team
+    auto* headline = view->teamView()->findChild<QLabel*>(QStringLiteral("team-level-empty-headline"));
+    ASSERT_NE(headline, nullptr);
+    EXPECT_EQ(headline->text(), QStringLiteral("No team awards for Level Bronze"));
+
+    QTest::mouseClick(view->tabButton(AwardsCenterTab::individual), Qt::LeftButton);
+    QTest::mouseClick(view->sidebar()->rows().at(2), Qt::LeftButton);
+    QTest::mouseClick(view->tabButton(AwardsCenterTab::team), Qt::LeftButton);
+    EXPECT_EQ(view->teamView()->shownLevel(), QStringLiteral("Bronze"));
+    EXPECT_EQ(view->selectedMode(), AwardsMode::forEvent(EventType::bars));
+}
+
+TEST_F(AwardsCenter, TeamTabEmptyStateWhenNoClubHasATeam)
+{
+    MeetBuilder b(host());
+    for (int i = 0; i < 2; ++i)
+        b.score(b.add(athlete(QStringLiteral("A%1").arg(i), QStringLiteral("X"), QStringLiteral("Solo"),
+                              QStringLiteral("4"), QStringLiteral("Junior"))),
+                EventType::vault, 9.0);
+    b.apply();
+    auto view = open();
+    view->setSelectedTab(AwardsCenterTab::team);
+    EXPECT_TRUE(view->isShowingTeamEmptyState());
+    EXPECT_EQ(view->teamView(), nullptr);
+    auto* headline = view->findChild<QLabel*>(QStringLiteral("team-awards-empty-headline"));
+    ASSERT_NE(headline, nullptr);
+    EXPECT_EQ(headline->text(), QStringLiteral("No team awards available"));
+
+    // A third scored athlete of the club makes a team, shown at once.
+    Athlete third = athlete(QStringLiteral("A2"), QStringLiteral("X"), QStringLiteral("Solo"), QStringLiteral("4"),
+                            QStringLiteral("Junior"));
+    QList<Athlete> roster = host().athletes();
+    roster.push_back(third);
+    host().setAthletes(roster);
+    QList<FinalResult> results = host().finalResults();
+    results.push_back(FinalResult{QUuid::createUuid(), third.id, EventType::vault, 8.0, 0, QUuid(), 0, true});
+    host().setFinalResults(results);
+    ASSERT_TRUE(waitUntil([&] { return !view->isShowingTeamEmptyState(); }));
+    ASSERT_NE(view->teamView(), nullptr);
+    EXPECT_EQ(view->teamView()->shownLevel(), QStringLiteral("4"));
+    EXPECT_EQ(view->teamView()->shownEntries().size(), 1);
+}
+
+TEST_F(AwardsCenter, ScoresArrivingWhileOpenShowAtOnceWithMedalPlaces)
+{
+    auto view = open();
+    QTest::mouseClick(view->sidebar()->rows().at(1), Qt::LeftButton); // vault
+    EXPECT_TRUE(view->resultsView()->isShowingEmptyState());
+    SmallMeet meet(host());
+    ASSERT_TRUE(waitUntil([&] { return !view->resultsView()->isShowingEmptyState(); }));
+    EXPECT_TRUE(view->resultsView()->printButton()->isEnabled());
+    const QList<AwardGroup>& sections = view->resultsView()->sections();
+    QStringList titles;
+    for (const AwardGroup& g : sections)
+        titles.push_back(g.title);
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Junior – Level 9"), QStringLiteral("Junior – Level Bronze"),
+                                   QStringLiteral("Senior – Level 10")}));
+    // The places drawn in the Senior – Level 10 section: three medals, then 4, 5, 6.
+    QList<QWidget*> boxes = view->resultsView()->findChildren<QWidget*>(QStringLiteral("awards-section"));
+    ASSERT_EQ(boxes.size(), 3);
+    QStringList places;
+    for (QLabel* place : boxes.at(2)->findChildren<QLabel*>(QStringLiteral("place")))
+        places.push_back(place->text());
+    EXPECT_EQ(places, (QStringList{QString::fromUtf16(u"\U0001F947"), QString::fromUtf16(u"\U0001F948"),
+                                   QString::fromUtf16(u"\U0001F949"), QStringLiteral("4"), QStringLiteral("5"),
+                                   QStringLiteral("6")}));
+    QStringList scores;
+    for (QLabel* score : boxes.at(2)->findChildren<QLabel*>(QStringLiteral("score")))
+        scores.push_back(score->text());
+    EXPECT_EQ(scores.first(), QStringLiteral("9.50"));
+}
+
+TEST_F(AwardsCenter, CloseButtonAsksToClose)
+{
+    auto view = open();
+    QSignalSpy closed(view.get(), &AwardsCenterView::closeRequested);
+    QTest::mouseClick(view->findChild<QToolButton*>(QStringLiteral("awards-close-button")), Qt::LeftButton);
+    EXPECT_EQ(closed.size(), 1);
+}
+
+} // namespace
+} // namespace corvexa::testing

@@ -1,0 +1,187 @@
+// The score review list: which entries it lists and how each line reads.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QListView>
+
+#include "ResultsTestSupport.h"
+#include "results/HostScoreReviewView.h"
+#include "results/ScoreReview.h"
+#include "ui/HostSettings.h"
+
+namespace corvexa::testing {
+namespace {
+
+class ScoreReview : public GuiTest {};
+
+TEST_F(ScoreReview, EntriesToLines)
+{
+    Athlete ann = athlete(QStringLiteral("Ann"), QStringLiteral("Lee"), QStringLiteral("X"), QStringLiteral("4"),
+                          QStringLiteral("J"));
+    ann.federationID = QStringLiteral("  ");
+    Athlete bea = athlete(QStringLiteral("Bea"), QStringLiteral("Roe"), QStringLiteral("X"), QStringLiteral("4"),
+                          QStringLiteral("J"));
+    bea.federationID = QStringLiteral("F-1");
+    host().setAthletes({ann, bea});
+    Meet meet = host().meet();
+    meet.federation = FederationType::usag;
+    host().setMeet(meet);
+    ConnectedJudge device;
+    device.id = QUuid::createUuid();
+    device.judgeLabel = QStringLiteral("Beam Panel");
+    host().setConnectedJudges({device});
+
+    const auto entry = [&](const Athlete& a, EventType e, double v, ScoreEntryKind kind = ScoreEntryKind::normal) {
+        ScoreLog log = judgeEntry(a.id, e, v, QStringLiteral("Jo"), 10, kind);
+        return log;
+    };
+    // Bea's beam: 9.0 and 9.4 from two judges.
+    QList<ScoreLog> base{entry(bea, EventType::beam, 9.0), entry(bea, EventType::beam, 9.4)};
+
+    ScoreLog scratch = entry(ann, EventType::unassigned, 0, ScoreEntryKind::scratch);
+    ScoreLog corrected = entry(bea, EventType::vault, 9.1);
+    corrected.isCorrected = true;
+    corrected.correctedValue = 9.3;
+    ScoreLog correctedNoValue = entry(bea, EventType::vault, 9.1);
+    correctedNoValue.isCorrected = true;
+    ScoreLog fifty = entry(bea, EventType::beam, 50, ScoreEntryKind::neutralDeduction);
+    ScoreLog small = entry(bea, EventType::beam, 0.05, ScoreEntryKind::neutralDeduction);
+    ScoreLog unknown = entry(bea, EventType::floor, 8.7);
+    unknown.athleteID = QUuid::createUuid();
+    ScoreLog blankName = entry(bea, EventType::bars, 9.0);
+    blankName.judgeName = QStringLiteral("   ");
+    blankName.judgeSlot = JudgeSlot::B;
+    ScoreLog byDevice = entry(bea, EventType::bars, 9.0);
+    byDevice.judgeName.reset();
+    byDevice.judgeID = device.id;
+    ScoreLog nothing = entry(ann, EventType::parallelBars, 9.0);
+    nothing.judgeName.reset();
+
+    struct Case {
+        const char* what;
+        QList<ScoreLog> logs; // the log; the last entry is the one looked at
+        ReviewLine::Kind kind;
+        const char16_t* value;
+        const char16_t* net;
+        const char16_t* athlete;
+        bool warning;
+        const char16_t* judge;
+        const char16_t* event;
+        bool pencil;
+    };
+    const Case cases[] = {
+        {"scratch", {scratch}, ReviewLine::Kind::scratch, u"SCR", u"", u"Ann Lee", true, u"Jo", u"", false},
+        {"corrected", {corrected}, ReviewLine::Kind::normal, u"9.10 → 9.30", u"", u"Bea Roe", false, u"Jo", u"VAULT",
+         true},
+        {"corrected without value", {correctedNoValue}, ReviewLine::Kind::normal, u"9.10", u"", u"Bea Roe", false,
+         u"Jo", u"VAULT", true},
+        {"deduction stored as 50", base + QList<ScoreLog>{fifty}, ReviewLine::Kind::deduction, u"-50.00", u"0.00",
+         u"Bea Roe", false, u"Jo", u"BEAM", false},
+        {"deduction of 0.05", base + QList<ScoreLog>{small}, ReviewLine::Kind::deduction, u"-0.05", u"9.15",
+         u"Bea Roe", false, u"Jo", u"BEAM", false},
+        {"unknown athlete", {unknown}, ReviewLine::Kind::normal, u"8.70", u"", u"Unknown Athlete", false, u"Jo",
+         u"FLOOR", false},
+        {"blank judge name falls to the slot", {blankName}, ReviewLine::Kind::normal, u"9.00", u"", u"Bea Roe", false,
+         u"Judge B", u"BARS", false},
+        {"then to the device's label", {byDevice}, ReviewLine::Kind::normal, u"9.00", u"", u"Bea Roe", false,
+         u"Beam Panel", u"BARS", false},
+        {"then to Judge", {nothing}, ReviewLine::Kind::normal, u"9.00", u"", u"Ann Lee", true, u"Judge",
+         u"PARALLEL BARS", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host().setScoreLogs(c.logs);
+        const ReviewLine line = reviewLine(host(), c.logs.last());
+        EXPECT_EQ(line.kind, c.kind);
+        EXPECT_EQ(line.value, QString::fromUtf16(c.value));
+        EXPECT_EQ(line.net, QString::fromUtf16(c.net));
+        EXPECT_EQ(line.athlete, QString::fromUtf16(c.athlete));
+        EXPECT_EQ(line.missingFederationID, c.warning);
+        EXPECT_EQ(line.judge, QString::fromUtf16(c.judge));
+        EXPECT_EQ(line.event, QString::fromUtf16(c.event));
+        EXPECT_EQ(line.corrected, c.pencil);
+    }
+
+    // Without a federation no athlete is flagged.
+    meet.federation.reset();
+    host().setMeet(meet);
+    host().setScoreLogs({scratch});
+    EXPECT_FALSE(reviewLine(host(), scratch).missingFederationID);
+}
+
+TEST_F(ScoreReview, NegligibleDeductionsAreLeftOut)
+{
+    const QUuid id = QUuid::createUuid();
+    const std::pair<double, bool> cases[] = {{0.0005, true}, {0.001, true}, {0.05, false}, {0.5, false},
+                                             {50, false},    {0.1, false},  {-0.0004, true}, {10.05, false}};
+    for (const auto& [value, negligible] : cases)
+        EXPECT_EQ(isNegligibleDeduction(judgeEntry(id, EventType::beam, value, QStringLiteral("J"), 1,
+                                                   ScoreEntryKind::neutralDeduction)),
+                  negligible)
+            << value;
+    EXPECT_FALSE(isNegligibleDeduction(judgeEntry(id, EventType::beam, 0, QStringLiteral("J"), 1)));
+}
+
+TEST_F(ScoreReview, SourceFollowsTheAuditSettingAndTheActiveSession)
+{
+    SmallMeet meet(host());
+    // Entries out of time order: an outsider's entry stamped with the active
+    // session, an insider's older entry from another session.
+    ScoreLog outsider = judgeEntry(meet.beta10.at(0).id, EventType::bars, 9.0, QStringLiteral("J"), 5);
+    outsider.sessionID = meet.session1.id;
+    ScoreLog insider = judgeEntry(meet.alpha10.at(0).id, EventType::bars, 9.1, QStringLiteral("J"), 1);
+    insider.sessionID = meet.session2.id;
+    ScoreLog negligible = judgeEntry(meet.alpha10.at(0).id, EventType::bars, 0.0005, QStringLiteral("J"), 2,
+                                     ScoreEntryKind::neutralDeduction);
+    host().setScoreLogs({outsider, insider, negligible});
+    host().setActiveSessionID(meet.session1.id);
+
+    HostScoreReviewView view(host(), gui().settings);
+    ASSERT_EQ(view.lines().size(), 1);
+    EXPECT_EQ(view.lines().at(0).id, insider.id);
+
+    gui().settings.setShowAllLogs(true);
+    ASSERT_EQ(view.lines().size(), 2); // at once, in the order held
+    EXPECT_EQ(view.lines().at(0).id, outsider.id);
+    EXPECT_EQ(view.lines().at(1).id, insider.id);
+
+    gui().settings.setShowAllLogs(false);
+    host().setActiveSessionID(std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return view.lines().size() == 2; }));
+    EXPECT_EQ(view.lines().at(0).id, insider.id); // oldest first
+    EXPECT_FALSE(view.isShowingEmptyState());
+    QAbstractItemModelTester tester(view.model());
+}
+
+TEST_F(ScoreReview, EmptyStateAndDemoSamples)
+{
+    HostScoreReviewView view(host(), gui().settings);
+    EXPECT_TRUE(view.isShowingEmptyState());
+
+    host().setIsDemoMode(true);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.isShowingEmptyState()); // demo mode, empty roster
+
+    QList<Athlete> seven;
+    for (int i = 0; i < 7; ++i)
+        seven.push_back(athlete(QStringLiteral("G%1").arg(i), QStringLiteral("X"), QStringLiteral("C"),
+                                QStringLiteral("4"), QStringLiteral("J")));
+    host().setAthletes(seven);
+    ASSERT_TRUE(waitUntil([&] { return view.lines().size() == 5; }));
+    for (int i = 0; i < 5; ++i) {
+        const ReviewLine& line = view.lines().at(i);
+        EXPECT_EQ(line.athlete, seven.at(i).firstName + QStringLiteral(" X"));
+        EXPECT_EQ(line.event, QStringLiteral("FLOOR"));
+        EXPECT_EQ(line.judge, QStringLiteral("Judge"));
+        const double value = line.value.toDouble();
+        EXPECT_TRUE(value >= 8.5 && value <= 9.8) << value;
+    }
+    const QList<ScoreLog> samples = sampleLogs(host());
+    ASSERT_EQ(samples.size(), 5);
+    EXPECT_EQ(samples.first().deviceID, QStringLiteral("DEMO"));
+    EXPECT_EQ(samples.first().apparatus, EventType::floor);
+}
+
+} // namespace
+} // namespace corvexa::testing

@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "RosterTestSupport.h"
+#include "roster/JudgeAssignmentView.h"
+#include "roster/JudgeDeviceCard.h"
+#include "roster/JudgeRenameSheet.h"
+
+using namespace corvexa;
+using namespace corvexa::testing;
+
+namespace {
+
+ConnectedJudge device(std::optional<QString> code, bool online, QSet<EventType> events = {},
+                      std::optional<QString> label = std::nullopt)
+{
+    ConnectedJudge judge;
+    judge.id = QUuid::createUuid();
+    judge.deviceCode = code;
+    judge.isOnline = online;
+    judge.assignedEvents = events;
+    judge.judgeLabel = label;
+    return judge;
+}
+
+class JudgeDevicesPanelTest : public RosterTest {
+protected:
+    void SetUp() override
+    {
+        RosterTest::SetUp();
+        panel_ = std::make_unique<JudgeAssignmentView>(host());
+        panel_->resize(560, 600);
+        panel_->show();
+    }
+    void TearDown() override
+    {
+        panel_.reset();
+        RosterTest::TearDown();
+    }
+    void devices(const QList<ConnectedJudge>& judges)
+    {
+        host().setConnectedJudges(judges);
+        settle();
+    }
+    JudgeDeviceCard* card(const QUuid& id) const
+    {
+        for (JudgeDeviceCard* c : panel_->cards())
+            if (c->judge().id == id)
+                return c;
+        return nullptr;
+    }
+    // Runs one item of a card's secondary-click menu; the menu goes at once
+    // (it belongs to the card, which the next redraw replaces).
+    void triggerCardAction(const QUuid& id, const QString& action)
+    {
+        JudgeDeviceCard* shown = card(id);
+        ASSERT_NE(shown, nullptr);
+        QMenu* menu = shown->makeContextMenu();
+        auto* item = menu->findChild<QAction*>(action);
+        ASSERT_NE(item, nullptr) << action.toStdString();
+        item->trigger();
+        delete menu;
+    }
+    QStringList counts() const
+    {
+        QStringList out;
+        for (QLabel* label : panel_->summaryCounts())
+            out.push_back(label->text() + u'/' + label->property("color").toString());
+        return out;
+    }
+    std::unique_ptr<JudgeAssignmentView> panel_;
+};
+
+} // namespace
+
+TEST_F(JudgeDevicesPanelTest, SummaryCountsOnlineDevicesPerEvent)
+{
+    EXPECT_EQ(counts(), (QStringList{QStringLiteral("0 Judges/#ff9500"), QStringLiteral("0 Judges/#ff9500"),
+                                     QStringLiteral("0 Judges/#ff9500"), QStringLiteral("0 Judges/#ff9500")}));
+    EXPECT_TRUE(panel_->findChild<QWidget*>(QStringLiteral("judges-empty-state"))->isVisible());
+    EXPECT_TRUE(panel_->cards().isEmpty());
+
+    devices({device(QStringLiteral("K1"), true, {EventType::vault}), device(QStringLiteral("K2"), true, {EventType::vault}),
+             device(QStringLiteral("K3"), false, {EventType::beam}), device(QStringLiteral("K4"), true, {EventType::floor})});
+    EXPECT_EQ(counts(), (QStringList{QStringLiteral("2 Judges/#34c759"), QStringLiteral("0 Judges/#ff9500"),
+                                     QStringLiteral("0 Judges/#ff9500"), QStringLiteral("1 Judges/#34c759")}));
+    EXPECT_FALSE(panel_->findChild<QWidget*>(QStringLiteral("judges-empty-state"))->isVisible());
+    EXPECT_EQ(panel_->cards().size(), 4);
+    EXPECT_EQ(panel_->columnCount(), 2) << "two 240-point columns fit in 560";
+}
+
+TEST_F(JudgeDevicesPanelTest, BatteryLooksByLevelAndState)
+{
+    struct Case {
+        int level;
+        BatteryState state;
+        QString symbol;
+        QString textColor;
+        bool orangeBorder;
+    };
+    const QString red = QStringLiteral("#ffff3b30");
+    const QString orange = QStringLiteral("#ffff9500");
+    const QString secondary = QStringLiteral("#993c3c43");
+    const QList<Case> cases{
+        {9, BatteryState::unplugged, QStringLiteral("battery.0"), red, true},
+        {10, BatteryState::unplugged, QStringLiteral("battery.25"), orange, true},
+        {19, BatteryState::unplugged, QStringLiteral("battery.25"), orange, true},
+        {20, BatteryState::unplugged, QStringLiteral("battery.25"), secondary, false},
+        {74, BatteryState::full, QStringLiteral("battery.75"), secondary, false},
+        {75, BatteryState::unknown, QStringLiteral("battery.100"), secondary, false},
+        {-1, BatteryState::unplugged, QStringLiteral("battery.100"), secondary, true},
+        {5, BatteryState::charging, QStringLiteral("battery.100.bolt"), red, true},
+    };
+    const ConnectedJudge judge = device(QStringLiteral("K1"), true);
+    devices({judge});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        host().setJudgeBatteries({{QStringLiteral("K1"), JudgeBatteryStatus{c.level, c.state, 0}}});
+        settle();
+        JudgeDeviceCard* shown = card(judge.id);
+        ASSERT_NE(shown, nullptr);
+        auto* battery = shown->findChild<QWidget*>(QStringLiteral("judge-battery"));
+        EXPECT_EQ(battery->property("symbol").toString(), c.symbol);
+        EXPECT_EQ(battery->property("textColor").toString(), c.textColor);
+        EXPECT_EQ(shown->findChild<QLabel*>(QStringLiteral("judge-battery-text"))->text(), QString::number(c.level) + u'%');
+        EXPECT_EQ(shown->property("border").toString(), c.orangeBorder ? QStringLiteral("#ff9500") : QStringLiteral("clear"));
+    }
+    // No report, or no device code: "Battery —" and a clear border.
+    const ConnectedJudge noCode = device(std::nullopt, false);
+    devices({noCode});
+    JudgeDeviceCard* shown = card(noCode.id);
+    EXPECT_EQ(shown->findChild<QLabel*>(QStringLiteral("judge-battery-text"))->text(), QStringLiteral("Battery —"));
+    EXPECT_EQ(shown->property("border").toString(), QStringLiteral("clear"));
+    EXPECT_EQ(shown->findChild<QLabel*>(QStringLiteral("judge-device-line"))->text(), QStringLiteral("Offline Judge"));
+    EXPECT_EQ(shown->findChild<QLabel*>(QStringLiteral("judge-label"))->text(), QStringLiteral("Judge"));
+}
+
+TEST_F(JudgeDevicesPanelTest, OfflineCardsOfferRemovalAndNoMenu)
+{
+    const ConnectedJudge online = device(QStringLiteral("K1"), true, {EventType::beam});
+    const ConnectedJudge offline = device(QStringLiteral("K2"), false, {EventType::vault});
+    devices({online, offline});
+    JudgeDeviceCard* onlineCard = card(online.id);
+    JudgeDeviceCard* offlineCard = card(offline.id);
+    EXPECT_NE(onlineCard->eventMenu(), nullptr);
+    EXPECT_EQ(offlineCard->eventMenu(), nullptr);
+    EXPECT_NE(offlineCard->findChild<QLabel*>(QStringLiteral("judge-offline")), nullptr);
+    EXPECT_FALSE(offlineCard->findChild<QLabel*>(QStringLiteral("judge-status-dot"))->property("online").toBool());
+
+    QMenu* onlineMenu = onlineCard->makeContextMenu();
+    EXPECT_NE(onlineMenu->findChild<QAction*>(QStringLiteral("judge-rename")), nullptr);
+    EXPECT_EQ(onlineMenu->findChild<QAction*>(QStringLiteral("judge-remove")), nullptr);
+    delete onlineMenu;
+
+    // Ticks follow the assigned events; tags show them in capitals.
+    QStringList ticks;
+    for (QAction* action : onlineCard->eventMenu()->actions())
+        ticks.push_back(action->text() + u'=' + action->property("symbol").toString());
+    EXPECT_EQ(ticks, (QStringList{QStringLiteral("VAULT=circle"), QStringLiteral("BARS=circle"),
+                                  QStringLiteral("BEAM=checkmark.circle.fill"), QStringLiteral("FLOOR=circle")}));
+    EXPECT_EQ(onlineCard->findChild<QLabel*>(QStringLiteral("judge-event-tag"))->text(), QStringLiteral("BEAM"));
+
+    triggerCardAction(offline.id, QStringLiteral("judge-remove"));
+    settle();
+    ASSERT_EQ(host().connectedJudges().size(), 1);
+    EXPECT_EQ(host().connectedJudges().first().id, online.id);
+}
+
+TEST_F(JudgeDevicesPanelTest, AssigningThroughTheMenuReachesTheJudgeOverTheLink)
+{
+    host().setAthletes({rosterAthlete(QStringLiteral("Ana"), QStringLiteral("Ruiz"), 1)});
+    auto judge = joinIdleJudge(host(), QStringLiteral("K7"));
+    ASSERT_NE(judge, nullptr);
+    settle();
+    const ConnectedJudge* record = judgeRecord(host(), QStringLiteral("K7"));
+    ASSERT_NE(record, nullptr);
+    JudgeDeviceCard* shown = card(record->id);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->eventMenu(), nullptr);
+    shown->eventMenu()->findChild<QAction*>(QStringLiteral("judge-assign-bars"))->trigger();
+    ASSERT_TRUE(judge->waitFor(MessageType::judgeAssignment));
+    const auto assignment = judge->payloads<message::JudgeAssignment>().first().assignment;
+    EXPECT_EQ(assignment.apparatus, EventType::bars);
+    EXPECT_EQ(assignment.judgeName, QStringLiteral("Judge"));
+    EXPECT_EQ(judgeRecord(host(), QStringLiteral("K7"))->judgeLabel, QStringLiteral("Judge"));
+    settle();
+    EXPECT_EQ(counts().at(1), QStringLiteral("1 Judges/#34c759"));
+
+    // A second event replaces the first.
+    card(record->id)->eventMenu()->findChild<QAction*>(QStringLiteral("judge-assign-floor"))->trigger();
+    settle();
+    EXPECT_EQ(judgeRecord(host(), QStringLiteral("K7"))->assignedEvents, QSet<EventType>{EventType::floor});
+    EXPECT_EQ(counts().at(1), QStringLiteral("0 Judges/#ff9500"));
+    EXPECT_EQ(counts().at(3), QStringLiteral("1 Judges/#34c759"));
+}
+
+TEST_F(JudgeDevicesPanelTest, CodelessDevicesAreActedOnOneAtATime)
+{
+    const ConnectedJudge first = device(std::nullopt, false);
+    const ConnectedJudge second = device(std::nullopt, false, {}, QStringLiteral("Keep"));
+    devices({first, second});
+    panel_->assignEvent(first, EventType::beam);
+    settle();
+    EXPECT_EQ(host().connectedJudges().at(0).assignedEvents, QSet<EventType>{EventType::beam});
+    EXPECT_TRUE(host().connectedJudges().at(1).assignedEvents.isEmpty());
+    triggerCardAction(first.id, QStringLiteral("judge-remove"));
+    settle();
+    ASSERT_EQ(host().connectedJudges().size(), 1);
+    EXPECT_EQ(host().connectedJudges().first().id, second.id);
+}
+
+TEST_F(JudgeDevicesPanelTest, TheRenameSheetTrimsAndRefusesABlankName)
+{
+    const ConnectedJudge unlabelled = device(QStringLiteral("K1"), false);
+    devices({unlabelled});
+    triggerCardAction(unlabelled.id, QStringLiteral("judge-rename"));
+    JudgeRenameSheet* sheet = panel_->renameSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(panel_->renamingJudge().has_value());
+    auto* name = sheet->findChild<QLineEdit*>(QStringLiteral("judge-rename-name"));
+    auto* save = sheet->findChild<QPushButton*>(QStringLiteral("judge-rename-save"));
+    EXPECT_TRUE(name->text().isEmpty()) << "a device never labelled starts from empty text";
+    EXPECT_FALSE(save->isEnabled());
+    typeInto(sheet, QStringLiteral("judge-rename-name"), QStringLiteral(" \t "));
+    EXPECT_FALSE(save->isEnabled());
+    typeInto(sheet, QStringLiteral("judge-rename-name"), QStringLiteral("  Panel A\t"));
+    ASSERT_TRUE(save->isEnabled());
+    QTest::mouseClick(save, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(host().connectedJudges().first().judgeLabel, QStringLiteral("Panel A"));
+    EXPECT_FALSE(panel_->renamingJudge().has_value());
+
+    // Cancel changes nothing and clears the device being renamed.
+    triggerCardAction(unlabelled.id, QStringLiteral("judge-rename"));
+    sheet = panel_->renameSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->findChild<QLineEdit*>(QStringLiteral("judge-rename-name"))->text(), QStringLiteral("Panel A"));
+    QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("judge-rename-cancel")), Qt::LeftButton);
+    EXPECT_FALSE(panel_->renamingJudge().has_value());
+    EXPECT_EQ(host().connectedJudges().first().judgeLabel, QStringLiteral("Panel A"));
+}
