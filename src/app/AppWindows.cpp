@@ -10,6 +10,8 @@
 #include "roster/CoachesPanelView.h"
 #include "roster/JudgesPanelView.h"
 #include "roster/ProAthleteFilterView.h"
+#include "printing/PrintPreviewWindow.h"
+#include "printing/ReportsCenterView.h"
 #include "sessions/SessionFlowWindowController.h"
 #include "ui/AppContext.h"
 #include "ui/ViewSlots.h"
@@ -32,16 +34,18 @@ void registerWindows(WindowRegistry& windows, AppContext& context)
     windows.add(QStringLiteral("pro-filters"), [&context] {
         return new WindowFrame(QStringLiteral("Filters"), QSize(500, 600), new ProAthleteFilterView(context));
     });
-    windows.add(QStringLiteral("print-preview"),
-                [] { return new WindowFrame(QStringLiteral("Print Preview"), QSize(820, 900)); });
+    windows.add(QStringLiteral("print-preview"), [&context] {
+        return new WindowFrame(QStringLiteral("Print Preview"), QSize(940, 900), new PrintPreviewWindow(context));
+    });
     windows.add(QStringLiteral("coaches-panel"), [&context] {
         return new WindowFrame(QStringLiteral("Coaches"), QSize(560, 520), new CoachesPanelView(context));
     });
     windows.add(QStringLiteral("age-divisions"), [&context] {
         return new WindowFrame(QStringLiteral("Age Divisions"), QSize(900, 700), new AgeDivisionsSetupView(context));
     });
-    windows.add(QStringLiteral("reports-center"),
-                [] { return new WindowFrame(QStringLiteral("Reports Center"), QSize(900, 700)); });
+    windows.add(QStringLiteral("reports-center"), [&context] {
+        return new WindowFrame(QStringLiteral("Reports Center"), QSize(900, 700), new ReportsCenterView(context));
+    });
     windows.add(QStringLiteral("judges-panel"), [&context] {
         return new WindowFrame(QStringLiteral("Judges"), QSize(1040, 520), new JudgesPanelView(context));
     });

@@ -11,6 +11,7 @@
 #include "host/HostController.h"
 #include "model/Texts.h"
 #include "printing/AwardPages.h"
+#include "printing/awards/AwardsPrintPreviewSheet.h"
 #include "results/ResultsWidgets.h"
 
 namespace corvexa {
@@ -36,8 +37,12 @@ AwardsResultsView::AwardsResultsView(AppContext& context, const AwardsMode& mode
                              QStringLiteral("printer.fill"));
     print_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     connect(print_, &QPushButton::clicked, this, [this] { printAwards(); });
+    printPreview_ = new QPushButton(localizedText(QStringLiteral("Print Preview")));
+    printPreview_->setObjectName(QStringLiteral("awards-print-preview-button"));
+    connect(printPreview_, &QPushButton::clicked, this, [this] { openPrintPreview(); });
     header->addWidget(title_, 1);
     header->addSpacing(10);
+    header->addWidget(printPreview_);
     header->addWidget(print_);
     root->addLayout(header);
     root->addWidget(divider());
@@ -101,6 +106,7 @@ void AwardsResultsView::refresh()
     const bool any = awardRowCount(groups) > 0;
     title_->setText(title());
     print_->setEnabled(any);
+    printPreview_->setEnabled(any);
 
     clearLayout(listLayout_);
     for (const AwardGroup& section : sections_) {
@@ -129,6 +135,11 @@ PrintOutcome AwardsResultsView::printAwards()
     const QString heading = title();
     const PageList pages = awardPageViews(heading, toDivisions(groups));
     return printA4Pages(ctx_.dialogs, window(), pages, heading, QStringLiteral("awards-"));
+}
+
+AwardsPrintPreviewSheet* AwardsResultsView::openPrintPreview()
+{
+    return openAwardsPrintPreview(ctx_.dialogs, window(), title(), groupedResults());
 }
 
 } // namespace corvexa

@@ -1,7 +1,8 @@
 #pragma once
 // The individual awards of one award mode (an event or the all-around) and
-// one scope (a session, or the full meet): a header with the title and the
-// Print button (Ctrl+P), then one section per award division with its
+// one scope (a session, or the full meet): a header with the title, the
+// Print Preview button (the award pages' preview sheet) and the Print button
+// (Ctrl+P), then one section per award division with its
 // athletes, medal places and scores, or an empty state.
 //
 // The awards window builds a new view for every change of mode or scope.
@@ -27,6 +28,8 @@ class QVBoxLayout;
 
 namespace corvexa {
 
+class AwardsPrintPreviewSheet;
+
 class AwardsResultsView : public QWidget {
     Q_OBJECT
 public:
@@ -44,9 +47,13 @@ public:
     const QList<AwardGroup>& sections() const { return sections_; }
     bool isShowingEmptyState() const;
     QPushButton* printButton() const { return print_; }
+    QPushButton* printPreviewButton() const { return printPreview_; }
 
     // The Print command: the award pages through the print dialog.
     PrintOutcome printAwards();
+    // The Print Preview command: the award pages' preview sheet over the
+    // awards window, with the title and the divisions as they stand.
+    AwardsPrintPreviewSheet* openPrintPreview();
 
     void refresh();
 
@@ -59,6 +66,7 @@ private:
     QList<AwardGroup> sections_;
     QLabel* title_;
     QPushButton* print_;
+    QPushButton* printPreview_;
     QStackedWidget* stack_;
     QWidget* list_;
     QVBoxLayout* listLayout_;

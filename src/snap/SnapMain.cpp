@@ -6,6 +6,12 @@
 //                [--sheet settings|projects|preview] [--projects 3]
 //                [--alert] [--resume-offer] [--csv roster.csv]
 //
+// The printing windows: --report <kind> gives "print-preview" a job of every
+// athlete and "reports-center" a chosen kind and three selected athletes;
+// --audience coaches|judges sets the sign-in audience; --sheet
+// session-reports, session-detail or awards grabs that printing sheet over
+// the window.
+//
 // --sheet grabs that sheet of the main window instead of the window;
 // --alert grabs the first alert or question the application shows (the
 // resume offer with --resume-offer, the import notice after --csv ...).
@@ -28,7 +34,11 @@
 #include "app/CorvexaApp.h"
 #include "app/HostDashboardView.h"
 #include "app/HostMainWindow.h"
+#include "app/WindowFrame.h"
 #include "host/HostController.h"
+#include "printing/ReportsCenterView.h"
+#include "printing/awards/AwardsPrintPreviewSheet.h"
+#include "printing/sessions/SessionReportsView.h"
 #include "model/MeetDocumentStore.h"
 #include "model/MeetSnapshotManager.h"
 #include "ui/Dialogs.h"
@@ -130,8 +140,13 @@ int main(int argc, char** argv)
                                          QStringLiteral("Leave a live meet's snapshot behind first."));
     const QCommandLineOption csv(QStringLiteral("csv"), QStringLiteral("Import an athlete CSV file."),
                                  QStringLiteral("file"));
+    const QCommandLineOption report(QStringLiteral("report"),
+                                    QStringLiteral("Reports center or print preview: the report kind."),
+                                    QStringLiteral("kind"));
+    const QCommandLineOption audience(QStringLiteral("audience"), QStringLiteral("Sign-in audience."),
+                                      QStringLiteral("audience"));
     parser.addOptions({size, style, focus, notice, scratch, phase, demo, broadcast, helpStep, sheet, projects, alert,
-                       resumeOffer, csv});
+                       resumeOffer, csv, report, audience});
     parser.addHelpOption();
     parser.process(app);
     const QStringList args = parser.positionalArguments();
@@ -201,6 +216,47 @@ int main(int argc, char** argv)
         ctx.host.startDemoMode();
     if (parser.isSet(broadcast))
         ctx.host.setIsBroadcastingResults(true);
+    const auto kind = corvexa::fromRaw<corvexa::ReportTemplate>(parser.value(report));
+    if (const auto chosen = corvexa::fromRaw<corvexa::SignInMode>(parser.value(audience)))
+        ctx.printPreview.setSignInMode(*chosen);
+    if (kind && args.at(0) == QStringLiteral("print-preview")) {
+        ctx.printPreview.setAthletes(ctx.host.athletes());
+        ctx.printPreview.setReportSessionName(ctx.host.sessions().isEmpty() ? ctx.host.meet().name
+                                                                            : ctx.host.sessions().first().name);
+        ctx.printPreview.setReportDate(ctx.host.meet().startDate);
+        ctx.printPreview.setMode(*kind);
+    }
+    auto* frame = qobject_cast<corvexa::WindowFrame*>(window);
+    if (auto* reports = frame ? qobject_cast<corvexa::ReportsCenterView*>(frame->content()) : nullptr) {
+        QSet<QUuid> ids;
+        for (const corvexa::Athlete& a : ctx.host.athletes().mid(0, 3))
+            ids.insert(a.id);
+        reports->setSelectedAthleteIDs(ids);
+        if (kind)
+            reports->setSelectedTemplate(*kind);
+    }
+    QWidget* printingSheet = nullptr;
+    const QString sheetName = parser.value(sheet);
+    if (sheetName == QStringLiteral("session-reports") || sheetName == QStringLiteral("session-detail")) {
+        // The demo's rotation groups start the first session.
+        QList<corvexa::MeetSession> sessions = ctx.host.sessions();
+        if (!sessions.isEmpty() && sessions.first().groups.isEmpty()) {
+            sessions.first().groups = ctx.host.persistentGroups();
+            sessions.first().startTime = ctx.host.meet().startDate;
+            ctx.host.setSessions(sessions);
+        }
+        auto* reports = new corvexa::SessionReportsView(ctx.host, ctx.dialogs, window);
+        reports->resize(900, 640);
+        reports->show();
+        if (sheetName == QStringLiteral("session-detail") && !reports->rows().isEmpty())
+            reports->showDetail(reports->rows().first().id);
+        printingSheet = reports;
+    } else if (sheetName == QStringLiteral("awards")) {
+        auto* awards = new corvexa::AwardsPrintPreviewSheet(
+            QStringLiteral("Vault Awards"), ctx.host.demoResults(corvexa::EventType::vault), ctx.dialogs, window);
+        awards->show();
+        printingSheet = awards;
+    }
     auto* main = qobject_cast<corvexa::HostMainWindow*>(window);
     if (main && parser.isSet(helpStep)) {
         settle(300); // the tour's targets are measured after the first layout
@@ -224,7 +280,7 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    QWidget* target = window;
+    QWidget* target = printingSheet ? printingSheet : window;
     if (main && parser.value(sheet) == QStringLiteral("settings"))
         target = main->dashboard()->settingsSheetWindow();
     if (main && parser.value(sheet) == QStringLiteral("projects"))

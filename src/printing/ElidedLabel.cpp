@@ -1,0 +1,90 @@
+#include "printing/ElidedLabel.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace corvexa {
+
+ElidedLabel::ElidedLabel(QString text, int maxLines, QWidget* parent)
+    : QWidget(parent)
+    , text_(std::move(text))
+    , maxLines_(std::max(1, maxLines))
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+QStringList ElidedLabel::linesFor(qreal width) const
+{
+    QStringList lines;
+    if (text_.isEmpty() || width <= 0)
+        return lines;
+    QTextLayout layout(text_, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (lines.size() + 1 == maxLines_) {
+            const QString rest = text_.mid(line.textStart());
+            lines.push_back(QFontMetricsF(font()).elidedText(rest, Qt::ElideRight, width));
+            break;
+        }
+        lines.push_back(text_.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+QStringList ElidedLabel::shownLines() const
+{
+    return linesFor(width());
+}
+
+QSize ElidedLabel::sizeHint() const
+{
+    const QFontMetricsF metrics(font());
+    const int w = int(std::ceil(std::min<qreal>(metrics.horizontalAdvance(text_), 480)));
+    return QSize(w, heightForWidth(w));
+}
+
+QSize ElidedLabel::minimumSizeHint() const
+{
+    return QSize(40, int(std::ceil(QFontMetricsF(font()).lineSpacing())));
+}
+
+int ElidedLabel::heightForWidth(int width) const
+{
+    const qsizetype lines = std::max<qsizetype>(1, linesFor(width).size());
+    return int(std::ceil(QFontMetricsF(font()).lineSpacing() * qreal(lines)));
+}
+
+void ElidedLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QFontMetricsF metrics(font());
+    qreal y = 0;
+    const QStringList lines = shownLines();
+    for (const QString& line : lines) {
+        painter.drawText(QRectF(0, y, width(), metrics.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter, line);
+        y += metrics.lineSpacing();
+    }
+}
+
+void ElidedLabel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const QStringList lines = shownLines();
+    const bool cut = !lines.isEmpty() && lines.last().endsWith(QChar(0x2026));
+    setToolTip(cut ? text_ : QString());
+}
+
+} // namespace corvexa
