@@ -12,7 +12,8 @@ extra=()
 if [ "${1:-}" = "--sanitize" ]; then
   build_dir=build-asan
   extra=(-DCORVEXA_SANITIZE=ON -DCORVEXA_BUILD_BENCH=OFF)
-  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+  export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 fi
 

@@ -12,14 +12,13 @@
 
 using namespace corvexa;
 
-// Under CORVEXA_TEST_LOCALE the run really is in that locale (the C
-// library reads "1.5" as 1 under a decimal comma), so the codec tests prove
-// something there.
-TEST(JsonCodec, TheLocaleOfTheRunIsInForce)
+// The comma-locale run (ctest corvexa_model_codec_comma_locale) really is in
+// that locale: the C library reads "1.5" as 1 under a decimal comma, so the
+// codec tests prove something there. This suite is left out of the default
+// run, where it could only skip.
+TEST(CommaLocaleRun, TheLocaleOfTheRunIsInForce)
 {
-    const QByteArray wanted = qgetenv("CORVEXA_TEST_LOCALE");
-    if (wanted.isEmpty())
-        GTEST_SKIP() << "runs in the default locale";
+    ASSERT_EQ(qgetenv("CORVEXA_TEST_LOCALE"), QByteArray("de_DE.UTF-8"));
     EXPECT_STREQ(std::localeconv()->decimal_point, ",");
     EXPECT_EQ(std::strtod("1.5", nullptr), 1.0);
     EXPECT_EQ(decodeText<double>("1.5"), 1.5);

@@ -22,6 +22,21 @@
 #include <QApplication>
 #endif
 
+#ifdef CORVEXA_LSAN_SUPPRESSIONS
+// The sanitizer build: leaks are checked at exit, with the suppressions for
+// system libraries. ASAN_OPTIONS and LSAN_OPTIONS in the environment still
+// override these.
+extern "C" __attribute__((used, visibility("default"))) const char* __asan_default_options()
+{
+    return "detect_leaks=1";
+}
+
+extern "C" __attribute__((used, visibility("default"))) const char* __lsan_default_options()
+{
+    return "suppressions=" CORVEXA_LSAN_SUPPRESSIONS;
+}
+#endif
+
 namespace {
 QString g_root;
 }
