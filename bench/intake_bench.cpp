@@ -8,8 +8,8 @@
 //   - the same at 300 / 600 / 1,200 athletes (2,400 / 4,800 / 9,600 entries),
 //     with the ratio of the p50 at 9,600 to the p50 at 2,400;
 //   - 8 judge ends at once, each with one score in flight, at 4,800 entries;
-//   - the stages on the same data: a duplicate's round trip (no write), one
-//     journal append with its fdatasync, and the whole snapshot's build,
+//   - the floor, taken in the same rounds: one journal append with its fdatasync;
+//   - the stages on the same data: a duplicate's round trip (no write), and the whole snapshot's build,
 //     JSON encode and atomic write (what every acknowledgement used to wait for).
 //
 //   build/bench/bench_intake [scores]      (default 2000 per figure; report on stderr)
@@ -165,7 +165,13 @@ std::unique_ptr<Meeting> startMeet(int athleteCount, int judgeCount)
         m->judges.push_back(std::make_unique<JudgeMCManager>(judgeOptions));
         m->judges.back()->joinHost(QHostAddress(QHostAddress::LocalHost), m->host->mcManager().port());
     }
-    if (!spinUntil([&] { return m->host->mcManager().connectedPeers().size() == judgeCount; })) {
+    const auto joined = [&] {
+        for (const auto& judge : m->judges)
+            if (judge->connectedPeers().isEmpty())
+                return false;
+        return m->host->mcManager().connectedPeers().size() == judgeCount;
+    };
+    if (!spinUntil(joined)) {
         std::fprintf(stderr, "judge ends did not join\n");
         return nullptr;
     }
@@ -263,83 +269,90 @@ int main(int argc, char** argv)
 
     // Keep stdout (the host's log lines) out of the way of the figures.
     std::fflush(stdout);
-    if (!std::freopen("/dev/null", "w", stdout))
+    if (!qEnvironmentVariableIsSet("BENCH_LOG") && !std::freopen("/dev/null", "w", stdout))
         return 1;
 
-    std::fprintf(stderr, "score send -> scoreAck, %d scores per figure\n", scores);
+    // The disk of a shared machine is busy by turns: every figure is taken in
+    // rounds, one after another, so that all of them see the same disk.
+    constexpr int kRounds = 5;
+    std::fprintf(stderr, "score send -> scoreAck, %d scores per figure in %d rounds\n", scores, kRounds);
+    const QList<int> sizes{300, 600, 1200};
+    QList<QList<double>> bySize(sizes.size());
+    QList<qsizetype> entries(sizes.size());
+    QList<double> eight;
+    qsizetype eightEntries = 0;
     QList<double> duplicates;
-    double p50At2400 = 0;
-    double p50At9600 = 0;
+    QList<double> appends;
     QList<double> stagesBuild, stagesEncode, stagesWrite;
     qint64 snapshotBytes = 0;
-    for (int athletes : {300, 600, 1200}) {
-        auto m = startMeet(athletes, 1);
-        if (!m)
-            return 1;
-        const auto samples = oneAfterAnother(*m, scores, athletes == 600 ? &duplicates : nullptr);
-        if (!samples) {
-            std::fprintf(stderr, "no scoreAck at %d athletes\n", athletes);
-            return 1;
-        }
-        const Percentiles p = report(QStringLiteral("one judge, %1 athletes / %2 entries").arg(athletes).arg(m->host->scoreLogs().size()),
-                                     *samples);
-        if (athletes == 300)
-            p50At2400 = p.p50;
-        if (athletes == 1200)
-            p50At9600 = p.p50;
-        if (athletes == 600) {
-            // The whole snapshot's stages, on the same meet.
-            const QString path = MeetSnapshotManager().snapshotURL();
-            QElapsedTimer clock;
-            clock.start();
-            for (int i = 0; i < 50; ++i) {
-                const qint64 t0 = clock.nsecsElapsed();
-                const MeetSnapshot snapshot = m->host->makeSnapshot();
-                const qint64 t1 = clock.nsecsElapsed();
-                const QByteArray bytes = encodeText(snapshot);
-                const qint64 t2 = clock.nsecsElapsed();
-                Files::writeAtomically(path, bytes, Files::Privacy::OwnerOnly);
-                const qint64 t3 = clock.nsecsElapsed();
-                stagesBuild.push_back((t1 - t0) / 1e6);
-                stagesEncode.push_back((t2 - t1) / 1e6);
-                stagesWrite.push_back((t3 - t2) / 1e6);
-                snapshotBytes = bytes.size();
+    for (int round = 0; round < kRounds; ++round) {
+        for (qsizetype i = 0; i < sizes.size(); ++i) {
+            auto m = startMeet(sizes[i], 1);
+            if (!m)
+                return 1;
+            const auto samples = oneAfterAnother(*m, scores / kRounds, sizes[i] == 600 ? &duplicates : nullptr);
+            if (!samples) {
+                std::fprintf(stderr, "no scoreAck at %d athletes\n", sizes[i]);
+                return 1;
+            }
+            bySize[i] += *samples;
+            entries[i] = m->host->scoreLogs().size();
+            if (sizes[i] == 600 && round == 0) {
+                // The whole snapshot's stages, on the same meet.
+                const QString path = MeetSnapshotManager().snapshotURL();
+                QElapsedTimer clock;
+                clock.start();
+                for (int k = 0; k < 50; ++k) {
+                    const qint64 t0 = clock.nsecsElapsed();
+                    const MeetSnapshot snapshot = m->host->makeSnapshot();
+                    const qint64 t1 = clock.nsecsElapsed();
+                    const QByteArray bytes = encodeText(snapshot);
+                    const qint64 t2 = clock.nsecsElapsed();
+                    Files::writeAtomically(path, bytes, Files::Privacy::OwnerOnly);
+                    const qint64 t3 = clock.nsecsElapsed();
+                    stagesBuild.push_back((t1 - t0) / 1e6);
+                    stagesEncode.push_back((t2 - t1) / 1e6);
+                    stagesWrite.push_back((t3 - t2) / 1e6);
+                    snapshotBytes = bytes.size();
+                }
             }
         }
-    }
-    std::fprintf(stderr, "p50 at 9,600 entries / p50 at 2,400 entries: %.2f (goal <= 1.30)\n", p50At9600 / p50At2400);
-
-    {
+        {
+            // The floor, under the same disk: one journal record appended and synced.
+            MeetSnapshotManager().clear();
+            MeetJournal journal;
+            const Athlete a = athlete(0);
+            QElapsedTimer clock;
+            clock.start();
+            for (int i = 0; i < 100; ++i) {
+                JournalRecord record;
+                record.meetID = QUuid::createUuid();
+                record.entry = entry(a, EventType::vault, 0, 9.0);
+                const qint64 t0 = clock.nsecsElapsed();
+                if (journal.append(record))
+                    return 1;
+                appends.push_back((clock.nsecsElapsed() - t0) / 1e6);
+            }
+            journal.remove();
+        }
         auto m = startMeet(600, 8);
         if (!m)
             return 1;
-        const auto samples = eightAtOnce(*m, scores);
+        const auto samples = eightAtOnce(*m, scores / kRounds);
         if (!samples) {
             std::fprintf(stderr, "no scoreAck with eight judges\n");
             return 1;
         }
-        report(QStringLiteral("8 judges, one score each in flight, %1 entries").arg(m->host->scoreLogs().size()), *samples);
+        eight += *samples;
+        eightEntries = m->host->scoreLogs().size();
     }
+    QList<double> p50s;
+    for (qsizetype i = 0; i < sizes.size(); ++i)
+        p50s.push_back(report(QStringLiteral("one judge, %1 athletes / %2 entries").arg(sizes[i]).arg(entries[i]),
+                              bySize[i]).p50);
+    std::fprintf(stderr, "p50 at 9,600 entries / p50 at 2,400 entries: %.2f (goal <= 1.30)\n", p50s[2] / p50s[0]);
+    report(QStringLiteral("8 judges, one score each in flight, %1 entries").arg(eightEntries), eight);
 
-    // The floor: one journal record appended and synced.
-    QList<double> appends;
-    {
-        MeetSnapshotManager().clear();
-        MeetJournal journal;
-        const Athlete a = athlete(0);
-        QElapsedTimer clock;
-        clock.start();
-        for (int i = 0; i < 500; ++i) {
-            JournalRecord record;
-            record.meetID = QUuid::createUuid();
-            record.entry = entry(a, EventType::vault, 0, 9.0);
-            const qint64 t0 = clock.nsecsElapsed();
-            if (journal.append(record))
-                return 1;
-            appends.push_back((clock.nsecsElapsed() - t0) / 1e6);
-        }
-        journal.remove();
-    }
     std::fprintf(stderr, "stages at 600 athletes / 4,800 entries (snapshot %lld bytes):\n",
                  static_cast<long long>(snapshotBytes));
     report(QStringLiteral("  duplicate send -> scoreAck (no write)"), duplicates);

@@ -169,3 +169,36 @@ TEST_F(SnapshotAutosaverTest, InterruptedWritesLeaveNoFilesBehind)
             QFile::remove(folder.filePath(name));
     }
 }
+
+TEST_F(SnapshotAutosaverTest, ChangesQueuedTogetherAreMadeSafeTogetherThenAnswered)
+{
+    SnapshotAutosaver saver(800, 5000, {});
+    QList<QList<JournalRecord>> batches;
+    bool safe = true;
+    saver.setSecure([&](const QList<JournalRecord>& records) {
+        batches.push_back(records);
+        return safe;
+    });
+    const MeetSnapshot s = smallSnapshot();
+    for (bool outcome : {true, false}) {
+        SCOPED_TRACE(outcome);
+        safe = outcome;
+        batches.clear();
+        QList<std::pair<QUuid, bool>> answers;
+        QList<QUuid> ids;
+        for (int i = 0; i < 3; ++i) {
+            const JournalRecord r = scoreRecord(s);
+            ids.push_back(r.entry.id);
+            saver.secureSoon(r, [&answers, id = r.entry.id](bool ok) { answers.push_back({id, ok}); });
+        }
+        // Nothing is written or answered while the messages of this turn are handled.
+        EXPECT_TRUE(answers.isEmpty());
+        EXPECT_TRUE(saver.hasChangesWaiting());
+        ASSERT_TRUE(waitUntil([&] { return answers.size() == 3; }));
+        ASSERT_EQ(batches.size(), 1);
+        EXPECT_EQ(batches[0].size(), 3);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(answers[i], std::make_pair(ids[i], outcome));
+        EXPECT_FALSE(saver.hasChangesWaiting());
+    }
+}
