@@ -1,11 +1,19 @@
 #include "app/AppWindows.h"
 
+#include <QDialog>
+
 #include "app/HostMainWindow.h"
 #include "app/PublicDisplayWindow.h"
 #include "app/WindowFrame.h"
 #include "display/OfficialResultsView.h"
 #include "display/PublicResultsPreviewView.h"
 #include "display/PublicTimerWindow.h"
+#include "results/AwardsCenterView.h"
+#include "results/MeetResultsView.h"
+#include "roster/AthleteEditorPanel.h"
+#include "roster/AthleteManualEntryView.h"
+#include "roster/GymnastsSetupContainerView.h"
+#include "roster/JudgeAssignmentView.h"
 #include "roster/AgeDivisionsSetupView.h"
 #include "roster/CoachesPanelView.h"
 #include "roster/JudgesPanelView.h"
@@ -13,11 +21,66 @@
 #include "printing/PrintPreviewWindow.h"
 #include "printing/ReportsCenterView.h"
 #include "sessions/SessionFlowWindowController.h"
+#include "sessions/SessionPickerView.h"
 #include "ui/AppContext.h"
 #include "ui/ViewSlots.h"
 #include "ui/WindowRegistry.h"
 
 namespace corvexa {
+
+namespace {
+
+// A lent view's own close button closes the sheet that holds it.
+void closeHoldingSheet(QWidget* view)
+{
+    QWidget* holder = view->window();
+    if (holder == view)
+        return;
+    if (auto* sheet = qobject_cast<QDialog*>(holder))
+        sheet->reject();
+    else
+        holder->close();
+}
+
+// The session chooser of the results export: the sessions folder's picker
+// as a window-modal sheet over `parent`.
+SessionPickerPresenter sessionPickerPresenter()
+{
+    return [](QWidget* parent, const QList<MeetSession>& sessions, std::function<void(const MeetSession&)> onSelect) {
+        auto* picker = new SessionPickerView(sessions, std::move(onSelect), parent);
+        picker->setObjectName(QStringLiteral("session-picker"));
+        picker->setWindowModality(Qt::WindowModal);
+        picker->setAttribute(Qt::WA_DeleteOnClose);
+        picker->open();
+    };
+}
+
+// The manual athlete form in the setup panel, joined to the panel's binding:
+// the panel's add button submits it, its error shows under the buttons.
+QWidget* makeAthleteForm(AppContext& context, const AthleteFormRequest& request)
+{
+    auto* form = new AthleteManualEntryView(context.host);
+    if (request.onAdd)
+        form->setOnAdd(request.onAdd);
+    if (request.isBibAvailable)
+        form->setIsBibAvailable(request.isBibAvailable);
+    if (AthleteFormBinding* binding = request.binding) {
+        QObject::connect(binding, &AthleteFormBinding::submitAthleteFormChanged, form, [binding, form] {
+            if (binding->submitAthleteForm() && !form->submitTrigger())
+                form->setSubmitTrigger(true);
+        });
+        QObject::connect(form, &AthleteManualEntryView::submitTriggerChanged, binding, [binding](bool value) {
+            if (!value && binding->submitAthleteForm())
+                binding->setSubmitAthleteForm(false);
+        });
+        QObject::connect(form, &AthleteManualEntryView::externalErrorMessageChanged, binding,
+                         [binding, form] { binding->setAthleteFormError(form->externalErrorMessage()); });
+        binding->setAthleteFormError(form->externalErrorMessage());
+    }
+    return form;
+}
+
+} // namespace
 
 void registerWindows(WindowRegistry& windows, AppContext& context)
 {
@@ -50,6 +113,32 @@ void registerWindows(WindowRegistry& windows, AppContext& context)
         return new WindowFrame(QStringLiteral("Judges"), QSize(1040, 520), new JudgesPanelView(context));
     });
     windows.add(QStringLiteral("public-timer"), [&context] { return new PublicTimerWindow(context.host); });
+
+    // The views the dashboard's panels and sheets hold.
+    windows.addView<AthleteFormRequest>(ViewSlot::athleteManualEntry, [&context](const AthleteFormRequest& request) {
+        return makeAthleteForm(context, request);
+    });
+    windows.addView<GymnastsSetupRequest>(ViewSlot::gymnastsSetup, [&context](const GymnastsSetupRequest& request) {
+        return new GymnastsSetupContainerView(context, request.onEdit);
+    });
+    windows.addView<PlainViewRequest>(ViewSlot::judgeAssignment, [&context](const PlainViewRequest&) {
+        return new JudgeAssignmentView(context.host);
+    });
+    windows.addView<AthleteEditorRequest>(ViewSlot::athleteEditor, [&context](const AthleteEditorRequest& request) {
+        return new AthleteEditorPanel(context.host, request.athlete, request.federation, request.onSave,
+                                      request.onCancel);
+    });
+    windows.addView<PlainViewRequest>(ViewSlot::meetResults, [&context](const PlainViewRequest&) {
+        auto* view = new MeetResultsView(context);
+        view->setSessionPicker(sessionPickerPresenter());
+        QObject::connect(view, &MeetResultsView::closeRequested, view, [view] { closeHoldingSheet(view); });
+        return view;
+    });
+    windows.addView<PlainViewRequest>(ViewSlot::awardsCenter, [&context](const PlainViewRequest&) {
+        auto* view = new AwardsCenterView(context);
+        QObject::connect(view, &AwardsCenterView::closeRequested, view, [view] { closeHoldingSheet(view); });
+        return view;
+    });
     windows.addView<PlainViewRequest>(ViewSlot::publicResultsPreview, [&context](const PlainViewRequest&) {
         return new PublicResultsPreviewView(context);
     });

@@ -85,7 +85,7 @@ EntryPanel::EntryPanel(AppContext& context, QWidget* parent)
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // The panel's own background shows through.
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
@@ -226,7 +226,7 @@ EntryPanel::EntryPanel(AppContext& context, QWidget* parent)
     actions->addWidget(error_);
     actions->addStretch(1);
     athleteRow->addLayout(actions);
-    athleteRow->addStretch(1);
+    athleteRow->addStretch(0); // the form takes its full width first
     column->addLayout(athleteRow);
     column->addStretch(1);
 

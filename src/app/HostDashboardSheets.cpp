@@ -14,6 +14,7 @@
 #include "host/HostController.h"
 #include "model/Json.h"
 #include "model/Log.h"
+#include "ui/ViewSlots.h"
 #include "model/Texts.h"
 #include "ui/Dialogs.h"
 #include "ui/FloatingPanelManager.h"
@@ -48,16 +49,28 @@ QDialog* HostDashboardView::makeItemSheet(const DashboardSheet& sheet)
     QWidget* parent = window();
     const QString name = sheetObjectName(sheet);
     auto lent = [this](const QString& slot) { return ctx_.windows.makeView(slot, PlainViewRequest{}); };
+    QString slot;
+    QString title;
     switch (sheet.kind) {
     case DashboardSheetKind::results:
-        return new SheetFrame(parent, name, QSize(900, 600), lent(ViewSlot::meetResults));
+        slot = ViewSlot::meetResults;
+        title = QStringLiteral("Official Results");
+        break;
     case DashboardSheetKind::publicPreview:
-        return new SheetFrame(parent, name, QSize(900, 600), lent(ViewSlot::publicResultsPreview));
+        slot = ViewSlot::publicResultsPreview;
+        title = QStringLiteral("Public Preview");
+        break;
     case DashboardSheetKind::awards:
-        return new SheetFrame(parent, name, QSize(900, 600), lent(ViewSlot::awardsCenter));
+        slot = ViewSlot::awardsCenter;
+        title = QStringLiteral("Awards");
+        break;
     default:
         return new SheetFrame(parent, name, QSize());
     }
+    auto* frame = new SheetFrame(parent, name, QSize(900, 600), lent(slot));
+    frame->setWindowTitle(localizedText(title));
+    frame->resize(1000, 700);
+    return frame;
 }
 
 void HostDashboardView::presentItemSheet()

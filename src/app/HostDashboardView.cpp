@@ -19,7 +19,6 @@
 #include "app/DashboardSessionSheets.h"
 #include "app/PanelCard.h"
 #include "app/ProjectPicker.h"
-#include "app/ResultsSheets.h"
 #include "app/ScratchFloatingPanel.h"
 #include "display/BroadcastWindowController.h"
 #include "host/MeetCoordinator.h"
@@ -183,7 +182,6 @@ HostDashboardView::HostDashboardView(AppContext& context, QWidget* parent)
     connect(&host_, &HostController::isDemoModeChanged, this, &HostDashboardView::scheduleRefresh);
     connect(&host_, &HostController::systemNoticeChanged, this, &HostDashboardView::refresh);
     observeCommands();
-    new ResultsSheets(*this, ctx_);
     // A rectangle measured while a step shows moves its ring.
     connect(this, &HostDashboardView::frameStored, this, [this] {
         if (helpOverlay_)

@@ -47,7 +47,11 @@ HostController::HostController(const Meet& meet, EventType currentEvent, const H
     : QObject(parent)
     , durations_(durations)
     , judgeSync_(durations.judgeSyncSpacingMs)
+    , autosaver_(durations.autosaveDebounceMs, durations.journalCeilingMs,
+                 [this](const QString& reason) { autosave(reason); })
 {
+    // Files that writes cut short by a crash left beside the snapshot.
+    SnapshotAutosaver::removeInterruptedWrites();
     // Flags from the user defaults.
     rememberJudgeDevices_ = Settings::boolValue(QStringLiteral("rememberJudgeDevices"), false);
     const bool meetWasLive = Settings::boolValue(QStringLiteral("meetWasLiveOnLastLaunch"), false);
@@ -95,6 +99,7 @@ HostController::~HostController() = default;
 void HostController::setDurations(const HostDurations& durations)
 {
     durations_ = durations;
+    autosaver_.setDelays(durations.autosaveDebounceMs, durations.journalCeilingMs);
     judgeSync_.setSpacingMs(durations.judgeSyncSpacingMs);
 }
 

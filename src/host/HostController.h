@@ -51,6 +51,7 @@
 #include "host/JudgeSyncQueue.h"
 #include "host/ReleasedQueues.h"
 #include "host/ScoreBook.h"
+#include "host/SnapshotAutosaver.h"
 #include "link/HostLinkServer.h"
 #include "model/AgeDivision.h"
 #include "model/AgeDivisionTemplate.h"
@@ -224,7 +225,8 @@ public:
     const JudgeSyncQueue& judgeSync() const { return judgeSync_; }
     const QSet<QString>& judgesPendingFullSync() const { return judgeSync_.pending(); }
     const QSet<QString>& judgesSyncInProgress() const { return judgeSync_.inProgress(); }
-    bool hasPendingAutosave() const { return !autosaveWorkItem_.isNull() && autosaveWorkItem_->isActive(); }
+    bool hasPendingAutosave() const { return autosaver_.isPending(); }
+    const SnapshotAutosaver& autosaver() const { return autosaver_; }
     const QString& rememberedAssignmentsKey() const { return rememberedAssignmentsKey_; }
     int currentIndex() const { return currentIndex_; }
     const QTimer* heartbeatTimer() const { return heartbeatTimer_.data(); }
@@ -246,9 +248,9 @@ public:
     // no athletes (skipped); failed when the file could not be written.
     SnapshotWrite autosave(const QString& reason);
     // Whether the last attempt to write the snapshot failed.
-    bool lastSnapshotWriteFailed() const { return lastSnapshotWriteFailed_; }
-    // Whether an entry was stored after the last snapshot that was written.
-    bool isScoreUnsaved(const QUuid& id) const { return unsavedScoreIDs_.contains(id); }
+    bool lastSnapshotWriteFailed() const { return autosaver_.lastWriteFailed(); }
+    // Whether a stored entry is neither in a written snapshot nor in the score journal.
+    bool isScoreUnsaved(const QUuid& id) const { return autosaver_.isUnsaved(id); }
     // Whether a restore of the meet from the snapshot may still come.
     bool isRestorePending() const;
     // Logs whether a snapshot waits for the director's decision.
@@ -591,6 +593,13 @@ private:
     bool deviceMatchesPeer(const QString& deviceID, const Peer& peer, const char* kind) const;
     // Writes the snapshot now and notes whether that worked.
     bool writeSnapshotNow();
+    // Makes a change of the score logs safe on disk before a judge hears of
+    // it: a journal record over a written snapshot of this meet, else the
+    // whole snapshot at once (skipped like any autosave).
+    SnapshotWrite secureChange(const JournalRecord& record);
+    // Journals a change of the logs that no acknowledgement waits for, when
+    // the journal may be used; the debounced snapshot follows in any case.
+    void journalChange(const JournalRecord& record);
     // Helpers shared by the files of the controller.
     qsizetype judgeIndexForCode(const QString& deviceCode) const;
     qsizetype judgeIndexForPeer(const Peer& peer) const;
@@ -660,13 +669,11 @@ private:
     ReleasedQueues releasedQueues_;
     bool meetResumedAfterCrash_ = false;
     JudgeSyncQueue judgeSync_;
-    QPointer<QTimer> autosaveWorkItem_;
     QString rememberedAssignmentsKey_ = QStringLiteral("rememberedJudgeAssignments");
     int currentIndex_ = 0;
     QPointer<QTimer> heartbeatTimer_;
-    bool lastSnapshotWriteFailed_ = false;
-    // Entries stored since the last snapshot that was written.
-    QSet<QUuid> unsavedScoreIDs_;
+    // The snapshot's debounce, the score journal and the acknowledgement rule.
+    SnapshotAutosaver autosaver_;
 };
 
 } // namespace corvexa

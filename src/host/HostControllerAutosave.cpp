@@ -1,8 +1,9 @@
 // Autosave of the restore snapshot and the application lifecycle hooks.
 //
 // Changes of the meet ask for a debounced save (a newer request replaces the
-// pending one); a stored judge score and the end of the application save at
-// once. The two lifecycle hooks record whether a live meet was running, so
+// pending one); a stored judge score is made safe at once (a journal record
+// over a written snapshot of the meet, else the whole snapshot), and the end
+// of the application saves the whole snapshot at once. The two lifecycle hooks record whether a live meet was running, so
 // that the next start knows whether a restore may follow.
 
 #include "host/HostController.h"
@@ -28,31 +29,33 @@ bool HostController::meetCountsAsLive() const
 
 void HostController::scheduleAutosave(const QString& reason)
 {
-    if (autosaveWorkItem_) {
-        autosaveWorkItem_->stop();
-        autosaveWorkItem_->deleteLater();
-    }
-    // The timer is a child of the controller: it goes away with it, so a save
-    // never runs for a controller that is gone.
-    auto* item = new QTimer(this);
-    item->setSingleShot(true);
-    item->setTimerType(Qt::PreciseTimer);
-    item->setInterval(durations_.autosaveDebounceMs);
-    connect(item, &QTimer::timeout, this, [this, item, reason] {
-        item->deleteLater();
-        autosave(reason);
-    });
-    autosaveWorkItem_ = item;
-    item->start();
+    autosaver_.schedule(reason);
 }
 
 bool HostController::writeSnapshotNow()
 {
-    const bool saved = MeetSnapshotManager().save(makeSnapshot());
-    lastSnapshotWriteFailed_ = !saved;
-    if (saved)
-        unsavedScoreIDs_.clear();
-    return saved;
+    return autosaver_.write(makeSnapshot());
+}
+
+HostController::SnapshotWrite HostController::secureChange(const JournalRecord& record)
+{
+    if (!autosaver_.canJournal(meet_.id))
+        return autosave(QStringLiteral("scoreAcceptedBeforeAck"));
+    if (restoreBlockedForThisLaunch_) {
+        logLine(QStringLiteral("🚫 Autosave skipped (restore blocked)"));
+        return SnapshotWrite::skipped;
+    }
+    if (isApplyingCriticalChange_) {
+        logLine(QStringLiteral("🧱 Autosave skipped (critical change)"));
+        return SnapshotWrite::skipped;
+    }
+    return autosaver_.journal(record) ? SnapshotWrite::written : SnapshotWrite::failed;
+}
+
+void HostController::journalChange(const JournalRecord& record)
+{
+    if (!restoreBlockedForThisLaunch_ && !isApplyingCriticalChange_ && autosaver_.canJournal(meet_.id))
+        autosaver_.journal(record);
 }
 
 HostController::SnapshotWrite HostController::autosave(const QString& reason)
@@ -101,8 +104,7 @@ void HostController::checkRecoverableMeet()
 
 void HostController::appWillTerminate()
 {
-    if (autosaveWorkItem_)
-        autosaveWorkItem_->stop();
+    autosaver_.cancel();
     if (!meetCountsAsLive())
         return;
     Settings::setValue(kMeetWasLiveKey, true);

@@ -1,7 +1,7 @@
 // The host's own changes of score entries: a judge's request to edit one of
 // its scores, and the director's scratch of an athlete by bib number. Both
-// change the logs, so both ask for an autosave like every other change of
-// the logs: a crash right after them loses nothing.
+// change the logs, so both are journaled at once and ask for an autosave like
+// every other change of the logs: a crash right after them loses nothing.
 
 #include "host/HostController.h"
 
@@ -27,6 +27,11 @@ void HostController::hostCorrectScore(const ScoreIssue& issue)
     Q_EMIT scoreLogsChanged();
     logItems(QStringLiteral("✏️ Host corrected score:"), QString::number(*correction.entry.correctedValue));
     sendToAllConnected(scoreCorrectedMessage(meet_.id, correction.entry));
+    JournalRecord record;
+    record.kind = JournalRecord::Kind::correction;
+    record.meetID = meet_.id;
+    record.entry = correction.entry;
+    journalChange(record);
     scheduleAutosave(QStringLiteral("updateSession"));
     if (hasFinalizedResult(correction.entry.athleteID, correction.entry.apparatus))
         publishAthleteScoreToBoard(correction.entry.athleteID, correction.entry.apparatus);
@@ -48,6 +53,12 @@ void HostController::toggleScratch(int bib)
     scoreBook_.append(marker);
     Q_EMIT scoreLogsChanged();
     logLine(nowScratched ? QStringLiteral("✅ Athlete scratched + logged") : QStringLiteral("✅ Scratch removed + logged"));
+    JournalRecord record;
+    record.kind = JournalRecord::Kind::scratch;
+    record.meetID = meet_.id;
+    record.entry = marker;
+    record.scratched = nowScratched;
+    journalChange(record);
     scheduleAutosave(QStringLiteral("updateSession"));
 }
 

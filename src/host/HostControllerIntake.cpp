@@ -4,8 +4,9 @@
 // neutral deductions on a final.
 //
 // "scoreAck" tells a judge device that the host holds its score safely, so it
-// goes out only after the snapshot that holds the score was written (or its
-// writing was deliberately skipped). When the write fails the judge keeps the
+// goes out only after the score is on disk: a synced record of the score
+// journal beside a snapshot of the meet, or the snapshot itself when none was
+// written yet (or after its writing was deliberately skipped). When the write fails the judge keeps the
 // entry and sends it again; the resent entry is then a duplicate, and the
 // write is tried again before it is acknowledged. The same holds for an
 // entry that was stored without an answer (by the retry of an athlete not
@@ -53,24 +54,25 @@ void HostController::handleScoreMessage(const QUuid& meetID, const ScoreLog& ent
 
     const ScoreOutcome outcome =
         entry.kind == ScoreEntryKind::neutralDeduction ? recordDeduction(entry) : storeScore(entry);
-    if (outcome == ScoreOutcome::stored) {
-        // Echo first, the snapshot second, the acknowledgement last.
-        sendToAllConnected(scoreMessage(meet_.id, entry));
-        if (autosave(QStringLiteral("scoreAcceptedBeforeAck")) == SnapshotWrite::failed) {
-            logItems(QStringLiteral("❌ scoreAck withheld — snapshot not written:"), uuidText(entry.id));
-            return;
-        }
-    } else if (outcome == ScoreOutcome::duplicate) {
-        // The judge resends what it was never told is safe. When the entry is
-        // not in a written snapshot yet (the last write failed, or it was
-        // stored by a retry or a replay that only asked for a debounced
-        // save), write now before acknowledging it.
-        if (unsavedScoreIDs_.contains(entry.id) && autosave(QStringLiteral("scoreAcceptedBeforeAck")) == SnapshotWrite::failed) {
-            logItems(QStringLiteral("❌ scoreAck withheld — snapshot not written:"), uuidText(entry.id));
-            return;
-        }
-    } else {
+    if (outcome != ScoreOutcome::stored && outcome != ScoreOutcome::duplicate)
         return;
+    // Echo first, the durable write second, the acknowledgement last. A
+    // duplicate is a judge resending what it was never told is safe: when
+    // the entry is not on disk yet (the last write failed, or it was stored
+    // by a retry or a replay), it is written now before it is acknowledged.
+    if (outcome == ScoreOutcome::stored)
+        sendToAllConnected(scoreMessage(meet_.id, entry));
+    if (autosaver_.needsWriteBeforeAck(outcome, entry.id)) {
+        JournalRecord record;
+        record.kind = entry.kind == ScoreEntryKind::neutralDeduction ? JournalRecord::Kind::deduction
+                                                                     : JournalRecord::Kind::score;
+        record.meetID = meet_.id;
+        const ScoreLog* stored = scoreBook_.find(entry.id);
+        record.entry = stored ? *stored : entry;
+        if (secureChange(record) == SnapshotWrite::failed) {
+            logItems(QStringLiteral("❌ scoreAck withheld — snapshot not written:"), uuidText(entry.id));
+            return;
+        }
     }
     sendTo(scoreAckMessage(entry.id), peer);
 }
@@ -85,7 +87,13 @@ void HostController::handleScoreCorrected(const ScoreLog& entry)
     const QUuid athleteID = corrected->athleteID;
     const EventType event = corrected->apparatus;
     Q_EMIT scoreLogsChanged();
-    // A changed entry reaches the snapshot like every other change of the logs.
+    // A changed entry is journaled, and reaches the snapshot like every other
+    // change of the logs.
+    JournalRecord record;
+    record.kind = JournalRecord::Kind::correction;
+    record.meetID = meet_.id;
+    record.entry = *corrected;
+    journalChange(record);
     scheduleAutosave(QStringLiteral("updateSession"));
     publishAthleteScoreToBoard(athleteID, event);
 }

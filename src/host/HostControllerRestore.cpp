@@ -27,7 +27,8 @@ void HostController::resumeFromSnapshot()
         logLine(QStringLiteral("⏭️ Resume skipped: restore blocked"));
         return;
     }
-    const std::optional<MeetSnapshot> snapshot = MeetSnapshotManager().load();
+    // The snapshot with the journaled changes it does not hold yet.
+    const std::optional<MeetSnapshot> snapshot = autosaver_.loadForRestore();
     if (!snapshot) {
         logLine(QStringLiteral("⚠️ Resume skipped: no snapshot"));
         return;

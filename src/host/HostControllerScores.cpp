@@ -88,7 +88,7 @@ ScoreOutcome HostController::storeScore(const ScoreLog& entry, int retry)
     context.completed = isSessionOrMeetCompleted(entry, *athlete);
     if (scoreBook_.store(entry, context) != ScoreOutcome::stored)
         return ScoreOutcome::ignored;
-    unsavedScoreIDs_.insert(entry.id);
+    autosaver_.noteStored(entry.id);
 
     // The athlete becomes current.
     currentIndex_ = int(athlete - athletes_.cbegin());

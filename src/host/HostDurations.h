@@ -8,6 +8,9 @@ namespace corvexa {
 
 struct HostDurations {
     int autosaveDebounceMs = 800;
+    // While the score journal holds records, the debounced snapshot is not
+    // put off longer than this after the first of them.
+    int journalCeilingMs = 5000;
     int scoreRetryMs = 500;
     int judgeSyncSpacingMs = 350;
     int heartbeatIntervalMs = 20000;

@@ -6,6 +6,7 @@
 
 #include "model/Files.h"
 #include "model/Log.h"
+#include "model/MeetJournal.h"
 
 namespace corvexa {
 
@@ -35,6 +36,8 @@ bool MeetSnapshotManager::save(const MeetSnapshot& snapshot) const
 void MeetSnapshotManager::clear() const
 {
     QFile::remove(snapshotURL());
+    // The journal's records belong to the snapshot: they go with it.
+    QFile::remove(MeetJournal::journalURL());
     logLine(QStringLiteral("🗑 Snapshot cleared"));
 }
 

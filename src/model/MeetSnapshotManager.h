@@ -27,7 +27,8 @@ public:
     // error, in which case the previous file stays whole. True when saved.
     bool save(const MeetSnapshot& snapshot) const;
 
-    // Removes the file, ignoring any failure; always logs "🗑 Snapshot cleared".
+    // Removes the file and the score journal beside it, ignoring any
+    // failure; always logs "🗑 Snapshot cleared".
     void clear() const;
 
     // The saved snapshot. No file: no value, silently. A file that cannot be

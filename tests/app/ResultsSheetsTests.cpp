@@ -9,7 +9,6 @@
 #include <QToolButton>
 
 #include "AppTestSupport.h"
-#include "app/ResultsSheets.h"
 #include "results/AwardsCenterView.h"
 #include "results/HostScoreReviewView.h"
 #include "results/MeetResultsView.h"
@@ -27,39 +26,68 @@ protected:
         start();
         ASSERT_NE(dashboard(), nullptr);
     }
-    QDialog* sheet(const QString& name) { return mainWindow()->findChild<QDialog*>(name); }
+    // The sheet on screen with this name (closed ones wait for deletion).
+    QDialog* sheet(const QString& name)
+    {
+        for (QDialog* dialog : mainWindow()->findChildren<QDialog*>(name))
+            if (dialog->isVisible())
+                return dialog;
+        return nullptr;
+    }
+    // The sheet the dashboard presents (one event-loop turn after the command).
+    QDialog* waitForSheet(const QString& name)
+    {
+        if (!waitUntil([&] { return sheet(name) != nullptr; }))
+            return nullptr;
+        return sheet(name);
+    }
+    // Every sheet on screen over the main window.
+    QList<QDialog*> visibleSheets()
+    {
+        QList<QDialog*> shown;
+        for (QDialog* dialog : mainWindow()->findChildren<QDialog*>())
+            if (dialog->isVisible())
+                shown.push_back(dialog);
+        return shown;
+    }
 };
 
 TEST_F(ResultsSheetsTest, MenuCommandsOpenTheSheetsAndClosingClearsTheActiveSheet)
 {
     action(QStringLiteral("action-awards"))->trigger();
-    QDialog* awards = sheet(QStringLiteral("awards-sheet"));
+    QDialog* awards = waitForSheet(QStringLiteral("sheet-awards"));
     ASSERT_NE(awards, nullptr);
-    EXPECT_TRUE(awards->isVisible());
     EXPECT_GE(awards->minimumWidth(), 900);
     EXPECT_GE(awards->minimumHeight(), 600);
     ASSERT_NE(awards->findChild<AwardsCenterView*>(), nullptr);
+    // One sheet, holding the one awards view.
+    EXPECT_EQ(visibleSheets(), QList<QDialog*>{awards});
+    EXPECT_EQ(mainWindow()->findChildren<AwardsCenterView*>().size(), 1);
     QTest::mouseClick(awards->findChild<QToolButton*>(QStringLiteral("awards-close-button")), Qt::LeftButton);
     EXPECT_FALSE(dashboard()->activeSheet().has_value());
-    ASSERT_TRUE(waitUntil([&] { return sheet(QStringLiteral("awards-sheet")) == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return visibleSheets().isEmpty(); }));
 
     action(QStringLiteral("action-official-results"))->trigger();
-    QDialog* results = sheet(QStringLiteral("results-sheet"));
+    QDialog* results = waitForSheet(QStringLiteral("sheet-results"));
     ASSERT_NE(results, nullptr);
     ASSERT_NE(results->findChild<MeetResultsView*>(), nullptr);
+    EXPECT_EQ(visibleSheets(), QList<QDialog*>{results});
+    EXPECT_EQ(mainWindow()->findChildren<MeetResultsView*>().size(), 1);
     // Another sheet replaces it.
     dashboard()->showSheet(DashboardSheetKind::awards);
-    ASSERT_TRUE(waitUntil([&] { return sheet(QStringLiteral("results-sheet")) == nullptr; }));
-    ASSERT_NE(sheet(QStringLiteral("awards-sheet")), nullptr);
+    awards = waitForSheet(QStringLiteral("sheet-awards"));
+    ASSERT_NE(awards, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return visibleSheets() == QList<QDialog*>{awards}; }));
     dashboard()->setActiveSheet(std::nullopt);
-    ASSERT_TRUE(waitUntil([&] { return sheet(QStringLiteral("awards-sheet")) == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return visibleSheets().isEmpty(); }));
 
     // Cancel on the results sheet.
     QTest::mouseClick(dashboard()->findChild<QToolButton*>(QStringLiteral("official-results-button")), Qt::LeftButton);
-    results = sheet(QStringLiteral("results-sheet"));
+    results = waitForSheet(QStringLiteral("sheet-results"));
     ASSERT_NE(results, nullptr);
     QTest::mouseClick(results->findChild<QPushButton*>(QStringLiteral("meet-results-cancel")), Qt::LeftButton);
     EXPECT_FALSE(dashboard()->activeSheet().has_value());
+    ASSERT_TRUE(waitUntil([&] { return visibleSheets().isEmpty(); }));
 }
 
 TEST_F(ResultsSheetsTest, SessionExportChoosesInTheSessionPicker)
@@ -69,7 +97,7 @@ TEST_F(ResultsSheetsTest, SessionExportChoosesInTheSessionPicker)
     session.name = QStringLiteral("Session 1");
     host().setSessions({session});
     action(QStringLiteral("action-official-results"))->trigger();
-    QDialog* results = sheet(QStringLiteral("results-sheet"));
+    QDialog* results = waitForSheet(QStringLiteral("sheet-results"));
     ASSERT_NE(results, nullptr);
     auto* view = results->findChild<MeetResultsView*>();
     ASSERT_TRUE(view->sessionAction()->isEnabled());

@@ -199,7 +199,7 @@ TEST(HostCrashResume, LiveMeetComesBackWholeAfterACrash)
     judges[u"V2"_s]->manager->send(NetworkMessage{m::Score{meetID, held}});
     ASSERT_TRUE(waitUntil([&] { return acked(*judges[u"V1"_s], resent.id) && acked(*judges[u"V2"_s], held.id); }));
     EXPECT_EQ(idsOf(host->scoreLogs()), expectedIDs);
-    const std::optional<MeetSnapshot> saved = MeetSnapshotManager().load();
+    const std::optional<MeetSnapshot> saved = durableSnapshot();
     ASSERT_TRUE(saved);
     EXPECT_EQ(idsOf(saved->scoreLogs), expectedIDs);
     resetHostEnvironment();

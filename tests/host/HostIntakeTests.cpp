@@ -68,9 +68,9 @@ protected:
             n += ack.scoreID == id ? 1 : 0;
         return n;
     }
-    static bool snapshotHolds(const QUuid& id)
+    static bool heldOnDisk(const QUuid& id)
     {
-        const std::optional<MeetSnapshot> snapshot = MeetSnapshotManager().load();
+        const std::optional<MeetSnapshot> snapshot = durableSnapshot();
         return snapshot && std::any_of(snapshot->scoreLogs.cbegin(), snapshot->scoreLogs.cend(),
                                        [&](const ScoreLog& s) { return s.id == id; });
     }
@@ -96,7 +96,7 @@ TEST_F(HostIntake, StoredScoreIsEchoedToEveryJudgeAndSavedBeforeItsAck)
     NotificationCenter::instance().observe(LinkNotification::didReceiveNetworkMessage, &context, [&](const Notification& n) {
         const auto r = n.object.value<ReceivedNetworkMessage>();
         if (r.message.type() == MessageType::scoreAck && !savedWhenAcked)
-            savedWhenAcked = snapshotHolds(s.id);
+            savedWhenAcked = heldOnDisk(s.id);
     });
     LogCapture log;
     send(*k1, s);
@@ -141,7 +141,7 @@ TEST_F(HostIntake, FailedSnapshotWriteWithholdsTheAckUntilTheResentEntryIsSaved)
     ASSERT_TRUE(QDir(path).removeRecursively());
     send(*k1, s);
     ASSERT_TRUE(waitUntil([&] { return acks(*k1, s.id) == 1; }));
-    EXPECT_TRUE(snapshotHolds(s.id));
+    EXPECT_TRUE(heldOnDisk(s.id));
     EXPECT_FALSE(host->lastSnapshotWriteFailed());
     EXPECT_EQ(host->scoreLogs().size(), 1);
     EXPECT_EQ(k2->payloads<m::Score>().size(), 1); // a duplicate is never echoed
@@ -158,14 +158,14 @@ TEST_F(HostIntake, EntryStoredByALaterRetryIsSavedBeforeItsResentDuplicateIsAcke
     ASSERT_TRUE(waitUntil([&] { return host->scoreLogs().size() == 1; }));
     // Stored by the retry: no answer, and only a debounced save is pending.
     EXPECT_TRUE(k1->received.isEmpty());
-    EXPECT_FALSE(snapshotHolds(s.id));
+    EXPECT_FALSE(heldOnDisk(s.id));
     EXPECT_TRUE(host->isScoreUnsaved(s.id));
 
     std::optional<bool> savedWhenAcked;
     QObject context;
     NotificationCenter::instance().observe(LinkNotification::didReceiveNetworkMessage, &context, [&](const Notification& n) {
         if (n.object.value<ReceivedNetworkMessage>().message.type() == MessageType::scoreAck && !savedWhenAcked)
-            savedWhenAcked = snapshotHolds(s.id);
+            savedWhenAcked = heldOnDisk(s.id);
     });
     send(*k1, s);
     ASSERT_TRUE(waitUntil([&] { return acks(*k1, s.id) == 1; }));

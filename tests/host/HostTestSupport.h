@@ -18,6 +18,7 @@
 #include "link/JudgeMCManager.h"
 #include "link/LinkNotifications.h"
 #include "model/Log.h"
+#include "model/MeetJournal.h"
 #include "model/MeetSnapshotManager.h"
 #include "model/NotificationCenter.h"
 #include "model/Settings.h"
@@ -161,6 +162,17 @@ inline void resetHostEnvironment()
                                RememberedAssignments::kKey})
         Settings::remove(key);
     QFile::remove(MeetSnapshotManager().snapshotURL());
+    QFile::remove(MeetJournal::journalURL());
+}
+
+// What a restore would find on disk: the snapshot with the score journal's
+// records that it does not hold yet.
+inline std::optional<MeetSnapshot> durableSnapshot()
+{
+    std::optional<MeetSnapshot> snapshot = MeetSnapshotManager().load();
+    if (!snapshot)
+        return std::nullopt;
+    return replayJournal(std::move(*snapshot), MeetJournal().read().records).snapshot;
 }
 
 // Delays short enough that a test waits for them in a few milliseconds; the

@@ -1,0 +1,162 @@
+#include "host/SnapshotAutosaver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "model/Files.h"
+#include "model/Log.h"
+#include "model/MeetSnapshotManager.h"
+
+namespace corvexa {
+
+namespace {
+
+// Makes the snapshot's rename durable before the journal that it replaces is emptied.
+void syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+SnapshotAutosaver::SnapshotAutosaver(int debounceMs, int journalCeilingMs, std::function<void(const QString&)> due)
+    : due_(std::move(due))
+    , debounceMs_(debounceMs)
+    , journalCeilingMs_(journalCeilingMs)
+{
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+        if (due_)
+            due_(pendingReason_);
+    });
+}
+
+void SnapshotAutosaver::setDelays(int debounceMs, int journalCeilingMs)
+{
+    debounceMs_ = debounceMs;
+    journalCeilingMs_ = journalCeilingMs;
+}
+
+void SnapshotAutosaver::schedule(const QString& reason)
+{
+    pendingReason_ = reason;
+    qint64 delay = debounceMs_;
+    if (journalSince_.isValid())
+        delay = std::clamp<qint64>(journalCeilingMs_ - journalSince_.elapsed(), 0, delay);
+    timer_.start(int(delay));
+}
+
+void SnapshotAutosaver::cancel()
+{
+    timer_.stop();
+}
+
+bool SnapshotAutosaver::write(const MeetSnapshot& snapshot)
+{
+    if (!MeetSnapshotManager().save(snapshot)) {
+        lastWriteFailed_ = true;
+        return false;
+    }
+    lastWriteFailed_ = false;
+    unsaved_.clear();
+    // The snapshot holds every record: the journal starts afresh over it.
+    syncFolder(QFileInfo(MeetSnapshotManager().snapshotURL()).absolutePath());
+    if (journal_.clear()) {
+        baseMeetID_ = snapshot.meet.id;
+        journalSince_.invalidate();
+    } else {
+        // Records of an older snapshot may remain: the next change writes
+        // the whole snapshot again rather than journal over them.
+        baseMeetID_.reset();
+    }
+    return true;
+}
+
+bool SnapshotAutosaver::canJournal(const QUuid& meetID) const
+{
+    return baseMeetID_ == meetID && QFileInfo::exists(MeetSnapshotManager().snapshotURL());
+}
+
+bool SnapshotAutosaver::journal(const JournalRecord& record)
+{
+    if (const auto error = journal_.append(record)) {
+        lastWriteFailed_ = true;
+        logItems(QStringLiteral("❌ Failed to journal score change:"), *error);
+        return false;
+    }
+    lastWriteFailed_ = false;
+    unsaved_.remove(record.entry.id);
+    if (!journalSince_.isValid())
+        journalSince_.start();
+    return true;
+}
+
+bool SnapshotAutosaver::needsWriteBeforeAck(ScoreOutcome outcome, const QUuid& id) const
+{
+    switch (outcome) {
+    case ScoreOutcome::stored:
+        return true;
+    case ScoreOutcome::duplicate:
+        return unsaved_.contains(id);
+    case ScoreOutcome::deferred:
+    case ScoreOutcome::ignored:
+        return false;
+    }
+    return false;
+}
+
+std::optional<MeetSnapshot> SnapshotAutosaver::loadForRestore()
+{
+    std::optional<MeetSnapshot> snapshot = MeetSnapshotManager().load();
+    if (!snapshot)
+        return std::nullopt;
+    const JournalContents contents = journal_.read();
+    if (contents.ignoredBytes > 0)
+        logItems(QStringLiteral("⚠️ Score journal: torn or corrupt tail ignored | bytes:"),
+                 QString::number(contents.ignoredBytes));
+    if (!contents.records.isEmpty()) {
+        ReplayOutcome replay = replayJournal(std::move(*snapshot), contents.records);
+        logItems(QStringLiteral("🧾 Score journal replayed | applied:"), QString::number(replay.applied),
+                 QStringLiteral("| already in snapshot:"), QString::number(replay.held),
+                 QStringLiteral("| other meet:"), QString::number(replay.otherMeet));
+        snapshot = std::move(replay.snapshot);
+    }
+    // New records follow the whole ones on disk; the next written snapshot
+    // holds them all and empties the journal.
+    baseMeetID_ = snapshot->meet.id;
+    if (!contents.records.isEmpty() && !journalSince_.isValid())
+        journalSince_.start();
+    return snapshot;
+}
+
+int SnapshotAutosaver::removeInterruptedWrites()
+{
+    // An atomic write goes through "<name>.XXXXXX" beside the file; one that
+    // a crash cut short stays behind with children's details in it.
+    const QString snapshotPath = MeetSnapshotManager().snapshotURL();
+    const QFileInfo info(snapshotPath);
+    const QRegularExpression temporary(QStringLiteral("^") + QRegularExpression::escape(info.fileName())
+                                       + QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    int removed = 0;
+    const QDir folder = info.absoluteDir();
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (temporary.match(name).hasMatch() && QFile::remove(folder.filePath(name)))
+            ++removed;
+    if (removed > 0)
+        logItems(QStringLiteral("🧹 Removed temporary files of interrupted snapshot writes:"), QString::number(removed));
+    return removed;
+}
+
+} // namespace corvexa

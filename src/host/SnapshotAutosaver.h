@@ -1,0 +1,90 @@
+#pragma once
+// The restore snapshot's autosaver, owned by the host controller: the
+// debounce of the whole snapshot's writing, the write-ahead journal of the
+// changes an acknowledgement depends on, the entries that are not safe on
+// disk yet, the last write failure, and the rule that decides when a judge's
+// "scoreAck" may go.
+//
+// Durability costs what one change costs: a stored score is appended to the
+// journal and synced (a few hundred bytes), not written with the whole meet.
+// The journal is only used over a snapshot of the same meet that this
+// autosaver wrote or restored; otherwise the whole snapshot is written at
+// once. Once a written snapshot holds every record, the journal is emptied.
+// It knows nothing of the link or the meet's rules: the host controller
+// builds the snapshot and the records and asks for the writes.
+
+#include <QElapsedTimer>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+#include "host/ScoreBook.h"
+#include "model/MeetJournal.h"
+#include "model/MeetSnapshot.h"
+
+namespace corvexa {
+
+class SnapshotAutosaver {
+public:
+    // `due` runs when a debounced save falls due, with the latest reason.
+    SnapshotAutosaver(int debounceMs, int journalCeilingMs, std::function<void(const QString&)> due);
+
+    // ---- The debounce ---------------------------------------------------------
+    // Replaces the pending save by one `debounceMs` from now; while the
+    // journal holds records, never later than `journalCeilingMs` after the
+    // first of them, so that a busy meet still gets its snapshot.
+    void schedule(const QString& reason);
+    void cancel();
+    bool isPending() const { return timer_.isActive(); }
+    void setDelays(int debounceMs, int journalCeilingMs);
+
+    // ---- Writes ---------------------------------------------------------------
+    // Writes the whole snapshot now. On success every entry counts as saved
+    // and the journal is emptied; the journal may then be used over it.
+    bool write(const MeetSnapshot& snapshot);
+    // Whether a change of this meet may go to the journal: a snapshot of the
+    // meet written (or restored) by this autosaver is on disk.
+    bool canJournal(const QUuid& meetID) const;
+    // Appends the record and syncs it; on success its entry counts as saved.
+    // Logs the failure.
+    bool journal(const JournalRecord& record);
+
+    // ---- Entries and the acknowledgement ---------------------------------------
+    // A stored entry that is not on disk yet.
+    void noteStored(const QUuid& id) { unsaved_.insert(id); }
+    bool isUnsaved(const QUuid& id) const { return unsaved_.contains(id); }
+    bool lastWriteFailed() const { return lastWriteFailed_; }
+    // Whether an entry must be written before its acknowledgement: a newly
+    // stored one always, a resent duplicate while it is not on disk yet.
+    bool needsWriteBeforeAck(ScoreOutcome outcome, const QUuid& id) const;
+
+    // ---- Restore and start ---------------------------------------------------------
+    // The snapshot on disk with the journal's records that it does not hold
+    // yet; one log line for a torn or corrupt tail, which is ignored. The
+    // journal may then be used over it.
+    std::optional<MeetSnapshot> loadForRestore();
+    // Removes the temporary files of snapshot writes that a crash
+    // interrupted; how many went.
+    static int removeInterruptedWrites();
+
+    const MeetJournal& journalFile() const { return journal_; }
+
+private:
+    QTimer timer_;
+    QString pendingReason_;
+    std::function<void(const QString&)> due_;
+    int debounceMs_;
+    int journalCeilingMs_;
+    // Since the first record of the journal that no written snapshot holds.
+    QElapsedTimer journalSince_;
+    MeetJournal journal_;
+    std::optional<QUuid> baseMeetID_;
+    bool lastWriteFailed_ = false;
+    QSet<QUuid> unsaved_;
+};
+
+} // namespace corvexa

@@ -1,0 +1,311 @@
+#include "model/MeetJournal.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "model/Files.h"
+#include "model/Json.h"
+#include "model/Log.h"
+
+namespace corvexa {
+
+namespace {
+
+constexpr qsizetype kHeaderSize = 4 + 8;
+
+const char* kindText(JournalRecord::Kind kind)
+{
+    switch (kind) {
+    case JournalRecord::Kind::score:
+        return "score";
+    case JournalRecord::Kind::deduction:
+        return "deduction";
+    case JournalRecord::Kind::correction:
+        return "correction";
+    case JournalRecord::Kind::scratch:
+        return "scratch";
+    }
+    return "score";
+}
+
+std::optional<JournalRecord::Kind> kindOf(const std::string& text)
+{
+    for (auto kind : {JournalRecord::Kind::score, JournalRecord::Kind::deduction, JournalRecord::Kind::correction,
+                      JournalRecord::Kind::scratch})
+        if (text == kindText(kind))
+            return kind;
+    return std::nullopt;
+}
+
+QByteArray checkOf(const QByteArray& payload)
+{
+    return QCryptographicHash::hash(payload, QCryptographicHash::Sha256).left(8);
+}
+
+JournalRecord decodePayload(const QByteArray& payload)
+{
+    const Json j = parseJson(payload);
+    if (!j.is_object() || !j.contains("kind") || !j["kind"].is_string())
+        throw DecodeError("kind", "missing or not a string");
+    const auto kind = kindOf(j["kind"].get<std::string>());
+    if (!kind)
+        throw DecodeError("kind", "unknown value");
+    if (!j.contains("meetID") || !j.contains("entry"))
+        throw DecodeError({}, "missing meetID or entry");
+    JournalRecord record;
+    record.kind = *kind;
+    record.meetID = fromJson<QUuid>(j["meetID"], "meetID");
+    record.entry = fromJson<ScoreLog>(j["entry"], "entry");
+    if (record.kind == JournalRecord::Kind::scratch) {
+        if (!j.contains("scratched") || !j["scratched"].is_boolean())
+            throw DecodeError("scratched", "missing or not a bool");
+        record.scratched = j["scratched"].get<bool>();
+    }
+    return record;
+}
+
+QString errnoText(const char* what)
+{
+    return QString::fromLatin1(what) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Makes a newly created entry of the folder durable.
+void syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool sameEntry(const ScoreLog& a, const ScoreLog& b)
+{
+    return toJson(a) == toJson(b);
+}
+
+} // namespace
+
+QByteArray encodeJournalPayload(const JournalRecord& record)
+{
+    Json j = Json::object();
+    j["kind"] = kindText(record.kind);
+    j["meetID"] = toJson(record.meetID);
+    j["entry"] = toJson(record.entry);
+    if (record.kind == JournalRecord::Kind::scratch)
+        j["scratched"] = record.scratched;
+    return dumpJson(j);
+}
+
+QByteArray encodeJournalRecord(const JournalRecord& record)
+{
+    const QByteArray payload = encodeJournalPayload(record);
+    QByteArray out;
+    out.reserve(kHeaderSize + payload.size());
+    const auto length = quint32(payload.size());
+    out.append(char(length >> 24)).append(char(length >> 16)).append(char(length >> 8)).append(char(length));
+    out.append(checkOf(payload));
+    out.append(payload);
+    return out;
+}
+
+JournalContents parseJournal(const QByteArray& bytes)
+{
+    JournalContents contents;
+    qsizetype at = 0;
+    while (bytes.size() - at >= kHeaderSize) {
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData() + at);
+        const qint64 length = (qint64(p[0]) << 24) | (qint64(p[1]) << 16) | (qint64(p[2]) << 8) | qint64(p[3]);
+        if (length == 0 || length > MeetJournal::kMaxRecordSize || bytes.size() - at - kHeaderSize < length)
+            break;
+        const QByteArray payload = bytes.mid(at + kHeaderSize, length);
+        if (checkOf(payload) != bytes.mid(at + 4, 8))
+            break;
+        try {
+            contents.records.push_back(decodePayload(payload));
+        } catch (const std::exception&) {
+            break;
+        }
+        at += kHeaderSize + length;
+    }
+    contents.validBytes = at;
+    contents.ignoredBytes = bytes.size() - at;
+    return contents;
+}
+
+ReplayOutcome replayJournal(MeetSnapshot snapshot, const QList<JournalRecord>& records)
+{
+    ReplayOutcome outcome;
+    QList<ScoreLog>& logs = snapshot.scoreLogs;
+    const auto find = [&](const QUuid& id) {
+        return std::find_if(logs.begin(), logs.end(), [&](const ScoreLog& s) { return s.id == id; });
+    };
+    for (const JournalRecord& record : records) {
+        if (record.meetID != snapshot.meet.id) {
+            ++outcome.otherMeet;
+            continue;
+        }
+        const ScoreLog& entry = record.entry;
+        const auto stored = find(entry.id);
+        switch (record.kind) {
+        case JournalRecord::Kind::score:
+        case JournalRecord::Kind::deduction: {
+            if (stored != logs.end()) {
+                ++outcome.held;
+                continue;
+            }
+            // The same rule as storage: a judge's new entry replaces its
+            // earlier one; a deduction replaces the earlier deduction.
+            if (entry.kind == ScoreEntryKind::neutralDeduction) {
+                logs.removeIf([&](const ScoreLog& s) {
+                    return s.kind == ScoreEntryKind::neutralDeduction && s.athleteID == entry.athleteID
+                        && s.apparatus == entry.apparatus;
+                });
+            } else {
+                const QString key = entry.judgeIdentityKey();
+                logs.removeIf([&](const ScoreLog& s) {
+                    return s.kind == ScoreEntryKind::normal && s.athleteID == entry.athleteID
+                        && s.apparatus == entry.apparatus && s.judgeIdentityKey() == key;
+                });
+            }
+            logs.push_back(entry);
+            ++outcome.applied;
+            break;
+        }
+        case JournalRecord::Kind::correction:
+            if (stored == logs.end() || sameEntry(*stored, entry)) {
+                ++outcome.held;
+                continue;
+            }
+            *stored = entry;
+            ++outcome.applied;
+            break;
+        case JournalRecord::Kind::scratch:
+            if (stored != logs.end()) {
+                ++outcome.held;
+                continue;
+            }
+            logs.push_back(entry);
+            for (Athlete& athlete : snapshot.athletes)
+                if (athlete.id == entry.athleteID)
+                    athlete.isScratched = record.scratched;
+            ++outcome.applied;
+            break;
+        }
+    }
+    outcome.snapshot = std::move(snapshot);
+    return outcome;
+}
+
+QString MeetJournal::journalURL()
+{
+    return QDir(Files::applicationSupportFolder()).filePath(QString::fromLatin1(fileName));
+}
+
+std::optional<QString> MeetJournal::append(const JournalRecord& record)
+{
+    QByteArray bytes;
+    try {
+        bytes = encodeJournalRecord(record);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    const QString path = journalURL();
+    const QByteArray native = QFile::encodeName(path);
+    const bool existed = ::access(native.constData(), F_OK) == 0;
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errnoText("open");
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const QString error = errnoText("fstat");
+        ::close(fd);
+        return error;
+    }
+    // Owner-only, also when an older file was made otherwise.
+    if ((st.st_mode & 07777) != 0600 && ::fchmod(fd, 0600) != 0) {
+        const QString error = errnoText("fchmod");
+        ::close(fd);
+        return error;
+    }
+    // Where the whole records end: known from the last call, else (another
+    // run's file, or a file changed behind this object) found by reading it.
+    if (!goodSize_ || *goodSize_ != qint64(st.st_size)) {
+        if (!goodSize_ || *goodSize_ > qint64(st.st_size))
+            goodSize_ = read().validBytes;
+        if (qint64(st.st_size) != *goodSize_ && ::ftruncate(fd, off_t(*goodSize_)) != 0) {
+            const QString error = errnoText("ftruncate");
+            ::close(fd);
+            return error;
+        }
+    }
+    const qint64 start = *goodSize_;
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.constData() + written, size_t(bytes.size() - written), off_t(start + written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const QString error = errnoText("write");
+            if (::ftruncate(fd, off_t(start)) != 0)
+                goodSize_.reset();
+            ::close(fd);
+            return error;
+        }
+        written += n;
+    }
+    if (::fdatasync(fd) != 0) {
+        const QString error = errnoText("fdatasync");
+        if (::ftruncate(fd, off_t(start)) != 0)
+            goodSize_.reset();
+        ::close(fd);
+        return error;
+    }
+    ::close(fd);
+    goodSize_ = start + bytes.size();
+    if (!existed)
+        syncFolder(QFileInfo(path).absolutePath());
+    return std::nullopt;
+}
+
+bool MeetJournal::clear()
+{
+    const QByteArray native = QFile::encodeName(journalURL());
+    if (::truncate(native.constData(), 0) != 0 && errno != ENOENT) {
+        logItems(QStringLiteral("❌ Failed to empty the score journal:"), errnoText("truncate"));
+        goodSize_.reset();
+        return false;
+    }
+    goodSize_ = 0;
+    return true;
+}
+
+void MeetJournal::remove()
+{
+    QFile::remove(journalURL());
+    goodSize_ = 0;
+}
+
+JournalContents MeetJournal::read() const
+{
+    const QString path = journalURL();
+    if (!QFileInfo::exists(path))
+        return {};
+    const auto bytes = Files::readAll(path);
+    if (!bytes.bytes) {
+        logItems(QStringLiteral("❌ Failed to read the score journal:"), bytes.error);
+        return {};
+    }
+    return parseJournal(*bytes.bytes);
+}
+
+} // namespace corvexa

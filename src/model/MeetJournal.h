@@ -1,0 +1,102 @@
+#pragma once
+// The write-ahead journal beside the restore snapshot: every change of the
+// score logs that a judge's acknowledgement depends on is appended as one
+// self-checking record and synced to disk before the acknowledgement goes
+// out. The snapshot is still written whole on its debounce; once a written
+// snapshot holds every record, the journal is emptied. A restore loads the
+// snapshot and replays the records it does not hold yet.
+//
+// A record on disk: the payload's length (4 bytes, big-endian), the first 8
+// bytes of the payload's SHA-256, then the payload, one JSON object:
+//   {"kind": "score"|"deduction"|"correction"|"scratch", "meetID": "...",
+//    "entry": {score log}, "scratched": true|false (scratch only)}
+// Reading stops at the first record that is cut short or fails its check (a
+// write that a crash interrupted); whatever follows it is ignored.
+//
+// Main thread only. The journal keeps no file open between calls.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+#include "model/MeetSnapshot.h"
+#include "model/ScoreLog.h"
+
+namespace corvexa {
+
+struct JournalRecord {
+    enum class Kind { score, deduction, correction, scratch };
+    Kind kind = Kind::score;
+    // The meet the change belongs to; a restore of another meet ignores it.
+    QUuid meetID;
+    // The entry as it is stored after the change: the stored judge score or
+    // deduction, the corrected entry, the scratch marker.
+    ScoreLog entry;
+    // A scratch: whether the marker's athlete is scratched after it.
+    bool scratched = false;
+};
+
+// The payload and the record as written (length, check, payload).
+QByteArray encodeJournalPayload(const JournalRecord& record);
+QByteArray encodeJournalRecord(const JournalRecord& record);
+
+struct JournalContents {
+    QList<JournalRecord> records;
+    // Bytes of whole, valid records from the start of the file.
+    qint64 validBytes = 0;
+    // Bytes after the last valid record (a torn or corrupt tail).
+    qint64 ignoredBytes = 0;
+};
+
+// The records of a journal's bytes, up to the first one that is cut short or
+// fails its check.
+JournalContents parseJournal(const QByteArray& bytes);
+
+// What a replay did to a snapshot.
+struct ReplayOutcome {
+    MeetSnapshot snapshot;
+    int applied = 0; // records the snapshot did not hold yet
+    int held = 0;    // records the snapshot held already
+    int otherMeet = 0;
+};
+
+// Applies to the snapshot, in order, the records of its meet that it does
+// not hold yet: a score or deduction whose entry is missing is put in place
+// (replacing the judge's earlier entry of the athlete on the event, or the
+// earlier deduction); a correction replaces the entry with its id; a scratch
+// whose marker is missing appends the marker and sets the athlete's state.
+ReplayOutcome replayJournal(MeetSnapshot snapshot, const QList<JournalRecord>& records);
+
+class MeetJournal {
+public:
+    static constexpr const char* fileName = "corvexa_meet_journal.bin";
+    // A record longer than this is taken for a corrupt length.
+    static constexpr qint64 kMaxRecordSize = 1024 * 1024;
+
+    // The journal's path: beside the restore snapshot.
+    static QString journalURL();
+
+    // Appends the record and syncs it to disk (fdatasync). On failure the
+    // file is cut back to its last whole record and the error text returned;
+    // a later append writes over what a failed one left.
+    std::optional<QString> append(const JournalRecord& record);
+
+    // Empties the journal; false (with a log line) when it could not be cut.
+    bool clear();
+    // Removes the file, ignoring any failure.
+    void remove();
+
+    // The records on disk (none when the file is missing or unreadable).
+    JournalContents read() const;
+
+    // Bytes of whole records this object knows the file holds.
+    std::optional<qint64> knownSize() const { return goodSize_; }
+
+private:
+    std::optional<qint64> goodSize_;
+};
+
+} // namespace corvexa

@@ -1,0 +1,175 @@
+// The views other folders lend to the dashboard, reached from the running
+// application: the gymnasts area with its events column, the add-athlete form
+// behind the setup panel's add button, the judge devices panel and the athlete
+// editor sheet.
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "AppTestSupport.h"
+#include "host/HostController.h"
+#include "roster/AthleteEditorPanel.h"
+#include "roster/AthleteListContainer.h"
+#include "roster/AthleteListModel.h"
+#include "roster/AthleteListView.h"
+#include "roster/AthleteManualEntryView.h"
+#include "roster/GymnastsSetupContainerView.h"
+#include "roster/JudgeAssignmentView.h"
+#include "ui/EventDropZone.h"
+#include "ui/FloatingPanelManager.h"
+
+using namespace corvexa;
+using namespace corvexa::testing;
+
+class DashboardContentsTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        start();
+        ASSERT_NE(dashboard(), nullptr);
+    }
+    template <class T>
+    T* child(const QString& name)
+    {
+        T* found = dashboard()->findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    static Athlete athlete(const QString& first, int bib)
+    {
+        Athlete a;
+        a.id = QUuid::createUuid();
+        a.firstName = first;
+        a.lastName = QStringLiteral("Reyes");
+        a.club = QStringLiteral("North Club");
+        a.level = QStringLiteral("4");
+        a.bibNumber = bib;
+        return a;
+    }
+};
+
+TEST_F(DashboardContentsTest, GymnastsAreaListsTheRosterAndShowsOneZonePerScoringEvent)
+{
+    auto* area = child<GymnastsSetupContainerView>(QStringLiteral("gymnasts-setup"));
+    ASSERT_NE(area, nullptr);
+    EXPECT_TRUE(area->isVisible());
+    host().setAthletes({athlete(QStringLiteral("Ana"), 11), athlete(QStringLiteral("Bea"), 12)});
+    ASSERT_TRUE(waitUntil([&] { return area->listContainer()->model()->rowCount() == 2; }));
+
+    // The column follows the header button; all-around and unassigned get no zone.
+    EXPECT_FALSE(area->eventsColumn()->isVisible());
+    Meet meet = host().meet();
+    meet.events = {EventType::allAround, EventType::vault, EventType::bars, EventType::unassigned, EventType::beam,
+                   EventType::floor};
+    host().setMeet(meet);
+    QTest::mouseClick(child<QToolButton>(QStringLiteral("assign-to-events-button")), Qt::LeftButton);
+    EXPECT_TRUE(ctx().panels.showGymnastEvents());
+    EXPECT_TRUE(area->eventsColumn()->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return area->dropZones().size() == 4; }));
+    QList<EventType> events;
+    for (EventDropZone* zone : area->dropZones())
+        events.push_back(zone->event());
+    EXPECT_EQ(events, (QList<EventType>{EventType::vault, EventType::bars, EventType::beam, EventType::floor}));
+
+    // A dropped athlete gets the zone's event.
+    const QUuid ana = host().athletes().first().id;
+    area->dropZones().at(2)->acceptDroppedText(ana.toString(QUuid::WithoutBraces).toUpper());
+    ASSERT_TRUE(waitUntil([&] { return host().athletes().first().events.contains(EventType::beam); }));
+
+    QTest::mouseClick(child<QToolButton>(QStringLiteral("assign-to-events-button")), Qt::LeftButton);
+    EXPECT_FALSE(area->eventsColumn()->isVisible());
+}
+
+TEST_F(DashboardContentsTest, SetupPanelAddButtonSubmitsTheAthleteForm)
+{
+    auto* form = child<AthleteManualEntryView>(QStringLiteral("athlete-manual-entry"));
+    ASSERT_NE(form, nullptr);
+    auto* add = child<QToolButton>(QStringLiteral("entry-add"));
+    auto* error = child<QLabel>(QStringLiteral("entry-error"));
+
+    // Missing fields: the form's message shows under the panel's buttons.
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_TRUE(host().athletes().isEmpty());
+    EXPECT_FALSE(error->text().trimmed().isEmpty());
+
+    const QList<std::pair<QString, QString>> typed{
+        {QStringLiteral("entry-first-name"), QStringLiteral("Mia")},
+        {QStringLiteral("entry-last-name"), QStringLiteral("Lopez")},
+        {QStringLiteral("entry-club"), QStringLiteral("North Club")},
+        {QStringLiteral("entry-level"), QStringLiteral("5")},
+        {QStringLiteral("entry-birth-date"), QStringLiteral("04122014")},
+        {QStringLiteral("entry-bib"), QStringLiteral("101")},
+    };
+    for (const auto& [name, text] : typed)
+        QTest::keyClicks(form->findChild<QLineEdit*>(name), text);
+    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return host().athletes().size() == 1; }));
+    EXPECT_EQ(host().athletes().first().firstName, QStringLiteral("Mia"));
+    EXPECT_EQ(host().athletes().first().bibNumber, 101);
+    EXPECT_TRUE(error->text().trimmed().isEmpty());
+    EXPECT_TRUE(form->findChild<QLineEdit*>(QStringLiteral("entry-first-name"))->text().isEmpty());
+
+    // A second press with the same bib is refused by the form.
+    for (const auto& [name, text] : typed)
+        QTest::keyClicks(form->findChild<QLineEdit*>(name), text);
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_EQ(host().athletes().size(), 1);
+    EXPECT_TRUE(error->text().contains(QStringLiteral("101")));
+
+    // The panel's clear button empties the form.
+    QTest::mouseClick(child<QToolButton>(QStringLiteral("entry-clear")), Qt::LeftButton);
+    EXPECT_TRUE(form->findChild<QLineEdit*>(QStringLiteral("entry-first-name"))->text().isEmpty());
+}
+
+TEST_F(DashboardContentsTest, JudgesCardHoldsTheJudgeDevicesPanel)
+{
+    auto* judges = child<JudgeAssignmentView>(QStringLiteral("judge-assignment-view"));
+    ASSERT_NE(judges, nullptr);
+    EXPECT_TRUE(judges->isVisible());
+    EXPECT_EQ(judges->summaryCounts().size(), host().scoringEvents().size());
+}
+
+TEST_F(DashboardContentsTest, EditFromTheListOpensTheEditorSheetAndSaveStoresTheAthlete)
+{
+    host().setAthletes({athlete(QStringLiteral("Ana"), 11)});
+    auto* area = child<GymnastsSetupContainerView>(QStringLiteral("gymnasts-setup"));
+    ASSERT_TRUE(waitUntil([&] { return area->listContainer()->model()->rowCount() == 1; }));
+    area->listContainer()->list()->edit(host().athletes().first().id);
+
+    ASSERT_TRUE(waitUntil([&] {
+        auto* sheet = mainWindow()->findChild<QDialog*>(QStringLiteral("sheet-editAthlete"));
+        return sheet && sheet->isVisible();
+    }));
+    auto* sheet = mainWindow()->findChild<QDialog*>(QStringLiteral("sheet-editAthlete"));
+    auto* editor = sheet->findChild<AthleteEditorPanel*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->athlete().firstName, QStringLiteral("Ana"));
+    editor->editedAthlete().club = QStringLiteral("South Club");
+    QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("editor-save")), Qt::LeftButton);
+    EXPECT_EQ(host().athletes().first().club, QStringLiteral("South Club"));
+    EXPECT_FALSE(dashboard()->editingAthlete().has_value());
+    ASSERT_TRUE(waitUntil([&] { return !sheet->isVisible(); }));
+
+    // Cancel leaves the roster as it is.
+    area->listContainer()->list()->edit(host().athletes().first().id);
+    ASSERT_TRUE(waitUntil([&] {
+        auto* s = mainWindow()->findChild<QDialog*>(QStringLiteral("sheet-editAthlete"));
+        return s && s != sheet && s->isVisible();
+    }));
+    QDialog* second = nullptr;
+    for (QDialog* s : mainWindow()->findChildren<QDialog*>(QStringLiteral("sheet-editAthlete")))
+        if (s->isVisible())
+            second = s;
+    ASSERT_NE(second, nullptr);
+    second->findChild<AthleteEditorPanel*>()->editedAthlete().club = QStringLiteral("East Club");
+    QTest::mouseClick(second->findChild<QPushButton*>(QStringLiteral("editor-cancel")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !second->isVisible(); }));
+    EXPECT_EQ(host().athletes().first().club, QStringLiteral("South Club"));
+}
