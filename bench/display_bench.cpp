@@ -212,6 +212,27 @@ void benchEffects(int frames)
     }
 }
 
+// The results board as the display shows it, full-sized but never on a
+// screen, with its effects on a clock the benchmark moves and a seeded
+// random source.
+struct BenchBoard {
+    BenchBoard(HostController& host, quint32 seed)
+        : generator(seed)
+        , board(host)
+    {
+        EffectEnvironment environment;
+        environment.clock = [clock = now] { return *clock; };
+        environment.random = std::make_shared<EffectRandom>(generator);
+        board.setEffectEnvironment(environment);
+        board.resize(kScreen);
+        board.setAttribute(Qt::WA_DontShowOnScreen);
+        board.show();
+    }
+    std::shared_ptr<double> now = std::make_shared<double>(100.0);
+    QRandomGenerator generator;
+    OfficialResultsView board;
+};
+
 void benchBoard(int frames)
 {
     HostLinkOptions link;
@@ -228,17 +249,9 @@ void benchBoard(int frames)
 
     for (AudienceEffect effect :
          {AudienceEffect::confetti, AudienceEffect::fireworks, AudienceEffect::stars, AudienceEffect::sparkle}) {
-        auto now = std::make_shared<double>(100.0);
-        QRandomGenerator generator(5);
-        EffectEnvironment environment;
-        environment.clock = [now] { return *now; };
-        environment.random = std::make_shared<EffectRandom>(generator);
-
-        OfficialResultsView board(host);
-        board.setEffectEnvironment(environment);
-        board.resize(kScreen);
-        board.setAttribute(Qt::WA_DontShowOnScreen);
-        board.show();
+        BenchBoard shown(host, 5);
+        OfficialResultsView& board = shown.board;
+        const std::shared_ptr<double>& now = shown.now;
         QCoreApplication::processEvents();
         board.onBanner(QVariant::fromValue(BroadcastBanner{QUuid::createUuid(), kMessage, effect, 6.0}));
         runFor(800); // the strip has slid in
@@ -296,16 +309,9 @@ void writePictures(const QString& folder)
 
     for (GymnasticsProgram program : {GymnasticsProgram::wag, GymnasticsProgram::mag}) {
         HostController host(snapMeet(program), EventType::floor, link);
-        auto now = std::make_shared<double>(100.0);
-        QRandomGenerator generator(3);
-        EffectEnvironment environment;
-        environment.clock = [now] { return *now; };
-        environment.random = std::make_shared<EffectRandom>(generator);
-        OfficialResultsView board(host);
-        board.setEffectEnvironment(environment);
-        board.resize(kScreen);
-        board.setAttribute(Qt::WA_DontShowOnScreen);
-        board.show();
+        BenchBoard shown(host, 3);
+        OfficialResultsView& board = shown.board;
+        const std::shared_ptr<double>& now = shown.now;
         const auto settle = [] {
             for (int i = 0; i < 4; ++i)
                 QCoreApplication::processEvents();

@@ -34,14 +34,16 @@
 #include "model/MeetSnapshotManager.h"
 #include "model/NotificationCenter.h"
 
+#include "BenchMeet.h"
 #include "BenchSupport.h"
 
 using namespace corvexa;
+using corvexa::bench::athlete;
+using corvexa::bench::kEvents;
 
 namespace {
 
 const QString kJoinCode = QStringLiteral("246802");
-const QList<EventType> kEvents{EventType::vault, EventType::bars, EventType::beam, EventType::floor};
 
 struct Percentiles {
     double p50, p90, p99, max;
@@ -60,28 +62,6 @@ Percentiles report(const QString& what, const QList<double>& samplesMs)
     std::fprintf(stderr, "%-58s n=%-5lld p50 %7.2f ms  p90 %7.2f ms  p99 %7.2f ms  max %7.2f ms\n", qPrintable(what),
                  static_cast<long long>(samplesMs.size()), p.p50, p.p90, p.p99, p.max);
     return p;
-}
-
-Athlete athlete(int i)
-{
-    Athlete a;
-    a.id = QUuid::createUuid();
-    a.firstName = QStringLiteral("Firstname%1").arg(i);
-    a.lastName = QStringLiteral("Lastname%1").arg(i);
-    a.club = QStringLiteral("Gym Club %1").arg(i % 30);
-    a.level = QStringLiteral("Level %1").arg(3 + i % 8);
-    a.age = 8 + i % 10;
-    a.bibNumber = 100 + i;
-    a.ageCategory = QStringLiteral("Level %1 Junior").arg(3 + i % 8);
-    FamilyInfo family;
-    family.parentName = QStringLiteral("Parent of %1").arg(i);
-    family.parentPhone = QStringLiteral("555-0100");
-    family.parentEmail = QStringLiteral("parent%1@example.com").arg(i);
-    family.emergencyContact = QStringLiteral("Emergency %1").arg(i);
-    family.emergencyPhone = QStringLiteral("555-0199");
-    a.familyInfo = family;
-    a.events = {kEvents.begin(), kEvents.end()};
-    return a;
 }
 
 QUuid judgeID(int k)

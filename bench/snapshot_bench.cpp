@@ -16,11 +16,13 @@
 
 #include "model/MeetSnapshotManager.h"
 
+#include "BenchMeet.h"
+
 using namespace corvexa;
+using corvexa::bench::kEvents;
 
 namespace {
 
-const QList<EventType> kEvents{EventType::vault, EventType::bars, EventType::beam, EventType::floor};
 
 MeetSnapshot buildSnapshot(int athleteCount)
 {
@@ -44,27 +46,13 @@ MeetSnapshot buildSnapshot(int athleteCount)
     const QUuid judgeB = QUuid::createUuid();
 
     for (int i = 0; i < athleteCount; ++i) {
-        Athlete a;
-        a.id = QUuid::createUuid();
-        a.firstName = QStringLiteral("Firstname%1").arg(i);
-        a.lastName = QStringLiteral("Lastname%1").arg(i);
-        a.club = QStringLiteral("Gym Club %1").arg(i % 30);
-        a.level = QStringLiteral("Level %1").arg(3 + i % 8);
+        Athlete a = bench::athlete(i);
         a.birthDate = 400000000 + i * 86400.0;
-        a.age = 8 + i % 10;
-        a.bibNumber = 100 + i;
         a.federationType = FederationType::usag;
         a.federationID = QStringLiteral("US%1").arg(100000 + i);
         a.ageCategory = QStringLiteral("Junior %1").arg(i % 4);
-        FamilyInfo family;
-        family.parentName = QStringLiteral("Parent of %1").arg(i);
-        family.parentPhone = QStringLiteral("555-01%1").arg(i % 100, 2, 10, QLatin1Char('0'));
-        family.parentEmail = QStringLiteral("parent%1@example.com").arg(i);
-        family.emergencyContact = QStringLiteral("Emergency %1").arg(i);
-        family.emergencyPhone = QStringLiteral("555-0199");
-        family.medicalNotes = i % 5 == 0 ? QStringLiteral("Asthma; inhaler in bag") : QString();
-        a.familyInfo = family;
-        a.events = {kEvents.begin(), kEvents.end()};
+        a.familyInfo->parentPhone = QStringLiteral("555-01%1").arg(i % 100, 2, 10, QLatin1Char('0'));
+        a.familyInfo->medicalNotes = i % 5 == 0 ? QStringLiteral("Asthma; inhaler in bag") : QString();
         const MeetSession& session = sessions[i % 6];
         a.sessionID = session.id;
         sessions[i % 6].athleteIDs.push_back(a.id);

@@ -85,7 +85,7 @@ EntryPanel::EntryPanel(AppContext& context, QWidget* parent)
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // The panel's own background shows through.
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
@@ -98,7 +98,7 @@ EntryPanel::EntryPanel(AppContext& context, QWidget* parent)
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(16);
 
-    // 1. Header with the lock.
+    // Header with the lock.
     auto* header = new QHBoxLayout;
     auto* heading = new QLabel(localizedText(QStringLiteral("Meet information")));
     QFont bold = heading->font();
@@ -112,7 +112,7 @@ EntryPanel::EntryPanel(AppContext& context, QWidget* parent)
     header->addWidget(lock_);
     column->addLayout(header);
 
-    // 2. The name, stored trimmed at every edit.
+    // The name, stored trimmed at every edit.
     QFont title = name_->font();
     title.setBold(true);
     title.setPointSizeF(title.pointSizeF() * 1.45);
@@ -121,7 +121,7 @@ EntryPanel::EntryPanel(AppContext& context, QWidget* parent)
             [this](const QString& text) { editMeet([&](Meet& m) { m.name = text.trimmed(); }); });
     column->addWidget(name_);
 
-    // 3, 4. Location and host gym: empty stores none, anything else as typed.
+    // Location and host gym: empty stores none, anything else as typed.
     connect(location_, &QLineEdit::textEdited, this,
             [this](const QString& text) { editMeet([&](Meet& m) { m.location = noneWhenEmpty(text); }); });
     connect(hostGym_, &QLineEdit::textEdited, this,
@@ -131,7 +131,7 @@ EntryPanel::EntryPanel(AppContext& context, QWidget* parent)
     column->addWidget(location);
     column->addWidget(hostGym);
 
-    // 5. Date and time.
+    // Date and time.
     date_->setObjectName(QStringLiteral("meet-date"));
     date_->setCalendarPopup(true);
     date_->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat) + QStringLiteral(" HH:mm"));
@@ -143,7 +143,7 @@ EntryPanel::EntryPanel(AppContext& context, QWidget* parent)
     QWidget* date = captioned(localizedText(QStringLiteral("Event date & time")), date_, 6);
     column->addWidget(date);
 
-    // 6. Federation, and the judges and coaches windows once there is one.
+    // Federation, and the judges and coaches windows once there is one.
     auto* federationRow = new QHBoxLayout;
     auto* section = new QGroupBox(localizedText(QStringLiteral("Federation")));
     auto* sectionRow = new QHBoxLayout(section);
@@ -175,7 +175,7 @@ EntryPanel::EntryPanel(AppContext& context, QWidget* parent)
     federationRow->addStretch(1);
     column->addLayout(federationRow);
 
-    // 7. The athlete row.
+    // The athlete row.
     auto* athleteRow = new QHBoxLayout;
     athleteRow->setSpacing(16);
     QPointer<HostController> host(&ctx_.host);
@@ -226,7 +226,7 @@ EntryPanel::EntryPanel(AppContext& context, QWidget* parent)
     actions->addWidget(error_);
     actions->addStretch(1);
     athleteRow->addLayout(actions);
-    athleteRow->addStretch(1);
+    athleteRow->addStretch(0); // the form takes its full width first
     column->addLayout(athleteRow);
     column->addStretch(1);
 

@@ -17,6 +17,7 @@
 #include "model/NotificationCenter.h"
 #include "model/Texts.h"
 #include "ui/Dialogs.h"
+#include "ui/FadeReveal.h"
 #include "ui/SymbolIcon.h"
 
 namespace corvexa {
@@ -25,6 +26,9 @@ namespace {
 
 constexpr int kMinMinutes = 1;
 constexpr int kMaxMinutes = 30;
+// The switch's change comes and goes over 0.25 s; the banner row fades over 0.2 s.
+constexpr int kSwitchAnimationMs = 250;
+constexpr int kBannerFadeMs = 200;
 
 const char* kSegmentStyle =
     "QToolButton { border: 1px solid rgba(0,0,0,45); padding: 3px 8px; background: rgba(255,255,255,170); }"
@@ -196,8 +200,20 @@ MeetControlView::MeetControlView(AppContext& context, QWidget* parent)
     column->addWidget(divider);
     column->addStretch(1);
 
+    countdownReveal_ = new FadeReveal(countdownControls_, kSwitchAnimationMs);
+    bannerReveal_ = new FadeReveal(bannerRow_, kBannerFadeMs, kSwitchAnimationMs);
+    const bool on = ctx_.host.isBroadcastingResults();
+    countdownReveal_->setShownNow(on);
+    bannerReveal_->setShownNow(on);
+
     connect(&ctx_.host, &HostController::isBroadcastingResultsChanged, this, &MeetControlView::refresh);
     refresh();
+}
+
+void MeetControlView::setAnimated(bool animated)
+{
+    countdownReveal_->setAnimated(animated);
+    bannerReveal_->setAnimated(animated);
 }
 
 void MeetControlView::setWarmupMinutes(int minutes)
@@ -271,8 +287,8 @@ void MeetControlView::refresh()
                         : symbolIcon(QStringLiteral("display"), QColor(130, 130, 138), 26));
     toggle_->setProperty("symbol", on ? QStringLiteral("stop.circle") : QStringLiteral("display"));
     toggle_->setToolTip(localizedText(on ? QStringLiteral("Broadcast ON") : QStringLiteral("Broadcast OFF")));
-    countdownControls_->setVisible(on);
-    bannerRow_->setVisible(on);
+    countdownReveal_->setShown(on);
+    bannerReveal_->setShown(on);
     modes_->button(int(timerMode_))->setChecked(true);
     minutesLabel_->setText(QStringLiteral("Warmup ") + QString::number(warmupMinutes_) + QStringLiteral("m"));
     minutesDown_->setEnabled(warmupMinutes_ > kMinMinutes);

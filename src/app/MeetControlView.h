@@ -17,6 +17,8 @@ class QToolButton;
 
 namespace corvexa {
 
+class FadeReveal;
+
 enum class TimerMode { warmup, meetStart };
 
 template <>
@@ -54,6 +56,12 @@ public:
     // Sends the banner as typed, then empties the message.
     void sendBanner();
 
+    // The countdown controls and the banner row come and go with the switch
+    // animated (on by default); off, every change is immediate.
+    void setAnimated(bool animated);
+    FadeReveal* countdownReveal() const { return countdownReveal_; }
+    FadeReveal* bannerReveal() const { return bannerReveal_; }
+
 private:
     void refresh();
 
@@ -74,6 +82,8 @@ private:
     QLineEdit* durationField_;
     QToolButton* effectMenu_;
     QToolButton* send_;
+    FadeReveal* countdownReveal_ = nullptr;
+    FadeReveal* bannerReveal_ = nullptr;
 };
 
 } // namespace corvexa

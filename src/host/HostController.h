@@ -156,7 +156,6 @@ public:
 
     // ---- Published fields -------------------------------------------------
     bool hasRecoveredFromCrashPrompt() const { return hasRecoveredFromCrashPrompt_; }
-    void setHasRecoveredFromCrashPrompt(bool value);
     const CurrentState& currentState() const { return currentState_; }
     void setCurrentState(const CurrentState& value);
     bool isBroadcastingResults() const { return isBroadcastingResults_; }
@@ -178,15 +177,12 @@ public:
     const QList<PersistentGroup>& persistentGroups() const { return persistentGroups_; }
     void setPersistentGroups(const QList<PersistentGroup>& value);
     const QSet<QString>& rememberedDeviceCodes() const { return rememberedDeviceCodes_; }
-    void setRememberedDeviceCodes(const QSet<QString>& value);
     std::optional<QUuid> activeDocumentID() const { return activeDocumentID_; }
     void setActiveDocumentID(std::optional<QUuid> value);
     const QHash<QString, JudgeBatteryStatus>& judgeBatteries() const { return judgeBatteries_; }
-    void setJudgeBatteries(const QHash<QString, JudgeBatteryStatus>& value);
     const QList<MeetSession>& sessions() const { return sessions_; }
     void setSessions(const QList<MeetSession>& value);
     bool rememberJudgeDevices() const { return rememberJudgeDevices_; }
-    void setRememberJudgeDevices(bool value);
     std::optional<QUuid> activeSessionID() const { return activeSessionID_; }
     void setActiveSessionID(std::optional<QUuid> value);
     bool restoreBlockedForThisLaunch() const { return restoreBlockedForThisLaunch_; }
@@ -208,11 +204,8 @@ public:
     const std::optional<QString>& waitingForJudges() const { return waitingForJudges_; }
     void setWaitingForJudges(const std::optional<QString>& value);
     bool judgeSelectionMode() const { return judgeSelectionMode_; }
-    void setJudgeSelectionMode(bool value);
     const QList<FinalResult>& historicalResults() const { return historicalResults_; }
-    void setHistoricalResults(const QList<FinalResult>& value);
     const QList<Judge>& judges() const { return judges_; }
-    void setJudges(const QList<Judge>& value);
 
     // ---- Fields that are not published ------------------------------------
     HostMCManager& mcManager() const { return *mcManager_; }
@@ -581,6 +574,16 @@ Q_SIGNALS:
     void publicUploadStatesChanged();
 
 private:
+    // Setters of published fields that only the controller writes: views and
+    // tests reach these fields through the operations.
+    void setHasRecoveredFromCrashPrompt(bool value);
+    void setRememberedDeviceCodes(const QSet<QString>& value);
+    void setRememberJudgeDevices(bool value);
+    void setJudgeSelectionMode(bool value);
+    void setHistoricalResults(const QList<FinalResult>& value);
+    void setJudges(const QList<Judge>& value);
+    void setJudgeBatteries(const QHash<QString, JudgeBatteryStatus>& value);
+
     ScoreOutcome storeScore(const ScoreLog& entry, int retry);
     // The cases of the dispatcher that carry scores.
     void handleScoreMessage(const QUuid& meetID, const ScoreLog& entry, const Peer& peer);

@@ -23,10 +23,9 @@ bool sameFederationID(const QString& a, const QString& b)
 
 void HostController::loadDocument(const MeetDocument& document)
 {
-    // 1.
     logItems(QStringLiteral("📦 DOC judges:"), QString::number(document.judges.size()));
     logLine(QStringLiteral("LOADING DOCUMENT NOW"));
-    // 2. The meet header, with its place, dates and federation as saved.
+    // The meet header, with its place, dates and federation as saved.
     Meet meet;
     meet.id = document.id;
     meet.name = document.name;
@@ -39,19 +38,19 @@ void HostController::loadDocument(const MeetDocument& document)
     meet.program = document.program;
     meet.events = document.events.isEmpty() ? defaultEvents(document.program) : document.events;
     meet.federation = document.federation;
-    // 5 (the meet's part).
+    // The meet keeps its own judge and coach lists too.
     meet.judges = document.judges;
     meet.coaches = document.coaches;
     setMeet(meet);
-    // 3, 4.
+    // The event index stays within the meet's events; the document becomes the active one.
     setCurrentEventIndex(meet.events.isEmpty() ? 0 : std::min(currentEventIndex_, int(meet.events.size()) - 1));
     setActiveDocumentID(document.id);
-    // 5, 6.
+    // Judges, athletes, divisions and sessions as saved.
     setJudges(document.judges);
     setAthletes(document.athletes);
     setAgeDivisions(document.ageDivisions);
     setSessions(document.sessions);
-    // 7. The first active session, with its groups when the document holds none.
+    // The first active session, with its groups when the document holds none.
     const auto active = std::find_if(document.sessions.cbegin(), document.sessions.cend(),
                                      [](const MeetSession& s) { return s.status == SessionStatus::active; });
     if (active != document.sessions.cend()) {
@@ -61,7 +60,8 @@ void HostController::loadDocument(const MeetDocument& document)
         setActiveSessionID(std::nullopt);
         setPersistentGroups(document.groups);
     }
-    // 8 to 10.
+    // Saved scores count as processed, so a judge resending one does not store
+    // it twice; results are rebuilt from them.
     setScoreLogs(document.confirmedScores);
     scoreBook_.markLogsProcessed();
     setPayments(document.payments);
@@ -80,7 +80,7 @@ void HostController::loadDocument(const MeetDocument& document)
     board.currentEvent = event;
     board.phase = meet.phase;
     setBroadcastState(board);
-    // 11, 12. The remembered devices, with the online ones taking their records back.
+    // The remembered devices, with the online ones taking their records back.
     QList<ConnectedJudge> online;
     for (const ConnectedJudge& judge : connectedJudges_)
         if (judge.isOnline)
@@ -108,11 +108,11 @@ void HostController::loadDocument(const MeetDocument& document)
         match->deviceName = device.deviceName;
     }
     setConnectedJudges(judges);
-    // 13.
+    // Templates, automatic divisions and age categories follow the loaded athletes.
     autoApplyTemplates();
     makeAutoDivisions();
     recomputeAgeCategories();
-    // 14.
+    // Each apparatus that has athletes sends its list to its judges.
     QSet<EventType> events;
     for (const Athlete& athlete : athletes_)
         for (EventType e : athlete.events)
@@ -122,7 +122,7 @@ void HostController::loadDocument(const MeetDocument& document)
         logLine(QStringLiteral("✅ Triggering syncAthletes after data ready for ") + rawValue(e));
         syncAthletes(e);
     }
-    // 15, 16.
+    // From here on judges are kept in sync; each one is resynced now.
     logItems(QStringLiteral("📂 Project loaded:"), document.name, QStringLiteral("👥 Athletes:"),
              QString::number(athletes_.size()));
     isReadyToSync_ = true;
@@ -149,17 +149,17 @@ std::optional<HostController::AthleteError> HostController::saveAthlete(const At
     Athlete athlete = edited;
     if (athlete.federationID)
         athlete.federationID = normalizedFederationID(*athlete.federationID);
-    // 1.
+    // A bib belongs to one athlete only.
     if (athlete.bibNumber && !isBibFree(*athlete.bibNumber, athlete.id))
         return AthleteError{AthleteError::duplicateBib,
                             QStringLiteral("This bib number is already assigned to another athlete.")};
-    // 2.
+    // Under a federation, so does a membership id.
     if (meet_.federation && athlete.federationID && !athlete.federationID->isEmpty()
         && !isFederationIDFree(*athlete.federationID, athlete.id))
         return AthleteError{AthleteError::duplicateFederationID,
                             rawValue(*meet_.federation) + QStringLiteral(" ID ") + *athlete.federationID
                                 + QStringLiteral(" is already assigned to another athlete.")};
-    // 3.
+    // Only an athlete of the roster is saved; another is ignored.
     const auto it = std::find_if(athletes_.begin(), athletes_.end(), [&](const Athlete& a) { return a.id == athlete.id; });
     if (it == athletes_.end())
         return std::nullopt;

@@ -19,10 +19,10 @@ const QString kMeetWasLiveKey = QStringLiteral("meetWasLiveOnLastLaunch");
 
 void HostController::startMeet()
 {
-    // 1, 2. Judges are resynced even when the start is refused below.
+    // Judges are resynced even when the start is refused below.
     isReadyToSync_ = true;
     resyncAllJudges();
-    // 3.
+    // Under a federation every athlete needs a membership id to start.
     if (meet_.federation) {
         const bool missing = std::any_of(athletes_.cbegin(), athletes_.cend(), [](const Athlete& athlete) {
             return !athlete.federationID || athlete.federationID->trimmed().isEmpty();
@@ -33,16 +33,17 @@ void HostController::startMeet()
             return;
         }
     }
-    // 4 to 6.
+    // The heartbeat runs and a restore may be offered again; only a meet in
+    // setup goes live.
     startHeartbeat();
     setRestoreBlockedForThisLaunch(false);
     if (meet_.phase != MeetPhase::setup)
         return;
-    // 7, 8.
+    // The meet goes live with fresh released queues.
     meet_.phase = MeetPhase::live;
     Q_EMIT meetChanged();
     releasedQueues_.clear();
-    // 9. Every working group goes on its event; a group without one takes the host's.
+    // Every working group goes on its event; a group without one takes the host's.
     const QList<PersistentGroup> groups = persistentGroups_;
     for (const PersistentGroup& group : groups) {
         if (group.currentEvent == EventType::unassigned) {
@@ -59,13 +60,13 @@ void HostController::startMeet()
                 appendReleasedQueue(group.id, group.currentEvent);
         }
     }
-    // 10, 11. The board goes live where it stood.
+    // The board goes live where it stood.
     BroadcastState board = broadcastState_.value_or(BroadcastState{});
     board.meetName = meet_.name;
     board.phase = MeetPhase::live;
     setBroadcastState(board);
     sendToAllConnected(broadcastMessage(meet_.id, board));
-    // 12 to 14.
+    // The start is saved and remembered for the next launch.
     scheduleAutosave(QStringLiteral("updateSession"));
     Settings::setValue(kMeetWasLiveKey, true);
     logLine(QStringLiteral("🟢 MEET STARTED — groups activated"));
@@ -75,19 +76,19 @@ void HostController::endMeet()
 {
     if (meet_.phase != MeetPhase::live)
         return;
-    // 1, 2.
+    // Judges go back to the lobby and count as offline.
     sendToAllConnected(NetworkMessage{message::JudgeResetToLobby{meet_.id}});
     for (ConnectedJudge& judge : connectedJudges_) {
         judge.isOnline = false;
         judge.peerID.reset();
     }
     Q_EMIT connectedJudgesChanged();
-    // 3, 4.
+    // The meet is completed and no longer the active one.
     setRestoreBlockedForThisLaunch(false);
     activeMeetID_.reset();
     meet_.phase = MeetPhase::completed;
     Q_EMIT meetChanged();
-    // 5, 6.
+    // The host and the board show the completed meet on its last event.
     const std::optional<EventType> event = currentState_.currentEvent;
     CurrentState current;
     current.currentEvent = event;
@@ -98,7 +99,7 @@ void HostController::endMeet()
     board.currentEvent = event;
     board.phase = MeetPhase::completed;
     setBroadcastState(board);
-    // 7.
+    // Live and recovery state is cleared.
     setWaitingForJudges(std::nullopt);
     setLastScoredApparatus(std::nullopt);
     setActiveSessionID(std::nullopt);
@@ -106,7 +107,8 @@ void HostController::endMeet()
     meetResumedAfterCrash_ = false;
     judgeSync_.clear();
     scoreBook_.clearHeld();
-    // 8 to 11.
+    // The judges see the board; the next launch does not take the meet for a
+    // live one, and its snapshot goes.
     sendToAllConnected(broadcastMessage(meet_.id, board));
     Settings::setValue(kMeetWasLiveKey, false);
     MeetSnapshotManager().clear();
@@ -115,14 +117,14 @@ void HostController::endMeet()
 
 void HostController::resetForNewMeet(const QString& meetName, GymnasticsProgram program)
 {
-    // 1, 2.
+    // Never while a restore is under way.
     if (isRestoringMeet_) {
         logLine(QStringLiteral("🛡️ Blocked resetForNewMeet during restore"));
         return;
     }
     logItems(QStringLiteral("🧪 RESET HOST ID:"),
              QStringLiteral("0x") + QString::number(reinterpret_cast<quintptr>(this), 16));
-    // 3 to 5.
+    // A fresh draft meet with the program's default events.
     setIsDemoMode(false);
     setActiveDocumentID(std::nullopt);
     Meet meet;
@@ -135,7 +137,7 @@ void HostController::resetForNewMeet(const QString& meetName, GymnasticsProgram 
     meet.events = defaultEvents(program);
     setMeet(meet);
     activeMeetID_ = meet.id;
-    // 6. Nothing of the old meet stays, its payments and demo results included.
+    // Nothing of the old meet stays, its payments and demo results included.
     setAthletes({});
     setSessions({});
     setPersistentGroups({});
@@ -150,9 +152,9 @@ void HostController::resetForNewMeet(const QString& meetName, GymnasticsProgram 
     setLastScoredApparatus(std::nullopt);
     currentIndex_ = 0;
     setCurrentEventIndex(0);
-    // 7.
+    // The old meet's snapshot goes.
     MeetSnapshotManager().clear();
-    // 8 to 10.
+    // The host stands on the first event, and the judges learn of the new meet.
     const std::optional<EventType> event =
         meet.events.isEmpty() ? std::nullopt : std::optional<EventType>(meet.events.first());
     CurrentState current;

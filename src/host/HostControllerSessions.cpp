@@ -46,30 +46,31 @@ EventType HostController::hostEventForWorkingGroups() const
 
 void HostController::activateSession(const QUuid& sessionID)
 {
-    // 1.
+    // An unknown session changes nothing.
     const auto found = std::find_if(sessions_.cbegin(), sessions_.cend(),
                                     [&](const MeetSession& s) { return s.id == sessionID; });
     if (found == sessions_.cend())
         return;
     const QList<PersistentGroup> storedGroups = found->groups;
-    // 2 to 5.
+    // It becomes the one active session, its stored groups the working groups,
+    // with the released queues started afresh.
     releasedQueues_.clear();
     corvexa::activateSession(sessions_, sessionID);
     Q_EMIT sessionsChanged();
     setPersistentGroups(storedGroups);
     setActiveSessionID(sessionID);
-    // 6, 7. The session's athletes stand on their groups' events, released to the judges.
+    // The session's athletes stand on their groups' events, released to the judges.
     rebuildAthleteEventsFromGroups();
     const QList<PersistentGroup> groups = persistentGroups_;
     for (const PersistentGroup& group : groups)
         if (isApparatusEvent(group.currentEvent))
             appendReleasedQueue(group.id, group.currentEvent);
-    // 8. Every online judge gets the whole unscratched roster.
+    // Every online judge gets the whole unscratched roster.
     const NetworkMessage roster = allAthletesListMessage(meet_.id, unscratchedAthletes());
     for (const ConnectedJudge& judge : connectedJudges_)
         if (judge.isOnline && judge.peerID)
             sendTo(roster, *judge.peerID);
-    // 9 to 12. The host's position follows the session's groups.
+    // The host's position follows the session's groups.
     const EventType event = hostEventForWorkingGroups();
     CurrentState current;
     current.currentEvent = event;
@@ -81,7 +82,7 @@ void HostController::activateSession(const QUuid& sessionID)
     board.phase = meet_.phase;
     setBroadcastState(board);
     sendToAllConnected(broadcastMessage(meet_.id, board));
-    // 13 to 15.
+    // The judges enter meet mode and the change is saved.
     sendMeetMode(true);
     scheduleAutosave(QStringLiteral("updateSession"));
     logItems(QStringLiteral("🎯 Session activated -> Host event aligned to:"), rawValue(event));
@@ -96,7 +97,7 @@ void HostController::deleteSession(const QUuid& sessionID)
     const MeetSession session = *found;
     if (session.status == SessionStatus::active) {
         const QSet<QUuid> members(session.athleteIDs.cbegin(), session.athleteIDs.cend());
-        // 2.1, 2.2. The session's athletes leave their events; its scores and results go.
+        // The session's athletes leave their events; its scores and results go.
         for (Athlete& athlete : athletes_)
             if (members.contains(athlete.id))
                 athlete.events.clear();
@@ -106,7 +107,7 @@ void HostController::deleteSession(const QUuid& sessionID)
         finalResults_.removeIf([&](const FinalResult& result) { return result.sessionID == sessionID; });
         Q_EMIT finalResultsChanged();
         releasedQueues_.clear();
-        // 2.4. Judges with an event are shown empty lists and a waiting board.
+        // Judges with an event are shown empty lists and a waiting board.
         for (const ConnectedJudge& judge : connectedJudges_) {
             if (!judge.isOnline || !judge.peerID || judge.assignedEvents.isEmpty())
                 continue;
@@ -119,7 +120,7 @@ void HostController::deleteSession(const QUuid& sessionID)
             sendTo(eventAthletesListMessage(meet_.id, event, {}), *judge.peerID);
             sendTo(broadcastMessage(meet_.id, waiting), *judge.peerID);
         }
-        // 2.5 to 2.9. The host waits for another session.
+        // The host waits for another session.
         setWaitingForJudges(QStringLiteral("Waiting for redeploy"));
         setActiveSessionID(std::nullopt);
         setLastScoredApparatus(std::nullopt);
@@ -135,7 +136,7 @@ void HostController::deleteSession(const QUuid& sessionID)
         sendMeetMode(false);
         sendToAllConnected(broadcastMessage(meet_.id, board));
     }
-    // 3.
+    // The session leaves the list, active or not.
     sessions_.removeIf([&](const MeetSession& s) { return s.id == sessionID; });
     Q_EMIT sessionsChanged();
 }

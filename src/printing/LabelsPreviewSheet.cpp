@@ -104,8 +104,8 @@ LabelsPreviewSheet::LabelsPreviewSheet(PrintPreviewState& previewState, Dialogs&
     scroll_ = new QScrollArea;
     scroll_->setObjectName(QStringLiteral("preview-scroll"));
     scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     scroll_->setWidgetResizable(true);
     QPalette white = scroll_->palette();

@@ -39,10 +39,17 @@ AwardsResultsView::AwardsResultsView(AppContext& context, const AwardsMode& mode
     connect(print_, &QPushButton::clicked, this, [this] { printAwards(); });
     printPreview_ = new QPushButton(localizedText(QStringLiteral("Print Preview")));
     printPreview_->setObjectName(QStringLiteral("awards-print-preview-button"));
+    printPreview_->setFont(print_->font());
+    printPreview_->setStyleSheet(QStringLiteral(
+        "QPushButton { background: white; color: #0a64d6; border: 1px solid rgba(10, 100, 214, 110);"
+        " border-radius: 6px; padding: 4px 14px; }"
+        "QPushButton:pressed { background: rgba(10, 100, 214, 30); }"
+        "QPushButton:disabled { color: rgba(0, 0, 0, 90); border-color: rgba(0, 0, 0, 40); }"));
     connect(printPreview_, &QPushButton::clicked, this, [this] { openPrintPreview(); });
     header->addWidget(title_, 1);
     header->addSpacing(10);
     header->addWidget(printPreview_);
+    header->addSpacing(8);
     header->addWidget(print_);
     root->addLayout(header);
     root->addWidget(divider());

@@ -74,7 +74,7 @@ AgeDivisionsSetupView::AgeDivisionsSetupView(AppContext& context, QWidget* paren
     setObjectName(QStringLiteral("age-divisions-setup"));
     setMinimumSize(720, 420);
 
-    // 1. Mode bar.
+    // Mode bar.
     templatesMode_->setObjectName(QStringLiteral("divisions-templates-mode"));
     setLocalizedLabel(templatesMode_, QStringLiteral("Templates"), QStringLiteral("square.grid.2x2"));
     manualModeButton_->setObjectName(QStringLiteral("divisions-manual-mode"));
@@ -88,7 +88,7 @@ AgeDivisionsSetupView::AgeDivisionsSetupView(AppContext& context, QWidget* paren
     modeBar->addWidget(manualModeButton_);
     modeBar->addStretch(1);
 
-    // 3. Templates.
+    // Templates.
     templates_->setObjectName(QStringLiteral("divisions-templates"));
     const QList<AgeDivisionTemplate> all = allAgeDivisionTemplates();
     auto* templateColumn = new QVBoxLayout(templates_);
@@ -97,7 +97,7 @@ AgeDivisionsSetupView::AgeDivisionsSetupView(AppContext& context, QWidget* paren
     templateColumn->addWidget(divider());
     templateColumn->addWidget(makeTemplateGroup(QStringLiteral("Development Program (USAG)"), all.mid(5)));
 
-    // 4. Manual form.
+    // Manual form.
     manual_->setObjectName(QStringLiteral("divisions-manual"));
     auto* add = new QPushButton;
     add->setObjectName(QStringLiteral("division-add"));
@@ -119,7 +119,7 @@ AgeDivisionsSetupView::AgeDivisionsSetupView(AppContext& context, QWidget* paren
     manualColumn->addWidget(headline(localizedText(QStringLiteral("Add Age Division Manually"))));
     manualColumn->addLayout(manualRow);
 
-    // 6, 7. The toggle and the list.
+    // The toggle and the list.
     showInactiveToggle_->setObjectName(QStringLiteral("divisions-show-inactive"));
     connect(showInactiveToggle_, &QCheckBox::toggled, this, &AgeDivisionsSetupView::setShowInactive);
     auto* list = new QWidget;

@@ -28,7 +28,7 @@ QScrollArea* scrolling(QWidget* content)
     scroll->setWidget(content);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return scroll;
 }
@@ -204,12 +204,12 @@ void AthleteEditorPanel::showEvent(QShowEvent* event)
 
 void AthleteEditorPanel::save()
 {
-    // 1. The birth date and the age, when the text reads as a date.
+    // The birth date and the age, when the text reads as a date.
     if (const std::optional<QDate> day = readBirthDate(birthDateText())) {
         athlete_.birthDate = startOfDay(*day);
         athlete_.age = wholeYearsBetween(*day, Clock::now().toLocalTime().date());
     }
-    // 2-4. The form is written only once the host has taken the athlete: the
+    // The form is written only once the host has taken the athlete: the
     // opener may close (and delete) this panel while it stores, so take what
     // the write needs now.
     HostController& host = host_;

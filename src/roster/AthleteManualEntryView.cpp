@@ -138,30 +138,30 @@ void AthleteManualEntryView::setExternalErrorMessage(const std::optional<QString
 
 void AthleteManualEntryView::submit()
 {
-    // 1. Required fields, as typed.
+    // Required fields, as typed.
     for (const QLineEdit* field : {firstName_, lastName_, club_, level_, birthDateText_, bibNumber_}) {
         if (field->text().isEmpty()) {
             setExternalErrorMessage(localizedText(QStringLiteral("manual_entry_required_fields")));
             return;
         }
     }
-    // 2. The bib as a whole number.
+    // The bib as a whole number.
     const std::optional<int> bib = readRecordNumber(bibNumber_->text());
     if (!bib) {
         setExternalErrorMessage(localizedText(QStringLiteral("manual_entry_bib_invalid")));
         return;
     }
-    // 3. The bib free.
+    // The bib free.
     if (!isBibAvailable_(*bib)) {
         setExternalErrorMessage(
             localizedText(QStringLiteral("manual_entry_bib_taken")).replace(QStringLiteral("%lld"), QString::number(*bib)));
         return;
     }
-    // 4.
+    // Every check passed: the error line clears.
     setExternalErrorMessage(std::nullopt);
-    // 5. Birth date and age; an unreadable date is no failure.
+    // Birth date and age; an unreadable date is no failure.
     birthDate_ = readBirthDate(birthDateText_->text());
-    // 6.
+    // The new athlete, as typed.
     Athlete athlete;
     athlete.id = QUuid::createUuid();
     athlete.firstName = firstName_->text();
@@ -173,7 +173,7 @@ void AthleteManualEntryView::submit()
         athlete.age = wholeYearsBetween(*birthDate_, Clock::now().toLocalTime().date());
     }
     athlete.bibNumber = *bib;
-    // 7, 8. The membership ID: checked and stored without the white space
+    // The membership ID: checked and stored without the white space
     // around it, letter case ignored by the check.
     if (const std::optional<FederationType> federation = host_.meet().federation) {
         const QString code = rawValue(*federation);
@@ -189,12 +189,12 @@ void AthleteManualEntryView::submit()
         athlete.federationType = *federation;
         athlete.federationID = membershipID;
     }
-    // 9. Optional texts, as typed.
+    // Optional texts, as typed.
     athlete.group = optionalText(group_->text());
     athlete.heat = optionalText(heat_->text());
     athlete.ageCategory = optionalText(ageCategory_->text());
     athlete.notes = optionalText(notes_->text());
-    // 10.
+    // The host takes the athlete; the form starts empty again.
     onAdd_(athlete);
     clearForm();
 }

@@ -61,7 +61,7 @@ GymnastsSetupContainerView::GymnastsSetupContainerView(AppContext& context, Edit
     scroll->setObjectName(QStringLiteral("gymnasts-events-scroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* zones = new QWidget;
     zones->setAutoFillBackground(false);

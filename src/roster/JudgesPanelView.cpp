@@ -150,7 +150,7 @@ void JudgesPanelView::addJudge()
     if (name_->text().isEmpty())
         return;
     Meet meet = host_.meet();
-    // 1. One head judge per event.
+    // One head judge per event.
     if (headJudge_->isChecked()) {
         const bool taken = std::any_of(meet.judges.cbegin(), meet.judges.cend(), [this](const Judge& judge) {
             return judge.apparatus == selectedEvent_ && judge.isHeadJudge;
@@ -168,7 +168,7 @@ void JudgesPanelView::addJudge()
             return;
         }
     }
-    // 2, 3.
+    // The judge joins the meet on the chosen event and slot.
     Judge judge;
     judge.id = QUuid::createUuid();
     judge.name = name_->text();
@@ -180,7 +180,7 @@ void JudgesPanelView::addJudge()
     judge.isActive = true;
     meet.judges.push_back(judge);
     host_.setMeet(meet);
-    // 4. The event and slot stay.
+    // The event and slot stay.
     name_->clear();
     federationID_->clear();
     certification_->clear();

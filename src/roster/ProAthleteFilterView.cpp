@@ -145,7 +145,7 @@ ProAthleteFilterView::ProAthleteFilterView(AppContext& context, QWidget* parent)
     list_->setUniformItemSizes(true);
     list_->setMouseTracking(true);
     list_->setFrameShape(QFrame::NoFrame);
-    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) {
         toggleAthlete(index.data(ProAthleteListModel::IdRole).toUuid());
     });

@@ -3,18 +3,24 @@
 //   corvexa_snap <window-id> <file.png> [--size 1200x820] [--background violet]
 //                [--focus setup|meet] [--notice "text"] [--scratch] [--phase live]
 //                [--demo] [--broadcast] [--help-step assignSession]
-//                [--sheet settings|projects|preview] [--projects 3]
+//                [--sheet settings|projects|preview|awards|results|sessions|editor]
+//                [--tab team] [--unfold vault] [--events] [--projects 3]
 //                [--alert] [--resume-offer] [--csv roster.csv]
+//                [--report <kind>] [--audience coaches|judges]
+//                [--sheet session-reports|session-detail|award-pages]
+//
+// --sheet grabs that sheet of the main window instead of the window (editor:
+// the athlete editor of the first athlete); --tab team shows the awards'
+// team tab, --unfold <event> unfolds an event of the official results;
+// --events shows the gymnasts area's "Assign to Events" column.
+// --alert grabs the first alert or question the application shows (the
+// resume offer with --resume-offer, the import notice after --csv ...).
 //
 // The printing windows: --report <kind> gives "print-preview" a job of every
 // athlete and "reports-center" a chosen kind and three selected athletes;
 // --audience coaches|judges sets the sign-in audience; --sheet
-// session-reports, session-detail or awards grabs that printing sheet over
-// the window.
-//
-// --sheet grabs that sheet of the main window instead of the window;
-// --alert grabs the first alert or question the application shows (the
-// resume offer with --resume-offer, the import notice after --csv ...).
+// session-reports, session-detail or award-pages grabs that printing sheet
+// over the window.
 //
 // It runs offscreen in a temporary home folder (nothing of the user's is read
 // or written), builds the application's context, opens the window and saves
@@ -39,6 +45,10 @@
 #include "printing/ReportsCenterView.h"
 #include "printing/awards/AwardsPrintPreviewSheet.h"
 #include "printing/sessions/SessionReportsView.h"
+#include "results/AwardsCenterView.h"
+#include "results/MeetResultsView.h"
+#include "sessions/SessionConfirmationView.h"
+#include "sessions/SessionsListView.h"
 #include "model/MeetDocumentStore.h"
 #include "model/MeetSnapshotManager.h"
 #include "ui/Dialogs.h"
@@ -131,8 +141,16 @@ int main(int argc, char** argv)
     const QCommandLineOption broadcast(QStringLiteral("broadcast"), QStringLiteral("Turn the public display on."));
     const QCommandLineOption helpStep(QStringLiteral("help-step"), QStringLiteral("Show the help tour at a step."),
                                       QStringLiteral("step"));
-    const QCommandLineOption sheet(QStringLiteral("sheet"), QStringLiteral("Grab a sheet: settings, projects or preview."),
-                                   QStringLiteral("sheet"));
+    const QCommandLineOption sheet(
+        QStringLiteral("sheet"),
+        QStringLiteral("Grab a sheet: settings, projects, preview, awards, results, sessions, editor; "
+                       "session-reports, session-detail, award-pages."),
+        QStringLiteral("sheet"));
+    const QCommandLineOption tab(QStringLiteral("tab"), QStringLiteral("Awards tab: individual or team."),
+                                 QStringLiteral("tab"));
+    const QCommandLineOption unfold(QStringLiteral("unfold"), QStringLiteral("Official results: the event to unfold."),
+                                    QStringLiteral("event"));
+    const QCommandLineOption events(QStringLiteral("events"), QStringLiteral("Show the Assign to Events column."));
     const QCommandLineOption projects(QStringLiteral("projects"), QStringLiteral("Saved sample projects."),
                                       QStringLiteral("count"));
     const QCommandLineOption alert(QStringLiteral("alert"), QStringLiteral("Grab the first alert shown."));
@@ -146,7 +164,7 @@ int main(int argc, char** argv)
     const QCommandLineOption audience(QStringLiteral("audience"), QStringLiteral("Sign-in audience."),
                                       QStringLiteral("audience"));
     parser.addOptions({size, style, focus, notice, scratch, phase, demo, broadcast, helpStep, sheet, projects, alert,
-                       resumeOffer, csv, report, audience});
+                       resumeOffer, csv, report, audience, tab, unfold, events});
     parser.addHelpOption();
     parser.process(app);
     const QStringList args = parser.positionalArguments();
@@ -251,7 +269,7 @@ int main(int argc, char** argv)
         if (sheetName == QStringLiteral("session-detail") && !reports->rows().isEmpty())
             reports->showDetail(reports->rows().first().id);
         printingSheet = reports;
-    } else if (sheetName == QStringLiteral("awards")) {
+    } else if (sheetName == QStringLiteral("award-pages")) {
         auto* awards = new corvexa::AwardsPrintPreviewSheet(
             QStringLiteral("Vault Awards"), ctx.host.demoResults(corvexa::EventType::vault), ctx.dialogs, window);
         awards->show();
@@ -267,8 +285,18 @@ int main(int argc, char** argv)
         main->dashboard()->setShowSettings(true);
     if (main && parser.value(sheet) == QStringLiteral("projects"))
         ctx.panels.setShowProjectPicker(true);
-    if (main && parser.value(sheet) == QStringLiteral("preview"))
-        main->dashboard()->showSheet(corvexa::DashboardSheetKind::publicPreview);
+    if (parser.isSet(events))
+        ctx.panels.setShowGymnastEvents(true);
+    static const QHash<QString, corvexa::DashboardSheetKind> itemSheets{
+        {QStringLiteral("preview"), corvexa::DashboardSheetKind::publicPreview},
+        {QStringLiteral("awards"), corvexa::DashboardSheetKind::awards},
+        {QStringLiteral("results"), corvexa::DashboardSheetKind::results},
+        {QStringLiteral("sessions"), corvexa::DashboardSheetKind::sessionFlow},
+    };
+    if (main && itemSheets.contains(sheetName))
+        main->dashboard()->showSheet(itemSheets.value(sheetName));
+    if (main && sheetName == QStringLiteral("editor") && !ctx.host.athletes().isEmpty())
+        main->dashboard()->setEditingAthlete(ctx.host.athletes().first());
     if (main && parser.isSet(csv))
         QTimer::singleShot(100, main, [main, file = parser.value(csv)] { main->dashboard()->importAthletesCSV(file); });
     settle(600);
@@ -285,8 +313,29 @@ int main(int argc, char** argv)
         target = main->dashboard()->settingsSheetWindow();
     if (main && parser.value(sheet) == QStringLiteral("projects"))
         target = main->dashboard()->projectPickerWindow();
-    if (main && parser.value(sheet) == QStringLiteral("preview"))
+    if (main && (sheetName == QStringLiteral("preview") || sheetName == QStringLiteral("awards")
+                 || sheetName == QStringLiteral("results")))
         target = main->dashboard()->itemSheetWindow();
+    if (main && sheetName == QStringLiteral("sessions")) {
+        auto* list = main->findChild<corvexa::SessionsListView*>();
+        target = list ? list->window() : nullptr;
+    }
+    if (main && sheetName == QStringLiteral("editor"))
+        target = main->dashboard()->editorSheetWindow();
+    if (target && target != window) {
+        if (auto* center = target->findChild<corvexa::AwardsCenterView*>(); center && parser.value(tab) == QStringLiteral("team"))
+            center->setSelectedTab(corvexa::AwardsCenterTab::team);
+        if (auto* results = target->findChild<corvexa::MeetResultsView*>(); results && parser.isSet(unfold)) {
+            if (const auto event = corvexa::fromRaw<corvexa::EventType>(parser.value(unfold)))
+                results->toggleEvent(*event);
+        }
+        if (parser.isSet(size) && !printingSheet) {
+            const QStringList parts = parser.value(size).split(u'x');
+            if (parts.size() == 2)
+                target->resize(parts.at(0).toInt(), parts.at(1).toInt());
+        }
+        settle(300);
+    }
     if (!target) {
         std::fprintf(stderr, "no such sheet\n");
         return 1;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QToolButton>
 
 #include "AppTestSupport.h"
+#include "app/WindowFrame.h"
 #include "host/HostController.h"
 #include "roster/AthleteEditorPanel.h"
 #include "roster/AthleteListContainer.h"
@@ -172,4 +174,37 @@ TEST_F(DashboardContentsTest, EditFromTheListOpensTheEditorSheetAndSaveStoresThe
     QTest::mouseClick(second->findChild<QPushButton*>(QStringLiteral("editor-cancel")), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return !second->isVisible(); }));
     EXPECT_EQ(host().athletes().first().club, QStringLiteral("South Club"));
+}
+
+TEST_F(DashboardContentsTest, PanelButtonsOpenTheRegisteredWindowsWithTheirViews)
+{
+    Meet meet = host().meet();
+    meet.federation = FederationType::usag; // the Judges and Coaches buttons show with a federation
+    host().setMeet(meet);
+    struct Case {
+        const char* button;
+        const char* window;
+        const char* view;
+    };
+    const Case cases[] = {
+        {"athlete-filter-button", "pro-filters", "corvexa::ProAthleteFilterView"},
+        {"open-judges", "judges-panel", "corvexa::JudgesPanelView"},
+        {"open-coaches", "coaches-panel", "corvexa::CoachesPanelView"},
+        {"labels-button", "reports-center", "corvexa::ReportsCenterView"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        auto* button = dashboard()->findChild<QAbstractButton*>(QString::fromLatin1(c.button));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return button->isVisible(); }));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QWidget* window = ctx().windows.find(QString::fromLatin1(c.window));
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isVisible());
+        auto* frame = qobject_cast<WindowFrame*>(window);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_NE(frame->content(), nullptr);
+        EXPECT_STREQ(frame->content()->metaObject()->className(), c.view);
+        ctx().windows.close(QString::fromLatin1(c.window));
+    }
 }

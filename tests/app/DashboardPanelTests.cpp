@@ -20,6 +20,7 @@
 #include "link/LinkNotifications.h"
 #include "model/BroadcastBanner.h"
 #include "model/NotificationCenter.h"
+#include "ui/FadeReveal.h"
 #include "ui/WindowRegistry.h"
 
 using namespace corvexa;
@@ -186,6 +187,7 @@ protected:
     {
         GuiTest::SetUp();
         view_ = std::make_unique<MeetControlView>(ctx());
+        view_->setAnimated(false); // the fade test turns it on
         view_->resize(900, 200);
         view_->show();
     }
@@ -235,6 +237,47 @@ TEST_F(MeetControlTest, TheSwitchShowsTheControlsAndAsksOnlyWhileLive)
         EXPECT_FALSE(host().isBroadcastingResults());
     }
     EXPECT_EQ(dialogs().requestsOf(ScriptedDialogs::Kind::ask).size(), 2);
+}
+
+TEST_F(MeetControlTest, TheControlsFadeInAndOutWithTheSwitch)
+{
+    auto* row = view_->findChild<QLineEdit*>(QStringLiteral("banner-text"))->parentWidget();
+    FadeReveal* banner = view_->bannerReveal();
+    FadeReveal* countdown = view_->countdownReveal();
+    auto opacity = [](FadeReveal* reveal) { return reveal->opacityEffect()->opacity(); };
+    view_->setAnimated(true);
+
+    // On: on screen at once, fading in from transparent.
+    host().setIsBroadcastingResults(true);
+    EXPECT_TRUE(row->isVisible());
+    EXPECT_TRUE(banner->isAnimating());
+    EXPECT_LT(opacity(banner), 1.0);
+    ASSERT_TRUE(waitUntil([&] { return !banner->isAnimating() && !countdown->isAnimating(); }));
+    EXPECT_EQ(opacity(banner), 1.0);
+    EXPECT_EQ(opacity(countdown), 1.0);
+    EXPECT_EQ(row->maximumHeight(), QWIDGETSIZE_MAX);
+
+    // Off: stays on screen while it fades, then goes.
+    host().setIsBroadcastingResults(false);
+    EXPECT_TRUE(row->isVisible());
+    EXPECT_TRUE(banner->isAnimating());
+    ASSERT_TRUE(waitUntil([&] { return !row->isVisible() && !countdown->isAnimating(); }));
+    EXPECT_FALSE(view_->findChild<QToolButton*>(QStringLiteral("start-countdown"))->isVisible());
+
+    // Turned back midway: it ends where the switch stands.
+    host().setIsBroadcastingResults(true);
+    host().setIsBroadcastingResults(false);
+    ASSERT_TRUE(waitUntil([&] { return !banner->isAnimating(); }));
+    EXPECT_FALSE(row->isVisible());
+
+    // Without animation every change is immediate.
+    view_->setAnimated(false);
+    host().setIsBroadcastingResults(true);
+    EXPECT_FALSE(banner->isAnimating());
+    EXPECT_TRUE(row->isVisible());
+    EXPECT_EQ(opacity(banner), 1.0);
+    host().setIsBroadcastingResults(false);
+    EXPECT_FALSE(row->isVisible());
 }
 
 TEST_F(MeetControlTest, CountdownPostsSecondsAndTitle)

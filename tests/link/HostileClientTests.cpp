@@ -24,6 +24,10 @@ const QUuid meetID = QUuid::fromString(QStringLiteral("11111111-2222-3333-4444-5
 // Long enough for a loaded machine and a sanitizer build, far below the ten
 // seconds that a full pending queue used to cost.
 constexpr int kPairWithinMs = 2000;
+// Reading a packet of 100,000 distinct keys (1.6 MB) in linear time takes
+// milliseconds in a release build and up to a few seconds in a sanitizer build
+// on a loaded machine; comparing every key with every other took a minute.
+constexpr int kLargeObjectWithinMs = 15000;
 
 // A judge end joins; true once the host counts it as connected.
 bool pairs(HostMCManager& host, std::unique_ptr<JudgeMCManager>& judge, const QString& deviceID)
@@ -164,6 +168,6 @@ TEST(HostileClients, AnObjectOfManyKeysDoesNotStallTheHost)
         packet += ",\"k" + QByteArray::number(i) + "\":" + QByteArray::number(i);
     packet += '}';
     paired.sendPacket(packet);
-    ASSERT_TRUE(waitUntil([&] { return recorder.messagesFrom(u"JUDGE-G7"_s).size() == 1; }, kPairWithinMs));
+    ASSERT_TRUE(waitUntil([&] { return recorder.messagesFrom(u"JUDGE-G7"_s).size() == 1; }, kLargeObjectWithinMs));
     EXPECT_TRUE(isHeard(recorder, *judge, u"F6"_s));
 }

@@ -120,7 +120,9 @@ TEST_F(JudgeDevicesPanelTest, BatteryLooksByLevelAndState)
     devices({judge});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
-        host().setJudgeBatteries({{QStringLiteral("K1"), JudgeBatteryStatus{c.level, c.state, 0}}});
+        // As the device's own report reaches the host.
+        host().handleMessage(NetworkMessage{message::JudgeBattery{host().meet().id, QStringLiteral("K1"), c.level, c.state}},
+                             Peer::make(QStringLiteral("JUDGE-K1-Tablet")));
         settle();
         JudgeDeviceCard* shown = card(judge.id);
         ASSERT_NE(shown, nullptr);

@@ -73,7 +73,7 @@ AwardsPrintPreviewSheet::AwardsPrintPreviewSheet(QString title, AwardDivisions d
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setWidget(backdrop);
     column->addWidget(scroll, 1);
     resize(760, 900);

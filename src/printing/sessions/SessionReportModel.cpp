@@ -154,7 +154,7 @@ SessionReportRow SessionReportsView::makeRow(const MeetSession& session, const Q
     row.name = session.name;
     row.startTime = session.startTime;
 
-    // 1-2. The session's athletes, each once, by bib then name.
+    // The session's athletes, each once, by bib then name.
     QList<Athlete> members;
     for (const Athlete& a : athletes)
         if (containsId(session.athleteIDs, a.id))
@@ -162,7 +162,7 @@ SessionReportRow SessionReportsView::makeRow(const MeetSession& session, const Q
     row.athletes = sortedByBib(std::move(members));
     row.totalAthletes = int(row.athletes.size());
 
-    // 3-5. Ids counted per group: every entry that is also the session's.
+    // Ids counted per group: every entry that is also the session's.
     QList<int> sessionCounts;
     std::map<int, int> eventTotals; // by event order
     for (const PersistentGroup& group : session.groups) {
@@ -179,7 +179,7 @@ SessionReportRow SessionReportsView::makeRow(const MeetSession& session, const Q
     for (const auto& [order, total] : eventTotals)
         row.eventBreakdown.push_back({QUuid::createUuid(), allEventTypes().at(order), total});
 
-    // 6. Each group's athletes among the sorted session athletes.
+    // Each group's athletes among the sorted session athletes.
     QList<QList<Athlete>> groupAthletes;
     for (const PersistentGroup& group : session.groups) {
         QList<Athlete> inGroup;
@@ -189,7 +189,7 @@ SessionReportRow SessionReportsView::makeRow(const MeetSession& session, const Q
         groupAthletes.push_back(inGroup);
     }
 
-    // 7. Start assignments, one per group level, in the order first met.
+    // Start assignments, one per group level, in the order first met.
     struct Started {
         QString level;
         EventType event;
@@ -240,7 +240,7 @@ SessionReportRow SessionReportsView::makeRow(const MeetSession& session, const Q
                          return compareReportText(a.level, b.level) < 0;
                      });
 
-    // 8. Coach start lines: athletes per club, level and start event.
+    // Coach start lines: athletes per club, level and start event.
     for (qsizetype g = 0; g < session.groups.size(); ++g) {
         const EventType event = session.groups.at(g).currentEvent;
         for (const Athlete& a : groupAthletes.at(g)) {
