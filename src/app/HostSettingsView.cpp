@@ -48,7 +48,8 @@ QWidget* segmented(QButtonGroup* group, const QStringList& labels, const QString
         layout->addWidget(button);
     }
     group->setExclusive(true);
-    row->setFixedWidth(width);
+    if (width > 0)
+        row->setFixedWidth(width);
     return row;
 }
 
@@ -117,13 +118,17 @@ HostSettingsView::HostSettingsView(AppContext& context, QWidget* parent)
     QStringList styleLabels;
     for (const auto& [label, style] : styleOptions())
         styleLabels.push_back(localizedText(label));
+    // The label over the five segments, so every segment has room for its title.
     auto* appearance = new QWidget;
-    auto* appearanceRow = new QHBoxLayout(appearance);
+    auto* appearanceRow = new QVBoxLayout(appearance);
     appearanceRow->setContentsMargins(0, 6, 0, 6);
+    appearanceRow->setSpacing(6);
     auto* styleLabel = new QLabel(localizedText(QStringLiteral("Background style")));
-    styleLabel->setWordWrap(true);
-    appearanceRow->addWidget(styleLabel, 1);
-    appearanceRow->addWidget(segmented(styles_, styleLabels, QStringLiteral("style-"), 280));
+    appearanceRow->addWidget(styleLabel);
+    QWidget* stylePicker = segmented(styles_, styleLabels, QStringLiteral("style-"), 0);
+    stylePicker->setMinimumWidth(0);
+    stylePicker->setMaximumWidth(QWIDGETSIZE_MAX);
+    appearanceRow->addWidget(stylePicker);
     column->addWidget(makeGroup(localizedText(QStringLiteral("Appearance")), appearance));
     connect(styles_, &QButtonGroup::idClicked, this, [this](int id) {
         const BackgroundStyle style = styleOptions().at(id).second;

@@ -43,6 +43,7 @@ ProjectPicker::ProjectPicker(AppContext& context, HostDashboardView& dashboard, 
     , ctx_(context)
     , dashboard_(dashboard)
     , list_(new QListWidget)
+    , empty_(new QLabel)
 {
     setObjectName(QStringLiteral("sheet-projectPicker"));
     setWindowTitle(localizedText(QStringLiteral("Open Project")));
@@ -89,6 +90,11 @@ ProjectPicker::ProjectPicker(AppContext& context, HostDashboardView& dashboard, 
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setFrameShape(QFrame::NoFrame);
     column->addWidget(list_, 1);
+    empty_->setObjectName(QStringLiteral("picker-empty"));
+    empty_->setText(localizedText(QStringLiteral("No saved projects")));
+    empty_->setAlignment(Qt::AlignCenter);
+    empty_->setStyleSheet(QStringLiteral("color: rgba(0, 0, 0, 130);"));
+    column->addWidget(empty_, 1);
 
     connect(&dashboard_, &HostDashboardView::projectsChanged, this, &ProjectPicker::refresh);
     connect(&ctx_.host, &HostController::meetChanged, this, &ProjectPicker::refresh);
@@ -152,6 +158,8 @@ void ProjectPicker::refresh()
         item->setSizeHint(widget->sizeHint());
         list_->setItemWidget(item, widget);
     }
+    list_->setVisible(!entries.isEmpty());
+    empty_->setVisible(entries.isEmpty());
 }
 
 void ProjectPicker::openProjectDocument(int row)

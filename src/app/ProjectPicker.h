@@ -19,6 +19,7 @@
 #include "model/MeetDocumentStore.h"
 #include "ui/AppContext.h"
 
+class QLabel;
 class QListWidget;
 
 namespace corvexa {
@@ -53,6 +54,7 @@ private:
     AppContext& ctx_;
     HostDashboardView& dashboard_;
     QListWidget* list_;
+    QLabel* empty_; // shown instead of the list while no project is saved
     std::optional<MeetDocumentStore::StoredDocument> projectToDelete_;
 };
 
