@@ -196,6 +196,24 @@ private:
         }
     }
 
+    // After a member or an item: true past a ',' (another follows), false
+    // past the closing bracket; anything else is an error.
+    bool another(char close)
+    {
+        skipSpace();
+        if (p_ == end_)
+            fail("unexpected end of text");
+        if (*p_ == ',') {
+            ++p_;
+            return true;
+        }
+        if (*p_ == close) {
+            ++p_;
+            return false;
+        }
+        fail(std::string("expected ',' or '") + close + '\'');
+    }
+
     Json object(int depth)
     {
         if (depth > kMaxDepth)
@@ -218,18 +236,8 @@ private:
             ++p_;
             skipSpace();
             members.add(std::move(key), value(depth));
-            skipSpace();
-            if (p_ == end_)
-                fail("unexpected end of text");
-            if (*p_ == ',') {
-                ++p_;
-                continue;
-            }
-            if (*p_ == '}') {
-                ++p_;
+            if (!another('}'))
                 break;
-            }
-            fail("expected ',' or '}'");
         }
         return members.take();
     }
@@ -249,18 +257,8 @@ private:
         for (;;) {
             skipSpace();
             items.push_back(value(depth));
-            skipSpace();
-            if (p_ == end_)
-                fail("unexpected end of text");
-            if (*p_ == ',') {
-                ++p_;
-                continue;
-            }
-            if (*p_ == ']') {
-                ++p_;
+            if (!another(']'))
                 break;
-            }
-            fail("expected ',' or ']'");
         }
         return arr;
     }

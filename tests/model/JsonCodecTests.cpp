@@ -14,10 +14,12 @@ using namespace corvexa;
 
 // The comma-locale run (ctest corvexa_model_codec_comma_locale) really is in
 // that locale: the C library reads "1.5" as 1 under a decimal comma, so the
-// codec tests prove something there. This suite is left out of the default
-// run, where it could only skip.
+// codec tests prove something there. ctest runs this suite only there; a
+// direct run of the whole executable skips it.
 TEST(CommaLocaleRun, TheLocaleOfTheRunIsInForce)
 {
+    if (qEnvironmentVariableIsEmpty("CORVEXA_TEST_LOCALE"))
+        GTEST_SKIP() << "only in the comma-locale run";
     ASSERT_EQ(qgetenv("CORVEXA_TEST_LOCALE"), QByteArray("de_DE.UTF-8"));
     EXPECT_STREQ(std::localeconv()->decimal_point, ",");
     EXPECT_EQ(std::strtod("1.5", nullptr), 1.0);
