@@ -26,6 +26,7 @@
 #include "roster/JudgeAssignmentView.h"
 #include "ui/EventDropZone.h"
 #include "ui/FloatingPanelManager.h"
+#include "ui/ViewSlots.h"
 
 using namespace corvexa;
 using namespace corvexa::testing;
@@ -206,4 +207,12 @@ TEST_F(DashboardContentsTest, PanelButtonsOpenTheRegisteredWindowsWithTheirViews
         EXPECT_STREQ(frame->content()->metaObject()->className(), c.view);
         ctx().windows.close(QString::fromLatin1(c.window));
     }
+}
+
+TEST_F(DashboardContentsTest, EverySlotOfTheMainWindowHasItsView)
+{
+    for (const QString& slot : {ViewSlot::athleteManualEntry, ViewSlot::gymnastsSetup, ViewSlot::judgeAssignment,
+                                ViewSlot::meetResults, ViewSlot::awardsCenter, ViewSlot::publicResultsPreview,
+                                ViewSlot::athleteEditor})
+        EXPECT_TRUE(ctx().windows.hasView(slot)) << slot.toStdString();
 }
