@@ -61,7 +61,14 @@ QList<AwardGroup> awardGroups(HostController& host, const AwardsMode& mode, cons
             continue;
         addGroup(groups, divisionTitle(it.key()), it.key().ageDivision, it.value());
     }
-    if (groups.isEmpty() && host.isDemoMode()) {
+    // In demo mode the sample scores stand in wherever nothing has been scored yet: demo judge entries alone
+    // give no event score, so a ranking of nothing but zeros would hand out medals for 0.00.
+    const bool anyScored = std::any_of(groups.cbegin(), groups.cend(), [](const AwardGroup& group) {
+        return std::any_of(group.rows.cbegin(), group.rows.cend(),
+                           [](const RankedAthlete& row) { return row.score > 0; });
+    });
+    if (!anyScored && host.isDemoMode()) {
+        groups.clear();
         const QMap<QString, QList<RankedAthlete>> demo = host.demoResults(mode.event.value_or(EventType::floor));
         for (auto it = demo.cbegin(); it != demo.cend(); ++it)
             addGroup(groups, it.key(), it.key(), it.value());

@@ -142,6 +142,21 @@ TEST_F(AwardsRules, DemoModeFallsBackToDemoResultsByAgeCategory)
     EXPECT_EQ(titles(screenSections(groups)), QStringList{QStringLiteral("Junior")});
 }
 
+TEST_F(AwardsRules, DemoMeetShowsSampleScoresWhereNothingIsScored)
+{
+    // The demo meet's judge entries come one judge per athlete and event, which scores nothing: the ranking
+    // then holds every athlete at 0, and the sample scores must stand in rather than medals for 0.00.
+    host->startDemoMode();
+    ASSERT_TRUE(host->isDemoMode());
+    for (const AwardsMode& mode : {AwardsMode::forEvent(EventType::vault), AwardsMode::allAround()}) {
+        const QList<AwardGroup> groups = awardGroups(*host, mode, std::nullopt);
+        ASSERT_FALSE(groups.isEmpty());
+        for (const AwardGroup& g : groups)
+            for (const RankedAthlete& r : g.rows)
+                EXPECT_GT(r.score, 9.0) << r.athlete.firstName.toStdString();
+    }
+}
+
 TEST_F(AwardsRules, TeamLevelsAndTheLevelShown)
 {
     SmallMeet meet(*host);
