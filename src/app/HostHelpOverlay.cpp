@@ -35,7 +35,9 @@ protected:
         const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
         QPainterPath shape;
         shape.addRoundedRect(r, kCardRadius, kCardRadius);
-        p.fillPath(shape, QColor(60, 60, 72, 170));
+        // Nothing blurs what lies behind the card here, so the material is
+        // nearly opaque: the panels' text never shows through the help text.
+        p.fillPath(shape, QColor(60, 60, 72, 228));
         QLinearGradient sheen(r.topLeft(), r.bottomRight());
         sheen.setColorAt(0, QColor(255, 255, 255, 56));
         sheen.setColorAt(0.5, QColor(255, 255, 255, 20));

@@ -50,6 +50,8 @@ HostController::HostController(const Meet& meet, EventType currentEvent, const H
     , autosaver_(durations.autosaveDebounceMs, durations.journalCeilingMs,
                  [this](const QString& reason) { autosave(reason); })
 {
+    autosaver_.setSecure(
+        [this](const QList<JournalRecord>& records) { return secureChanges(records) != SnapshotWrite::failed; });
     // Files that writes cut short by a crash left beside the snapshot.
     SnapshotAutosaver::removeInterruptedWrites();
     // Flags from the user defaults.

@@ -596,7 +596,7 @@ private:
     // Makes a change of the score logs safe on disk before a judge hears of
     // it: a journal record over a written snapshot of this meet, else the
     // whole snapshot at once (skipped like any autosave).
-    SnapshotWrite secureChange(const JournalRecord& record);
+    SnapshotWrite secureChanges(const QList<JournalRecord>& records);
     // Journals a change of the logs that no acknowledgement waits for, when
     // the journal may be used; the debounced snapshot follows in any case.
     void journalChange(const JournalRecord& record);

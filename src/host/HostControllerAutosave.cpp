@@ -37,7 +37,7 @@ bool HostController::writeSnapshotNow()
     return autosaver_.write(makeSnapshot());
 }
 
-HostController::SnapshotWrite HostController::secureChange(const JournalRecord& record)
+HostController::SnapshotWrite HostController::secureChanges(const QList<JournalRecord>& records)
 {
     if (!autosaver_.canJournal(meet_.id))
         return autosave(QStringLiteral("scoreAcceptedBeforeAck"));
@@ -49,7 +49,7 @@ HostController::SnapshotWrite HostController::secureChange(const JournalRecord& 
         logLine(QStringLiteral("🧱 Autosave skipped (critical change)"));
         return SnapshotWrite::skipped;
     }
-    return autosaver_.journal(record) ? SnapshotWrite::written : SnapshotWrite::failed;
+    return autosaver_.journal(records) ? SnapshotWrite::written : SnapshotWrite::failed;
 }
 
 void HostController::journalChange(const JournalRecord& record)

@@ -62,19 +62,24 @@ void HostController::handleScoreMessage(const QUuid& meetID, const ScoreLog& ent
     // by a retry or a replay), it is written now before it is acknowledged.
     if (outcome == ScoreOutcome::stored)
         sendToAllConnected(scoreMessage(meet_.id, entry));
-    if (autosaver_.needsWriteBeforeAck(outcome, entry.id)) {
-        JournalRecord record;
-        record.kind = entry.kind == ScoreEntryKind::neutralDeduction ? JournalRecord::Kind::deduction
-                                                                     : JournalRecord::Kind::score;
-        record.meetID = meet_.id;
-        const ScoreLog* stored = scoreBook_.find(entry.id);
-        record.entry = stored ? *stored : entry;
-        if (secureChange(record) == SnapshotWrite::failed) {
-            logItems(QStringLiteral("❌ scoreAck withheld — snapshot not written:"), uuidText(entry.id));
+    if (!autosaver_.needsWriteBeforeAck(outcome, entry.id)) {
+        sendTo(scoreAckMessage(entry.id), peer);
+        return;
+    }
+    JournalRecord record;
+    record.kind = entry.kind == ScoreEntryKind::neutralDeduction ? JournalRecord::Kind::deduction
+                                                                 : JournalRecord::Kind::score;
+    record.meetID = meet_.id;
+    const ScoreLog* stored = scoreBook_.find(entry.id);
+    record.entry = stored ? *stored : entry;
+    // Scores that arrive together are made safe together, then acknowledged.
+    autosaver_.secureSoon(record, [this, id = entry.id, peer](bool safe) {
+        if (!safe) {
+            logItems(QStringLiteral("❌ scoreAck withheld — snapshot not written:"), uuidText(id));
             return;
         }
-    }
-    sendTo(scoreAckMessage(entry.id), peer);
+        sendTo(scoreAckMessage(id), peer);
+    });
 }
 
 void HostController::handleScoreCorrected(const ScoreLog& entry)

@@ -89,18 +89,41 @@ bool SnapshotAutosaver::canJournal(const QUuid& meetID) const
     return baseMeetID_ == meetID && QFileInfo::exists(MeetSnapshotManager().snapshotURL());
 }
 
-bool SnapshotAutosaver::journal(const JournalRecord& record)
+bool SnapshotAutosaver::journal(const QList<JournalRecord>& records)
 {
-    if (const auto error = journal_.append(record)) {
+    if (const auto error = journal_.append(records)) {
         lastWriteFailed_ = true;
         logItems(QStringLiteral("❌ Failed to journal score change:"), *error);
         return false;
     }
     lastWriteFailed_ = false;
-    unsaved_.remove(record.entry.id);
+    for (const JournalRecord& record : records)
+        unsaved_.remove(record.entry.id);
     if (!journalSince_.isValid())
         journalSince_.start();
     return true;
+}
+
+void SnapshotAutosaver::secureSoon(const JournalRecord& record, std::function<void(bool)> done)
+{
+    waiting_.push_back({record, std::move(done)});
+    if (waiting_.size() == 1)
+        QMetaObject::invokeMethod(&timer_, [this] { secureWaiting(); }, Qt::QueuedConnection);
+}
+
+void SnapshotAutosaver::secureWaiting()
+{
+    const QList<Waiting> batch = std::exchange(waiting_, {});
+    if (batch.isEmpty())
+        return;
+    QList<JournalRecord> records;
+    records.reserve(batch.size());
+    for (const Waiting& w : batch)
+        records.push_back(w.record);
+    const bool safe = secure_ ? secure_(records) : journal(records);
+    for (const Waiting& w : batch)
+        if (w.done)
+            w.done(safe);
 }
 
 bool SnapshotAutosaver::needsWriteBeforeAck(ScoreOutcome outcome, const QUuid& id) const

@@ -49,9 +49,19 @@ public:
     // Whether a change of this meet may go to the journal: a snapshot of the
     // meet written (or restored) by this autosaver is on disk.
     bool canJournal(const QUuid& meetID) const;
-    // Appends the record and syncs it; on success its entry counts as saved.
-    // Logs the failure.
-    bool journal(const JournalRecord& record);
+    // Appends the records and syncs them (one write, one sync); on success
+    // their entries count as saved. Logs the failure.
+    bool journal(const QList<JournalRecord>& records);
+    bool journal(const JournalRecord& record) { return journal(QList<JournalRecord>{record}); }
+
+    // ---- Changes whose acknowledgement waits ---------------------------------------
+    // Queues a change; once the messages that arrived with it are handled,
+    // the queued changes are made safe together through `secure` (judges
+    // scoring at once share one sync instead of queueing behind each
+    // other's), then each `done` hears whether its change is safe.
+    void secureSoon(const JournalRecord& record, std::function<void(bool safe)> done);
+    void setSecure(std::function<bool(const QList<JournalRecord>&)> secure) { secure_ = std::move(secure); }
+    bool hasChangesWaiting() const { return !waiting_.isEmpty(); }
 
     // ---- Entries and the acknowledgement ---------------------------------------
     // A stored entry that is not on disk yet.
@@ -85,6 +95,13 @@ private:
     std::optional<QUuid> baseMeetID_;
     bool lastWriteFailed_ = false;
     QSet<QUuid> unsaved_;
+    struct Waiting {
+        JournalRecord record;
+        std::function<void(bool)> done;
+    };
+    QList<Waiting> waiting_;
+    std::function<bool(const QList<JournalRecord>&)> secure_;
+    void secureWaiting();
 };
 
 } // namespace corvexa

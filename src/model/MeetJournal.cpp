@@ -213,9 +213,15 @@ QString MeetJournal::journalURL()
 
 std::optional<QString> MeetJournal::append(const JournalRecord& record)
 {
+    return append(QList<JournalRecord>{record});
+}
+
+std::optional<QString> MeetJournal::append(const QList<JournalRecord>& records)
+{
     QByteArray bytes;
     try {
-        bytes = encodeJournalRecord(record);
+        for (const JournalRecord& record : records)
+            bytes += encodeJournalRecord(record);
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     }

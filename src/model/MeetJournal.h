@@ -83,6 +83,8 @@ public:
     // file is cut back to its last whole record and the error text returned;
     // a later append writes over what a failed one left.
     std::optional<QString> append(const JournalRecord& record);
+    // The same for several records: one write, one sync.
+    std::optional<QString> append(const QList<JournalRecord>& records);
 
     // Empties the journal; false (with a log line) when it could not be cut.
     bool clear();

@@ -8,7 +8,7 @@
 //
 // The dashboard then builds a new view each time the slot is shown, with the
 // request below. A slot nobody has declared stays empty (an empty sheet of
-// its minimum size, an empty panel).
+// its minimum size, an empty panel). The application declares every slot.
 
 #include <QList>
 #include <QObject>
@@ -31,8 +31,6 @@ inline const QString athleteManualEntry = QStringLiteral("athlete-manual-entry")
 inline const QString gymnastsSetup = QStringLiteral("gymnasts-setup");
 // The judges panel's content (connected judge devices): PlainViewRequest.
 inline const QString judgeAssignment = QStringLiteral("judge-assignment");
-// Under the meet control panel in the meet-control card: PlainViewRequest.
-inline const QString scoreReview = QStringLiteral("score-review");
 
 // ---- Dashboard item sheets ----
 inline const QString meetResults = QStringLiteral("meet-results");                     // PlainViewRequest, 900 × 600

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,6 +26,7 @@
 #include "roster/JudgeAssignmentView.h"
 #include "ui/EventDropZone.h"
 #include "ui/FloatingPanelManager.h"
+#include "ui/ViewSlots.h"
 
 using namespace corvexa;
 using namespace corvexa::testing;
@@ -149,7 +151,7 @@ TEST_F(DashboardContentsTest, EditFromTheListOpensTheEditorSheetAndSaveStoresThe
         auto* sheet = mainWindow()->findChild<QDialog*>(QStringLiteral("sheet-editAthlete"));
         return sheet && sheet->isVisible();
     }));
-    auto* sheet = mainWindow()->findChild<QDialog*>(QStringLiteral("sheet-editAthlete"));
+    QPointer<QDialog> sheet = mainWindow()->findChild<QDialog*>(QStringLiteral("sheet-editAthlete"));
     auto* editor = sheet->findChild<AthleteEditorPanel*>();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->athlete().firstName, QStringLiteral("Ana"));
@@ -157,22 +159,20 @@ TEST_F(DashboardContentsTest, EditFromTheListOpensTheEditorSheetAndSaveStoresThe
     QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("editor-save")), Qt::LeftButton);
     EXPECT_EQ(host().athletes().first().club, QStringLiteral("South Club"));
     EXPECT_FALSE(dashboard()->editingAthlete().has_value());
-    ASSERT_TRUE(waitUntil([&] { return !sheet->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return !sheet || !sheet->isVisible(); })); // closed, then deleted
 
     // Cancel leaves the roster as it is.
     area->listContainer()->list()->edit(host().athletes().first().id);
+    QPointer<QDialog> second;
     ASSERT_TRUE(waitUntil([&] {
-        auto* s = mainWindow()->findChild<QDialog*>(QStringLiteral("sheet-editAthlete"));
-        return s && s != sheet && s->isVisible();
+        for (QDialog* s : mainWindow()->findChildren<QDialog*>(QStringLiteral("sheet-editAthlete")))
+            if (s->isVisible())
+                second = s;
+        return second != nullptr;
     }));
-    QDialog* second = nullptr;
-    for (QDialog* s : mainWindow()->findChildren<QDialog*>(QStringLiteral("sheet-editAthlete")))
-        if (s->isVisible())
-            second = s;
-    ASSERT_NE(second, nullptr);
     second->findChild<AthleteEditorPanel*>()->editedAthlete().club = QStringLiteral("East Club");
     QTest::mouseClick(second->findChild<QPushButton*>(QStringLiteral("editor-cancel")), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return !second->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return !second || !second->isVisible(); }));
     EXPECT_EQ(host().athletes().first().club, QStringLiteral("South Club"));
 }
 
@@ -207,4 +207,12 @@ TEST_F(DashboardContentsTest, PanelButtonsOpenTheRegisteredWindowsWithTheirViews
         EXPECT_STREQ(frame->content()->metaObject()->className(), c.view);
         ctx().windows.close(QString::fromLatin1(c.window));
     }
+}
+
+TEST_F(DashboardContentsTest, EverySlotOfTheMainWindowHasItsView)
+{
+    for (const QString& slot : {ViewSlot::athleteManualEntry, ViewSlot::gymnastsSetup, ViewSlot::judgeAssignment,
+                                ViewSlot::meetResults, ViewSlot::awardsCenter, ViewSlot::publicResultsPreview,
+                                ViewSlot::athleteEditor})
+        EXPECT_TRUE(ctx().windows.hasView(slot)) << slot.toStdString();
 }

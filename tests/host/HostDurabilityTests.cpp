@@ -1,0 +1,182 @@
+// No acknowledged score is ever lost: a host process on the loopback link is
+// killed with SIGKILL at random instants while a judge end sends scores as
+// fast as the acknowledgements come back, and restarted over the same
+// folders each time. After every restart each acknowledged entry is there
+// exactly once, and the entries that were never acknowledged are taken when
+// the judge sends them again.
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <csignal>
+
+#include "HostTestSupport.h"
+
+using namespace corvexa;
+using namespace Qt::StringLiterals;
+using namespace corvexa::testing;
+namespace m = corvexa::message;
+
+namespace {
+
+const QUuid kMeetID = QUuid::fromString(u"D0A6B1E5-0000-4000-8000-00000000D00D"_s);
+
+// One run of the child host: its process, port and restored entries.
+class ChildHost {
+public:
+    explicit ChildHost(const QString& root)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const auto folder = [&](const char* name, const QString& sub) {
+            const QString path = root + u'/' + sub;
+            QDir().mkpath(path);
+            env.insert(QString::fromLatin1(name), path);
+        };
+        folder("HOME", u"home"_s);
+        folder("XDG_CONFIG_HOME", u"home/.config"_s);
+        folder("XDG_DATA_HOME", u"home/.local/share"_s);
+        folder("XDG_CACHE_HOME", u"home/.cache"_s);
+        folder("XDG_STATE_HOME", u"home/.local/state"_s);
+        process_.setProcessEnvironment(env);
+        process_.setStandardOutputFile(QProcess::nullDevice());
+        process_.start(QStringLiteral(CORVEXA_DURABILITY_HOST), {testJoinCode});
+    }
+    ~ChildHost() { kill(); }
+
+    // Waits for the child's two lines; false when it did not start.
+    bool waitReady()
+    {
+        return waitUntil(
+            [&] {
+                errors_ += process_.readAllStandardError();
+                for (const QByteArray& line : errors_.split('\n')) {
+                    if (line.startsWith("RESTORED ")) {
+                        restored.clear();
+                        for (const QByteArray& id : line.mid(9).split(','))
+                            if (!id.isEmpty())
+                                restored.push_back(QUuid::fromString(QString::fromLatin1(id)));
+                    } else if (line.startsWith("READY ")) {
+                        port = quint16(line.mid(6).toUInt());
+                    }
+                }
+                return port != 0 || process_.state() == QProcess::NotRunning;
+            },
+            20000)
+            && port != 0;
+    }
+    bool running() const { return process_.state() == QProcess::Running; }
+    void kill()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            ::kill(pid_t(process_.processId()), SIGKILL);
+            process_.waitForFinished(10000);
+        }
+    }
+    QString errors() const { return QString::fromUtf8(errors_); }
+
+    quint16 port = 0;
+    QList<QUuid> restored;
+
+private:
+    QProcess process_;
+    QByteArray errors_;
+};
+
+ScoreLog nextScore(int n)
+{
+    // Every entry from its own judge: none replaces another.
+    ScoreLog s;
+    s.id = QUuid::createUuid();
+    s.athleteID = QUuid::createUuidV5(kMeetID, u"athlete-%1"_s.arg(n % 20));
+    s.judgeID = QUuid::createUuid();
+    s.apparatus = QList<EventType>{EventType::vault, EventType::bars, EventType::beam, EventType::floor}[n % 4];
+    s.value = 8.0 + (n % 20) * 0.1;
+    s.deviceID = u"K1"_s;
+    return s;
+}
+
+} // namespace
+
+TEST(HostDurability, NoAcknowledgedScoreIsLostWhenTheHostIsKilledAtRandomInstants)
+{
+    QTemporaryDir root(QDir::tempPath() + u"/corvexa-durability-XXXXXX"_s);
+    ASSERT_TRUE(root.isValid());
+    const quint32 seed = QRandomGenerator::global()->generate();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    QRandomGenerator random(seed);
+
+    constexpr int kKills = 32;
+    QElapsedTimer budget;
+    budget.start();
+    QSet<QUuid> acked;
+    QList<ScoreLog> unacked;
+    int sent = 0;
+    int kills = 0;
+    int resentAccepted = 0;
+    for (int run = 0; run <= kKills; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        ChildHost child(root.path());
+        ASSERT_TRUE(child.waitReady()) << child.errors().toStdString();
+
+        // Every acknowledged entry came back, once; nothing else is doubled.
+        const QSet<QUuid> restored(child.restored.cbegin(), child.restored.cend());
+        ASSERT_EQ(restored.size(), child.restored.size()) << "an entry came back twice";
+        for (const QUuid& id : acked)
+            ASSERT_TRUE(restored.contains(id)) << "lost acknowledged entry " << uuidText(id).toStdString();
+
+        JudgeEnd judge(u"K1"_s, child.port);
+        ASSERT_TRUE(judge.waitJoined());
+        const auto ackedNow = [&](const QUuid& id) {
+            const auto acks = judge.payloads<m::ScoreAck>();
+            return std::any_of(acks.cbegin(), acks.cend(), [&](const m::ScoreAck& a) { return a.scoreID == id; });
+        };
+        // What was never acknowledged is sent again and taken.
+        for (const ScoreLog& s : std::exchange(unacked, {})) {
+            judge.manager->send(NetworkMessage{m::Score{kMeetID, s}});
+            ASSERT_TRUE(waitUntil([&] { return ackedNow(s.id); }, 10000)) << "resent entry not taken";
+            acked.insert(s.id);
+            ++resentAccepted;
+        }
+        if (run == kKills)
+            break;
+
+        // Scores as fast as the acknowledgements come, until the kill at a random instant.
+        const int killAfterMs = int(random.bounded(30, 400));
+        QElapsedTimer clock;
+        clock.start();
+        while (true) {
+            const ScoreLog s = nextScore(sent++);
+            judge.manager->send(NetworkMessage{m::Score{kMeetID, s}});
+            bool killed = false;
+            ASSERT_TRUE(waitUntil([&] {
+                if (ackedNow(s.id))
+                    return true;
+                if (clock.elapsed() >= killAfterMs) {
+                    child.kill();
+                    killed = true;
+                }
+                return killed;
+            }, 10000));
+            // An acknowledgement that arrived with the kill still counts.
+            if (ackedNow(s.id))
+                acked.insert(s.id);
+            else
+                unacked.push_back(s);
+            if (killed || clock.elapsed() >= killAfterMs) {
+                child.kill();
+                ++kills;
+                break;
+            }
+        }
+        ASSERT_LT(budget.elapsed(), 90000) << "the kills took too long";
+    }
+    EXPECT_EQ(kills, kKills);
+    EXPECT_GT(acked.size(), kKills);
+    EXPECT_GT(resentAccepted, 0);
+    std::printf("durability: %d kills, %lld entries acknowledged, %d resent after a kill, %lld ms\n", kills,
+                static_cast<long long>(acked.size()), resentAccepted, static_cast<long long>(budget.elapsed()));
+}

@@ -1,0 +1,239 @@
+// Judge scores made safe by the score journal over the real loopback link:
+// the first score of a run writes the whole snapshot, later ones a journal
+// record before their acknowledgement, a full disk withholds it, and a new
+// host over the same folders brings back every journaled change once, past a
+// torn tail and records the snapshot already holds.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "HostTestSupport.h"
+#include "../model/MeetTestData.h"
+
+using namespace corvexa;
+using namespace Qt::StringLiterals;
+using namespace corvexa::testing;
+namespace m = corvexa::message;
+
+namespace {
+
+bool holds(const std::optional<MeetSnapshot>& snapshot, const QUuid& id)
+{
+    return snapshot && std::any_of(snapshot->scoreLogs.cbegin(), snapshot->scoreLogs.cend(),
+                                   [&](const ScoreLog& s) { return s.id == id; });
+}
+
+bool journalHolds(const QUuid& id)
+{
+    const auto records = MeetJournal().read().records;
+    return std::any_of(records.cbegin(), records.cend(), [&](const JournalRecord& r) { return r.entry.id == id; });
+}
+
+int countOf(const QList<ScoreLog>& logs, const QUuid& id)
+{
+    return int(std::count_if(logs.cbegin(), logs.cend(), [&](const ScoreLog& s) { return s.id == id; }));
+}
+
+class HostJournal : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetHostEnvironment();
+        ada.bibNumber = 11;
+        bea.bibNumber = 12;
+        start();
+    }
+    void TearDown() override
+    {
+        judge.reset();
+        host.reset();
+        resetHostEnvironment();
+    }
+
+    void start()
+    {
+        // No debounced save falls due by itself: a test decides what is on disk.
+        HostDurations durations;
+        durations.autosaveDebounceMs = 600000;
+        durations.journalCeilingMs = 600000;
+        host = makeHost(testMeet(MeetPhase::live), EventType::beam, durations);
+        judge = std::make_unique<JudgeEnd>(u"K1"_s, portOf(*host));
+        ASSERT_TRUE(judge->waitJoined());
+    }
+    void live()
+    {
+        host->setAthletes({ada, bea});
+        Meet meet = host->meet();
+        meet.phase = MeetPhase::live;
+        host->setMeet(meet);
+    }
+    ScoreLog entry(const Athlete& athlete, EventType event, double value,
+                   ScoreEntryKind kind = ScoreEntryKind::normal) const
+    {
+        ScoreLog s;
+        s.id = QUuid::createUuid();
+        s.athleteID = athlete.id;
+        s.judgeID = QUuid::fromString(u"00000000-0000-4000-8000-000000000001"_s);
+        s.apparatus = event;
+        s.value = value;
+        s.kind = kind;
+        s.deviceID = u"K1"_s;
+        return s;
+    }
+    void send(const ScoreLog& s) { judge->manager->send(NetworkMessage{m::Score{host->meet().id, s}}); }
+    int acks(const QUuid& id) const
+    {
+        int n = 0;
+        for (const auto& ack : judge->payloads<m::ScoreAck>())
+            n += ack.scoreID == id ? 1 : 0;
+        return n;
+    }
+    bool scoreAcked(const ScoreLog& s)
+    {
+        send(s);
+        return waitUntil([&] { return acks(s.id) >= 1; });
+    }
+
+    Athlete ada = testAthlete(u"Ada"_s, u"Lind"_s, {EventType::vault, EventType::bars, EventType::floor});
+    Athlete bea = testAthlete(u"Bea"_s, u"Moss"_s, {EventType::vault, EventType::bars});
+    std::unique_ptr<HostController> host;
+    std::unique_ptr<JudgeEnd> judge;
+};
+
+} // namespace
+
+TEST_F(HostJournal, LaterScoresAreJournaledBeforeTheirAckAndTheSnapshotFollows)
+{
+    live();
+    host->setDurations(shortDurations());
+    LogCapture log;
+    const ScoreLog first = entry(ada, EventType::vault, 9.0);
+    ASSERT_TRUE(scoreAcked(first));
+    // Nothing of this meet was on disk: the whole snapshot, written at once.
+    EXPECT_TRUE(log.contains(u"💾 Autosaved snapshot: scoreAcceptedBeforeAck"_s));
+    EXPECT_TRUE(holds(MeetSnapshotManager().load(), first.id));
+
+    // Where the second score is at the instant its acknowledgement arrives.
+    const ScoreLog second = entry(bea, EventType::vault, 9.2);
+    std::optional<bool> inSnapshot, inJournal;
+    QObject context;
+    NotificationCenter::instance().observe(LinkNotification::didReceiveNetworkMessage, &context, [&](const Notification& n) {
+        const auto r = n.object.value<ReceivedNetworkMessage>();
+        if (const auto* ack = r.message.get<m::ScoreAck>(); ack && ack->scoreID == second.id && !inJournal) {
+            inSnapshot = holds(MeetSnapshotManager().load(), second.id);
+            inJournal = journalHolds(second.id);
+        }
+    });
+    ASSERT_TRUE(scoreAcked(second));
+    EXPECT_EQ(inJournal, true);
+    EXPECT_EQ(inSnapshot, false);
+    EXPECT_EQ(log.count(u"💾 Autosaved snapshot: scoreAcceptedBeforeAck"_s), 1);
+    // The debounced snapshot then holds it, and the journal is empty again.
+    ASSERT_TRUE(waitUntil([&] { return holds(MeetSnapshotManager().load(), second.id); }));
+    EXPECT_TRUE(MeetJournal().read().records.isEmpty());
+}
+
+TEST_F(HostJournal, AFullDiskWithholdsTheAckUntilTheResentEntryIsJournaled)
+{
+    live();
+    ASSERT_TRUE(scoreAcked(entry(ada, EventType::vault, 9.0)));
+    const ScoreLog s = entry(bea, EventType::vault, 9.3);
+    LogCapture log;
+    {
+        testdata::FileSizeLimit limit(40); // less than one record
+        ASSERT_TRUE(limit.ok());
+        send(s);
+        ASSERT_TRUE(waitUntil([&] { return log.contains(u"❌ scoreAck withheld — snapshot not written: "_s + uuidText(s.id)); }));
+        ASSERT_TRUE(judge->roundTrip(*host));
+    }
+    EXPECT_EQ(acks(s.id), 0);
+    EXPECT_TRUE(host->lastSnapshotWriteFailed());
+    EXPECT_TRUE(host->isScoreUnsaved(s.id));
+    EXPECT_TRUE(log.contains(u"❌ Failed to journal score change:"_s));
+    EXPECT_FALSE(holds(durableSnapshot(), s.id));
+    EXPECT_EQ(countOf(host->scoreLogs(), s.id), 1); // held in memory all the same
+
+    // Resent with room on the disk: journaled, then acknowledged once.
+    send(s);
+    ASSERT_TRUE(waitUntil([&] { return acks(s.id) == 1; }));
+    EXPECT_TRUE(journalHolds(s.id));
+    EXPECT_FALSE(host->lastSnapshotWriteFailed());
+    EXPECT_FALSE(host->isScoreUnsaved(s.id));
+}
+
+TEST_F(HostJournal, EveryJournaledChangeComesBackOnceAfterACrash)
+{
+    enum class Disk { journalNewerThanSnapshot, snapshotAlsoHoldsTheJournal };
+    for (Disk disk : {Disk::journalNewerThanSnapshot, Disk::snapshotAlsoHoldsTheJournal}) {
+        SCOPED_TRACE(int(disk));
+        TearDown();
+        SetUp();
+        live();
+        // A score (the snapshot), a second score, a deduction, the judge's
+        // correction of the second score and the director's scratch (the journal).
+        const ScoreLog first = entry(ada, EventType::vault, 9.0);
+        const ScoreLog second = entry(ada, EventType::bars, 8.5);
+        const ScoreLog ded = entry(ada, EventType::bars, 0.3, ScoreEntryKind::neutralDeduction);
+        ASSERT_TRUE(scoreAcked(first));
+        ASSERT_TRUE(scoreAcked(second));
+        ASSERT_TRUE(scoreAcked(ded));
+        ScoreLog correction = second;
+        correction.isCorrected = true;
+        correction.correctedValue = 8.9;
+        correction.correctionReason = u"Keyed wrong"_s;
+        judge->manager->send(NetworkMessage{m::ScoreCorrected{host->meet().id, correction}});
+        ASSERT_TRUE(judge->roundTrip(*host));
+        host->toggleScratch(12);
+        ASSERT_TRUE(bea.id == host->athletes().at(1).id && host->athletes().at(1).isScratched);
+        const QList<ScoreLog> before = host->scoreLogs();
+        ASSERT_EQ(before.size(), 4);
+        EXPECT_EQ(MeetJournal().read().records.size(), 4);
+        if (disk == Disk::snapshotAlsoHoldsTheJournal) {
+            // The crash came after the snapshot was written, before the journal was emptied.
+            const QByteArray journal = testdata::fileBytes(MeetJournal::journalURL());
+            ASSERT_EQ(host->autosave(u"updateSession"_s), HostController::SnapshotWrite::written);
+            ASSERT_TRUE(testdata::writeFile(MeetJournal::journalURL(), journal));
+        }
+        // The crash tore the last write, and left an interrupted snapshot write behind.
+        QFile tail(MeetJournal::journalURL());
+        ASSERT_TRUE(tail.open(QIODevice::Append));
+        tail.write(QByteArray::fromHex("0000012C0102030405060708") + "{\"kind\":\"sc");
+        tail.close();
+        const QString leftover = MeetSnapshotManager().snapshotURL() + u".q1W2e3"_s;
+        ASSERT_TRUE(testdata::writeFile(leftover, "{\"meet\":"));
+        judge.reset();
+        host.reset(); // no terminate hook, no pending save
+
+        LogCapture log;
+        start();
+        EXPECT_FALSE(QFile::exists(leftover));
+        host->resumeFromSnapshot();
+        EXPECT_EQ(log.count(u"⚠️ Score journal: torn or corrupt tail ignored"_s), 1);
+        EXPECT_TRUE(log.contains(disk == Disk::journalNewerThanSnapshot
+                                     ? u"🧾 Score journal replayed | applied: 4 | already in snapshot: 0"_s
+                                     : u"🧾 Score journal replayed | applied: 0 | already in snapshot: 4"_s));
+        const QList<ScoreLog> after = host->scoreLogs();
+        ASSERT_EQ(after.size(), before.size());
+        for (const ScoreLog& s : before) {
+            EXPECT_EQ(countOf(after, s.id), 1);
+            const ScoreLog* restored = host->scoreBook().find(s.id);
+            ASSERT_TRUE(restored);
+            EXPECT_EQ(encodeText(*restored), encodeText(s));
+        }
+        EXPECT_EQ(host->scoreBook().find(second.id)->correctedValue, 8.9);
+        EXPECT_TRUE(host->athletes().at(1).isScratched);
+
+        // Scoring goes on over the restored snapshot and its journal; the
+        // resent entries are only acknowledged.
+        ASSERT_TRUE(judge->waitJoined());
+        const ScoreLog next = entry(ada, EventType::floor, 9.4);
+        ASSERT_TRUE(scoreAcked(next));
+        ASSERT_TRUE(scoreAcked(first));
+        const std::optional<MeetSnapshot> disk2 = durableSnapshot();
+        ASSERT_TRUE(disk2);
+        EXPECT_EQ(disk2->scoreLogs.size(), 5);
+        EXPECT_EQ(countOf(disk2->scoreLogs, next.id), 1);
+        EXPECT_EQ(countOf(disk2->scoreLogs, first.id), 1);
+    }
+}
