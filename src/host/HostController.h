@@ -157,7 +157,6 @@ public:
     // ---- Published fields -------------------------------------------------
     bool hasRecoveredFromCrashPrompt() const { return hasRecoveredFromCrashPrompt_; }
     const CurrentState& currentState() const { return currentState_; }
-    void setCurrentState(const CurrentState& value);
     bool isBroadcastingResults() const { return isBroadcastingResults_; }
     void setIsBroadcastingResults(bool value);
     const std::optional<BroadcastState>& broadcastState() const { return broadcastState_; }
@@ -165,7 +164,6 @@ public:
     const QList<FinalResult>& finalResults() const { return finalResults_; }
     void setFinalResults(const QList<FinalResult>& value);
     std::optional<EventType> lastScoredApparatus() const { return lastScoredApparatus_; }
-    void setLastScoredApparatus(std::optional<EventType> value);
     std::optional<Date> currentSessionStartTime() const { return currentSessionStartTime_; }
     void setCurrentSessionStartTime(std::optional<Date> value);
     const QString& currentEditingSessionName() const { return currentEditingSessionName_; }
@@ -190,7 +188,6 @@ public:
     const QList<ConnectedJudge>& connectedJudges() const { return connectedJudges_; }
     void setConnectedJudges(const QList<ConnectedJudge>& value);
     int currentEventIndex() const { return currentEventIndex_; }
-    void setCurrentEventIndex(int value);
     const Meet& meet() const { return meet_; }
     void setMeet(const Meet& value);
     const QList<AgeDivision>& ageDivisions() const { return ageDivisions_; }
@@ -202,7 +199,6 @@ public:
     const QList<ScoreLog>& scoreLogs() const { return scoreBook_.logs(); }
     void setScoreLogs(const QList<ScoreLog>& value);
     const std::optional<QString>& waitingForJudges() const { return waitingForJudges_; }
-    void setWaitingForJudges(const std::optional<QString>& value);
     bool judgeSelectionMode() const { return judgeSelectionMode_; }
     const QList<FinalResult>& historicalResults() const { return historicalResults_; }
     const QList<Judge>& judges() const { return judges_; }
@@ -583,6 +579,10 @@ private:
     void setHistoricalResults(const QList<FinalResult>& value);
     void setJudges(const QList<Judge>& value);
     void setJudgeBatteries(const QHash<QString, JudgeBatteryStatus>& value);
+    void setCurrentState(const CurrentState& value);
+    void setLastScoredApparatus(std::optional<EventType> value);
+    void setCurrentEventIndex(int value);
+    void setWaitingForJudges(const std::optional<QString>& value);
 
     ScoreOutcome storeScore(const ScoreLog& entry, int retry);
     // The cases of the dispatcher that carry scores.

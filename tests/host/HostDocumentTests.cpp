@@ -255,7 +255,7 @@ TEST_F(HostDocuments, SessionsGroupsAndEventsOfADocument)
 
     // An empty event list falls back to the program's; the event index is clamped to it.
     host->changeProgram(GymnasticsProgram::mag);
-    host->setCurrentEventIndex(5);
+    restoreWith(*host, [](MeetSnapshot& s) { s.currentEventIndex = 5; });
     MeetDocument noEvents = emptyDocument();
     noEvents.events.clear();
     host->loadDocument(noEvents);

@@ -444,9 +444,10 @@ TEST(HostScoreIntakeTable, Decisions)
          ScoreOutcome::stored, [](const HostController& h, const ScoreLog&) { EXPECT_EQ(h.scoreLogs().at(0).judgeName, u"Judge B"_s); }},
         {"unassigned apparatus keeps the current event",
          [](HostController& h, const QList<Athlete>& a) {
-             CurrentState current;
-             current.currentEvent = EventType::beam;
-             h.setCurrentState(current);
+             restoreWith(h, [](MeetSnapshot& s) {
+                 s.currentState = CurrentState{};
+                 s.currentState.currentEvent = EventType::beam;
+             });
              ScoreLog s = plain(a[1]);
              s.apparatus = EventType::unassigned;
              return s;

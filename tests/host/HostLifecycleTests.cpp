@@ -176,6 +176,27 @@ TEST_F(HostLifecycle, EndingAMeetThatIsNotLiveDoesNothing)
 
 TEST_F(HostLifecycle, EndingALiveMeetSendsJudgesToTheLobbyAndClearsRecovery)
 {
+    // The host waits for judges: an earlier active session was deleted.
+    MeetSession gone = MeetSession::fromWorkingGroups(QStringLiteral("Gone"), std::nullopt, std::nullopt, {});
+    gone.status = SessionStatus::active;
+    host->setSessions({gone});
+    host->deleteSession(gone.id);
+    ASSERT_TRUE(host->waitingForJudges().has_value());
+    // A live position with a running timer, on the board as well.
+    CurrentState position;
+    position.currentAthleteID = ada.id;
+    position.currentEvent = EventType::vault;
+    position.phase = MeetPhase::live;
+    position.timerRemaining = 12;
+    restoreWith(*host, [&](MeetSnapshot& snapshot) {
+        snapshot.currentState = position;
+        snapshot.broadcastState->currentAthleteID = ada.id;
+        snapshot.broadcastState->currentEvent = EventType::vault;
+        snapshot.broadcastState->timerRemaining = 12;
+        snapshot.broadcastState->phase = MeetPhase::live;
+    });
+    ASSERT_EQ(host->currentState().timerRemaining, 12);
+
     RememberedAssignments::write({{QStringLiteral("V1"), EventType::vault}});
     auto judge = joinIdleJudge(*host, QStringLiteral("V1"));
     ASSERT_TRUE(judge);
@@ -185,20 +206,27 @@ TEST_F(HostLifecycle, EndingALiveMeetSendsJudgesToTheLobbyAndClearsRecovery)
     s.status = SessionStatus::active;
     host->setSessions({s});
     host->setActiveSessionID(s.id);
+    // Ada's vault score: vault is the last scored apparatus.
+    ScoreLog score;
+    score.id = QUuid::createUuid();
+    score.athleteID = ada.id;
+    score.judgeID = QUuid::createUuid();
+    score.apparatus = EventType::vault;
+    score.value = 9.1;
+    ASSERT_EQ(host->storeScore(score), ScoreOutcome::stored);
+    ASSERT_EQ(host->lastScoredApparatus(), EventType::vault);
+    ASSERT_TRUE(waitUntil([&] { return !host->hasPendingAutosave(); })); // the score's own autosave
     host->setPersistentGroups({working});
     setPhase(MeetPhase::live);
     host->appendReleasedQueue(working.id, EventType::vault);
-    CurrentState position;
-    position.currentAthleteID = ada.id;
-    position.currentEvent = EventType::vault;
-    position.phase = MeetPhase::live;
-    position.timerRemaining = 12;
-    host->setCurrentState(position);
-    host->setWaitingForJudges(QStringLiteral("Waiting"));
-    host->setLastScoredApparatus(EventType::vault);
-    ASSERT_EQ(host->autosave(QStringLiteral("test")), HostController::SnapshotWrite::written);
-    Settings::setValue(QStringLiteral("meetWasLiveOnLastLaunch"), true);
+    ASSERT_EQ(host->currentState().currentAthleteID, ada.id);
+    ASSERT_EQ(host->currentState().timerRemaining, 12);
+    ASSERT_TRUE(host->waitingForJudges().has_value());
     ASSERT_TRUE(judge->waitFor(MessageType::eventAthletesList));
+    ASSERT_TRUE(judge->roundTrip(*host));
+    ASSERT_EQ(host->autosave(QStringLiteral("test")), HostController::SnapshotWrite::written);
+    ASSERT_FALSE(host->hasPendingAutosave());
+    Settings::setValue(QStringLiteral("meetWasLiveOnLastLaunch"), true);
     judge->received.clear();
 
     LogCapture log;
@@ -241,6 +269,7 @@ TEST_F(HostLifecycle, EndingALiveMeetSendsJudgesToTheLobbyAndClearsRecovery)
 
 TEST_F(HostLifecycle, ResetReplacesTheMeetAndTellsTheJudges)
 {
+    restoreWith(*host, [](MeetSnapshot& s) { s.currentEventIndex = 3; });
     auto judge = joinIdleJudge(*host, QStringLiteral("V1"));
     ASSERT_TRUE(judge);
     const QUuid oldID = host->meet().id;
@@ -258,7 +287,7 @@ TEST_F(HostLifecycle, ResetReplacesTheMeetAndTellsTheJudges)
     host->setPayments({payment});
     host->setIsDemoMode(true);
     host->setActiveDocumentID(QUuid::createUuid());
-    host->setCurrentEventIndex(3);
+    ASSERT_EQ(host->currentEventIndex(), 3);
     ASSERT_EQ(host->autosave(QStringLiteral("test")), HostController::SnapshotWrite::written);
     Settings::setValue(QStringLiteral("meetWasLiveOnLastLaunch"), true);
     const QList<AgeDivision> divisions = host->ageDivisions();
@@ -320,14 +349,20 @@ TEST_F(HostLifecycle, ResetIsRefusedWhileARestoreIsApplied)
 TEST_F(HostLifecycle, ProgramSwitchTrimsEventsAndRestatesThePosition)
 {
     ada.events = {EventType::vault, EventType::bars, EventType::beam, EventType::floor};
-    host->setAthletes({ada});
     CurrentState position;
     position.currentAthleteID = ada.id;
     position.currentEvent = EventType::beam;
     position.phase = MeetPhase::live;
     position.timerRemaining = 40;
-    host->setCurrentState(position);
-    host->setCurrentEventIndex(3);
+    restoreWith(*host, [&](MeetSnapshot& s) {
+        s.currentState = position;
+        s.broadcastState->currentAthleteID = ada.id;
+        s.broadcastState->currentEvent = EventType::beam;
+        s.broadcastState->timerRemaining = 40;
+        s.broadcastState->phase = MeetPhase::live;
+        s.currentEventIndex = 3;
+    });
+    host->setAthletes({ada});
 
     host->changeProgram(GymnasticsProgram::mag);
     EXPECT_EQ(host->athletes().at(0).events, (QSet<EventType>{EventType::vault, EventType::floor}));
@@ -341,7 +376,8 @@ TEST_F(HostLifecycle, ProgramSwitchTrimsEventsAndRestatesThePosition)
     EXPECT_FALSE(host->broadcastState()->timerRemaining.has_value());
     EXPECT_TRUE(host->hasPendingAutosave());
 
-    host->setCurrentEventIndex(5);
+    restoreWith(*host, [](MeetSnapshot& s) { s.currentEventIndex = 5; });
+    ASSERT_EQ(host->currentEventIndex(), 5);
     host->changeProgram(GymnasticsProgram::wag);
     EXPECT_EQ(host->currentEventIndex(), 3);
     EXPECT_EQ(host->currentState().currentEvent, EventType::vault);

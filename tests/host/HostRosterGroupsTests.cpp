@@ -108,6 +108,11 @@ TEST_F(HostRosterGroups, WithAnActiveSessionInSetupNothingIsReleased)
 
 TEST_F(HostRosterGroups, LoadingARosterRebuildsDivisionsAndSyncsOnlineJudges)
 {
+    // The host's event is beam, with no athlete up.
+    restoreWith(*host, [](MeetSnapshot& s) {
+        s.currentState = CurrentState{};
+        s.currentState.currentEvent = EventType::beam;
+    });
     RememberedAssignments::write({{QStringLiteral("V1"), EventType::vault}});
     JudgeEnd vault(QStringLiteral("V1"), portOf(*host));
     JudgeEnd idle(QStringLiteral("I1"), portOf(*host));
@@ -125,9 +130,6 @@ TEST_F(HostRosterGroups, LoadingARosterRebuildsDivisionsAndSyncsOnlineJudges)
     host->setAgeDivisions({AgeDivision{QUuid::createUuid(), u"Old"_s, u"Level 4"_s, 0, {}, true}});
     host->restoreReleasedQueues({{QStringLiteral("vault"), {ada.id}}});
 
-    CurrentState current;
-    current.currentEvent = EventType::beam;
-    host->setCurrentState(current);
     LogCapture log;
     Athlete silver = withAge(QStringLiteral("XCEL Silver"), 8);
     silver.events = {EventType::beam};
@@ -168,10 +170,10 @@ TEST_F(HostRosterGroups, NoticesProgramSwitchAndSnapshotQueues)
     EXPECT_EQ(host->systemNotice()->duration, 4.0);
     EXPECT_NE(host->systemNotice()->id, first);
 
+    restoreWith(*host, [](MeetSnapshot& s) { s.currentEventIndex = 3; });
     QList<Athlete> athletes = host->athletes();
     athletes[0].events = {EventType::vault, EventType::pommelHorse};
     host->setAthletes(athletes);
-    host->setCurrentEventIndex(3);
     host->scheduleProgramChange(GymnasticsProgram::mag);
     EXPECT_EQ(host->meet().program, GymnasticsProgram::wag); // nothing happens before the queue runs
     ASSERT_TRUE(waitUntil([&] { return host->meet().program == GymnasticsProgram::mag; }));

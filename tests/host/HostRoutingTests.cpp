@@ -206,9 +206,10 @@ TEST_F(HostRouting, SyncStateWaitsWhileTheHostIsNotReady)
 TEST_F(HostRouting, AddingTheOnlyAthleteOfTheEventPutsItOnTheBoard)
 {
     host->setAthletes({});
-    CurrentState current;
-    current.currentEvent = EventType::vault;
-    host->setCurrentState(current);
+    restoreWith(*host, [](MeetSnapshot& s) {
+        s.currentState = CurrentState{};
+        s.currentState.currentEvent = EventType::vault;
+    });
     const Athlete eve = testAthlete(u"Eve"_s, u"Park"_s, {EventType::vault});
     host->addAthleteAndSync(eve);
     EXPECT_EQ(host->meet().phase, MeetPhase::live);

@@ -263,12 +263,14 @@ TEST_F(HostSessions, DeletingTheActiveSessionClearsItsScoresAndTakesTheMeetBackT
                                       SessionStatus::completed);
     host->setSessions({other, s});
     host->setActiveSessionID(s.id);
+    // A score on bars makes bars the last scored apparatus.
+    ASSERT_EQ(host->storeScore(scoreIn(s.id, bea.id, EventType::bars)), ScoreOutcome::stored);
+    ASSERT_EQ(host->lastScoredApparatus(), EventType::bars);
     host->setPersistentGroups({working});
     host->setScoreLogs({scoreIn(s.id, ada.id, EventType::bars), scoreIn(other.id, dan.id, EventType::floor),
                         scoreIn(s.id, bea.id, EventType::bars)});
     host->setFinalResults({resultIn(s.id, ada.id, EventType::bars), resultIn(other.id, dan.id, EventType::floor)});
     host->setCurrentSessionStartTime(760000000.0);
-    host->setLastScoredApparatus(EventType::bars);
     host->sendMeetMode(true);
     ASSERT_TRUE(vaultJudge->waitFor(MessageType::meetMode) && idleJudge->waitFor(MessageType::meetMode));
     vaultJudge->received.clear();

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "../link/LinkTestSupport.h"
+#include "../support/RestoredState.h"
 #include "../support/TestSupport.h"
 #include "host/HostController.h"
 #include "host/HostDurations.h"

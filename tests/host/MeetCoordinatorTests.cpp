@@ -20,15 +20,15 @@ protected:
     }
     void setCurrent(std::optional<EventType> event)
     {
-        CurrentState s = host->currentState();
-        s.currentEvent = event;
-        host->setCurrentState(s);
+        restoreWith(*host, [&](MeetSnapshot& s) { s.currentState.currentEvent = event; });
     }
     void setBoard(std::optional<EventType> event)
     {
-        BroadcastState b = host->broadcastState().value_or(BroadcastState{});
-        b.currentEvent = event;
-        host->setBroadcastState(b);
+        restoreWith(*host, [&](MeetSnapshot& s) {
+            if (!s.broadcastState)
+                s.broadcastState = BroadcastState{};
+            s.broadcastState->currentEvent = event;
+        });
     }
     // Runs what is queued on the main loop now.
     static void nextTurn() { QCoreApplication::processEvents(); }
