@@ -111,6 +111,8 @@ void HostController::endMeet()
     // live one, and its snapshot goes.
     sendToAllConnected(broadcastMessage(meet_.id, board));
     Settings::setValue(kMeetWasLiveKey, false);
+    // A save still pending from the last change would write the ended meet back.
+    autosaver_.cancel();
     MeetSnapshotManager().clear();
     logLine(QStringLiteral("✅ MEET ENDED — restore pipeline preserved"));
 }
@@ -152,7 +154,8 @@ void HostController::resetForNewMeet(const QString& meetName, GymnasticsProgram 
     setLastScoredApparatus(std::nullopt);
     currentIndex_ = 0;
     setCurrentEventIndex(0);
-    // The old meet's snapshot goes.
+    // The old meet's snapshot goes, with any save of it still pending.
+    autosaver_.cancel();
     MeetSnapshotManager().clear();
     // The host stands on the first event, and the judges learn of the new meet.
     const std::optional<EventType> event =

@@ -174,6 +174,32 @@ TEST_F(HostLifecycle, EndingAMeetThatIsNotLiveDoesNothing)
     }
 }
 
+TEST_F(HostLifecycle, EndingOrResettingDropsASavePendingFromTheLastScore)
+{
+    // A score stored just before the end schedules a save; written later, it would bring back the snapshot
+    // that ending the meet removed (the next start would then take the ended meet for a recoverable one).
+    for (const bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "reset" : "end");
+        host->setAthletes({ada});
+        ASSERT_EQ(host->autosave(QStringLiteral("test")), HostController::SnapshotWrite::written);
+        setPhase(MeetPhase::live);
+        ScoreLog score;
+        score.id = QUuid::createUuid();
+        score.athleteID = ada.id;
+        score.judgeID = QUuid::createUuid();
+        score.apparatus = EventType::vault;
+        score.value = 9.1;
+        ASSERT_EQ(host->storeScore(score), ScoreOutcome::stored);
+        ASSERT_TRUE(host->hasPendingAutosave());
+        if (reset)
+            host->resetForNewMeet(QStringLiteral("Next"), GymnasticsProgram::wag);
+        else
+            host->endMeet();
+        EXPECT_FALSE(host->hasPendingAutosave());
+        EXPECT_FALSE(snapshotExists());
+    }
+}
+
 TEST_F(HostLifecycle, EndingALiveMeetSendsJudgesToTheLobbyAndClearsRecovery)
 {
     // The host waits for judges: an earlier active session was deleted.
