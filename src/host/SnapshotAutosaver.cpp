@@ -7,28 +7,11 @@
 
 #include <algorithm>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "model/Files.h"
 #include "model/Log.h"
 #include "model/MeetSnapshotManager.h"
 
 namespace corvexa {
-
-namespace {
-
-// Makes the snapshot's rename durable before the journal that it replaces is emptied.
-void syncFolder(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-} // namespace
 
 SnapshotAutosaver::SnapshotAutosaver(int debounceMs, int journalCeilingMs, std::function<void(const QString&)> due)
     : due_(std::move(due))
@@ -71,8 +54,8 @@ bool SnapshotAutosaver::write(const MeetSnapshot& snapshot)
     }
     lastWriteFailed_ = false;
     unsaved_.clear();
-    // The snapshot holds every record: the journal starts afresh over it.
-    syncFolder(QFileInfo(MeetSnapshotManager().snapshotURL()).absolutePath());
+    // The snapshot holds every record: the journal starts afresh over it, once the snapshot's rename is durable.
+    Files::syncFolder(QFileInfo(MeetSnapshotManager().snapshotURL()).absolutePath());
     if (journal_.clear()) {
         baseMeetID_ = snapshot.meet.id;
         journalSince_.invalidate();

@@ -5,6 +5,9 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace corvexa::Files {
 
 namespace {
@@ -75,6 +78,15 @@ ReadResult readAll(const QString& path, qint64 maxSize)
     if (bytes.size() > maxSize)
         return tooLarge(bytes.size());
     return {std::move(bytes), {}};
+}
+
+void syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 } // namespace corvexa::Files

@@ -31,4 +31,7 @@ struct ReadResult {
 };
 ReadResult readAll(const QString& path, qint64 maxSize = kMaxReadSize);
 
+// Makes the folder's entries (a file created or renamed in it) durable; best effort.
+void syncFolder(const QString& folder);
+
 } // namespace corvexa::Files

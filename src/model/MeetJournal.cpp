@@ -78,15 +78,6 @@ QString errnoText(const char* what)
     return QString::fromLatin1(what) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
 }
 
-// Makes a newly created entry of the folder durable.
-void syncFolder(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
 
 bool sameEntry(const ScoreLog& a, const ScoreLog& b)
 {
@@ -279,7 +270,7 @@ std::optional<QString> MeetJournal::append(const QList<JournalRecord>& records)
     ::close(fd);
     goodSize_ = start + bytes.size();
     if (!existed)
-        syncFolder(QFileInfo(path).absolutePath());
+        Files::syncFolder(QFileInfo(path).absolutePath());
     return std::nullopt;
 }
 
