@@ -78,26 +78,6 @@ QPushButton* prominentButton(const QString& objectName, const QString& text, con
     return button;
 }
 
-void clearLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            discard(widget);
-        else if (QLayout* inner = item->layout())
-            clearLayout(inner);
-        delete item;
-    }
-}
-
-void discard(QWidget* widget)
-{
-    if (!widget)
-        return;
-    widget->hide();
-    widget->setParent(nullptr);
-    widget->deleteLater();
-}
-
 QWidget* rankedRow(const QString& place, const QString& name, double score, const QFont& font)
 {
     auto* row = new QWidget;

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "ui/LayoutItems.h"
+
 class QFrame;
 class QLayout;
 class QLabel;
@@ -33,12 +35,6 @@ QWidget* emptyState(const QString& objectName, const QString& symbol, int symbol
 
 // A prominent push button with a symbol.
 QPushButton* prominentButton(const QString& objectName, const QString& text, const QString& symbol);
-
-// Takes every item out of `layout`; their widgets go on the next turn of the
-// event loop (one of them may be sending the signal that led here).
-void clearLayout(QLayout* layout);
-// Hides `widget` and deletes it on the next turn of the event loop.
-void discard(QWidget* widget);
 
 // One ranked row: the place centred in a 30-point slot, the name, a flexible
 // space and the score with two decimals, bold.

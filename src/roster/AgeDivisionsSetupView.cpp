@@ -19,6 +19,7 @@
 #include "ui/Dialogs.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/SymbolIcon.h"
+#include "ui/LayoutItems.h"
 
 namespace corvexa {
 
@@ -298,14 +299,7 @@ void AgeDivisionsSetupView::scheduleRefresh()
 
 void AgeDivisionsSetupView::refresh()
 {
-    while (rows_->count() > 1) {
-        QLayoutItem* item = rows_->takeAt(0);
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(rows_, 1); // the closing stretch stays
     int position = 0;
     for (const AgeDivision& division : visibleDivisions()) {
         auto* row = new QFrame;

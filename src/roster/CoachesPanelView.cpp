@@ -14,6 +14,7 @@
 #include "model/Texts.h"
 #include "ui/AppContext.h"
 #include "ui/SymbolIcon.h"
+#include "ui/LayoutItems.h"
 
 namespace corvexa {
 
@@ -142,14 +143,7 @@ void CoachesPanelView::scheduleRefresh()
 
 void CoachesPanelView::refresh()
 {
-    while (rows_->count() > 1) {
-        QLayoutItem* item = rows_->takeAt(0);
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(rows_, 1); // the closing stretch stays
     int position = 0;
     for (const Coach& coach : host_.meet().coaches) {
         auto* row = new QFrame;
