@@ -27,7 +27,8 @@ TEST(MainWindowDisplayAwake, InhibitsWhileShownAndReleasesOnClose)
     LogCapture log;
 
     app.start();
-    ASSERT_TRUE(waitUntil([&] { return awake.cookie() != 0; }));
+    // The inhibit is a D-Bus round trip: slow under the sanitizers on a busy machine.
+    ASSERT_TRUE(waitUntil([&] { return awake.cookie() != 0; }, 20000));
     QWidget* main = app.context().windows.find(QStringLiteral("main-host-window"));
     main->hide();
     main->show(); // shown again: no second inhibit
