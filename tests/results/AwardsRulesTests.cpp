@@ -133,9 +133,7 @@ TEST_F(AwardsRules, DemoModeFallsBackToDemoResultsByAgeCategory)
                            std::nullopt);
     host->setAthletes({junior, none});
     EXPECT_TRUE(awardGroups(*host, AwardsMode::allAround(), std::nullopt).isEmpty());
-    // The same roster in demo mode, which starts on an empty roster only.
-    host->setAthletes({});
-    startDemoModeWith(*host, {junior, none});
+    startDemoOver(*host);
     const QList<AwardGroup> groups = awardGroups(*host, AwardsMode::allAround(), std::nullopt);
     EXPECT_EQ(titles(groups), (QStringList{QStringLiteral("Junior"), QStringLiteral("Unassigned")}));
     for (const AwardGroup& g : groups)
@@ -170,7 +168,7 @@ TEST_F(AwardsRules, TeamLevelsAndTheLevelShown)
     EXPECT_TRUE(hasTeamAwards(*host, meet.session1));
 
     // No scored athlete: the roster's own levels, in plain order.
-    restoreWith(*host, [](MeetSnapshot& s) {
+    restoreKeepingRoster(*host, [](MeetSnapshot& s) {
         s.scoreLogs.clear();
         s.finalResults.clear();
     });

@@ -112,8 +112,6 @@ TEST_F(MeetResults, ExportMenuEnabling)
         SCOPED_TRACE(c.what);
         // Each case on a new meet, as the director starts one: demo mode off, nothing kept.
         host().resetForNewMeet(QStringLiteral("Case Meet"), host().meet().program);
-        if (c.demo)
-            startDemoModeWith(host());
         MeetBuilder b(host());
         const Athlete a = b.add(athlete(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
                                         QStringLiteral("4"), QStringLiteral("J")));
@@ -122,6 +120,8 @@ TEST_F(MeetResults, ExportMenuEnabling)
         if (c.session)
             b.session(QStringLiteral("S"), {a});
         b.apply();
+        if (c.demo)
+            startDemoOver(host());
         ASSERT_EQ(host().isDemoMode(), c.demo);
         MeetResultsView view(ctx());
         EXPECT_EQ(view.sessionAction()->isEnabled(), c.sessionItem);
@@ -132,8 +132,9 @@ TEST_F(MeetResults, ExportMenuEnabling)
 
 TEST_F(MeetResults, DemoModeWithoutSessionsShowsTheAlert)
 {
-    startDemoModeWith(host(), {athlete(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
-                                       QStringLiteral("4"), QStringLiteral("J"))});
+    host().setAthletes({athlete(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("4"),
+                                QStringLiteral("J"))});
+    startDemoOver(host());
     MeetResultsView view(ctx());
     bool pickerShown = false;
     view.setSessionPicker([&](QWidget*, const QList<MeetSession>&, std::function<void(const MeetSession&)>) {

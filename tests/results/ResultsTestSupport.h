@@ -1,9 +1,9 @@
 #pragma once
 // A small meet for the results and awards tests: athletes with clubs,
 // levels and age categories, scores on events (two judges' entries and the
-// final result), sessions, demo mode over a roster of the test's own, and
-// readers of printed PDFs. Scores and sessions reach the host as a resumed
-// meet brings them: through a restore of the host's own snapshot.
+// final result), sessions, and readers of printed PDFs. Scores and sessions
+// reach the host as a resumed meet brings them: through a restore of the
+// host's own snapshot.
 
 #include <gtest/gtest.h>
 
@@ -51,36 +51,6 @@ inline ScoreLog judgeEntry(const QUuid& athleteID, EventType event, double value
     return log;
 }
 
-// The host's score log replaced by `logs` as a restore brings it: entries
-// kept as they are, whatever athlete or judge they name.
-inline void restoreScoreLogs(HostController& host, const QList<ScoreLog>& logs)
-{
-    restoreWith(host, [&](MeetSnapshot& s) { s.scoreLogs = logs; });
-}
-
-// Demo mode over `athletes`: the demo meet starts on the empty roster (the
-// only way into demo mode), then a restore replaces its roster and drops its
-// sessions, groups, released queues and scores. The athletes keep the events
-// and categories given, and the age divisions stay as they were.
-inline void startDemoModeWith(HostController& host, const QList<Athlete>& athletes = {})
-{
-    EXPECT_TRUE(host.athletes().isEmpty()) << "demo mode starts on an empty roster only";
-    const QList<AgeDivision> divisions = host.ageDivisions();
-    host.startDemoMode();
-    EXPECT_TRUE(host.isDemoMode());
-    restoreWith(host, [&](MeetSnapshot& s) {
-        s.athletes = athletes;
-        s.scoreLogs.clear();
-        s.finalResults.clear();
-        s.sessions.clear();
-        s.persistentGroups.clear();
-        s.releasedAthleteQueues.clear();
-        s.activeSessionID.reset();
-    });
-    host.setAthletes(athletes); // the restore re-derives events from the (now absent) groups
-    host.setAgeDivisions(divisions);
-}
-
 // Builds the host's roster, scores and sessions in one go.
 class MeetBuilder {
 public:
@@ -117,19 +87,17 @@ public:
         sessions_.push_back(s);
         return s;
     }
-    // A restore of the roster, logs and sessions: the final results are
-    // rebuilt from the logs (each the judges' common score) and keep their
-    // finalized mark. The roster is set again afterwards, as the restore
-    // re-derives the athletes' events from the rotation groups.
+    // The roster, then a restore of the logs and sessions: the final
+    // results are rebuilt from the logs (each the judges' common score) and
+    // keep their finalized mark.
     void apply()
     {
-        restoreWith(host_, [&](MeetSnapshot& s) {
-            s.athletes = athletes_;
+        host_.setAthletes(athletes_);
+        restoreKeepingRoster(host_, [&](MeetSnapshot& s) {
             s.scoreLogs = logs_;
             s.finalResults = results_;
             s.sessions = sessions_;
         });
-        host_.setAthletes(athletes_);
     }
 
 private:

@@ -151,7 +151,7 @@ TEST_F(ScoreReview, SourceFollowsTheAuditSettingAndTheActiveSession)
     EXPECT_EQ(view.lines().at(1).id, insider.id);
 
     gui().settings.setShowAllLogs(false);
-    restoreWith(host(), [](MeetSnapshot& s) { s.activeSessionID.reset(); });
+    restoreActiveSession(host(), std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return view.lines().size() == 2; }));
     EXPECT_EQ(view.lines().at(0).id, insider.id); // oldest first
     EXPECT_FALSE(view.isShowingEmptyState());
@@ -163,7 +163,7 @@ TEST_F(ScoreReview, EmptyStateAndDemoSamples)
     HostScoreReviewView view(host(), gui().settings);
     EXPECT_TRUE(view.isShowingEmptyState());
 
-    startDemoModeWith(host());
+    startDemoOver(host());
     QCoreApplication::processEvents();
     EXPECT_TRUE(view.isShowingEmptyState()); // demo mode, empty roster
 
