@@ -42,6 +42,7 @@
 #include "display/SparkleSimulation.h"
 #include "host/HostController.h"
 #include "link/HostLinkServer.h"
+#include "model/Athlete.h"
 #include "model/Meet.h"
 
 using namespace corvexa;
@@ -317,30 +318,27 @@ void writePictures(const QString& folder)
                 QCoreApplication::processEvents();
         };
         settle();
-        QList<FinalResult> results;
+        // One athlete per event, put up by the director and, where she has a
+        // score, finalized on the board.
         const QList<EventType> events = host.scoringEvents();
-        for (qsizetype i = 0; i < events.size(); ++i) {
-            if (i == events.size() - 1)
-                break; // the last event has had no athlete yet
-            const QUuid id = QUuid::createUuid();
-            BroadcastState state;
-            state.meetName = host.meet().name;
-            state.currentAthleteID = id;
-            state.currentAthleteName = names.at(int(i) % names.size());
-            state.currentEvent = events.at(i);
-            host.setBroadcastState(state);
-            settle();
-            if (scores[i] > 0) {
-                FinalResult r;
-                r.id = QUuid::createUuid();
-                r.athleteID = id;
-                r.apparatus = events.at(i);
-                r.finalScore = scores[i];
-                r.isFinalized = true;
-                results.push_back(r);
-            }
+        QList<Athlete> athletes;
+        for (qsizetype i = 0; i + 1 < events.size(); ++i) { // the last event has had no athlete yet
+            const QStringList name = names.at(int(i) % names.size()).split(QLatin1Char(' '));
+            Athlete athlete;
+            athlete.id = QUuid::createUuid();
+            athlete.firstName = name.first();
+            athlete.lastName = name.last();
+            athlete.events = {events.at(i)};
+            athletes.push_back(athlete);
         }
-        host.setFinalResults(results);
+        host.setAthletes(athletes);
+        for (qsizetype i = 0; i < athletes.size(); ++i) {
+            host.activateAthlete(athletes.at(i), events.at(i));
+            settle();
+            if (scores[i] > 0)
+                host.submitFinal(athletes.at(i), events.at(i), scores[i], 0);
+            settle();
+        }
         settle();
         const QString count = QString::number(events.size());
         board.grab().save(folder + QStringLiteral("/board-%1-events.png").arg(count));

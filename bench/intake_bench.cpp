@@ -31,6 +31,7 @@
 #include "model/Files.h"
 #include "model/Json.h"
 #include "model/MeetJournal.h"
+#include "model/MeetSnapshot.h"
 #include "model/MeetSnapshotManager.h"
 #include "model/NotificationCenter.h"
 
@@ -58,6 +59,10 @@ Percentiles percentiles(QList<double> samples)
 
 Percentiles report(const QString& what, const QList<double>& samplesMs)
 {
+    if (samplesMs.isEmpty()) {
+        std::fprintf(stderr, "%-58s no samples (too few scores for this figure)\n", qPrintable(what));
+        return {0, 0, 0, 0};
+    }
     const Percentiles p = percentiles(samplesMs);
     std::fprintf(stderr, "%-58s n=%-5lld p50 %7.2f ms  p90 %7.2f ms  p99 %7.2f ms  max %7.2f ms\n", qPrintable(what),
                  static_cast<long long>(samplesMs.size()), p.p50, p.p90, p.p99, p.max);
@@ -128,8 +133,16 @@ std::unique_ptr<Meeting> startMeet(int athleteCount, int judgeCount)
                 logs.push_back(entry(m->athletes.last(), kEvents[k / 2], k, 9.0));
         }
     }
+    // The judges' earlier entries come back with the live meet resumed; the
+    // roster is laid out after it (the resume would take the athletes' events
+    // from the working groups, which are empty here).
+    MeetSnapshot resumed = m->host->makeSnapshot();
+    resumed.scoreLogs = logs;
+    resumed.currentState.phase = MeetPhase::live;
+    if (resumed.broadcastState)
+        resumed.broadcastState->phase = MeetPhase::live;
+    m->host->applySnapshot(resumed);
     m->host->setAthletes(m->athletes);
-    m->host->setScoreLogs(logs);
 
     Meeting* raw = m.get();
     NotificationCenter::instance().observe(LinkNotification::didReceiveNetworkMessage, &m->context, [raw](const Notification& n) {

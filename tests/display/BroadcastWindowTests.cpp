@@ -88,11 +88,9 @@ TEST_F(DisplayWindowTest, ClosingTheWindowTurnsTheSwitchOffAndOnAgainGivesAFresh
     EXPECT_EQ(openDisplayWindows(), 1);
 
     // Leave state on the first board: a remembered athlete, a countdown and a banner.
-    BroadcastState state;
-    state.currentAthleteID = QUuid::createUuid();
-    state.currentAthleteName = QStringLiteral("Ada Park");
-    state.currentEvent = EventType::beam;
-    host->setBroadcastState(state);
+    const Athlete ada = testAthlete(QStringLiteral("Ada"), QStringLiteral("Park"), {EventType::beam});
+    host->setAthletes({ada});
+    host->activateAthlete(ada, EventType::beam);
     NotificationCenter::instance().post(kStartWarmupTimerNotification, 120);
     host->sendBroadcastBanner(QStringLiteral("Hello"), AudienceEffect::confetti, 60);
     ASSERT_TRUE(waitUntil([&] {

@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <limits>
 
 #include "DisplayTestSupport.h"
@@ -55,23 +56,40 @@ protected:
         return nullptr;
     }
 
+    // The director puts the athlete up on the event (she joins the roster first if need be).
     void announce(const Athlete& athlete, EventType event)
     {
-        BroadcastState state;
-        state.meetName = host->meet().name;
-        state.currentAthleteID = athlete.id;
-        state.currentAthleteName = athlete.firstName + QLatin1Char(' ') + athlete.lastName;
-        state.currentEvent = event;
-        host->setBroadcastState(state);
+        QList<Athlete> roster = host->athletes();
+        if (std::none_of(roster.cbegin(), roster.cend(), [&](const Athlete& a) { return a.id == athlete.id; })) {
+            roster.push_back(athlete);
+            host->setAthletes(roster);
+        }
+        host->activateAthlete(athlete, event);
+        ASSERT_TRUE(host->broadcastState().has_value());
+        ASSERT_EQ(host->broadcastState()->currentAthleteID, athlete.id);
     }
 
-    static FinalResult result(const Athlete& athlete, EventType event, double score, bool finalized)
+    // Two judges' entries of one score, and the result it makes, finalized or not.
+    static QList<ScoreLog> twoJudges(const Athlete& athlete, EventType event, double score)
+    {
+        QList<ScoreLog> logs;
+        for (int i = 0; i < 2; ++i) {
+            ScoreLog log;
+            log.id = QUuid::createUuid();
+            log.athleteID = athlete.id;
+            log.judgeID = QUuid::createUuid();
+            log.apparatus = event;
+            log.value = score;
+            logs.push_back(log);
+        }
+        return logs;
+    }
+    static FinalResult result(const Athlete& athlete, EventType event, bool finalized)
     {
         FinalResult r;
         r.id = QUuid::createUuid();
         r.athleteID = athlete.id;
         r.apparatus = event;
-        r.finalScore = score;
         r.isFinalized = finalized;
         return r;
     }
@@ -137,21 +155,33 @@ TEST_F(BoardTest, ACardShowsTheAnnouncedAthleteAndOnlyAFinalizedScore)
     }
     const Athlete ada = testAthlete(QStringLiteral("Ada"), QStringLiteral("Park"), {EventType::beam});
     const Athlete bea = testAthlete(QStringLiteral("Bea"), QStringLiteral("Quinn"), {EventType::beam});
+    const Athlete cy = testAthlete(QStringLiteral("Cy"), QStringLiteral("Ross"), {EventType::beam});
+    host->setAthletes({ada, bea, cy});
     announce(ada, EventType::beam);
     ASSERT_TRUE(waitUntil([&] { return card(EventType::beam)->gymnastText() == QStringLiteral("Ada Park"); }));
     EXPECT_EQ(card(EventType::beam)->scoreText(), kNoScore);
     EXPECT_EQ(card(EventType::vault)->gymnastText(), kDash);
 
-    // An unfinalized result, and results of another athlete or event, are not hers.
-    host->setFinalResults({result(ada, EventType::beam, 9.1, false), result(bea, EventType::beam, 9.3, true),
-                           result(ada, EventType::vault, 9.4, true)});
+    // An unfinalized result, and results of another athlete or event, are not
+    // hers. They come back with a resumed meet: the results are rebuilt from
+    // the judges' entries and keep whether they were finalized.
+    restoreWith(*host, [&](MeetSnapshot& s) {
+        s.scoreLogs = twoJudges(cy, EventType::beam, 9.3) + twoJudges(ada, EventType::beam, 9.1)
+            + twoJudges(ada, EventType::vault, 9.4);
+        s.finalResults = {result(cy, EventType::beam, true), result(ada, EventType::beam, false),
+                          result(ada, EventType::vault, true)};
+    });
+    ASSERT_EQ(host->finalResults().size(), 3);
+    ASSERT_TRUE(host->hasFinalizedResult(cy.id, EventType::beam));
+    ASSERT_TRUE(host->hasFinalizedResult(ada.id, EventType::vault));
+    ASSERT_FALSE(host->hasFinalizedResult(ada.id, EventType::beam));
     settle();
+    EXPECT_EQ(card(EventType::beam)->gymnastText(), QStringLiteral("Ada Park"));
     EXPECT_EQ(card(EventType::beam)->scoreText(), kNoScore);
 
-    // The first finalized one in list order shows.
-    host->setFinalResults({result(ada, EventType::beam, 9.1, false), result(ada, EventType::beam, 9.0, true),
-                           result(ada, EventType::beam, 9.85, true)});
-    ASSERT_TRUE(waitUntil([&] { return card(EventType::beam)->scoreText() == QStringLiteral("9.00"); }));
+    // Her score, once put on the board, is finalized and shows.
+    host->publishAthleteScoreToBoard(ada.id, EventType::beam);
+    ASSERT_TRUE(waitUntil([&] { return card(EventType::beam)->scoreText() == QStringLiteral("9.10"); }));
 
     // The next athlete on beam takes the card; the other cards keep what they had.
     announce(bea, EventType::beam);
@@ -171,12 +201,12 @@ TEST_F(BoardTest, OnlyAChangeOfTheAthleteIdIsNoticedAndIncompleteStatesAreSkippe
     settle();
     EXPECT_FALSE(board->lastAthleteByEvent().contains(EventType::vault));
 
-    // A state without a name, or no state at all, remembers nothing.
+    // A state without a name (as a resumed meet may bring) remembers nothing.
     BroadcastState nameless;
     nameless.currentAthleteID = QUuid::createUuid();
     nameless.currentEvent = EventType::floor;
-    host->setBroadcastState(nameless);
-    host->setBroadcastState(std::nullopt);
+    restoreWith(*host, [&](MeetSnapshot& s) { s.broadcastState = nameless; });
+    ASSERT_EQ(host->broadcastState()->currentAthleteID, nameless.currentAthleteID);
     settle();
     EXPECT_EQ(board->lastAthleteByEvent().size(), 1);
 }

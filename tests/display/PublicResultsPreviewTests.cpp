@@ -109,16 +109,19 @@ protected:
         host().setMeet(meet);
     }
 
-    // Ada and Bea on vault; Bea also on beam, with no score on bars.
+    // Ada and Bea on vault; Bea also on beam, with no score on bars. The
+    // judges' entries come back with a resumed meet; the roster is laid out
+    // after the resume, which would take the athletes' events from the
+    // (empty) working groups.
     void scoreMeet(bool withBeam = true)
     {
         ada = testAthlete(u"Ada"_s, u"Lind"_s);
         bea = testAthlete(u"Bea"_s, u"Moss"_s);
-        host().setAthletes({ada, bea});
         QList<ScoreLog> logs = twoJudges(ada.id, EventType::vault, 9.5) + twoJudges(bea.id, EventType::vault, 9.125);
         if (withBeam)
             logs += twoJudges(bea.id, EventType::beam, 8.75);
-        host().setScoreLogs(logs);
+        restoreWith(host(), [&](MeetSnapshot& s) { s.scoreLogs = logs; });
+        host().setAthletes({ada, bea});
     }
 
     std::unique_ptr<PublicResultsPreviewView> openPreview()

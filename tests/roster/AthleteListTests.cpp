@@ -232,7 +232,15 @@ TEST_F(AthleteListTest, DeleteSelectedRemovesOnlyWhatTheListShows)
     // With a session active nothing goes, the notice says why, and the
     // selection is emptied all the same.
     roster({a, b, c, d});
-    host().setActiveSessionID(QUuid::createUuid());
+    PersistentGroup group;
+    group.id = QUuid::createUuid();
+    group.name = QStringLiteral("Group 1");
+    group.athleteIDs = {a.id, b.id};
+    group.currentEvent = EventType::vault;
+    host().setPersistentGroups({group});
+    host().createSession(QStringLiteral("Session 1"), std::nullopt);
+    host().activateSession(host().sessions().first().id);
+    ASSERT_TRUE(host().activeSessionID().has_value());
     selection_->setIDs({a.id});
     QSignalSpy athletesChanged(&host(), &HostController::athletesChanged);
     deleteFromMenu(a.id);

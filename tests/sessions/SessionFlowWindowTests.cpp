@@ -107,8 +107,8 @@ TEST_F(FlowWindowTest, ANewFlowStartsEmptyUnlessSomethingIsPendingOrRunning)
     for (const Case& c : {Case{"nothing pending", false, false, false}, Case{"start pending", true, false, true},
                           Case{"a session running", false, true, true}}) {
         SCOPED_TRACE(c.what);
+        ASSERT_FALSE(host().activeSessionID().has_value()) << "only the last case deploys a session";
         host().setSessions({});
-        host().setActiveSessionID(std::nullopt);
         host().setCurrentEditingSessionName(QString());
         host().setCurrentSessionStartTime(c.pendingStart ? std::optional<Date>(Date(7e8)) : std::nullopt);
         host().setPersistentGroups({group(QStringLiteral("Group 1"), {id(0)}, EventType::vault)});

@@ -80,11 +80,20 @@ protected:
 
     QUuid id(int index) const { return roster.at(index).id; }
     SessionFlowWindowController& flow() { return SessionFlowWindowController::shared(ctx()); }
-    // Stores sessions as the host would hold them.
+    // Stores sessions as the host would hold them; the one named active is
+    // deployed as the director would (its groups become the working groups).
+    // A session still running from before is deleted first, which leaves the
+    // host with none active.
     void storeSessions(const QList<MeetSession>& sessions, std::optional<QUuid> active = std::nullopt)
     {
+        if (const std::optional<QUuid> running = host().activeSessionID())
+            host().deleteSession(*running);
+        ASSERT_FALSE(host().activeSessionID().has_value());
         host().setSessions(sessions);
-        host().setActiveSessionID(active);
+        if (active) {
+            host().activateSession(*active);
+            ASSERT_EQ(host().activeSessionID(), active);
+        }
     }
 
     QList<Athlete> roster;

@@ -111,20 +111,29 @@ TEST_F(EventDropZoneTest, ListsOnlyUnscratchedAthletesOfTheActiveSession)
     ASSERT_TRUE(waitUntil([&] { return count() == 2; }));
     EXPECT_EQ(namesOnBeam(), (QStringList{QStringLiteral("Cy"), QStringLiteral("Ed")}));
 
-    MeetSession session;
-    session.id = QUuid::createUuid();
-    session.name = QStringLiteral("Session 1");
-    session.athleteIDs = {other.id};
-    host().setSessions({session});
-    host().setActiveSessionID(session.id);
+    // A session of Ed alone on beam goes live.
+    PersistentGroup onBeam;
+    onBeam.id = QUuid::createUuid();
+    onBeam.name = QStringLiteral("Group 1");
+    onBeam.athleteIDs = {other.id};
+    onBeam.currentEvent = EventType::beam;
+    host().setPersistentGroups({onBeam});
+    host().createSession(QStringLiteral("Session 1"), std::nullopt);
+    ASSERT_EQ(host().sessions().size(), 1);
+    host().activateSession(host().sessions().first().id);
     ASSERT_TRUE(waitUntil([&] { return count() == 1; }));
     EXPECT_EQ(namesOnBeam(), QStringList{QStringLiteral("Ed")});
 
-    // An active id that names no session: the whole roster again.
-    host().setActiveSessionID(QUuid::createUuid());
-    ASSERT_TRUE(waitUntil([&] { return count() == 2; }));
-    host().setActiveSessionID(std::nullopt);
-    ASSERT_TRUE(waitUntil([&] { return count() == 2; }));
+    // An active id that names no session (only a resumed meet brings one):
+    // the whole roster again. The resume takes the athletes' events from the
+    // working groups, so the roster is laid out afresh after it.
+    for (const std::optional<QUuid>& active : {std::optional<QUuid>(QUuid::createUuid()), std::optional<QUuid>()}) {
+        restoreWith(host(), [&](MeetSnapshot& s) { s.activeSessionID = active; });
+        ASSERT_EQ(host().activeSessionID(), active);
+        host().setAthletes({cy_, scratched, other});
+        ASSERT_TRUE(waitUntil([&] { return count() == 2; }));
+        EXPECT_EQ(namesOnBeam(), (QStringList{QStringLiteral("Cy"), QStringLiteral("Ed")}));
+    }
 }
 
 TEST_F(EventDropZoneTest, TheRemoveButtonTakesTheEventOffThatAthleteOnly)
