@@ -185,14 +185,14 @@ TEST_F(HostConstruction, PublishedFieldsAnnounceEveryAssignment)
 {
     auto host = makeHost();
     int meetChanges = 0;
-    int judgeChanges = 0;
+    int athleteChanges = 0;
     QObject::connect(host.get(), &HostController::meetChanged, [&] { ++meetChanges; });
-    QObject::connect(host.get(), &HostController::connectedJudgesChanged, [&] { ++judgeChanges; });
+    QObject::connect(host.get(), &HostController::athletesChanged, [&] { ++athleteChanges; });
     host->setMeet(host->meet());
     host->setMeet(host->meet());
-    host->setConnectedJudges({});
+    host->setAthletes({});
     EXPECT_EQ(meetChanges, 2);
-    EXPECT_EQ(judgeChanges, 1);
+    EXPECT_EQ(athleteChanges, 1);
     // Through the property system too.
     EXPECT_TRUE(host->setProperty("isBroadcastingResults", true));
     EXPECT_TRUE(host->isBroadcastingResults());

@@ -177,8 +177,10 @@ TEST_F(HostDemo, GeneratedScores)
     EXPECT_NE(a, b);
 
     // Without judge values the event's scores are drawn once and kept.
-    host->setIsDemoMode(true);
-    host->setScoreLogs({});
+    startDemoOver(*host);
+    restoreScoreLogs(*host, {});
+    ASSERT_TRUE(host->isDemoMode());
+    ASSERT_TRUE(host->scoreLogs().isEmpty());
     const QList<RankedAthlete> beam = host->eventResults(EventType::beam);
     ASSERT_EQ(beam.size(), 32);
     for (const RankedAthlete& p : beam) {

@@ -134,7 +134,6 @@ TEST_F(HostFinals, FinalsThatAreNotAccepted)
     Meet meet = host->meet();
     meet.phase = MeetPhase::setup;
     host->setMeet(meet);
-    const std::optional<BroadcastState> before = host->broadcastState();
     host->publishAthleteScoreToBoard(bea.id, EventType::vault);
     EXPECT_TRUE(log.contains(u"⛔️ Not live (authoritative) — score ignored"_s));
     ASSERT_TRUE(settle());
@@ -142,12 +141,20 @@ TEST_F(HostFinals, FinalsThatAreNotAccepted)
     EXPECT_FALSE(host->broadcastState()->liveScore.has_value());
     EXPECT_FALSE(k1->first(MessageType::broadcast));
 
-    // A meet in setup with a live board accepts it.
-    BroadcastState live = *before;
-    live.phase = MeetPhase::live;
-    host->setBroadcastState(live);
+    // A meet in setup with a live board accepts it: Cy's final went on the board while the meet was live.
+    host->storeScore(entry(*k1, cy, 9.4));
+    host->storeScore(entry(*k2, cy, 9.6));
+    meet.phase = MeetPhase::live;
+    host->setMeet(meet);
+    host->publishAthleteScoreToBoard(cy.id, EventType::vault);
+    ASSERT_TRUE(waitUntil([&] { return host->hasFinalizedResult(cy.id, EventType::vault); }));
+    meet.phase = MeetPhase::setup;
+    host->setMeet(meet);
+    ASSERT_EQ(host->broadcastState()->phase, MeetPhase::live);
+    ASSERT_NE(host->currentState().phase, MeetPhase::live);
     host->publishAthleteScoreToBoard(bea.id, EventType::vault);
-    ASSERT_TRUE(waitUntil([&] { return host->finalResults().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return host->hasFinalizedResult(bea.id, EventType::vault); }));
+    EXPECT_EQ(host->finalResults().size(), 2);
 }
 
 TEST_F(HostFinals, JudgesScoreIssueCorrectsTheEntryAndRepublishesAFinalizedScore)

@@ -355,9 +355,15 @@ TEST(HostScoreIntakeTable, Decisions)
          ScoreOutcome::duplicate, [](const HostController& h, const ScoreLog&) { EXPECT_EQ(h.scoreLogs().size(), 1); }},
         {"known id missing from the logs is accepted again",
          [](HostController& h, const QList<Athlete>& a) {
+             // Deleting the active session removes the scores stored in it.
+             const MeetSession active = session(SessionStatus::active, {a[0].id});
+             h.setSessions({active});
+             h.activateSession(active.id);
              const ScoreLog s = plain(a[0]);
-             h.storeScore(s);
-             h.setScoreLogs({});
+             EXPECT_EQ(h.storeScore(s), ScoreOutcome::stored);
+             h.deleteSession(active.id);
+             EXPECT_TRUE(h.scoreLogs().isEmpty());
+             EXPECT_TRUE(h.processedScoreIDs().contains(s.id));
              return s;
          },
          ScoreOutcome::stored, [](const HostController& h, const ScoreLog&) { EXPECT_EQ(h.scoreLogs().size(), 1); }},
@@ -407,7 +413,7 @@ TEST(HostScoreIntakeTable, Decisions)
          [](HostController& h, const QList<Athlete>& a) {
              const MeetSession active = session(SessionStatus::active, {a[0].id});
              h.setSessions({active});
-             h.setActiveSessionID(active.id);
+             h.activateSession(active.id);
              ScoreLog s = plain(a[0]);
              s.sessionID = QUuid::createUuid();
              return s;
@@ -419,11 +425,7 @@ TEST(HostScoreIntakeTable, Decisions)
          }},
         {"device label names an unnamed entry",
          [](HostController& h, const QList<Athlete>& a) {
-             ConnectedJudge judge;
-             judge.id = QUuid::createUuid();
-             judge.deviceCode = QStringLiteral("D1");
-             judge.judgeLabel = QStringLiteral("Panel 1");
-             h.setConnectedJudges({judge});
+             restoreJudgeDevices(h, {savedJudgeDevice(QStringLiteral("D1"), {}, QStringLiteral("Panel 1"))});
              ScoreLog s = plain(a[0]);
              s.judgeName = QStringLiteral("  ");
              s.judgeSlot = JudgeSlot::B;
@@ -432,11 +434,11 @@ TEST(HostScoreIntakeTable, Decisions)
          ScoreOutcome::stored, [](const HostController& h, const ScoreLog&) { EXPECT_EQ(h.scoreLogs().at(0).judgeName, u"Panel 1"_s); }},
         {"empty label falls back to the slot",
          [](HostController& h, const QList<Athlete>& a) {
-             ConnectedJudge judge;
-             judge.id = QUuid::createUuid();
-             judge.deviceCode = QStringLiteral("D1");
-             judge.judgeLabel = QString();
-             h.setConnectedJudges({judge});
+             // The director cleared the label of the device.
+             const ConnectedJudgeSnapshot device = savedJudgeDevice(QStringLiteral("D1"), {}, QStringLiteral("Panel 1"));
+             restoreJudgeDevices(h, {device});
+             h.setJudgeLabel(device.id, QString());
+             EXPECT_EQ(judgeRecord(h, QStringLiteral("D1"))->judgeLabel, QString());
              ScoreLog s = plain(a[0]);
              s.judgeSlot = JudgeSlot::B;
              return s;

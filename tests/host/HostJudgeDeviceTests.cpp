@@ -170,20 +170,42 @@ TEST_F(HostJudgeDevices, PeerWithAJudgeNameGetsARecordWithoutAHello)
 
 TEST_F(HostJudgeDevices, HeartbeatMarksFollowTheTransport)
 {
-    auto judge = join(QStringLiteral("K5"));
-    ASSERT_TRUE(waitUntil([&] { return record(u"K5"_s) != nullptr; }));
-    // Marks that went stale: the live device shown offline without a peer, and
-    // a device without code shown online with a peer that is gone.
-    QList<ConnectedJudge> judges = host->connectedJudges();
-    judges[0].isOnline = false;
-    judges[0].peerID.reset();
-    ConnectedJudge ghost;
-    ghost.id = QUuid::createUuid();
-    ghost.deviceName = QStringLiteral("old tablet");
-    ghost.peerID = Peer::make(QStringLiteral("JUDGE-GONE-x"));
-    ghost.isOnline = true;
-    judges.push_back(ghost);
-    host->setConnectedJudges(judges);
+    // Marks that went stale. A device the restored roster holds twice: when it
+    // drops, only its first record hears of it, and the other stays online
+    // with the peer that is gone.
+    auto twice = join(QStringLiteral("G1"));
+    ASSERT_TRUE(waitUntil([&] { return record(u"G1"_s) != nullptr; }));
+    restoreWith(*host, [](MeetSnapshot& s) {
+        ConnectedJudgeSnapshot copy = s.judges.at(0);
+        copy.id = QUuid::createUuid();
+        s.judges.push_back(copy);
+    });
+    ASSERT_EQ(host->connectedJudges().size(), 2);
+    const std::optional<Peer> gone = host->connectedJudges().at(1).peerID;
+    ASSERT_TRUE(gone);
+    {
+        LogCapture log;
+        twice.reset();
+        ASSERT_TRUE(waitUntil([&] { return log.contains(u"⚠️ Judge transport dropped: G1"_s); }));
+    }
+    ASSERT_FALSE(host->connectedJudges().at(0).isOnline);
+    ASSERT_TRUE(host->connectedJudges().at(1).isOnline);
+
+    // A device connected a second time before its first connection ends: the
+    // end of the first one marks the live device offline without a peer.
+    auto first = join(QStringLiteral("K5"));
+    ASSERT_TRUE(waitUntil([&] { return record(u"K5"_s) && record(u"K5"_s)->peerID; }));
+    const Peer firstPeer = *record(u"K5"_s)->peerID;
+    auto second = join(QStringLiteral("K5"));
+    ASSERT_TRUE(waitUntil([&] { return record(u"K5"_s)->peerID && *record(u"K5"_s)->peerID != firstPeer; }));
+    {
+        LogCapture log;
+        first.reset();
+        ASSERT_TRUE(waitUntil([&] { return log.contains(u"⚠️ Judge transport dropped: K5"_s); }));
+    }
+    ASSERT_EQ(host->connectedJudges().size(), 3);
+    ASSERT_FALSE(host->connectedJudges().at(2).isOnline);
+    ASSERT_FALSE(host->connectedJudges().at(2).peerID);
 
     // The timer's own tick, on a short period of this controller.
     HostDurations quick = host->durations();
@@ -191,20 +213,22 @@ TEST_F(HostJudgeDevices, HeartbeatMarksFollowTheTransport)
     host->setDurations(quick);
     host->startHeartbeat();
     ASSERT_TRUE(waitUntil([&] { return host->connectedJudges().at(1).isOnline == false; }));
-    EXPECT_TRUE(host->connectedJudges().at(0).isOnline);
-    EXPECT_EQ(host->connectedJudges().at(0).peerID, host->mcManager().peerForJudgeDevice(QStringLiteral("K5")));
+    EXPECT_TRUE(host->connectedJudges().at(2).isOnline);
+    EXPECT_EQ(host->connectedJudges().at(2).peerID, host->mcManager().peerForJudgeDevice(QStringLiteral("K5")));
+    EXPECT_FALSE(host->connectedJudges().at(0).isOnline);
     // The stale record keeps its peer.
-    EXPECT_EQ(host->connectedJudges().at(1).peerID, ghost.peerID);
+    EXPECT_EQ(host->connectedJudges().at(1).peerID, gone);
 }
 
 TEST_F(HostJudgeDevices, DirectorsRosterOperations)
 {
     auto judge = join(QStringLiteral("K6"));
     ASSERT_TRUE(waitUntil([&] { return record(u"K6"_s) != nullptr; }));
-    ConnectedJudge offline = host->makeRememberedJudge(QStringLiteral("Z9"), {EventType::vault, EventType::bars});
-    QList<ConnectedJudge> judges = host->connectedJudges();
-    judges.push_back(offline);
-    host->setConnectedJudges(judges);
+    // A device known from before that is not connected now, as a resume brings it back.
+    restoreJudgeDevices(*host, {savedJudgeDevice(QStringLiteral("Z9"), {EventType::vault, EventType::bars})});
+    ASSERT_NE(record(u"Z9"_s), nullptr);
+    const ConnectedJudge offline = *record(u"Z9"_s);
+    ASSERT_FALSE(offline.isOnline);
 
     LogCapture log;
     // An assignment for a device without a peer keeps label and event and sends nothing.

@@ -11,15 +11,6 @@ using namespace corvexa::testing;
 
 namespace {
 
-ConnectedJudge device(std::optional<QString> code, bool online = false)
-{
-    ConnectedJudge judge;
-    judge.id = QUuid::createUuid();
-    judge.deviceCode = code;
-    judge.isOnline = online;
-    return judge;
-}
-
 QList<QUuid> ids(const QList<ConnectedJudge>& judges)
 {
     QList<QUuid> out;
@@ -42,12 +33,16 @@ protected:
 
 TEST_F(HostJudgeRosterEdits, DevicesWithoutACodeAreOnlyEverTheirOwnRecord)
 {
-    const ConnectedJudge noCode = device(std::nullopt);
-    const ConnectedJudge alsoNoCode = device(std::nullopt, true);
-    const ConnectedJudge emptyCode = device(QString());
-    const ConnectedJudge sameCodeA = device(QStringLiteral("K1"));
-    const ConnectedJudge sameCodeB = device(QStringLiteral("K1"));
-    host->setConnectedJudges({noCode, alsoNoCode, emptyCode, sameCodeA, sameCodeB});
+    // Restored devices: three without a code, and two records of one code.
+    restoreJudgeDevices(*host, {savedJudgeDevice(QString()), savedJudgeDevice(QString()), savedJudgeDevice(QString()),
+                                savedJudgeDevice(QStringLiteral("K1")), savedJudgeDevice(QStringLiteral("K1"))});
+    ASSERT_EQ(host->connectedJudges().size(), 5);
+    const QList<ConnectedJudge> restored = host->connectedJudges();
+    const ConnectedJudge& noCode = restored.at(0);
+    const ConnectedJudge& alsoNoCode = restored.at(1);
+    const ConnectedJudge& emptyCode = restored.at(2);
+    const ConnectedJudge& sameCodeA = restored.at(3);
+    const ConnectedJudge& sameCodeB = restored.at(4);
 
     // Assigning one code-less device leaves the others as they were.
     host->assignJudgeToEvent(emptyCode, QStringLiteral("Panel"), EventType::bars);
@@ -68,7 +63,8 @@ TEST_F(HostJudgeRosterEdits, DevicesWithoutACodeAreOnlyEverTheirOwnRecord)
     LogCapture log;
     host->removeJudge(noCode);
     EXPECT_EQ(ids(host->connectedJudges()), (QList<QUuid>{alsoNoCode.id, emptyCode.id, sameCodeA.id, sameCodeB.id}));
-    EXPECT_TRUE(log.contains(QStringLiteral("🗑️ Judge permanently removed: ?")));
+    // A restored device without a code holds an empty one, which the line names.
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("🗑️ Judge permanently removed: ")));
     host->removeJudge(emptyCode);
     EXPECT_EQ(ids(host->connectedJudges()), (QList<QUuid>{alsoNoCode.id, sameCodeA.id, sameCodeB.id}));
     // Records of one device code are one device.

@@ -99,6 +99,17 @@ TEST_F(HostLifecycle, StartIsRefusedWhileAnAthleteLacksTheFederationsID)
 
 TEST_F(HostLifecycle, StartGoesLiveAndReleasesTheWorkingGroups)
 {
+    // The board of a resumed meet, still in setup, stands on Ada's floor routine.
+    BroadcastState board;
+    board.meetName = QStringLiteral("Old name");
+    board.currentAthleteID = ada.id;
+    board.currentAthleteName = QStringLiteral("Ada Lind");
+    board.currentEvent = EventType::floor;
+    board.timerRemaining = 30;
+    restoreWith(*host, [&](MeetSnapshot& s) { s.broadcastState = board; });
+    ASSERT_EQ(host->meet().phase, MeetPhase::setup);
+    ASSERT_FALSE(host->currentState().currentEvent.has_value());
+
     RememberedAssignments::write({{QStringLiteral("V1"), EventType::vault}});
     auto judge = joinIdleJudge(*host, QStringLiteral("V1"));
     ASSERT_TRUE(judge);
@@ -109,13 +120,6 @@ TEST_F(HostLifecycle, StartGoesLiveAndReleasesTheWorkingGroups)
     const PersistentGroup waiting = group({bea.id}, EventType::unassigned);
     const PersistentGroup allAround = group({dan.id}, EventType::allAround);
     host->setPersistentGroups({onFloor, waiting, allAround});
-    BroadcastState board;
-    board.meetName = QStringLiteral("Old name");
-    board.currentAthleteID = ada.id;
-    board.currentAthleteName = QStringLiteral("Ada Lind");
-    board.currentEvent = EventType::floor;
-    board.timerRemaining = 30;
-    host->setBroadcastState(board);
     const QPointer<const QTimer> heartbeatBefore = host->heartbeatTimer();
     ASSERT_FALSE(heartbeatBefore.isNull());
     host->setRestoreBlockedForThisLaunch(true);
@@ -214,7 +218,13 @@ TEST_F(HostLifecycle, EndingALiveMeetSendsJudgesToTheLobbyAndClearsRecovery)
     position.currentEvent = EventType::vault;
     position.phase = MeetPhase::live;
     position.timerRemaining = 12;
+    // The meet was on session S when it was saved.
+    const PersistentGroup working = group({ada.id}, EventType::vault);
+    MeetSession s = MeetSession::fromWorkingGroups(QStringLiteral("S"), std::nullopt, std::nullopt, {working});
+    s.status = SessionStatus::active;
     restoreWith(*host, [&](MeetSnapshot& snapshot) {
+        snapshot.sessions = {s};
+        snapshot.activeSessionID = s.id;
         snapshot.currentState = position;
         snapshot.broadcastState->currentAthleteID = ada.id;
         snapshot.broadcastState->currentEvent = EventType::vault;
@@ -222,16 +232,14 @@ TEST_F(HostLifecycle, EndingALiveMeetSendsJudgesToTheLobbyAndClearsRecovery)
         snapshot.broadcastState->phase = MeetPhase::live;
     });
     ASSERT_EQ(host->currentState().timerRemaining, 12);
+    ASSERT_EQ(host->activeSessionID(), s.id);
+    // The meet goes live below, after the judge has joined without a sync.
+    setPhase(MeetPhase::setup);
 
     RememberedAssignments::write({{QStringLiteral("V1"), EventType::vault}});
     auto judge = joinIdleJudge(*host, QStringLiteral("V1"));
     ASSERT_TRUE(judge);
     host->setAthletes({ada, bea});
-    const PersistentGroup working = group({ada.id}, EventType::vault);
-    MeetSession s = MeetSession::fromWorkingGroups(QStringLiteral("S"), std::nullopt, std::nullopt, {working});
-    s.status = SessionStatus::active;
-    host->setSessions({s});
-    host->setActiveSessionID(s.id);
     // Ada's vault score: vault is the last scored apparatus.
     ScoreLog score;
     score.id = QUuid::createUuid();
@@ -299,6 +307,10 @@ TEST_F(HostLifecycle, ResetReplacesTheMeetAndTellsTheJudges)
     auto judge = joinIdleJudge(*host, QStringLiteral("V1"));
     ASSERT_TRUE(judge);
     const QUuid oldID = host->meet().id;
+    // A demo meet with its sessions, groups and score logs, whose roster the director then replaced.
+    host->startDemoMode();
+    ASSERT_TRUE(host->isDemoMode());
+    ASSERT_FALSE(host->scoreLogs().isEmpty());
     ada.events = {EventType::vault};
     host->setAthletes({ada, bea});
     host->makeAutoDivisions();
@@ -306,17 +318,17 @@ TEST_F(HostLifecycle, ResetReplacesTheMeetAndTellsTheJudges)
     ASSERT_FALSE(host->demoCachedResults().isEmpty());
     host->setPersistentGroups({group({ada.id}, EventType::vault)});
     host->createSession(QStringLiteral("S"), std::nullopt);
-    host->setScoreLogs({ScoreLog{}});
     PaymentRecord payment;
     payment.id = QUuid::createUuid();
     payment.athleteID = ada.id;
     host->setPayments({payment});
-    host->setIsDemoMode(true);
     host->setActiveDocumentID(QUuid::createUuid());
     ASSERT_EQ(host->currentEventIndex(), 3);
     ASSERT_EQ(host->autosave(QStringLiteral("test")), HostController::SnapshotWrite::written);
     Settings::setValue(QStringLiteral("meetWasLiveOnLastLaunch"), true);
     const QList<AgeDivision> divisions = host->ageDivisions();
+    ASSERT_TRUE(judge->roundTrip(*host));
+    judge->received.clear();
 
     host->resetForNewMeet(QStringLiteral("New Meet"), GymnasticsProgram::mag);
 

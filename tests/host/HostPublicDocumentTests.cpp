@@ -78,7 +78,6 @@ protected:
         evening.name = u"Evening"_s;
         evening.startTime = 7200;
         host->setSessions({morning, evening});
-        host->setActiveSessionID(evening.id);
 
         QList<ScoreLog> logs = twoJudges(ada.id, EventType::vault, 9.25) + twoJudges(bea.id, EventType::vault, 9.25);
         QList<ScoreLog> beaBeam = twoJudges(bea.id, EventType::beam, 9.5);
@@ -88,7 +87,11 @@ protected:
         ScoreLog deduction = judgeEntry(cy.id, EventType::beam, 0.0, ScoreEntryKind::neutralDeduction);
         deduction.isCorrected = true;
         logs.push_back(deduction);
-        host->setScoreLogs(logs);
+        // The evening session was on when the meet was saved for a resume.
+        restoreKeepingRoster(*host, [&](MeetSnapshot& s) {
+            s.activeSessionID = evening.id;
+            s.scoreLogs = logs;
+        });
     }
 
     Athlete ada = athlete("00000000-0000-0000-0000-0000000000A1", u"Ada"_s, u"Lind"_s, u"Flyers"_s, u"Level 4"_s);
@@ -191,8 +194,8 @@ TEST_F(HostPublicDocument, MeetWithoutScoresAndItsOwnPlaceAndGym)
     EXPECT_EQ(host->publicEventResults().session, u"AA"_s);
 
     // One judge is not a score; a score on one event alone is an all-around total.
-    host->setScoreLogs(QList<ScoreLog>{judgeEntry(ada.id, EventType::vault, 9.0)}
-                       + twoJudges(bea.id, EventType::beam, 9.1));
+    restoreScoreLogs(*host, QList<ScoreLog>{judgeEntry(ada.id, EventType::vault, 9.0)}
+                                + twoJudges(bea.id, EventType::beam, 9.1));
     const MeetPublicPayload one = host->makePublicPayload();
     ASSERT_EQ(one.events.size(), 2);
     EXPECT_EQ(one.events[0].results.size(), 1);
@@ -218,19 +221,21 @@ TEST_F(HostPublicDocument, MeetDocumentOfTheLiveState)
     host->setMeet(meet);
     scoreSmallMeet();
 
-    ConnectedJudge floorDevice;
+    // The judge devices of the meet, as a resume brings them back.
+    ConnectedJudgeSnapshot floorDevice;
     floorDevice.id = QUuid::createUuid();
     floorDevice.deviceCode = u"F1"_s;
     floorDevice.assignedEvents = {EventType::floor};
-    ConnectedJudge noCode = floorDevice;
-    noCode.deviceCode = std::nullopt;
-    ConnectedJudge noEvent = floorDevice;
+    ConnectedJudgeSnapshot noEvent = floorDevice;
+    noEvent.id = QUuid::createUuid();
     noEvent.deviceCode = u"N1"_s;
     noEvent.assignedEvents = {};
-    ConnectedJudge twoEvents = floorDevice;
+    ConnectedJudgeSnapshot twoEvents = floorDevice;
+    twoEvents.id = QUuid::createUuid();
     twoEvents.deviceCode = u""_s; // an empty code still counts
     twoEvents.assignedEvents = {EventType::floor, EventType::bars};
-    host->setConnectedJudges({floorDevice, noCode, noEvent, twoEvents});
+    restoreKeepingRoster(*host, [&](MeetSnapshot& s) { s.judges = {floorDevice, noEvent, twoEvents}; });
+    ASSERT_EQ(host->connectedJudges().size(), 3);
     host->addGroup();
 
     const QByteArray before = encodeText(host->makeSnapshot().athletes) + encodeText(host->scoreLogs());
@@ -257,7 +262,10 @@ TEST_F(HostPublicDocument, MeetDocumentOfTheLiveState)
     EXPECT_EQ(doc.federation, FederationType::nga);
     EXPECT_EQ(encodeText(host->makeSnapshot().athletes) + encodeText(host->scoreLogs()), before);
 
-    host->setIsDemoMode(true);
+    // A demo meet, which starts on an empty roster.
+    host->setAthletes({});
+    host->startDemoMode();
+    ASSERT_TRUE(host->isDemoMode());
     host->makeMeetDocument();
     EXPECT_TRUE(log.contains(u"⚠️ Demo meet not saved"_s));
 }

@@ -124,7 +124,14 @@ public:
         ada = testAthlete(u"Ada"_s, u"Lind"_s);
         bea = testAthlete(u"Bea"_s, u"Moss"_s);
         host->setAthletes({ada, bea});
-        host->setScoreLogs(twoJudges(ada.id, EventType::vault, 9.25) + twoJudges(bea.id, EventType::vault, 9.5));
+        store(twoJudges(ada.id, EventType::vault, 9.25) + twoJudges(bea.id, EventType::vault, 9.5));
+    }
+
+    // The judges' entries as the host takes them in.
+    void store(const QList<ScoreLog>& logs)
+    {
+        for (const ScoreLog& log : logs)
+            ASSERT_EQ(host->storeScore(log), ScoreOutcome::stored);
     }
 
     void rename(const QString& name)
@@ -177,7 +184,7 @@ TEST_F(HostPublishing, TheLocalCopyIsIndentedSortedAndReadsBackAsTheDocument)
     EXPECT_EQ(QFile(*path).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
 
     // Again: the same file is replaced. Renamed: a second file, the first stays.
-    host->setScoreLogs(host->scoreLogs() + twoJudges(ada.id, EventType::beam, 8.5));
+    store(twoJudges(ada.id, EventType::beam, 8.5));
     ASSERT_EQ(host->publishResults(), path);
     EXPECT_EQ(publishedFiles(), QStringList{u"spring-open-6e1c.json"_s});
     EXPECT_TRUE(Files::readAll(*path).bytes->contains("\"beam\""));
@@ -333,9 +340,9 @@ TEST_F(HostPublishing, OneUploadAtATimeAndTheNewestWaitingDocumentWins)
     ASSERT_TRUE(waitUntil([&] { return server->requests().size() == 1; }));
 
     // Two more while the first is unanswered: only the newer one waits.
-    host->setScoreLogs(host->scoreLogs() + twoJudges(ada.id, EventType::beam, 8.5));
+    store(twoJudges(ada.id, EventType::beam, 8.5));
     ASSERT_TRUE(host->publishResults().has_value());
-    host->setScoreLogs(host->scoreLogs() + twoJudges(bea.id, EventType::floor, 9.75));
+    store(twoJudges(bea.id, EventType::floor, 9.75));
     ASSERT_TRUE(host->publishResults().has_value());
     QCoreApplication::processEvents();
     EXPECT_EQ(server->requests().size(), 1);

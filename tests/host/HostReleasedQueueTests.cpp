@@ -34,6 +34,7 @@ protected:
         return out;
     }
 
+    // Activates a session of these athletes; its released queues start afresh.
     void activateSessionOf(const QList<QUuid>& athleteIDs)
     {
         MeetSession session;
@@ -42,7 +43,7 @@ protected:
         session.athleteIDs = athleteIDs;
         session.status = SessionStatus::active;
         host->setSessions({session});
-        host->setActiveSessionID(session.id);
+        host->activateSession(session.id);
     }
 };
 
@@ -58,6 +59,7 @@ TEST_F(HostReleasedQueues, ReleasedListFollowsTheRosterAndLeavesOutScratched)
     EXPECT_EQ(ids(host->releasedAthletes(EventType::beam)), (QList<QUuid>{ada.id, bea.id, cy.id}));
     // While a session is active an empty queue is empty, and a queue keeps to the session.
     activateSessionOf({bea.id, cy.id});
+    host->restoreReleasedQueues(queues); // the same beam queue, released again
     EXPECT_TRUE(host->releasedAthletes(EventType::vault).isEmpty());
     EXPECT_EQ(ids(host->releasedAthletes(EventType::beam)), (QList<QUuid>{bea.id, cy.id}));
 }

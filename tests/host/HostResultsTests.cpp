@@ -33,14 +33,22 @@ QList<ScoreLog> scored(const Athlete& athlete, EventType event, double score, co
     return {entry(athlete, event, score, 0, session), entry(athlete, event, score, 0, session)};
 }
 
-FinalResult finalResult(const Athlete& athlete, EventType event, double score)
+struct Final {
+    QUuid athleteID;
+    EventType event;
+    double score;
+};
+
+Final finalResult(const Athlete& athlete, EventType event, double score)
 {
-    FinalResult r;
-    r.id = QUuid::createUuid();
-    r.athleteID = athlete.id;
-    r.apparatus = event;
-    r.finalScore = score;
-    return r;
+    return {athlete.id, event, score};
+}
+
+// The finals as the director's confirmation records them.
+void finalize(HostController& host, const QList<Final>& finals)
+{
+    for (const Final& f : finals)
+        host.applyFinalResult(f.athleteID, f.event, QUuid(), f.score, 0);
 }
 
 MeetSession session(const QString& name, const QList<Athlete>& athletes)
@@ -131,8 +139,8 @@ TEST_F(HostResults, RowsCarryTheirAthletesSessionName)
     EXPECT_EQ(host->sessionNameForAthlete(eve.id), u"Spring Open"_s);
     EXPECT_EQ(host->sessionNameForAthlete(QUuid::createUuid()), u"Spring Open"_s);
 
-    host->setScoreLogs(scored(ada, EventType::vault, 9.1) + scored(cy, EventType::vault, 9.3)
-                       + scored(eve, EventType::vault, 9.2));
+    restoreScoreLogs(*host, scored(ada, EventType::vault, 9.1) + scored(cy, EventType::vault, 9.3)
+                                + scored(eve, EventType::vault, 9.2));
     QStringList names;
     for (const ResultRow& row : host->fullMeetResultRows())
         names.push_back(row.athleteName + u'@' + row.sessionName + u'@' + row.level);
@@ -156,7 +164,7 @@ TEST_F(HostResults, SessionLogsAndRows)
     const QList<ScoreLog> unstamped = scored(bea, EventType::beam, 9.4, QUuid::createUuid());
     const QList<ScoreLog> otherSession = scored(ada, EventType::vault, 9.9, second.id);
     const QList<ScoreLog> secondOwn = scored(cy, EventType::beam, 8.0, second.id);
-    host->setScoreLogs(stamped + unstamped + otherSession + secondOwn);
+    restoreScoreLogs(*host, stamped + unstamped + otherSession + secondOwn);
 
     auto ids = [](const QList<ScoreLog>& logs) {
         QList<QUuid> out;
@@ -167,7 +175,7 @@ TEST_F(HostResults, SessionLogsAndRows)
     // Logs stamped with the session win; the unstamped ones of its athletes
     // count only when there are none.
     EXPECT_EQ(ids(host->scoreLogsForSession(first)), ids(stamped));
-    host->setScoreLogs(unstamped + otherSession + secondOwn);
+    restoreScoreLogs(*host, unstamped + otherSession + secondOwn);
     EXPECT_EQ(ids(host->scoreLogsForSession(first)), ids(unstamped));
 
     const QList<ResultRow> rows = host->sessionResultRows(first);
@@ -223,7 +231,7 @@ TEST_F(HostResults, ScoreReviewListOldestFirstInTheActiveSession)
     const ScoreLog tieA = entry(bea, EventType::beam, 9.1, 10);
     const ScoreLog tieB = entry(ada, EventType::beam, 9.2, 10);
     const ScoreLog middle = entry(ada, EventType::vault, 9.3, 20, QUuid::createUuid());
-    host->setScoreLogs({late, tieA, tieB, middle});
+    restoreScoreLogs(*host, {late, tieA, tieB, middle});
 
     auto values = [](const QList<ScoreLog>& logs) {
         QList<double> out;
@@ -232,9 +240,9 @@ TEST_F(HostResults, ScoreReviewListOldestFirstInTheActiveSession)
         return out;
     };
     EXPECT_EQ(values(host->sessionScoreLogs()), (QList<double>{9.1, 9.2, 9.3, 9.0}));
-    host->setActiveSessionID(only.id); // by athlete, whatever the log's own session
+    restoreActiveSession(*host, only.id); // by athlete, whatever the log's own session
     EXPECT_EQ(values(host->sessionScoreLogs()), (QList<double>{9.2, 9.3, 9.0}));
-    host->setActiveSessionID(QUuid::createUuid());
+    restoreActiveSession(*host, QUuid::createUuid());
     EXPECT_EQ(values(host->sessionScoreLogs()).size(), 4);
 }
 
@@ -250,9 +258,9 @@ TEST_F(HostResults, EventRankingsWithTies)
     const ScoreLog deeSame1 = entry(dee, EventType::beam, 9.2);
     ScoreLog deeSame2 = entry(dee, EventType::beam, 9.6);
     deeSame2.judgeID = deeSame1.judgeID; // one judge twice: the rule gives no score
-    host->setScoreLogs(scored(ada, EventType::beam, 9.2) + scored(bea, EventType::beam, 9.5)
-                       + scored(cy, EventType::beam, 9.2) + QList<ScoreLog>{deeSame1, deeSame2}
-                       + QList<ScoreLog>{entry(eve, EventType::beam, 9.0)});
+    restoreScoreLogs(*host, scored(ada, EventType::beam, 9.2) + scored(bea, EventType::beam, 9.5)
+                                + scored(cy, EventType::beam, 9.2) + QList<ScoreLog>{deeSame1, deeSame2}
+                                + QList<ScoreLog>{entry(eve, EventType::beam, 9.0)});
 
     // Every athlete of the roster, scratched or not entered; ties in roster order.
     EXPECT_EQ(firstNames(host->rankAthletesForEvent(EventType::beam)), (QStringList{u"Bea"_s, u"Ada"_s, u"Cy"_s}));
@@ -262,7 +270,7 @@ TEST_F(HostResults, EventRankingsWithTies)
     EXPECT_TRUE(host->eventResults(EventType::floor).isEmpty());
 
     // A demo meet shows the mean of the judges' values where the rule gives none.
-    host->setIsDemoMode(true);
+    startDemoOver(*host);
     const QList<RankedAthlete> demo = host->athleteEventScores(EventType::beam);
     EXPECT_EQ(firstNames(demo), (QStringList{u"Dee"_s, u"Ada"_s, u"Cy"_s, u"Eve"_s}));
     EXPECT_DOUBLE_EQ(demo[0].score, 9.4);
@@ -283,13 +291,13 @@ TEST_F(HostResults, TeamAwardsPerLevel)
     Athlete e1 = member(u"E1"_s, u"East"_s, u"5"_s), e2 = member(u"E2"_s, u"East"_s, u"5"_s),
             e3 = member(u"E3"_s, u"East "_s, u"5"_s); // another club by its blank
     host->setAthletes({n1, n2, n3, s1, s2, s3, s4, scratched, unscored, lower, e1, e2, e3});
-    host->setFinalResults({finalResult(n1, EventType::vault, 9.1), finalResult(n2, EventType::vault, 9.3),
-                           finalResult(n3, EventType::vault, 9.2), finalResult(s1, EventType::vault, 9.0),
-                           finalResult(s2, EventType::vault, 9.5), finalResult(s3, EventType::vault, 8.0),
-                           finalResult(s4, EventType::vault, 4.5), finalResult(s4, EventType::beam, 4.9),
-                           finalResult(scratched, EventType::vault, 10.0), finalResult(lower, EventType::vault, 9.0),
-                           finalResult(e1, EventType::vault, 9.0), finalResult(e2, EventType::vault, 9.0),
-                           finalResult(e3, EventType::vault, 9.0)});
+    finalize(*host, {finalResult(n1, EventType::vault, 9.1), finalResult(n2, EventType::vault, 9.3),
+                     finalResult(n3, EventType::vault, 9.2), finalResult(s1, EventType::vault, 9.0),
+                     finalResult(s2, EventType::vault, 9.5), finalResult(s3, EventType::vault, 8.0),
+                     finalResult(s4, EventType::vault, 4.5), finalResult(s4, EventType::beam, 4.9),
+                     finalResult(scratched, EventType::vault, 10.0), finalResult(lower, EventType::vault, 9.0),
+                     finalResult(e1, EventType::vault, 9.0), finalResult(e2, EventType::vault, 9.0),
+                     finalResult(e3, EventType::vault, 9.0)});
 
     const QMap<QString, QList<TeamAwardEntry>> awards = host->teamAwards();
     EXPECT_EQ(awards.keys(), (QStringList{u"5"_s, four, u"level 4"_s}));
@@ -315,7 +323,7 @@ TEST_F(HostResults, DemoTeamScoresAreTheSameInEveryRun)
                        member(u"Zoe"_s, u"Demo"_s, u"4"_s), member(u"Lena"_s, u"Demo"_s, u"4"_s),
                        member(u"Ava"_s, u"Demo"_s, u"4"_s)});
     EXPECT_TRUE(host->teamAwards().isEmpty());
-    host->setIsDemoMode(true);
+    startDemoOver(*host);
     const QList<TeamAwardEntry> teams = host->teamAwards().value(u"4"_s);
     ASSERT_EQ(teams.size(), 1);
     EXPECT_EQ(firstNames(teams[0].athletes), (QStringList{u"Zoe"_s, u"Ava"_s, u"Ava"_s}));
@@ -328,7 +336,7 @@ TEST_F(HostResults, TeamAwardsForGroupFromTheAllAround)
 {
     const QList<EventType> events = host->scoringEvents();
     QList<Athlete> roster;
-    QList<FinalResult> finals;
+    QList<Final> finals;
     auto add = [&](const QString& first, const QString& club, std::optional<QString> group,
                    std::optional<QString> category, double perEvent) {
         Athlete a = member(first, club, u"4"_s);
@@ -347,7 +355,7 @@ TEST_F(HostResults, TeamAwardsForGroupFromTheAllAround)
     add(u"W2"_s, u"West"_s, u"G1"_s, junior, 9.5);
     add(u"W3"_s, u"West"_s, u"G1"_s, std::nullopt, 9.5); // no category: takes no part
     host->setAthletes(roster);
-    host->setFinalResults(finals);
+    finalize(*host, finals);
 
     const auto groups = host->allAroundGroupsByAgeCategory(std::nullopt);
     EXPECT_EQ(groups.keys(), (QStringList{junior, u"4 Senior"_s}));
@@ -368,7 +376,7 @@ TEST_F(HostResults, DemoTeamsForGroupWithoutAllAroundResults)
         roster.push_back(member(u"A%1"_s.arg(i), u"Demo Gym"_s, u"4"_s));
     host->setAthletes(roster);
     EXPECT_TRUE(host->teamAwardsForGroup(std::nullopt).isEmpty());
-    host->setIsDemoMode(true);
+    startDemoOver(*host);
     const QList<TeamAwardEntry> teams = host->teamAwardsForGroup(std::nullopt);
     ASSERT_EQ(teams.size(), 1);
     EXPECT_EQ(firstNames(teams[0].athletes), (QStringList{u"A0"_s, u"A6"_s, u"A1"_s}));
@@ -386,7 +394,7 @@ TEST_F(HostResults, DemoRowsWithoutAnyScoreLog)
     }
     host->setAthletes(roster);
     EXPECT_TRUE(host->fullMeetResultRows().isEmpty());
-    host->setIsDemoMode(true);
+    startDemoOver(*host);
 
     // The whole meet: event by event, each in the order of its demo results.
     const QList<ResultRow> full = host->fullMeetResultRows();

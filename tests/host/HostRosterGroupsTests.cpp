@@ -86,12 +86,13 @@ TEST_F(HostRosterGroups, WithAnActiveSessionInSetupNothingIsReleased)
     host->addGroup();
     const QUuid g = host->persistentGroups().at(0).id;
     host->moveAthleteToGroup(ada.id, g);
-    MeetSession session;
-    session.id = QUuid::createUuid();
-    session.status = SessionStatus::active;
-    session.groups = host->persistentGroups();
-    host->setSessions({session});
-    host->setActiveSessionID(session.id);
+    // The working groups become a session, which is activated: its groups are the working groups again.
+    host->createSession(QStringLiteral("Morning"), std::nullopt);
+    const QUuid session = host->sessions().at(0).id;
+    host->activateSession(session);
+    ASSERT_EQ(host->activeSessionID(), session);
+    ASSERT_EQ(host->persistentGroups().at(0).id, g);
+    EXPECT_EQ(host->meet().phase, MeetPhase::setup);
     host->setGroupEvent(g, EventType::vault);
     EXPECT_TRUE(host->athletes().at(0).events.contains(EventType::vault));
     EXPECT_TRUE(host->releasedAthleteIDsByEvent().isEmpty());
@@ -99,7 +100,9 @@ TEST_F(HostRosterGroups, WithAnActiveSessionInSetupNothingIsReleased)
     host->assignAthleteToEvent(bea.id, EventType::floor);
     EXPECT_TRUE(host->athletes().at(1).events.contains(EventType::floor));
     EXPECT_TRUE(host->releasedAthleteIDsByEvent().isEmpty());
-    host->setActiveSessionID(std::nullopt);
+    // Without an active session (it was deleted) the athlete is released.
+    host->deleteSession(session);
+    ASSERT_FALSE(host->activeSessionID());
     LogCapture log;
     host->assignAthleteToEvent(bea.id, EventType::floor);
     EXPECT_EQ(host->releasedAthleteIDsByEvent().value(EventType::floor), QSet<QUuid>{bea.id});
@@ -108,25 +111,29 @@ TEST_F(HostRosterGroups, WithAnActiveSessionInSetupNothingIsReleased)
 
 TEST_F(HostRosterGroups, LoadingARosterRebuildsDivisionsAndSyncsOnlineJudges)
 {
-    // The host's event is beam, with no athlete up.
-    restoreWith(*host, [](MeetSnapshot& s) {
-        s.currentState = CurrentState{};
-        s.currentState.currentEvent = EventType::beam;
-    });
     RememberedAssignments::write({{QStringLiteral("V1"), EventType::vault}});
     JudgeEnd vault(QStringLiteral("V1"), portOf(*host));
     JudgeEnd idle(QStringLiteral("I1"), portOf(*host));
     ASSERT_TRUE(vault.waitJoined() && idle.waitJoined());
     ASSERT_TRUE(waitUntil([&] { return host->connectedJudges().size() == 2; }));
-    QList<ConnectedJudge> judges = host->connectedJudges();
-    for (ConnectedJudge& j : judges)
-        j.assignedEvents = j.deviceCode == u"V1"_s ? QSet<EventType>{EventType::vault, EventType::beam} : QSet<EventType>{};
-    ConnectedJudge offline;
-    offline.id = QUuid::createUuid();
-    offline.deviceCode = QStringLiteral("Z9");
-    offline.assignedEvents = {EventType::vault};
-    judges.push_back(offline);
-    host->setConnectedJudges(judges);
+    // As a resume brings it back: the host's event is beam with no athlete up,
+    // the vault judge scores beam too, and a device not connected now scores vault.
+    restoreWith(*host, [](MeetSnapshot& s) {
+        s.currentState = CurrentState{};
+        s.currentState.currentEvent = EventType::beam;
+        for (ConnectedJudgeSnapshot& j : s.judges)
+            if (j.deviceCode == u"V1"_s)
+                j.assignedEvents = {EventType::vault, EventType::beam};
+        s.judges.push_back(savedJudgeDevice(QStringLiteral("Z9"), {EventType::vault}));
+    });
+    ASSERT_EQ(judgeRecord(*host, u"V1"_s)->assignedEvents, (QSet<EventType>{EventType::vault, EventType::beam}));
+    ASSERT_TRUE(judgeRecord(*host, u"I1"_s)->assignedEvents.isEmpty());
+    ASSERT_FALSE(judgeRecord(*host, u"Z9"_s)->isOnline);
+    // The resume's own sync of the connected devices is over before the roster loads.
+    ASSERT_TRUE(waitUntil([&] { return !host->judgesPendingFullSync().contains(u"V1"_s); }));
+    ASSERT_TRUE(vault.roundTrip(*host) && idle.roundTrip(*host));
+    vault.received.clear();
+    idle.received.clear();
     host->setAgeDivisions({AgeDivision{QUuid::createUuid(), u"Old"_s, u"Level 4"_s, 0, {}, true}});
     host->restoreReleasedQueues({{QStringLiteral("vault"), {ada.id}}});
 

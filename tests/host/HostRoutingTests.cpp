@@ -30,7 +30,9 @@ protected:
         return g;
     }
 
-    void activeSession(const QList<QUuid>& athleteIDs, const QList<PersistentGroup>& groups = {})
+    // The active session as a resume brings it back (the resume stabilizes
+    // the routing around it once).
+    QUuid activeSession(const QList<QUuid>& athleteIDs, const QList<PersistentGroup>& groups = {})
     {
         MeetSession s;
         s.id = QUuid::createUuid();
@@ -38,8 +40,22 @@ protected:
         s.athleteIDs = athleteIDs;
         s.groups = groups;
         s.status = SessionStatus::active;
-        host->setSessions({s});
-        host->setActiveSessionID(s.id);
+        restoreWith(*host, [&](MeetSnapshot& snapshot) {
+            snapshot.sessions = {s};
+            snapshot.activeSessionID = s.id;
+        });
+        return s.id;
+    }
+
+    // The live board on this event, as a resume brings it back.
+    void boardOn(EventType event)
+    {
+        restoreWith(*host, [&](MeetSnapshot& snapshot) {
+            BroadcastState board;
+            board.meetName = QStringLiteral("Spring Open");
+            board.currentEvent = event;
+            snapshot.broadcastState = board;
+        });
     }
 
     QSet<EventType> eventsOf(const QUuid& id) const
@@ -80,8 +96,8 @@ TEST_F(HostRouting, WithoutSessionEventsAndQueuesFollowEveryGroup)
 TEST_F(HostRouting, SessionWithoutAthletesClearsQueuesAndSeedsNothing)
 {
     host->setPersistentGroups({group(EventType::vault, {ada.id})});
-    host->restoreReleasedQueues({{QStringLiteral("vault"), {ada.id}}, {QStringLiteral("floor"), {}}});
     activeSession({});
+    host->restoreReleasedQueues({{QStringLiteral("vault"), {ada.id}}, {QStringLiteral("floor"), {}}});
     host->stabilizeLiveRouting();
     EXPECT_EQ(eventsOf(ada.id), QSet<EventType>{EventType::floor});
     EXPECT_TRUE(host->releasedAthleteIDsByEvent().isEmpty());
@@ -105,11 +121,11 @@ TEST_F(HostRouting, SessionGroupsBecomeTheWorkingGroupsAndScopeTheQueues)
 
 TEST_F(HostRouting, SnapshotBuildAndRestoredJudges)
 {
-    ConnectedJudge named = judgeWith({EventType::beam}, QStringLiteral("J1"));
-    named.judgeLabel = QStringLiteral("Panel");
-    ConnectedJudge bare;
-    bare.id = QUuid::createUuid();
-    host->setConnectedJudges({named, bare});
+    // A device with code, label and event, and one without any (as restored devices).
+    restoreJudgeDevices(*host, {savedJudgeDevice(QStringLiteral("J1"), {EventType::beam}, QStringLiteral("Panel")),
+                                savedJudgeDevice(QString())});
+    ASSERT_EQ(host->connectedJudges().size(), 2);
+    const ConnectedJudge named = host->connectedJudges().at(0);
     host->restoreReleasedQueues({{QStringLiteral("vault"), {}}, {QStringLiteral("beam"), {cy.id}}});
     const MeetSnapshot s = host->makeSnapshot();
     ASSERT_EQ(s.judges.size(), 2);
@@ -166,17 +182,13 @@ TEST_F(HostRouting, EventOfAReconnectingJudge)
     host->setPersistentGroups({group(EventType::vault, {ada.id}), group(EventType::beam, {bea.id}),
                                group(EventType::beam, {cy.id})});
     host->restoreReleasedQueues({{QStringLiteral("vault"), {ada.id}}, {QStringLiteral("beam"), {bea.id}}});
-    BroadcastState board;
-    board.meetName = QStringLiteral("Spring Open");
-    board.currentEvent = EventType::floor;
-    host->setBroadcastState(board);
+    boardOn(EventType::floor);
     EXPECT_EQ(host->resolveJudgeEvent(u"J1"_s, judgeWith({EventType::vault, EventType::beam})), EventType::beam);
     // Equal counts keep the first candidate.
     host->setPersistentGroups({group(EventType::vault, {ada.id}), group(EventType::beam, {bea.id})});
     EXPECT_EQ(host->resolveJudgeEvent(u"J1"_s, judgeWith({EventType::vault, EventType::beam})), EventType::vault);
     // The live event wins when the device may score it and athletes stand on it.
-    board.currentEvent = EventType::beam;
-    host->setBroadcastState(board);
+    boardOn(EventType::beam);
     EXPECT_EQ(host->resolveJudgeEvent(u"J1"_s, judgeWith({EventType::vault, EventType::beam})), EventType::beam);
     // Nothing stands anywhere: the device's only event, else the pool by raw text.
     host->setPersistentGroups({});
@@ -192,12 +204,12 @@ TEST_F(HostRouting, EventOfAReconnectingJudge)
 
 TEST_F(HostRouting, SyncStateWaitsWhileTheHostIsNotReady)
 {
-    activeSession({ada.id});
+    const QUuid session = activeSession({ada.id});
     EXPECT_FALSE(host->isHostReady());
     host->sendSyncState(Peer::make(QStringLiteral("JUDGE-J7-x")), judgeWith({EventType::vault}, QStringLiteral("J7")),
                         std::nullopt);
     EXPECT_TRUE(host->judgesPendingFullSync().contains(u"J7"_s));
-    host->setActiveSessionID(std::nullopt);
+    host->deleteSession(session);
     EXPECT_TRUE(host->isHostReady());
     host->setAthletes({});
     EXPECT_FALSE(host->isHostReady());

@@ -89,12 +89,12 @@ TEST_F(HostScoreStorage, EntryForAnAthleteNotLoadedYetIsRetriedThenGivenUp)
 
 TEST_F(HostScoreStorage, GroupRotatesWhenEveryMemberHasTwoJudges)
 {
+    // The device was given bars before; it gets its record with that event when it connects.
+    RememberedAssignments::write({{QStringLiteral("B1"), EventType::bars}});
     auto barsJudge = std::make_unique<JudgeEnd>(QStringLiteral("B1"), portOf(*host));
     ASSERT_TRUE(barsJudge->waitJoined());
     ASSERT_TRUE(waitUntil([&] { return host->connectedJudges().size() == 1; }));
-    QList<ConnectedJudge> judges = host->connectedJudges();
-    judges[0].assignedEvents = {EventType::bars};
-    host->setConnectedJudges(judges);
+    ASSERT_EQ(host->connectedJudges().at(0).assignedEvents, QSet<EventType>{EventType::bars});
 
     PersistentGroup group;
     group.id = QUuid::createUuid();

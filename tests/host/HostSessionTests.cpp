@@ -42,17 +42,6 @@ ScoreLog scoreIn(const QUuid& sessionID, const QUuid& athleteID, EventType event
     return s;
 }
 
-FinalResult resultIn(const QUuid& sessionID, const QUuid& athleteID, EventType event)
-{
-    FinalResult r;
-    r.id = QUuid::createUuid();
-    r.athleteID = athleteID;
-    r.apparatus = event;
-    r.finalScore = 9.0;
-    r.sessionID = sessionID;
-    return r;
-}
-
 class HostSessions : public ::testing::Test {
 protected:
     void SetUp() override
@@ -139,8 +128,11 @@ TEST_F(HostSessions, ActivationReleasesTheSessionsGroupsAndAlignsHostAndJudges)
     const MeetSession t = session(QStringLiteral("T"), {group(QStringLiteral("T1"), {dan.id}, EventType::floor)},
                                   SessionStatus::active);
     host->setSessions({t, s});
-    host->setActiveSessionID(t.id);
+    host->activateSession(t.id); // the meet is on session T
     host->setPersistentGroups({group(QStringLiteral("Working"), {dan.id}, EventType::floor)});
+    ASSERT_TRUE(vaultJudge->roundTrip(*host) && beamJudge->roundTrip(*host));
+    vaultJudge->received.clear();
+    beamJudge->received.clear();
 
     LogCapture log;
     host->activateSession(s.id);
@@ -229,9 +221,12 @@ TEST_F(HostSessions, DeletingAPlannedSessionOnlyRemovesIt)
     const MeetSession active = session(QStringLiteral("A"), {group(QStringLiteral("H"), {bea.id}, EventType::bars)},
                                        SessionStatus::active);
     host->setSessions({planned, active});
-    host->setActiveSessionID(active.id);
-    host->setScoreLogs({scoreIn(planned.id, ada.id, EventType::bars)});
-    host->setFinalResults({resultIn(planned.id, ada.id, EventType::bars)});
+    // Ada was scored and her final confirmed in the planned session before the other one began.
+    ASSERT_EQ(host->storeScore(scoreIn(planned.id, ada.id, EventType::bars)), ScoreOutcome::stored);
+    host->applyFinalResult(ada.id, EventType::bars, planned.id, 9.0, 0);
+    host->activateSession(active.id);
+    ASSERT_EQ(host->scoreLogs().at(0).sessionID, planned.id);
+    ASSERT_EQ(host->finalResults().at(0).sessionID, planned.id);
     const CurrentState position = host->currentState();
 
     host->deleteSession(planned.id);
@@ -258,21 +253,26 @@ TEST_F(HostSessions, DeletingTheActiveSessionClearsItsScoresAndTakesTheMeetBackT
     host->setMeet(meet);
     host->setAthletes({ada, bea, dan});
     const PersistentGroup working = group(QStringLiteral("G"), {ada.id, bea.id}, EventType::bars);
-    const MeetSession s = session(QStringLiteral("S"), {working}, SessionStatus::active);
-    const MeetSession other = session(QStringLiteral("O"), {group(QStringLiteral("H"), {dan.id}, EventType::floor)},
-                                      SessionStatus::completed);
+    const MeetSession s = session(QStringLiteral("S"), {working}, SessionStatus::planned);
+    MeetSession other = session(QStringLiteral("O"), {group(QStringLiteral("H"), {dan.id}, EventType::floor)},
+                                SessionStatus::planned);
     host->setSessions({other, s});
-    host->setActiveSessionID(s.id);
-    // A score on bars makes bars the last scored apparatus.
+    // The other session was scored and closed before this one began.
+    ASSERT_EQ(host->storeScore(scoreIn(other.id, dan.id, EventType::floor)), ScoreOutcome::stored);
+    host->applyFinalResult(dan.id, EventType::floor, other.id, 9.0, 0);
+    other.status = SessionStatus::completed;
+    host->setSessions({other, s});
+    host->activateSession(s.id);
+    ASSERT_EQ(host->activeSessionID(), s.id);
+    // Scores and a final in this session; a score on bars makes bars the last scored apparatus.
+    ASSERT_EQ(host->storeScore(scoreIn(s.id, ada.id, EventType::bars)), ScoreOutcome::stored);
     ASSERT_EQ(host->storeScore(scoreIn(s.id, bea.id, EventType::bars)), ScoreOutcome::stored);
+    host->applyFinalResult(ada.id, EventType::bars, s.id, 9.0, 0);
     ASSERT_EQ(host->lastScoredApparatus(), EventType::bars);
-    host->setPersistentGroups({working});
-    host->setScoreLogs({scoreIn(s.id, ada.id, EventType::bars), scoreIn(other.id, dan.id, EventType::floor),
-                        scoreIn(s.id, bea.id, EventType::bars)});
-    host->setFinalResults({resultIn(s.id, ada.id, EventType::bars), resultIn(other.id, dan.id, EventType::floor)});
+    ASSERT_EQ(host->persistentGroups(), QList<PersistentGroup>{working});
     host->setCurrentSessionStartTime(760000000.0);
     host->sendMeetMode(true);
-    ASSERT_TRUE(vaultJudge->waitFor(MessageType::meetMode) && idleJudge->waitFor(MessageType::meetMode));
+    ASSERT_TRUE(vaultJudge->roundTrip(*host) && idleJudge->roundTrip(*host));
     vaultJudge->received.clear();
     idleJudge->received.clear();
 

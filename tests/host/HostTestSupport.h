@@ -207,6 +207,26 @@ inline const ConnectedJudge* judgeRecord(const HostController& host, const QStri
     return nullptr;
 }
 
+// A judge device as the restore snapshot keeps it: id, code, label and events.
+inline ConnectedJudgeSnapshot savedJudgeDevice(const QString& code, const QList<EventType>& events = {},
+                                               const QString& label = {})
+{
+    ConnectedJudgeSnapshot device;
+    device.id = QUuid::createUuid();
+    device.deviceCode = code;
+    device.judgeLabel = label;
+    device.assignedEvents = events;
+    device.isAssigned = !events.isEmpty();
+    return device;
+}
+
+// Resumes the meet with these devices after the host's own ones, as a restore
+// brings them back: offline unless the device is connected now.
+inline void restoreJudgeDevices(HostController& host, const QList<ConnectedJudgeSnapshot>& devices)
+{
+    restoreWith(host, [&](MeetSnapshot& snapshot) { snapshot.judges += devices; });
+}
+
 // A fresh host whose roster holds Ada, Bea, Cy and the scratched Dee, with
 // the events a test file gives each of them.
 class FourAthleteHost : public ::testing::Test {
