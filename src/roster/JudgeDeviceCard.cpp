@@ -45,7 +45,8 @@ namespace JudgeDeviceLook {
 
 QString deviceLine(const ConnectedJudge& judge)
 {
-    if (judge.deviceCode)
+    // A device restored or loaded without a code holds an empty one.
+    if (judge.deviceCode && !judge.deviceCode->isEmpty())
         return *judge.deviceCode;
     if (judge.peerID)
         return judge.peerID->displayName;

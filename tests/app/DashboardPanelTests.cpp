@@ -153,7 +153,7 @@ TEST_F(EntryPanelTest, AddAndClearButtons)
     EXPECT_EQ(submit.count(), 1);
     EXPECT_FALSE(host().systemNotice().has_value()); // no session active
 
-    host().setActiveSessionID(QUuid::createUuid());
+    restoreActiveSession(host(), QUuid::createUuid()); // a resumed live session
     QTest::mouseClick(add, Qt::LeftButton);
     ASSERT_TRUE(host().systemNotice().has_value());
     EXPECT_EQ(host().systemNotice()->message, QStringLiteral("Adding athlete during live session"));

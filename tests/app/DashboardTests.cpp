@@ -196,7 +196,8 @@ TEST_F(DashboardTest, HeaderButtons)
     auto* toolbarBadge = d->findChild<QLabel*>(QStringLiteral("toolbar-demo-badge"));
     auto* gymnastsBadge = d->findChild<QLabel*>(QStringLiteral("gymnasts-demo-badge"));
     EXPECT_FALSE(toolbarBadge->isVisible());
-    host().setIsDemoMode(true);
+    ASSERT_TRUE(host().athletes().isEmpty());
+    host().startDemoMode();
     ASSERT_TRUE(waitUntil([&] { return toolbarBadge->isVisible(); }));
     EXPECT_TRUE(gymnastsBadge->isVisible());
 }

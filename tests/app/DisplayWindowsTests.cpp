@@ -25,14 +25,12 @@ void settleQueued()
     }
 }
 
-void announce(HostController& host, EventType event, const QUuid& id, const QString& name)
+// The director makes an athlete of the roster current on `event`: the board announces it.
+void announce(HostController& host, EventType event, const QString& first, const QString& last)
 {
-    BroadcastState state;
-    state.meetName = host.meet().name;
-    state.currentAthleteID = id;
-    state.currentAthleteName = name;
-    state.currentEvent = event;
-    host.setBroadcastState(state);
+    const Athlete athlete = testAthlete(first, last, {event});
+    host.setAthletes(host.athletes() + QList<Athlete>{athlete});
+    host.activateAthlete(athlete, event);
 }
 
 } // namespace
@@ -51,7 +49,8 @@ TEST_F(DisplayWindowsTest, ThePublicDisplayShowsALiveBoardAndEachOpeningAFreshOn
     settleQueued();
     ASSERT_EQ(board->cards().size(), host().scoringEvents().size());
 
-    announce(host(), EventType::vault, QUuid::createUuid(), QStringLiteral("Ava Reed"));
+    announce(host(), EventType::vault, QStringLiteral("Ava"), QStringLiteral("Reed"));
+    ASSERT_EQ(host().broadcastState()->currentAthleteName, QStringLiteral("Ava Reed"));
     settleQueued();
     EventScoreCard* vault = board->cards().at(host().scoringEvents().indexOf(EventType::vault));
     EXPECT_EQ(vault->gymnastText(), QStringLiteral("Ava Reed"));

@@ -40,9 +40,9 @@ QString publishedFolder()
     return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(u"PublishedResults"_s);
 }
 
-QList<ScoreLog> twoJudges(const QUuid& athlete, EventType event, double score)
+// Two judges' entries of `score`, stored as the judges' scores arrive.
+void scoreByTwoJudges(HostController& host, const QUuid& athlete, EventType event, double score)
 {
-    QList<ScoreLog> logs;
     for (int i = 0; i < 2; ++i) {
         ScoreLog log;
         log.id = QUuid::createUuid();
@@ -50,9 +50,8 @@ QList<ScoreLog> twoJudges(const QUuid& athlete, EventType event, double score)
         log.judgeID = QUuid::createUuid();
         log.apparatus = event;
         log.value = score;
-        logs.push_back(log);
+        ASSERT_EQ(host.storeScore(log), ScoreOutcome::stored);
     }
-    return logs;
 }
 
 class PublishingAppTest : public AppTest {
@@ -107,7 +106,7 @@ TEST_F(PublishingAppTest, TheFileMenuPublishesInItsPlace)
 
     Athlete ada = testAthlete(u"Ada"_s, u"Lind"_s);
     host().setAthletes({ada});
-    host().setScoreLogs(twoJudges(ada.id, EventType::vault, 9.4));
+    scoreByTwoJudges(host(), ada.id, EventType::vault, 9.4);
     publishResults->trigger();
     const QString slug = host().publicSlug();
     EXPECT_TRUE(QFileInfo(publishedFolder() + u'/' + slug + u".json"_s).isFile());
@@ -138,7 +137,7 @@ TEST_F(PublishingAppTest, PublicPreviewSheetShowsThePreviewAndPublishesFromIt)
     host().setMeet(meet);
     Athlete ada = testAthlete(u"Ada"_s, u"Lind"_s);
     host().setAthletes({ada});
-    host().setScoreLogs(twoJudges(ada.id, EventType::vault, 9.4));
+    scoreByTwoJudges(host(), ada.id, EventType::vault, 9.4);
 
     action(u"action-public-preview"_s)->trigger();
     ASSERT_TRUE(waitUntil([&] { return dashboard()->itemSheetWindow() != nullptr; }));

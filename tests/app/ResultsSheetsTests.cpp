@@ -123,7 +123,7 @@ TEST_F(ResultsSheetsTest, ScoreReviewSitsInTheMeetControlCard)
     log.athleteID = QUuid::createUuid();
     log.apparatus = EventType::vault;
     log.value = 9.25;
-    host().setScoreLogs({log});
+    restoreScoreLogs(host(), {log});
     ASSERT_TRUE(waitUntil([&] { return review->lines().size() == 1; }));
     EXPECT_EQ(review->lines().first().value, QStringLiteral("9.25"));
     ctx().settings.setShowAllLogs(false);

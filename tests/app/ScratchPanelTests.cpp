@@ -37,11 +37,12 @@ protected:
         QTest::mouseClick(dashboard()->findChild<QToolButton*>(QStringLiteral("scratch-button")), Qt::LeftButton);
         return mainWindow()->scratchPanel();
     }
-    // The bibs toggled so far, in order, from the score log's scratch markers.
-    QList<int> toggledBibs() const
+    // The bibs toggled after the first `from` entries of the score log, in
+    // order, from the log's scratch markers.
+    QList<int> toggledBibs(qsizetype from = 0) const
     {
         QList<int> out;
-        for (const ScoreLog& log : app_->host().scoreLogs())
+        for (const ScoreLog& log : app_->host().scoreLogs().mid(from))
             out.push_back(idByBib_.key(log.athleteID));
         return out;
     }
@@ -70,7 +71,7 @@ TEST_F(ScratchPanelTest, TypedTextsAsATable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
-        host().setScoreLogs({});
+        const qsizetype before = host().scoreLogs().size(); // the earlier cases' markers stay
         ScratchFloatingPanel* panel = openPanel();
         ASSERT_NE(panel, nullptr);
         EXPECT_TRUE(ctx().panels.showScratch());
@@ -80,7 +81,7 @@ TEST_F(ScratchPanelTest, TypedTextsAsATable)
         EXPECT_EQ(field->text(), c.shown);
         LogCapture log;
         QTest::keyClick(field, Qt::Key_Return);
-        EXPECT_EQ(toggledBibs(), c.toggled);
+        EXPECT_EQ(toggledBibs(before), c.toggled);
         EXPECT_EQ(ctx().panels.showScratch(), !c.closes);
         if (c.typed.startsWith(QStringLiteral("99"))) {
             EXPECT_EQ(log.count(QStringLiteral("❌ No athlete found with bib 99")), 1);

@@ -192,9 +192,7 @@ TEST_F(AwardsCenter, TeamTabEmptyStateWhenNoClubHasATeam)
     QList<Athlete> roster = host().athletes();
     roster.push_back(third);
     host().setAthletes(roster);
-    QList<FinalResult> results = host().finalResults();
-    results.push_back(FinalResult{QUuid::createUuid(), third.id, EventType::vault, 8.0, 0, QUuid(), 0, true});
-    host().setFinalResults(results);
+    host().applyFinalResult(third.id, EventType::vault, QUuid(), 8.0, 0);
     ASSERT_TRUE(waitUntil([&] { return !view->isShowingTeamEmptyState(); }));
     ASSERT_NE(view->teamView(), nullptr);
     EXPECT_EQ(view->teamView()->shownLevel(), QStringLiteral("4"));

@@ -133,7 +133,7 @@ TEST_F(AwardsRules, DemoModeFallsBackToDemoResultsByAgeCategory)
                            std::nullopt);
     host->setAthletes({junior, none});
     EXPECT_TRUE(awardGroups(*host, AwardsMode::allAround(), std::nullopt).isEmpty());
-    host->setIsDemoMode(true);
+    startDemoOver(*host);
     const QList<AwardGroup> groups = awardGroups(*host, AwardsMode::allAround(), std::nullopt);
     EXPECT_EQ(titles(groups), (QStringList{QStringLiteral("Junior"), QStringLiteral("Unassigned")}));
     for (const AwardGroup& g : groups)
@@ -168,7 +168,11 @@ TEST_F(AwardsRules, TeamLevelsAndTheLevelShown)
     EXPECT_TRUE(hasTeamAwards(*host, meet.session1));
 
     // No scored athlete: the roster's own levels, in plain order.
-    host->setFinalResults({});
+    restoreKeepingRoster(*host, [](MeetSnapshot& s) {
+        s.scoreLogs.clear();
+        s.finalResults.clear();
+    });
+    ASSERT_TRUE(host->finalResults().isEmpty());
     EXPECT_TRUE(host->teamAwards(std::nullopt).isEmpty());
     EXPECT_EQ(effectiveTeamLevel(*host, std::nullopt, {}), QStringLiteral("10"));
     EXPECT_FALSE(hasTeamAwards(*host, std::nullopt));

@@ -110,7 +110,8 @@ TEST_F(MeetResults, ExportMenuEnabling)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        host().setIsDemoMode(false);
+        // Each case on a new meet, as the director starts one: demo mode off, nothing kept.
+        host().resetForNewMeet(QStringLiteral("Case Meet"), host().meet().program);
         MeetBuilder b(host());
         const Athlete a = b.add(athlete(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
                                         QStringLiteral("4"), QStringLiteral("J")));
@@ -119,7 +120,9 @@ TEST_F(MeetResults, ExportMenuEnabling)
         if (c.session)
             b.session(QStringLiteral("S"), {a});
         b.apply();
-        host().setIsDemoMode(c.demo);
+        if (c.demo)
+            startDemoOver(host());
+        ASSERT_EQ(host().isDemoMode(), c.demo);
         MeetResultsView view(ctx());
         EXPECT_EQ(view.sessionAction()->isEnabled(), c.sessionItem);
         EXPECT_EQ(view.fullMeetAction()->isEnabled(), c.fullMeetItem);
@@ -131,7 +134,7 @@ TEST_F(MeetResults, DemoModeWithoutSessionsShowsTheAlert)
 {
     host().setAthletes({athlete(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("4"),
                                 QStringLiteral("J"))});
-    host().setIsDemoMode(true);
+    startDemoOver(host());
     MeetResultsView view(ctx());
     bool pickerShown = false;
     view.setSessionPicker([&](QWidget*, const QList<MeetSession>&, std::function<void(const MeetSession&)>) {

@@ -1,7 +1,9 @@
 #pragma once
 // A small meet for the results and awards tests: athletes with clubs,
 // levels and age categories, scores on events (two judges' entries and the
-// final result), sessions, and readers of printed PDFs.
+// final result), sessions, and readers of printed PDFs. Scores and sessions
+// reach the host as a resumed meet brings them: through a restore of the
+// host's own snapshot.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include <memory>
 
 #include "../support/GuiTestContext.h"
+#include "../support/RestoredState.h"
 #include "host/HostController.h"
 #include "model/Clock.h"
 
@@ -84,12 +87,17 @@ public:
         sessions_.push_back(s);
         return s;
     }
+    // The roster, then a restore of the logs and sessions: the final
+    // results are rebuilt from the logs (each the judges' common score) and
+    // keep their finalized mark.
     void apply()
     {
         host_.setAthletes(athletes_);
-        host_.setScoreLogs(logs_);
-        host_.setFinalResults(results_);
-        host_.setSessions(sessions_);
+        restoreKeepingRoster(host_, [&](MeetSnapshot& s) {
+            s.scoreLogs = logs_;
+            s.finalResults = results_;
+            s.sessions = sessions_;
+        });
     }
 
 private:

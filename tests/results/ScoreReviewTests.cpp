@@ -27,10 +27,12 @@ TEST_F(ScoreReview, EntriesToLines)
     Meet meet = host().meet();
     meet.federation = FederationType::usag;
     host().setMeet(meet);
-    ConnectedJudge device;
+    // A judge device the meet knew before a resume: its id and label, no device code.
+    ConnectedJudgeSnapshot device;
     device.id = QUuid::createUuid();
     device.judgeLabel = QStringLiteral("Beam Panel");
-    host().setConnectedJudges({device});
+    restoreWith(host(), [&](MeetSnapshot& s) { s.judges = {device}; });
+    ASSERT_EQ(host().connectedJudges().size(), 1);
 
     const auto entry = [&](const Athlete& a, EventType e, double v, ScoreEntryKind kind = ScoreEntryKind::normal) {
         ScoreLog log = judgeEntry(a.id, e, v, QStringLiteral("Jo"), 10, kind);
@@ -91,7 +93,7 @@ TEST_F(ScoreReview, EntriesToLines)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        host().setScoreLogs(c.logs);
+        restoreScoreLogs(host(), c.logs);
         const ReviewLine line = reviewLine(host(), c.logs.last());
         EXPECT_EQ(line.kind, c.kind);
         EXPECT_EQ(line.value, QString::fromUtf16(c.value));
@@ -106,7 +108,7 @@ TEST_F(ScoreReview, EntriesToLines)
     // Without a federation no athlete is flagged.
     meet.federation.reset();
     host().setMeet(meet);
-    host().setScoreLogs({scratch});
+    restoreScoreLogs(host(), {scratch});
     EXPECT_FALSE(reviewLine(host(), scratch).missingFederationID);
 }
 
@@ -134,8 +136,10 @@ TEST_F(ScoreReview, SourceFollowsTheAuditSettingAndTheActiveSession)
     insider.sessionID = meet.session2.id;
     ScoreLog negligible = judgeEntry(meet.alpha10.at(0).id, EventType::bars, 0.0005, QStringLiteral("J"), 2,
                                      ScoreEntryKind::neutralDeduction);
-    host().setScoreLogs({outsider, insider, negligible});
-    host().setActiveSessionID(meet.session1.id);
+    restoreWith(host(), [&](MeetSnapshot& s) {
+        s.scoreLogs = {outsider, insider, negligible};
+        s.activeSessionID = meet.session1.id;
+    });
 
     HostScoreReviewView view(host(), gui().settings);
     ASSERT_EQ(view.lines().size(), 1);
@@ -147,7 +151,7 @@ TEST_F(ScoreReview, SourceFollowsTheAuditSettingAndTheActiveSession)
     EXPECT_EQ(view.lines().at(1).id, insider.id);
 
     gui().settings.setShowAllLogs(false);
-    host().setActiveSessionID(std::nullopt);
+    restoreActiveSession(host(), std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return view.lines().size() == 2; }));
     EXPECT_EQ(view.lines().at(0).id, insider.id); // oldest first
     EXPECT_FALSE(view.isShowingEmptyState());
@@ -159,7 +163,7 @@ TEST_F(ScoreReview, EmptyStateAndDemoSamples)
     HostScoreReviewView view(host(), gui().settings);
     EXPECT_TRUE(view.isShowingEmptyState());
 
-    host().setIsDemoMode(true);
+    startDemoOver(host());
     QCoreApplication::processEvents();
     EXPECT_TRUE(view.isShowingEmptyState()); // demo mode, empty roster
 

@@ -6,6 +6,9 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <algorithm>
+#include <map>
+
 #include "RosterTestSupport.h"
 #include "roster/JudgeAssignmentView.h"
 #include "roster/JudgeDeviceCard.h"
@@ -40,11 +43,41 @@ protected:
     void TearDown() override
     {
         panel_.reset();
+        ends_.clear();
         RosterTest::TearDown();
     }
+    // The devices come back with a resumed meet (id, code, label and events),
+    // and those online join again over the link from a judge end of their own.
     void devices(const QList<ConnectedJudge>& judges)
     {
-        host().setConnectedJudges(judges);
+        restoreWith(host(), [&](MeetSnapshot& s) {
+            s.judges.clear();
+            for (const ConnectedJudge& judge : judges)
+                s.judges.push_back(ConnectedJudgeSnapshot::of(judge, 0));
+        });
+        for (const ConnectedJudge& judge : judges) {
+            if (!judge.isOnline)
+                continue;
+            ASSERT_TRUE(judge.deviceCode.has_value()) << "a device online has a code";
+            std::unique_ptr<JudgeEnd> end = joinIdleJudge(host(), *judge.deviceCode);
+            ASSERT_NE(end, nullptr) << judge.deviceCode->toStdString();
+            ends_[*judge.deviceCode] = std::move(end);
+        }
+        settle();
+        for (const ConnectedJudge& judge : judges) {
+            const auto record = std::find_if(host().connectedJudges().cbegin(), host().connectedJudges().cend(),
+                                             [&](const ConnectedJudge& j) { return j.id == judge.id; });
+            ASSERT_NE(record, host().connectedJudges().cend());
+            ASSERT_EQ(record->isOnline, judge.isOnline);
+            ASSERT_EQ(record->assignedEvents, judge.assignedEvents);
+        }
+    }
+    // The device's own battery report, once the host has handled it.
+    void reportBattery(const QString& code, int level, BatteryState state)
+    {
+        JudgeEnd& end = *ends_.at(code);
+        end.manager->send(NetworkMessage{message::JudgeBattery{host().meet().id, code, level, state}});
+        ASSERT_TRUE(end.roundTrip(host()));
         settle();
     }
     JudgeDeviceCard* card(const QUuid& id) const
@@ -74,6 +107,7 @@ protected:
         return out;
     }
     std::unique_ptr<JudgeAssignmentView> panel_;
+    std::map<QString, std::unique_ptr<JudgeEnd>> ends_;
 };
 
 } // namespace
@@ -120,10 +154,7 @@ TEST_F(JudgeDevicesPanelTest, BatteryLooksByLevelAndState)
     devices({judge});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
-        // As the device's own report reaches the host.
-        host().handleMessage(NetworkMessage{message::JudgeBattery{host().meet().id, QStringLiteral("K1"), c.level, c.state}},
-                             Peer::make(QStringLiteral("JUDGE-K1-Tablet")));
-        settle();
+        reportBattery(QStringLiteral("K1"), c.level, c.state);
         JudgeDeviceCard* shown = card(judge.id);
         ASSERT_NE(shown, nullptr);
         auto* battery = shown->findChild<QWidget*>(QStringLiteral("judge-battery"));
@@ -206,7 +237,10 @@ TEST_F(JudgeDevicesPanelTest, CodelessDevicesAreActedOnOneAtATime)
     const ConnectedJudge first = device(std::nullopt, false);
     const ConnectedJudge second = device(std::nullopt, false, {}, QStringLiteral("Keep"));
     devices({first, second});
-    panel_->assignEvent(first, EventType::beam);
+    // Restored without a code, the two records differ only by id.
+    ASSERT_EQ(host().connectedJudges().size(), 2);
+    EXPECT_EQ(host().connectedJudges().at(0).deviceCode, host().connectedJudges().at(1).deviceCode);
+    panel_->assignEvent(host().connectedJudges().at(0), EventType::beam);
     settle();
     EXPECT_EQ(host().connectedJudges().at(0).assignedEvents, QSet<EventType>{EventType::beam});
     EXPECT_TRUE(host().connectedJudges().at(1).assignedEvents.isEmpty());
