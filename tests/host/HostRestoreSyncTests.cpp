@@ -247,6 +247,6 @@ TEST_F(HostRestoreSync, SnapshotWithoutABoardAndDevicesItDoesNotKnow)
         return ids;
     };
     EXPECT_EQ(idsOf(host->athletesForActiveSession()), QList<QUuid>{bea.id});
-    restoreWith(*host, [](MeetSnapshot& s) { s.activeSessionID = QUuid::createUuid(); });
+    restoreActiveSession(*host, QUuid::createUuid());
     EXPECT_EQ(idsOf(host->athletesForActiveSession()), (QList<QUuid>{ada.id, bea.id}));
 }
