@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 
 #include "../host/TestHttpServer.h"
+#include "../support/PublishingTestSupport.h"
 #include "AppTestSupport.h"
 #include "app/HostSettingsView.h"
 #include "display/PublicResultsPreviewView.h"
@@ -35,11 +36,6 @@ public:
     void storeKey(const QString&, QObject*, std::function<void(bool)> done) override { done(true); }
 };
 
-QString publishedFolder()
-{
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(u"PublishedResults"_s);
-}
-
 // Two judges' entries of `score`, stored as the judges' scores arrive.
 void scoreByTwoJudges(HostController& host, const QUuid& athlete, EventType event, double score)
 {
@@ -59,17 +55,13 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        QDir(publishedFolder()).removeRecursively();
-        Settings::setValue(ResultsPublishing::kServiceBaseURLKey, server.baseURL());
-        Settings::setValue(ResultsPublishing::kSiteURLKey, u"https://live.example.org"_s);
+        usePublishingService(server.baseURL(), u"https://live.example.org"_s);
         host().publishing().setKeySource(&key);
     }
     void TearDown() override
     {
         AppTest::TearDown();
-        Settings::remove(ResultsPublishing::kServiceBaseURLKey);
-        Settings::remove(ResultsPublishing::kSiteURLKey);
-        QDir(publishedFolder()).removeRecursively();
+        forgetPublishingService();
     }
     QString notice() { return host().systemNotice() ? host().systemNotice()->message : QString(); }
 

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "DisplayTestSupport.h"
+#include "../support/PublishingTestSupport.h"
 #include "display/BannerLayer.h"
 #include "display/BannerView.h"
 #include "display/ConfettiBurst.h"
@@ -69,21 +70,7 @@ protected:
         ASSERT_EQ(host->broadcastState()->currentAthleteID, athlete.id);
     }
 
-    // Two judges' entries of one score, and the result it makes, finalized or not.
-    static QList<ScoreLog> twoJudges(const Athlete& athlete, EventType event, double score)
-    {
-        QList<ScoreLog> logs;
-        for (int i = 0; i < 2; ++i) {
-            ScoreLog log;
-            log.id = QUuid::createUuid();
-            log.athleteID = athlete.id;
-            log.judgeID = QUuid::createUuid();
-            log.apparatus = event;
-            log.value = score;
-            logs.push_back(log);
-        }
-        return logs;
-    }
+    // The result two judges' entries make, finalized or not.
     static FinalResult result(const Athlete& athlete, EventType event, bool finalized)
     {
         FinalResult r;
@@ -166,8 +153,8 @@ TEST_F(BoardTest, ACardShowsTheAnnouncedAthleteAndOnlyAFinalizedScore)
     // hers. They come back with a resumed meet: the results are rebuilt from
     // the judges' entries and keep whether they were finalized.
     restoreWith(*host, [&](MeetSnapshot& s) {
-        s.scoreLogs = twoJudges(cy, EventType::beam, 9.3) + twoJudges(ada, EventType::beam, 9.1)
-            + twoJudges(ada, EventType::vault, 9.4);
+        s.scoreLogs = twoJudges(cy.id, EventType::beam, 9.3) + twoJudges(ada.id, EventType::beam, 9.1)
+            + twoJudges(ada.id, EventType::vault, 9.4);
         s.finalResults = {result(cy, EventType::beam, true), result(ada, EventType::beam, false),
                           result(ada, EventType::vault, true)};
     });

@@ -15,6 +15,7 @@
 
 #include "../host/TestHttpServer.h"
 #include "../support/GuiTestContext.h"
+#include "../support/PublishingTestSupport.h"
 #include "display/PublicResultsPreviewView.h"
 #include "display/ResultsServiceKeyStore.h"
 #include "display/ResultsServiceSettings.h"
@@ -63,43 +64,19 @@ public:
     }
 };
 
-QList<ScoreLog> twoJudges(const QUuid& athlete, EventType event, double score)
-{
-    QList<ScoreLog> logs;
-    for (int i = 0; i < 2; ++i) {
-        ScoreLog log;
-        log.id = QUuid::createUuid();
-        log.athleteID = athlete;
-        log.judgeID = QUuid::createUuid();
-        log.apparatus = event;
-        log.value = score;
-        logs.push_back(log);
-    }
-    return logs;
-}
-
-QString publishedFolder()
-{
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(u"PublishedResults"_s);
-}
-
 class PublishingGuiTest : public GuiTest {
 protected:
     void SetUp() override
     {
         GuiTest::SetUp();
-        QDir(publishedFolder()).removeRecursively();
-        Settings::setValue(ResultsPublishing::kServiceBaseURLKey, server.baseURL());
-        Settings::setValue(ResultsPublishing::kSiteURLKey, u"https://live.example.org"_s);
+        usePublishingService(server.baseURL(), u"https://live.example.org"_s);
         secrets.entries.insert(ResultsServiceKeyStore::kSecretName, kKey);
         host().publishing().setKeySource(&keyStore);
     }
     void TearDown() override
     {
         GuiTest::TearDown();
-        Settings::remove(ResultsPublishing::kServiceBaseURLKey);
-        Settings::remove(ResultsPublishing::kSiteURLKey);
-        QDir(publishedFolder()).removeRecursively();
+        forgetPublishingService();
     }
 
     void rename(const QString& name)

@@ -6,6 +6,7 @@
 #include <QTimeZone>
 
 #include "HostTestSupport.h"
+#include "../support/PublishingTestSupport.h"
 
 using namespace corvexa;
 using namespace corvexa::testing;
@@ -23,11 +24,6 @@ ScoreLog judgeEntry(const QUuid& athlete, EventType event, double value, ScoreEn
     log.value = value;
     log.kind = kind;
     return log;
-}
-
-QList<ScoreLog> twoJudges(const QUuid& athlete, EventType event, double score)
-{
-    return {judgeEntry(athlete, event, score), judgeEntry(athlete, event, score)};
 }
 
 Athlete athlete(const char* id, const QString& first, const QString& last, const QString& club, const QString& level)

@@ -11,6 +11,7 @@
 
 #include "HostTestSupport.h"
 #include "TestHttpServer.h"
+#include "../support/PublishingTestSupport.h"
 #include "host/ResultsPublisherService.h"
 #include "host/ResultsPublishing.h"
 #include "model/Files.h"
@@ -38,26 +39,6 @@ public:
             done(true);
     }
 };
-
-QList<ScoreLog> twoJudges(const QUuid& athlete, EventType event, double score)
-{
-    QList<ScoreLog> logs;
-    for (int i = 0; i < 2; ++i) {
-        ScoreLog log;
-        log.id = QUuid::createUuid();
-        log.athleteID = athlete;
-        log.judgeID = QUuid::createUuid();
-        log.apparatus = event;
-        log.value = score;
-        logs.push_back(log);
-    }
-    return logs;
-}
-
-QString publishedFolder()
-{
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(u"PublishedResults"_s);
-}
 
 QStringList publishedFiles()
 {
@@ -97,10 +78,7 @@ public:
     {
         resetHostEnvironment();
         server = std::make_unique<TestHttpServer>();
-        QDir(publishedFolder()).removeRecursively();
-        QFile::remove(publishedFolder());
-        Settings::setValue(ResultsPublishing::kServiceBaseURLKey, server->baseURL());
-        Settings::setValue(ResultsPublishing::kSiteURLKey, kSite);
+        usePublishingService(server->baseURL(), kSite);
         Clock::setNowForTesting([] { return QDateTime(QDate(2025, 3, 8), QTime(12, 34, 56), QTimeZone::utc()); });
         host = makeHost();
         key.key = kKey;
@@ -113,10 +91,7 @@ public:
         host.reset();
         server.reset();
         Clock::setNowForTesting({});
-        Settings::remove(ResultsPublishing::kServiceBaseURLKey);
-        Settings::remove(ResultsPublishing::kSiteURLKey);
-        QDir(publishedFolder()).removeRecursively();
-        QFile::remove(publishedFolder());
+        forgetPublishingService();
     }
 
     void scoreMeet()
