@@ -111,35 +111,36 @@ QList<EventType> sortedEvents(const QSet<EventType>& events);
 class HostController : public QObject {
     Q_OBJECT
     // Published fields: every assignment announces a change, also of an equal value.
-    Q_PROPERTY(bool hasRecoveredFromCrashPrompt READ hasRecoveredFromCrashPrompt WRITE setHasRecoveredFromCrashPrompt NOTIFY hasRecoveredFromCrashPromptChanged)
-    Q_PROPERTY(corvexa::CurrentState currentState READ currentState WRITE setCurrentState NOTIFY currentStateChanged)
+    // Fields that only the controller changes are read-only to the property system too.
+    Q_PROPERTY(bool hasRecoveredFromCrashPrompt READ hasRecoveredFromCrashPrompt NOTIFY hasRecoveredFromCrashPromptChanged)
+    Q_PROPERTY(corvexa::CurrentState currentState READ currentState NOTIFY currentStateChanged)
     Q_PROPERTY(bool isBroadcastingResults READ isBroadcastingResults WRITE setIsBroadcastingResults NOTIFY isBroadcastingResultsChanged)
-    Q_PROPERTY(std::optional<corvexa::BroadcastState> broadcastState READ broadcastState WRITE setBroadcastState NOTIFY broadcastStateChanged)
-    Q_PROPERTY(QList<corvexa::FinalResult> finalResults READ finalResults WRITE setFinalResults NOTIFY finalResultsChanged)
-    Q_PROPERTY(std::optional<corvexa::EventType> lastScoredApparatus READ lastScoredApparatus WRITE setLastScoredApparatus NOTIFY lastScoredApparatusChanged)
+    Q_PROPERTY(std::optional<corvexa::BroadcastState> broadcastState READ broadcastState NOTIFY broadcastStateChanged)
+    Q_PROPERTY(QList<corvexa::FinalResult> finalResults READ finalResults NOTIFY finalResultsChanged)
+    Q_PROPERTY(std::optional<corvexa::EventType> lastScoredApparatus READ lastScoredApparatus NOTIFY lastScoredApparatusChanged)
     Q_PROPERTY(std::optional<double> currentSessionStartTime READ currentSessionStartTime WRITE setCurrentSessionStartTime NOTIFY currentSessionStartTimeChanged)
     Q_PROPERTY(QString currentEditingSessionName READ currentEditingSessionName WRITE setCurrentEditingSessionName NOTIFY currentEditingSessionNameChanged)
-    Q_PROPERTY(bool isDemoMode READ isDemoMode WRITE setIsDemoMode NOTIFY isDemoModeChanged)
+    Q_PROPERTY(bool isDemoMode READ isDemoMode NOTIFY isDemoModeChanged)
     Q_PROPERTY(std::optional<corvexa::BroadcastBanner> systemNotice READ systemNotice WRITE setSystemNotice NOTIFY systemNoticeChanged)
     Q_PROPERTY(QList<corvexa::PersistentGroup> persistentGroups READ persistentGroups WRITE setPersistentGroups NOTIFY persistentGroupsChanged)
-    Q_PROPERTY(QSet<QString> rememberedDeviceCodes READ rememberedDeviceCodes WRITE setRememberedDeviceCodes NOTIFY rememberedDeviceCodesChanged)
+    Q_PROPERTY(QSet<QString> rememberedDeviceCodes READ rememberedDeviceCodes NOTIFY rememberedDeviceCodesChanged)
     Q_PROPERTY(std::optional<QUuid> activeDocumentID READ activeDocumentID WRITE setActiveDocumentID NOTIFY activeDocumentIDChanged)
-    Q_PROPERTY(QHash<QString, corvexa::JudgeBatteryStatus> judgeBatteries READ judgeBatteries WRITE setJudgeBatteries NOTIFY judgeBatteriesChanged)
+    Q_PROPERTY(QHash<QString, corvexa::JudgeBatteryStatus> judgeBatteries READ judgeBatteries NOTIFY judgeBatteriesChanged)
     Q_PROPERTY(QList<corvexa::MeetSession> sessions READ sessions WRITE setSessions NOTIFY sessionsChanged)
-    Q_PROPERTY(bool rememberJudgeDevices READ rememberJudgeDevices WRITE setRememberJudgeDevices NOTIFY rememberJudgeDevicesChanged)
-    Q_PROPERTY(std::optional<QUuid> activeSessionID READ activeSessionID WRITE setActiveSessionID NOTIFY activeSessionIDChanged)
+    Q_PROPERTY(bool rememberJudgeDevices READ rememberJudgeDevices NOTIFY rememberJudgeDevicesChanged)
+    Q_PROPERTY(std::optional<QUuid> activeSessionID READ activeSessionID NOTIFY activeSessionIDChanged)
     Q_PROPERTY(bool restoreBlockedForThisLaunch READ restoreBlockedForThisLaunch WRITE setRestoreBlockedForThisLaunch NOTIFY restoreBlockedForThisLaunchChanged)
-    Q_PROPERTY(QList<corvexa::ConnectedJudge> connectedJudges READ connectedJudges WRITE setConnectedJudges NOTIFY connectedJudgesChanged)
-    Q_PROPERTY(int currentEventIndex READ currentEventIndex WRITE setCurrentEventIndex NOTIFY currentEventIndexChanged)
+    Q_PROPERTY(QList<corvexa::ConnectedJudge> connectedJudges READ connectedJudges NOTIFY connectedJudgesChanged)
+    Q_PROPERTY(int currentEventIndex READ currentEventIndex NOTIFY currentEventIndexChanged)
     Q_PROPERTY(corvexa::Meet meet READ meet WRITE setMeet NOTIFY meetChanged)
     Q_PROPERTY(QList<corvexa::AgeDivision> ageDivisions READ ageDivisions WRITE setAgeDivisions NOTIFY ageDivisionsChanged)
     Q_PROPERTY(QList<corvexa::Athlete> athletes READ athletes WRITE setAthletes NOTIFY athletesChanged)
     Q_PROPERTY(QList<corvexa::PaymentRecord> payments READ payments WRITE setPayments NOTIFY paymentsChanged)
-    Q_PROPERTY(QList<corvexa::ScoreLog> scoreLogs READ scoreLogs WRITE setScoreLogs NOTIFY scoreLogsChanged)
-    Q_PROPERTY(std::optional<QString> waitingForJudges READ waitingForJudges WRITE setWaitingForJudges NOTIFY waitingForJudgesChanged)
-    Q_PROPERTY(bool judgeSelectionMode READ judgeSelectionMode WRITE setJudgeSelectionMode NOTIFY judgeSelectionModeChanged)
-    Q_PROPERTY(QList<corvexa::FinalResult> historicalResults READ historicalResults WRITE setHistoricalResults NOTIFY historicalResultsChanged)
-    Q_PROPERTY(QList<corvexa::Judge> judges READ judges WRITE setJudges NOTIFY judgesChanged)
+    Q_PROPERTY(QList<corvexa::ScoreLog> scoreLogs READ scoreLogs NOTIFY scoreLogsChanged)
+    Q_PROPERTY(std::optional<QString> waitingForJudges READ waitingForJudges NOTIFY waitingForJudgesChanged)
+    Q_PROPERTY(bool judgeSelectionMode READ judgeSelectionMode NOTIFY judgeSelectionModeChanged)
+    Q_PROPERTY(QList<corvexa::FinalResult> historicalResults READ historicalResults NOTIFY historicalResultsChanged)
+    Q_PROPERTY(QList<corvexa::Judge> judges READ judges NOTIFY judgesChanged)
 
 public:
     // Builds the controller for `meet` with `currentEvent` as the host's event;
@@ -160,16 +161,13 @@ public:
     bool isBroadcastingResults() const { return isBroadcastingResults_; }
     void setIsBroadcastingResults(bool value);
     const std::optional<BroadcastState>& broadcastState() const { return broadcastState_; }
-    void setBroadcastState(const std::optional<BroadcastState>& value);
     const QList<FinalResult>& finalResults() const { return finalResults_; }
-    void setFinalResults(const QList<FinalResult>& value);
     std::optional<EventType> lastScoredApparatus() const { return lastScoredApparatus_; }
     std::optional<Date> currentSessionStartTime() const { return currentSessionStartTime_; }
     void setCurrentSessionStartTime(std::optional<Date> value);
     const QString& currentEditingSessionName() const { return currentEditingSessionName_; }
     void setCurrentEditingSessionName(const QString& value);
     bool isDemoMode() const { return isDemoMode_; }
-    void setIsDemoMode(bool value);
     const std::optional<BroadcastBanner>& systemNotice() const { return systemNotice_; }
     void setSystemNotice(const std::optional<BroadcastBanner>& value);
     const QList<PersistentGroup>& persistentGroups() const { return persistentGroups_; }
@@ -182,11 +180,9 @@ public:
     void setSessions(const QList<MeetSession>& value);
     bool rememberJudgeDevices() const { return rememberJudgeDevices_; }
     std::optional<QUuid> activeSessionID() const { return activeSessionID_; }
-    void setActiveSessionID(std::optional<QUuid> value);
     bool restoreBlockedForThisLaunch() const { return restoreBlockedForThisLaunch_; }
     void setRestoreBlockedForThisLaunch(bool value);
     const QList<ConnectedJudge>& connectedJudges() const { return connectedJudges_; }
-    void setConnectedJudges(const QList<ConnectedJudge>& value);
     int currentEventIndex() const { return currentEventIndex_; }
     const Meet& meet() const { return meet_; }
     void setMeet(const Meet& value);
@@ -197,7 +193,6 @@ public:
     const QList<PaymentRecord>& payments() const { return payments_; }
     void setPayments(const QList<PaymentRecord>& value);
     const QList<ScoreLog>& scoreLogs() const { return scoreBook_.logs(); }
-    void setScoreLogs(const QList<ScoreLog>& value);
     const std::optional<QString>& waitingForJudges() const { return waitingForJudges_; }
     bool judgeSelectionMode() const { return judgeSelectionMode_; }
     const QList<FinalResult>& historicalResults() const { return historicalResults_; }
@@ -583,6 +578,12 @@ private:
     void setLastScoredApparatus(std::optional<EventType> value);
     void setCurrentEventIndex(int value);
     void setWaitingForJudges(const std::optional<QString>& value);
+    void setBroadcastState(const std::optional<BroadcastState>& value);
+    void setFinalResults(const QList<FinalResult>& value);
+    void setIsDemoMode(bool value);
+    void setActiveSessionID(std::optional<QUuid> value);
+    void setConnectedJudges(const QList<ConnectedJudge>& value);
+    void setScoreLogs(const QList<ScoreLog>& value);
 
     ScoreOutcome storeScore(const ScoreLog& entry, int retry);
     // The cases of the dispatcher that carry scores.
