@@ -169,8 +169,19 @@ void HostController::handlePeerDisconnected(const Peer& peer)
 {
     const std::optional<QString> parsed = HostMCManager::deviceIDFromDisplayName(peer.displayName);
     qsizetype index = judgeIndexForPeer(peer);
-    if (index < 0 && parsed)
+    if (index < 0 && parsed) {
         index = judgeIndexForCode(*parsed);
+        // A device that came back before its earlier connection closed is
+        // online through the newer one: the late close leaves it as it is.
+        if (index >= 0) {
+            const std::optional<Peer>& current = connectedJudges_.at(index).peerID;
+            if (current && mcManager_->connectedPeers().contains(*current)) {
+                logItems(QStringLiteral("🔌 Earlier judge connection closed; device online through a newer one:"),
+                         *parsed);
+                return;
+            }
+        }
+    }
     if (index < 0)
         return;
     ConnectedJudge& judge = connectedJudges_[index];

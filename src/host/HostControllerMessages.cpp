@@ -120,6 +120,8 @@ void HostController::handleMessage(const NetworkMessage& message, const Peer& pe
     }
     case MessageType::judgeBattery: {
         const auto* battery = message.get<message::JudgeBattery>();
+        if (!deviceMatchesPeer(battery->deviceID, peer, "judgeBattery"))
+            return;
         judgeBatteries_.insert(battery->deviceID, JudgeBatteryStatus{battery->level, battery->state, Clock::nowDate()});
         Q_EMIT judgeBatteriesChanged();
         lastHelloAtByDevice_.insert(battery->deviceID, Clock::nowDate());

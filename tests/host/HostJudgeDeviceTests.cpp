@@ -155,6 +155,36 @@ TEST_F(HostJudgeDevices, KnownDeviceReconnectingUnderANewPeerKeepsItsRecord)
     EXPECT_FALSE(again.contains(u"🔌 Judge peer updated:"_s));
 }
 
+TEST_F(HostJudgeDevices, TheLateCloseOfAnEarlierConnectionLeavesTheDeviceOnline)
+{
+    // The device comes back (say after a Wi-Fi change) before the host has
+    // seen its earlier connection close.
+    auto first = join(QStringLiteral("K5"));
+    first->hello();
+    ASSERT_TRUE(waitUntil([&] { return record(u"K5"_s) && record(u"K5"_s)->peerID; }));
+    const Peer oldPeer = *record(u"K5"_s)->peerID;
+    auto second = join(QStringLiteral("K5"));
+    second->hello();
+    ASSERT_TRUE(waitUntil([&] { return record(u"K5"_s)->peerID && *record(u"K5"_s)->peerID != oldPeer; }));
+    const Peer newPeer = *record(u"K5"_s)->peerID;
+    const bool pendingBefore = host->judgesPendingFullSync().contains(u"K5"_s);
+
+    LogCapture log;
+    first.reset();
+    ASSERT_TRUE(waitUntil([&] { return log.contains(u"🔌 Earlier judge connection closed; device online through a newer one: K5"_s); }));
+    EXPECT_FALSE(log.contains(u"⚠️ Judge transport dropped: K5"_s));
+    EXPECT_TRUE(record(u"K5"_s)->isOnline);
+    EXPECT_EQ(record(u"K5"_s)->peerID, newPeer);
+    EXPECT_EQ(host->judgesPendingFullSync().contains(u"K5"_s), pendingBefore);
+    ASSERT_TRUE(second->roundTrip(*host));
+
+    // When the newer connection goes, the device is offline as usual.
+    second.reset();
+    ASSERT_TRUE(waitUntil([&] { return log.contains(u"⚠️ Judge transport dropped: K5"_s); }));
+    EXPECT_FALSE(record(u"K5"_s)->isOnline);
+    EXPECT_FALSE(record(u"K5"_s)->peerID);
+}
+
 TEST_F(HostJudgeDevices, PeerWithAJudgeNameGetsARecordWithoutAHello)
 {
     RememberedAssignments::write({{QStringLiteral("K4"), EventType::floor}});
@@ -191,18 +221,11 @@ TEST_F(HostJudgeDevices, HeartbeatMarksFollowTheTransport)
     ASSERT_FALSE(host->connectedJudges().at(0).isOnline);
     ASSERT_TRUE(host->connectedJudges().at(1).isOnline);
 
-    // A device connected a second time before its first connection ends: the
-    // end of the first one marks the live device offline without a peer.
-    auto first = join(QStringLiteral("K5"));
+    // A drop notice for a connection the transport still holds marks the
+    // live device offline without a peer.
+    auto live = join(QStringLiteral("K5"));
     ASSERT_TRUE(waitUntil([&] { return record(u"K5"_s) && record(u"K5"_s)->peerID; }));
-    const Peer firstPeer = *record(u"K5"_s)->peerID;
-    auto second = join(QStringLiteral("K5"));
-    ASSERT_TRUE(waitUntil([&] { return record(u"K5"_s)->peerID && *record(u"K5"_s)->peerID != firstPeer; }));
-    {
-        LogCapture log;
-        first.reset();
-        ASSERT_TRUE(waitUntil([&] { return log.contains(u"⚠️ Judge transport dropped: K5"_s); }));
-    }
+    host->handlePeerDisconnected(*record(u"K5"_s)->peerID);
     ASSERT_EQ(host->connectedJudges().size(), 3);
     ASSERT_FALSE(host->connectedJudges().at(2).isOnline);
     ASSERT_FALSE(host->connectedJudges().at(2).peerID);
@@ -273,6 +296,14 @@ TEST_F(HostJudgeDevices, BatteryReportsAndBannersFromJudges)
     ASSERT_TRUE(waitUntil([&] { return host->judgeBatteries().contains(u"K7"_s) && !banners.isEmpty(); }));
     EXPECT_EQ(host->judgeBatteries().value(u"K7"_s).level, 42);
     EXPECT_EQ(host->judgeBatteries().value(u"K7"_s).state, BatteryState::unplugged);
+
+    // A device reports only its own battery.
+    LogCapture log;
+    auto other = join(QStringLiteral("K6"));
+    other->manager->send(NetworkMessage{m::JudgeBattery{host->meet().id, QStringLiteral("K7"), 3, BatteryState::unplugged}});
+    ASSERT_TRUE(waitUntil([&] { return log.contains(u"⛔️ judgeBattery ignored — device id is not the sender's: K7 | peer: JUDGE-K6-judge"_s); }));
+    EXPECT_EQ(host->judgeBatteries().value(u"K7"_s).level, 42);
+    EXPECT_FALSE(host->judgeBatteries().contains(u"K6"_s));
     EXPECT_EQ(banners.at(0).value<BroadcastBanner>().id, banner.id);
     // The banner is not relayed to the judges.
     ASSERT_TRUE(judge->roundTrip(*host));
