@@ -29,7 +29,8 @@ const char* kSegmentStyle =
     "QToolButton:disabled { color: rgba(0,0,0,90); }"
     "QToolButton:checked:disabled { background: rgba(88,86,214,110); }";
 
-// A segmented picker: one checkable button per option, exactly one checked.
+// A segmented picker: one checkable button per option, exactly one checked;
+// `width` fixes the row's width, 0 leaves it to the layout.
 QWidget* segmented(QButtonGroup* group, const QStringList& labels, const QString& namePrefix, int width)
 {
     auto* row = new QWidget;
@@ -125,10 +126,7 @@ HostSettingsView::HostSettingsView(AppContext& context, QWidget* parent)
     appearanceRow->setSpacing(6);
     auto* styleLabel = new QLabel(localizedText(QStringLiteral("Background style")));
     appearanceRow->addWidget(styleLabel);
-    QWidget* stylePicker = segmented(styles_, styleLabels, QStringLiteral("style-"), 0);
-    stylePicker->setMinimumWidth(0);
-    stylePicker->setMaximumWidth(QWIDGETSIZE_MAX);
-    appearanceRow->addWidget(stylePicker);
+    appearanceRow->addWidget(segmented(styles_, styleLabels, QStringLiteral("style-"), 0));
     column->addWidget(makeGroup(localizedText(QStringLiteral("Appearance")), appearance));
     connect(styles_, &QButtonGroup::idClicked, this, [this](int id) {
         const BackgroundStyle style = styleOptions().at(id).second;

@@ -78,7 +78,6 @@ QString errnoText(const char* what)
     return QString::fromLatin1(what) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
 }
 
-
 bool sameEntry(const ScoreLog& a, const ScoreLog& b)
 {
     return toJson(a) == toJson(b);

@@ -39,15 +39,8 @@ public:
 // Two judges' entries of `score`, stored as the judges' scores arrive.
 void scoreByTwoJudges(HostController& host, const QUuid& athlete, EventType event, double score)
 {
-    for (int i = 0; i < 2; ++i) {
-        ScoreLog log;
-        log.id = QUuid::createUuid();
-        log.athleteID = athlete;
-        log.judgeID = QUuid::createUuid();
-        log.apparatus = event;
-        log.value = score;
+    for (const ScoreLog& log : twoJudges(athlete, event, score))
         ASSERT_EQ(host.storeScore(log), ScoreOutcome::stored);
-    }
 }
 
 class PublishingAppTest : public AppTest {

@@ -40,6 +40,26 @@ protected:
         host->setMeet(meet);
     }
     static bool snapshotExists() { return QFile::exists(MeetSnapshotManager().snapshotURL()); }
+    // One judge's 9.1 for the athlete on vault.
+    static ScoreLog vaultScore(const Athlete& athlete)
+    {
+        ScoreLog score;
+        score.id = QUuid::createUuid();
+        score.athleteID = athlete.id;
+        score.judgeID = QUuid::createUuid();
+        score.apparatus = EventType::vault;
+        score.value = 9.1;
+        return score;
+    }
+    // The host's position and the board on the same athlete, event, timer and phase, as a resumed meet has them.
+    static void putPosition(MeetSnapshot& snapshot, const CurrentState& position)
+    {
+        snapshot.currentState = position;
+        snapshot.broadcastState->currentAthleteID = position.currentAthleteID;
+        snapshot.broadcastState->currentEvent = position.currentEvent;
+        snapshot.broadcastState->timerRemaining = position.timerRemaining;
+        snapshot.broadcastState->phase = position.phase;
+    }
 
     Athlete ada = testAthlete(QStringLiteral("Ada"), QStringLiteral("Lind"), {});
     Athlete bea = testAthlete(QStringLiteral("Bea"), QStringLiteral("Moss"), {});
@@ -187,13 +207,7 @@ TEST_F(HostLifecycle, EndingOrResettingDropsASavePendingFromTheLastScore)
         host->setAthletes({ada});
         ASSERT_EQ(host->autosave(QStringLiteral("test")), HostController::SnapshotWrite::written);
         setPhase(MeetPhase::live);
-        ScoreLog score;
-        score.id = QUuid::createUuid();
-        score.athleteID = ada.id;
-        score.judgeID = QUuid::createUuid();
-        score.apparatus = EventType::vault;
-        score.value = 9.1;
-        ASSERT_EQ(host->storeScore(score), ScoreOutcome::stored);
+        ASSERT_EQ(host->storeScore(vaultScore(ada)), ScoreOutcome::stored);
         ASSERT_TRUE(host->hasPendingAutosave());
         if (reset)
             host->resetForNewMeet(QStringLiteral("Next"), GymnasticsProgram::wag);
@@ -225,11 +239,7 @@ TEST_F(HostLifecycle, EndingALiveMeetSendsJudgesToTheLobbyAndClearsRecovery)
     restoreWith(*host, [&](MeetSnapshot& snapshot) {
         snapshot.sessions = {s};
         snapshot.activeSessionID = s.id;
-        snapshot.currentState = position;
-        snapshot.broadcastState->currentAthleteID = ada.id;
-        snapshot.broadcastState->currentEvent = EventType::vault;
-        snapshot.broadcastState->timerRemaining = 12;
-        snapshot.broadcastState->phase = MeetPhase::live;
+        putPosition(snapshot, position);
     });
     ASSERT_EQ(host->currentState().timerRemaining, 12);
     ASSERT_EQ(host->activeSessionID(), s.id);
@@ -241,13 +251,7 @@ TEST_F(HostLifecycle, EndingALiveMeetSendsJudgesToTheLobbyAndClearsRecovery)
     ASSERT_TRUE(judge);
     host->setAthletes({ada, bea});
     // Ada's vault score: vault is the last scored apparatus.
-    ScoreLog score;
-    score.id = QUuid::createUuid();
-    score.athleteID = ada.id;
-    score.judgeID = QUuid::createUuid();
-    score.apparatus = EventType::vault;
-    score.value = 9.1;
-    ASSERT_EQ(host->storeScore(score), ScoreOutcome::stored);
+    ASSERT_EQ(host->storeScore(vaultScore(ada)), ScoreOutcome::stored);
     ASSERT_EQ(host->lastScoredApparatus(), EventType::vault);
     ASSERT_TRUE(waitUntil([&] { return !host->hasPendingAutosave(); })); // the score's own autosave
     host->setPersistentGroups({working});
@@ -393,11 +397,7 @@ TEST_F(HostLifecycle, ProgramSwitchTrimsEventsAndRestatesThePosition)
     position.phase = MeetPhase::live;
     position.timerRemaining = 40;
     restoreWith(*host, [&](MeetSnapshot& s) {
-        s.currentState = position;
-        s.broadcastState->currentAthleteID = ada.id;
-        s.broadcastState->currentEvent = EventType::beam;
-        s.broadcastState->timerRemaining = 40;
-        s.broadcastState->phase = MeetPhase::live;
+        putPosition(s, position);
         s.currentEventIndex = 3;
     });
     host->setAthletes({ada});
