@@ -46,12 +46,12 @@ void AppCommands::newMeet()
     ctx_.host.resetForNewMeet(localizedText(QStringLiteral("New Meet")), GymnasticsProgram::wag);
 }
 
-void AppCommands::saveProject()
+bool AppCommands::saveProject()
 {
     HostController& host = ctx_.host;
     if (!host.isMeetRenamed()) {
         host.postSystemNotice(localizedText(QStringLiteral("rename_meet_before_saving")));
-        return;
+        return false;
     }
     MeetDocument document = host.makeMeetDocument();
     document.lastModified = Clock::nowDate();
@@ -69,17 +69,19 @@ void AppCommands::saveProject()
                                                       "deletes that meet's saved file.")),
                          {localizedText(QStringLiteral("Cancel")), localizedText(QStringLiteral("Replace"))}, 0, 0, 1});
             if (choice != 1)
-                return;
+                return false;
         }
     }
     if (const auto error = store.save(document, path)) {
         logLine(QStringLiteral("❌ Save failed: ") + *error);
         host.postSystemNotice(localizedText(QStringLiteral("Save Failed: ")) + *error);
-        return;
+        return false;
     }
+    host.markDocumentSaved(document);
     postCommandNotification(CommandNotification::projectSaved);
     host.setActiveDocumentID(document.id);
     host.postSystemNotice(localizedText(QStringLiteral("Project Saved")));
+    return true;
 }
 
 void AppCommands::exportAthletes()

@@ -22,8 +22,9 @@ public:
     // meet holds athletes, since the roster, sessions and scores go).
     void newMeet();
     // Saves the meet as a project in the documents folder (named after the
-    // meet; asks before replacing a saved file of another meet).
-    void saveProject();
+    // meet; asks before replacing a saved file of another meet). True once
+    // the project is written.
+    bool saveProject();
     // Save panels for the athlete list and the score audit as CSV.
     void exportAthletes();
     void exportScoreAudit();

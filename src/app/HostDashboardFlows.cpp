@@ -120,6 +120,11 @@ void HostDashboardView::presentImportChooser()
 {
     if (!isImportingCSV_)
         return;
+    // Refused before a file is chosen, as it would be after.
+    if (refuseRosterReplacement(host_, localizedText(QStringLiteral("You cannot import athletes while a session is active.")))) {
+        setIsImportingCSV(false);
+        return;
+    }
     FilePanel panel;
     panel.title = localizedText(QStringLiteral("Import CSV"));
     panel.nameFilters = {localizedText(QStringLiteral("CSV files (*.csv *.txt)")),
@@ -140,14 +145,27 @@ void HostDashboardView::handleImporterResult(const std::optional<QString>& file,
         importAthletesCSV(*file);
 }
 
+bool HostDashboardView::refuseRosterReplacement(HostController& host, const QString& whileSessionActive)
+{
+    // Replacing the roster under the judges' feet would lose the live meet;
+    // under an active session it would leave the session listing athletes
+    // the roster no longer has.
+    if (host.meet().phase == MeetPhase::live) {
+        host.postSystemNotice(localizedText(QStringLiteral("End meet first")));
+        return true;
+    }
+    if (host.activeSessionID()) {
+        host.postSystemNotice(whileSessionActive);
+        return true;
+    }
+    return false;
+}
+
 void HostDashboardView::importAthletesCSV(const QString& path)
 {
     setImportErrorMessage(std::nullopt);
-    // Replacing the roster under the judges' feet would lose the live meet.
-    if (host_.meet().phase == MeetPhase::live) {
-        host_.postSystemNotice(localizedText(QStringLiteral("End meet first")));
+    if (refuseRosterReplacement(host_, localizedText(QStringLiteral("You cannot import athletes while a session is active."))))
         return;
-    }
     const Files::ReadResult read = Files::readAll(path);
     if (!read.bytes) {
         setImportErrorMessage(localizedText(QStringLiteral("Error reading CSV: ")) + read.error);

@@ -126,8 +126,13 @@ public:
     void discardLastMeet();
     // The CSV file chooser's answer: a file, none (closed), or an error text.
     void handleImporterResult(const std::optional<QString>& file, const std::optional<QString>& error = std::nullopt);
-    // Reads the athlete CSV file and replaces the roster (refused while live).
+    // Reads the athlete CSV file and replaces the roster (refused while live
+    // or while a session is active).
     void importAthletesCSV(const QString& path);
+    // True, with the host's notice, when the roster may not be replaced now:
+    // while the meet is live ("End meet first"), or while a session is active
+    // (`whileSessionActive`), whose athletes the new roster would not hold.
+    static bool refuseRosterReplacement(HostController& host, const QString& whileSessionActive);
     // Hands the edited athlete to the host; a refusal is shown over the
     // editor, which stays open.
     void saveEditedAthlete(const Athlete& athlete);

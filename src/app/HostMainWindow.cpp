@@ -41,6 +41,24 @@ void HostMainWindow::showEvent(QShowEvent* event)
     enableStayAwake();
 }
 
+bool HostMainWindow::keepsUnsavedChanges()
+{
+    if (!ctx_.host.hasUnsavedChanges())
+        return true;
+    enum { cancel, dontSave, save };
+    const int choice = ctx_.dialogs.ask(
+        this, Question{localizedText(QStringLiteral("Save changes to “%1” before quitting?")).arg(ctx_.host.meet().name),
+                       localizedText(QStringLiteral("The athletes, groups, sessions and scores that no saved project "
+                                                    "holds are lost if you don't save them.")),
+                       {localizedText(QStringLiteral("Cancel")), localizedText(QStringLiteral("Don't Save")),
+                        localizedText(QStringLiteral("Save"))},
+                       cancel, save, dontSave});
+    if (choice == dontSave)
+        return true;
+    // Save Project, with its own notices; a save that did not happen keeps the window.
+    return choice == save && commands_->saveProject();
+}
+
 void HostMainWindow::closeEvent(QCloseEvent* event)
 {
     if (ctx_.host.meet().phase == MeetPhase::live) {
@@ -53,6 +71,9 @@ void HostMainWindow::closeEvent(QCloseEvent* event)
             event->ignore();
             return;
         }
+    } else if (!keepsUnsavedChanges()) {
+        event->ignore();
+        return;
     }
     event->accept();
     disableStayAwake();

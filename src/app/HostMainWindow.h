@@ -3,7 +3,8 @@
 // view (the dashboard with its floating scratch panel), the menu bar, and the
 // display-awake switch, held while the window is shown. Closing it ends the
 // application (asking first while the meet is live): on this desktop the menu
-// bar lives in this window, so nothing would be left to reopen it.
+// bar lives in this window, so nothing would be left to reopen it. Outside a
+// live meet, changes that no saved project has are never dropped unasked.
 
 #include <QMainWindow>
 
@@ -36,6 +37,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Outside a live meet, closing with changes that no saved project has
+    // asks Save / Don't Save / Cancel; false when the window is to stay.
+    bool keepsUnsavedChanges();
     void enableStayAwake();
     void disableStayAwake();
 

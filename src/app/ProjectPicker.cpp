@@ -167,11 +167,11 @@ void ProjectPicker::openProjectDocument(int row)
     const auto& entries = dashboard_.projectEntries();
     if (row < 0 || row >= entries.size())
         return;
-    // Opening replaces the whole meet: never under a live meet's judges.
-    if (ctx_.host.meet().phase == MeetPhase::live) {
-        ctx_.host.postSystemNotice(localizedText(QStringLiteral("End meet first")));
+    // Opening replaces the whole meet: never under a live meet's judges, nor
+    // under a session that is under way.
+    if (HostDashboardView::refuseRosterReplacement(
+            ctx_.host, localizedText(QStringLiteral("You cannot open a project while a session is active."))))
         return;
-    }
     ctx_.host.loadDocument(entries.at(row).document);
     ctx_.panels.setShowProjectPicker(false);
 }
@@ -185,19 +185,28 @@ void ProjectPicker::importProject()
     if (!chosen || chosen->isEmpty())
         return;
 
+    // A failure is logged and told, with its reason; the documents folder stays as it was.
+    const auto fail = [this, file = QFileInfo(*chosen).fileName()](const QString& reason) {
+        logLine(QStringLiteral("❌ Import failed: ") + reason);
+        Message message;
+        message.title = localizedText(QStringLiteral("Project Import Failed"));
+        message.text = localizedText(QStringLiteral("“%1” could not be imported: %2")).arg(file, reason);
+        message.isWarning = true;
+        ctx_.dialogs.inform(this, message);
+    };
     const auto read = Files::readAll(*chosen);
     if (!read.bytes) {
-        logLine(QStringLiteral("❌ Import failed: ") + read.error);
+        fail(read.error);
         return;
     }
     MeetDocument document;
     try {
         document = decodeText<MeetDocument>(*read.bytes);
     } catch (const DecodeError& e) {
-        logLine(QStringLiteral("❌ Import failed: ") + e.message());
+        fail(e.message());
         return;
     } catch (const std::exception& e) {
-        logLine(QStringLiteral("❌ Import failed: ") + QString::fromUtf8(e.what()));
+        fail(QString::fromUtf8(e.what()));
         return;
     }
     document.lastModified = Clock::nowDate();
@@ -222,7 +231,7 @@ void ProjectPicker::importProject()
         }
     }
     if (const auto error = store.save(document, target)) {
-        logLine(QStringLiteral("❌ Import failed: ") + *error);
+        fail(*error);
         return;
     }
     dashboard_.reloadProjects();

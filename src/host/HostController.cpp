@@ -70,6 +70,15 @@ HostController::HostController(const Meet& meet, EventType currentEvent, const H
     broadcastState_ = board;
     // The link's notifications.
     registerObservers();
+    // A change of the roster, the groups or the sessions of a live meet
+    // reaches the restore snapshot on the debounce of a score, so an athlete
+    // added at the scorers' table is never lost to a crash.
+    for (auto changed : {&HostController::athletesChanged, &HostController::persistentGroupsChanged,
+                         &HostController::sessionsChanged})
+        connect(this, changed, this, [this] {
+            if (!isRestoringMeet_ && meetCountsAsLive())
+                scheduleAutosave(QStringLiteral("rosterChanged"));
+        });
     logLine(QStringLiteral("🧠 HostController INIT"));
     // The application's end. Its becoming inactive is connected by the
     // application, which knows the GUI (see appWillResignActive).
@@ -94,6 +103,8 @@ HostController::HostController(const Meet& meet, EventType currentEvent, const H
         restoreRememberedJudges();
     // The heartbeat, after the work already queued.
     QTimer::singleShot(0, this, [this] { startHeartbeat(); });
+    // The meet as it starts holds nothing to lose.
+    savedStateDigest_ = savedStateDigest(buildMeetDocument());
 }
 
 HostController::~HostController() = default;

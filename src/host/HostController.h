@@ -308,7 +308,12 @@ public:
     bool hasNoActiveSession() const;
     QList<PersistentGroup> activeSessionGroups() const;
     void syncActiveSessionGroups();
-    void rebuildAthleteEventsFromGroups();
+    // What a rebuild of the athletes' events does with the events they stand on.
+    enum class EarlierEvents {
+        dropped, // a session starts: its athletes stand on their groups' events only
+        kept,    // a restore: groups that rotated leave their earlier events in place
+    };
+    void rebuildAthleteEventsFromGroups(EarlierEvents earlier = EarlierEvents::dropped);
     void trimReleasedQueuesToActiveSession();
     void seedMissingReleasedQueues();
     void stabilizeLiveRouting();
@@ -503,6 +508,12 @@ public:
     // ---- Documents and exports -----------------------------------------------------------
     // The meet as the Save Project command writes it.
     MeetDocument makeMeetDocument() const;
+    // Whether the meet holds changes that no saved project has: its document
+    // differs from the one last saved or opened, or from the meet as it was
+    // made at start or by New Meet. A demo meet has nothing of the director's.
+    bool hasUnsavedChanges() const;
+    // The document was written as a project: the meet as it holds it is saved.
+    void markDocumentSaved(const MeetDocument& document);
     QString makeAthletesCSV() const;
     QString makeScoreAuditCSV() const;
 
@@ -590,6 +601,11 @@ private:
     void handleScoreMessage(const QUuid& meetID, const ScoreLog& entry, const Peer& peer);
     void handleScoreCorrected(const ScoreLog& entry);
     void handleUpdateFinalResult(const QUuid& athleteID, EventType event, double deduction);
+    // A judge's finalize: the final at once when the host holds enough
+    // entries, else held for the partner's score that it overtook.
+    void handleFinalizeScore(const QUuid& athleteID, EventType event);
+    // Applies a held finalize once its entries are in; it stays held otherwise.
+    void releaseHeldFinalize(const AthleteEventKey& key);
     // False, with a log line, when a message names a device other than the sending peer's.
     bool deviceMatchesPeer(const QString& deviceID, const Peer& peer, const char* kind) const;
     // Writes the snapshot now and notes whether that worked.
@@ -621,6 +637,11 @@ private:
     QList<PublicEventResults> publicEventBlocks() const;
     PublicEventResults allAroundBlock(const QList<PublicEventResults>& eventBlocks) const;
     void fillDemoMeet();
+    // makeMeetDocument without its log lines.
+    MeetDocument buildMeetDocument() const;
+    // What of a document counts for unsaved changes: everything but the
+    // time of writing and the judge devices (which the host settings keep).
+    static QByteArray savedStateDigest(MeetDocument document);
     void setPublicUploadState(const QString& slug, PublicUploadState state);
 
     // Published fields, in declaration order.
@@ -673,8 +694,14 @@ private:
     QString rememberedAssignmentsKey_ = QStringLiteral("rememberedJudgeAssignments");
     int currentIndex_ = 0;
     QPointer<QTimer> heartbeatTimer_;
+    // Finalizes waiting for a partner's score, each with the number of its
+    // hold (a newer hold of the same athlete and event outlives the older timer).
+    QHash<AthleteEventKey, quint64> heldFinalizes_;
+    quint64 finalizeHolds_ = 0;
     // The snapshot's debounce, the score journal and the acknowledgement rule.
     SnapshotAutosaver autosaver_;
+    // The digest of the meet's document as last saved, opened or made.
+    QByteArray savedStateDigest_;
 };
 
 } // namespace corvexa

@@ -127,6 +127,8 @@ void HostController::loadDocument(const MeetDocument& document)
              QString::number(athletes_.size()));
     isReadyToSync_ = true;
     resyncAllJudges();
+    // The meet is the opened project: nothing of it is unsaved.
+    savedStateDigest_ = savedStateDigest(buildMeetDocument());
 }
 
 bool HostController::isBibFree(int bib, std::optional<QUuid> excluding) const

@@ -1,7 +1,8 @@
 // Judge scores as they arrive: the meet check and the queue of a pending
 // restore, the device check, storage with its echo, the snapshot written at
 // once and the acknowledgement; judges' corrections of their own entries;
-// neutral deductions on a final.
+// neutral deductions on a final; finalizes, held for a short while when they
+// overtook the partner's score.
 //
 // "scoreAck" tells a judge device that the host holds its score safely, so it
 // goes out only after the score is on disk: a synced record of the score
@@ -15,10 +16,13 @@
 
 #include "host/HostController.h"
 
+#include <QTimer>
+
 #include "host/HostMessages.h"
 #include "link/HostMCManager.h"
 #include "model/Clock.h"
 #include "model/Log.h"
+#include "model/ScoreRule.h"
 
 namespace corvexa {
 
@@ -122,6 +126,43 @@ void HostController::handleUpdateFinalResult(const QUuid& athleteID, EventType e
     result.isFinalized = false;
     finalResults_.push_back(result);
     Q_EMIT finalResultsChanged();
+}
+
+// Two judge devices send on connections of their own, so one judge's
+// finalize can reach the host before the partner's score that was sent
+// earlier. Such a finalize waits, for a bounded time, for the entries it
+// needs; a finalize for an athlete or an event the meet cannot score is not
+// held.
+void HostController::handleFinalizeScore(const QUuid& athleteID, EventType event)
+{
+    const bool known = std::any_of(athletes_.cbegin(), athletes_.cend(), [&](const Athlete& a) { return a.id == athleteID; });
+    if (known && isApparatusEvent(event) && !computeFinalScore(athleteID, event, scoreLogs())) {
+        const AthleteEventKey key{athleteID, event};
+        const quint64 hold = ++finalizeHolds_;
+        heldFinalizes_.insert(key, hold);
+        logItems(QStringLiteral("⏳ Finalize held for the partner's score:"), uuidText(athleteID), rawValue(event));
+        QTimer::singleShot(durations_.finalizeHoldMs, this, [this, key, hold] {
+            const auto held = heldFinalizes_.constFind(key);
+            if (held == heldFinalizes_.cend() || *held != hold)
+                return;
+            heldFinalizes_.erase(held);
+            logItems(QStringLiteral("⌛️ Finalize dropped — the partner's score never arrived:"), uuidText(key.athleteID),
+                     rawValue(key.event));
+        });
+        return;
+    }
+    publishAthleteScoreToBoard(athleteID, event);
+    checkGroupRotation(athleteID, event);
+}
+
+void HostController::releaseHeldFinalize(const AthleteEventKey& key)
+{
+    if (!heldFinalizes_.contains(key) || !computeFinalScore(key.athleteID, key.event, scoreLogs()))
+        return;
+    heldFinalizes_.remove(key);
+    logItems(QStringLiteral("✅ Held finalize applied:"), uuidText(key.athleteID), rawValue(key.event));
+    publishAthleteScoreToBoard(key.athleteID, key.event);
+    checkGroupRotation(key.athleteID, key.event);
 }
 
 ScoreOutcome HostController::recordDeduction(const ScoreLog& entry)

@@ -169,6 +169,8 @@ void HostController::resetForNewMeet(const QString& meetName, GymnasticsProgram 
     setBroadcastState(board);
     sendToAllConnected(broadcastMessage(meet.id, board));
     sendToAllConnected(NetworkMessage{message::NewMeetStarted{meet.id}});
+    // A new meet holds nothing to lose yet.
+    savedStateDigest_ = savedStateDigest(buildMeetDocument());
 }
 
 } // namespace corvexa

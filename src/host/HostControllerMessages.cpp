@@ -101,8 +101,7 @@ void HostController::handleMessage(const NetworkMessage& message, const Peer& pe
         const auto* finalize = message.get<message::FinalizeScore>();
         if (finalize->meetID != meet_.id)
             return;
-        publishAthleteScoreToBoard(finalize->athleteID, finalize->apparatus);
-        checkGroupRotation(finalize->athleteID, finalize->apparatus);
+        handleFinalizeScore(finalize->athleteID, finalize->apparatus);
         return;
     }
     case MessageType::scoreIssue: {

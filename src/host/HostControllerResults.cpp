@@ -183,25 +183,7 @@ QList<ScoreLog> HostController::scoreLogsForSession(const MeetSession& session) 
 
 bool HostController::compareResultRows(const ResultRow& a, const ResultRow& b) const
 {
-    if (a.event.has_value() != b.event.has_value())
-        return a.event.has_value();
-    if (a.event && *a.event != *b.event) {
-        const QList<EventType> events = scoringEvents();
-        const qsizetype ia = events.indexOf(*a.event);
-        const qsizetype ib = events.indexOf(*b.event);
-        if (ia != ib) {
-            if (ia < 0)
-                return false;
-            if (ib < 0)
-                return true;
-            return ia < ib;
-        }
-    }
-    if (const int c = comparePlainText(a.division, b.division))
-        return c < 0;
-    if (const int c = comparePlainText(a.level, b.level))
-        return c < 0;
-    return a.finalScore > b.finalScore;
+    return resultRowBefore(a, b, scoringEvents());
 }
 
 QList<ScoreLog> HostController::sessionScoreLogs() const

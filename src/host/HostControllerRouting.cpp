@@ -70,25 +70,38 @@ void HostController::syncActiveSessionGroups()
     }
 }
 
-void HostController::rebuildAthleteEventsFromGroups()
+void HostController::rebuildAthleteEventsFromGroups(EarlierEvents earlier)
 {
     const std::optional<QSet<QUuid>> scope = activeSessionAthleteIDs();
     const auto inScope = [&](const QUuid& id) { return !scope || scope->contains(id); };
-    for (Athlete& athlete : athletes_)
-        if (inScope(athlete.id))
-            athlete.events.clear();
-    for (const PersistentGroup& group : persistentGroups_) {
-        if (!isApparatusEvent(group.currentEvent))
-            continue;
-        for (const QUuid& id : group.athleteIDs) {
-            if (!inScope(id))
-                continue;
-            const auto it = std::find_if(athletes_.begin(), athletes_.end(),
-                                         [&](const Athlete& a) { return a.id == id; });
-            if (it != athletes_.end())
-                it->events.insert(group.currentEvent);
-        }
+    QHash<QUuid, qsizetype> indexByID;
+    indexByID.reserve(athletes_.size());
+    for (qsizetype i = athletes_.size() - 1; i >= 0; --i)
+        indexByID.insert(athletes_[i].id, i); // backwards: the first athlete of an id wins
+    const auto give = [&](const QUuid& id, EventType event) {
+        if (!isApparatusEvent(event) || !inScope(id))
+            return;
+        if (const auto found = indexByID.constFind(id); found != indexByID.cend())
+            athletes_[*found].events.insert(event);
+    };
+    if (earlier == EarlierEvents::dropped) {
+        for (Athlete& athlete : athletes_)
+            if (inScope(athlete.id))
+                athlete.events.clear();
+    } else {
+        // A group on its second event has left its first one, which its
+        // athletes still stand on; the snapshot keeps it. A snapshot written
+        // after a restore that had dropped those events still holds the
+        // athletes' entries and finals: every event they were scored on
+        // comes back.
+        for (const ScoreLog& log : scoreLogs())
+            give(log.athleteID, log.apparatus);
+        for (const FinalResult& result : finalResults_)
+            give(result.athleteID, result.apparatus);
     }
+    for (const PersistentGroup& group : persistentGroups_)
+        for (const QUuid& id : group.athleteIDs)
+            give(id, group.currentEvent);
     Q_EMIT athletesChanged();
 }
 
@@ -131,7 +144,7 @@ void HostController::seedMissingReleasedQueues()
 void HostController::stabilizeLiveRouting()
 {
     syncActiveSessionGroups();
-    rebuildAthleteEventsFromGroups();
+    rebuildAthleteEventsFromGroups(EarlierEvents::kept);
     trimReleasedQueuesToActiveSession();
     seedMissingReleasedQueues();
     if (activeSession()) {

@@ -1,7 +1,10 @@
 // The meet document that the Save Project command writes: the meet's setup
-// and everything scored so far, as the host holds it at this moment.
+// and everything scored so far, as the host holds it at this moment; and
+// whether the meet holds changes that no saved project has.
 
 #include "host/HostController.h"
+
+#include <QCryptographicHash>
 
 #include "model/Log.h"
 
@@ -13,7 +16,11 @@ MeetDocument HostController::makeMeetDocument() const
     logItems(QStringLiteral("🧠 CURRENT judges COUNT:"), QString::number(meet_.judges.size()));
     if (isDemoMode_)
         logLine(QStringLiteral("⚠️ Demo meet not saved"));
+    return buildMeetDocument();
+}
 
+MeetDocument HostController::buildMeetDocument() const
+{
     MeetDocument document;
     document.id = meet_.id;
     document.name = meet_.name;
@@ -44,6 +51,25 @@ MeetDocument HostController::makeMeetDocument() const
     document.endDate = meet_.endDate;
     document.federation = meet_.federation;
     return document;
+}
+
+QByteArray HostController::savedStateDigest(MeetDocument document)
+{
+    document.lastModified = 0;
+    document.rememberedJudgeDevices.clear();
+    return QCryptographicHash::hash(encodeText(document), QCryptographicHash::Sha256);
+}
+
+bool HostController::hasUnsavedChanges() const
+{
+    if (isDemoMode_)
+        return false;
+    return savedStateDigest(buildMeetDocument()) != savedStateDigest_;
+}
+
+void HostController::markDocumentSaved(const MeetDocument& document)
+{
+    savedStateDigest_ = savedStateDigest(document);
 }
 
 } // namespace corvexa

@@ -101,6 +101,9 @@ ScoreOutcome HostController::storeScore(const ScoreLog& entry, int retry)
     if (entry.kind != ScoreEntryKind::neutralDeduction) {
         setLastScoredApparatus(entry.apparatus);
         checkGroupRotation(entry.athleteID, entry.apparatus);
+        // A finalize that overtook this entry follows it, after its echo.
+        if (const AthleteEventKey key{entry.athleteID, entry.apparatus}; heldFinalizes_.contains(key))
+            QTimer::singleShot(0, this, [this, key] { releaseHeldFinalize(key); });
     }
     scheduleAutosave(QStringLiteral("updateSession"));
     return ScoreOutcome::stored;

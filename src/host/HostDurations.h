@@ -1,6 +1,7 @@
 #pragma once
 // The delays of one host controller: the autosave debounce, the retry of a
-// score whose athlete is not loaded yet, the spacing of the serialized judge
+// score whose athlete is not loaded yet, the hold of a finalize that came
+// before its partner's score, the spacing of the serialized judge
 // syncs, the heartbeat and the start-up check. Each controller holds its own
 // copy, so a test gives one controller short delays without touching others.
 
@@ -12,6 +13,9 @@ struct HostDurations {
     // put off longer than this after the first of them.
     int journalCeilingMs = 5000;
     int scoreRetryMs = 500;
+    // A judge's finalize that overtook its partner's score on the other
+    // device's connection waits this long for that score.
+    int finalizeHoldMs = 5000;
     int judgeSyncSpacingMs = 350;
     int heartbeatIntervalMs = 20000;
     int recoverableCheckMs = 300;

@@ -21,6 +21,7 @@ HostLinkOptions HostLinkOptions::fromSettings()
 {
     HostLinkOptions options;
     options.port = LinkSettings::port();
+    options.keepChosenPort = true;
     options.joinCode = LinkSettings::joinCode();
     return options;
 }
@@ -113,6 +114,8 @@ void HostLinkServer::listen()
                     .arg(options_.port)
                     .arg(error)
                     .arg(server_->serverPort()));
+        if (options_.keepChosenPort)
+            LinkSettings::keepPort(server_->serverPort());
         return;
     }
     logLine(QStringLiteral("❌ Judge link cannot listen: ") + server_->errorString());

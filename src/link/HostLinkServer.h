@@ -33,6 +33,10 @@ struct HostLinkOptions {
     QHostAddress listenAddress = QHostAddress(QHostAddress::Any);
     // 0 asks for any free port.
     quint16 port = 48650;
+    // When `port` is taken and the host listens on another one, that port
+    // becomes the port of the settings, so the judges find the host there
+    // again after a restart (set by fromSettings).
+    bool keepChosenPort = false;
     QString joinCode;
     // Announce the host by DNS-SD.
     bool advertise = true;

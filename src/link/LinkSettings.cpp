@@ -44,4 +44,10 @@ quint16 port()
     return quint16(value);
 }
 
+void keepPort(quint16 port)
+{
+    Settings::setValue(QString::fromLatin1(portKey), uint(port));
+    logLine(QStringLiteral("💾 Judge link port %1 kept for the next start").arg(port));
+}
+
 } // namespace corvexa::LinkSettings

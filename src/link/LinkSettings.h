@@ -16,6 +16,8 @@ QString joinCode();
 
 // The port from the settings, or defaultPort when none (or no valid one) is set.
 quint16 port();
+// Stores `port` as the port of the settings, with a log line.
+void keepPort(quint16 port);
 
 // True for exactly six ASCII digits.
 bool isWellFormedJoinCode(const QString& code);

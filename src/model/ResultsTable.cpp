@@ -33,19 +33,22 @@ AthleteEventGroups groupInOrder(const QList<ScoreLog>& logs)
     return groups;
 }
 
-// True when row a goes before row b.
-bool rowBefore(const ResultRow& a, const ResultRow& b, const QList<EventType>& eventOrder)
+} // namespace
+
+bool resultRowBefore(const ResultRow& a, const ResultRow& b, const QList<EventType>& eventOrder)
 {
     if (a.event.has_value() != b.event.has_value())
         return a.event.has_value();
     if (a.event && *a.event != *b.event) {
-        const qsizetype ia = eventOrder.indexOf(*a.event);
-        const qsizetype ib = eventOrder.indexOf(*b.event);
-        if (ia < 0 && ib < 0)
-            return false; // two events outside the order do not separate the rows
-        if (ia < 0 || ib < 0)
-            return ib < 0;
-        return ia < ib;
+        // An event the order does not hold comes after every event it holds;
+        // two such events take one place, so their rows go on to the division.
+        const qsizetype end = eventOrder.size();
+        qsizetype ia = eventOrder.indexOf(*a.event);
+        qsizetype ib = eventOrder.indexOf(*b.event);
+        ia = ia < 0 ? end : ia;
+        ib = ib < 0 ? end : ib;
+        if (ia != ib)
+            return ia < ib;
     }
     if (const int c = comparePlainText(a.division, b.division))
         return c < 0;
@@ -54,32 +57,7 @@ bool rowBefore(const ResultRow& a, const ResultRow& b, const QList<EventType>& e
     return a.finalScore > b.finalScore;
 }
 
-// A stable merge sort that stays well-defined for an order that is not a
-// strict weak ordering: two rows of different events that the event order
-// does not hold are "not separated", yet each may be separated from a third
-// row. std::stable_sort must not be given such an order.
-template <class T, class Before>
-QList<T> mergeSorted(const QList<T>& items, const Before& before)
-{
-    QList<T> a = items;
-    QList<T> b(items.size());
-    const qsizetype n = a.size();
-    for (qsizetype width = 1; width < n; width *= 2) {
-        for (qsizetype lo = 0; lo < n; lo += 2 * width) {
-            const qsizetype mid = std::min(lo + width, n);
-            const qsizetype hi = std::min(lo + 2 * width, n);
-            qsizetype i = lo, j = mid, k = lo;
-            while (i < mid && j < hi)
-                b[k++] = before(a[j], a[i]) ? a[j++] : a[i++];
-            while (i < mid)
-                b[k++] = a[i++];
-            while (j < hi)
-                b[k++] = a[j++];
-        }
-        a.swap(b);
-    }
-    return a;
-}
+namespace {
 
 QString csvField(const QString& text)
 {
@@ -138,7 +116,9 @@ QList<ResultRow> buildResultRows(const QList<Athlete>& athletes, const QList<Sco
         row.finalScore = *score;
         rows.push_back(row);
     }
-    return mergeSorted(rows, [&](const ResultRow& a, const ResultRow& b) { return rowBefore(a, b, eventOrder); });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](const ResultRow& a, const ResultRow& b) { return resultRowBefore(a, b, eventOrder); });
+    return rows;
 }
 
 QString resultsEventLabel(const ResultRow& row)

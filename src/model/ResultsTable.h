@@ -13,11 +13,15 @@
 
 namespace corvexa {
 
+// The one order of result lines, true when `a` goes before `b`: lines with
+// an event first; then by the event's position in `eventOrder` (events it
+// does not hold come after, all in one place); then division and level
+// ascending in plain character order, and the higher score first. A strict
+// weak order, so a stable sort by it is well defined.
+bool resultRowBefore(const ResultRow& a, const ResultRow& b, const QList<EventType>& eventOrder);
+
 // One line per athlete and event that has normal judge entries and a score
-// above 0, ordered: lines with an event first; then by the event's position
-// in `eventOrder` (events it does not hold come after, and two such events
-// do not separate their lines); then division, level ascending and the
-// higher score first.
+// above 0, in the order of resultRowBefore (equal lines in entry order).
 QList<ResultRow> buildResultRows(const QList<Athlete>& athletes, const QList<ScoreLog>& logs,
                                  const QString& sessionName, const QList<EventType>& eventOrder);
 

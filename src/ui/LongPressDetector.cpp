@@ -1,7 +1,10 @@
 #include "ui/LongPressDetector.h"
 
+#include <QAbstractButton>
 #include <QMouseEvent>
 #include <QWidget>
+
+#include <utility>
 
 namespace corvexa {
 
@@ -12,7 +15,10 @@ LongPressDetector::LongPressDetector(QWidget* target, int durationMs, int slop)
     setObjectName(QStringLiteral("long-press"));
     timer_.setSingleShot(true);
     timer_.setInterval(durationMs);
-    connect(&timer_, &QTimer::timeout, this, &LongPressDetector::longPressed);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        fired_ = true;
+        Q_EMIT longPressed();
+    });
     target->installEventFilter(this);
 }
 
@@ -23,6 +29,7 @@ bool LongPressDetector::eventFilter(QObject* watched, QEvent* event)
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton) {
             pressedAt_ = mouse->globalPosition().toPoint();
+            fired_ = false;
             timer_.start();
         }
         break;
@@ -34,10 +41,20 @@ bool LongPressDetector::eventFilter(QObject* watched, QEvent* event)
             timer_.stop();
         break;
     }
-    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonRelease: {
+        timer_.stop();
+        const bool fired = std::exchange(fired_, false);
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        // The long press was the gesture: a button that is up when the
+        // release reaches it does not click.
+        if (fired && button && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            button->setDown(false);
+        break;
+    }
     case QEvent::Hide:
     case QEvent::EnabledChange:
         timer_.stop();
+        fired_ = false;
         break;
     default:
         break;

@@ -2,7 +2,8 @@
 // A long press on a widget: the left button held at least `durationMs`
 // (2 s by default) without moving more than `slop` points. It watches the
 // widget's mouse events without taking them, so the widget's own click and
-// drag still happen alongside.
+// drag still happen alongside; only a button is let up before the release
+// that ends a long press reaches it, so the long press does not click it too.
 
 #include <QObject>
 #include <QPoint>
@@ -32,6 +33,8 @@ protected:
 private:
     QTimer timer_;
     QPoint pressedAt_;
+    // A long press fired and its button is still held.
+    bool fired_ = false;
     int slop_;
 };
 

@@ -203,6 +203,42 @@ TEST_F(CsvImportTest, TheRosterIsReplacedByNewAthletesFromTheChooser)
     EXPECT_EQ(host().athletes().size(), 2);
 }
 
+TEST_F(CsvImportTest, AnActiveSessionKeepsItsRoster)
+{
+    // A session under way in setup, as the session flow leaves it.
+    const Athlete ana = testAthlete(QStringLiteral("Ana"), QStringLiteral("Lee"));
+    host().setAthletes({ana});
+    host().addGroup();
+    host().moveAthleteToGroup(ana.id, host().persistentGroups().at(0).id);
+    host().createSession(QStringLiteral("Morning"), std::nullopt);
+    const QUuid session = host().sessions().at(0).id;
+    host().activateSession(session);
+    ASSERT_EQ(host().activeSessionID(), session);
+    const QString file = write("firstName,lastName\nBo,Kim\n");
+    const QString refused = QStringLiteral("You cannot import athletes while a session is active.");
+
+    // From the menu: refused before any file is chosen.
+    action(QStringLiteral("action-import-csv"))->trigger();
+    ASSERT_TRUE(waitUntil([&] { return host().systemNotice().has_value(); }));
+    EXPECT_EQ(host().systemNotice()->message, refused);
+    EXPECT_TRUE(dialogs_.requestsOf(ScriptedDialogs::Kind::openFile).isEmpty());
+    EXPECT_FALSE(dashboard()->isImportingCSV());
+    // A file handed over directly: refused too.
+    host().setSystemNotice(std::nullopt);
+    import(QByteArray("firstName,lastName\nBo,Kim\n"));
+    ASSERT_TRUE(host().systemNotice().has_value());
+    EXPECT_EQ(host().systemNotice()->message, refused);
+    ASSERT_EQ(host().athletes().size(), 1);
+    EXPECT_EQ(host().athletes().first().id, ana.id);
+    EXPECT_EQ(host().sessions().at(0).athleteIDs, QList<QUuid>{ana.id});
+
+    // Without the session the roster is replaced again.
+    host().deleteSession(session);
+    dialogs_.answerOpenFile(file);
+    action(QStringLiteral("action-import-csv"))->trigger();
+    ASSERT_TRUE(waitUntil([&] { return host().athletes().first().firstName == QStringLiteral("Bo"); }));
+}
+
 TEST(AthleteCsvImport, RecordsAndNumbers)
 {
     EXPECT_EQ(splitCsvRecords(QStringLiteral("a,b\r\n\r\n\"c,\"\"d\"\"\",e\n  \n")),

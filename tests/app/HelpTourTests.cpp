@@ -131,7 +131,9 @@ TEST_F(HelpTourTest, ALongPressOnHelpStartsTheDemoOnlyOnAnEmptyRoster)
     ASSERT_TRUE(waitUntil([&] { return fired.count() == 1; }, 2000));
     QTest::mouseRelease(help, Qt::LeftButton);
     EXPECT_FALSE(host().isDemoMode());
-    dashboard()->setHelpStep(std::nullopt);
+    // The long press was the gesture: its release starts no tour.
+    EXPECT_FALSE(dashboard()->helpStep());
+    EXPECT_FALSE(help->isDown());
 
     host().setAthletes({});
     QTest::mousePress(help, Qt::LeftButton);
@@ -139,6 +141,11 @@ TEST_F(HelpTourTest, ALongPressOnHelpStartsTheDemoOnlyOnAnEmptyRoster)
     QTest::mouseRelease(help, Qt::LeftButton);
     EXPECT_TRUE(host().isDemoMode());
     EXPECT_FALSE(host().athletes().isEmpty());
+    EXPECT_FALSE(dashboard()->helpStep());
+    // A plain click after it still starts the tour.
+    QTest::mouseClick(help, Qt::LeftButton);
+    EXPECT_EQ(dashboard()->helpStep(), HostHelpStep::importAthletes);
+    dashboard()->setHelpStep(std::nullopt);
 
     // Moving away during the press cancels it.
     QSignalSpy again(detector, &LongPressDetector::longPressed);

@@ -123,6 +123,21 @@ TEST_F(ProjectPickerTest, ListsTheProjectsOpensOneAndRefusesWhileLive)
     Meet setup = host().meet();
     setup.phase = MeetPhase::setup;
     host().setMeet(setup);
+    // A session under way: refused, the session keeps its athletes.
+    const Athlete ana = testAthlete(QStringLiteral("Ana"), QStringLiteral("Lee"));
+    host().setAthletes({ana});
+    host().addGroup();
+    host().moveAthleteToGroup(ana.id, host().persistentGroups().at(0).id);
+    host().createSession(QStringLiteral("Morning"), std::nullopt);
+    const QUuid session = host().sessions().at(0).id;
+    host().activateSession(session);
+    picker->openProjectDocument(winterRow);
+    EXPECT_EQ(host().systemNotice()->message, QStringLiteral("You cannot open a project while a session is active."));
+    EXPECT_EQ(host().meet().id, mine.id);
+    EXPECT_EQ(host().athletes().first().id, ana.id);
+    EXPECT_TRUE(ctx().panels.showProjectPicker());
+
+    host().deleteSession(session);
     picker->openProjectDocument(winterRow);
     EXPECT_EQ(host().meet().id, winter.id);
     EXPECT_EQ(host().athletes().size(), 1);
@@ -171,12 +186,32 @@ TEST_F(ProjectPickerTest, ImportStoresTheDocumentUnderItsNameAndAsksBeforeReplac
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("{\"name\": \"Spring Open\", \"hello\": 1}");
     }
-    LogCapture log;
-    dialogs_.answerOpenFile(notAMeet);
-    picker->importProject();
-    EXPECT_EQ(log.count(QStringLiteral("❌ Import failed: ")), 1);
-    EXPECT_EQ(files(), QStringList{QStringLiteral("Spring_Open.cvx")});
-    EXPECT_EQ(bytesOf(QDir(folder_).filePath(QStringLiteral("Spring_Open.cvx"))), before);
+    const QString notJson = elsewhere.filePath(QStringLiteral("photo.cvx"));
+    {
+        QFile f(notJson);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\x89PNG\r\n");
+    }
+    // Each failure is logged and told with its reason; the folder stays as it was.
+    for (const QString& path : {notAMeet, notJson, elsewhere.filePath(QStringLiteral("gone.cvx"))}) {
+        SCOPED_TRACE(path.toStdString());
+        LogCapture log;
+        dialogs_.clear();
+        dialogs_.answerOpenFile(path);
+        picker->importProject();
+        ASSERT_EQ(log.count(QStringLiteral("❌ Import failed: ")), 1);
+        const QString prefix = QStringLiteral("❌ Import failed: ");
+        const QString line = log.matching(prefix).first();
+        const QString reason = line.mid(line.indexOf(prefix) + prefix.size());
+        const auto told = dialogs_.requestsOf(ScriptedDialogs::Kind::inform);
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_EQ(told.first().title, QStringLiteral("Project Import Failed"));
+        EXPECT_EQ(told.first().text,
+                  QStringLiteral("“%1” could not be imported: %2").arg(QFileInfo(path).fileName(), reason));
+        EXPECT_FALSE(reason.isEmpty());
+        EXPECT_EQ(files(), QStringList{QStringLiteral("Spring_Open.cvx")});
+        EXPECT_EQ(bytesOf(QDir(folder_).filePath(QStringLiteral("Spring_Open.cvx"))), before);
+    }
 }
 
 TEST_F(ProjectPickerTest, ExportCopiesTheRowsOwnFileSafely)

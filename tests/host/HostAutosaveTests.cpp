@@ -162,3 +162,46 @@ TEST_F(HostAutosave, RestorePendingFollowsFlagSnapshotAndDecisions)
     host->setRestoreBlockedForThisLaunch(true);
     EXPECT_FALSE(host->isRestorePending());
 }
+
+TEST_F(HostAutosave, RosterChangesOfALiveMeetReachTheSnapshotOnTheDebounce)
+{
+    const auto athleteIn = [](const MeetSnapshot& s, const QUuid& id) -> const Athlete* {
+        for (const Athlete& a : s.athletes)
+            if (a.id == id)
+                return &a;
+        return nullptr;
+    };
+    // In setup a roster change asks for no snapshot.
+    makeLive(MeetPhase::setup);
+    host->addAthleteAndSync(testAthlete(u"Zoe"_s, u"Park"_s, {}));
+    EXPECT_FALSE(host->hasPendingAutosave());
+
+    makeLive();
+    ASSERT_EQ(host->autosave(u"start"_s), HostController::SnapshotWrite::written);
+    const Athlete added = testAthlete(u"Cy"_s, u"Nord"_s, {});
+    Athlete renamed = host->athletes().at(0);
+    renamed.firstName = u"Adeline"_s;
+    const QUuid bea = host->athletes().at(1).id;
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::function<bool(const MeetSnapshot&)> holds;
+    } cases[] = {
+        {"an athlete added at the scorers' table", [&] { host->addAthleteAndSync(added); },
+         [&](const MeetSnapshot& s) { return athleteIn(s, added.id) != nullptr; }},
+        {"an athlete edited", [&] { ASSERT_FALSE(host->saveAthlete(renamed)); },
+         [&](const MeetSnapshot& s) { return athleteIn(s, renamed.id)->firstName == u"Adeline"_s; }},
+        {"an athlete put on an event", [&] { host->assignAthleteToEvent(bea, EventType::floor); },
+         [&](const MeetSnapshot& s) { return athleteIn(s, bea)->events.contains(EventType::floor); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_TRUE(host->hasPendingAutosave());
+        EXPECT_FALSE(c.holds(*MeetSnapshotManager().load()));
+        ASSERT_TRUE(waitUntil([&] { return !host->hasPendingAutosave(); }, 3000));
+        const std::optional<MeetSnapshot> saved = MeetSnapshotManager().load();
+        ASSERT_TRUE(saved);
+        EXPECT_TRUE(c.holds(*saved));
+    }
+}

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "HostTestSupport.h"
+#include "link/LinkSettings.h"
 #include "model/Files.h"
 
 using namespace corvexa;
@@ -196,4 +197,41 @@ TEST_F(HostConstruction, PublishedFieldsAnnounceEveryAssignment)
     // Through the property system too.
     EXPECT_TRUE(host->setProperty("isBroadcastingResults", true));
     EXPECT_TRUE(host->isBroadcastingResults());
+}
+
+TEST_F(HostConstruction, AJudgePortTakenAtStartIsReplacedAndTheNewOneKept)
+{
+    const QString key = QString::fromLatin1(LinkSettings::portKey);
+    // Another program holds the port of the settings.
+    HostMCManager other(loopbackHostOptions());
+    ASSERT_TRUE(other.isListening());
+    Settings::setValue(key, other.port());
+    const auto fromSettings = [] {
+        HostLinkOptions options = HostLinkOptions::fromSettings();
+        options.listenAddress = QHostAddress(QHostAddress::LocalHost);
+        options.advertise = false;
+        return options;
+    };
+    quint16 chosen = 0;
+    {
+        LogCapture log;
+        HostController host(testMeet(), EventType::beam, fromSettings());
+        chosen = host.mcManager().port();
+        ASSERT_NE(chosen, 0);
+        EXPECT_NE(chosen, other.port());
+        EXPECT_EQ(LinkSettings::port(), chosen);
+        EXPECT_TRUE(log.contains(QStringLiteral("Judge link port %1 kept for the next start").arg(chosen)));
+    }
+    // The next start listens where the judges were pointed.
+    {
+        HostController again(testMeet(), EventType::beam, fromSettings());
+        EXPECT_EQ(again.mcManager().port(), chosen);
+        EXPECT_EQ(LinkSettings::port(), chosen);
+    }
+    // Ports a caller gives are its own business: nothing is kept.
+    Settings::remove(key);
+    auto given = makeHost(testMeet(), EventType::beam);
+    HostController fallback(testMeet(), EventType::beam, loopbackHostOptions(portOf(*given)));
+    EXPECT_NE(portOf(fallback), portOf(*given));
+    EXPECT_FALSE(Settings::value(key).isValid());
 }

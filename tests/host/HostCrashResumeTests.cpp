@@ -48,6 +48,22 @@ QSet<QUuid> idsOf(const QList<ScoreLog>& logs)
     return ids;
 }
 
+QHash<QUuid, QSet<EventType>> eventsByAthlete(const QList<Athlete>& athletes)
+{
+    QHash<QUuid, QSet<EventType>> events;
+    for (const Athlete& athlete : athletes)
+        events.insert(athlete.id, athlete.events);
+    return events;
+}
+
+QSet<QUuid> rankedIDs(const QList<RankedAthlete>& ranked)
+{
+    QSet<QUuid> ids;
+    for (const RankedAthlete& pair : ranked)
+        ids.insert(pair.athlete.id);
+    return ids;
+}
+
 const FinalResult* resultOf(const QList<FinalResult>& results, const QUuid& athleteID, EventType event)
 {
     for (const FinalResult& r : results)
@@ -73,6 +89,7 @@ TEST(HostCrashResume, LiveMeetComesBackWholeAfterACrash)
     QList<PersistentGroup> groupsBefore;
     QList<MeetSession> sessionsBefore;
     QHash<EventType, QSet<QUuid>> releasedBefore;
+    QHash<QUuid, QSet<EventType>> eventsBefore;
     {
         auto host = makeHost(testMeet(), EventType::vault);
         meetID = host->meet().id;
@@ -119,6 +136,9 @@ TEST(HostCrashResume, LiveMeetComesBackWholeAfterACrash)
         sessionsBefore = host->sessions();
         releasedBefore = host->releasedAthleteIDsByEvent();
         ASSERT_EQ(releasedBefore.value(EventType::bars), (QSet<QUuid>{ada.id, bea.id, cy.id}));
+        // The group that rotated stands on both of its events.
+        eventsBefore = eventsByAthlete(host->athletes());
+        ASSERT_EQ(eventsBefore.value(ada.id), (QSet<EventType>{EventType::vault, EventType::bars}));
         // The crash: no terminate hook, pending saves never run.
     }
 
@@ -171,6 +191,10 @@ TEST(HostCrashResume, LiveMeetComesBackWholeAfterACrash)
     EXPECT_EQ(host->sessions().at(0).status, SessionStatus::active);
     EXPECT_EQ(host->activeSessionID(), sessionsBefore.at(0).id);
     EXPECT_EQ(host->releasedAthleteIDsByEvent(), releasedBefore);
+    // Every athlete stands on the events it stood on before the crash, so the
+    // group's first event still has its results.
+    EXPECT_EQ(eventsByAthlete(host->athletes()), eventsBefore);
+    EXPECT_EQ(rankedIDs(host->eventResults(EventType::vault)), (QSet<QUuid>{ada.id, bea.id}));
 
     // Both judges get the resumed board, then their full sync one after the other.
     for (const QString& code : {u"V1"_s, u"V2"_s}) {
@@ -202,5 +226,59 @@ TEST(HostCrashResume, LiveMeetComesBackWholeAfterACrash)
     const std::optional<MeetSnapshot> saved = durableSnapshot();
     ASSERT_TRUE(saved);
     EXPECT_EQ(idsOf(saved->scoreLogs), expectedIDs);
+    resetHostEnvironment();
+}
+
+TEST(HostCrashResume, ASnapshotThatLostEarlierEventsGetsThemBackFromItsScores)
+{
+    // A snapshot as a resume that dropped the events of rotated groups left
+    // it: Ada and Bea were scored (Ada also finalized) on vault, and their
+    // group stands on bars now; Cy, of the same session, was never scored.
+    resetHostEnvironment();
+    Athlete ada = testAthlete(u"Ada"_s, u"Lind"_s, {EventType::bars});
+    Athlete bea = testAthlete(u"Bea"_s, u"Moss"_s, {EventType::bars});
+    Athlete cy = testAthlete(u"Cy"_s, u"Nord"_s, {EventType::bars});
+    // Outside the session: keeps its events whatever its scores.
+    Athlete dee = testAthlete(u"Dee"_s, u"Orr"_s, {EventType::floor});
+    MeetSnapshot old;
+    old.meet = testMeet(MeetPhase::live);
+    old.currentState.phase = MeetPhase::live;
+    old.athletes = {ada, bea, cy, dee};
+    old.scoreLogs = {scoreBy(u"V1"_s, ada, EventType::vault, 9.1), scoreBy(u"V2"_s, ada, EventType::vault, 9.3),
+                     scoreBy(u"V1"_s, bea, EventType::vault, 8.8), scoreBy(u"V2"_s, dee, EventType::beam, 9.0)};
+    FinalResult final;
+    final.id = QUuid::createUuid();
+    final.athleteID = ada.id;
+    final.apparatus = EventType::vault;
+    final.finalScore = 9.2;
+    final.sessionID = QUuid::createUuid();
+    final.isFinalized = true;
+    old.finalResults = {final};
+    PersistentGroup group;
+    group.id = QUuid::createUuid();
+    group.name = u"Group 1"_s;
+    group.athleteIDs = {ada.id, bea.id, cy.id};
+    group.currentEvent = EventType::bars;
+    old.persistentGroups = {group};
+    MeetSession session;
+    session.id = final.sessionID;
+    session.name = u"Morning"_s;
+    session.athleteIDs = group.athleteIDs;
+    session.groups = {group};
+    session.status = SessionStatus::active;
+    old.sessions = {session};
+    old.activeSessionID = session.id;
+    ASSERT_TRUE(MeetSnapshotManager().save(old));
+
+    auto host = makeHost(Meet{}, EventType::beam);
+    host->resumeFromSnapshot();
+    const QHash<QUuid, QSet<EventType>> events = eventsByAthlete(host->athletes());
+    EXPECT_EQ(events.value(ada.id), (QSet<EventType>{EventType::vault, EventType::bars}));
+    EXPECT_EQ(events.value(bea.id), (QSet<EventType>{EventType::vault, EventType::bars}));
+    EXPECT_EQ(events.value(cy.id), QSet<EventType>{EventType::bars});
+    EXPECT_EQ(events.value(dee.id), QSet<EventType>{EventType::floor});
+    EXPECT_EQ(rankedIDs(host->eventResults(EventType::vault)), QSet<QUuid>{ada.id});
+    // The saved project holds them too.
+    EXPECT_EQ(eventsByAthlete(host->makeMeetDocument().athletes), events);
     resetHostEnvironment();
 }

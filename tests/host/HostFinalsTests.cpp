@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include "HostTestSupport.h"
 
 using namespace corvexa;
@@ -115,6 +117,46 @@ TEST_F(HostFinals, TwoJudgesThenFinalizePutTheRulesScoreOnTheBoardAndInTheResult
     ASSERT_TRUE(waitUntil([&] { return host->finalResults().at(0).id != first.id; }));
     EXPECT_EQ(host->finalResults().size(), 1);
     EXPECT_TRUE(host->finalResults().at(0).isFinalized);
+}
+
+TEST_F(HostFinals, AFinalizeThatOvertookThePartnersScoreWaitsForIt)
+{
+    // K1 finalizes before K2's score, sent earlier on K2's own connection, has arrived.
+    LogCapture log;
+    score(*k1, entry(*k1, ada, 9.0));
+    finalize(*k1, ada);
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(host->hasFinalizedResult(ada.id, EventType::vault));
+    EXPECT_TRUE(log.contains(u"⏳ Finalize held for the partner's score:"_s));
+    score(*k2, entry(*k2, ada, 9.4));
+    ASSERT_TRUE(waitUntil([&] { return host->hasFinalizedResult(ada.id, EventType::vault); }));
+    EXPECT_DOUBLE_EQ(host->finalResults().at(0).finalScore, 9.2);
+    // The board and every judge get the final.
+    ASSERT_TRUE(host->broadcastState()->liveScore);
+    EXPECT_TRUE(host->broadcastState()->liveScore->isFinal);
+    for (JudgeEnd* judge : {k1.get(), k2.get()}) {
+        ASSERT_TRUE(waitUntil([&] { return judge->first(MessageType::broadcast).has_value(); }));
+        const auto sent = judge->payloads<m::Broadcast>().last();
+        ASSERT_TRUE(sent.state.liveScore);
+        EXPECT_TRUE(sent.state.liveScore->isFinal);
+        EXPECT_DOUBLE_EQ(*sent.state.liveScore->finalScore, 9.2);
+    }
+
+    // The hold is bounded: a partner that never scores leaves one log line, and
+    // a score after that does not finalize on its own.
+    HostDurations shortHold = host->durations();
+    shortHold.finalizeHoldMs = 30;
+    host->setDurations(shortHold);
+    score(*k1, entry(*k1, bea, 8.8));
+    finalize(*k1, bea);
+    ASSERT_TRUE(waitUntil([&] { return log.contains(u"⌛️ Finalize dropped — the partner's score never arrived:"_s); }));
+    score(*k2, entry(*k2, bea, 9.0));
+    ASSERT_TRUE(settle());
+    QElapsedTimer since;
+    since.start();
+    waitUntil([&] { return since.elapsed() > 60; }); // past the hold once more
+    EXPECT_FALSE(host->hasFinalizedResult(bea.id, EventType::vault));
+    EXPECT_EQ(log.count(u"⌛️ Finalize dropped"_s), 1);
 }
 
 TEST_F(HostFinals, FinalsThatAreNotAccepted)

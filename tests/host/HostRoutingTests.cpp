@@ -83,7 +83,8 @@ TEST_F(HostRouting, WithoutSessionEventsAndQueuesFollowEveryGroup)
     host->restoreReleasedQueues({{QStringLiteral("beam"), {cy.id}}});
     LogCapture log;
     host->stabilizeLiveRouting();
-    EXPECT_EQ(eventsOf(ada.id), QSet<EventType>{EventType::vault});
+    // A restore adds the groups' events to those the athletes stood on.
+    EXPECT_EQ(eventsOf(ada.id), (QSet<EventType>{EventType::floor, EventType::vault}));
     EXPECT_EQ(eventsOf(bea.id), QSet<EventType>{EventType::beam});
     EXPECT_TRUE(eventsOf(cy.id).isEmpty());
     // vault is seeded without the scratched athlete; the non-empty beam queue is kept as it was.

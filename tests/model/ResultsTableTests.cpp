@@ -140,8 +140,9 @@ TEST(ResultRows, OrderedByEventOrderThenDivisionLevelAndHigherScore)
 
 TEST(ResultRows, EventsOutsideTheOrderComeAfterTheOthers)
 {
-    // Two different events outside the order do not separate their rows, and
-    // the sort must stay well-defined although that order is not transitive.
+    // Events outside the order share one place after the others: their rows
+    // go on to the division, the level and the score, as every list of
+    // result rows is ordered.
     QList<ScoreLog> logs;
     QList<Athlete> roster;
     const EventType outside[] = {EventType::rings, EventType::highBar, EventType::pommelHorse};
@@ -157,6 +158,19 @@ TEST(ResultRows, EventsOutsideTheOrderComeAfterTheOthers)
         EXPECT_EQ(rows[i].event, EventType::beam);
     for (int i = 40; i < 80; ++i)
         EXPECT_NE(rows[i].event, EventType::beam);
+    const auto before = [](const ResultRow& a, const ResultRow& b) { return resultRowBefore(a, b, kWag); };
+    EXPECT_TRUE(std::is_sorted(rows.cbegin(), rows.cend(), before));
+    for (int i = 41; i < 80; ++i)
+        EXPECT_LE(rows[i - 1].division, rows[i].division);
+
+    // Rings in division B scored first, pommel horse in division A: A goes first.
+    const Athlete b = athlete(u"B"_s, u"X"_s, u"Level 4"_s, QStringLiteral("B"));
+    const Athlete a = athlete(u"A"_s, u"X"_s, u"Level 4"_s, QStringLiteral("A"));
+    const auto two = buildResultRows({b, a}, scored(b.id, EventType::rings, 9, 9) + scored(a.id, EventType::pommelHorse, 8, 8),
+                                     {}, kWag);
+    ASSERT_EQ(two.size(), 2);
+    EXPECT_EQ(two[0].event, EventType::pommelHorse);
+    EXPECT_EQ(two[1].event, EventType::rings);
 }
 
 TEST(ResultRows, PlacesMarkTiesWithTheFirstPositionOfTheRun)
