@@ -30,9 +30,10 @@ protected:
     }
     static void clearDocuments() { QDir(MeetDocumentStore::shared().documentsFolder()).removeRecursively(); }
 
-    // A new run of the application over the same folders.
+    // A new run of the application, without saved projects.
     void restart()
     {
+        clearDocuments();
         app_.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         dialogs_.clear();
@@ -60,6 +61,11 @@ protected:
         Meet meet = host().meet();
         meet.name = name;
         host().setMeet(meet);
+    }
+    void addToSpringOpen()
+    {
+        rename(QStringLiteral("Spring Open"));
+        host().setAthletes({ana});
     }
     qsizetype questions() const { return dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size(); }
 
@@ -125,10 +131,10 @@ TEST_F(UnsavedChangesTest, ChangesNoSavedProjectHasAreAskedAbout)
         bool closes;
         bool written;
     } cases[] = {
-        {"an athlete added, Cancel", [&] { host().setAthletes({ana}); }, cancel, false, false},
-        {"an athlete added, the question closed without a button", [&] { host().setAthletes({ana}); }, -1, false, false},
-        {"an athlete added, Don't Save", [&] { host().setAthletes({ana}); }, dontSave, true, false},
-        {"an athlete added, Save", [&] { host().setAthletes({ana}); }, save, true, true},
+        {"an athlete added, Cancel", [&] { addToSpringOpen(); }, cancel, false, false},
+        {"an athlete added, the question closed without a button", [&] { addToSpringOpen(); }, -1, false, false},
+        {"an athlete added, Don't Save", [&] { addToSpringOpen(); }, dontSave, true, false},
+        {"an athlete added, Save", [&] { addToSpringOpen(); }, save, true, true},
         {"a group added to an opened project, Save",
          [&] {
              host().loadDocument(savedMeet(ana));
@@ -147,11 +153,8 @@ TEST_F(UnsavedChangesTest, ChangesNoSavedProjectHasAreAskedAbout)
         for (bool byQuit : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (byQuit ? " / Quit" : " / close button"));
             restart();
-            clearDocuments();
-            const bool named = std::string(c.what).find("without a name") == std::string::npos;
             c.change();
-            if (named && host().meet().name == QStringLiteral("New Meet"))
-                rename(QStringLiteral("Spring Open"));
+            const bool named = host().isMeetRenamed();
             const QString meetName = host().meet().name;
             const QString project = MeetDocumentStore::shared().projectPath(meetName);
             dialogs_.answerAsk(c.answer);
@@ -162,12 +165,14 @@ TEST_F(UnsavedChangesTest, ChangesNoSavedProjectHasAreAskedAbout)
             EXPECT_EQ(asked.first().buttons,
                       (QStringList{QStringLiteral("Cancel"), QStringLiteral("Don't Save"), QStringLiteral("Save")}));
             EXPECT_EQ(QFile::exists(project), c.written);
-            if (c.written)
+            if (c.written) {
                 EXPECT_EQ(MeetDocumentStore::shared().load(project)->athletes.size(), 1);
+            }
             if (!c.closes) {
                 EXPECT_EQ(host().athletes().size(), 1);
-                if (!named)
-                    EXPECT_EQ(host().systemNotice()->message, QStringLiteral("Give the meet a name before saving it."));
+            }
+            if (!named) {
+                EXPECT_EQ(host().systemNotice()->message, QStringLiteral("Give the meet a name before saving it."));
             }
         }
 }

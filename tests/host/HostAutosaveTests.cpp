@@ -144,7 +144,9 @@ TEST_F(HostAutosave, ResignActiveMarksALiveMeetRecoverable)
     EXPECT_TRUE(log.contains(u"💾 Live meet marked recoverable"_s));
     ASSERT_TRUE(waitUntil([&] { return log.contains(u"💾 Autosaved snapshot: appWillResignActive"_s); }, 3000));
 
-    makeLive(MeetPhase::completed);
+    Meet completed = host->meet();
+    completed.phase = MeetPhase::completed;
+    host->setMeet(completed);
     host->appWillResignActive();
     EXPECT_EQ(liveFlag(), false);
     EXPECT_FALSE(host->hasPendingAutosave());

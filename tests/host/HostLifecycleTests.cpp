@@ -262,6 +262,8 @@ TEST_F(HostLifecycle, EndingALiveMeetSendsJudgesToTheLobbyAndClearsRecovery)
     ASSERT_TRUE(host->waitingForJudges().has_value());
     ASSERT_TRUE(judge->waitFor(MessageType::eventAthletesList));
     ASSERT_TRUE(judge->roundTrip(*host));
+    // The released group put Ada on vault: a roster change of a live meet, saved on its debounce.
+    ASSERT_TRUE(waitUntil([&] { return !host->hasPendingAutosave(); }));
     ASSERT_EQ(host->autosave(QStringLiteral("test")), HostController::SnapshotWrite::written);
     ASSERT_FALSE(host->hasPendingAutosave());
     Settings::setValue(QStringLiteral("meetWasLiveOnLastLaunch"), true);
