@@ -104,7 +104,7 @@ HostController::HostController(const Meet& meet, EventType currentEvent, const H
     // The heartbeat, after the work already queued.
     QTimer::singleShot(0, this, [this] { startHeartbeat(); });
     // The meet as it starts holds nothing to lose.
-    savedStateDigest_ = savedStateDigest(buildMeetDocument());
+    savedDocument_ = buildMeetDocument();
 }
 
 HostController::~HostController() = default;

@@ -639,9 +639,10 @@ private:
     void fillDemoMeet();
     // makeMeetDocument without its log lines.
     MeetDocument buildMeetDocument() const;
-    // What of a document counts for unsaved changes: everything but the
-    // time of writing and the judge devices (which the host settings keep).
-    static QByteArray savedStateDigest(MeetDocument document);
+    // Whether two documents hold the same meet, as unsaved changes count it:
+    // everything but the time of writing and the judge devices (which the
+    // host settings keep).
+    static bool holdSameMeet(const MeetDocument& a, const MeetDocument& b);
     void setPublicUploadState(const QString& slug, PublicUploadState state);
 
     // Published fields, in declaration order.
@@ -700,8 +701,10 @@ private:
     quint64 finalizeHolds_ = 0;
     // The snapshot's debounce, the score journal and the acknowledgement rule.
     SnapshotAutosaver autosaver_;
-    // The digest of the meet's document as last saved, opened or made.
-    QByteArray savedStateDigest_;
+    // The meet's document as last saved, opened or made. Its lists share
+    // their data with the host's until one of them changes, so comparing an
+    // unchanged list costs nothing.
+    MeetDocument savedDocument_;
 };
 
 } // namespace corvexa

@@ -128,7 +128,7 @@ void HostController::loadDocument(const MeetDocument& document)
     isReadyToSync_ = true;
     resyncAllJudges();
     // The meet is the opened project: nothing of it is unsaved.
-    savedStateDigest_ = savedStateDigest(buildMeetDocument());
+    savedDocument_ = buildMeetDocument();
 }
 
 bool HostController::isBibFree(int bib, std::optional<QUuid> excluding) const

@@ -170,7 +170,7 @@ void HostController::resetForNewMeet(const QString& meetName, GymnasticsProgram 
     sendToAllConnected(broadcastMessage(meet.id, board));
     sendToAllConnected(NetworkMessage{message::NewMeetStarted{meet.id}});
     // A new meet holds nothing to lose yet.
-    savedStateDigest_ = savedStateDigest(buildMeetDocument());
+    savedDocument_ = buildMeetDocument();
 }
 
 } // namespace corvexa

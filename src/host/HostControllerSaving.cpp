@@ -4,8 +4,6 @@
 
 #include "host/HostController.h"
 
-#include <QCryptographicHash>
-
 #include "model/Log.h"
 
 namespace corvexa {
@@ -53,23 +51,46 @@ MeetDocument HostController::buildMeetDocument() const
     return document;
 }
 
-QByteArray HostController::savedStateDigest(MeetDocument document)
+namespace {
+
+// Lists of records that define equality.
+template <class T>
+bool sameValues(const QList<T>& a, const QList<T>& b)
 {
-    document.lastModified = 0;
-    document.rememberedJudgeDevices.clear();
-    return QCryptographicHash::hash(encodeText(document), QCryptographicHash::Sha256);
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
+
+// Lists of records that do not: compared by their stored form. A list that
+// still shares its data with the saved one is unchanged and costs nothing.
+template <class T>
+bool sameStoredForm(const QList<T>& a, const QList<T>& b)
+{
+    return a.size() == b.size() && (a.constData() == b.constData() || encodeText(a) == encodeText(b));
+}
+
+} // namespace
+
+bool HostController::holdSameMeet(const MeetDocument& a, const MeetDocument& b)
+{
+    return a.id == b.id && a.name == b.name && a.createdAt == b.createdAt && a.phase == b.phase
+        && a.program == b.program && a.events == b.events && a.documentVersion == b.documentVersion
+        && a.location == b.location && a.hostGym == b.hostGym && a.endDate == b.endDate
+        && a.federation == b.federation && sameValues(a.ageDivisions, b.ageDivisions)
+        && sameValues(a.judges, b.judges) && sameValues(a.coaches, b.coaches) && sameValues(a.groups, b.groups)
+        && sameValues(a.payments, b.payments) && sameStoredForm(a.athletes, b.athletes)
+        && sameStoredForm(a.sessions, b.sessions) && sameStoredForm(a.confirmedScores, b.confirmedScores);
 }
 
 bool HostController::hasUnsavedChanges() const
 {
     if (isDemoMode_)
         return false;
-    return savedStateDigest(buildMeetDocument()) != savedStateDigest_;
+    return !holdSameMeet(buildMeetDocument(), savedDocument_);
 }
 
 void HostController::markDocumentSaved(const MeetDocument& document)
 {
-    savedStateDigest_ = savedStateDigest(document);
+    savedDocument_ = document;
 }
 
 } // namespace corvexa
