@@ -25,6 +25,7 @@
 #include "ui/AppContext.h"
 #include "ui/ViewSlots.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowStacking.h"
 
 namespace corvexa {
 
@@ -84,7 +85,12 @@ QWidget* makeAthleteForm(AppContext& context, const AthleteFormRequest& request)
 
 void registerWindows(WindowRegistry& windows, AppContext& context)
 {
-    windows.add(QStringLiteral("main-host-window"), [&context] { return new HostMainWindow(context); });
+    windows.add(QStringLiteral("main-host-window"), [&context] {
+        auto* main = new HostMainWindow(context);
+        // Alerts without a window of their own and the display windows' screen go by it.
+        setMainWindow(main);
+        return main;
+    });
     windows.add(QStringLiteral("zelvo-public-display"), [&context] {
         auto* display = new PublicDisplayWindow(context);
         // A fresh live results board each time the window opens.

@@ -190,6 +190,9 @@ EntryPanel::EntryPanel(AppContext& context, QWidget* parent)
     if (formView_) {
         formView_->setMaximumWidth(420);
         athleteRow->addWidget(formView_, 1, Qt::AlignTop);
+        // Return in any field of the form adds the athlete, as the add button does.
+        for (QLineEdit* field : formView_->findChildren<QLineEdit*>())
+            connect(field, &QLineEdit::returnPressed, this, &EntryPanel::onAdd);
     }
     auto* actions = new QVBoxLayout;
     actions->setContentsMargins(0, 96, 0, 0);
@@ -304,7 +307,7 @@ void EntryPanel::refreshError()
 void EntryPanel::onAdd()
 {
     if (ctx_.host.activeSessionID())
-        ctx_.host.postSystemNotice(localizedText(QStringLiteral("Adding athlete during live session")));
+        ctx_.host.postSystemNotice(localizedText(QStringLiteral("Adding athlete during live session")), NoticeKind::info);
     binding_->setSubmitAthleteForm(true);
 }
 

@@ -410,6 +410,7 @@ void HostDashboardView::updateHelpOverlay()
     const std::optional<QRectF> targetF = target ? std::optional<QRectF>(QRectF(*target)) : std::nullopt;
     if (!helpOverlay_) {
         helpOverlay_ = new HostHelpOverlay(*helpStep_, targetF, [this] { advanceHelpStep(); }, this);
+        helpOverlay_->setOnEnd([this] { setHelpStep(std::nullopt); });
         helpOverlay_->setGeometry(rect());
         helpOverlay_->show();
     } else {

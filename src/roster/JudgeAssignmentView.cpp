@@ -1,6 +1,7 @@
 #include "roster/JudgeAssignmentView.h"
 
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QResizeEvent>
@@ -8,7 +9,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "host/HostController.h"
+#include "link/ConnectivityMonitor.h"
+#include "link/HostMCManager.h"
 #include "model/Texts.h"
 #include "roster/JudgeDeviceCard.h"
 #include "roster/JudgeRenameSheet.h"
@@ -46,6 +51,36 @@ JudgeAssignmentView::JudgeAssignmentView(HostController& host, QWidget* parent)
     emptyText->setStyleSheet(QStringLiteral("color: black;"));
     emptyColumn->addWidget(emptyIcon);
     emptyColumn->addWidget(emptyText);
+    // What a judge needs to pair: the join code, and the address and port to
+    // join by when the device does not find the host by itself.
+    auto* joinHint = new QLabel(localizedText(QStringLiteral("Judges join with this code")));
+    joinHint->setObjectName(QStringLiteral("judges-join-hint"));
+    joinHint->setAlignment(Qt::AlignCenter);
+    joinHint->setWordWrap(true);
+    joinCode_ = new QLabel;
+    joinCode_->setObjectName(QStringLiteral("judges-join-code"));
+    joinCode_->setAlignment(Qt::AlignCenter);
+    joinCode_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont codeFont = joinCode_->font();
+    codeFont.setPointSizeF(codeFont.pointSizeF() * 1.8);
+    codeFont.setBold(true);
+    codeFont.setLetterSpacing(QFont::AbsoluteSpacing, 3);
+    joinCode_->setFont(codeFont);
+    joinAddress_ = new QLabel;
+    joinAddress_->setObjectName(QStringLiteral("judges-join-address"));
+    joinAddress_->setAlignment(Qt::AlignCenter);
+    joinAddress_->setWordWrap(true);
+    joinAddress_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    for (QLabel* label : {emptyText, joinHint, joinCode_, joinAddress_}) {
+        QPalette ink = label->palette();
+        ink.setColor(QPalette::WindowText, Qt::black);
+        label->setPalette(ink);
+        label->setStyleSheet(QString());
+    }
+    emptyColumn->addSpacing(6);
+    emptyColumn->addWidget(joinHint);
+    emptyColumn->addWidget(joinCode_);
+    emptyColumn->addWidget(joinAddress_);
 
     grid_->setObjectName(QStringLiteral("judges-grid"));
     gridLayout_->setContentsMargins(12, 8, 12, 8);
@@ -76,6 +111,26 @@ JudgeAssignmentView::JudgeAssignmentView(HostController& host, QWidget* parent)
     connect(&host_, &HostController::judgeBatteriesChanged, this, &JudgeAssignmentView::scheduleRefresh);
     connect(&host_, &HostController::meetChanged, this, &JudgeAssignmentView::scheduleRefresh);
     refresh();
+    refreshJoinDetails();
+}
+
+void JudgeAssignmentView::refreshJoinDetails()
+{
+    joinCode_->setText(host_.mcManager().joinCode());
+    const QString address = connectivity_ ? connectivity_->localAddress() : ConnectivityMonitor::unavailableText();
+    joinAddress_->setText(localizedText(QStringLiteral("Local Address: ")) + address + QStringLiteral("   ")
+                          + localizedText(QStringLiteral("Port: ")) + QString::number(host_.mcManager().port()));
+}
+
+void JudgeAssignmentView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!connectivity_) {
+        connectivity_ = new ConnectivityMonitor(this);
+        connect(connectivity_, &ConnectivityMonitor::localAddressChanged, this,
+                &JudgeAssignmentView::refreshJoinDetails);
+    }
+    refreshJoinDetails();
 }
 
 JudgeAssignmentView::~JudgeAssignmentView()
@@ -175,26 +230,68 @@ void JudgeAssignmentView::refresh()
         summaryCounts_.push_back(count);
     }
 
-    // The cards.
+    // The cards. While a card's menu is open nothing under it changes: the
+    // cards follow once it closes.
+    const bool menuOpen = std::any_of(cards_.cbegin(), cards_.cend(),
+                                      [](const JudgeDeviceCard* card) { return card->hasOpenMenu(); });
+    if (menuOpen)
+        return;
+    // A card whose device looks the same stays as it is, so scrolling, focus
+    // and a menu about to open are never disturbed by a refresh (the
+    // heartbeat republishes the devices every 20 s).
+    QHash<QUuid, JudgeDeviceCard*> previous;
+    for (JudgeDeviceCard* card : std::as_const(cards_))
+        previous.insert(card->judge().id, card);
+    QList<JudgeDeviceCard*> next;
+    for (const ConnectedJudge& judge : host_.connectedJudges()) {
+        const auto battery = JudgeDeviceLook::batteryReport(judge, host_.judgeBatteries());
+        JudgeDeviceCard* kept = previous.value(judge.id);
+        if (kept && !next.contains(kept) && kept->lookKey() == JudgeDeviceCard::lookKey(judge, battery, events)) {
+            kept->setJudge(judge);
+            next.push_back(kept);
+            continue;
+        }
+        // Actions find the device's newest record when they run.
+        const QUuid id = judge.id;
+        JudgeDeviceCard::Actions actions;
+        actions.assign = [this, id](EventType event) {
+            if (const auto current = findJudge(id))
+                assignEvent(*current, event);
+        };
+        actions.rename = [this, id] {
+            if (const auto current = findJudge(id))
+                startRenaming(*current);
+        };
+        actions.remove = [this, id] {
+            if (const auto current = findJudge(id))
+                removeJudge(*current);
+        };
+        auto* card = new JudgeDeviceCard(judge, battery, events, std::move(actions));
+        card->setMinimumWidth(kMinimumColumnWidth);
+        connect(card, &JudgeDeviceCard::menuClosed, this, &JudgeAssignmentView::scheduleRefresh);
+        next.push_back(card);
+    }
+    const bool sameCards = next == cards_;
     for (JudgeDeviceCard* card : std::as_const(cards_)) {
+        if (next.contains(card))
+            continue;
         gridLayout_->removeWidget(card);
         card->hide();
         card->deleteLater();
     }
-    cards_.clear();
-    for (const ConnectedJudge& judge : host_.connectedJudges()) {
-        JudgeDeviceCard::Actions actions;
-        actions.assign = [this, judge](EventType event) { assignEvent(judge, event); };
-        actions.rename = [this, judge] { startRenaming(judge); };
-        actions.remove = [this, judge] { removeJudge(judge); };
-        auto* card = new JudgeDeviceCard(judge, JudgeDeviceLook::batteryReport(judge, host_.judgeBatteries()), events,
-                                         std::move(actions));
-        card->setMinimumWidth(kMinimumColumnWidth);
-        cards_.push_back(card);
-    }
+    cards_ = next;
     emptyState_->setVisible(cards_.isEmpty());
     grid_->setVisible(!cards_.isEmpty());
-    placeCards();
+    if (!sameCards)
+        placeCards();
+}
+
+std::optional<ConnectedJudge> JudgeAssignmentView::findJudge(const QUuid& id) const
+{
+    for (const ConnectedJudge& judge : host_.connectedJudges())
+        if (judge.id == id)
+            return judge;
+    return std::nullopt;
 }
 
 void JudgeAssignmentView::placeCards()

@@ -30,6 +30,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -115,8 +116,19 @@ int main(int argc, char** argv)
         QDir().mkpath(QString::fromUtf8(path));
         qputenv(name, path);
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        // One full-HD screen (the plain offscreen screen is 800 x 600, and
+        // windows open inside their screen).
+        QFile config(home.path() + QStringLiteral("/screens.json"));
+        if (config.open(QIODevice::WriteOnly)
+            && config.write(R"({"screens": [{"name": "Screen", "x": 0, "y": 0, "width": 1920, "height": 1080,
+                "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})") > 0) {
+            config.close();
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config.fileName()));
+        } else {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+    }
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/corvexa-snap-bus"); // no screen-saver calls
 
     QApplication app(argc, argv);

@@ -8,7 +8,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "host/HostController.h"
+#include "host/NoticeKind.h"
 #include "model/Texts.h"
 #include "ui/SymbolIcon.h"
 
@@ -31,7 +34,7 @@ NoticeCard::NoticeCard(HostController& host, QWidget* parent)
     setMaximumWidth(440);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 
-    icon_->setPixmap(symbolIcon(QStringLiteral("checkmark.circle.fill"), QColor(88, 86, 214), 40).pixmap(40, 40));
+    icon_->setObjectName(QStringLiteral("notice-symbol"));
     icon_->setAlignment(Qt::AlignCenter);
     QFont titleFont = title_->font();
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.35);
@@ -60,8 +63,27 @@ NoticeCard::NoticeCard(HostController& host, QWidget* parent)
     layout->addWidget(title_);
     layout->addWidget(message_);
 
+    // A notice that leaves by itself clears the field once its time is up,
+    // unless another notice has replaced it meanwhile.
+    timeOut_.setSingleShot(true);
+    connect(&timeOut_, &QTimer::timeout, this, [this] {
+        const auto& notice = host_.systemNotice();
+        if (notice && notice->id == timedNotice_)
+            host_.setSystemNotice(std::nullopt);
+    });
+
     connect(&host_, &HostController::systemNoticeChanged, this, &NoticeCard::refresh);
     refresh();
+}
+
+QString NoticeCard::symbolFor(NoticeKind kind)
+{
+    switch (kind) {
+    case NoticeKind::success: return QStringLiteral("checkmark.circle.fill");
+    case NoticeKind::info: return QStringLiteral("info.circle.fill");
+    case NoticeKind::error: return QStringLiteral("exclamationmark.triangle.fill");
+    }
+    return QStringLiteral("checkmark.circle.fill");
 }
 
 QString NoticeCard::message() const
@@ -73,6 +95,20 @@ void NoticeCard::refresh()
 {
     const auto& notice = host_.systemNotice();
     message_->setText(notice ? notice->message : QString());
+    const NoticeKind kind = host_.systemNoticeKind();
+    symbol_ = symbolFor(kind);
+    const QColor tint = kind == NoticeKind::error ? QColor(215, 0, 21) : QColor(88, 86, 214);
+    icon_->setPixmap(symbolIcon(symbol_, tint, 40).pixmap(40, 40));
+    icon_->setProperty("symbol", symbol_);
+    if (notice && noticeLeavesByItself(kind)) {
+        if (timedNotice_ != notice->id || !timeOut_.isActive()) {
+            timedNotice_ = notice->id;
+            timeOut_.start(std::max(0, int(notice->duration * 1000)));
+        }
+    } else {
+        timeOut_.stop();
+        timedNotice_ = QUuid();
+    }
     if (parentWidget()) // never a window of its own
         setVisible(notice.has_value());
 }
