@@ -116,7 +116,7 @@ void registerWindows(WindowRegistry& windows, AppContext& context)
         return new WindowFrame(QStringLiteral("Reports Center"), QSize(900, 700), new ReportsCenterView(context));
     });
     windows.add(QStringLiteral("judges-panel"), [&context] {
-        return new WindowFrame(QStringLiteral("Judges"), QSize(1040, 520), new JudgesPanelView(context));
+        return new WindowFrame(QStringLiteral("Judges"), QSize(420, 500), new JudgesPanelView(context));
     });
     windows.add(QStringLiteral("public-timer"), [&context] { return new PublicTimerWindow(context.host); });
 

@@ -154,13 +154,15 @@ HostDashboardView::HostDashboardView(AppContext& context, QWidget* parent)
     root->addWidget(divider);
     root->addWidget(grid_, 1);
 
-    // The notice banner: a band across the window that catches the clicks
-    // over it, with the card centred in it.
+    // The notice banner: a low strip of its own above the panels, so it
+    // never covers a control the director needs (the panels move down while
+    // it shows).
     noticeBand_ = new QWidget(this);
     noticeBand_->setObjectName(QStringLiteral("notice-band"));
     auto* band = new QHBoxLayout(noticeBand_);
-    band->setContentsMargins(0, 0, 0, 0);
-    notice_ = new NoticeCard(host_, noticeBand_);
+    band->setContentsMargins(0, 2, 0, 0);
+    notice_ = new NoticeCard(host_, noticeBand_, NoticeCard::Style::strip);
+    root->insertWidget(1, noticeBand_);
     noticeOpacity_ = new QGraphicsOpacityEffect(noticeBand_);
     noticeOpacity_->setOpacity(1.0);
     noticeBand_->setGraphicsEffect(noticeOpacity_);
@@ -668,11 +670,6 @@ void HostDashboardView::refresh()
 
 void HostDashboardView::placeOverlays()
 {
-    if (noticeBand_->isVisible()) {
-        const int height = noticeBand_->sizeHint().height();
-        noticeBand_->setGeometry(0, 40, width(), height);
-        noticeBand_->raise();
-    }
     if (scratch_) {
         const QSize size = scratch_->sizeHint();
         const QPoint centre((width() - size.width()) / 2, (height() - size.height()) / 2);

@@ -23,7 +23,12 @@ enum class NoticeKind;
 class NoticeCard : public QWidget {
     Q_OBJECT
 public:
-    explicit NoticeCard(HostController& host, QWidget* parent = nullptr);
+    // card: the symbol over the title and the message, for a window's top
+    // layer; strip: one low row (symbol, title and message, close) that
+    // takes its own place in a layout, so it covers nothing.
+    enum class Style { card, strip };
+
+    explicit NoticeCard(HostController& host, QWidget* parent = nullptr, Style style = Style::card);
 
     QString message() const;
     // The symbol shown, by the notice's kind ("checkmark.circle.fill", ...).
@@ -45,6 +50,7 @@ private:
     QLabel* message_;
     QToolButton* close_;
     QString symbol_;
+    Style style_;
     QTimer timeOut_;
     QUuid timedNotice_;
 };

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -71,7 +70,7 @@ TEST_F(SessionsListTest, EmptyStateAndStepGuide)
     auto* confirm = list->findChild<StepRow*>(QStringLiteral("empty-confirm-step"));
     EXPECT_FALSE(confirm->isEnabled());
     EXPECT_FALSE(confirm->hasChevron());
-    EXPECT_DOUBLE_EQ(static_cast<QGraphicsOpacityEffect*>(confirm->graphicsEffect())->opacity(), 0.5);
+    EXPECT_TRUE(confirm->isDimmed());
 
     // Working groups in setup: step 1 done, the confirm step enabled and opening the sheet.
     prepareWorkingGroups(std::nullopt);
@@ -79,7 +78,7 @@ TEST_F(SessionsListTest, EmptyStateAndStepGuide)
     EXPECT_TRUE(guide1->isDone());
     EXPECT_TRUE(confirm->isEnabled());
     EXPECT_TRUE(confirm->hasChevron());
-    EXPECT_DOUBLE_EQ(static_cast<QGraphicsOpacityEffect*>(confirm->graphicsEffect())->opacity(), 1.0);
+    EXPECT_FALSE(confirm->isDimmed());
 
     // Live: dimmed and disabled, and the step itself does nothing.
     Meet meet = host().meet();
