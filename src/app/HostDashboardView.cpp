@@ -36,6 +36,7 @@
 #include "ui/MacSplitView.h"
 #include "ui/NoticeCard.h"
 #include "ui/SymbolIcon.h"
+#include "ui/TextContrast.h"
 #include "ui/ViewSlots.h"
 #include "ui/WindowRegistry.h"
 
@@ -73,7 +74,8 @@ QLabel* demoBadge(const QString& objectName)
     caption.setBold(true);
     caption.setPointSizeF(caption.pointSizeF() * 0.85);
     label->setFont(caption);
-    label->setStyleSheet(QStringLiteral("color: #ff9500;"));
+    // Orange, deep enough to read on the panels in every background style.
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(readableOnPanels(QColor(0xff, 0x95, 0x00)).name()));
     return label;
 }
 

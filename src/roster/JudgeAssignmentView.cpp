@@ -19,6 +19,7 @@
 #include "roster/JudgeRenameSheet.h"
 #include "roster/RosterTexts.h"
 #include "ui/SymbolIcon.h"
+#include "ui/TextContrast.h"
 
 namespace corvexa {
 
@@ -41,7 +42,8 @@ JudgeAssignmentView::JudgeAssignmentView(HostController& host, QWidget* parent)
 
     emptyState_->setObjectName(QStringLiteral("judges-empty-state"));
     auto* emptyColumn = new QVBoxLayout(emptyState_);
-    emptyColumn->setContentsMargins(0, 40, 0, 40);
+    // Low margins: the join code must show in the panel without scrolling.
+    emptyColumn->setContentsMargins(0, 8, 0, 8);
     emptyColumn->setSpacing(8);
     auto* emptyIcon = new QLabel;
     emptyIcon->setPixmap(symbolIcon(QStringLiteral("person.and.background.dotted"), Qt::black, 28).pixmap(28, 28));
@@ -49,14 +51,17 @@ JudgeAssignmentView::JudgeAssignmentView(HostController& host, QWidget* parent)
     auto* emptyText = new QLabel(localizedText(QStringLiteral("No judges connected")));
     emptyText->setAlignment(Qt::AlignCenter);
     emptyText->setStyleSheet(QStringLiteral("color: black;"));
-    emptyColumn->addWidget(emptyIcon);
-    emptyColumn->addWidget(emptyText);
+    auto* emptyRow = new QHBoxLayout;
+    emptyRow->setSpacing(8);
+    emptyRow->addStretch(1);
+    emptyRow->addWidget(emptyIcon);
+    emptyRow->addWidget(emptyText);
+    emptyRow->addStretch(1);
+    emptyColumn->addLayout(emptyRow);
     // What a judge needs to pair: the join code, and the address and port to
     // join by when the device does not find the host by itself.
-    auto* joinHint = new QLabel(localizedText(QStringLiteral("Judges join with this code")));
+    auto* joinHint = new QLabel(localizedText(QStringLiteral("Judges join with code")));
     joinHint->setObjectName(QStringLiteral("judges-join-hint"));
-    joinHint->setAlignment(Qt::AlignCenter);
-    joinHint->setWordWrap(true);
     joinCode_ = new QLabel;
     joinCode_->setObjectName(QStringLiteral("judges-join-code"));
     joinCode_->setAlignment(Qt::AlignCenter);
@@ -77,9 +82,13 @@ JudgeAssignmentView::JudgeAssignmentView(HostController& host, QWidget* parent)
         label->setPalette(ink);
         label->setStyleSheet(QString());
     }
-    emptyColumn->addSpacing(6);
-    emptyColumn->addWidget(joinHint);
-    emptyColumn->addWidget(joinCode_);
+    auto* codeRow = new QHBoxLayout;
+    codeRow->setSpacing(10);
+    codeRow->addStretch(1);
+    codeRow->addWidget(joinHint, 0, Qt::AlignVCenter);
+    codeRow->addWidget(joinCode_, 0, Qt::AlignVCenter);
+    codeRow->addStretch(1);
+    emptyColumn->addLayout(codeRow);
     emptyColumn->addWidget(joinAddress_);
 
     grid_->setObjectName(QStringLiteral("judges-grid"));
@@ -222,7 +231,9 @@ void JudgeAssignmentView::refresh()
         count->setObjectName(QStringLiteral("judges-count-") + rawValue(event));
         count->setFont(caption);
         count->setProperty("color", (online > 0 ? kGreen : kOrange).name());
-        count->setStyleSheet(QStringLiteral("color: %1;").arg((online > 0 ? kGreen : kOrange).name()));
+        // Green or orange, deep enough to read on the panel in every style.
+        count->setStyleSheet(
+            QStringLiteral("color: %1;").arg(readableOnPanels(online > 0 ? kGreen : kOrange).name()));
         row->addWidget(name);
         row->addStretch(1);
         row->addWidget(count);

@@ -5,7 +5,8 @@
 //                [--demo] [--broadcast] [--help-step assignSession]
 //                [--sheet settings|projects|preview|awards|results|sessions|editor]
 //                [--tab team] [--unfold vault] [--events] [--projects 3]
-//                [--alert] [--resume-offer] [--csv roster.csv]
+//                [--alert] [--resume-offer] [--csv roster.csv] [--pending-session]
+//                [--notice-kind success|info|error]
 //                [--report <kind>] [--audience coaches|judges]
 //                [--sheet session-reports|session-detail|award-pages]
 //
@@ -168,6 +169,10 @@ int main(int argc, char** argv)
     const QCommandLineOption alert(QStringLiteral("alert"), QStringLiteral("Grab the first alert shown."));
     const QCommandLineOption resumeOffer(QStringLiteral("resume-offer"),
                                          QStringLiteral("Leave a live meet's snapshot behind first."));
+    const QCommandLineOption pending(QStringLiteral("pending-session"),
+                                     QStringLiteral("Leave the working groups' session waiting to be confirmed."));
+    const QCommandLineOption noticeKind(QStringLiteral("notice-kind"), QStringLiteral("success, info or error."),
+                                        QStringLiteral("kind"));
     const QCommandLineOption csv(QStringLiteral("csv"), QStringLiteral("Import an athlete CSV file."),
                                  QStringLiteral("file"));
     const QCommandLineOption report(QStringLiteral("report"),
@@ -176,7 +181,7 @@ int main(int argc, char** argv)
     const QCommandLineOption audience(QStringLiteral("audience"), QStringLiteral("Sign-in audience."),
                                       QStringLiteral("audience"));
     parser.addOptions({size, style, focus, notice, scratch, phase, demo, broadcast, helpStep, sheet, projects, alert,
-                       resumeOffer, csv, report, audience, tab, unfold, events});
+                       resumeOffer, csv, report, audience, tab, unfold, events, pending, noticeKind});
     parser.addHelpOption();
     parser.process(app);
     const QStringList args = parser.positionalArguments();
@@ -238,14 +243,22 @@ int main(int argc, char** argv)
         else if (parser.value(focus) == QStringLiteral("meet"))
             main->dashboard()->toggleMeetFocus();
     }
-    if (parser.isSet(notice))
-        ctx.host.postSystemNotice(parser.value(notice));
+    if (parser.isSet(notice)) {
+        const QString kind = parser.value(noticeKind);
+        ctx.host.postSystemNotice(parser.value(notice),
+                                  kind == QStringLiteral("error")  ? corvexa::NoticeKind::error
+                                  : kind == QStringLiteral("info") ? corvexa::NoticeKind::info
+                                                                   : corvexa::NoticeKind::success,
+                                  3600);
+    }
     if (parser.isSet(scratch))
         ctx.panels.setShowScratch(true);
     if (parser.isSet(demo))
         ctx.host.startDemoMode();
     if (parser.isSet(broadcast))
         ctx.host.setIsBroadcastingResults(true);
+    if (parser.isSet(pending))
+        ctx.host.setCurrentSessionStartTime(corvexa::Clock::nowDate());
     const auto kind = corvexa::fromRaw<corvexa::ReportTemplate>(parser.value(report));
     if (const auto chosen = corvexa::fromRaw<corvexa::SignInMode>(parser.value(audience)))
         ctx.printPreview.setSignInMode(*chosen);

@@ -1,5 +1,8 @@
 #include "ui/TextContrast.h"
 
+#include <QGuiApplication>
+#include <QPalette>
+
 #include <algorithm>
 #include <cmath>
 
@@ -63,6 +66,19 @@ QList<QColor> panelBackdrops(BackgroundStyle style, const QColor& window)
         for (const QColor& fill : panelFillColors(style, window))
             backdrops.push_back(composite(fill, behind));
     return backdrops;
+}
+
+QList<QColor> allPanelBackdrops(const QColor& window)
+{
+    QList<QColor> backdrops;
+    for (const BackgroundStyle style : allRawCases<BackgroundStyle>())
+        backdrops += panelBackdrops(style, window);
+    return backdrops;
+}
+
+QColor readableOnPanels(const QColor& wanted, double ratio)
+{
+    return readableOn(wanted, allPanelBackdrops(QGuiApplication::palette().color(QPalette::Window)), ratio);
 }
 
 QColor readableOn(const QColor& wanted, const QList<QColor>& backdrops, double ratio)

@@ -34,6 +34,12 @@ enum class TextRole { primary, secondary, caption };
 // `wanted`, made darker or lighter only as far as needed to reach `ratio`
 // on every colour of `backdrops` (an opaque colour comes back).
 QColor readableOn(const QColor& wanted, const QList<QColor>& backdrops, double ratio = kTextContrast);
+// Every backdrop of every style: a colour that reads on all of them reads
+// whatever style the director picks.
+QList<QColor> allPanelBackdrops(const QColor& window);
+// `wanted`, deepened as far as needed to read on the panels of every style
+// (the window colour taken from the application's palette).
+QColor readableOnPanels(const QColor& wanted, double ratio = kTextContrast);
 // The colour of a role on the panels of a style.
 QColor panelTextColor(TextRole role, BackgroundStyle style, const QColor& window);
 // The colour of a role on a plain opaque background (sheets, windows).

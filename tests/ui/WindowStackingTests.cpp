@@ -94,8 +94,9 @@ TEST(Dialogs, ReturnNeverChoosesADestructiveButton)
         EXPECT_EQ(chosen ? chosen->property("questionIndex").toInt() : -1, c.returnChooses);
         for (QAbstractButton* button : box->buttons()) {
             auto* push = qobject_cast<QPushButton*>(button);
-            if (push != chosen)
+            if (push != chosen) {
                 EXPECT_FALSE(push->autoDefault()) << push->text().toStdString();
+            }
         }
     }
 }
