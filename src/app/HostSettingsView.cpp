@@ -271,6 +271,7 @@ void HostSettingsView::refresh()
     // The tint, deepened where needed to read on the sheet (orange alone does not).
     const QColor readable = readableOn(tint, {palette().color(QPalette::Window)});
     logsCaption_->setStyleSheet(QStringLiteral("color: %1;").arg(readable.name()));
+    logsCaption_->setProperty("tint", tint.name());
 }
 
 void HostSettingsView::refreshConnection()

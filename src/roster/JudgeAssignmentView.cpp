@@ -206,39 +206,47 @@ void JudgeAssignmentView::scheduleRefresh()
 
 void JudgeAssignmentView::refresh()
 {
-    // The summary.
-    while (QLayoutItem* item = summary_->takeAt(0)) {
-        if (QLayout* row = item->layout()) {
-            while (QLayoutItem* child = row->takeAt(0)) {
-                delete child->widget();
-                delete child;
-            }
-        }
-        delete item->widget();
-        delete item;
-    }
-    summaryCounts_.clear();
+    // The summary: rows are made again only when the events change; the
+    // counts are updated in place, so the list below never shifts.
     const QList<EventType> events = host_.scoringEvents();
-    for (EventType event : events) {
-        auto* row = new QHBoxLayout;
-        auto* name = new QLabel(localizedEventName(event).toUpper());
-        QFont caption = name->font();
-        caption.setPointSizeF(caption.pointSizeF() * 0.85);
-        name->setFont(caption);
-        name->setStyleSheet(QStringLiteral("color: black;"));
-        const int online = host_.onlineJudges(event);
-        auto* count = new QLabel(countText(QStringLiteral("%lld Judges"), online));
-        count->setObjectName(QStringLiteral("judges-count-") + rawValue(event));
-        count->setFont(caption);
+    if (events != summaryEvents_) {
+        summaryEvents_ = events;
+        while (QLayoutItem* item = summary_->takeAt(0)) {
+            if (QLayout* row = item->layout()) {
+                while (QLayoutItem* child = row->takeAt(0)) {
+                    delete child->widget();
+                    delete child;
+                }
+            }
+            delete item->widget();
+            delete item;
+        }
+        summaryCounts_.clear();
+        for (EventType event : events) {
+            auto* row = new QHBoxLayout;
+            auto* name = new QLabel(localizedEventName(event).toUpper());
+            QFont caption = name->font();
+            caption.setPointSizeF(caption.pointSizeF() * 0.85);
+            name->setFont(caption);
+            name->setStyleSheet(QStringLiteral("color: black;"));
+            auto* count = new QLabel;
+            count->setObjectName(QStringLiteral("judges-count-") + rawValue(event));
+            count->setFont(caption);
+            row->addWidget(name);
+            row->addStretch(1);
+            row->addWidget(count);
+            summary_->addLayout(row);
+            summaryCounts_.push_back(count);
+        }
+    }
+    for (int i = 0; i < events.size(); ++i) {
+        QLabel* count = summaryCounts_.at(i);
+        const int online = host_.onlineJudges(events.at(i));
+        count->setText(countText(QStringLiteral("%lld Judges"), online));
         count->setProperty("color", (online > 0 ? kGreen : kOrange).name());
         // Green or orange, deep enough to read on the panel in every style.
         count->setStyleSheet(
             QStringLiteral("color: %1;").arg(readableOnPanels(online > 0 ? kGreen : kOrange).name()));
-        row->addWidget(name);
-        row->addStretch(1);
-        row->addWidget(count);
-        summary_->addLayout(row);
-        summaryCounts_.push_back(count);
     }
 
     // The cards. While a card's menu is open nothing under it changes: the

@@ -79,6 +79,7 @@ private:
     ConnectivityMonitor* connectivity_ = nullptr;
     QList<JudgeDeviceCard*> cards_;
     QList<QLabel*> summaryCounts_;
+    QList<EventType> summaryEvents_; // the events the summary rows were made for
 };
 
 } // namespace corvexa

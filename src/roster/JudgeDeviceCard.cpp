@@ -152,6 +152,9 @@ JudgeDeviceCard::JudgeDeviceCard(const ConnectedJudge& judge, const std::optiona
 
     auto* label = new QLabel(judge.judgeLabel.value_or(localizedText(QStringLiteral("Judge"))));
     label->setObjectName(QStringLiteral("judge-label"));
+    // A long label wraps inside the card; the whole label is its tooltip.
+    label->setWordWrap(true);
+    label->setToolTip(label->text());
     label->setFont(scaled(label->font(), 1.0, true));
     auto* deviceLine = new QLabel(JudgeDeviceLook::deviceLine(judge));
     deviceLine->setObjectName(QStringLiteral("judge-device-line"));

@@ -491,6 +491,10 @@ QWidget* SessionsListView::makeSessionRow(const MeetSession& session)
     texts->setSpacing(6);
     auto* name = styledLabel(session.name, sizedFont(18, QFont::Bold), QColor(0, 0, 0, 230), QStringLiteral("session-name"));
     name->setTextFormat(Qt::PlainText);
+    // A long name wraps rather than pushing the controls out; the whole
+    // name is also its tooltip.
+    name->setWordWrap(true);
+    name->setToolTip(session.name);
     texts->addWidget(name);
     texts->addWidget(styledLabel(session.startTime ? sessionDateText(*session.startTime) : QStringLiteral("No time"),
                                  sizedFont(TextStyle::caption), QColor(0, 0, 0, 140), QStringLiteral("session-time")));

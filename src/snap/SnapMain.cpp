@@ -6,7 +6,7 @@
 //                [--sheet settings|projects|preview|awards|results|sessions|editor]
 //                [--tab team] [--unfold vault] [--events] [--projects 3]
 //                [--alert] [--resume-offer] [--csv roster.csv] [--pending-session]
-//                [--notice-kind success|info|error]
+//                [--notice-kind success|info|error] [--hold ms]
 //                [--report <kind>] [--audience coaches|judges]
 //                [--sheet session-reports|session-detail|award-pages]
 //
@@ -173,6 +173,10 @@ int main(int argc, char** argv)
                                      QStringLiteral("Leave the working groups' session waiting to be confirmed."));
     const QCommandLineOption noticeKind(QStringLiteral("notice-kind"), QStringLiteral("success, info or error."),
                                         QStringLiteral("kind"));
+    const QCommandLineOption hold(QStringLiteral("hold"),
+                                  QStringLiteral("Keep running this many milliseconds after the picture (to look at "
+                                                 "the windows under a real window manager)."),
+                                  QStringLiteral("ms"));
     const QCommandLineOption csv(QStringLiteral("csv"), QStringLiteral("Import an athlete CSV file."),
                                  QStringLiteral("file"));
     const QCommandLineOption report(QStringLiteral("report"),
@@ -181,7 +185,7 @@ int main(int argc, char** argv)
     const QCommandLineOption audience(QStringLiteral("audience"), QStringLiteral("Sign-in audience."),
                                       QStringLiteral("audience"));
     parser.addOptions({size, style, focus, notice, scratch, phase, demo, broadcast, helpStep, sheet, projects, alert,
-                       resumeOffer, csv, report, audience, tab, unfold, events, pending, noticeKind});
+                       resumeOffer, csv, report, audience, tab, unfold, events, pending, noticeKind, hold});
     parser.addHelpOption();
     parser.process(app);
     const QStringList args = parser.positionalArguments();
@@ -369,5 +373,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "could not write %s\n", qPrintable(args.at(1)));
         return 1;
     }
+    if (parser.isSet(hold))
+        settle(parser.value(hold).toInt());
     return 0;
 }

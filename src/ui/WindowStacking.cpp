@@ -197,8 +197,12 @@ void placeInsideScreen(QWidget* window)
     if (!screen)
         return;
     const QRect available = screen->availableGeometry();
-    // The window manager's decorations count: they lie around the client area.
-    const QSize extra = window->frameGeometry().size() - window->geometry().size();
+    // The window manager's decorations count: they lie around the client
+    // area. Before a window's first showing they are not known yet: the main
+    // window's are taken instead.
+    QSize extra = window->frameGeometry().size() - window->geometry().size();
+    if (extra.isNull() && main && main != window && main->isVisible())
+        extra = main->frameGeometry().size() - main->geometry().size();
     QRect frame(window->pos(), window->size() + extra);
     if (!window->property(kPlacedProperty).toBool()) {
         window->setProperty(kPlacedProperty, true);

@@ -78,8 +78,8 @@ TEST_F(WindowPlacementTest, AlertsAndSheetsOfTheMainWindowComeAboveTheDisplay)
 
     // "Start Meet?" is asked over the main window.
     dialogs_.answerAsk(-1);
-    dashboard()->confirmStartOrEndMeet();
-    ASSERT_EQ(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size(), 1);
+    dashboard()->setShowConfirm(true);
+    ASSERT_TRUE(waitUntil([&] { return dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size() == 1; }));
     const ScriptedDialogs::Request asked = dialogs_.requestsOf(ScriptedDialogs::Kind::ask).first();
     EXPECT_EQ(asked.title, QStringLiteral("Start Meet?"));
     ASSERT_NE(asked.parent, nullptr);
@@ -156,8 +156,8 @@ TEST_F(WindowPlacementTest, ReturnNeverEndsTheMeet)
     meet.phase = MeetPhase::live;
     host().setMeet(meet);
     dialogs_.answerAsk(-1);
-    dashboard()->confirmStartOrEndMeet();
-    ASSERT_EQ(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size(), 1);
+    dashboard()->setShowConfirm(true);
+    ASSERT_TRUE(waitUntil([&] { return dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size() == 1; }));
     const ScriptedDialogs::Request end = dialogs_.requestsOf(ScriptedDialogs::Kind::ask).first();
     EXPECT_EQ(end.title, QStringLiteral("End Meet?"));
     EXPECT_EQ(end.buttons.value(end.destructiveButton), QStringLiteral("End"));

@@ -160,12 +160,15 @@ TEST_F(PrintPreview, TheStartRangeFollowsTheTemplateOfTheKindShown)
     stepper->setValue(21);
     EXPECT_EQ(sheet()->startIndex(), 20);
 
-    // Cards: the card template's 8 positions; the start comes down to #8.
+    // Cards: the card template's 8 positions; a new job starts at #1.
     generate(ReportTemplate::athleteCards, meet_.athletes);
     EXPECT_TRUE(shown("start-control"));
     EXPECT_TRUE(shown("card-template-option"));
     EXPECT_EQ(stepper->maximum(), 8);
+    EXPECT_EQ(sheet()->startIndex(), 0);
+    stepper->setValue(8);
     EXPECT_EQ(sheet()->startIndex(), 7);
+    // Within a job, a template with fewer positions brings the start down.
     child<QComboBox>("card-template-picker")->setCurrentIndex(2); // 2 × 3
     EXPECT_EQ(sheet()->startIndex(), 5);
 
