@@ -84,7 +84,7 @@ QColor readableOnPanels(const QColor& wanted, double ratio)
 QColor readableOn(const QColor& wanted, const QList<QColor>& backdrops, double ratio)
 {
     // Shown over the first backdrop, as it would be painted.
-    const QColor start = backdrops.isEmpty() ? wanted.toRgb() : composite(wanted, backdrops.first());
+    const QColor start = QColor((backdrops.isEmpty() ? wanted.toRgb() : composite(wanted, backdrops.first())).rgb());
     if (worstRatio(start, backdrops) >= ratio)
         return start;
     // Towards black on light backdrops, towards white on dark ones.
@@ -101,7 +101,13 @@ QColor readableOn(const QColor& wanted, const QList<QColor>& backdrops, double r
         else
             low = middle;
     }
-    return mix(start, target, high);
+    // As it is written out (eight bits a channel), it must still reach the ratio.
+    QColor result = QColor(mix(start, target, high).rgb());
+    while (worstRatio(result, backdrops) < ratio && high < 1) {
+        high = std::min(1.0, high + 0.002);
+        result = QColor(mix(start, target, high).rgb());
+    }
+    return result;
 }
 
 QColor panelTextColor(TextRole role, BackgroundStyle style, const QColor& window)
