@@ -50,8 +50,10 @@ void HostDashboardView::presentConfirm()
     question.buttons = {localizedText(QStringLiteral("Cancel")),
                         localizedText(starting ? QStringLiteral("Start") : QStringLiteral("End"))};
     question.cancelButton = 0;
-    question.defaultButton = 1;
-    question.destructiveButton = 1;
+    // Return starts a meet, but never ends one: "End" is destructive and
+    // Cancel is its default.
+    question.defaultButton = starting ? 1 : 0;
+    question.destructiveButton = starting ? -1 : 1;
     const int choice = ctx_.dialogs.ask(window(), question);
     setShowConfirm(false);
     // The phase at the moment of the press decides.
@@ -151,11 +153,11 @@ bool HostDashboardView::refuseRosterReplacement(HostController& host, const QStr
     // under an active session it would leave the session listing athletes
     // the roster no longer has.
     if (host.meet().phase == MeetPhase::live) {
-        host.postSystemNotice(localizedText(QStringLiteral("End meet first")));
+        host.postSystemNotice(localizedText(QStringLiteral("End meet first")), NoticeKind::error);
         return true;
     }
     if (host.activeSessionID()) {
-        host.postSystemNotice(whileSessionActive);
+        host.postSystemNotice(whileSessionActive, NoticeKind::error);
         return true;
     }
     return false;

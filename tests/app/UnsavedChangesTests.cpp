@@ -164,6 +164,10 @@ TEST_F(UnsavedChangesTest, ChangesNoSavedProjectHasAreAskedAbout)
             EXPECT_EQ(asked.first().title, QStringLiteral("Save changes to “%1” before quitting?").arg(meetName));
             EXPECT_EQ(asked.first().buttons,
                       (QStringList{QStringLiteral("Cancel"), QStringLiteral("Don't Save"), QStringLiteral("Save")}));
+            // Return saves, Escape cancels; dropping the changes is the destructive choice.
+            EXPECT_EQ(asked.first().defaultButton, save);
+            EXPECT_EQ(asked.first().cancelButton, cancel);
+            EXPECT_EQ(asked.first().destructiveButton, dontSave);
             EXPECT_EQ(QFile::exists(project), c.written);
             if (c.written) {
                 EXPECT_EQ(MeetDocumentStore::shared().load(project)->athletes.size(), 1);
