@@ -1,5 +1,6 @@
 #include "host/CsvExports.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QStringList>
 
@@ -21,25 +22,38 @@ QString optionalNumber(const std::optional<int>& value)
     return value ? QString::number(*value) : QString();
 }
 
-// The name of the meet's judge on the log's event and seat; the seat's
-// letter when no judge with a name sits there, "?" when the log has no seat.
-QString auditJudge(const ScoreLog& log, const QList<Judge>& judges)
-{
-    if (!log.judgeSlot)
-        return QStringLiteral("?");
-    for (const Judge& judge : judges)
-        if (judge.slot == *log.judgeSlot && judge.apparatus == log.apparatus && !judge.name.isEmpty())
-            return judge.name;
-    return rawValue(*log.judgeSlot);
-}
+// The names the audit rows show, looked up by key: each athlete's name
+// (the first roster athlete with the id), and the meet's judge on each event
+// and seat (the first with a name).
+struct AuditNames {
+    QHash<QUuid, QString> athletes;
+    QHash<std::pair<int, int>, QString> judges; // (seat, event)
 
-QString auditAthlete(const ScoreLog& log, const QList<Athlete>& athletes)
-{
-    for (const Athlete& athlete : athletes)
-        if (athlete.id == log.athleteID)
-            return athlete.firstName + u' ' + athlete.lastName;
-    return QStringLiteral("Unknown");
-}
+    AuditNames(const QList<Athlete>& roster, const QList<Judge>& meetJudges)
+    {
+        athletes.reserve(roster.size());
+        for (const Athlete& athlete : roster)
+            if (!athletes.contains(athlete.id))
+                athletes.insert(athlete.id, athlete.firstName + u' ' + athlete.lastName);
+        for (const Judge& judge : meetJudges) {
+            const std::pair<int, int> key{int(judge.slot), int(judge.apparatus)};
+            if (!judge.name.isEmpty() && !judges.contains(key))
+                judges.insert(key, judge.name);
+        }
+    }
+
+    // The athlete's name, "Unknown" when no athlete has the id.
+    QString athlete(const ScoreLog& log) const { return athletes.value(log.athleteID, QStringLiteral("Unknown")); }
+
+    // The name of the meet's judge on the log's event and seat; the seat's
+    // letter when no judge with a name sits there, "?" when the log has no seat.
+    QString judge(const ScoreLog& log) const
+    {
+        if (!log.judgeSlot)
+            return QStringLiteral("?");
+        return judges.value({int(*log.judgeSlot), int(log.apparatus)}, rawValue(*log.judgeSlot));
+    }
+};
 
 QString threeDecimals(double value)
 {
@@ -105,6 +119,7 @@ QString scoreAuditCSV(const ScoreAuditSources& sources)
         QStringLiteral("Athlete,Judge,JudgeDevice,Kind,Event,Original,Corrected,Edited,Reason,Time"),
     };
 
+    const AuditNames names(sources.athletes, sources.judges);
     QList<ScoreLog> logs = sources.logs;
     std::stable_sort(logs.begin(), logs.end(),
                      [](const ScoreLog& a, const ScoreLog& b) { return a.submittedAt < b.submittedAt; });
@@ -112,8 +127,8 @@ QString scoreAuditCSV(const ScoreAuditSources& sources)
         const Date time = log.correctedAt.value_or(log.submittedAt);
         const QDateTime when = dateTimeFromDate(time).toTimeZone(sources.timeZone);
         const QStringList values{
-            csvValue(auditAthlete(log, sources.athletes)),
-            csvValue(auditJudge(log, sources.judges)),
+            csvValue(names.athlete(log)),
+            csvValue(names.judge(log)),
             csvValue(log.deviceID),
             rawValue(log.kind),
             rawValue(log.apparatus).toUpper(),

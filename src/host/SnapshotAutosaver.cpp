@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 #include "model/Files.h"
 #include "model/Log.h"
 #include "model/MeetSnapshotManager.h"
@@ -54,6 +56,11 @@ bool SnapshotAutosaver::write(const MeetSnapshot& snapshot)
     }
     lastWriteFailed_ = false;
     unsaved_.clear();
+    // The file on disk is now this snapshot: it decodes, and nothing read
+    // before it stands any more.
+    recoverable_.reset();
+    probedFile_ = stampOf(MeetSnapshotManager().snapshotURL());
+    probe_ = SnapshotProbe{true, snapshot.meet.phase};
     // The snapshot holds every record: the journal starts afresh over it, once the snapshot's rename is durable.
     Files::syncFolder(QFileInfo(MeetSnapshotManager().snapshotURL()).absolutePath());
     if (journal_.clear()) {
@@ -123,28 +130,101 @@ bool SnapshotAutosaver::needsWriteBeforeAck(ScoreOutcome outcome, const QUuid& i
     return false;
 }
 
+SnapshotAutosaver::FileStamp SnapshotAutosaver::stampOf(const QString& path)
+{
+    struct stat info {};
+    FileStamp stamp;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.device = quint64(info.st_dev);
+    stamp.inode = quint64(info.st_ino);
+    stamp.size = qint64(info.st_size);
+    stamp.modifiedNs = qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+    stamp.changedNs = qint64(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec;
+    return stamp;
+}
+
+void SnapshotAutosaver::readRecoverable()
+{
+    Recoverable read;
+    read.snapshotFile = stampOf(MeetSnapshotManager().snapshotURL());
+    read.journalFile = stampOf(MeetJournal::journalURL());
+    read.snapshot = MeetSnapshotManager().load();
+    if (read.snapshot) {
+        const JournalContents contents = journal_.read();
+        if (contents.ignoredBytes > 0)
+            logItems(QStringLiteral("⚠️ Score journal: torn or corrupt tail ignored | bytes:"),
+                     QString::number(contents.ignoredBytes));
+        if (!contents.records.isEmpty()) {
+            ReplayOutcome replay = replayJournal(std::move(*read.snapshot), contents.records);
+            logItems(QStringLiteral("🧾 Score journal replayed | applied:"), QString::number(replay.applied),
+                     QStringLiteral("| already in snapshot:"), QString::number(replay.held),
+                     QStringLiteral("| other meet:"), QString::number(replay.otherMeet));
+            read.snapshot = std::move(replay.snapshot);
+            read.journalHadRecords = true;
+        }
+    }
+    probedFile_ = read.snapshotFile;
+    probe_ = SnapshotProbe{read.snapshot.has_value(),
+                           read.snapshot ? std::optional<MeetPhase>(read.snapshot->meet.phase) : std::nullopt};
+    recoverable_ = std::move(read);
+}
+
+const std::optional<MeetSnapshot>& SnapshotAutosaver::recoverableSnapshot()
+{
+    const bool current = recoverable_ && recoverable_->snapshotFile == stampOf(MeetSnapshotManager().snapshotURL())
+        && recoverable_->journalFile == stampOf(MeetJournal::journalURL());
+    if (!current)
+        readRecoverable();
+    return recoverable_->snapshot;
+}
+
+void SnapshotAutosaver::releaseRecoverable()
+{
+    // A file found unreadable holds no memory: that much stays known.
+    if (recoverable_ && recoverable_->snapshot)
+        recoverable_.reset();
+    keepRecoverable_ = false;
+}
+
+SnapshotAutosaver::SnapshotProbe SnapshotAutosaver::probeSnapshot()
+{
+    const FileStamp file = stampOf(MeetSnapshotManager().snapshotURL());
+    if (probedFile_ && *probedFile_ == file)
+        return probe_;
+    if (!file.exists) {
+        probedFile_ = file;
+        probe_ = {};
+        return probe_;
+    }
+    if (keepRecoverable_) {
+        // Not decided yet: what is read now serves the offer and the resume too.
+        recoverableSnapshot();
+        return probe_;
+    }
+    const std::optional<MeetSnapshot> snapshot = MeetSnapshotManager().load();
+    probedFile_ = file;
+    probe_ = SnapshotProbe{snapshot.has_value(),
+                           snapshot ? std::optional<MeetPhase>(snapshot->meet.phase) : std::nullopt};
+    return probe_;
+}
+
 std::optional<MeetSnapshot> SnapshotAutosaver::loadForRestore()
 {
-    std::optional<MeetSnapshot> snapshot = MeetSnapshotManager().load();
-    if (!snapshot)
+    if (!recoverableSnapshot()) {
+        releaseRecoverable();
         return std::nullopt;
-    const JournalContents contents = journal_.read();
-    if (contents.ignoredBytes > 0)
-        logItems(QStringLiteral("⚠️ Score journal: torn or corrupt tail ignored | bytes:"),
-                 QString::number(contents.ignoredBytes));
-    if (!contents.records.isEmpty()) {
-        ReplayOutcome replay = replayJournal(std::move(*snapshot), contents.records);
-        logItems(QStringLiteral("🧾 Score journal replayed | applied:"), QString::number(replay.applied),
-                 QStringLiteral("| already in snapshot:"), QString::number(replay.held),
-                 QStringLiteral("| other meet:"), QString::number(replay.otherMeet));
-        snapshot = std::move(replay.snapshot);
     }
+    Recoverable read = std::move(*recoverable_);
+    recoverable_.reset();
+    releaseRecoverable();
     // New records follow the whole ones on disk; the next written snapshot
     // holds them all and empties the journal.
-    baseMeetID_ = snapshot->meet.id;
-    if (!contents.records.isEmpty() && !journalSince_.isValid())
+    baseMeetID_ = read.snapshot->meet.id;
+    if (read.journalHadRecords && !journalSince_.isValid())
         journalSince_.start();
-    return snapshot;
+    return std::move(read.snapshot);
 }
 
 int SnapshotAutosaver::removeInterruptedWrites()

@@ -75,8 +75,26 @@ public:
     // ---- Restore and start ---------------------------------------------------------
     // The snapshot on disk with the journal's records that it does not hold
     // yet; one log line for a torn or corrupt tail, which is ignored. The
-    // journal may then be used over it.
+    // journal may then be used over it. The snapshot decoded at start-up is
+    // handed over when neither file changed since, and forgotten here.
     std::optional<MeetSnapshot> loadForRestore();
+
+    // The snapshot on disk with the journal's records, decoded once and kept
+    // (for the resume offer and the resume) while neither file changes; no
+    // value when there is none or it does not decode (logged once).
+    const std::optional<MeetSnapshot>& recoverableSnapshot();
+    // Forgets the kept snapshot (its memory); what is known of the file stays.
+    void releaseRecoverable();
+
+    // What is known of the snapshot file: whether it decodes, and its meet's
+    // phase. Read again only when the file changed since it was last read or
+    // written here, and then not kept once the kept snapshot was released.
+    struct SnapshotProbe {
+        bool readable = false;
+        std::optional<MeetPhase> phase;
+    };
+    SnapshotProbe probeSnapshot();
+
     // Removes the temporary files of snapshot writes that a crash
     // interrupted; how many went.
     static int removeInterruptedWrites();
@@ -102,6 +120,33 @@ private:
     QList<Waiting> waiting_;
     std::function<bool(const QList<JournalRecord>&)> secure_;
     void secureWaiting();
+
+    // A file as the system last showed it: a change of content, size or
+    // identity (an atomic write makes a new file) changes the stamp.
+    struct FileStamp {
+        bool exists = false;
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+        qint64 changedNs = 0;
+        friend bool operator==(const FileStamp&, const FileStamp&) = default;
+    };
+    static FileStamp stampOf(const QString& path);
+    struct Recoverable {
+        FileStamp snapshotFile;
+        FileStamp journalFile;
+        std::optional<MeetSnapshot> snapshot;
+        bool journalHadRecords = false;
+    };
+    // The kept snapshot, valid for the files as they stood when it was read.
+    std::optional<Recoverable> recoverable_;
+    // Whether a newly read snapshot is kept: until the first release or resume.
+    bool keepRecoverable_ = true;
+    // What is known of the snapshot file, with the file's stamp then.
+    std::optional<FileStamp> probedFile_;
+    SnapshotProbe probe_;
+    void readRecoverable();
 };
 
 } // namespace corvexa
