@@ -79,6 +79,7 @@ void HostDashboardView::presentResumeAlert()
 {
     if (!showResumeAlert_)
         return;
+    logLine(QStringLiteral("[HostDashboardView] presenting resumeAlert"));
     Question question;
     question.title = localizedText(QStringLiteral("Resume Last Meet?"));
     question.text = localizedText(QStringLiteral("Corvexa detected an unfinished meet."));

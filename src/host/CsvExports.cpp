@@ -5,6 +5,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
+#include <numeric>
 
 #include "model/Digest.h"
 
@@ -120,12 +122,27 @@ QString scoreAuditCSV(const ScoreAuditSources& sources)
     };
 
     const AuditNames names(sources.athletes, sources.judges);
-    QList<ScoreLog> logs = sources.logs;
-    std::stable_sort(logs.begin(), logs.end(),
-                     [](const ScoreLog& a, const ScoreLog& b) { return a.submittedAt < b.submittedAt; });
-    for (const ScoreLog& log : logs) {
-        const Date time = log.correctedAt.value_or(log.submittedAt);
+    // Rows by submission time, equal times in list order: the positions are
+    // sorted, the entries stay where they are.
+    const QList<ScoreLog>& logs = sources.logs;
+    QList<qsizetype> order(logs.size());
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return logs[a].submittedAt < logs[b].submittedAt; });
+    // A row's time is written to the minute, and zone offsets and their
+    // changes fall on whole minutes: entries of one minute share the text.
+    QHash<qint64, QString> minuteTexts;
+    const auto timeText = [&](Date time) {
+        const auto minute = qint64(std::floor(time / 60.0));
+        const auto found = minuteTexts.constFind(minute);
+        if (found != minuteTexts.cend())
+            return *found;
         const QDateTime when = dateTimeFromDate(time).toTimeZone(sources.timeZone);
+        return *minuteTexts.insert(minute, c.toString(when, QStringLiteral("hh:mm AP")));
+    };
+    lines.reserve(lines.size() + logs.size());
+    for (const qsizetype index : std::as_const(order)) {
+        const ScoreLog& log = logs[index];
         const QStringList values{
             csvValue(names.athlete(log)),
             csvValue(names.judge(log)),
@@ -136,7 +153,7 @@ QString scoreAuditCSV(const ScoreAuditSources& sources)
             log.correctedValue ? threeDecimals(*log.correctedValue) : QString(),
             log.isCorrected ? QStringLiteral("YES") : QStringLiteral("NO"),
             quotedReason(log.correctionReason),
-            c.toString(when, QStringLiteral("hh:mm AP")),
+            timeText(log.correctedAt.value_or(log.submittedAt)),
         };
         lines.push_back(values.join(u','));
     }

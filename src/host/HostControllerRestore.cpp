@@ -11,7 +11,6 @@
 #include "model/Clock.h"
 #include "model/Log.h"
 #include "model/MeetSnapshotManager.h"
-#include "model/ResultsTable.h"
 #include "model/ScoreRule.h"
 #include "model/Settings.h"
 
@@ -206,16 +205,17 @@ void HostController::rebuildFinalResultsFromLogs()
     // The score rule and the deduction only look at the entries of one
     // athlete and event: each pair's entries, in list order, give them the
     // same answer as the whole log, and every entry is visited once.
-    const QHash<AthleteEventKey, QList<ScoreLog>> byPair = groupLogsByAthleteEvent(scoreLogs());
-    const QList<ScoreLog> noEntries;
+    const QHash<AthleteEventKey, QList<const ScoreLog*>> byPair = entriesByAthleteEvent(scoreLogs());
+    const QList<const ScoreLog*> noEntries;
     const QUuid sessionID = activeSessionID_.value_or(meet_.id);
+    const Date now = Clock::nowDate(); // the moment of writing, one for the whole rebuild
     QList<FinalResult> rebuilt;
     for (const Athlete& athlete : athletes_) {
         for (EventType event : meet_.events) {
             if (event == EventType::unassigned)
                 continue;
             const auto found = byPair.constFind({athlete.id, event});
-            const QList<ScoreLog>& entries = found == byPair.cend() ? noEntries : *found;
+            const QList<const ScoreLog*>& entries = found == byPair.cend() ? noEntries : *found;
             const double score = computeFinalScore(athlete.id, event, entries).value_or(0);
             if (score <= 0)
                 continue;
@@ -224,7 +224,7 @@ void HostController::rebuildFinalResultsFromLogs()
             result.athleteID = athlete.id;
             result.apparatus = event;
             result.finalScore = score;
-            result.timestamp = Clock::nowDate();
+            result.timestamp = now;
             result.sessionID = sessionID;
             result.neutralDeduction = neutralDeductionFor(athlete.id, event, entries);
             result.isFinalized = finalized.value({athlete.id, event}, false);

@@ -266,12 +266,12 @@ QList<ScoreLog> HostController::sessionScoreLogs() const
 
 QList<RankedAthlete> HostController::athleteEventScores(EventType event) const
 {
-    const QHash<AthleteEventKey, QList<ScoreLog>> byAthlete = groupLogsByAthleteEvent(scoreLogs());
+    const QHash<AthleteEventKey, QList<const ScoreLog*>> byAthlete = entriesByAthleteEvent(scoreLogs());
     QList<RankedAthlete> pairs;
     for (const Athlete& athlete : athletes_) {
         if (!athlete.events.contains(event))
             continue;
-        const QList<ScoreLog> logs = byAthlete.value({athlete.id, event});
+        const QList<const ScoreLog*> logs = byAthlete.value({athlete.id, event});
         const double score = computeFinalScore(athlete.id, event, logs).value_or(0.0);
         if (score > 0) {
             pairs.push_back({athlete, score});
@@ -282,10 +282,10 @@ QList<RankedAthlete> HostController::athleteEventScores(EventType event) const
         // A demo meet shows the mean of whatever its judges entered.
         double sum = 0;
         int count = 0;
-        for (const ScoreLog& log : logs) {
-            if (log.kind != ScoreEntryKind::normal)
+        for (const ScoreLog* log : logs) {
+            if (log->kind != ScoreEntryKind::normal)
                 continue;
-            sum += log.judgeValue();
+            sum += log->judgeValue();
             ++count;
         }
         if (count > 0)
@@ -305,7 +305,7 @@ QList<RankedAthlete> HostController::eventResults(EventType event)
 
 QList<RankedAthlete> HostController::rankAthletesForEvent(EventType event) const
 {
-    const QHash<AthleteEventKey, QList<ScoreLog>> byAthlete = groupLogsByAthleteEvent(scoreLogs());
+    const QHash<AthleteEventKey, QList<const ScoreLog*>> byAthlete = entriesByAthleteEvent(scoreLogs());
     QList<RankedAthlete> pairs;
     for (const Athlete& athlete : athletes_) {
         const double score = computeFinalScore(athlete.id, event, byAthlete.value({athlete.id, event})).value_or(0.0);
