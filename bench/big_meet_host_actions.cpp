@@ -3,6 +3,7 @@
 // publishing, and the steps of the live meet (session activation, rotation,
 // a final, a scratch, a correction).
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include "BigMeetBench.h"
@@ -188,7 +189,8 @@ const BigMeetRegistrar hostActions{{
          auto host = makeResumedHost(run);
          run.time([&] {
              host->publishAthleteScoreToBoard(run.meet.athleteIDs.first(), EventType::vault);
-             drainEvents(1000);
+             // The result follows one turn later (and with it the rotation); the debounced save is not waited for.
+             QCoreApplication::processEvents();
          });
      }},
     {QStringLiteral("scratch an athlete (toggleScratch)"),

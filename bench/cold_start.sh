@@ -2,8 +2,9 @@
 # A cold start of the application, as a director sees it: from the start of
 # the process until the main window is up, or, with a restore snapshot of a
 # live meet in the home folder, until the resume offer is shown; then the
-# application is asked to quit (SIGTERM) and waited for. Time the whole
-# script from outside, e.g.
+# application is ended at once (SIGKILL: its quitting is not part of the
+# start, and nothing of the home folder changes). Time the whole script from
+# outside, e.g.
 #
 #   build/bench/bench_big_meet --write-home /tmp/home6000 --size 6000 --snapshot
 #   /usr/bin/time -v bench/cold_start.sh build/src/corvexa /tmp/home6000
@@ -29,7 +30,7 @@ pid=$!
 # Read the console until the marker; keep draining it afterwards so the
 # application never blocks on a full pipe while it quits.
 {
-    grep -m1 -q -F "$marker" && kill -TERM "$pid"
+    grep -m1 -q -F "$marker" && kill -KILL "$pid"
     cat > /dev/null
 } < "$dir/out"
 wait "$pid" || true

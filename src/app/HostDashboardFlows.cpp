@@ -100,6 +100,10 @@ void HostDashboardView::presentResumeAlert()
 void HostDashboardView::resumeLastMeet()
 {
     host_.resumeFromSnapshot();
+    // The offer went by the snapshot's meet; the rest of it may still have
+    // turned out unreadable. The file stays for the next start.
+    if (!host_.hasRecoveredFromCrashPrompt())
+        host_.postSystemNotice(localizedText(QStringLiteral("resume_failed")));
     hasPendingSnapshot_ = false;
     scheduleRefresh();
 }

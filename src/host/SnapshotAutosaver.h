@@ -15,11 +15,13 @@
 
 #include <QElapsedTimer>
 #include <QSet>
+#include <QStringList>
 #include <QString>
 #include <QTimer>
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "host/ScoreBook.h"
@@ -32,6 +34,8 @@ class SnapshotAutosaver {
 public:
     // `due` runs when a debounced save falls due, with the latest reason.
     SnapshotAutosaver(int debounceMs, int journalCeilingMs, std::function<void(const QString&)> due);
+    // Waits for a reading still under way.
+    ~SnapshotAutosaver();
 
     // ---- The debounce ---------------------------------------------------------
     // Replaces the pending save by one `debounceMs` from now; while the
@@ -81,14 +85,20 @@ public:
 
     // The snapshot on disk with the journal's records, decoded once and kept
     // (for the resume offer and the resume) while neither file changes; no
-    // value when there is none or it does not decode (logged once).
+    // value when there is none or it does not decode (logged once). Waits
+    // for the reading that probeSnapshot started, when it is still under way.
     const std::optional<MeetSnapshot>& recoverableSnapshot();
     // Forgets the kept snapshot (its memory); what is known of the file stays.
     void releaseRecoverable();
 
-    // What is known of the snapshot file: whether it decodes, and its meet's
-    // phase. Read again only when the file changed since it was last read or
-    // written here, and then not kept once the kept snapshot was released.
+    // What is known of the snapshot file: whether it can be read, and its
+    // meet's phase. Looked at again only when the file changed since it was
+    // last read or written here. A changed file is judged by its meet, read
+    // from its head at once ("❌ Failed to load snapshot:" when that fails);
+    // until the first release or resume, the whole snapshot is then decoded
+    // on a worker thread (from the next turn of the event loop on) and kept,
+    // so that a resume offer waits for nothing and the resume for little. A snapshot that turns out not to decode is
+    // then logged and no longer counts as readable.
     struct SnapshotProbe {
         bool readable = false;
         std::optional<MeetPhase> phase;
@@ -136,10 +146,18 @@ private:
     struct Recoverable {
         FileStamp snapshotFile;
         FileStamp journalFile;
-        std::optional<MeetSnapshot> snapshot;
+        bool readable = false;
+        std::optional<MeetSnapshot> snapshot; // while kept
         bool journalHadRecords = false;
     };
-    // The kept snapshot, valid for the files as they stood when it was read.
+    // What one reading of the two files gave, with its log lines.
+    struct ReadOutcome {
+        std::optional<MeetSnapshot> snapshot;
+        bool journalHadRecords = false;
+        QStringList lines;
+    };
+    static ReadOutcome readFiles(const QString& snapshotPath, const QString& journalPath);
+    // The last snapshot read, valid for the files as they stood then.
     std::optional<Recoverable> recoverable_;
     // Whether a newly read snapshot is kept: until the first release or resume.
     bool keepRecoverable_ = true;
@@ -147,6 +165,12 @@ private:
     std::optional<FileStamp> probedFile_;
     SnapshotProbe probe_;
     void readRecoverable();
+    void takeReading(ReadOutcome outcome, const FileStamp& snapshotFile, const FileStamp& journalFile);
+    void startReading(const FileStamp& snapshotFile);
+    void finishReading();
+    // The reading under way on a worker thread, with what it gives.
+    struct Reading;
+    std::unique_ptr<Reading> reading_;
 };
 
 } // namespace corvexa

@@ -16,6 +16,7 @@
 #include "model/Files.h"
 #include "model/Log.h"
 #include "model/MeetSnapshotManager.h"
+#include "model/Texts.h"
 
 using namespace corvexa;
 using namespace corvexa::testing;
@@ -150,6 +151,28 @@ TEST_F(DashboardFlowTest, TheSnapshotIsReadOncePerStart)
     EXPECT_TRUE(log.contains(QStringLiteral("⚠️ Resume skipped: no snapshot")));
     EXPECT_EQ(log.count(QStringLiteral("❌ Failed to load snapshot:")), 1);
     EXPECT_TRUE(dialogs_.requests().isEmpty());
+}
+
+// The offer goes by the snapshot's meet, read from the head of the file; the
+// rest is decoded meanwhile. A snapshot damaged after its meet is offered,
+// and its resume then fails with a notice: the new meet stays, the file too.
+TEST_F(DashboardFlowTest, AResumeOfADamagedSnapshotFailsWithANotice)
+{
+    const QByteArray whole = encodeText(snapshotOf(MeetPhase::live));
+    ASSERT_TRUE(Files::writeAtomically(MeetSnapshotManager().snapshotURL(), whole.left(whole.size() - 20),
+                                       Files::Privacy::OwnerOnly)
+                == std::nullopt);
+    dialogs_.answerAsk(1); // Resume
+    LogCapture log;
+    start();
+    ASSERT_TRUE(waitUntil([&] { return dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return host().systemNotice().has_value(); }));
+    EXPECT_EQ(host().systemNotice()->message, localizedText(QStringLiteral("resume_failed")));
+    EXPECT_TRUE(log.contains(QStringLiteral("⚠️ Resume skipped: no snapshot")));
+    EXPECT_EQ(log.count(QStringLiteral("❌ Failed to load snapshot:")), 1);
+    EXPECT_TRUE(host().athletes().isEmpty());
+    EXPECT_EQ(host().meet().phase, MeetPhase::setup);
+    EXPECT_TRUE(QFile::exists(MeetSnapshotManager().snapshotURL()));
 }
 
 TEST_F(DashboardFlowTest, TheMeetButtonStartsAndEndsAfterConfirming)
