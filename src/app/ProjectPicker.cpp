@@ -169,13 +169,13 @@ void ProjectPicker::openProjectDocument(int row)
         return;
     // Opening replaces the whole meet: never under a live meet's judges.
     if (ctx_.host.meet().phase == MeetPhase::live) {
-        ctx_.host.postSystemNotice(localizedText(QStringLiteral("End meet first")));
+        ctx_.host.postSystemNotice(localizedText(QStringLiteral("End meet first")), NoticeKind::error);
         return;
     }
     // The list holds only what it shows: the project is read now.
     const std::optional<MeetDocument> document = MeetDocumentStore::shared().load(entries.at(row).path);
     if (!document) {
-        ctx_.host.postSystemNotice(localizedText(QStringLiteral("project_open_failed")));
+        ctx_.host.postSystemNotice(localizedText(QStringLiteral("project_open_failed")), NoticeKind::error);
         return;
     }
     ctx_.host.loadDocument(*document);
