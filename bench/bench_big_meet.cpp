@@ -24,6 +24,7 @@
 #include "BenchMeet.h"
 #include "host/HostDurations.h"
 #include "link/HostLinkServer.h"
+#include "model/MeetDocumentStore.h"
 #include "model/MeetSnapshotManager.h"
 #include "model/ScoreRule.h"
 #include "model/ResultsTable.h"
@@ -364,21 +365,56 @@ QString milliseconds(double ms)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    if (!home.isValid())
+    // --write-home DIR: writes the meet of --size athletes into DIR as a home
+    // folder (a saved project with --project, the restore snapshot with
+    // --snapshot) and ends; a cold start of the application can then be
+    // timed with HOME=DIR.
+    QString writeHome;
+    int homeSize = 6000;
+    bool withProject = false;
+    bool withSnapshot = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--write-home") == 0 && i + 1 < argc)
+            writeHome = QString::fromLocal8Bit(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc)
+            homeSize = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--project") == 0)
+            withProject = true;
+        else if (std::strcmp(argv[i], "--snapshot") == 0)
+            withSnapshot = true;
+    }
+    QTemporaryDir temporary;
+    if (!temporary.isValid())
         return 2;
+    const QString homePath = writeHome.isEmpty() ? temporary.path() : QDir(writeHome).absolutePath();
     for (const auto& [name, sub] : {std::pair{"HOME", ""}, std::pair{"XDG_CONFIG_HOME", "/.config"},
                                     std::pair{"XDG_DATA_HOME", "/.local/share"}, std::pair{"XDG_CACHE_HOME", "/.cache"}}) {
-        const QByteArray path = home.path().toUtf8() + sub;
+        const QByteArray path = homePath.toUtf8() + sub;
         QDir().mkpath(QString::fromUtf8(path));
         qputenv(name, path);
     }
-    QDir().mkpath(home.filePath(QStringLiteral("Documents")));
+    QDir().mkpath(QDir(homePath).filePath(QStringLiteral("Documents")));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Corvexa"));
     QApplication::setApplicationName(QStringLiteral("Corvexa Host"));
+
+    if (!writeHome.isEmpty()) {
+        const BigMeet meet = makeBigMeet(homeSize);
+        if (withProject) {
+            corvexa::MeetDocumentStore& store = corvexa::MeetDocumentStore::shared();
+            if (const auto error = store.save(meet.document, store.projectPath(meet.document.name))) {
+                std::fprintf(stderr, "project not written: %s\n", qPrintable(*error));
+                return 1;
+            }
+        }
+        if (withSnapshot && !corvexa::MeetSnapshotManager().save(meet.snapshot))
+            return 1;
+        std::fprintf(stderr, "home %s: %d athletes%s%s\n", qPrintable(homePath), homeSize,
+                     withProject ? ", saved project" : "", withSnapshot ? ", restore snapshot" : "");
+        return 0;
+    }
 
     QList<int> sizes{600, 6000};
     int runs = 0;

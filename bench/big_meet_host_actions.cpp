@@ -3,11 +3,13 @@
 // publishing, and the steps of the live meet (session activation, rotation,
 // a final, a scratch, a correction).
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include "BigMeetBench.h"
 #include "host/HostController.h"
 #include "model/Json.h"
+#include "model/MeetJournal.h"
 #include "model/MeetDocumentStore.h"
 #include "model/MeetSnapshotManager.h"
 #include "model/ResultsTable.h"
@@ -70,16 +72,17 @@ const BigMeetRegistrar hostActions{{
              drainEvents(60000);
          });
      }},
+    {QStringLiteral("assign every athlete to beam (assignAthletesToEvent)"),
+     [](BigMeetRun& run) {
+         auto host = run.makeLoadedHost();
+         run.time([&] { host->assignAthletesToEvent(run.meet.athleteIDs, EventType::beam); });
+     }},
     {QStringLiteral("score review lines, all logs"),
      [](BigMeetRun& run) {
          auto host = run.makeLoadedHost();
          HostSettings settings;
          settings.setShowAllLogs(true);
-         run.time([&] {
-             QList<ReviewLine> lines;
-             for (const ScoreLog& log : reviewLogs(*host, settings))
-                 lines.push_back(reviewLine(*host, log));
-         });
+         run.time([&] { reviewLines(*host, reviewLogs(*host, settings)); });
      }},
     {QStringLiteral("score audit CSV"),
      [](BigMeetRun& run) {
@@ -128,6 +131,11 @@ const BigMeetRegistrar hostActions{{
          auto host = makeResumedHost(run);
          run.time([&] { host->autosave(QStringLiteral("updateSession")); });
      }},
+    {QStringLiteral("snapshot file read and decoded (MeetSnapshotManager::load)"),
+     [](BigMeetRun& run) {
+         MeetSnapshotManager().save(run.meet.snapshot);
+         run.time([&] { MeetSnapshotManager().load(); });
+     }},
     {QStringLiteral("start-up with a snapshot: host built, resume offer ready"),
      [](BigMeetRun& run) {
          MeetSnapshotManager().save(run.meet.snapshot);
@@ -140,6 +148,27 @@ const BigMeetRegistrar hostActions{{
     {QStringLiteral("resume from the snapshot file (resumeFromSnapshot)"),
      [](BigMeetRun& run) {
          MeetSnapshotManager().save(run.meet.snapshot);
+         auto host = run.makeHost();
+         run.time([&] { host->resumeFromSnapshot(); });
+     }},
+    {QStringLiteral("resume with a journal of one score per athlete"),
+     [](BigMeetRun& run) {
+         // The snapshot, then each athlete's vault entry of judge A given again
+         // (a new entry replacing the earlier one) in the journal.
+         MeetSnapshotManager().save(run.meet.snapshot);
+         QList<JournalRecord> records;
+         for (const ScoreLog& log : run.meet.snapshot.scoreLogs) {
+             if (log.apparatus != EventType::vault || log.judgeSlot != JudgeSlot::A
+                 || log.kind != ScoreEntryKind::normal)
+                 continue;
+             JournalRecord record;
+             record.meetID = run.meet.snapshot.meet.id;
+             record.entry = log;
+             record.entry.id = QUuid::createUuid();
+             record.entry.value = 9.0;
+             records.push_back(record);
+         }
+         MeetJournal().append(records);
          auto host = run.makeHost();
          run.time([&] { host->resumeFromSnapshot(); });
      }},
@@ -160,7 +189,8 @@ const BigMeetRegistrar hostActions{{
          auto host = makeResumedHost(run);
          run.time([&] {
              host->publishAthleteScoreToBoard(run.meet.athleteIDs.first(), EventType::vault);
-             drainEvents(1000);
+             // The result follows one turn later (and with it the rotation); the debounced save is not waited for.
+             QCoreApplication::processEvents();
          });
      }},
     {QStringLiteral("scratch an athlete (toggleScratch)"),
@@ -178,7 +208,7 @@ const BigMeetRegistrar hostActions{{
          issue.athleteID = log.athleteID;
          issue.judgeID = log.judgeID;
          issue.apparatus = log.apparatus;
-         issue.reason = IssueReason::wrongScore;
+         issue.reason = IssueReason::scoreEditRequest;
          issue.originalScoreID = log.id;
          issue.correctedValue = 9.5;
          run.time([&] { host->hostCorrectScore(issue); });

@@ -108,17 +108,8 @@ void AppCommands::createGroups()
 
 void AppCommands::publishResults()
 {
-    if (!ctx_.host.isMeetRenamed()) {
-        ctx_.host.postSystemNotice(localizedText(QStringLiteral("rename_meet_before_publishing")), NoticeKind::error);
-        return;
-    }
-    const MeetPublicPayload payload = ctx_.host.makePublicPayload();
-    const bool hasRows = std::any_of(payload.events.cbegin(), payload.events.cend(),
-                                     [](const PublicEventResults& block) { return !block.results.isEmpty(); });
-    if (!hasRows) {
-        ctx_.host.postSystemNotice(localizedText(QStringLiteral("no_results_to_publish")), NoticeKind::error);
-        return;
-    }
+    // The host checks the name and the rows itself, with the same notices,
+    // and builds the document once.
     ctx_.host.publishResults();
 }
 

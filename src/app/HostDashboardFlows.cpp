@@ -5,7 +5,6 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -20,7 +19,6 @@
 #include "link/ConnectivityMonitor.h"
 #include "model/Files.h"
 #include "model/Log.h"
-#include "model/MeetSnapshotManager.h"
 #include "model/Texts.h"
 #include "ui/Dialogs.h"
 
@@ -65,16 +63,15 @@ void HostDashboardView::presentConfirm()
 
 void HostDashboardView::checkForUnfinishedMeet()
 {
-    if (pendingSnapshot_)
+    if (hasPendingSnapshot_)
         return; // an offer is still open
-    MeetSnapshotManager snapshots;
-    if (!QFile::exists(snapshots.snapshotURL()))
+    // The host decoded the snapshot once at start-up and keeps it for the
+    // resume; it knows its meet's phase without reading the file again.
+    if (host_.recoverableMeetPhase() != MeetPhase::live) {
+        host_.releaseRecoverableSnapshot(); // no offer: nothing to keep it for
         return;
-    // load() writes "❌ Failed to load snapshot:" for a file it cannot read.
-    const auto snapshot = snapshots.load();
-    if (!snapshot || snapshot->meet.phase != MeetPhase::live)
-        return;
-    pendingSnapshot_ = snapshot;
+    }
+    hasPendingSnapshot_ = true;
     showResumeAlert_ = true;
     Q_EMIT showResumeAlertChanged();
     QTimer::singleShot(0, this, &HostDashboardView::presentResumeAlert);
@@ -84,6 +81,7 @@ void HostDashboardView::presentResumeAlert()
 {
     if (!showResumeAlert_)
         return;
+    logLine(QStringLiteral("[HostDashboardView] presenting resumeAlert"));
     Question question;
     question.title = localizedText(QStringLiteral("Resume Last Meet?"));
     question.text = localizedText(QStringLiteral("Corvexa detected an unfinished meet."));
@@ -98,20 +96,24 @@ void HostDashboardView::presentResumeAlert()
     else if (choice == 0)
         discardLastMeet();
     else
-        pendingSnapshot_.reset(); // closed without a choice: the file stays for the next start
+        hasPendingSnapshot_ = false; // closed without a choice: the file stays for the next start
 }
 
 void HostDashboardView::resumeLastMeet()
 {
     host_.resumeFromSnapshot();
-    pendingSnapshot_.reset();
+    // The offer went by the snapshot's meet; the rest of it may still have
+    // turned out unreadable. The file stays for the next start.
+    if (!host_.hasRecoveredFromCrashPrompt())
+        host_.postSystemNotice(localizedText(QStringLiteral("resume_failed")), NoticeKind::error);
+    hasPendingSnapshot_ = false;
     scheduleRefresh();
 }
 
 void HostDashboardView::discardLastMeet()
 {
-    MeetSnapshotManager().clear();
-    pendingSnapshot_.reset();
+    host_.discardRecoverableSnapshot();
+    hasPendingSnapshot_ = false;
     host_.setRestoreBlockedForThisLaunch(true);
     host_.resetForNewMeet(localizedText(QStringLiteral("New Meet")), GymnasticsProgram::wag);
 }

@@ -341,14 +341,6 @@ void HostDashboardView::observeCommands()
 
 // ---- State -------------------------------------------------------------------
 
-QList<MeetDocument> HostDashboardView::projects() const
-{
-    QList<MeetDocument> documents;
-    for (const auto& entry : projects_)
-        documents.push_back(entry.document);
-    return documents;
-}
-
 void HostDashboardView::reloadProjects()
 {
     projects_ = MeetDocumentStore::shared().listAll();

@@ -22,7 +22,6 @@
 #include "app/DashboardState.h"
 #include "model/MeetDocument.h"
 #include "model/MeetDocumentStore.h"
-#include "model/MeetSnapshot.h"
 #include "ui/AppContext.h"
 #include "ui/ViewSlots.h"
 
@@ -56,7 +55,9 @@ public:
 
     // ---- State -------------------------------------------------------------
     // The saved projects, each with the file it was read from.
-    QList<MeetDocument> projects() const;
+    // The saved projects as the project list shows them (id, name, file);
+    // each is decoded only when it is opened.
+    const QList<MeetDocumentStore::StoredDocument>& projects() const { return projects_; }
     const QList<MeetDocumentStore::StoredDocument>& projectEntries() const { return projects_; }
     void reloadProjects();
 
@@ -103,7 +104,8 @@ public:
     const QString& importWarningMessage() const { return importWarningMessage_; }
     void setImportWarningMessage(const QString& message) { importWarningMessage_ = message; }
     bool showResumeAlert() const { return showResumeAlert_; }
-    const std::optional<MeetSnapshot>& pendingSnapshot() const { return pendingSnapshot_; }
+    // A resume offer is open (the host keeps the snapshot it offers).
+    bool hasPendingSnapshot() const { return hasPendingSnapshot_; }
     bool showNoInternetAlert() const { return showNoInternetAlert_; }
     void setShowNoInternetAlert(bool value);
 
@@ -232,7 +234,7 @@ private:
     bool showImportWarning_ = false;
     QString importWarningMessage_;
     bool showResumeAlert_ = false;
-    std::optional<MeetSnapshot> pendingSnapshot_;
+    bool hasPendingSnapshot_ = false;
     bool showNoInternetAlert_ = false;
     QHash<HelpFrame, QRect> frames_;
     bool hasAppeared_ = false;

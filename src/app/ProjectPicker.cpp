@@ -113,7 +113,7 @@ QWidget* ProjectPicker::makeRow(int row, const MeetDocumentStore::StoredDocument
     auto* layout = new QHBoxLayout(widget);
     layout->setContentsMargins(16, 4, 12, 4);
     layout->setSpacing(8);
-    auto* name = new QPushButton(entry.document.name);
+    auto* name = new QPushButton(entry.name);
     name->setObjectName(QStringLiteral("project-open"));
     name->setFlat(true);
     name->setCursor(Qt::PointingHandCursor);
@@ -122,7 +122,7 @@ QWidget* ProjectPicker::makeRow(int row, const MeetDocumentStore::StoredDocument
     connect(name, &QPushButton::clicked, this, [this, row] { openProjectDocument(row); });
     layout->addWidget(name);
     layout->addStretch(1);
-    if (entry.document.id == ctx_.host.meet().id) {
+    if (entry.id == ctx_.host.meet().id) {
         auto* active = new QLabel(localizedText(QStringLiteral("Active")));
         active->setObjectName(QStringLiteral("project-active"));
         QFont caption = active->font();
@@ -172,7 +172,13 @@ void ProjectPicker::openProjectDocument(int row)
     if (HostDashboardView::refuseRosterReplacement(
             ctx_.host, localizedText(QStringLiteral("You cannot open a project while a session is active."))))
         return;
-    ctx_.host.loadDocument(entries.at(row).document);
+    // The list holds only what it shows: the project is read now.
+    const std::optional<MeetDocument> document = MeetDocumentStore::shared().load(entries.at(row).path);
+    if (!document) {
+        ctx_.host.postSystemNotice(localizedText(QStringLiteral("project_open_failed")), NoticeKind::error);
+        return;
+    }
+    ctx_.host.loadDocument(*document);
     ctx_.panels.setShowProjectPicker(false);
 }
 
@@ -216,7 +222,8 @@ void ProjectPicker::importProject()
     // A saved project of another meet under the same name is not replaced
     // without a word; a file of the same meet is (importing twice leaves one).
     if (QFile::exists(target) && !sameFile(target, *chosen)) {
-        const auto existing = store.load(target);
+        QString unreadable;
+        const auto existing = MeetDocumentStore::readSummary(target, unreadable); // its id is enough
         if (!existing || existing->id != document.id) {
             Question question;
             question.title = localizedText(QStringLiteral("Replace the saved meet “%1”?")).arg(document.name);
@@ -273,7 +280,7 @@ void ProjectPicker::confirmDeleteProject(int row)
     Question question;
     question.title = localizedText(QStringLiteral("Delete Project?"));
     question.text = localizedText(QStringLiteral("Are you sure you want to delete '%@'?"))
-                        .replace(QStringLiteral("%@"), projectToDelete_->document.name);
+                        .replace(QStringLiteral("%@"), projectToDelete_->name);
     question.buttons = {localizedText(QStringLiteral("Cancel")), localizedText(QStringLiteral("Delete"))};
     question.cancelButton = 0;
     question.defaultButton = 0;

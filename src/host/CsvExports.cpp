@@ -1,9 +1,12 @@
 #include "host/CsvExports.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
+#include <numeric>
 
 #include "model/Digest.h"
 
@@ -21,25 +24,38 @@ QString optionalNumber(const std::optional<int>& value)
     return value ? QString::number(*value) : QString();
 }
 
-// The name of the meet's judge on the log's event and seat; the seat's
-// letter when no judge with a name sits there, "?" when the log has no seat.
-QString auditJudge(const ScoreLog& log, const QList<Judge>& judges)
-{
-    if (!log.judgeSlot)
-        return QStringLiteral("?");
-    for (const Judge& judge : judges)
-        if (judge.slot == *log.judgeSlot && judge.apparatus == log.apparatus && !judge.name.isEmpty())
-            return judge.name;
-    return rawValue(*log.judgeSlot);
-}
+// The names the audit rows show, looked up by key: each athlete's name
+// (the first roster athlete with the id), and the meet's judge on each event
+// and seat (the first with a name).
+struct AuditNames {
+    QHash<QUuid, QString> athletes;
+    QHash<std::pair<int, int>, QString> judges; // (seat, event)
 
-QString auditAthlete(const ScoreLog& log, const QList<Athlete>& athletes)
-{
-    for (const Athlete& athlete : athletes)
-        if (athlete.id == log.athleteID)
-            return athlete.firstName + u' ' + athlete.lastName;
-    return QStringLiteral("Unknown");
-}
+    AuditNames(const QList<Athlete>& roster, const QList<Judge>& meetJudges)
+    {
+        athletes.reserve(roster.size());
+        for (const Athlete& athlete : roster)
+            if (!athletes.contains(athlete.id))
+                athletes.insert(athlete.id, athlete.firstName + u' ' + athlete.lastName);
+        for (const Judge& judge : meetJudges) {
+            const std::pair<int, int> key{int(judge.slot), int(judge.apparatus)};
+            if (!judge.name.isEmpty() && !judges.contains(key))
+                judges.insert(key, judge.name);
+        }
+    }
+
+    // The athlete's name, "Unknown" when no athlete has the id.
+    QString athlete(const ScoreLog& log) const { return athletes.value(log.athleteID, QStringLiteral("Unknown")); }
+
+    // The name of the meet's judge on the log's event and seat; the seat's
+    // letter when no judge with a name sits there, "?" when the log has no seat.
+    QString judge(const ScoreLog& log) const
+    {
+        if (!log.judgeSlot)
+            return QStringLiteral("?");
+        return judges.value({int(*log.judgeSlot), int(log.apparatus)}, rawValue(*log.judgeSlot));
+    }
+};
 
 QString threeDecimals(double value)
 {
@@ -105,15 +121,31 @@ QString scoreAuditCSV(const ScoreAuditSources& sources)
         QStringLiteral("Athlete,Judge,JudgeDevice,Kind,Event,Original,Corrected,Edited,Reason,Time"),
     };
 
-    QList<ScoreLog> logs = sources.logs;
-    std::stable_sort(logs.begin(), logs.end(),
-                     [](const ScoreLog& a, const ScoreLog& b) { return a.submittedAt < b.submittedAt; });
-    for (const ScoreLog& log : logs) {
-        const Date time = log.correctedAt.value_or(log.submittedAt);
+    const AuditNames names(sources.athletes, sources.judges);
+    // Rows by submission time, equal times in list order: the positions are
+    // sorted, the entries stay where they are.
+    const QList<ScoreLog>& logs = sources.logs;
+    QList<qsizetype> order(logs.size());
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return logs[a].submittedAt < logs[b].submittedAt; });
+    // A row's time is written to the minute, and zone offsets and their
+    // changes fall on whole minutes: entries of one minute share the text.
+    QHash<qint64, QString> minuteTexts;
+    const auto timeText = [&](Date time) {
+        const auto minute = qint64(std::floor(time / 60.0));
+        const auto found = minuteTexts.constFind(minute);
+        if (found != minuteTexts.cend())
+            return *found;
         const QDateTime when = dateTimeFromDate(time).toTimeZone(sources.timeZone);
+        return *minuteTexts.insert(minute, c.toString(when, QStringLiteral("hh:mm AP")));
+    };
+    lines.reserve(lines.size() + logs.size());
+    for (const qsizetype index : std::as_const(order)) {
+        const ScoreLog& log = logs[index];
         const QStringList values{
-            csvValue(auditAthlete(log, sources.athletes)),
-            csvValue(auditJudge(log, sources.judges)),
+            csvValue(names.athlete(log)),
+            csvValue(names.judge(log)),
             csvValue(log.deviceID),
             rawValue(log.kind),
             rawValue(log.apparatus).toUpper(),
@@ -121,7 +153,7 @@ QString scoreAuditCSV(const ScoreAuditSources& sources)
             log.correctedValue ? threeDecimals(*log.correctedValue) : QString(),
             log.isCorrected ? QStringLiteral("YES") : QStringLiteral("NO"),
             quotedReason(log.correctionReason),
-            c.toString(when, QStringLiteral("hh:mm AP")),
+            timeText(log.correctedAt.value_or(log.submittedAt)),
         };
         lines.push_back(values.join(u','));
     }

@@ -4,7 +4,6 @@
 #include "host/HostController.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTimer>
 
 #include <algorithm>
@@ -13,7 +12,6 @@
 #include "host/HostMessages.h"
 #include "link/HostMCManager.h"
 #include "model/Log.h"
-#include "model/MeetSnapshotManager.h"
 #include "model/NotificationCenter.h"
 #include "model/Settings.h"
 
@@ -86,12 +84,11 @@ HostController::HostController(const Meet& meet, EventType currentEvent, const H
         connect(app, &QCoreApplication::aboutToQuit, this, &HostController::appWillTerminate);
     // While a restore may follow, the judges are told nothing yet: the board
     // they would get could be replaced by the restored meet's.
+    // The snapshot is decoded here once (with the journal's records) and
+    // kept for the check below, the resume offer and the resume.
     bool waitForRestore = meetWasLive;
-    if (!waitForRestore && !restoreBlockedForThisLaunch_) {
-        const MeetSnapshotManager manager;
-        if (QFile::exists(manager.snapshotURL()) && manager.load())
-            waitForRestore = true;
-    }
+    if (!waitForRestore && !restoreBlockedForThisLaunch_)
+        waitForRestore = autosaver_.probeSnapshot().readable;
     if (waitForRestore)
         logLine(QStringLiteral("🧠 Host waiting for possible restore"));
     else

@@ -248,9 +248,20 @@ public:
     // Whether a stored entry is neither in a written snapshot nor in the score journal.
     bool isScoreUnsaved(const QUuid& id) const { return autosaver_.isUnsaved(id); }
     // Whether a restore of the meet from the snapshot may still come.
-    bool isRestorePending() const;
+    bool isRestorePending();
     // Logs whether a snapshot waits for the director's decision.
     void checkRecoverableMeet();
+    // The phase of the meet in the snapshot waiting for the director's
+    // decision; none when there is no readable snapshot or the decision was
+    // made (resumed, or restore blocked). The snapshot is decoded once per
+    // start and kept for the resume; it is read again only when it changed.
+    std::optional<MeetPhase> recoverableMeetPhase();
+    // Frees the snapshot kept for the resume (no offer is made); a later
+    // resume reads it again.
+    void releaseRecoverableSnapshot();
+    // The director discarded the unfinished meet: the snapshot and its
+    // journal are removed and nothing of them is kept.
+    void discardRecoverableSnapshot();
 
     // ---- Judge devices and peers -------------------------------------------
     ConnectedJudge upsertJudgeSlot(const QString& deviceCode, const Peer& peer);
@@ -398,6 +409,10 @@ public:
     void moveAthleteToGroup(const QUuid& athleteID, const QUuid& groupID);
     void setGroupEvent(const QUuid& groupID, EventType event);
     void assignAthleteToEvent(const QUuid& athleteID, EventType event);
+    // The same for many athletes at once: one change of the roster, the
+    // released queue grown by all of them, and one list sent to the event's
+    // judges (one log line), whatever the number of athletes.
+    void assignAthletesToEvent(const QList<QUuid>& athleteIDs, EventType event);
     static PersistentGroup makeDemoGroup(int index, const QList<Athlete>& athletes);
     void applyGroupToEvent(const PersistentGroup& group);
     bool shouldReleaseGroup(const QUuid& groupID) const;
@@ -413,6 +428,8 @@ public:
     bool isAthleteInOpenSession(const QUuid& athleteID) const;
     // The athlete's events become exactly the scoring events.
     void assignAllEvents(const QUuid& athleteID);
+    // The same for many athletes at once: one change of the roster.
+    void assignAllEvents(const QList<QUuid>& athleteIDs);
     // Makes the session active, loads and releases its groups, aligns host and judges.
     void activateSession(const QUuid& sessionID);
     // Removes the session; for the active one also its scores and the live state.
@@ -627,6 +644,8 @@ private:
     void journalChange(const JournalRecord& record);
     // Helpers shared by the files of the controller.
     qsizetype judgeIndexForCode(const QString& deviceCode) const;
+    // The position of the first roster athlete with each of the ids that has one.
+    QHash<QUuid, qsizetype> rosterPositions(const QList<QUuid>& athleteIDs) const;
     qsizetype judgeIndexForPeer(const Peer& peer) const;
     bool isConnected(const Peer& peer) const;
     QList<Peer> connectedPeers() const;
@@ -652,6 +671,8 @@ private:
     // host settings keep).
     static bool holdSameMeet(const MeetDocument& a, const MeetDocument& b);
     void setPublicUploadState(const QString& slug, PublicUploadState state);
+    // Uploads the document's compact text under the current meet's slug.
+    void uploadPublicDocument(const QByteArray& compactDocument);
 
     // Published fields, in declaration order.
     bool hasRecoveredFromCrashPrompt_ = false;

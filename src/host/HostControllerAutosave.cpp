@@ -81,7 +81,7 @@ HostController::SnapshotWrite HostController::autosave(const QString& reason)
     return SnapshotWrite::written;
 }
 
-bool HostController::isRestorePending() const
+bool HostController::isRestorePending()
 {
     if (isRestoringMeet_)
         return true;
@@ -89,7 +89,8 @@ bool HostController::isRestorePending() const
         return false;
     if (restoreBlockedForThisLaunch_)
         return false;
-    if (MeetSnapshotManager().load())
+    // The file is read again only when it changed since it was last read or written.
+    if (autosaver_.probeSnapshot().readable)
         return true;
     return Settings::boolValue(kMeetWasLiveKey, false);
 }
@@ -98,8 +99,26 @@ void HostController::checkRecoverableMeet()
 {
     if (restoreBlockedForThisLaunch_)
         return;
-    if (MeetSnapshotManager().load())
+    if (autosaver_.probeSnapshot().readable)
         logLine(QStringLiteral("🧠 Recoverable meet detected – waiting for user confirmation"));
+}
+
+std::optional<MeetPhase> HostController::recoverableMeetPhase()
+{
+    if (hasRecoveredFromCrashPrompt_ || restoreBlockedForThisLaunch_)
+        return std::nullopt;
+    return autosaver_.probeSnapshot().phase;
+}
+
+void HostController::releaseRecoverableSnapshot()
+{
+    autosaver_.releaseRecoverable();
+}
+
+void HostController::discardRecoverableSnapshot()
+{
+    autosaver_.releaseRecoverable();
+    MeetSnapshotManager().clear();
 }
 
 void HostController::appWillTerminate()

@@ -61,19 +61,54 @@ void HostController::setGroupEvent(const QUuid& groupID, EventType event)
 
 void HostController::assignAthleteToEvent(const QUuid& athleteID, EventType event)
 {
-    const auto athlete = std::find_if(athletes_.begin(), athletes_.end(), [&](const Athlete& a) { return a.id == athleteID; });
-    if (athlete == athletes_.end())
-        return;
-    if (!athlete->events.contains(event)) {
-        athlete->events.insert(event);
-        Q_EMIT athletesChanged();
+    assignAthletesToEvent({athleteID}, event);
+}
+
+void HostController::assignAthletesToEvent(const QList<QUuid>& athleteIDs, EventType event)
+{
+    // Each id names the first athlete of the roster with it; ids of no athlete are passed over.
+    const QHash<QUuid, qsizetype> positions = rosterPositions(athleteIDs);
+    QList<QUuid> found;
+    bool changed = false;
+    for (const QUuid& id : athleteIDs) {
+        const auto position = positions.constFind(id);
+        if (position == positions.cend())
+            continue;
+        found.push_back(id);
+        Athlete& athlete = athletes_[*position];
+        if (!athlete.events.contains(event)) {
+            athlete.events.insert(event);
+            changed = true;
+        }
     }
-    if (!isApparatusEvent(event))
+    if (changed)
+        Q_EMIT athletesChanged();
+    if (found.isEmpty() || !isApparatusEvent(event))
         return;
     if (hasNoActiveSession())
-        releasedQueues_.append(event, {athleteID});
+        releasedQueues_.append(event, found);
+    // The event's judges get the list once, with every athlete given now.
     logLine(QStringLiteral("✅ Triggering syncAthletes after data ready for ") + rawValue(event));
     syncAthletes(event);
+}
+
+QHash<QUuid, qsizetype> HostController::rosterPositions(const QList<QUuid>& athleteIDs) const
+{
+    QHash<QUuid, qsizetype> positions;
+    if (athleteIDs.size() == 1) {
+        // One id: a plain search, without a table of the roster.
+        const auto it = std::find_if(athletes_.cbegin(), athletes_.cend(),
+                                     [&](const Athlete& a) { return a.id == athleteIDs.first(); });
+        if (it != athletes_.cend())
+            positions.insert(it->id, it - athletes_.cbegin());
+        return positions;
+    }
+    const QSet<QUuid> wanted(athleteIDs.cbegin(), athleteIDs.cend());
+    positions.reserve(wanted.size());
+    for (qsizetype i = 0; i < athletes_.size(); ++i)
+        if (wanted.contains(athletes_[i].id) && !positions.contains(athletes_[i].id))
+            positions.insert(athletes_[i].id, i);
+    return positions;
 }
 
 PersistentGroup HostController::makeDemoGroup(int index, const QList<Athlete>& athletes)

@@ -49,7 +49,11 @@ PublicEventResults HostController::makePublicResultRows(EventType event) const
     // of its rows (the first such session); rows from several sessions, or
     // from none, name no session.
     if (!ranking.isEmpty()) {
+        const QUuid& first = ranking.first().athlete.id;
         for (const MeetSession& session : sessions_) {
+            // Only a session listing the first athlete can list them all.
+            if (!session.athleteIDs.contains(first))
+                continue;
             const QSet<QUuid> listed(session.athleteIDs.cbegin(), session.athleteIDs.cend());
             const bool holdsAll = std::all_of(ranking.cbegin(), ranking.cend(),
                                               [&](const RankedAthlete& r) { return listed.contains(r.athlete.id); });

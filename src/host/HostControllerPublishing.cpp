@@ -82,32 +82,50 @@ std::optional<QString> HostController::publishResults()
         postSystemNotice(localizedText(QStringLiteral("publish_failed")), NoticeKind::error);
         return std::nullopt;
     };
+    // The document is encoded once: its compact text (which refuses what
+    // JSON cannot hold) goes into the upload, and the local copy's indented
+    // text is written from the same tree.
+    QByteArray compact;
     QByteArray text;
     try {
-        text = ResultsPublisherService::encodeLocalCopy(payload);
+        const Json document = toJson(payload);
+        compact = dumpJson(document);
+        text = ResultsPublisherService::localCopyText(document);
     } catch (const EncodeError& e) {
         return fail(e.message());
     }
     logLine(QStringLiteral("🧾 JSON DEBUG:\n") + ResultsPublisherService::debugText(text));
-    const ResultsPublisherService::Result saved = ResultsPublisherService::save(payload);
+    const ResultsPublisherService::Result saved = ResultsPublisherService::save(payload, text);
     if (!saved)
         return fail(saved.error);
-    uploadPublicResults(payload);
+    uploadPublicDocument(compact);
     logLine(QStringLiteral("✅ Public results saved: ") + *saved.path);
     return saved.path;
 }
 
 void HostController::uploadPublicResults(const MeetPublicPayload& payload)
 {
+    QByteArray compact;
+    try {
+        compact = dumpJson(toJson(payload));
+    } catch (const std::exception&) {
+        const QString slug = publicSlug();
+        setPublicUploadState(slug, PublicUploadState::failed);
+        postSystemNotice(localizedText(QStringLiteral("connection_error")));
+        return;
+    }
+    uploadPublicDocument(compact);
+}
+
+void HostController::uploadPublicDocument(const QByteArray& compactDocument)
+{
     const QString slug = publicSlug();
+    // The document with ISO 8601 dates under "data", next to "slug": its
+    // compact text is placed as it stands, as the writer would write it.
     QByteArray body;
     try {
-        // The document with ISO 8601 dates, read back as a plain object and
-        // placed under "data" next to "slug".
-        Json root = Json::object();
-        root["slug"] = slug.toStdString();
-        root["data"] = parseJson(dumpJson(toJson(payload)));
-        body = dumpJson(root);
+        body = QByteArrayLiteral("{\"slug\":") + dumpJson(Json(slug.toStdString())) + QByteArrayLiteral(",\"data\":")
+            + compactDocument + '}';
     } catch (const std::exception&) {
         setPublicUploadState(slug, PublicUploadState::failed);
         postSystemNotice(localizedText(QStringLiteral("connection_error")), NoticeKind::error);

@@ -41,6 +41,10 @@ void HostController::resumeFromSnapshot()
     setHasRecoveredFromCrashPrompt(true);
     Settings::setValue(QStringLiteral("meetWasLiveOnLastLaunch"), false);
     isRecoveringFromCrash_ = false;
+    // The resumed meet is written whole at once, which empties the score
+    // journal: the journal never carries one run's records into the next.
+    // Should the write fail, the journal goes on over the old snapshot.
+    autosave(QStringLiteral("resumeFromSnapshot"));
 }
 
 void HostController::applySnapshot(const MeetSnapshot& snapshot)
@@ -193,19 +197,26 @@ QList<Athlete> HostController::athletesForActiveSession() const
 
 void HostController::rebuildFinalResultsFromLogs()
 {
-    const auto key = [](const QUuid& athleteID, EventType event) -> QString {
-        return uuidText(athleteID) + QLatin1Char('-') + rawValue(event);
-    };
-    QHash<QString, bool> finalized;
+    // The finalized flag of each pair's earlier result (a later entry of the
+    // same pair wins).
+    QHash<AthleteEventKey, bool> finalized;
     for (const FinalResult& result : finalResults_)
-        finalized.insert(key(result.athleteID, result.apparatus), result.isFinalized);
+        finalized.insert({result.athleteID, result.apparatus}, result.isFinalized);
+    // The score rule and the deduction only look at the entries of one
+    // athlete and event: each pair's entries, in list order, give them the
+    // same answer as the whole log, and every entry is visited once.
+    const QHash<AthleteEventKey, QList<const ScoreLog*>> byPair = entriesByAthleteEvent(scoreLogs());
+    const QList<const ScoreLog*> noEntries;
     const QUuid sessionID = activeSessionID_.value_or(meet_.id);
+    const Date now = Clock::nowDate(); // the moment of writing, one for the whole rebuild
     QList<FinalResult> rebuilt;
     for (const Athlete& athlete : athletes_) {
         for (EventType event : meet_.events) {
             if (event == EventType::unassigned)
                 continue;
-            const double score = computeFinalScore(athlete.id, event, scoreLogs()).value_or(0);
+            const auto found = byPair.constFind({athlete.id, event});
+            const QList<const ScoreLog*>& entries = found == byPair.cend() ? noEntries : *found;
+            const double score = computeFinalScore(athlete.id, event, entries).value_or(0);
             if (score <= 0)
                 continue;
             FinalResult result;
@@ -213,10 +224,10 @@ void HostController::rebuildFinalResultsFromLogs()
             result.athleteID = athlete.id;
             result.apparatus = event;
             result.finalScore = score;
-            result.timestamp = Clock::nowDate();
+            result.timestamp = now;
             result.sessionID = sessionID;
-            result.neutralDeduction = neutralDeductionFor(athlete.id, event, scoreLogs());
-            result.isFinalized = finalized.value(key(athlete.id, event), false);
+            result.neutralDeduction = neutralDeductionFor(athlete.id, event, entries);
+            result.isFinalized = finalized.value({athlete.id, event}, false);
             rebuilt.push_back(result);
         }
     }

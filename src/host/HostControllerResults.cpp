@@ -103,6 +103,44 @@ bool HostController::isMeetRenamed() const
     return !name.isEmpty() && name != localizedText(QStringLiteral("New Meet")).trimmed();
 }
 
+namespace {
+
+// Every athlete's session name, looked up by id: the first session listing
+// the athlete, else the session its record names (the first roster athlete
+// with the id, the first session with that id), else `fallback`.
+class SessionNames {
+public:
+    SessionNames(const QList<MeetSession>& sessions, const QList<Athlete>& athletes, QString fallback)
+        : fallback_(std::move(fallback))
+    {
+        QHash<QUuid, QString> byID;
+        for (const MeetSession& session : sessions) {
+            if (!byID.contains(session.id))
+                byID.insert(session.id, session.name);
+            for (const QUuid& id : session.athleteIDs)
+                if (!byAthlete_.contains(id))
+                    byAthlete_.insert(id, session.name);
+        }
+        for (const Athlete& athlete : athletes) {
+            if (byAthlete_.contains(athlete.id) || checked_.contains(athlete.id))
+                continue;
+            checked_.insert(athlete.id); // only the first athlete with an id counts
+            if (athlete.sessionID)
+                if (const auto found = byID.constFind(*athlete.sessionID); found != byID.cend())
+                    byAthlete_.insert(athlete.id, *found);
+        }
+    }
+
+    QString name(const QUuid& athleteID) const { return byAthlete_.value(athleteID, fallback_); }
+
+private:
+    QString fallback_;
+    QHash<QUuid, QString> byAthlete_;
+    QSet<QUuid> checked_;
+};
+
+} // namespace
+
 QString HostController::sessionNameForAthlete(const QUuid& athleteID) const
 {
     for (const MeetSession& session : sessions_)
@@ -119,9 +157,11 @@ QString HostController::sessionNameForAthlete(const QUuid& athleteID) const
 
 QList<ResultRow> HostController::applySessionNames(const QList<ResultRow>& rows) const
 {
+    const SessionNames names(sessions_, athletes_,
+                             isMeetRenamed() ? meet_.name : localizedText(QStringLiteral("Full Meet")));
     QList<ResultRow> named = rows;
     for (ResultRow& row : named)
-        row.sessionName = sessionNameForAthlete(row.athleteID);
+        row.sessionName = names.name(row.athleteID);
     return named;
 }
 
@@ -129,10 +169,12 @@ QList<ResultRow> HostController::fullMeetResultRows()
 {
     const QList<EventType> events = scoringEvents();
     if (scoreLogs().isEmpty() && isDemoMode_) {
+        const SessionNames names(sessions_, athletes_,
+                                 isMeetRenamed() ? meet_.name : localizedText(QStringLiteral("Full Meet")));
         QList<ResultRow> rows;
         for (EventType event : events)
             for (const RankedAthlete& pair : eventResults(event))
-                rows.push_back(demoRow(pair, event, sessionNameForAthlete(pair.athlete.id)));
+                rows.push_back(demoRow(pair, event, names.name(pair.athlete.id)));
         return rows;
     }
     return applySessionNames(buildResultRows(athletes_, scoreLogs(), meet_.name, events));
@@ -206,12 +248,12 @@ QList<ScoreLog> HostController::sessionScoreLogs() const
 
 QList<RankedAthlete> HostController::athleteEventScores(EventType event) const
 {
-    const QHash<AthleteEventKey, QList<ScoreLog>> byAthlete = groupLogsByAthleteEvent(scoreLogs());
+    const QHash<AthleteEventKey, QList<const ScoreLog*>> byAthlete = entriesByAthleteEvent(scoreLogs());
     QList<RankedAthlete> pairs;
     for (const Athlete& athlete : athletes_) {
         if (!athlete.events.contains(event))
             continue;
-        const QList<ScoreLog> logs = byAthlete.value({athlete.id, event});
+        const QList<const ScoreLog*> logs = byAthlete.value({athlete.id, event});
         const double score = computeFinalScore(athlete.id, event, logs).value_or(0.0);
         if (score > 0) {
             pairs.push_back({athlete, score});
@@ -222,10 +264,10 @@ QList<RankedAthlete> HostController::athleteEventScores(EventType event) const
         // A demo meet shows the mean of whatever its judges entered.
         double sum = 0;
         int count = 0;
-        for (const ScoreLog& log : logs) {
-            if (log.kind != ScoreEntryKind::normal)
+        for (const ScoreLog* log : logs) {
+            if (log->kind != ScoreEntryKind::normal)
                 continue;
-            sum += log.judgeValue();
+            sum += log->judgeValue();
             ++count;
         }
         if (count > 0)
@@ -245,7 +287,7 @@ QList<RankedAthlete> HostController::eventResults(EventType event)
 
 QList<RankedAthlete> HostController::rankAthletesForEvent(EventType event) const
 {
-    const QHash<AthleteEventKey, QList<ScoreLog>> byAthlete = groupLogsByAthleteEvent(scoreLogs());
+    const QHash<AthleteEventKey, QList<const ScoreLog*>> byAthlete = entriesByAthleteEvent(scoreLogs());
     QList<RankedAthlete> pairs;
     for (const Athlete& athlete : athletes_) {
         const double score = computeFinalScore(athlete.id, event, byAthlete.value({athlete.id, event})).value_or(0.0);

@@ -27,11 +27,18 @@ bool HostController::isAthleteInOpenSession(const QUuid& athleteID) const
 
 void HostController::assignAllEvents(const QUuid& athleteID)
 {
-    const auto athlete = std::find_if(athletes_.begin(), athletes_.end(), [&](const Athlete& a) { return a.id == athleteID; });
-    if (athlete == athletes_.end())
+    assignAllEvents(QList<QUuid>{athleteID});
+}
+
+void HostController::assignAllEvents(const QList<QUuid>& athleteIDs)
+{
+    const QHash<QUuid, qsizetype> positions = rosterPositions(athleteIDs);
+    if (positions.isEmpty())
         return;
     const QList<EventType> events = scoringEvents();
-    athlete->events = QSet<EventType>(events.begin(), events.end());
+    const QSet<EventType> all(events.begin(), events.end());
+    for (const qsizetype position : positions)
+        athletes_[position].events = all;
     Q_EMIT athletesChanged();
 }
 

@@ -16,11 +16,17 @@ namespace corvexa {
 QByteArray ResultsPublisherService::encodeLocalCopy(const MeetPublicPayload& payload)
 {
     // The strict writer refuses what JSON cannot hold (a number that is not
-    // finite, text that is not UTF-8); read back into objects whose keys are
-    // kept sorted, the text is indented.
-    const QByteArray compact = dumpJson(toJson(payload));
+    // finite, text that is not UTF-8).
+    const Json document = toJson(payload);
+    dumpJson(document);
+    return localCopyText(document);
+}
+
+QByteArray ResultsPublisherService::localCopyText(const Json& document)
+{
+    // Taken into objects whose keys are kept sorted, the text is indented.
     try {
-        const nlohmann::json sorted = nlohmann::json::parse(compact.cbegin(), compact.cend());
+        const nlohmann::json sorted(document);
         const std::string text = sorted.dump(2, ' ', false, nlohmann::json::error_handler_t::strict);
         return QByteArray::fromStdString(text);
     } catch (const nlohmann::json::exception& e) {
@@ -65,6 +71,11 @@ ResultsPublisherService::Result ResultsPublisherService::save(const MeetPublicPa
     } catch (const EncodeError& e) {
         return {std::nullopt, e.message()};
     }
+    return save(payload, bytes);
+}
+
+ResultsPublisherService::Result ResultsPublisherService::save(const MeetPublicPayload& payload, const QByteArray& bytes)
+{
     logLine(QStringLiteral("JSON DEBUG:\n") + debugText(bytes));
     const Result folder = publishedResultsFolder();
     if (!folder)

@@ -26,6 +26,9 @@ public:
     // The local copy's text: indented, keys sorted at every level. Throws
     // EncodeError when the document cannot be written as JSON.
     static QByteArray encodeLocalCopy(const MeetPublicPayload& payload);
+    // The same text from the document's JSON tree once its compact text was
+    // written (which refuses what JSON cannot hold): no second encoding.
+    static QByteArray localCopyText(const Json& document);
     // The text as the log shows it: the bytes, or "nil" when they are not UTF-8.
     static QString debugText(const QByteArray& bytes);
 
@@ -36,6 +39,8 @@ public:
     static QString fileName(const MeetPublicPayload& payload);
     // Writes the local copy and returns its path.
     static Result save(const MeetPublicPayload& payload);
+    // The same with the copy's text already made (localCopyText).
+    static Result save(const MeetPublicPayload& payload, const QByteArray& text);
 };
 
 } // namespace corvexa

@@ -23,7 +23,8 @@ const ScoreLog* ScoreBook::find(const QUuid& id) const
 void ScoreBook::markLogsProcessed()
 {
     processed_.clear();
-    for (const ScoreLog& log : logs_)
+    processed_.reserve(logs_.size());
+    for (const ScoreLog& log : std::as_const(logs_)) // no copy of a list shared with the caller
         processed_.insert(log.id);
 }
 

@@ -4,8 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 #include "model/Files.h"
 #include "model/Log.h"
@@ -54,6 +57,11 @@ bool SnapshotAutosaver::write(const MeetSnapshot& snapshot)
     }
     lastWriteFailed_ = false;
     unsaved_.clear();
+    // The file on disk is now this snapshot: it decodes, and nothing read
+    // before it stands any more.
+    recoverable_.reset();
+    probedFile_ = stampOf(MeetSnapshotManager().snapshotURL());
+    probe_ = SnapshotProbe{true, snapshot.meet.phase};
     // The snapshot holds every record: the journal starts afresh over it, once the snapshot's rename is durable.
     Files::syncFolder(QFileInfo(MeetSnapshotManager().snapshotURL()).absolutePath());
     if (journal_.clear()) {
@@ -123,28 +131,204 @@ bool SnapshotAutosaver::needsWriteBeforeAck(ScoreOutcome outcome, const QUuid& i
     return false;
 }
 
+SnapshotAutosaver::FileStamp SnapshotAutosaver::stampOf(const QString& path)
+{
+    struct stat info {};
+    FileStamp stamp;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.device = quint64(info.st_dev);
+    stamp.inode = quint64(info.st_ino);
+    stamp.size = qint64(info.st_size);
+    stamp.modifiedNs = qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+    stamp.changedNs = qint64(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec;
+    return stamp;
+}
+
+struct SnapshotAutosaver::Reading {
+    FileStamp snapshotFile;
+    FileStamp journalFile;
+    QThread* thread = nullptr;
+    ReadOutcome outcome; // written by the thread, read once it has finished
+};
+
+SnapshotAutosaver::~SnapshotAutosaver()
+{
+    if (reading_) {
+        reading_->thread->wait();
+        delete reading_->thread;
+    }
+}
+
+SnapshotAutosaver::ReadOutcome SnapshotAutosaver::readFiles(const QString& snapshotPath, const QString& journalPath)
+{
+    ReadOutcome outcome;
+    QString error;
+    outcome.snapshot = MeetSnapshotManager::decodeFile(snapshotPath, error);
+    if (!outcome.snapshot) {
+        outcome.lines.push_back(QStringLiteral("❌ Failed to load snapshot: ") + error);
+        return outcome;
+    }
+    if (!QFileInfo::exists(journalPath))
+        return outcome;
+    const Files::ReadResult bytes = Files::readAll(journalPath);
+    if (!bytes.bytes) {
+        outcome.lines.push_back(QStringLiteral("❌ Failed to read the score journal: ") + bytes.error);
+        return outcome;
+    }
+    const JournalContents contents = parseJournal(*bytes.bytes);
+    if (contents.ignoredBytes > 0)
+        outcome.lines.push_back(QStringLiteral("⚠️ Score journal: torn or corrupt tail ignored | bytes: ")
+                                + QString::number(contents.ignoredBytes));
+    if (!contents.records.isEmpty()) {
+        ReplayOutcome replay = replayJournal(std::move(*outcome.snapshot), contents.records);
+        outcome.lines.push_back(QStringLiteral("🧾 Score journal replayed | applied: %1 | already in snapshot: %2 | other meet: %3")
+                                    .arg(replay.applied)
+                                    .arg(replay.held)
+                                    .arg(replay.otherMeet));
+        outcome.snapshot = std::move(replay.snapshot);
+        outcome.journalHadRecords = true;
+    }
+    return outcome;
+}
+
+void SnapshotAutosaver::takeReading(ReadOutcome outcome, const FileStamp& snapshotFile, const FileStamp& journalFile)
+{
+    for (const QString& line : std::as_const(outcome.lines))
+        logLine(line);
+    Recoverable read;
+    read.snapshotFile = snapshotFile;
+    read.journalFile = journalFile;
+    read.readable = outcome.snapshot.has_value();
+    read.journalHadRecords = outcome.journalHadRecords;
+    // What the probe knows follows, unless the file changed since.
+    if (!probedFile_ || *probedFile_ == snapshotFile) {
+        probedFile_ = snapshotFile;
+        probe_ = SnapshotProbe{read.readable,
+                               read.readable ? std::optional<MeetPhase>(outcome.snapshot->meet.phase) : std::nullopt};
+    }
+    if (keepRecoverable_)
+        read.snapshot = std::move(outcome.snapshot);
+    recoverable_ = std::move(read);
+}
+
+void SnapshotAutosaver::readRecoverable()
+{
+    const QString snapshotPath = MeetSnapshotManager().snapshotURL();
+    const QString journalPath = MeetJournal::journalURL();
+    const FileStamp snapshotFile = stampOf(snapshotPath);
+    const FileStamp journalFile = stampOf(journalPath);
+    const bool keep = std::exchange(keepRecoverable_, true); // the caller wants it
+    takeReading(readFiles(snapshotPath, journalPath), snapshotFile, journalFile);
+    keepRecoverable_ = keep;
+}
+
+void SnapshotAutosaver::startReading(const FileStamp& snapshotFile)
+{
+    const QString snapshotPath = MeetSnapshotManager().snapshotURL();
+    const QString journalPath = MeetJournal::journalURL();
+    auto reading = std::make_unique<Reading>();
+    reading->snapshotFile = snapshotFile;
+    reading->journalFile = stampOf(journalPath);
+    Reading* state = reading.get();
+    // Decoding touches nothing but the two files and its own result.
+    state->thread = QThread::create([state, snapshotPath, journalPath] {
+        state->outcome = readFiles(snapshotPath, journalPath);
+    });
+    QObject::connect(state->thread, &QThread::finished, &timer_, [this, state] {
+        if (reading_.get() == state)
+            finishReading();
+    });
+    reading_ = std::move(reading);
+    state->thread->start(QThread::LowPriority);
+}
+
+void SnapshotAutosaver::finishReading()
+{
+    if (!reading_)
+        return;
+    const std::unique_ptr<Reading> reading = std::move(reading_);
+    reading->thread->wait();
+    delete reading->thread;
+    reading->thread = nullptr;
+    takeReading(std::move(reading->outcome), reading->snapshotFile, reading->journalFile);
+}
+
+const std::optional<MeetSnapshot>& SnapshotAutosaver::recoverableSnapshot()
+{
+    finishReading();
+    const bool current = recoverable_ && recoverable_->snapshotFile == stampOf(MeetSnapshotManager().snapshotURL())
+        && recoverable_->journalFile == stampOf(MeetJournal::journalURL());
+    if (!current || (recoverable_->readable && !recoverable_->snapshot))
+        readRecoverable();
+    return recoverable_->snapshot;
+}
+
+void SnapshotAutosaver::releaseRecoverable()
+{
+    // What was read stays known; only the snapshot's memory goes (a reading
+    // under way keeps nothing either).
+    if (recoverable_)
+        recoverable_->snapshot.reset();
+    keepRecoverable_ = false;
+}
+
+SnapshotAutosaver::SnapshotProbe SnapshotAutosaver::probeSnapshot()
+{
+    const FileStamp file = stampOf(MeetSnapshotManager().snapshotURL());
+    if (probedFile_ && *probedFile_ == file)
+        return probe_;
+    probedFile_ = file;
+    if (!file.exists) {
+        probe_ = {};
+        return probe_;
+    }
+    // Judged by its meet, read from its head; the whole file follows on a
+    // worker thread while it may still be offered and resumed.
+    QString error;
+    const std::optional<Meet> meet = MeetSnapshotManager().loadMeet(error);
+    if (!meet) {
+        logItems(QStringLiteral("❌ Failed to load snapshot:"), error);
+        probe_ = {};
+        Recoverable unreadable;
+        unreadable.snapshotFile = file;
+        unreadable.journalFile = stampOf(MeetJournal::journalURL());
+        recoverable_ = unreadable;
+        return probe_;
+    }
+    probe_ = SnapshotProbe{true, meet->phase};
+    const bool current = recoverable_ && recoverable_->snapshotFile == file;
+    if (keepRecoverable_ && !current && !(reading_ && reading_->snapshotFile == file)) {
+        // Begun once the work already queued has run (at start-up: once the
+        // main window is up), so that it does not slow the window down.
+        QTimer::singleShot(0, &timer_, [this, file] {
+            const bool read = recoverable_ && recoverable_->snapshotFile == file;
+            if (!keepRecoverable_ || read || (reading_ && reading_->snapshotFile == file)
+                || stampOf(MeetSnapshotManager().snapshotURL()) != file)
+                return;
+            finishReading(); // an older reading, of a file that is gone
+            startReading(file);
+        });
+    }
+    return probe_;
+}
+
 std::optional<MeetSnapshot> SnapshotAutosaver::loadForRestore()
 {
-    std::optional<MeetSnapshot> snapshot = MeetSnapshotManager().load();
-    if (!snapshot)
+    if (!recoverableSnapshot()) {
+        releaseRecoverable();
         return std::nullopt;
-    const JournalContents contents = journal_.read();
-    if (contents.ignoredBytes > 0)
-        logItems(QStringLiteral("⚠️ Score journal: torn or corrupt tail ignored | bytes:"),
-                 QString::number(contents.ignoredBytes));
-    if (!contents.records.isEmpty()) {
-        ReplayOutcome replay = replayJournal(std::move(*snapshot), contents.records);
-        logItems(QStringLiteral("🧾 Score journal replayed | applied:"), QString::number(replay.applied),
-                 QStringLiteral("| already in snapshot:"), QString::number(replay.held),
-                 QStringLiteral("| other meet:"), QString::number(replay.otherMeet));
-        snapshot = std::move(replay.snapshot);
     }
+    Recoverable read = std::move(*recoverable_);
+    recoverable_.reset();
+    releaseRecoverable();
     // New records follow the whole ones on disk; the next written snapshot
     // holds them all and empties the journal.
-    baseMeetID_ = snapshot->meet.id;
-    if (!contents.records.isEmpty() && !journalSince_.isValid())
+    baseMeetID_ = read.snapshot->meet.id;
+    if (read.journalHadRecords && !journalSince_.isValid())
         journalSince_.start();
-    return snapshot;
+    return std::move(read.snapshot);
 }
 
 int SnapshotAutosaver::removeInterruptedWrites()

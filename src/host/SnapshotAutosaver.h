@@ -15,11 +15,13 @@
 
 #include <QElapsedTimer>
 #include <QSet>
+#include <QStringList>
 #include <QString>
 #include <QTimer>
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "host/ScoreBook.h"
@@ -32,6 +34,8 @@ class SnapshotAutosaver {
 public:
     // `due` runs when a debounced save falls due, with the latest reason.
     SnapshotAutosaver(int debounceMs, int journalCeilingMs, std::function<void(const QString&)> due);
+    // Waits for a reading still under way.
+    ~SnapshotAutosaver();
 
     // ---- The debounce ---------------------------------------------------------
     // Replaces the pending save by one `debounceMs` from now; while the
@@ -75,8 +79,32 @@ public:
     // ---- Restore and start ---------------------------------------------------------
     // The snapshot on disk with the journal's records that it does not hold
     // yet; one log line for a torn or corrupt tail, which is ignored. The
-    // journal may then be used over it.
+    // journal may then be used over it. The snapshot decoded at start-up is
+    // handed over when neither file changed since, and forgotten here.
     std::optional<MeetSnapshot> loadForRestore();
+
+    // The snapshot on disk with the journal's records, decoded once and kept
+    // (for the resume offer and the resume) while neither file changes; no
+    // value when there is none or it does not decode (logged once). Waits
+    // for the reading that probeSnapshot started, when it is still under way.
+    const std::optional<MeetSnapshot>& recoverableSnapshot();
+    // Forgets the kept snapshot (its memory); what is known of the file stays.
+    void releaseRecoverable();
+
+    // What is known of the snapshot file: whether it can be read, and its
+    // meet's phase. Looked at again only when the file changed since it was
+    // last read or written here. A changed file is judged by its meet, read
+    // from its head at once ("❌ Failed to load snapshot:" when that fails);
+    // until the first release or resume, the whole snapshot is then decoded
+    // on a worker thread (from the next turn of the event loop on) and kept,
+    // so that a resume offer waits for nothing and the resume for little. A snapshot that turns out not to decode is
+    // then logged and no longer counts as readable.
+    struct SnapshotProbe {
+        bool readable = false;
+        std::optional<MeetPhase> phase;
+    };
+    SnapshotProbe probeSnapshot();
+
     // Removes the temporary files of snapshot writes that a crash
     // interrupted; how many went.
     static int removeInterruptedWrites();
@@ -102,6 +130,47 @@ private:
     QList<Waiting> waiting_;
     std::function<bool(const QList<JournalRecord>&)> secure_;
     void secureWaiting();
+
+    // A file as the system last showed it: a change of content, size or
+    // identity (an atomic write makes a new file) changes the stamp.
+    struct FileStamp {
+        bool exists = false;
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+        qint64 changedNs = 0;
+        friend bool operator==(const FileStamp&, const FileStamp&) = default;
+    };
+    static FileStamp stampOf(const QString& path);
+    struct Recoverable {
+        FileStamp snapshotFile;
+        FileStamp journalFile;
+        bool readable = false;
+        std::optional<MeetSnapshot> snapshot; // while kept
+        bool journalHadRecords = false;
+    };
+    // What one reading of the two files gave, with its log lines.
+    struct ReadOutcome {
+        std::optional<MeetSnapshot> snapshot;
+        bool journalHadRecords = false;
+        QStringList lines;
+    };
+    static ReadOutcome readFiles(const QString& snapshotPath, const QString& journalPath);
+    // The last snapshot read, valid for the files as they stood then.
+    std::optional<Recoverable> recoverable_;
+    // Whether a newly read snapshot is kept: until the first release or resume.
+    bool keepRecoverable_ = true;
+    // What is known of the snapshot file, with the file's stamp then.
+    std::optional<FileStamp> probedFile_;
+    SnapshotProbe probe_;
+    void readRecoverable();
+    void takeReading(ReadOutcome outcome, const FileStamp& snapshotFile, const FileStamp& journalFile);
+    void startReading(const FileStamp& snapshotFile);
+    void finishReading();
+    // The reading under way on a worker thread, with what it gives.
+    struct Reading;
+    std::unique_ptr<Reading> reading_;
 };
 
 } // namespace corvexa

@@ -1,10 +1,13 @@
 #include "model/MeetDocumentStore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "model/Files.h"
 #include "model/Log.h"
+
+#include <nlohmann/json.hpp>
 
 namespace corvexa {
 
@@ -44,29 +47,157 @@ QString MeetDocumentStore::documentsFolder() const
 QList<MeetDocument> MeetDocumentStore::loadAll() const
 {
     QList<MeetDocument> documents;
-    for (StoredDocument& stored : listAll())
-        documents.push_back(std::move(stored.document));
+    for (const QString& path : projectFiles()) {
+        QString error;
+        if (auto document = readDocument(path, error))
+            documents.push_back(std::move(*document));
+        else
+            logItems(QStringLiteral("⚠️ Skipped project file"), QFileInfo(path).fileName() + u':', error);
+    }
     return documents;
 }
 
 QList<MeetDocumentStore::StoredDocument> MeetDocumentStore::listAll() const
 {
+    QList<StoredDocument> documents;
+    for (const QString& path : projectFiles()) {
+        QString error;
+        if (auto summary = readSummary(path, error))
+            documents.push_back(std::move(*summary));
+        else
+            logItems(QStringLiteral("⚠️ Skipped project file"), QFileInfo(path).fileName() + u':', error);
+    }
+    return documents;
+}
+
+QStringList MeetDocumentStore::projectFiles() const
+{
     const QDir folder(documentsFolder());
     if (!folder.exists())
         return {};
-    QList<StoredDocument> documents;
+    QStringList paths;
     // Hidden entries too, in the order the folder lists them.
     const auto entries = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
-    for (const QFileInfo& entry : entries) {
-        if (entry.suffix() != QLatin1String(kExtension))
-            continue;
-        QString error;
-        if (auto document = readDocument(entry.filePath(), error))
-            documents.push_back({entry.filePath(), std::move(*document)});
-        else
-            logItems(QStringLiteral("⚠️ Skipped project file"), entry.fileName() + u':', error);
+    for (const QFileInfo& entry : entries)
+        if (entry.suffix() == QLatin1String(kExtension))
+            paths.push_back(entry.filePath());
+    return paths;
+}
+
+namespace {
+
+// Reads the top level of a JSON object as far as its "id" and "name": a
+// stream of events, no tree, stopped as soon as both are known or the text
+// shows it is no document.
+class SummaryReader : public nlohmann::json_sax<nlohmann::json> {
+public:
+    std::optional<std::string> id;
+    std::optional<std::string> name;
+    std::optional<std::string> refusal; // the text is no document: why
+    std::optional<std::string> syntaxError; // the text ended or broke off
+
+    bool done() const { return id && name; }
+
+    bool null() override { return scalar(nullptr); }
+    bool boolean(bool) override { return scalar(nullptr); }
+    bool number_integer(number_integer_t) override { return scalar(nullptr); }
+    bool number_unsigned(number_unsigned_t) override { return scalar(nullptr); }
+    bool number_float(number_float_t, const string_t&) override { return scalar(nullptr); }
+    bool string(string_t& text) override { return scalar(&text); }
+    bool binary(binary_t&) override { return scalar(nullptr); }
+    bool start_object(std::size_t) override { return open(true); }
+    bool start_array(std::size_t) override { return open(false); }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+    bool key(string_t& k) override
+    {
+        if (depth_ == 1)
+            key_ = k;
+        return true;
     }
-    return documents;
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override
+    {
+        syntaxError = e.what();
+        return false;
+    }
+
+private:
+    bool isWanted() const { return depth_ == 1 && (key_ == "id" || key_ == "name"); }
+    bool refuse(std::string why)
+    {
+        refusal = std::move(why);
+        return false;
+    }
+    bool open(bool object)
+    {
+        if (depth_ == 0 && !object)
+            return refuse("not a JSON object");
+        if (isWanted())
+            return refuse("\"" + *key_ + "\" is not a text");
+        ++depth_;
+        return true;
+    }
+    bool close()
+    {
+        --depth_;
+        return true;
+    }
+    bool scalar(const std::string* text)
+    {
+        if (depth_ == 0)
+            return refuse("not a JSON object");
+        if (!isWanted())
+            return true;
+        if (!text)
+            return refuse("\"" + *key_ + "\" is not a text");
+        std::optional<std::string>& slot = *key_ == "id" ? id : name;
+        if (!slot)
+            slot = *text;
+        return !done();
+    }
+
+    int depth_ = 0;
+    std::optional<std::string> key_;
+};
+
+} // namespace
+
+std::optional<MeetDocumentStore::StoredDocument> MeetDocumentStore::readSummary(const QString& path, QString& error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return std::nullopt;
+    }
+    // A document written here carries its id and name in its first bytes;
+    // only a file written otherwise is read further.
+    constexpr qint64 kHead = 64 * 1024;
+    QByteArray bytes = file.read(kHead);
+    const auto read = [&bytes] {
+        SummaryReader reader;
+        nlohmann::json::sax_parse(bytes.cbegin(), bytes.cend(), &reader, nlohmann::json::input_format_t::json, false);
+        return reader;
+    };
+    SummaryReader reader = read();
+    if (!reader.done() && !reader.refusal && !file.atEnd()) {
+        bytes += file.readAll();
+        reader = read();
+    }
+    if (!reader.done()) {
+        if (reader.refusal)
+            error = QString::fromStdString(*reader.refusal);
+        else if (reader.syntaxError)
+            error = QString::fromStdString(*reader.syntaxError);
+        else
+            error = QStringLiteral("no \"id\" or no \"name\"");
+        return std::nullopt;
+    }
+    const std::optional<QUuid> id = parseUuid(QString::fromStdString(*reader.id));
+    if (!id) {
+        error = QStringLiteral("\"id\" is not a UUID");
+        return std::nullopt;
+    }
+    return StoredDocument{path, *id, QString::fromStdString(*reader.name)};
 }
 
 std::optional<MeetDocument> MeetDocumentStore::load(const QString& path) const

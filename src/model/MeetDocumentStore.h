@@ -4,6 +4,8 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QUuid>
 
 #include <optional>
 
@@ -25,13 +27,22 @@ public:
     // one log line; a folder that cannot be listed gives an empty list.
     QList<MeetDocument> loadAll() const;
 
-    // The same documents with the file each was read from (a copied or
-    // renamed file need not carry its meet's name).
+    // A saved project as the project list shows it, with the file it was
+    // read from (a copied or renamed file need not carry its meet's name).
     struct StoredDocument {
         QString path;
-        MeetDocument document;
+        QUuid id;
+        QString name;
     };
+    // Every project of the folder whose file extension is exactly "cvx", in
+    // listing order, read only as far as its id and name (which a document
+    // written here carries first): projects are decoded when opened, with
+    // load(). A file without a readable id and name, or that is not a JSON
+    // object, is skipped with one log line.
     QList<StoredDocument> listAll() const;
+    // One file's id and name, read the same way; no value (the error text in
+    // `error`) when they cannot be read.
+    static std::optional<StoredDocument> readSummary(const QString& path, QString& error);
 
     // One document file; no value, with one log line, when it cannot be read
     // or decoded.
@@ -50,6 +61,10 @@ public:
     QString projectPath(const QString& meetName) const;
 
     static constexpr const char* kExtension = "cvx";
+
+private:
+    // The paths of the folder's project files, in listing order.
+    QStringList projectFiles() const;
 };
 
 } // namespace corvexa

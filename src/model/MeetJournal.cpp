@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 #include "model/Files.h"
 #include "model/Json.h"
 #include "model/Log.h"
+#include "model/ResultRow.h"
 
 namespace corvexa {
 
@@ -135,63 +137,101 @@ JournalContents parseJournal(const QByteArray& bytes)
 ReplayOutcome replayJournal(MeetSnapshot snapshot, const QList<JournalRecord>& records)
 {
     ReplayOutcome outcome;
-    QList<ScoreLog>& logs = snapshot.scoreLogs;
-    const auto find = [&](const QUuid& id) {
-        return std::find_if(logs.begin(), logs.end(), [&](const ScoreLog& s) { return s.id == id; });
+    if (records.isEmpty()) {
+        outcome.snapshot = std::move(snapshot);
+        return outcome;
+    }
+    // The entries are looked up through tables built once, and an entry a
+    // record replaces is only marked gone until the end: the work follows
+    // the number of entries plus records, not their product. Each table
+    // lists candidates in list order; a candidate is checked again when
+    // used, since a correction may change an entry in place.
+    QList<ScoreLog> logs = std::move(snapshot.scoreLogs);
+    std::vector<char> gone(std::size_t(logs.size()), 0);
+    QHash<QUuid, QList<qsizetype>> byID;
+    QHash<AthleteEventKey, QList<qsizetype>> byPair;
+    const auto index = [&](qsizetype i) {
+        byID[logs[i].id].push_back(i);
+        byPair[{logs[i].athleteID, logs[i].apparatus}].push_back(i);
     };
+    for (qsizetype i = 0; i < logs.size(); ++i)
+        index(i);
+    // The first entry still there with the id, like a search of the list.
+    const auto find = [&](const QUuid& id) -> qsizetype {
+        const auto it = byID.constFind(id);
+        if (it == byID.cend())
+            return -1;
+        for (qsizetype i : *it)
+            if (!gone[std::size_t(i)] && logs[i].id == id)
+                return i;
+        return -1;
+    };
+    const auto append = [&](const ScoreLog& entry) {
+        logs.push_back(entry);
+        gone.push_back(0);
+        index(logs.size() - 1);
+    };
+    QHash<QUuid, QList<qsizetype>> athletesByID;
+    for (qsizetype i = 0; i < snapshot.athletes.size(); ++i)
+        athletesByID[snapshot.athletes[i].id].push_back(i);
+
     for (const JournalRecord& record : records) {
         if (record.meetID != snapshot.meet.id) {
             ++outcome.otherMeet;
             continue;
         }
         const ScoreLog& entry = record.entry;
-        const auto stored = find(entry.id);
+        const qsizetype stored = find(entry.id);
         switch (record.kind) {
         case JournalRecord::Kind::score:
         case JournalRecord::Kind::deduction: {
-            if (stored != logs.end()) {
+            if (stored >= 0) {
                 ++outcome.held;
                 continue;
             }
             // The same rule as storage: a judge's new entry replaces its
             // earlier one; a deduction replaces the earlier deduction.
-            if (entry.kind == ScoreEntryKind::neutralDeduction) {
-                logs.removeIf([&](const ScoreLog& s) {
-                    return s.kind == ScoreEntryKind::neutralDeduction && s.athleteID == entry.athleteID
-                        && s.apparatus == entry.apparatus;
-                });
-            } else {
-                const QString key = entry.judgeIdentityKey();
-                logs.removeIf([&](const ScoreLog& s) {
-                    return s.kind == ScoreEntryKind::normal && s.athleteID == entry.athleteID
-                        && s.apparatus == entry.apparatus && s.judgeIdentityKey() == key;
-                });
+            const bool deduction = entry.kind == ScoreEntryKind::neutralDeduction;
+            const QString key = deduction ? QString() : entry.judgeIdentityKey();
+            for (qsizetype i : byPair.value({entry.athleteID, entry.apparatus})) {
+                const ScoreLog& s = logs[i];
+                if (gone[std::size_t(i)] || s.athleteID != entry.athleteID || s.apparatus != entry.apparatus)
+                    continue;
+                if (deduction ? s.kind == ScoreEntryKind::neutralDeduction
+                              : s.kind == ScoreEntryKind::normal && s.judgeIdentityKey() == key)
+                    gone[std::size_t(i)] = 1;
             }
-            logs.push_back(entry);
+            append(entry);
             ++outcome.applied;
             break;
         }
         case JournalRecord::Kind::correction:
-            if (stored == logs.end() || sameEntry(*stored, entry)) {
+            if (stored < 0 || sameEntry(logs[stored], entry)) {
                 ++outcome.held;
                 continue;
             }
-            *stored = entry;
+            logs[stored] = entry;
+            index(stored); // found under its new keys too
             ++outcome.applied;
             break;
         case JournalRecord::Kind::scratch:
-            if (stored != logs.end()) {
+            if (stored >= 0) {
                 ++outcome.held;
                 continue;
             }
-            logs.push_back(entry);
-            for (Athlete& athlete : snapshot.athletes)
-                if (athlete.id == entry.athleteID)
-                    athlete.isScratched = record.scratched;
+            append(entry);
+            for (qsizetype i : athletesByID.value(entry.athleteID))
+                snapshot.athletes[i].isScratched = record.scratched;
             ++outcome.applied;
             break;
         }
     }
+    QList<ScoreLog> kept;
+    kept.reserve(logs.size());
+    for (qsizetype i = 0; i < logs.size(); ++i)
+        if (!gone[std::size_t(i)])
+            kept.push_back(std::move(logs[i]));
+    snapshot.scoreLogs = std::move(kept);
     outcome.snapshot = std::move(snapshot);
     return outcome;
 }

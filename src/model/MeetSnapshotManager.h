@@ -35,6 +35,17 @@ public:
     // read or decoded (truncated, not JSON, wrong shape): no value and
     // "❌ Failed to load snapshot:" with the error; the file is left as it is.
     std::optional<MeetSnapshot> load() const;
+
+    // The file at `path` decoded, without a log line: the error text in
+    // `error` when there is no file or it cannot be read or decoded. Touches
+    // nothing but the file, so it may run on any thread.
+    static std::optional<MeetSnapshot> decodeFile(const QString& path, QString& error);
+
+    // The snapshot's meet alone, read from the head of the file: a snapshot
+    // written here begins with it, so the rest is not decoded. A file that
+    // begins otherwise is decoded whole. No value, with the error text in
+    // `error`, when there is no file or its meet cannot be read.
+    std::optional<Meet> loadMeet(QString& error) const;
 };
 
 } // namespace corvexa

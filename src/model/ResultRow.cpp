@@ -1,5 +1,7 @@
 #include "model/ResultRow.h"
 
+#include <algorithm>
+
 namespace corvexa {
 
 Json JsonCodec<ResultRow>::encode(const ResultRow& v)
@@ -37,6 +39,15 @@ int comparePlainText(const QString& a, const QString& b)
 {
     if (a == b)
         return 0;
+    // Plain ASCII (the usual division and level) is its own normal form, and
+    // its code units are its code points: compared as it stands.
+    const auto ascii = [](const QString& text) {
+        return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    };
+    if (ascii(a) && ascii(b)) {
+        const int c = QStringView(a).compare(QStringView(b), Qt::CaseSensitive);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
     const QString na = a.normalized(QString::NormalizationForm_C);
     const QString nb = b.normalized(QString::NormalizationForm_C);
     // Code point order, not UTF-16 unit order: a supplementary character

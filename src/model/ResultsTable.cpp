@@ -1,5 +1,6 @@
 #include "model/ResultsTable.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -79,16 +80,23 @@ QHash<AthleteEventKey, QList<ScoreLog>> groupLogsByAthleteEvent(const QList<Scor
 QList<ResultRow> buildResultRows(const QList<Athlete>& athletes, const QList<ScoreLog>& logs,
                                  const QString& sessionName, const QList<EventType>& eventOrder)
 {
-    QList<ScoreLog> selected;
-    for (const auto& log : logs)
-        if (log.kind == ScoreEntryKind::normal && log.apparatus != EventType::unassigned)
-            selected.push_back(log);
-    const AthleteEventGroups groups = groupInOrder(selected);
+    // The pairs in the order each first has a normal entry on an event.
+    QList<AthleteEventKey> order;
+    QSet<AthleteEventKey> seen;
+    for (const auto& log : logs) {
+        if (log.kind != ScoreEntryKind::normal || log.apparatus == EventType::unassigned)
+            continue;
+        const AthleteEventKey key{log.athleteID, log.apparatus};
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            order.push_back(key);
+        }
+    }
 
     // The score rule only looks at the entries of one athlete and event, so
     // every kind of entry of each pair, in list order, gives it the same
     // answer as the whole list at a fraction of the work.
-    const AthleteEventGroups allEntries = groupInOrder(logs);
+    const QHash<AthleteEventKey, QList<const ScoreLog*>> allEntries = entriesByAthleteEvent(logs);
 
     QHash<QUuid, qsizetype> firstAthlete; // the first athlete of the list with each id
     for (qsizetype i = 0; i < athletes.size(); ++i)
@@ -96,12 +104,12 @@ QList<ResultRow> buildResultRows(const QList<Athlete>& athletes, const QList<Sco
             firstAthlete.insert(athletes[i].id, i);
 
     QList<ResultRow> rows;
-    for (const auto& key : groups.order) {
+    for (const auto& key : order) {
         const auto found = firstAthlete.constFind(key.athleteID);
         if (found == firstAthlete.cend())
             continue;
         const Athlete& athlete = athletes[*found];
-        const auto score = computeFinalScore(athlete.id, key.event, allEntries.entries.value(key));
+        const auto score = computeFinalScore(athlete.id, key.event, allEntries.value(key));
         if (!score || !(*score > 0))
             continue;
         ResultRow row;

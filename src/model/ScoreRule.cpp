@@ -1,5 +1,6 @@
 #include "model/ScoreRule.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace corvexa {
@@ -28,15 +29,31 @@ std::optional<JudgeAverage> averageJudgeScores(const QList<double>& values, int 
     return JudgeAverage{(values[0] + values[1]) / 2.0, {values[0], values[1]}};
 }
 
-double neutralDeductionFor(const QUuid& athleteID, EventType event, const QList<ScoreLog>& logs)
+namespace {
+
+const ScoreLog& entryOf(const ScoreLog& log)
 {
-    for (auto it = logs.crbegin(); it != logs.crend(); ++it)
-        if (it->kind == ScoreEntryKind::neutralDeduction && it->athleteID == athleteID && it->apparatus == event)
-            return it->value;
+    return log;
+}
+
+const ScoreLog& entryOf(const ScoreLog* log)
+{
+    return *log;
+}
+
+template <class Logs>
+double lastDeduction(const QUuid& athleteID, EventType event, const Logs& logs)
+{
+    for (auto it = logs.crbegin(); it != logs.crend(); ++it) {
+        const ScoreLog& log = entryOf(*it);
+        if (log.kind == ScoreEntryKind::neutralDeduction && log.athleteID == athleteID && log.apparatus == event)
+            return log.value;
+    }
     return 0;
 }
 
-std::optional<double> computeFinalScore(const QUuid& athleteID, EventType event, const QList<ScoreLog>& logs)
+template <class Logs>
+std::optional<double> finalScore(const QUuid& athleteID, EventType event, const Logs& logs)
 {
     if (event == EventType::unassigned)
         return std::nullopt;
@@ -49,7 +66,8 @@ std::optional<double> computeFinalScore(const QUuid& athleteID, EventType event,
         const ScoreLog* log;
     };
     QList<Pick> picks;
-    for (const auto& log : logs) {
+    for (const auto& item : logs) {
+        const ScoreLog& log = entryOf(item);
         if (log.kind != ScoreEntryKind::normal || log.athleteID != athleteID || log.apparatus != event)
             continue;
         const QString key = log.judgeIdentityKey();
@@ -69,10 +87,40 @@ std::optional<double> computeFinalScore(const QUuid& athleteID, EventType event,
     if (!average)
         return std::nullopt;
 
-    const double result = average->mean - neutralDeductionFor(athleteID, event, logs);
+    const double result = average->mean - lastDeduction(athleteID, event, logs);
     if (std::isnan(result) || result < 0)
         return 0.0;
     return result;
+}
+
+} // namespace
+
+QHash<AthleteEventKey, QList<const ScoreLog*>> entriesByAthleteEvent(const QList<ScoreLog>& logs)
+{
+    QHash<AthleteEventKey, QList<const ScoreLog*>> groups;
+    for (const ScoreLog& log : logs)
+        groups[{log.athleteID, log.apparatus}].push_back(&log);
+    return groups;
+}
+
+double neutralDeductionFor(const QUuid& athleteID, EventType event, const QList<ScoreLog>& logs)
+{
+    return lastDeduction(athleteID, event, logs);
+}
+
+double neutralDeductionFor(const QUuid& athleteID, EventType event, const QList<const ScoreLog*>& logs)
+{
+    return lastDeduction(athleteID, event, logs);
+}
+
+std::optional<double> computeFinalScore(const QUuid& athleteID, EventType event, const QList<ScoreLog>& logs)
+{
+    return finalScore(athleteID, event, logs);
+}
+
+std::optional<double> computeFinalScore(const QUuid& athleteID, EventType event, const QList<const ScoreLog*>& logs)
+{
+    return finalScore(athleteID, event, logs);
 }
 
 } // namespace corvexa

@@ -2,6 +2,7 @@
 // The event-score rule: from the judge entries of one athlete on one event to
 // the athlete's final score on it.
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QUuid>
@@ -10,6 +11,7 @@
 #include <utility>
 
 #include "model/EventType.h"
+#include "model/ResultRow.h"
 #include "model/ScoreLog.h"
 
 namespace corvexa {
@@ -37,5 +39,14 @@ std::optional<double> computeFinalScore(const QUuid& athleteID, EventType event,
 
 // The last neutral deduction in list order for the athlete and event, 0 without one.
 double neutralDeductionFor(const QUuid& athleteID, EventType event, const QList<ScoreLog>& logs);
+
+// The same two over entries held elsewhere (a log's entries picked in list
+// order, such as one athlete's on one event): the same answers, no copies.
+std::optional<double> computeFinalScore(const QUuid& athleteID, EventType event, const QList<const ScoreLog*>& logs);
+double neutralDeductionFor(const QUuid& athleteID, EventType event, const QList<const ScoreLog*>& logs);
+
+// A log's entries by athlete and event, in list order: pointers into `logs`,
+// valid while it is neither changed nor gone.
+QHash<AthleteEventKey, QList<const ScoreLog*>> entriesByAthleteEvent(const QList<ScoreLog>& logs);
 
 } // namespace corvexa

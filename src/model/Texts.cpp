@@ -102,6 +102,10 @@ const QHash<QString, QString>& defaultTexts()
         {QStringLiteral("event_awards_format"), QStringLiteral("%1 Awards")},
         {QStringLiteral("print"), QStringLiteral("Print")},
         {QStringLiteral("no_athletes_available_awards"), QStringLiteral("No ranked athletes for this selection yet.")},
+        // The resume offer.
+        {QStringLiteral("resume_failed"), QStringLiteral("The unfinished meet could not be read. Its file is kept.")},
+        // The project list.
+        {QStringLiteral("project_open_failed"), QStringLiteral("The project could not be opened: its file is damaged.")},
         // Publishing the results.
         {QStringLiteral("publish_failed"), QStringLiteral("The results could not be published.")},
         {QStringLiteral("connection_error"),

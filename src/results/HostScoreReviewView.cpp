@@ -222,9 +222,7 @@ void HostScoreReviewView::scheduleRefresh()
 void HostScoreReviewView::refresh()
 {
     refreshQueued_ = false;
-    QList<ReviewLine> lines;
-    for (const ScoreLog& log : reviewLogs(host_, settings_))
-        lines.push_back(reviewLine(host_, log));
+    const QList<ReviewLine> lines = reviewLines(host_, reviewLogs(host_, settings_));
     model_->setRows(lines);
     stack_->setCurrentWidget(lines.isEmpty() ? empty_ : static_cast<QWidget*>(list_));
 }

@@ -7,7 +7,7 @@
 
 #include "host/HostController.h"
 #include "model/Clock.h"
-#include "model/ScoreRule.h"
+#include "model/ResultRow.h"
 #include "model/Texts.h"
 #include "ui/HostSettings.h"
 
@@ -20,27 +20,95 @@ QString twoDecimals(double value)
     return QString::number(value, 'f', 2);
 }
 
-const Athlete* rosterAthlete(const HostController& host, const QUuid& id)
+// What the lines look up, built once for any number of entries: the first
+// roster athlete of each id, each athlete's last neutral deduction and the
+// sum and count of its normal entries per event (over the whole log, in list
+// order), and the first connected judge of each id.
+struct ReviewLookups {
+    struct Pair {
+        double deduction = 0;
+        double normalSum = 0;
+        int normalCount = 0;
+    };
+    QHash<QUuid, const Athlete*> athletes;
+    QHash<AthleteEventKey, Pair> pairs;
+    QHash<QUuid, const ConnectedJudge*> judges;
+
+    explicit ReviewLookups(const HostController& host)
+    {
+        athletes.reserve(host.athletes().size());
+        for (const Athlete& athlete : host.athletes())
+            if (!athletes.contains(athlete.id))
+                athletes.insert(athlete.id, &athlete);
+        for (const ScoreLog& log : host.scoreLogs()) {
+            if (log.kind == ScoreEntryKind::neutralDeduction) {
+                pairs[{log.athleteID, log.apparatus}].deduction = log.value; // the last one counts
+            } else if (log.kind == ScoreEntryKind::normal) {
+                Pair& pair = pairs[{log.athleteID, log.apparatus}];
+                pair.normalSum += log.judgeValue();
+                ++pair.normalCount;
+            }
+        }
+        for (const ConnectedJudge& judge : host.connectedJudges())
+            if (!judges.contains(judge.id))
+                judges.insert(judge.id, &judge);
+    }
+};
+
+QString judgeLabel(const ReviewLookups& lookups, const ScoreLog& entry)
 {
-    for (const Athlete& athlete : host.athletes())
-        if (athlete.id == id)
-            return &athlete;
-    return nullptr;
+    if (entry.judgeName) {
+        const QString name = entry.judgeName->trimmed();
+        if (!name.isEmpty())
+            return name;
+    }
+    if (entry.judgeSlot)
+        return QStringLiteral("Judge ") + rawValue(*entry.judgeSlot);
+    if (const ConnectedJudge* judge = lookups.judges.value(entry.judgeID))
+        if (judge->judgeLabel && !judge->judgeLabel->isEmpty())
+            return *judge->judgeLabel;
+    return localizedText(QStringLiteral("Judge"));
 }
 
-// The average of the athlete's normal entries on the event (corrected values
-// where corrected), 0 without any.
-double normalAverage(const HostController& host, const QUuid& athleteID, EventType event)
+ReviewLine lineFor(const HostController& host, const ReviewLookups& lookups, const ScoreLog& entry)
 {
-    double sum = 0;
-    int count = 0;
-    for (const ScoreLog& log : host.scoreLogs()) {
-        if (log.kind != ScoreEntryKind::normal || log.athleteID != athleteID || log.apparatus != event)
-            continue;
-        sum += log.judgeValue();
-        ++count;
+    ReviewLine line;
+    line.id = entry.id;
+    line.corrected = entry.isCorrected;
+    switch (entry.kind) {
+    case ScoreEntryKind::scratch:
+        line.kind = ReviewLine::Kind::scratch;
+        line.value = localizedText(QStringLiteral("SCR"));
+        break;
+    case ScoreEntryKind::normal:
+        line.kind = ReviewLine::Kind::normal;
+        line.value = (entry.isCorrected && entry.correctedValue)
+                         ? twoDecimals(entry.value) + QStringLiteral(" → ") + twoDecimals(*entry.correctedValue)
+                         : twoDecimals(entry.value);
+        break;
+    case ScoreEntryKind::neutralDeduction: {
+        line.kind = ReviewLine::Kind::deduction;
+        // Shown as the rule subtracts it; a negative stored value adds.
+        line.value = entry.value >= 0 ? u'-' + twoDecimals(entry.value) : twoDecimals(-entry.value);
+        // The net: the average of the athlete's normal entries on the event
+        // (corrected values where corrected, 0 without any) less the
+        // deduction in force.
+        const ReviewLookups::Pair pair = lookups.pairs.value({entry.athleteID, entry.apparatus});
+        const double average = pair.normalCount > 0 ? pair.normalSum / pair.normalCount : 0.0;
+        line.net = twoDecimals(std::max(0.0, average - pair.deduction));
+        break;
     }
-    return count > 0 ? sum / count : 0.0;
+    }
+
+    const Athlete* athlete = lookups.athletes.value(entry.athleteID);
+    line.athlete = athlete ? athlete->firstName + u' ' + athlete->lastName
+                           : localizedText(QStringLiteral("Unknown Athlete"));
+    line.missingFederationID = athlete && host.meet().federation
+                               && athlete->federationID.value_or(QString()).trimmed().isEmpty();
+    line.judge = judgeLabel(lookups, entry);
+    if (entry.kind != ScoreEntryKind::scratch)
+        line.event = localizedText(displayName(entry.apparatus)).toUpper();
+    return line;
 }
 
 } // namespace
@@ -92,11 +160,8 @@ QList<ScoreLog> reviewLogs(HostController& host, const HostSettings& settings)
 
 QString reviewJudgeLabel(const HostController& host, const ScoreLog& entry)
 {
-    if (entry.judgeName) {
-        const QString name = entry.judgeName->trimmed();
-        if (!name.isEmpty())
-            return name;
-    }
+    if (entry.judgeName && !entry.judgeName->trimmed().isEmpty())
+        return entry.judgeName->trimmed();
     if (entry.judgeSlot)
         return QStringLiteral("Judge ") + rawValue(*entry.judgeSlot);
     for (const ConnectedJudge& judge : host.connectedJudges())
@@ -110,39 +175,17 @@ QString reviewJudgeLabel(const HostController& host, const ScoreLog& entry)
 
 ReviewLine reviewLine(const HostController& host, const ScoreLog& entry)
 {
-    ReviewLine line;
-    line.id = entry.id;
-    line.corrected = entry.isCorrected;
-    switch (entry.kind) {
-    case ScoreEntryKind::scratch:
-        line.kind = ReviewLine::Kind::scratch;
-        line.value = localizedText(QStringLiteral("SCR"));
-        break;
-    case ScoreEntryKind::normal:
-        line.kind = ReviewLine::Kind::normal;
-        line.value = (entry.isCorrected && entry.correctedValue)
-                         ? twoDecimals(entry.value) + QStringLiteral(" → ") + twoDecimals(*entry.correctedValue)
-                         : twoDecimals(entry.value);
-        break;
-    case ScoreEntryKind::neutralDeduction: {
-        line.kind = ReviewLine::Kind::deduction;
-        // Shown as the rule subtracts it; a negative stored value adds.
-        line.value = entry.value >= 0 ? u'-' + twoDecimals(entry.value) : twoDecimals(-entry.value);
-        const double applied = neutralDeductionFor(entry.athleteID, entry.apparatus, host.scoreLogs());
-        line.net = twoDecimals(std::max(0.0, normalAverage(host, entry.athleteID, entry.apparatus) - applied));
-        break;
-    }
-    }
+    return lineFor(host, ReviewLookups(host), entry);
+}
 
-    const Athlete* athlete = rosterAthlete(host, entry.athleteID);
-    line.athlete = athlete ? athlete->firstName + u' ' + athlete->lastName
-                           : localizedText(QStringLiteral("Unknown Athlete"));
-    line.missingFederationID = athlete && host.meet().federation
-                               && athlete->federationID.value_or(QString()).trimmed().isEmpty();
-    line.judge = reviewJudgeLabel(host, entry);
-    if (entry.kind != ScoreEntryKind::scratch)
-        line.event = localizedText(displayName(entry.apparatus)).toUpper();
-    return line;
+QList<ReviewLine> reviewLines(const HostController& host, const QList<ScoreLog>& entries)
+{
+    const ReviewLookups lookups(host);
+    QList<ReviewLine> lines;
+    lines.reserve(entries.size());
+    for (const ScoreLog& entry : entries)
+        lines.push_back(lineFor(host, lookups, entry));
+    return lines;
 }
 
 } // namespace corvexa

@@ -47,6 +47,9 @@ struct ReviewLine {
 };
 
 ReviewLine reviewLine(const HostController& host, const ScoreLog& entry);
+// The lines of many entries, in their order; the same as one reviewLine
+// each, with the roster, the judges and the log looked up once.
+QList<ReviewLine> reviewLines(const HostController& host, const QList<ScoreLog>& entries);
 
 // The label of the entry's judge: its name, "Judge A"/"Judge B" by slot,
 // the connected judge's label, or the localized "Judge".

@@ -303,17 +303,15 @@ void ProAthleteFilterView::toggleFiltered()
 
 void ProAthleteFilterView::assignSelected(EventType event)
 {
-    const QSet<QUuid> ids = selectedAthleteIDs_;
-    for (const QUuid& id : ids)
-        host_.assignAthleteToEvent(id, event);
+    const QList<QUuid> ids(selectedAthleteIDs_.cbegin(), selectedAthleteIDs_.cend());
+    host_.assignAthletesToEvent(ids, event);
     setSelection({});
 }
 
 void ProAthleteFilterView::assignSelectedToAllEvents()
 {
-    const QSet<QUuid> ids = selectedAthleteIDs_;
-    for (const QUuid& id : ids)
-        host_.assignAllEvents(id);
+    const QList<QUuid> ids(selectedAthleteIDs_.cbegin(), selectedAthleteIDs_.cend());
+    host_.assignAllEvents(ids);
     setSelection({});
 }
 

@@ -106,17 +106,19 @@ QList<QUuid> EventDropZone::idsInDroppedText(const QString& text)
 
 void EventDropZone::acceptDroppedText(const QString& text)
 {
+    const QList<QUuid> ids = idsInDroppedText(text);
+    if (ids.isEmpty())
+        return;
     QPointer<HostController> host(&host_);
     const EventType event = event_;
-    for (const QUuid& id : idsInDroppedText(text)) {
-        QMetaObject::invokeMethod(
-            &host_,
-            [host, id, event] {
-                if (host)
-                    host->assignAthleteToEvent(id, event);
-            },
-            Qt::QueuedConnection);
-    }
+    // One queued call gives every dropped athlete the event at once, in drop order.
+    QMetaObject::invokeMethod(
+        &host_,
+        [host, ids, event] {
+            if (host)
+                host->assignAthletesToEvent(ids, event);
+        },
+        Qt::QueuedConnection);
 }
 
 void EventDropZone::dragEnterEvent(QDragEnterEvent* event)

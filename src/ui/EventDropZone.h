@@ -3,9 +3,9 @@
 // with the event's title, how many athletes stand on it and a fold button,
 // and a drop area that takes athletes dragged from the athlete list (plain
 // text: athlete ids joined by ","). Unfolded, it lists the athletes with a
-// remove button each. It changes nothing itself: every dropped id goes to
-// HostController.assignAthleteToEvent (one queued call each, in order),
-// every removal to HostController.withdrawAthleteFromEvent.
+// remove button each. It changes nothing itself: the dropped ids go to
+// HostController.assignAthletesToEvent (one queued call for the whole drop,
+// in order), every removal to HostController.withdrawAthleteFromEvent.
 //
 // The athletes are those HostController.sessionAthletesOnEvent gives: not
 // scratched, carrying the event, and in the active session when one is active.

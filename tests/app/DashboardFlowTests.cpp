@@ -13,8 +13,10 @@
 
 #include "AppTestSupport.h"
 #include "link/ConnectivityMonitor.h"
+#include "model/Files.h"
 #include "model/Log.h"
 #include "model/MeetSnapshotManager.h"
+#include "model/Texts.h"
 
 using namespace corvexa;
 using namespace corvexa::testing;
@@ -77,7 +79,7 @@ TEST_F(DashboardFlowTest, ResumeOfferRestoresTheLiveMeet)
     EXPECT_EQ(host().athletes().first().firstName, QStringLiteral("Ana"));
     EXPECT_EQ(host().scoreLogs().size(), 1);
     EXPECT_EQ(host().meet().phase, MeetPhase::live);
-    EXPECT_FALSE(dashboard()->pendingSnapshot().has_value());
+    EXPECT_FALSE(dashboard()->hasPendingSnapshot());
     EXPECT_FALSE(dashboard()->showResumeAlert());
 }
 
@@ -110,15 +112,66 @@ TEST_F(DashboardFlowTest, NoOfferForAMeetNotLiveOrAnUnreadableSnapshot)
         f.write("{\"meet\": ");
     }
     LogCapture log;
-    // One line per appearance.
+    // The changed file is read once, however often the dashboard appears.
     for (int appearance = 1; appearance <= 2; ++appearance) {
         dashboard()->hide();
         dashboard()->show();
-        ASSERT_TRUE(waitUntil([&] { return log.count(QStringLiteral("❌ Failed to load snapshot:")) == appearance; }));
+        ASSERT_TRUE(waitUntil([&] { return log.count(QStringLiteral("❌ Failed to load snapshot:")) == 1; }));
+        settle();
     }
+    EXPECT_EQ(log.count(QStringLiteral("❌ Failed to load snapshot:")), 1);
+    // Changed again: read again.
+    {
+        QFile f(MeetSnapshotManager().snapshotURL());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[1, 2");
+    }
+    dashboard()->hide();
+    dashboard()->show();
+    ASSERT_TRUE(waitUntil([&] { return log.count(QStringLiteral("❌ Failed to load snapshot:")) == 2; }));
     settle();
     EXPECT_EQ(log.count(QStringLiteral("❌ Failed to load snapshot:")), 2);
     EXPECT_TRUE(dialogs_.requests().isEmpty());
+    EXPECT_TRUE(QFile::exists(MeetSnapshotManager().snapshotURL()));
+}
+
+// The snapshot is read once per start: the host's first look, its check a
+// moment later, the dashboard's offer, the restore test of the score intake
+// and the resume all share what was read.
+TEST_F(DashboardFlowTest, TheSnapshotIsReadOncePerStart)
+{
+    ASSERT_TRUE(Files::writeAtomically(MeetSnapshotManager().snapshotURL(), "{\"meet\": 12", Files::Privacy::OwnerOnly)
+                == std::nullopt);
+    LogCapture log;
+    start();
+    settle();
+    host().checkRecoverableMeet();
+    EXPECT_FALSE(host().isRestorePending());
+    host().resumeFromSnapshot();
+    EXPECT_TRUE(log.contains(QStringLiteral("⚠️ Resume skipped: no snapshot")));
+    EXPECT_EQ(log.count(QStringLiteral("❌ Failed to load snapshot:")), 1);
+    EXPECT_TRUE(dialogs_.requests().isEmpty());
+}
+
+// The offer goes by the snapshot's meet, read from the head of the file; the
+// rest is decoded meanwhile. A snapshot damaged after its meet is offered,
+// and its resume then fails with a notice: the new meet stays, the file too.
+TEST_F(DashboardFlowTest, AResumeOfADamagedSnapshotFailsWithANotice)
+{
+    const QByteArray whole = encodeText(snapshotOf(MeetPhase::live));
+    ASSERT_TRUE(Files::writeAtomically(MeetSnapshotManager().snapshotURL(), whole.left(whole.size() - 20),
+                                       Files::Privacy::OwnerOnly)
+                == std::nullopt);
+    dialogs_.answerAsk(1); // Resume
+    LogCapture log;
+    start();
+    ASSERT_TRUE(waitUntil([&] { return dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return host().systemNotice().has_value(); }));
+    EXPECT_EQ(host().systemNotice()->message, localizedText(QStringLiteral("resume_failed")));
+    EXPECT_TRUE(log.contains(QStringLiteral("⚠️ Resume skipped: no snapshot")));
+    EXPECT_EQ(log.count(QStringLiteral("❌ Failed to load snapshot:")), 1);
+    EXPECT_TRUE(host().athletes().isEmpty());
+    EXPECT_EQ(host().meet().phase, MeetPhase::setup);
     EXPECT_TRUE(QFile::exists(MeetSnapshotManager().snapshotURL()));
 }
 

@@ -12,6 +12,7 @@
 #include "app/ProjectPicker.h"
 #include "model/Log.h"
 #include "model/MeetDocumentStore.h"
+#include "model/Texts.h"
 
 using namespace corvexa;
 using namespace corvexa::testing;
@@ -143,6 +144,41 @@ TEST_F(ProjectPickerTest, ListsTheProjectsOpensOneAndRefusesWhileLive)
     EXPECT_EQ(host().athletes().size(), 1);
     EXPECT_FALSE(ctx().panels.showProjectPicker());
     ASSERT_TRUE(waitUntil([&] { return dashboard()->projectPickerWindow() == nullptr; }));
+}
+
+// The list holds only what it shows: a project is read when it is opened,
+// and one whose file turns out damaged then is refused with a notice, the
+// live meet untouched.
+TEST_F(ProjectPickerTest, AProjectIsReadWhenOpened)
+{
+    MeetDocument fall = documentNamed(QStringLiteral("Fall Classic"));
+    fall.athletes = {testAthlete(QStringLiteral("Ana"), QStringLiteral("Lee"))};
+    const QString path = store(fall);
+    ProjectPicker* picker = openPicker();
+    ASSERT_EQ(picker->rowCount(), 1);
+    const QUuid before = host().meet().id;
+
+    // Changed on disk after the list was read: the file's content counts.
+    fall.athletes.push_back(testAthlete(QStringLiteral("Bo"), QStringLiteral("Ek")));
+    ASSERT_FALSE(MeetDocumentStore::shared().save(fall, path).has_value());
+    const QByteArray whole = bytesOf(path);
+    QFile damaged(path);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write(whole.left(whole.size() - 20));
+    damaged.close();
+    LogCapture log;
+    picker->openProjectDocument(0);
+    EXPECT_EQ(host().meet().id, before);
+    EXPECT_EQ(host().systemNotice()->message, localizedText(QStringLiteral("project_open_failed")));
+    EXPECT_EQ(log.count(QStringLiteral("❌ Failed to load project file Fall_Classic.cvx:")), 1);
+    EXPECT_TRUE(ctx().panels.showProjectPicker());
+
+    damaged.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    damaged.write(whole);
+    damaged.close();
+    picker->openProjectDocument(0);
+    EXPECT_EQ(host().meet().id, fall.id);
+    EXPECT_EQ(host().athletes().size(), 2);
 }
 
 TEST_F(ProjectPickerTest, ImportStoresTheDocumentUnderItsNameAndAsksBeforeReplacingAnotherMeet)

@@ -8,6 +8,7 @@
 
 #include "HostTestSupport.h"
 #include "model/MeetDocumentStore.h"
+#include "model/ScoreRule.h"
 
 using namespace corvexa;
 using namespace corvexa::testing;
@@ -421,4 +422,146 @@ TEST_F(HostDocuments, AgeCategoriesAndSplitSuggestions)
     EXPECT_TRUE(log.contains(QStringLiteral("🧪 Division: Senior range: 11 999 → matching athletes: 15")));
     EXPECT_EQ(host->divisionSplitSuggestions(12).size(), 1);
     EXPECT_NE(host->splitSuggestion(senior, 12)->id, suggestion->id);
+}
+
+// The final results rebuilt when a document is opened or a snapshot applied
+// are what the event-score rule and the deduction rule give over the whole
+// score log for every athlete and event, in roster and event order, keeping
+// only scores above 0 and the finalized flags of earlier results. The log
+// mixes two judges' entries (a later entry replacing an earlier one, a
+// correction, a third judge identity), neutral deductions (the later one in
+// force, one as large as the score), a scratch marker, entries of an athlete
+// of no roster and a pair with one judge only, all interleaved.
+TEST_F(HostDocuments, RebuiltResultsAreTheRuleOverTheWholeLog)
+{
+    Athlete ada = member(QStringLiteral("Ada"), QStringLiteral("4"), 9);
+    Athlete bea = member(QStringLiteral("Bea"), QStringLiteral("4"), 10);
+    Athlete cy = member(QStringLiteral("Cy"), QStringLiteral("4"), 11);
+    cy.isScratched = true;
+    const QUuid stranger = QUuid::createUuid();
+    QList<ScoreLog> logs;
+    Date at = 1000;
+    const auto add = [&](const QUuid& athlete, EventType event, double value, JudgeSlot slot,
+                         ScoreEntryKind kind = ScoreEntryKind::normal) -> ScoreLog& {
+        ScoreLog s = judgeScore(athlete, event, value, slot);
+        s.judgeID = slot == JudgeSlot::A ? QUuid::fromString(u"{11111111-0000-0000-0000-000000000001}")
+                                         : QUuid::fromString(u"{11111111-0000-0000-0000-000000000002}");
+        s.kind = kind;
+        s.submittedAt = at += 10;
+        logs.push_back(s);
+        return logs.last();
+    };
+    add(ada.id, EventType::vault, 9.0, JudgeSlot::A);
+    add(bea.id, EventType::vault, 8.1, JudgeSlot::A);
+    add(ada.id, EventType::vault, 9.4, JudgeSlot::B);
+    add(stranger, EventType::vault, 9.9, JudgeSlot::A);
+    add(ada.id, EventType::vault, 9.2, JudgeSlot::A); // replaces A's 9.0
+    add(bea.id, EventType::vault, 8.6, JudgeSlot::B);
+    add(ada.id, EventType::vault, 0.1, JudgeSlot::A, ScoreEntryKind::neutralDeduction);
+    add(bea.id, EventType::bars, 8.8, JudgeSlot::A); // one judge only: no result
+    add(ada.id, EventType::vault, 0.3, JudgeSlot::A, ScoreEntryKind::neutralDeduction); // in force
+    ScoreLog& corrected = add(bea.id, EventType::beam, 9.0, JudgeSlot::A);
+    corrected.isCorrected = true;
+    corrected.correctedValue = 9.5;
+    add(bea.id, EventType::beam, 9.1, JudgeSlot::B);
+    ScoreLog& third = add(bea.id, EventType::beam, 5.0, JudgeSlot::B);
+    third.judgeID = QUuid::createUuid(); // a third identity: the first two count
+    add(stranger, EventType::vault, 9.8, JudgeSlot::B);
+    add(cy.id, EventType::floor, 9.3, JudgeSlot::A);
+    logs.push_back(ScoreLog::scratchMarker(cy.id, QStringLiteral("host"), std::nullopt));
+    add(cy.id, EventType::floor, 9.6, JudgeSlot::B);
+    add(cy.id, EventType::floor, 20.0, JudgeSlot::A, ScoreEntryKind::neutralDeduction); // takes it to 0
+    add(ada.id, EventType::allAround, 37.0, JudgeSlot::A);
+    add(ada.id, EventType::allAround, 36.0, JudgeSlot::B);
+    add(bea.id, EventType::floor, 9.7, JudgeSlot::B);
+    add(bea.id, EventType::floor, 9.65, JudgeSlot::A);
+    add(bea.id, EventType::floor, 9.75, JudgeSlot::A); // replaces 9.65
+    Meet meet = testMeet(MeetPhase::live);
+    meet.events = {EventType::allAround, EventType::vault, EventType::bars, EventType::beam, EventType::floor,
+                   EventType::unassigned};
+    const QList<Athlete> roster{ada, bea, cy};
+
+    // What the rule gives over the whole log, pair by pair; the earlier
+    // results finalize Ada's vault and leave Bea's floor open.
+    struct Expected {
+        QUuid athlete;
+        EventType event;
+        double score;
+        double deduction;
+        bool finalized;
+    };
+    QList<Expected> expected;
+    for (const Athlete& a : roster)
+        for (EventType event : meet.events) {
+            if (event == EventType::unassigned)
+                continue;
+            const double score = computeFinalScore(a.id, event, logs).value_or(0);
+            if (score > 0)
+                expected.push_back({a.id, event, score, neutralDeductionFor(a.id, event, logs),
+                                    a.id == ada.id && event == EventType::vault});
+        }
+    ASSERT_EQ(expected.size(), 5); // Ada AA and vault, Bea vault, beam and floor
+    const auto earlier = [&](const QUuid& athlete, EventType event, bool finalized) {
+        FinalResult r;
+        r.id = QUuid::createUuid();
+        r.athleteID = athlete;
+        r.apparatus = event;
+        r.finalScore = 1;
+        r.isFinalized = finalized;
+        return r;
+    };
+    const QList<FinalResult> earlierResults{earlier(bea.id, EventType::floor, false),
+                                            earlier(ada.id, EventType::vault, true)};
+
+    enum class Entry { openDocument, applySnapshot };
+    for (Entry entry : {Entry::openDocument, Entry::applySnapshot}) {
+        SCOPED_TRACE(int(entry));
+        host = makeHost(meet);
+        QUuid sessionID = meet.id;
+        if (entry == Entry::openDocument) {
+            // Ada's vault finalized in the live meet before the document is opened.
+            host->setAthletes(roster);
+            ASSERT_EQ(host->storeScore(judgeScore(ada.id, EventType::vault, 9.0, JudgeSlot::A)), ScoreOutcome::stored);
+            ASSERT_EQ(host->storeScore(judgeScore(ada.id, EventType::vault, 9.0, JudgeSlot::B)), ScoreOutcome::stored);
+            host->publishAthleteScoreToBoard(ada.id, EventType::vault);
+            ASSERT_TRUE(waitUntil([&] { return host->hasFinalizedResult(ada.id, EventType::vault); }));
+            MeetDocument doc = emptyDocument();
+            doc.id = meet.id;
+            doc.events = meet.events;
+            doc.athletes = roster;
+            doc.confirmedScores = logs;
+            host->loadDocument(doc);
+        } else {
+            MeetSnapshot snapshot;
+            snapshot.meet = meet;
+            snapshot.athletes = roster;
+            snapshot.scoreLogs = logs;
+            snapshot.finalResults = earlierResults;
+            MeetSession session;
+            session.id = QUuid::createUuid();
+            session.name = QStringLiteral("Morning");
+            session.status = SessionStatus::active;
+            snapshot.sessions = {session};
+            snapshot.activeSessionID = session.id;
+            sessionID = session.id;
+            host->applySnapshot(snapshot);
+        }
+        const QList<FinalResult>& rebuilt = host->finalResults();
+        ASSERT_EQ(rebuilt.size(), expected.size());
+        for (qsizetype i = 0; i < rebuilt.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(rebuilt[i].athleteID, expected[i].athlete);
+            EXPECT_EQ(rebuilt[i].apparatus, expected[i].event);
+            EXPECT_EQ(rebuilt[i].finalScore, expected[i].score); // exactly: the same sums in the same order
+            EXPECT_EQ(rebuilt[i].neutralDeduction, expected[i].deduction);
+            EXPECT_EQ(rebuilt[i].isFinalized, expected[i].finalized);
+            EXPECT_EQ(rebuilt[i].sessionID, sessionID);
+        }
+    }
+    // The values themselves, so that a change of the rule shows too.
+    EXPECT_DOUBLE_EQ(expected[1].score, (9.2 + 9.4) / 2 - 0.3);
+    EXPECT_DOUBLE_EQ(expected[1].deduction, 0.3);
+    EXPECT_DOUBLE_EQ(expected[2].score, (8.1 + 8.6) / 2);
+    EXPECT_DOUBLE_EQ(expected[3].score, (9.5 + 9.1) / 2);
+    EXPECT_DOUBLE_EQ(expected[4].score, (9.7 + 9.75) / 2);
 }

@@ -169,7 +169,9 @@ TEST(ScoreAuditCsv, GoldenText)
     ScoreAuditSources sources;
     sources.meetName = u"Spring Open"_s;
     sources.judges = {unnamed, maria, tom, vaultA};
-    sources.athletes = exportRoster();
+    Athlete again = exportRoster().first(); // a later record with Ada's id: the first one names her
+    again.firstName = u"Other"_s;
+    sources.athletes = exportRoster() + QList<Athlete>{again};
     sources.logs = {ada, bea, removed, scratch};
     sources.generatedAt = QDateTime(QDate(2025, 3, 8), QTime(14, 5, 9), QTimeZone::utc());
     sources.hostName = u"judge-hall-pc"_s;

@@ -237,3 +237,43 @@ TEST_F(HostJournal, EveryJournaledChangeComesBackOnceAfterACrash)
         EXPECT_EQ(countOf(disk2->scoreLogs, first.id), 1);
     }
 }
+
+// A resume writes the resumed meet whole and empties the journal, so the
+// journal never carries one run's records into the next: after a series of
+// crashes and resumes it holds only what came since the last resume, and a
+// crash right after a resume still brings everything back.
+TEST_F(HostJournal, AResumeWritesTheSnapshotAndEmptiesTheJournal)
+{
+    live();
+    QList<ScoreLog> sent;
+    for (EventType event : {EventType::vault, EventType::bars}) {
+        SCOPED_TRACE(rawValue(event).toStdString());
+        // Two scores of this run, the second one journaled.
+        for (const Athlete& athlete : {ada, bea}) {
+            const ScoreLog s = entry(athlete, event, 9.25);
+            ASSERT_TRUE(scoreAcked(s));
+            sent.push_back(s);
+        }
+        ASSERT_GT(QFileInfo(MeetJournal::journalURL()).size(), 0);
+        // A crash, a new start, the director resumes.
+        judge.reset();
+        host.reset();
+        start();
+        host->resumeFromSnapshot();
+        ASSERT_EQ(host->scoreLogs().size(), sent.size());
+        EXPECT_EQ(QFileInfo(MeetJournal::journalURL()).size(), 0);
+        const std::optional<MeetSnapshot> disk = MeetSnapshotManager().load();
+        ASSERT_TRUE(disk);
+        EXPECT_EQ(disk->meet.id, host->meet().id);
+        for (const ScoreLog& s : sent)
+            EXPECT_EQ(countOf(disk->scoreLogs, s.id), 1);
+    }
+    // A crash right after the resume: nothing is lost.
+    judge.reset();
+    host.reset();
+    start();
+    host->resumeFromSnapshot();
+    ASSERT_EQ(host->scoreLogs().size(), sent.size());
+    for (const ScoreLog& s : sent)
+        EXPECT_EQ(countOf(host->scoreLogs(), s.id), 1);
+}

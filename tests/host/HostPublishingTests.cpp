@@ -169,6 +169,34 @@ TEST_F(HostPublishing, TheLocalCopyIsIndentedSortedAndReadsBackAsTheDocument)
     EXPECT_EQ(publishedFiles(), (QStringList{u"spring-open-6e1c.json"_s, u"spring-open-finals-6e1c.json"_s}));
 }
 
+// The local copy and the upload body are the texts the document always
+// gave, though it is now encoded once: the copy is its compact text read
+// back into sorted objects and indented, the body that text read back under
+// "data" next to "slug" and written compact.
+TEST_F(HostPublishing, TheCopyAndTheBodyAreTheTextsOfTheDocument)
+{
+    ada = testAthlete(u"Zoë"_s, u"O\"Hara"_s);
+    ada.club = u"Ñandú \\ Club"_s;
+    bea = testAthlete(u"Bea"_s, u"Moss"_s);
+    host->setAthletes({ada, bea});
+    store(twoJudges(ada.id, EventType::vault, 9.125) + twoJudges(bea.id, EventType::vault, 9.1)
+          + twoJudges(ada.id, EventType::floor, 8.0 / 3));
+    const MeetPublicPayload payload = host->makePublicPayload();
+    const QByteArray compact = dumpJson(toJson(payload));
+    const QByteArray copy = QByteArray::fromStdString(
+        nlohmann::json::parse(compact.cbegin(), compact.cend()).dump(2, ' ', false, nlohmann::json::error_handler_t::strict));
+    Json root = Json::object();
+    root["slug"] = host->publicSlug().toStdString();
+    root["data"] = parseJson(compact);
+    const QByteArray body = dumpJson(root);
+
+    EXPECT_EQ(ResultsPublisherService::encodeLocalCopy(payload), copy);
+    publishAndWaitForAnswer(1);
+    EXPECT_EQ(Files::readAll(QDir(publishedFolder()).filePath(host->publicSlug() + u".json"_s)).bytes, copy);
+    ASSERT_EQ(server->requests().size(), 1);
+    EXPECT_EQ(server->requests().first().body, body);
+}
+
 TEST_F(HostPublishing, RefusalsWriteNothingAndSendNothing)
 {
     struct Case {

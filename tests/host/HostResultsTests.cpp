@@ -129,7 +129,9 @@ TEST_F(HostResults, RowsCarryTheirAthletesSessionName)
     const MeetSession evening = session(u"Evening"_s, {bea, cy});
     dee.sessionID = evening.id;       // named by its record only
     eve.sessionID = QUuid::createUuid(); // a session the meet does not hold
-    host->setAthletes({ada, bea, cy, dee, eve});
+    Athlete deeAgain = dee; // a second record with her id: the first one counts
+    deeAgain.sessionID = morning.id;
+    host->setAthletes({ada, bea, cy, dee, eve, deeAgain});
     host->setSessions({morning, evening});
 
     EXPECT_EQ(host->sessionNameForAthlete(ada.id), u"Morning"_s);
@@ -140,11 +142,15 @@ TEST_F(HostResults, RowsCarryTheirAthletesSessionName)
     EXPECT_EQ(host->sessionNameForAthlete(QUuid::createUuid()), u"Spring Open"_s);
 
     restoreScoreLogs(*host, scored(ada, EventType::vault, 9.1) + scored(cy, EventType::vault, 9.3)
-                                + scored(eve, EventType::vault, 9.2));
+                                + scored(eve, EventType::vault, 9.2) + scored(bea, EventType::vault, 9.05)
+                                + scored(dee, EventType::vault, 9.0));
     QStringList names;
-    for (const ResultRow& row : host->fullMeetResultRows())
+    for (const ResultRow& row : host->fullMeetResultRows()) {
         names.push_back(row.athleteName + u'@' + row.sessionName + u'@' + row.level);
-    EXPECT_EQ(names, (QStringList{u"Cy Nord@Evening@4"_s, u"Eve Pry@Spring Open@4"_s, u"Ada Lind@Morning@4"_s}));
+        EXPECT_EQ(row.sessionName, host->sessionNameForAthlete(row.athleteID)); // the rows follow the rule
+    }
+    EXPECT_EQ(names, (QStringList{u"Cy Nord@Evening@4"_s, u"Eve Pry@Spring Open@4"_s, u"Ada Lind@Morning@4"_s,
+                                  u"Bea Moss@Morning@4"_s, u"Dee Ott@Evening@4"_s}));
 
     setMeetName(u" New Meet"_s);
     EXPECT_EQ(host->sessionNameForAthlete(eve.id), u"Full Meet"_s);

@@ -248,3 +248,91 @@ TEST_F(HostRosterGroups, AgeDivisionUpkeep)
     EXPECT_EQ(suggestions.at(0).athleteCount, 13);
     EXPECT_EQ(suggestions.at(0).division.name, u"L4 Junior"_s);
 }
+
+// Giving many athletes an event at once ends as giving it to each in turn:
+// the same events, the same released athletes (none while a session is
+// active), ids of no athlete passed over; but the roster changes once, the
+// trigger line is written once and the event's judges get one list.
+TEST_F(HostRosterGroups, ManyAthletesAtOnceEndAsOneAfterAnother)
+{
+    const QUuid nobody = QUuid::createUuid();
+    const QList<QUuid> ids{cy.id, nobody, ada.id, cy.id};
+    struct Case {
+        const char* what;
+        bool activeSession;
+        EventType event;
+        int triggerLines; // of the operation for many
+    };
+    const Case cases[] = {
+        {"no session", false, EventType::vault, 1},
+        {"active session", true, EventType::vault, 1},
+        {"all-around", false, EventType::allAround, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto arranged = [&] {
+            auto h = makeHost();
+            Athlete had = bea;
+            had.events = {c.event};
+            h->setAthletes({ada, had, cy});
+            if (c.activeSession) {
+                h->addGroup();
+                h->moveAthleteToGroup(ada.id, h->persistentGroups().at(0).id);
+                h->createSession(QStringLiteral("Morning"), std::nullopt);
+                h->activateSession(h->sessions().at(0).id);
+            }
+            return h;
+        };
+        auto oneByOne = arranged();
+        for (const QUuid& id : ids)
+            oneByOne->assignAthleteToEvent(id, c.event);
+        auto atOnce = arranged();
+        int changes = 0;
+        QObject::connect(atOnce.get(), &HostController::athletesChanged, [&] { ++changes; });
+        LogCapture log;
+        atOnce->assignAthletesToEvent(ids, c.event);
+        EXPECT_EQ(changes, 1);
+        EXPECT_EQ(log.count(u"✅ Triggering syncAthletes after data ready for "_s), c.triggerLines);
+        for (qsizetype i = 0; i < 3; ++i)
+            EXPECT_EQ(atOnce->athletes().at(i).events, oneByOne->athletes().at(i).events) << i;
+        EXPECT_TRUE(atOnce->athletes().at(2).events.contains(c.event));
+        EXPECT_EQ(atOnce->releasedAthleteIDsByEvent(), oneByOne->releasedAthleteIDsByEvent());
+        EXPECT_EQ(atOnce->releasedAthleteIDsByEvent().value(c.event).size(),
+                  c.activeSession || c.event == EventType::allAround ? 0 : 2);
+    }
+
+    // Every scoring event for many: the same as one by one, one change.
+    auto oneByOne = makeHost();
+    oneByOne->setAthletes({ada, bea, cy});
+    for (const QUuid& id : ids)
+        oneByOne->assignAllEvents(id);
+    int changes = 0;
+    QObject::connect(host.get(), &HostController::athletesChanged, [&] { ++changes; });
+    host->assignAllEvents(ids);
+    EXPECT_EQ(changes, 1);
+    for (qsizetype i = 0; i < 3; ++i)
+        EXPECT_EQ(host->athletes().at(i).events, oneByOne->athletes().at(i).events) << i;
+    EXPECT_TRUE(host->athletes().at(1).events.isEmpty());
+    host->assignAllEvents(QList<QUuid>{nobody});
+    EXPECT_EQ(changes, 1); // nobody's: nothing changes
+}
+
+// The judges of the event hear once, with every athlete given it.
+TEST_F(HostRosterGroups, ManyAthletesAtOnceReachTheEventsJudgesInOneList)
+{
+    host = makeHost();
+    auto judge = joinIdleJudge(*host, u"K1"_s);
+    ASSERT_TRUE(judge);
+    host->assignJudgeToEvent(*judgeRecord(*host, u"K1"_s), u"Panel 1"_s, EventType::vault);
+    host->setAthletes({ada, bea, cy});
+    ASSERT_TRUE(judge->roundTrip(*host));
+    judge->received.clear();
+    host->assignAthletesToEvent({cy.id, ada.id}, EventType::vault);
+    ASSERT_TRUE(judge->roundTrip(*host));
+    const auto lists = judge->payloads<m::EventAthletesList>();
+    ASSERT_EQ(lists.size(), 1);
+    QList<QUuid> listed;
+    for (const Athlete& a : lists.first().athletes)
+        listed.push_back(a.id);
+    EXPECT_EQ(listed, (QList<QUuid>{ada.id, cy.id})); // roster order
+}

@@ -205,6 +205,57 @@ TEST_F(DocumentStoreTest, ListsEveryReadableCvxFileAndSkipsTheRestWithOneLineEac
     EXPECT_TRUE(store.load(store.projectPath(good.name)).has_value());
 }
 
+// The project list reads each file only as far as its id and name: a
+// document written here carries them first, so a large one is listed from
+// its first bytes, even when the rest of it is damaged (it fails when it is
+// opened); a file written otherwise is read further; what is no document
+// with a text id and name is left out with one line.
+TEST_F(DocumentStoreTest, TheListReadsOnlyEachProjectsIdAndName)
+{
+    const auto& store = MeetDocumentStore::shared();
+    MeetDocument big = sampleDocument(3);
+    big.name = u"Big Meet"_s;
+    for (int i = 0; i < 400; ++i)
+        big.athletes += sampleDocument(1).athletes; // well past the first 64 KiB
+    const QByteArray whole = encodeText(big);
+    ASSERT_GT(whole.size(), 200 * 1024);
+    ASSERT_TRUE(writeFile(QDir(folder()).filePath(u"Big.cvx"_s), whole.left(whole.size() - 1000)));
+    // The keys in another order, id and name last.
+    Json reordered = Json::object();
+    reordered["athletes"] = toJson(big.athletes);
+    reordered["name"] = "Keys Last";
+    reordered["id"] = "0c3e9b1a-5d1f-4a8e-9f2b-7d6c5b4a3f21"; // lower case reads too
+    ASSERT_TRUE(writeFile(QDir(folder()).filePath(u"Reordered.cvx"_s), dumpJson(reordered)));
+    const struct {
+        const char* file;
+        QByteArray text;
+    } skipped[] = {
+        {"Array.cvx", "[{\"id\": \"0C3E9B1A-5D1F-4A8E-9F2B-7D6C5B4A3F21\", \"name\": \"x\"}]"},
+        {"NoName.cvx", "{\"id\": \"0C3E9B1A-5D1F-4A8E-9F2B-7D6C5B4A3F21\", \"events\": []}"},
+        {"NameNotText.cvx", "{\"id\": \"0C3E9B1A-5D1F-4A8E-9F2B-7D6C5B4A3F21\", \"name\": 12}"},
+        {"NullName.cvx", "{\"name\": null, \"id\": \"0C3E9B1A-5D1F-4A8E-9F2B-7D6C5B4A3F21\"}"},
+        {"BadID.cvx", "{\"id\": \"not a uuid\", \"name\": \"x\"}"},
+        {"Broken.cvx", "{\"id\": \"0C3E9B1A-5D1F"},
+        {"Empty.cvx", ""},
+    };
+    for (const auto& file : skipped)
+        ASSERT_TRUE(writeFile(QDir(folder()).filePath(QString::fromLatin1(file.file)), file.text));
+    // A nested "name" or "id" is not the document's.
+    ASSERT_TRUE(writeFile(QDir(folder()).filePath(u"Nested.cvx"_s),
+                          "{\"meet\": {\"id\": \"0C3E9B1A-5D1F-4A8E-9F2B-7D6C5B4A3F21\", \"name\": \"x\"}}"));
+
+    LogCapture log;
+    QStringList listed;
+    for (const auto& entry : store.listAll())
+        listed.push_back(QFileInfo(entry.path).fileName() + u'|' + entry.name + u'|' + uuidText(entry.id));
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{u"Big.cvx|Big Meet|"_s + uuidText(big.id),
+                                   u"Reordered.cvx|Keys Last|0C3E9B1A-5D1F-4A8E-9F2B-7D6C5B4A3F21"_s}));
+    EXPECT_EQ(log.count(u"⚠️ Skipped project file"_s), int(std::size(skipped)) + 1);
+    // The damaged big file is listed, and fails when opened.
+    EXPECT_FALSE(store.load(QDir(folder()).filePath(u"Big.cvx"_s)).has_value());
+}
+
 TEST_F(DocumentStoreTest, DocumentsAreOwnerOnlyAndReplacedWhole)
 {
     const auto& store = MeetDocumentStore::shared();

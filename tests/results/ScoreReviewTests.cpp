@@ -103,7 +103,20 @@ TEST_F(ScoreReview, EntriesToLines)
         EXPECT_EQ(line.judge, QString::fromUtf16(c.judge));
         EXPECT_EQ(line.event, QString::fromUtf16(c.event));
         EXPECT_EQ(line.corrected, c.pencil);
+        EXPECT_EQ(reviewLines(host(), c.logs).last(), line); // the lines of a whole list read the same
     }
+
+    // A whole log at once: each line as alone, and every deduction's net
+    // taken with the deduction in force (the later one).
+    QList<ScoreLog> all = base + QList<ScoreLog>{fifty, scratch, corrected, small, unknown, byDevice, nothing};
+    restoreScoreLogs(host(), all);
+    const QList<ReviewLine> lines = reviewLines(host(), all);
+    ASSERT_EQ(lines.size(), all.size());
+    for (qsizetype i = 0; i < all.size(); ++i)
+        EXPECT_EQ(lines[i], reviewLine(host(), all[i])) << i;
+    EXPECT_EQ(lines[2].value, QStringLiteral("-50.00"));
+    EXPECT_EQ(lines[2].net, QStringLiteral("9.15"));
+    EXPECT_EQ(lines[6].athlete, QStringLiteral("Unknown Athlete"));
 
     // Without a federation no athlete is flagged.
     meet.federation.reset();

@@ -71,12 +71,12 @@ TEST_F(EventDropZoneTest, DroppedTextsAsATable)
     struct Case {
         const char* what;
         QString text;
-        QStringList assigned; // in order
+        QStringList assigned; // by name
     };
     const QString a = uuidText(ana_.id);
     const QString b = uuidText(bo_.id);
     const QList<Case> cases{
-        {"two ids joined by a comma, in order", b + u',' + a, {QStringLiteral("Bo"), QStringLiteral("Ana")}},
+        {"two ids joined by a comma", b + u',' + a, {QStringLiteral("Ana"), QStringLiteral("Bo")}},
         {"a blank after the comma spoils the second", a + QStringLiteral(", ") + b, {QStringLiteral("Ana")}},
         {"empty pieces are skipped", QStringLiteral(",,") + a.toLower() + QStringLiteral(","), {QStringLiteral("Ana")}},
         {"no id at all", QStringLiteral("Ana Lee, Bo Kim"), {}},
@@ -86,19 +86,21 @@ TEST_F(EventDropZoneTest, DroppedTextsAsATable)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         host().setAthletes({ana_, bo_, cy_});
-        QStringList assigned;
-        QMetaObject::Connection watch = QObject::connect(&host(), &HostController::athletesChanged, [&] {
-            for (const Athlete& athlete : host().athletes())
-                if (athlete.events.contains(EventType::beam) && athlete.id != cy_.id &&
-                    !assigned.contains(athlete.firstName))
-                    assigned << athlete.firstName;
-        });
+        int changes = 0;
+        QMetaObject::Connection watch =
+            QObject::connect(&host(), &HostController::athletesChanged, [&] { ++changes; });
         drop(c.text);
-        EXPECT_TRUE(assigned.isEmpty()); // handed over on the main queue, not inside the drop
+        EXPECT_EQ(changes, 0); // handed over on the main queue, not inside the drop
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         QObject::disconnect(watch);
+        QStringList assigned;
+        for (const Athlete& athlete : host().athletes())
+            if (athlete.events.contains(EventType::beam) && athlete.id != cy_.id)
+                assigned << athlete.firstName;
         EXPECT_EQ(assigned, c.assigned);
+        // The whole drop is one change of the roster.
+        EXPECT_EQ(changes, c.assigned.isEmpty() ? 0 : 1);
     }
 }
 
