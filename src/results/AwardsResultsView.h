@@ -3,7 +3,10 @@
 // one scope (a session, or the full meet): a header with the title, the
 // Print Preview button (the award pages' preview sheet) and the Print button
 // (Ctrl+P), then one section per award division with its
-// athletes, medal places and scores, or an empty state.
+// athletes, medal places and scores, or an empty state. The sections are one
+// list view over a model (a header row per section, a painted row per
+// athlete), so a meet of thousands opens at once. A title too long for the
+// header wraps; its whole text is also its tooltip.
 //
 // The awards window builds a new view for every change of mode or scope.
 // Everything is worked out again from the host controller whenever it
@@ -29,6 +32,7 @@ class QVBoxLayout;
 namespace corvexa {
 
 class AwardsPrintPreviewSheet;
+class RankedListView;
 
 class AwardsResultsView : public QWidget {
     Q_OBJECT
@@ -48,6 +52,9 @@ public:
     bool isShowingEmptyState() const;
     QPushButton* printButton() const { return print_; }
     QPushButton* printPreviewButton() const { return printPreview_; }
+    QLabel* titleLabel() const { return title_; }
+    // The sections as listed: header rows and athlete rows.
+    RankedListView* list() const { return list_; }
 
     // The Print command: the award pages through the print dialog.
     PrintOutcome printAwards();
@@ -68,8 +75,7 @@ private:
     QPushButton* print_;
     QPushButton* printPreview_;
     QStackedWidget* stack_;
-    QWidget* list_;
-    QVBoxLayout* listLayout_;
+    RankedListView* list_;
     QWidget* empty_;
     bool refreshQueued_ = false;
 };
