@@ -166,7 +166,8 @@ bool MeetResultsView::canExportFullMeet() const
 void MeetResultsView::toggleEvent(EventType event)
 {
     expandedEvent_ = expandedEvent_ == event ? std::nullopt : std::optional<EventType>(event);
-    refresh();
+    // Folding changes the sections only; what can be exported stays as it is.
+    refreshSections();
 }
 
 void MeetResultsView::chooseSessionExport()
@@ -303,7 +304,11 @@ void MeetResultsView::refresh()
     sessionAction_->setEnabled(session);
     fullMeetAction_->setEnabled(fullMeet);
     export_->setEnabled(session || fullMeet);
+    refreshSections();
+}
 
+void MeetResultsView::refreshSections()
+{
     // The sections stay while the meet's events do; only their contents follow.
     const QList<EventType> events = ctx_.host.scoringEvents();
     if (events != sectionEvents_) {

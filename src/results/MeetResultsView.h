@@ -82,6 +82,7 @@ private:
 
     void scheduleRefresh();
     EventSection makeSection(EventType event);
+    void refreshSections();
     void refreshSection(EventSection& section);
 
     AppContext& ctx_;
