@@ -51,12 +51,11 @@ AwardsResultsView::AwardsResultsView(AppContext& context, const AwardsMode& mode
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(16, 16, 16, 16);
-    title_ = label(QString(), styleFont(32, QFont::Bold), QStringLiteral("awards-title"));
-    // A long title (an event and a long session name) wraps rather than
-    // being cut off; the whole text is its tooltip as well.
-    title_->setWordWrap(true);
-    title_->setMinimumWidth(1);
-    title_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // A long title (an event and a long session name) wraps onto a second
+    // line and ends with "…" beyond it; the whole text is its tooltip.
+    title_ = new ClampedTitleLabel(2);
+    title_->setObjectName(QStringLiteral("awards-title"));
+    title_->setFont(styleFont(32, QFont::Bold));
     print_ = prominentButton(QStringLiteral("awards-print-button"), localizedText(QStringLiteral("print")),
                              QStringLiteral("printer.fill"));
     print_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
@@ -128,8 +127,7 @@ void AwardsResultsView::refresh()
     sections_ = screenSections(groups);
     const bool any = awardRowCount(groups) > 0;
     const QString heading = title();
-    title_->setText(heading);
-    title_->setToolTip(heading);
+    title_->setTitle(heading);
     print_->setEnabled(any);
     printPreview_->setEnabled(any);
 

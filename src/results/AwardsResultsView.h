@@ -6,7 +6,8 @@
 // athletes, medal places and scores, or an empty state. The sections are one
 // list view over a model (a header row per section, a painted row per
 // athlete), so a meet of thousands opens at once. A title too long for the
-// header wraps; its whole text is also its tooltip.
+// header wraps onto a second line and is shortened with "…" beyond it; its
+// whole text is its tooltip.
 //
 // The awards window builds a new view for every change of mode or scope.
 // Everything is worked out again from the host controller whenever it
@@ -30,6 +31,9 @@ class QStackedWidget;
 class QVBoxLayout;
 
 namespace corvexa {
+namespace results {
+class ClampedTitleLabel;
+}
 
 class AwardsPrintPreviewSheet;
 class RankedListView;
@@ -52,7 +56,7 @@ public:
     bool isShowingEmptyState() const;
     QPushButton* printButton() const { return print_; }
     QPushButton* printPreviewButton() const { return printPreview_; }
-    QLabel* titleLabel() const { return title_; }
+    results::ClampedTitleLabel* titleLabel() const { return title_; }
     // The sections as listed: header rows and athlete rows.
     RankedListView* list() const { return list_; }
 
@@ -71,7 +75,7 @@ private:
     AwardsMode mode_;
     std::optional<MeetSession> session_;
     QList<AwardGroup> sections_;
-    QLabel* title_;
+    results::ClampedTitleLabel* title_;
     QPushButton* print_;
     QPushButton* printPreview_;
     QStackedWidget* stack_;

@@ -109,10 +109,13 @@ protected:
         if (event->type() == QEvent::ToolTip) {
             auto* help = static_cast<QHelpEvent*>(event);
             const QModelIndex index = indexAt(help->pos());
-            if (index.isValid() && removeRectIn(visualRect(index)).contains(help->pos()))
-                QToolTip::showText(help->globalPos(), removeHelp(), viewport(), removeRectIn(visualRect(index)));
-            else
+            if (!index.isValid())
                 QToolTip::hideText();
+            else if (removeRectIn(visualRect(index)).contains(help->pos()))
+                QToolTip::showText(help->globalPos(), removeHelp(), viewport(), removeRectIn(visualRect(index)));
+            else // the whole name, also where the row shortens it
+                QToolTip::showText(help->globalPos(), index.data(Qt::DisplayRole).toString(), viewport(),
+                                   visualRect(index));
             return true;
         }
         return QListView::viewportEvent(event);

@@ -16,6 +16,7 @@
 #include "results/AwardsResultsView.h"
 #include "results/AwardsSidebar.h"
 #include "results/RankedList.h"
+#include "results/ResultsWidgets.h"
 #include "results/TeamAwardsResultsView.h"
 
 namespace corvexa::testing {
@@ -261,30 +262,49 @@ TEST_F(AwardsCenter, ScoresArrivingWhileOpenShowAtOnceWithMedalPlaces)
     EXPECT_EQ(view->resultsView()->list(), list);
 }
 
-TEST_F(AwardsCenter, ALongTitleWrapsAndItsWholeTextIsTheTooltip)
+TEST_F(AwardsCenter, ALongTitleWrapsShortensBeyondTwoLinesAndKeepsItsWholeTextInTheTooltip)
 {
     MeetBuilder b(host());
     const Athlete a = b.add(athlete(QStringLiteral("Ann"), QStringLiteral("Lee"), QStringLiteral("Club"),
                                     QStringLiteral("4"), QStringLiteral("Junior")));
     b.score(a, EventType::beam, 9.1);
     const MeetSession session =
-        b.session(QStringLiteral("Morning Session – Levels 3 to 5 Compulsory, Flight B (Rotation 2)"), {a});
+        b.session(QStringLiteral("Morning Session – Levels 3 to 5 Compulsory, Flight B (Rotation 2 of 4)"), {a});
     b.apply();
     auto view = open();
-    view->resize(view->minimumSize());
     view->setSelectedMode(AwardsMode::forEvent(EventType::beam));
     view->setAwardsScope(AwardsScope::session(session.id));
-    QLabel* title = view->resultsView()->titleLabel();
+    results::ClampedTitleLabel* title = view->resultsView()->titleLabel();
     const QString whole = QStringLiteral("Beam Awards – ") + session.name;
     EXPECT_EQ(title->text(), whole);
     EXPECT_EQ(title->toolTip(), whole);
-    // At the sheet's smallest size the title is too long for one line: it
-    // takes as many lines as it needs, and its label is tall enough for them.
-    ASSERT_TRUE(waitUntil([&] { return title->width() > 0; }));
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(title->wordWrap());
-    EXPECT_GT(QFontMetrics(title->font()).horizontalAdvance(whole), title->width());
-    EXPECT_GE(title->height(), title->heightForWidth(title->width()));
+
+    const QFontMetrics metrics(title->font());
+    for (const QSize window : {QSize(3840, 1080), QSize(1920, 1080), QSize(1300, 800), QSize(900, 600)}) {
+        SCOPED_TRACE(window.width());
+        view->resize(window);
+        QCoreApplication::processEvents();
+        const QStringList lines = title->shownLines();
+        ASSERT_GE(lines.size(), 1);
+        ASSERT_LE(lines.size(), 2);
+        for (const QString& line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line), title->contentsRect().width()) << line.toStdString();
+        // The label is as tall as the lines it draws: none is cut off.
+        EXPECT_GE(title->contentsRect().height(), int(lines.size()) * metrics.lineSpacing());
+        // Either the whole title, or its start ending with "…".
+        const QString shown = lines.join(u' ');
+        if (!shown.endsWith(QChar(0x2026))) {
+            EXPECT_EQ(shown, whole);
+        } else {
+            EXPECT_TRUE(whole.startsWith(shown.chopped(1).trimmed())) << shown.toStdString();
+        }
+        if (window.width() == 3840) {
+            EXPECT_EQ(lines, QStringList{whole});
+        }
+        if (window.width() == 900) {
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+        }
+    }
 }
 
 TEST_F(AwardsCenter, CloseButtonAsksToClose)
