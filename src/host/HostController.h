@@ -407,6 +407,9 @@ public:
     void addGroup();
     static QString defaultGroupName(int count);
     void moveAthleteToGroup(const QUuid& athleteID, const QUuid& groupID);
+    // moveAthleteToGroup for each id in turn, in one pass over the groups and
+    // with one change announced: a card's "Select Filtered" over thousands.
+    void moveAthletesToGroup(const QList<QUuid>& athleteIDs, const QUuid& groupID);
     void setGroupEvent(const QUuid& groupID, EventType event);
     void assignAthleteToEvent(const QUuid& athleteID, EventType event);
     // The same for many athletes at once: one change of the roster, the

@@ -41,6 +41,42 @@ void HostController::moveAthleteToGroup(const QUuid& athleteID, const QUuid& gro
     Q_EMIT persistentGroupsChanged();
 }
 
+void HostController::moveAthletesToGroup(const QList<QUuid>& athleteIDs, const QUuid& groupID)
+{
+    if (athleteIDs.isEmpty())
+        return;
+    // Every id leaves every other group.
+    const QSet<QUuid> moving(athleteIDs.cbegin(), athleteIDs.cend());
+    for (PersistentGroup& group : persistentGroups_)
+        if (group.id != groupID)
+            group.athleteIDs.removeIf([&](const QUuid& id) { return moving.contains(id); });
+    const auto target = std::find_if(persistentGroups_.begin(), persistentGroups_.end(),
+                                     [&](const PersistentGroup& g) { return g.id == groupID; });
+    if (target != persistentGroups_.end()) {
+        // Each id toggles in this group, one after the other: a present id
+        // goes (every copy of it), an absent one is added at the end.
+        QList<QUuid> members = target->athleteIDs;
+        QHash<QUuid, qsizetype> latest; // an id in the group: where it was last added
+        for (qsizetype i = 0; i < members.size(); ++i)
+            latest.insert(members.at(i), -1); // kept where it stands
+        for (const QUuid& id : athleteIDs) {
+            if (latest.remove(id))
+                continue;
+            latest.insert(id, members.size());
+            members.push_back(id);
+        }
+        QList<QUuid> kept;
+        kept.reserve(latest.size());
+        for (qsizetype i = 0; i < members.size(); ++i) {
+            const auto it = latest.constFind(members.at(i));
+            if (it != latest.cend() && (*it == -1 ? i < target->athleteIDs.size() : *it == i))
+                kept.push_back(members.at(i));
+        }
+        target->athleteIDs = kept;
+    }
+    Q_EMIT persistentGroupsChanged();
+}
+
 void HostController::setGroupEvent(const QUuid& groupID, EventType event)
 {
     const auto it = std::find_if(persistentGroups_.begin(), persistentGroups_.end(),

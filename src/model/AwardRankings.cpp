@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <numeric>
 
 #include "model/ResultRow.h"
 #include "model/ScoreRule.h"
@@ -15,19 +16,24 @@ AwardDivision awardDivision(const Athlete& athlete)
     return {resultDivision(athlete.ageCategory), resultLevel(athlete.level)};
 }
 
-QList<RankedAthlete> rankedAthletes(const RankingSources& sources, EventType event,
-                                   const std::optional<MeetSession>& session)
-{
-    std::optional<QSet<QUuid>> members;
-    if (session) {
-        members.emplace();
-        for (const auto& id : session->athleteIDs)
-            members->insert(id);
-    }
+namespace {
 
-    // One pass over each list: the first final result of every athlete on
-    // the event, and every entry (of any kind) of every athlete on it in
-    // list order, which is all the event-score rule looks at.
+std::optional<QSet<QUuid>> sessionMembers(const std::optional<MeetSession>& session)
+{
+    if (!session)
+        return std::nullopt;
+    return QSet<QUuid>(session->athleteIDs.cbegin(), session->athleteIDs.cend());
+}
+
+// The score of every roster entry ranked on the event, by its place in the
+// roster: -1 for entries left out (scratched, outside the session, nothing
+// scored on the event).
+//
+// One pass over each list: the first final result of every athlete on the
+// event, and every entry (of any kind) of every athlete on it in list order,
+// which is all the event-score rule looks at.
+QList<double> eventScores(const RankingSources& sources, EventType event, const std::optional<QSet<QUuid>>& members)
+{
     QHash<QUuid, double> finalScores;
     for (const auto& result : sources.finalResults)
         if (result.apparatus == event)
@@ -35,23 +41,44 @@ QList<RankedAthlete> rankedAthletes(const RankingSources& sources, EventType eve
                 finalScores.insert(result.athleteID, result.finalScore);
     QHash<QUuid, QList<ScoreLog>> entries;
     for (const auto& log : sources.scoreLogs)
-        if (log.apparatus == event)
+        if (log.apparatus == event && !finalScores.contains(log.athleteID))
             entries[log.athleteID].push_back(log);
 
-    QList<RankedAthlete> ranking;
-    for (const auto& athlete : sources.athletes) {
-        if (members && !members->contains(athlete.id))
+    QList<double> scores(sources.athletes.size(), -1.0);
+    for (qsizetype i = 0; i < sources.athletes.size(); ++i) {
+        const Athlete& athlete = sources.athletes.at(i);
+        if (athlete.isScratched || (members && !members->contains(athlete.id)))
             continue;
-        if (athlete.isScratched)
-            continue;
-        if (const auto found = finalScores.constFind(athlete.id); found != finalScores.cend()) {
-            ranking.push_back({athlete, *found});
-        } else if (const auto logs = entries.constFind(athlete.id); logs != entries.cend()) {
-            ranking.push_back({athlete, computeFinalScore(athlete.id, event, *logs).value_or(0.0)});
-        }
+        if (const auto found = finalScores.constFind(athlete.id); found != finalScores.cend())
+            scores[i] = *found;
+        else if (const auto logs = entries.constFind(athlete.id); logs != entries.cend())
+            scores[i] = computeFinalScore(athlete.id, event, *logs).value_or(0.0);
     }
-    std::stable_sort(ranking.begin(), ranking.end(),
-                     [](const RankedAthlete& a, const RankedAthlete& b) { return a.score > b.score; });
+    return scores;
+}
+
+// The roster places of the entries scored, best first; equal scores keep the
+// roster order. Places are sorted, not the athletes themselves.
+QList<qsizetype> rankedPlaces(const QList<double>& scores)
+{
+    QList<qsizetype> places;
+    for (qsizetype i = 0; i < scores.size(); ++i)
+        if (scores.at(i) >= 0)
+            places.push_back(i);
+    std::stable_sort(places.begin(), places.end(),
+                     [&](qsizetype a, qsizetype b) { return scores.at(a) > scores.at(b); });
+    return places;
+}
+
+} // namespace
+
+QList<RankedAthlete> rankedAthletes(const RankingSources& sources, EventType event,
+                                   const std::optional<MeetSession>& session)
+{
+    const QList<double> scores = eventScores(sources, event, sessionMembers(session));
+    QList<RankedAthlete> ranking;
+    for (qsizetype place : rankedPlaces(scores))
+        ranking.push_back({sources.athletes.at(place), scores.at(place)});
     return ranking;
 }
 
@@ -76,13 +103,26 @@ QList<RankedAthlete> allAroundRanking(const RankingSources& sources, const std::
     if (events.isEmpty())
         return {};
 
-    QList<QHash<QUuid, RankedAthlete>> perEvent;
-    perEvent.reserve(events.size());
-    for (EventType e : events)
-        perEvent.push_back(eventScoresByAthlete(sources, e, session));
+    // Per event, every athlete's first ranked roster entry (the better placed
+    // of an id the roster holds twice).
+    const std::optional<QSet<QUuid>> members = sessionMembers(session);
+    QList<QList<double>> scores;
+    QList<QHash<QUuid, qsizetype>> firstRanked;
+    for (EventType e : events) {
+        scores.push_back(eventScores(sources, e, members));
+        QHash<QUuid, qsizetype> first;
+        for (qsizetype place : rankedPlaces(scores.last()))
+            if (!first.contains(sources.athletes.at(place).id))
+                first.insert(sources.athletes.at(place).id, place);
+        firstRanked.push_back(first);
+    }
 
-    // Candidates in roster order, each once.
-    QList<RankedAthlete> ranking;
+    // Candidates in roster order, each once, with their totals.
+    struct Candidate {
+        qsizetype place; // the athlete's entry on the first event
+        double total;
+    };
+    QList<Candidate> candidates;
     QSet<QUuid> seen;
     for (const auto& athlete : sources.athletes) {
         if (seen.contains(athlete.id))
@@ -90,25 +130,36 @@ QList<RankedAthlete> allAroundRanking(const RankingSources& sources, const std::
         seen.insert(athlete.id);
         double total = 0;
         bool everyEvent = true;
-        for (const auto& scores : perEvent) {
-            const auto found = scores.constFind(athlete.id);
-            if (found == scores.cend()) {
+        for (qsizetype e = 0; e < events.size() && everyEvent; ++e) {
+            const auto found = firstRanked.at(e).constFind(athlete.id);
+            if (found == firstRanked.at(e).cend())
                 everyEvent = false;
-                break;
-            }
-            total += found->score;
+            else
+                total += scores.at(e).at(*found);
         }
         if (everyEvent)
-            ranking.push_back({perEvent.first().value(athlete.id).athlete, total});
+            candidates.push_back({firstRanked.first().value(athlete.id), total});
     }
 
+    // Equal totals by last name: each name's collation key is made once, not
+    // at every comparison.
     QCollator collator; // the current locale
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(ranking.begin(), ranking.end(), [&](const RankedAthlete& a, const RankedAthlete& b) {
-        if (a.score != b.score)
-            return a.score > b.score;
-        return collator.compare(a.athlete.lastName, b.athlete.lastName) < 0;
+    QList<QCollatorSortKey> keys;
+    keys.reserve(candidates.size());
+    for (const Candidate& c : candidates)
+        keys.push_back(collator.sortKey(sources.athletes.at(c.place).lastName));
+    QList<qsizetype> order(candidates.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        if (candidates.at(a).total != candidates.at(b).total)
+            return candidates.at(a).total > candidates.at(b).total;
+        return keys.at(a).compare(keys.at(b)) < 0;
     });
+    QList<RankedAthlete> ranking;
+    ranking.reserve(order.size());
+    for (qsizetype i : order)
+        ranking.push_back({sources.athletes.at(candidates.at(i).place), candidates.at(i).total});
     return ranking;
 }
 

@@ -244,7 +244,9 @@ void AwardsCenterView::refresh()
     sidebar_->update(ctx_.host.scoringEvents(), ctx_.host.sessions(), awardsScope_);
     if (!sameSession(results_ ? results_->session() : std::nullopt, scopedSession()))
         rebuildIndividual();
-    refreshTeam(false);
+    // The team pane is worked out when its tab shows, not while it is hidden.
+    if (selectedTab_ == AwardsCenterTab::team)
+        refreshTeam(false);
 }
 
 } // namespace corvexa

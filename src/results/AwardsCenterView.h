@@ -50,8 +50,8 @@ public:
     QString effectiveTeamLevel() const;
 
     AwardsSidebar* sidebar() const { return sidebar_; }
-    // The panes as of the last redraw (no team view while the team tab shows
-    // its empty state).
+    // The panes as of the last redraw (no team view before the team tab first
+    // shows, nor while it shows its empty state).
     AwardsResultsView* resultsView() const { return results_; }
     TeamAwardsResultsView* teamView() const { return team_; }
     bool isShowingTeamEmptyState() const;

@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -12,11 +11,31 @@
 #include "model/Texts.h"
 #include "printing/AwardPages.h"
 #include "printing/awards/AwardsPrintPreviewSheet.h"
+#include "results/RankedList.h"
 #include "results/ResultsWidgets.h"
 
 namespace corvexa {
 
 using namespace results;
+
+namespace {
+
+RankedListStyle awardsListStyle()
+{
+    RankedListStyle style;
+    style.headerFont = headlineFont();
+    style.placeFont = styleFont(14);
+    style.nameFont = styleFont(14);
+    style.scoreFont = styleFont(14, QFont::Bold);
+    style.placeWidth = 30;
+    style.groupGap = 24;
+    style.headerGap = 8;
+    style.rowGap = 8;
+    style.margins = QMargins(16, 16, 16, 16);
+    return style;
+}
+
+} // namespace
 
 AwardsResultsView::AwardsResultsView(AppContext& context, const AwardsMode& mode,
                                      const std::optional<MeetSession>& session, QWidget* parent)
@@ -32,7 +51,11 @@ AwardsResultsView::AwardsResultsView(AppContext& context, const AwardsMode& mode
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(16, 16, 16, 16);
-    title_ = label(QString(), styleFont(32, QFont::Bold), QStringLiteral("awards-title"));
+    // A long title (an event and a long session name) wraps onto a second
+    // line and ends with "…" beyond it; the whole text is its tooltip.
+    title_ = new ClampedTitleLabel(2);
+    title_->setObjectName(QStringLiteral("awards-title"));
+    title_->setFont(styleFont(32, QFont::Bold));
     print_ = prominentButton(QStringLiteral("awards-print-button"), localizedText(QStringLiteral("print")),
                              QStringLiteral("printer.fill"));
     print_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
@@ -55,19 +78,11 @@ AwardsResultsView::AwardsResultsView(AppContext& context, const AwardsMode& mode
     root->addWidget(divider());
 
     stack_ = new QStackedWidget;
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("awards-scroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    list_ = new QWidget;
-    list_->setObjectName(QStringLiteral("awards-sections"));
-    listLayout_ = new QVBoxLayout(list_);
-    listLayout_->setContentsMargins(16, 16, 16, 16);
-    listLayout_->setSpacing(24);
-    scroll->setWidget(list_);
+    list_ = new RankedListView(awardsListStyle(), false);
+    list_->setObjectName(QStringLiteral("awards-list"));
     empty_ = emptyState(QStringLiteral("awards-empty"), QStringLiteral("exclamationmark.triangle"), 28,
                         localizedText(QStringLiteral("no_athletes_available_awards")));
-    stack_->addWidget(scroll);
+    stack_->addWidget(list_);
     stack_->addWidget(empty_);
     root->addWidget(stack_, 1);
 
@@ -111,27 +126,32 @@ void AwardsResultsView::refresh()
     const QList<AwardGroup> groups = awardGroups(ctx_.host, mode_, session_);
     sections_ = screenSections(groups);
     const bool any = awardRowCount(groups) > 0;
-    title_->setText(title());
+    const QString heading = title();
+    title_->setTitle(heading);
     print_->setEnabled(any);
     printPreview_->setEnabled(any);
 
-    clearLayout(listLayout_);
-    for (const AwardGroup& section : sections_) {
-        auto* box = new QWidget;
-        box->setObjectName(QStringLiteral("awards-section"));
-        auto* layout = new QVBoxLayout(box);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(8);
-        layout->addWidget(label(section.title, headlineFont(), QStringLiteral("awards-section-title")));
+    QList<RankedListRow> rows;
+    rows.reserve(awardRowCount(sections_) + sections_.size());
+    for (qsizetype s = 0; s < sections_.size(); ++s) {
+        const AwardGroup& section = sections_.at(s);
+        RankedListRow header;
+        header.id = RankedListModel::headerID(section.title, int(s));
+        header.kind = RankedListRow::Kind::header;
+        header.text = section.title;
+        rows.push_back(header);
         for (qsizetype i = 0; i < section.rows.size(); ++i) {
-            const RankedAthlete& row = section.rows.at(i);
-            layout->addWidget(rankedRow(awardPlaceLabel(i), row.athlete.firstName + u' ' + row.athlete.lastName,
-                                        row.score, styleFont(14)));
+            const RankedAthlete& ranked = section.rows.at(i);
+            RankedListRow row;
+            row.id = ranked.athlete.id;
+            row.text = ranked.athlete.firstName + u' ' + ranked.athlete.lastName;
+            row.place = awardPlaceLabel(i);
+            row.score = QString::number(ranked.score, 'f', 2);
+            rows.push_back(row);
         }
-        listLayout_->addWidget(box);
     }
-    listLayout_->addStretch(1);
-    stack_->setCurrentWidget(any ? stack_->widget(0) : empty_);
+    list_->setRows(rows);
+    stack_->setCurrentWidget(any ? static_cast<QWidget*>(list_) : empty_);
 }
 
 PrintOutcome AwardsResultsView::printAwards()

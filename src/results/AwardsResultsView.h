@@ -3,7 +3,11 @@
 // one scope (a session, or the full meet): a header with the title, the
 // Print Preview button (the award pages' preview sheet) and the Print button
 // (Ctrl+P), then one section per award division with its
-// athletes, medal places and scores, or an empty state.
+// athletes, medal places and scores, or an empty state. The sections are one
+// list view over a model (a header row per section, a painted row per
+// athlete), so a meet of thousands opens at once. A title too long for the
+// header wraps onto a second line and is shortened with "…" beyond it; its
+// whole text is its tooltip.
 //
 // The awards window builds a new view for every change of mode or scope.
 // Everything is worked out again from the host controller whenever it
@@ -27,8 +31,12 @@ class QStackedWidget;
 class QVBoxLayout;
 
 namespace corvexa {
+namespace results {
+class ClampedTitleLabel;
+}
 
 class AwardsPrintPreviewSheet;
+class RankedListView;
 
 class AwardsResultsView : public QWidget {
     Q_OBJECT
@@ -48,6 +56,9 @@ public:
     bool isShowingEmptyState() const;
     QPushButton* printButton() const { return print_; }
     QPushButton* printPreviewButton() const { return printPreview_; }
+    results::ClampedTitleLabel* titleLabel() const { return title_; }
+    // The sections as listed: header rows and athlete rows.
+    RankedListView* list() const { return list_; }
 
     // The Print command: the award pages through the print dialog.
     PrintOutcome printAwards();
@@ -64,12 +75,11 @@ private:
     AwardsMode mode_;
     std::optional<MeetSession> session_;
     QList<AwardGroup> sections_;
-    QLabel* title_;
+    results::ClampedTitleLabel* title_;
     QPushButton* print_;
     QPushButton* printPreview_;
     QStackedWidget* stack_;
-    QWidget* list_;
-    QVBoxLayout* listLayout_;
+    RankedListView* list_;
     QWidget* empty_;
     bool refreshQueued_ = false;
 };

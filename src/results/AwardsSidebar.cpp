@@ -1,9 +1,11 @@
 #include "results/AwardsSidebar.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QStylePainter>
 #include <QVBoxLayout>
 
 #include "model/Texts.h"
@@ -13,6 +15,36 @@
 namespace corvexa {
 
 using namespace results;
+
+namespace {
+
+// A picker as wide as the sidebar: a session name too long for it ends with
+// "…" (the whole name is the tooltip), and the list it opens is as wide as
+// its longest name.
+class ScopePicker : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+    void showPopup() override
+    {
+        view()->setMinimumWidth(std::max(width(), view()->sizeHintForColumn(0) + 24));
+        QComboBox::showPopup();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight, field.width() - 4);
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    }
+};
+
+} // namespace
 
 AwardsSidebar::AwardsSidebar(QWidget* parent)
     : QWidget(parent)
@@ -35,11 +67,14 @@ AwardsSidebar::AwardsSidebar(QWidget* parent)
     scope->setSpacing(4);
     auto* caption = label(localizedText(QStringLiteral("Scope")), captionFont());
     caption->setStyleSheet(QStringLiteral("color: #6e6e73;"));
-    picker_ = new QComboBox;
+    picker_ = new ScopePicker;
     picker_->setObjectName(QStringLiteral("awards-scope-picker"));
+    picker_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    picker_->setMinimumContentsLength(8);
     connect(picker_, &QComboBox::activated, this, [this](int index) {
         if (updating_ || index < 0)
             return;
+        picker_->setToolTip(picker_->itemText(index));
         const QVariant id = picker_->itemData(index);
         Q_EMIT scopeChosen(id.isNull() ? AwardsScope::fullMeet() : AwardsScope::session(id.toUuid()));
     });
@@ -79,6 +114,7 @@ void AwardsSidebar::update(const QList<EventType>& events, const QList<MeetSessi
         picker_->addItem(session.name, session.id);
     }
     picker_->setCurrentIndex(current);
+    picker_->setToolTip(picker_->currentText());
     scopeSection_->setVisible(!sessions.isEmpty());
     updating_ = false;
 

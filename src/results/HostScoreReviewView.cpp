@@ -27,6 +27,13 @@ const QColor kSecondary(0x6e, 0x6e, 0x73);
 
 constexpr int kRowHeight = 30;
 
+// A text's whole width, rounded up: a text drawn in a box that wide is never
+// cut or elided by a rounding.
+int wholeTextWidth(const QString& text, const QFont& font)
+{
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 1;
+}
+
 // The empty state: a rounded card with an hourglass and "No scores yet".
 class EmptyCard : public QWidget {
 public:
@@ -67,6 +74,89 @@ protected:
     }
 };
 
+} // namespace
+
+QList<ReviewLineText> layOutReviewLine(const ReviewLine& line, const QRect& rowRect, const QFont& baseFont,
+                                       const QColor& textColor)
+{
+    QList<ReviewLineText> pieces;
+    const QRect r = rowRect.adjusted(8, 2, -8, -2);
+    QFont headline = baseFont;
+    headline.setWeight(QFont::DemiBold);
+    QFont mono = headline;
+    mono.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")});
+    QFont caption = baseFont;
+    if (caption.pointSizeF() > 0)
+        caption.setPointSizeF(caption.pointSizeF() * 0.85);
+    else
+        caption.setPixelSize(std::max(1, int(caption.pixelSize() * 0.85)));
+    const auto left = Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter);
+    const auto rightAligned = Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    // The value always shows whole: "9.20 → 9.35", "SCR", "-0.50 → 8.90".
+    struct Part {
+        QString text;
+        QFont font;
+        QColor color;
+        int gapAfter = 8;
+    };
+    QList<Part> value;
+    switch (line.kind) {
+    case ReviewLine::Kind::scratch: {
+        QFont bold = headline;
+        bold.setBold(true);
+        value.push_back({line.value, bold, kRed});
+        break;
+    }
+    case ReviewLine::Kind::normal: value.push_back({line.value, mono, textColor}); break;
+    case ReviewLine::Kind::deduction:
+        value.push_back({line.value, headline, kRed, 6});
+        value.push_back({QStringLiteral("→"), headline, kSecondary, 6});
+        value.push_back({line.net, mono, kYellow});
+        break;
+    }
+    int x = r.left();
+    for (const Part& part : value) {
+        const int w = wholeTextWidth(part.text, part.font);
+        pieces.push_back({part.text, QRect(x, r.top(), w, r.height()), part.font, part.color, left});
+        x += w + part.gapAfter;
+    }
+
+    // On the right, whole: the pencil and the event; then the judge,
+    // shortened only when the name would have no room left at all.
+    int right = r.right() + 1;
+    auto rightText = [&](const QString& s, const QFont& f, const QColor& c, int width) {
+        if (s.isEmpty() || width <= 0)
+            return;
+        const QString shown = width >= wholeTextWidth(s, f) ? s : QFontMetrics(f).elidedText(s, Qt::ElideRight, width);
+        pieces.push_back({shown, QRect(right - width, r.top(), width, r.height()), f, c, rightAligned});
+        right -= width + 8;
+    };
+    if (line.corrected)
+        rightText(QStringLiteral("✎"), caption, kOrange, wholeTextWidth(QStringLiteral("✎"), caption));
+    rightText(line.event, caption, textColor, wholeTextWidth(line.event, caption));
+    const int nameRoom = 2 * wholeTextWidth(QStringLiteral("W…"), headline);
+    rightText(line.judge, caption, textColor,
+              std::min(wholeTextWidth(line.judge, caption), std::max(0, right - x - nameRoom - 8)));
+
+    // The athlete fills what is left, shortened with "…" when narrow.
+    const QColor nameColor = line.missingFederationID ? kOrange : textColor;
+    const QString warning = line.missingFederationID ? QStringLiteral(" ⚠") : QString();
+    const int available = std::max(0, right - x);
+    const int warningWidth = warning.isEmpty() ? 0 : wholeTextWidth(warning, caption);
+    const int nameRoomLeft = std::max(0, available - warningWidth);
+    const QString name = wholeTextWidth(line.athlete, headline) <= nameRoomLeft
+                             ? line.athlete
+                             : QFontMetrics(headline).elidedText(line.athlete, Qt::ElideRight, nameRoomLeft);
+    const int nameWidth = std::min(nameRoomLeft, wholeTextWidth(name, headline));
+    pieces.push_back({name, QRect(x, r.top(), nameWidth, r.height()), headline, nameColor, left});
+    if (!warning.isEmpty())
+        pieces.push_back({warning, QRect(x + nameWidth, r.top(), warningWidth, r.height()), caption, nameColor, left});
+    return pieces;
+}
+
+namespace {
+
 // Draws one review line across the row.
 class ReviewLineDelegate : public QStyledItemDelegate {
 public:
@@ -83,74 +173,13 @@ public:
     {
         if (!index.isValid() || index.row() >= model_.rowCount())
             return;
-        const ReviewLine& line = model_.row(index.row());
         painter->save();
         painter->setRenderHint(QPainter::TextAntialiasing);
-        const QRect r = option.rect.adjusted(8, 2, -8, -2);
-        QFont headline = option.font;
-        headline.setWeight(QFont::DemiBold);
-        QFont mono = headline;
-        mono.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")});
-        QFont caption = option.font;
-        caption.setPointSizeF(caption.pointSizeF() * 0.85);
-        const QFontMetrics fm(headline);
-        int x = r.left();
-        auto text = [&](const QString& s, const QFont& f, const QColor& c, int width = -1) {
-            painter->setFont(f);
-            painter->setPen(c);
-            const int w = width >= 0 ? width : QFontMetrics(f).horizontalAdvance(s);
-            const QRect box(x, r.top(), std::max(0, std::min(w, r.right() - x)), r.height());
-            painter->drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
-                              QFontMetrics(f).elidedText(s, Qt::ElideRight, box.width()));
-            x += w + 8;
-        };
-
-        // The value.
-        switch (line.kind) {
-        case ReviewLine::Kind::scratch: {
-            QFont bold = headline;
-            bold.setBold(true);
-            text(line.value, bold, kRed);
-            break;
-        }
-        case ReviewLine::Kind::normal: text(line.value, mono, option.palette.color(QPalette::Text)); break;
-        case ReviewLine::Kind::deduction:
-            text(line.value, headline, kRed);
-            x -= 2;
-            text(QStringLiteral("→"), headline, kSecondary);
-            x -= 2;
-            text(line.net, mono, kYellow);
-            break;
-        }
-
-        // The athlete; the judge, event and pencil on the right.
-        int right = r.right();
-        auto rightText = [&](const QString& s, const QFont& f, const QColor& c) {
-            if (s.isEmpty())
-                return;
-            const int w = QFontMetrics(f).horizontalAdvance(s);
-            painter->setFont(f);
-            painter->setPen(c);
-            painter->drawText(QRect(right - w, r.top(), w, r.height()), Qt::AlignRight | Qt::AlignVCenter, s);
-            right -= w + 8;
-        };
-        if (line.corrected)
-            rightText(QStringLiteral("✎"), caption, kOrange);
-        rightText(line.event, caption, option.palette.color(QPalette::Text));
-        rightText(line.judge, caption, option.palette.color(QPalette::Text));
-
-        const QColor nameColor = line.missingFederationID ? kOrange : option.palette.color(QPalette::Text);
-        const QString warning = line.missingFederationID ? QStringLiteral(" ⚠") : QString();
-        const int available = std::max(0, right - x);
-        painter->setFont(headline);
-        painter->setPen(nameColor);
-        const QString name = fm.elidedText(line.athlete, Qt::ElideRight,
-                                           std::max(0, available - QFontMetrics(caption).horizontalAdvance(warning)));
-        painter->drawText(QRect(x, r.top(), available, r.height()), Qt::AlignLeft | Qt::AlignVCenter, name);
-        if (!warning.isEmpty()) {
-            painter->setFont(caption);
-            painter->drawText(QRect(x + fm.horizontalAdvance(name), r.top(), available, r.height()),
-                              Qt::AlignLeft | Qt::AlignVCenter, warning);
+        for (const ReviewLineText& piece :
+             layOutReviewLine(model_.row(index.row()), option.rect, option.font, option.palette.color(QPalette::Text))) {
+            painter->setFont(piece.font);
+            painter->setPen(piece.color);
+            painter->drawText(piece.box, int(piece.alignment), piece.text);
         }
         painter->restore();
     }

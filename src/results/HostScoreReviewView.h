@@ -8,7 +8,10 @@
 // the host controller (once per event-loop turn) and at once when the
 // audit-log setting switches.
 
+#include <QColor>
+#include <QFont>
 #include <QList>
+#include <QRect>
 #include <QWidget>
 
 #include "results/ScoreReview.h"
@@ -21,6 +24,21 @@ namespace corvexa {
 
 class HostController;
 class HostSettings;
+
+// One text of a painted review line: what is drawn, where and how.
+struct ReviewLineText {
+    QString text;
+    QRect box;
+    QFont font;
+    QColor color;
+    Qt::Alignment alignment;
+};
+
+// How a review line is painted across a row: the value (whole, whatever the
+// width), the athlete's name (shortened when narrow, with the warning mark
+// after it), the judge, the event and the pencil of a corrected entry.
+QList<ReviewLineText> layOutReviewLine(const ReviewLine& line, const QRect& rowRect, const QFont& baseFont,
+                                       const QColor& textColor);
 
 class HostScoreReviewView : public QWidget {
     Q_OBJECT

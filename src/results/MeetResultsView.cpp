@@ -14,6 +14,7 @@
 #include "host/HostController.h"
 #include "model/ResultsTable.h"
 #include "model/Texts.h"
+#include "results/RankedList.h"
 #include "results/ResultsWidgets.h"
 #include "ui/CsvSave.h"
 #include "ui/Dialogs.h"
@@ -22,6 +23,57 @@
 namespace corvexa {
 
 using namespace results;
+
+namespace {
+
+RankedListStyle resultsListStyle()
+{
+    RankedListStyle style;
+    style.headerFont = headlineFont();
+    style.placeFont = headlineFont();
+    style.nameFont = headlineFont();
+    style.subtitleFont = captionFont();
+    style.scoreFont = title3Font();
+    style.scoreFont.setBold(true);
+    style.placeWidth = 28;
+    style.groupGap = 20; // with the row gap: 12 below a group and 16 between groups
+    style.headerGap = 8;
+    style.rowGap = 8;
+    style.rowPadding = QMargins(16, 8, 16, 8);
+    style.rowBackground = true;
+    style.rowRadius = 14;
+    style.margins = QMargins(16, 16, 16, 16);
+    return style;
+}
+
+// The rows of an event's groups: each group's header, then its athletes
+// numbered from 1 within the group.
+QList<RankedListRow> resultRows(const QList<ResultGroup>& groups)
+{
+    QList<RankedListRow> rows;
+    const QString noClub = localizedText(QStringLiteral("Club"));
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        const ResultGroup& group = groups.at(g);
+        RankedListRow header;
+        header.kind = RankedListRow::Kind::header;
+        header.text = resultGroupHeader(group);
+        header.id = RankedListModel::headerID(header.text, int(g));
+        rows.push_back(header);
+        for (qsizetype i = 0; i < group.rows.size(); ++i) {
+            const RankedAthlete& ranked = group.rows.at(i);
+            RankedListRow row;
+            row.id = ranked.athlete.id;
+            row.text = ranked.athlete.firstName + u' ' + ranked.athlete.lastName;
+            row.place = QString::number(i + 1);
+            row.subtitle = ranked.athlete.club.isEmpty() ? noClub : ranked.athlete.club;
+            row.score = QString::number(ranked.score, 'f', 2);
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+} // namespace
 
 MeetResultsView::MeetResultsView(AppContext& context, QWidget* parent)
     : QWidget(parent)
@@ -114,7 +166,8 @@ bool MeetResultsView::canExportFullMeet() const
 void MeetResultsView::toggleEvent(EventType event)
 {
     expandedEvent_ = expandedEvent_ == event ? std::nullopt : std::optional<EventType>(event);
-    refresh();
+    // Folding changes the sections only; what can be exported stays as it is.
+    refreshSections();
 }
 
 void MeetResultsView::chooseSessionExport()
@@ -161,12 +214,28 @@ void MeetResultsView::scheduleRefresh()
     });
 }
 
-QWidget* MeetResultsView::eventSection(EventType event)
+RankedListView* MeetResultsView::resultsList() const
 {
-    const bool expanded = expandedEvent_ == event;
-    auto* section = new QWidget;
-    section->setObjectName(QStringLiteral("results-event-") + rawValue(event));
-    auto* layout = new QVBoxLayout(section);
+    for (const EventSection& section : sections_)
+        if (section.list)
+            return section.list;
+    return nullptr;
+}
+
+QWidget* MeetResultsView::noScoresState() const
+{
+    for (const EventSection& section : sections_)
+        if (section.empty)
+            return section.empty;
+    return nullptr;
+}
+
+MeetResultsView::EventSection MeetResultsView::makeSection(EventType event)
+{
+    EventSection section{event};
+    section.box = new QWidget;
+    section.box->setObjectName(QStringLiteral("results-event-") + rawValue(event));
+    auto* layout = new QVBoxLayout(section.box);
     layout->setContentsMargins(0, 6, 0, 6);
     layout->setSpacing(0);
 
@@ -180,66 +249,50 @@ QWidget* MeetResultsView::eventSection(EventType event)
     headerLayout->setContentsMargins(16, 8, 16, 8);
     auto* title = label(localizedText(displayName(event)).toUpper(), title2Font());
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* chevron = new QLabel;
-    chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
-    chevron->setPixmap(symbolIcon(expanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"), Qt::black, 18)
-                           .pixmap(18, 18));
+    section.chevron = new QLabel;
+    section.chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
     headerLayout->addWidget(title);
     headerLayout->addStretch(1);
-    headerLayout->addWidget(chevron);
+    headerLayout->addWidget(section.chevron);
     header->setMinimumHeight(title->sizeHint().height() + 24);
     connect(header, &QPushButton::clicked, this, [this, event] { toggleEvent(event); });
     layout->addWidget(header);
-    if (!expanded)
-        return section;
-
-    const QList<ResultGroup> groups = eventResultGroups(ctx_.host, event);
-    if (groups.isEmpty()) {
-        auto* empty = emptyState(QStringLiteral("results-no-scores"), QStringLiteral("chart.bar.xaxis"), 28,
-                                 localizedText(QStringLiteral("No scores recorded yet")),
-                                 {localizedText(QStringLiteral("Scores will appear here once judges submit results."))});
-        empty->setMinimumHeight(180);
-        layout->addWidget(empty);
-        return section;
-    }
-    auto* groupsBox = new QWidget;
-    auto* groupsLayout = new QVBoxLayout(groupsBox);
-    groupsLayout->setContentsMargins(16, 16, 16, 16);
-    groupsLayout->setSpacing(16);
-    for (const ResultGroup& group : groups) {
-        auto* block = new QWidget;
-        block->setObjectName(QStringLiteral("results-group"));
-        auto* blockLayout = new QVBoxLayout(block);
-        blockLayout->setContentsMargins(0, 0, 0, 12);
-        blockLayout->setSpacing(8);
-        blockLayout->addWidget(label(resultGroupHeader(group), headlineFont(), QStringLiteral("results-group-header")));
-        for (qsizetype i = 0; i < group.rows.size(); ++i) {
-            const Athlete& athlete = group.rows.at(i).athlete;
-            auto* row = new QWidget;
-            row->setObjectName(QStringLiteral("results-row"));
-            row->setAttribute(Qt::WA_StyledBackground);
-            row->setStyleSheet(QStringLiteral("#results-row { background: rgba(0, 0, 0, 8); border-radius: 14px; }"));
-            auto* rowLayout = new QHBoxLayout(row);
-            rowLayout->setContentsMargins(16, 8, 16, 8);
-            auto* place = label(QString::number(i + 1), headlineFont(), QStringLiteral("place"));
-            place->setFixedWidth(28);
-            place->setAlignment(Qt::AlignCenter);
-            auto* names = new QVBoxLayout;
-            names->setSpacing(2);
-            names->addWidget(label(athlete.firstName + u' ' + athlete.lastName, headlineFont(), QStringLiteral("name")));
-            names->addWidget(label(athlete.club.isEmpty() ? localizedText(QStringLiteral("Club")) : athlete.club,
-                                   captionFont(), QStringLiteral("club")));
-            QFont bold = title3Font();
-            bold.setBold(true);
-            rowLayout->addWidget(place);
-            rowLayout->addLayout(names, 1);
-            rowLayout->addWidget(label(QString::number(group.rows.at(i).score, 'f', 2), bold, QStringLiteral("score")));
-            blockLayout->addWidget(row);
-        }
-        groupsLayout->addWidget(block);
-    }
-    layout->addWidget(groupsBox);
     return section;
+}
+
+void MeetResultsView::refreshSection(EventSection& section)
+{
+    const bool expanded = expandedEvent_ == section.event;
+    section.chevron->setPixmap(
+        symbolIcon(expanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"), Qt::black, 18).pixmap(18, 18));
+    const QList<ResultGroup> groups = expanded ? eventResultGroups(ctx_.host, section.event) : QList<ResultGroup>();
+    auto* layout = static_cast<QVBoxLayout*>(section.box->layout());
+
+    const bool wantEmpty = expanded && groups.isEmpty();
+    if (wantEmpty && !section.empty) {
+        section.empty = emptyState(QStringLiteral("results-no-scores"), QStringLiteral("chart.bar.xaxis"), 28,
+                                   localizedText(QStringLiteral("No scores recorded yet")),
+                                   {localizedText(QStringLiteral("Scores will appear here once judges submit results."))});
+        section.empty->setMinimumHeight(180);
+        layout->addWidget(section.empty);
+    } else if (!wantEmpty && section.empty) {
+        layout->removeWidget(section.empty);
+        discard(section.empty);
+        section.empty = nullptr;
+    }
+
+    if (!groups.isEmpty()) {
+        if (!section.list) {
+            section.list = new RankedListView(resultsListStyle(), true);
+            section.list->setObjectName(QStringLiteral("results-list"));
+            layout->addWidget(section.list);
+        }
+        section.list->setRows(resultRows(groups));
+    } else if (section.list) {
+        layout->removeWidget(section.list);
+        discard(section.list);
+        section.list = nullptr;
+    }
 }
 
 void MeetResultsView::refresh()
@@ -251,10 +304,24 @@ void MeetResultsView::refresh()
     sessionAction_->setEnabled(session);
     fullMeetAction_->setEnabled(fullMeet);
     export_->setEnabled(session || fullMeet);
+    refreshSections();
+}
 
-    clearLayout(eventsLayout_);
-    for (EventType event : ctx_.host.scoringEvents())
-        eventsLayout_->addWidget(eventSection(event));
+void MeetResultsView::refreshSections()
+{
+    // The sections stay while the meet's events do; only their contents follow.
+    const QList<EventType> events = ctx_.host.scoringEvents();
+    if (events != sectionEvents_) {
+        clearLayout(eventsLayout_);
+        sections_.clear();
+        sectionEvents_ = events;
+        for (EventType event : events) {
+            sections_.push_back(makeSection(event));
+            eventsLayout_->addWidget(sections_.last().box);
+        }
+    }
+    for (EventSection& section : sections_)
+        refreshSection(section);
 }
 
 } // namespace corvexa

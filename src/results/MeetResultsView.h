@@ -3,6 +3,9 @@
 // (one event at a time) its results by age category and level, numbered by
 // place; an "Export CSV" menu saves the results of one session (chosen in
 // the session picker) or of the full meet through the CSV save routine.
+// The unfolded event's results are one list view over a model (a header row
+// per group, a painted row per athlete) as tall as its rows, inside the
+// sheet's scroll area, so an event of thousands unfolds at once.
 // Figures are worked out again from the host controller whenever it
 // changes; the sheet changes nothing in the meet.
 
@@ -19,10 +22,13 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 
 namespace corvexa {
+
+class RankedListView;
 
 // Shows the session chooser over `parent` with `sessions`; calls `onSelect`
 // with the one the director picks (never on Cancel).
@@ -53,6 +59,11 @@ public:
     QToolButton* exportButton() const { return export_; }
     QAction* sessionAction() const { return sessionAction_; }
     QAction* fullMeetAction() const { return fullMeetAction_; }
+    // The unfolded event's results (none while every event is folded or the
+    // unfolded one has no scores), and its "No scores recorded yet" block
+    // (none unless it shows).
+    RankedListView* resultsList() const;
+    QWidget* noScoresState() const;
 
     void refresh();
 
@@ -61,8 +72,18 @@ Q_SIGNALS:
     void closeRequested();
 
 private:
+    struct EventSection {
+        EventType event;
+        QWidget* box = nullptr;
+        QLabel* chevron = nullptr;
+        QWidget* empty = nullptr;       // while unfolded without scores
+        RankedListView* list = nullptr; // while unfolded with scores
+    };
+
     void scheduleRefresh();
-    QWidget* eventSection(EventType event);
+    EventSection makeSection(EventType event);
+    void refreshSections();
+    void refreshSection(EventSection& section);
 
     AppContext& ctx_;
     SessionPickerPresenter sessionPicker_;
@@ -73,6 +94,8 @@ private:
     QAction* fullMeetAction_;
     QLabel* meetName_;
     QVBoxLayout* eventsLayout_;
+    QList<EventType> sectionEvents_;
+    QList<EventSection> sections_;
     bool refreshQueued_ = false;
 };
 

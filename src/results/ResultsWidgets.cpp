@@ -4,7 +4,9 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include "ui/SymbolIcon.h"
@@ -94,6 +96,90 @@ QWidget* rankedRow(const QString& place, const QString& name, double score, cons
     layout->addWidget(nameLabel, 1);
     layout->addWidget(scoreLabel);
     return row;
+}
+
+ClampedTitleLabel::ClampedTitleLabel(int maxLines, QWidget* parent)
+    : QLabel(parent)
+    , maxLines_(std::max(1, maxLines))
+{
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void ClampedTitleLabel::setTitle(const QString& title)
+{
+    setText(title);
+    setToolTip(title);
+    updateGeometry();
+    update();
+}
+
+QStringList ClampedTitleLabel::linesFor(int width) const
+{
+    const QString whole = text();
+    if (whole.isEmpty() || width <= 0)
+        return whole.isEmpty() ? QStringList() : QStringList{whole};
+    QTextLayout layout(whole, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QList<std::pair<int, int>> spans; // start, length
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        spans.push_back({line.textStart(), line.textLength()});
+    }
+    layout.endLayout();
+
+    QStringList lines;
+    const QFontMetrics metrics(font());
+    for (qsizetype i = 0; i < spans.size() && i < maxLines_; ++i) {
+        const bool last = i == maxLines_ - 1 && spans.size() > maxLines_;
+        if (last)
+            lines.push_back(metrics.elidedText(whole.mid(spans.at(i).first).simplified(), Qt::ElideRight, width));
+        else
+            lines.push_back(whole.mid(spans.at(i).first, spans.at(i).second).trimmed());
+    }
+    return lines;
+}
+
+int ClampedTitleLabel::heightForWidth(int width) const
+{
+    const QMargins m = contentsMargins();
+    const int lines = std::max<int>(1, int(linesFor(width - m.left() - m.right()).size()));
+    return lines * QFontMetrics(font()).lineSpacing() + m.top() + m.bottom();
+}
+
+QSize ClampedTitleLabel::sizeHint() const
+{
+    const QMargins m = contentsMargins();
+    const QFontMetrics metrics(font());
+    return {metrics.horizontalAdvance(text()) + 1 + m.left() + m.right(), metrics.lineSpacing() + m.top() + m.bottom()};
+}
+
+QSize ClampedTitleLabel::minimumSizeHint() const
+{
+    const QMargins m = contentsMargins();
+    return {QFontMetrics(font()).horizontalAdvance(QStringLiteral("W…")) + m.left() + m.right(),
+            QFontMetrics(font()).lineSpacing() + m.top() + m.bottom()};
+}
+
+void ClampedTitleLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(palette().color(foregroundRole()));
+    const QRect area = contentsRect();
+    const QStringList lines = linesFor(area.width());
+    const int spacing = QFontMetrics(font()).lineSpacing();
+    int y = area.top() + (area.height() - int(lines.size()) * spacing) / 2;
+    for (const QString& line : lines) {
+        painter.drawText(QRect(area.left(), y, area.width(), spacing), Qt::AlignLeft | Qt::AlignVCenter, line);
+        y += spacing;
+    }
 }
 
 } // namespace corvexa::results

@@ -3,6 +3,7 @@
 // platform's text styles, dividers, empty states and ranked rows.
 
 #include <QFont>
+#include <QLabel>
 #include <QString>
 #include <QStringList>
 
@@ -10,7 +11,6 @@
 
 class QFrame;
 class QLayout;
-class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -39,5 +39,29 @@ QPushButton* prominentButton(const QString& objectName, const QString& text, con
 // One ranked row: the place centred in a 30-point slot, the name, a flexible
 // space and the score with two decimals, bold.
 QWidget* rankedRow(const QString& place, const QString& name, double score, const QFont& font);
+
+// A title that wraps at word boundaries onto at most `maxLines` lines and
+// ends the last one with "…" when even those are too few; its text() and
+// tooltip stay the whole title. It is as tall as the lines it shows.
+class ClampedTitleLabel : public QLabel {
+public:
+    ClampedTitleLabel(int maxLines, QWidget* parent = nullptr);
+
+    void setTitle(const QString& title); // text and tooltip
+    // The lines drawn at the label's width (or at `width`).
+    QStringList shownLines() const { return linesFor(contentsRect().width()); }
+    QStringList linesFor(int width) const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int maxLines_;
+};
 
 } // namespace corvexa::results

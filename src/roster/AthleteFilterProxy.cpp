@@ -14,25 +14,39 @@ void AthleteFilterProxy::setSearchText(const QString& text)
     if (text == searchText_)
         return;
     searchText_ = text;
-    invalidateFilter();
+    searchKey_ = text.toLower();
+    // The rows shown are worked out afresh in one layout change: a filter
+    // pass that took rows out block by block would announce each of the
+    // many blocks a short search text leaves, and every view and selection
+    // would follow each one.
+    invalidate();
 }
 
 bool AthleteFilterProxy::matches(const Athlete& athlete, const QString& searchText)
 {
-    if (searchText.isEmpty())
+    return matchesKey(athlete, searchText.toLower());
+}
+
+bool AthleteFilterProxy::matchesKey(const Athlete& athlete, const QString& key)
+{
+    if (key.isEmpty())
         return true;
-    const QString key = searchText.toLower();
     return athlete.firstName.toLower().contains(key) || athlete.lastName.toLower().contains(key)
         || athlete.club.toLower().contains(key) || athlete.level.toLower().contains(key)
         || (athlete.bibNumber && QString::number(*athlete.bibNumber).contains(key));
 }
 
+void AthleteFilterProxy::setSourceModel(QAbstractItemModel* model)
+{
+    athletes_ = dynamic_cast<AthleteListModel*>(model);
+    QSortFilterProxyModel::setSourceModel(model);
+}
+
 bool AthleteFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
 {
-    const auto* model = dynamic_cast<const AthleteListModel*>(sourceModel());
-    if (!model || sourceParent.isValid() || sourceRow < 0 || sourceRow >= model->rowCount())
+    if (!athletes_ || sourceParent.isValid() || sourceRow < 0 || sourceRow >= athletes_->rowCount())
         return false;
-    return matches(model->row(sourceRow), searchText_);
+    return matchesKey(athletes_->row(sourceRow), searchKey_);
 }
 
 } // namespace corvexa

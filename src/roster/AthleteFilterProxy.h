@@ -9,6 +9,7 @@
 namespace corvexa {
 
 struct Athlete;
+class AthleteListModel;
 
 class AthleteFilterProxy : public QSortFilterProxyModel {
     Q_OBJECT
@@ -19,12 +20,18 @@ public:
     void setSearchText(const QString& text);
 
     static bool matches(const Athlete& athlete, const QString& searchText);
+    // The same with the search text already in lower case.
+    static bool matchesKey(const Athlete& athlete, const QString& key);
+
+    void setSourceModel(QAbstractItemModel* model) override;
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
 
 private:
     QString searchText_;
+    QString searchKey_; // searchText_ in lower case
+    const AthleteListModel* athletes_ = nullptr;
 };
 
 } // namespace corvexa

@@ -93,8 +93,9 @@ void AthleteListContainer::setSearchText(const QString& text)
 QList<Athlete> AthleteListContainer::filteredAthletes() const
 {
     QList<Athlete> shown;
+    const QString key = search_->text().toLower();
     for (const Athlete& athlete : host_.athletes())
-        if (AthleteFilterProxy::matches(athlete, search_->text()))
+        if (AthleteFilterProxy::matchesKey(athlete, key))
             shown.push_back(athlete);
     return shown;
 }

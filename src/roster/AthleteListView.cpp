@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 #include "model/Texts.h"
 #include "roster/AthleteFilterProxy.h"
@@ -139,17 +140,19 @@ AthleteListView::AthleteListView(AthleteListModel& model, AthleteFilterProxy& pr
     , selection_(selection)
 {
     setObjectName(QStringLiteral("athlete-list"));
-    // Rows coming and going are no choice of the director's: these run before
-    // the selection model hears of them (connected first).
+    // Rows coming and going are no choice of the director's: the selection
+    // model's own changes meanwhile are not passed on. The flag goes up before
+    // the view and its selection model hear of a change (connected first) and
+    // down after they have dealt with it (connected last).
     for (auto signal : {&QAbstractItemModel::rowsAboutToBeRemoved, &QAbstractItemModel::rowsAboutToBeInserted})
         connect(&proxy_, signal, this, [this] { applyingSelection_ = true; });
+    connect(&proxy_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { applyingSelection_ = true; });
+    connect(&proxy_, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { applyingSelection_ = true; });
+    setModel(&proxy_);
     for (auto signal : {&QAbstractItemModel::rowsRemoved, &QAbstractItemModel::rowsInserted})
         connect(&proxy_, signal, this, [this] { applyingSelection_ = false; });
-    connect(&proxy_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { applyingSelection_ = true; });
     connect(&proxy_, &QAbstractItemModel::modelReset, this, [this] { applyingSelection_ = false; });
-    connect(&proxy_, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { applyingSelection_ = true; });
     connect(&proxy_, &QAbstractItemModel::layoutChanged, this, [this] { applyingSelection_ = false; });
-    setModel(&proxy_);
     setItemDelegate(new AthleteRowDelegate(this));
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setDragDropMode(QAbstractItemView::DragOnly);
@@ -169,11 +172,23 @@ AthleteListView::AthleteListView(AthleteListModel& model, AthleteFilterProxy& pr
     });
     connect(&selection_, &AthleteSelection::changed, this, &AthleteListView::applySelection);
     // Rows coming and going are not the director's choice: put the shared
-    // selection back on the rows afterwards.
+    // selection back on the rows afterwards, once for all the blocks of rows
+    // one change brings.
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        connect(&proxy_, signal, this, &AthleteListView::applySelection, Qt::QueuedConnection);
-    connect(&proxy_, &QAbstractItemModel::modelReset, this, &AthleteListView::applySelection, Qt::QueuedConnection);
-    connect(&proxy_, &QAbstractItemModel::layoutChanged, this, &AthleteListView::applySelection, Qt::QueuedConnection);
+        connect(&proxy_, signal, this, &AthleteListView::scheduleSelectionPass);
+    connect(&proxy_, &QAbstractItemModel::modelReset, this, &AthleteListView::scheduleSelectionPass);
+    connect(&proxy_, &QAbstractItemModel::layoutChanged, this, &AthleteListView::scheduleSelectionPass);
+}
+
+void AthleteListView::scheduleSelectionPass()
+{
+    if (selectionPassQueued_)
+        return;
+    selectionPassQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (selectionPassQueued_)
+            applySelection();
+    });
 }
 
 QRect AthleteListView::handleRect(const QRect& rowRect)
@@ -325,16 +340,41 @@ void AthleteListView::selectionChanged(const QItemSelection& selected, const QIt
 
 void AthleteListView::applySelection()
 {
+    selectionPassQueued_ = false;
     if (!selectionModel() || applyingSelection_)
         return;
-    QItemSelection rows;
-    for (int row = 0; row < proxy_.rowCount(); ++row) {
-        const QModelIndex index = proxy_.index(row, 0);
-        if (selection_.contains(idAt(index)))
-            rows.select(index, index);
+    // The rows to select, as runs of neighbouring rows: one range per run,
+    // so a whole selected list is one range, not one per row.
+    const int rows = proxy_.rowCount();
+    QList<bool> wanted(rows, false);
+    QItemSelection runs;
+    for (int row = 0; row < rows;) {
+        if (!selection_.contains(idAt(proxy_.index(row, 0)))) {
+            ++row;
+            continue;
+        }
+        const int first = row;
+        while (row < rows && selection_.contains(idAt(proxy_.index(row, 0))))
+            wanted[row++] = true;
+        runs.append(QItemSelectionRange(proxy_.index(first, 0), proxy_.index(row - 1, 0)));
     }
+
+    // Most passes find the rows already as they should be (a search keeps
+    // the selection of the rows it keeps): then nothing is selected anew.
+    QList<bool> shown(rows, false);
+    bool same = true;
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        if (!range.isValid() || range.model() != &proxy_ || range.parent().isValid()) {
+            same = false;
+            break;
+        }
+        for (int row = range.top(); row <= range.bottom() && row < rows; ++row)
+            shown[row] = true;
+    }
+    if (same && shown == wanted)
+        return;
     applyingSelection_ = true;
-    selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+    selectionModel()->select(runs, QItemSelectionModel::ClearAndSelect);
     applyingSelection_ = false;
 }
 

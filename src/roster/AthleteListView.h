@@ -70,7 +70,11 @@ protected:
     void startDrag(Qt::DropActions) override {}
 
 private:
+    // Puts the shared selection on the rows shown.
     void applySelection();
+    // One such pass on the next turn of the event loop, however many blocks
+    // of rows come and go before it.
+    void scheduleSelectionPass();
     QUuid idAt(const QModelIndex& index) const;
 
     AthleteListModel& model_;
@@ -79,6 +83,7 @@ private:
     EditAction onEdit_;
     DeleteAction onDeleteIDs_;
     bool applyingSelection_ = false;
+    bool selectionPassQueued_ = false;
     // A click or key without modifiers: the rows chosen become the whole
     // selection, hidden athletes included.
     bool replacingSelection_ = false;

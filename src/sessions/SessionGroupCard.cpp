@@ -368,9 +368,10 @@ QList<AthleteAssignRow> SessionGroupCard::rows() const
 bool SessionGroupCard::allFilteredAssigned() const
 {
     const PersistentGroup group = currentGroup();
+    const QSet<QUuid> members(group.athleteIDs.cbegin(), group.athleteIDs.cend());
     const QList<Athlete> filtered = filteredAthletes();
     return std::all_of(filtered.cbegin(), filtered.cend(),
-                       [&](const Athlete& athlete) { return group.athleteIDs.contains(athlete.id); });
+                       [&](const Athlete& athlete) { return members.contains(athlete.id); });
 }
 
 void SessionGroupCard::setEvent(EventType event)
@@ -395,17 +396,30 @@ void SessionGroupCard::toggleAthlete(const QUuid& athleteID)
 
 void SessionGroupCard::toggleFiltered()
 {
+    // One pass and one change of the working groups, however many athletes
+    // the filter holds: the same as toggling each of them in turn.
     const QList<Athlete> filtered = filteredAthletes();
-    if (allFilteredAssigned()) {
+    const PersistentGroup group = currentGroup();
+    const QSet<QUuid> members(group.athleteIDs.cbegin(), group.athleteIDs.cend());
+    const bool allIn = std::all_of(filtered.cbegin(), filtered.cend(),
+                                   [&](const Athlete& athlete) { return members.contains(athlete.id); });
+    QList<QUuid> toggled;
+    QSet<QUuid> seen; // an id the roster holds twice is toggled once
+    if (allIn) {
         for (const Athlete& athlete : filtered)
-            if (currentGroup().athleteIDs.contains(athlete.id))
-                host_.moveAthleteToGroup(athlete.id, group_.id);
-        return;
+            if (members.contains(athlete.id) && !seen.contains(athlete.id)) {
+                seen.insert(athlete.id);
+                toggled.push_back(athlete.id);
+            }
+    } else {
+        const QSet<QUuid> taken = otherSessionAthletes();
+        for (const Athlete& athlete : filtered)
+            if (!members.contains(athlete.id) && !taken.contains(athlete.id) && !seen.contains(athlete.id)) {
+                seen.insert(athlete.id);
+                toggled.push_back(athlete.id);
+            }
     }
-    const std::optional<QUuid> edited = editedSession_ ? editedSession_() : std::nullopt;
-    for (const Athlete& athlete : filtered)
-        if (!currentGroup().athleteIDs.contains(athlete.id) && !isAthleteInOtherOpenSession(host_, athlete.id, edited))
-            host_.moveAthleteToGroup(athlete.id, group_.id);
+    host_.moveAthletesToGroup(toggled, group_.id);
 }
 
 void SessionGroupCard::confirmDeleteGroup()

@@ -3,9 +3,11 @@
 // with the event's title, how many athletes stand on it and a fold button,
 // and a drop area that takes athletes dragged from the athlete list (plain
 // text: athlete ids joined by ","). Unfolded, it lists the athletes with a
-// remove button each. It changes nothing itself: the dropped ids go to
-// HostController.assignAthletesToEvent (one queued call for the whole drop,
-// in order), every removal to HostController.withdrawAthleteFromEvent.
+// remove button each: a list view over a model, each row painted with the
+// name and the button, so thousands of athletes unfold at once. It changes
+// nothing itself: the dropped ids go to HostController.assignAthletesToEvent
+// (one queued call for the whole drop, in order), every removal to
+// HostController.withdrawAthleteFromEvent.
 //
 // The athletes are those HostController.sessionAthletesOnEvent gives: not
 // scratched, carrying the event, and in the active session when one is active.
@@ -18,12 +20,14 @@
 #include "model/EventType.h"
 
 class QLabel;
-class QListWidget;
+class QListView;
 class QToolButton;
 
 namespace corvexa {
 
 class HostController;
+template <class T>
+class RecordTableModel;
 
 class EventDropZone : public QFrame {
     Q_OBJECT
@@ -36,7 +40,12 @@ public:
     bool isTargeted() const { return isTargeted_; }
     // The athletes listed and counted now.
     QList<Athlete> athletes() const;
-    QListWidget* list() const { return list_; }
+    // The unfolded list: one row per athlete listed (none while folded).
+    QListView* list() const { return list_; }
+    RecordTableModel<Athlete>* listModel() const { return model_; }
+    // The remove button of a row, in the list's viewport; a click there
+    // takes the event off that row's athlete.
+    QRect removeButtonRect(int row) const;
     QWidget* dropArea() const { return dropArea_; }
 
     // One dropped text: the canonical UUID pieces between "," (no trimming),
@@ -56,6 +65,8 @@ protected:
 
 private:
     void setTargeted(bool targeted);
+    void applyDropAreaLook();
+    void withdraw(const QUuid& athleteID);
     void scheduleRefresh();
     void refresh();
 
@@ -68,7 +79,8 @@ private:
     QLabel* count_;
     QToolButton* expand_;
     QFrame* dropArea_;
-    QListWidget* list_;
+    RecordTableModel<Athlete>* model_;
+    QListView* list_;
 };
 
 } // namespace corvexa

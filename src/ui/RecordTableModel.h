@@ -67,17 +67,23 @@ public:
     const QList<T>& rows() const { return rows_; }
     const T& row(int index) const { return rows_.at(index); }
     QUuid rowID(int index) const { return key_(rows_.at(index)); }
-    // The row of an id; -1 when it is not shown.
+    // The row of an id; -1 when it is not shown. The first lookup after a
+    // change builds a table of all rows, so a lookup does not scan the rows.
     int indexOf(const QUuid& id) const
     {
-        for (int i = 0; i < rows_.size(); ++i)
-            if (key_(rows_.at(i)) == id)
-                return i;
-        return -1;
+        if (!rowIndexValid_) {
+            rowIndex_.clear();
+            rowIndex_.reserve(rows_.size());
+            for (int i = int(rows_.size()) - 1; i >= 0; --i)
+                rowIndex_.insert(key_(rows_.at(i)), i); // from the end: the first row of an id wins
+            rowIndexValid_ = true;
+        }
+        return rowIndex_.value(id, -1);
     }
 
     void setRows(const QList<T>& next)
     {
+        rowIndexValid_ = false;
         QHash<QUuid, int> nextIndex;
         for (int i = 0; i < next.size(); ++i)
             nextIndex.insert(key_(next.at(i)), i);
@@ -122,6 +128,7 @@ public:
                 --first;
             beginRemoveRows({}, first, i);
             rows_.remove(first, i - first + 1);
+            rowIndexValid_ = false;
             endRemoveRows();
             i = first - 1;
         }
@@ -152,6 +159,7 @@ public:
             beginInsertRows({}, i, last);
             for (int k = i; k <= last; ++k)
                 rows_.insert(k, next.at(k));
+            rowIndexValid_ = false;
             endInsertRows();
             i = last + 1;
         }
@@ -164,8 +172,10 @@ protected:
 private:
     void reset(const QList<T>& next)
     {
+        rowIndexValid_ = false;
         beginResetModel();
         rows_ = next;
+        rowIndexValid_ = false;
         endResetModel();
     }
 
@@ -189,6 +199,8 @@ private:
     QList<Column> columns_;
     KeyFunction key_;
     QList<T> rows_;
+    mutable QHash<QUuid, int> rowIndex_;
+    mutable bool rowIndexValid_ = false;
 };
 
 } // namespace corvexa

@@ -81,6 +81,55 @@ TEST_F(HostRosterGroups, BuildingGroups)
     EXPECT_EQ(demo.athleteIDs, (QList<QUuid>{ada.id, cy.id}));
 }
 
+TEST_F(HostRosterGroups, MovingManyAtOnceEndsAsMovingThemOneByOne)
+{
+    Athlete dee = testAthlete(u"Dee"_s, u"Ott"_s, {});
+    host->setAthletes({ada, bea, cy, dee});
+    struct Case {
+        const char* what;
+        QList<QList<QUuid>> groups; // the working groups before; the first is the target
+        QList<QUuid> moved;
+        bool targetExists = true;
+    };
+    const QList<Case> cases{
+        {"new ones added in the order given", {{ada.id}, {}}, {cy.id, bea.id}},
+        {"present ones taken out, every copy", {{ada.id, bea.id, ada.id}, {}}, {ada.id, cy.id}},
+        {"from another group into this one", {{}, {bea.id, cy.id, dee.id}}, {dee.id, bea.id}},
+        {"an id twice goes in and out again", {{ada.id}, {cy.id}}, {cy.id, bea.id, cy.id}},
+        {"three times: in, out, in at the end", {{}, {}}, {ada.id, bea.id, ada.id, cy.id, ada.id}},
+        {"a group that is gone: the others still let go", {{ada.id}, {bea.id, cy.id}}, {cy.id, dee.id}, false},
+        {"nothing moved", {{ada.id}, {bea.id}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<PersistentGroup> groups;
+        for (const QList<QUuid>& members : c.groups) {
+            PersistentGroup g;
+            g.id = QUuid::createUuid();
+            g.name = u"G"_s;
+            g.athleteIDs = members;
+            groups.push_back(g);
+        }
+        const QUuid target = c.targetExists ? groups.first().id : QUuid::createUuid();
+
+        host->setPersistentGroups(groups);
+        for (const QUuid& id : c.moved)
+            host->moveAthleteToGroup(id, target);
+        const QList<PersistentGroup> oneByOne = host->persistentGroups();
+
+        host->setPersistentGroups(groups);
+        int changes = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(host.get(), &HostController::persistentGroupsChanged, [&] { ++changes; });
+        host->moveAthletesToGroup(c.moved, target);
+        QObject::disconnect(counting);
+        EXPECT_EQ(changes, c.moved.isEmpty() ? 0 : 1);
+        ASSERT_EQ(host->persistentGroups().size(), oneByOne.size());
+        for (qsizetype g = 0; g < oneByOne.size(); ++g)
+            EXPECT_EQ(host->persistentGroups().at(g).athleteIDs, oneByOne.at(g).athleteIDs) << "group " << g;
+    }
+}
+
 TEST_F(HostRosterGroups, WithAnActiveSessionInSetupNothingIsReleased)
 {
     host->addGroup();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -14,10 +15,36 @@
 #include "results/AwardsCenterView.h"
 #include "results/AwardsResultsView.h"
 #include "results/AwardsSidebar.h"
+#include "results/RankedList.h"
+#include "results/ResultsWidgets.h"
 #include "results/TeamAwardsResultsView.h"
 
 namespace corvexa::testing {
 namespace {
+
+// What an awards list shows, section by section.
+struct ListedSection {
+    QString header;
+    QStringList places, names, scores;
+};
+QList<ListedSection> listedSections(const RankedListView* list)
+{
+    QList<ListedSection> sections;
+    const QAbstractItemModel* model = list->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        if (index.data(RankedListModel::KindRole).toInt() == int(RankedListRow::Kind::header)) {
+            sections.push_back({index.data().toString(), {}, {}, {}});
+            continue;
+        }
+        if (sections.isEmpty())
+            sections.push_back({});
+        sections.last().places.push_back(index.data(RankedListModel::PlaceRole).toString());
+        sections.last().names.push_back(index.data().toString());
+        sections.last().scores.push_back(index.data(RankedListModel::ScoreRole).toString());
+    }
+    return sections;
+}
 
 class AwardsCenter : public GuiTest {
 protected:
@@ -213,19 +240,71 @@ TEST_F(AwardsCenter, ScoresArrivingWhileOpenShowAtOnceWithMedalPlaces)
         titles.push_back(g.title);
     EXPECT_EQ(titles, (QStringList{QStringLiteral("Junior – Level 9"), QStringLiteral("Junior – Level Bronze"),
                                    QStringLiteral("Senior – Level 10")}));
-    // The places drawn in the Senior – Level 10 section: three medals, then 4, 5, 6.
-    QList<QWidget*> boxes = view->resultsView()->findChildren<QWidget*>(QStringLiteral("awards-section"));
-    ASSERT_EQ(boxes.size(), 3);
-    QStringList places;
-    for (QLabel* place : boxes.at(2)->findChildren<QLabel*>(QStringLiteral("place")))
-        places.push_back(place->text());
-    EXPECT_EQ(places, (QStringList{QString::fromUtf16(u"\U0001F947"), QString::fromUtf16(u"\U0001F948"),
-                                   QString::fromUtf16(u"\U0001F949"), QStringLiteral("4"), QStringLiteral("5"),
-                                   QStringLiteral("6")}));
-    QStringList scores;
-    for (QLabel* score : boxes.at(2)->findChildren<QLabel*>(QStringLiteral("score")))
-        scores.push_back(score->text());
-    EXPECT_EQ(scores.first(), QStringLiteral("9.50"));
+    // The list: a header row per section, then its athletes. The places in
+    // the Senior – Level 10 section: three medals, then 4, 5, 6.
+    RankedListView* list = view->resultsView()->list();
+    QAbstractItemModelTester tester(list->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(list->headers(), titles);
+    const QList<ListedSection> listed = listedSections(list);
+    ASSERT_EQ(listed.size(), 3);
+    EXPECT_EQ(listed.at(2).places, (QStringList{QString::fromUtf16(u"\U0001F947"), QString::fromUtf16(u"\U0001F948"),
+                                                QString::fromUtf16(u"\U0001F949"), QStringLiteral("4"),
+                                                QStringLiteral("5"), QStringLiteral("6")}));
+    EXPECT_EQ(listed.at(2).names.first(), QStringLiteral("Alpha1 OfAlpha"));
+    EXPECT_EQ(listed.at(2).scores.first(), QStringLiteral("9.50"));
+
+    // A new score while open changes the rows in place: the list is not
+    // made anew, so where the director scrolled to stays.
+    QSignalSpy resets(list->model(), &QAbstractItemModel::modelReset);
+    host().applyFinalResult(meet.alpha10.at(0).id, EventType::vault, QUuid(), 9.6, 0);
+    ASSERT_TRUE(waitUntil([&] { return listedSections(list).at(2).scores.first() == QStringLiteral("9.60"); }));
+    EXPECT_EQ(resets.size(), 0);
+    EXPECT_EQ(view->resultsView()->list(), list);
+}
+
+TEST_F(AwardsCenter, ALongTitleWrapsShortensBeyondTwoLinesAndKeepsItsWholeTextInTheTooltip)
+{
+    MeetBuilder b(host());
+    const Athlete a = b.add(athlete(QStringLiteral("Ann"), QStringLiteral("Lee"), QStringLiteral("Club"),
+                                    QStringLiteral("4"), QStringLiteral("Junior")));
+    b.score(a, EventType::beam, 9.1);
+    const MeetSession session =
+        b.session(QStringLiteral("Morning Session – Levels 3 to 5 Compulsory, Flight B (Rotation 2 of 4)"), {a});
+    b.apply();
+    auto view = open();
+    view->setSelectedMode(AwardsMode::forEvent(EventType::beam));
+    view->setAwardsScope(AwardsScope::session(session.id));
+    results::ClampedTitleLabel* title = view->resultsView()->titleLabel();
+    const QString whole = QStringLiteral("Beam Awards – ") + session.name;
+    EXPECT_EQ(title->text(), whole);
+    EXPECT_EQ(title->toolTip(), whole);
+
+    const QFontMetrics metrics(title->font());
+    for (const QSize window : {QSize(3840, 1080), QSize(1920, 1080), QSize(1300, 800), QSize(900, 600)}) {
+        SCOPED_TRACE(window.width());
+        view->resize(window);
+        QCoreApplication::processEvents();
+        const QStringList lines = title->shownLines();
+        ASSERT_GE(lines.size(), 1);
+        ASSERT_LE(lines.size(), 2);
+        for (const QString& line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line), title->contentsRect().width()) << line.toStdString();
+        // The label is as tall as the lines it draws: none is cut off.
+        EXPECT_GE(title->contentsRect().height(), int(lines.size()) * metrics.lineSpacing());
+        // Either the whole title, or its start ending with "…".
+        const QString shown = lines.join(u' ');
+        if (!shown.endsWith(QChar(0x2026))) {
+            EXPECT_EQ(shown, whole);
+        } else {
+            EXPECT_TRUE(whole.startsWith(shown.chopped(1).trimmed())) << shown.toStdString();
+        }
+        if (window.width() == 3840) {
+            EXPECT_EQ(lines, QStringList{whole});
+        }
+        if (window.width() == 900) {
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+        }
+    }
 }
 
 TEST_F(AwardsCenter, CloseButtonAsksToClose)

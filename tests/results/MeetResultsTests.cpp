@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -14,6 +16,7 @@
 #include "model/ResultsTable.h"
 #include "results/MeetResultsView.h"
 #include "results/OfficialResults.h"
+#include "results/RankedList.h"
 
 namespace corvexa::testing {
 namespace {
@@ -23,6 +26,31 @@ protected:
     QString outPath(const QString& name) const { return out.filePath(name); }
     QTemporaryDir out{corvexaTestRoot() + QStringLiteral("/csv-XXXXXX")};
 };
+
+// What the unfolded list shows, group by group.
+struct ListedGroup {
+    QString header;
+    QStringList places, names, clubs, scores;
+};
+QList<ListedGroup> listedGroups(const RankedListView& list)
+{
+    QList<ListedGroup> groups;
+    const QAbstractItemModel* model = list.model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        if (index.data(RankedListModel::KindRole).toInt() == int(RankedListRow::Kind::header)) {
+            groups.push_back({index.data().toString(), {}, {}, {}, {}});
+            continue;
+        }
+        if (groups.isEmpty())
+            groups.push_back({});
+        groups.last().places.push_back(index.data(RankedListModel::PlaceRole).toString());
+        groups.last().names.push_back(index.data().toString());
+        groups.last().clubs.push_back(index.data(RankedListModel::SubtitleRole).toString());
+        groups.last().scores.push_back(index.data(RankedListModel::ScoreRole).toString());
+    }
+    return groups;
+}
 
 QStringList headers(const QList<ResultGroup>& groups)
 {
@@ -66,15 +94,22 @@ TEST_F(MeetResults, GroupsByCategoryAndLevelEachNumberedApart)
     // an empty club reading "Club".
     MeetResultsView view(ctx());
     view.show();
+    EXPECT_EQ(view.resultsList(), nullptr);
     view.toggleEvent(EventType::beam);
-    auto blocks = view.findChildren<QWidget*>(QStringLiteral("results-group"));
-    ASSERT_EQ(blocks.size(), 6);
-    QStringList places;
-    for (QLabel* place : blocks.at(1)->findChildren<QLabel*>(QStringLiteral("place")))
-        places.push_back(place->text());
-    EXPECT_EQ(places, (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
-    EXPECT_EQ(blocks.at(5)->findChild<QLabel*>(QStringLiteral("club"))->text(), QStringLiteral("Club"));
-    EXPECT_EQ(blocks.at(5)->findChild<QLabel*>(QStringLiteral("score"))->text(), QStringLiteral("8.00"));
+    RankedListView* list = view.resultsList();
+    ASSERT_NE(list, nullptr);
+    QAbstractItemModelTester tester(list->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(list->headers(), headers(groups));
+    const QList<ListedGroup> listed = listedGroups(*list);
+    ASSERT_EQ(listed.size(), 6);
+    EXPECT_EQ(listed.at(1).places, (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(listed.at(1).names, (QStringList{QStringLiteral("Four1 Gym"), QStringLiteral("Four2 Gym")}));
+    EXPECT_EQ(listed.at(1).clubs, (QStringList{QStringLiteral("Club A"), QStringLiteral("Club A")}));
+    EXPECT_EQ(listed.at(5).clubs, QStringList{QStringLiteral("Club")});
+    EXPECT_EQ(listed.at(5).scores, QStringList{QStringLiteral("8.00")});
+    // The list is as tall as its rows: the sheet's scroll area scrolls it.
+    EXPECT_EQ(list->height(), list->contentsHeight());
+    EXPECT_EQ(list->verticalScrollBar()->maximum(), 0);
 }
 
 TEST_F(MeetResults, UnfoldingOneEventFoldsTheOther)
@@ -84,9 +119,13 @@ TEST_F(MeetResults, UnfoldingOneEventFoldsTheOther)
     EXPECT_EQ(view.expandedEvent(), std::nullopt);
     QTest::mouseClick(view.findChild<QPushButton*>(QStringLiteral("results-event-header-bars")), Qt::LeftButton);
     EXPECT_EQ(view.expandedEvent(), EventType::bars);
-    ASSERT_TRUE(waitUntil([&] { return view.findChild<QWidget*>(QStringLiteral("results-no-scores")) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return view.noScoresState() && view.noScoresState()->isVisible(); }));
+    EXPECT_EQ(view.findChildren<QWidget*>(QStringLiteral("results-no-scores")).size(), 1);
     QTest::mouseClick(view.findChild<QPushButton*>(QStringLiteral("results-event-header-vault")), Qt::LeftButton);
     EXPECT_EQ(view.expandedEvent(), EventType::vault);
+    // Still one block: bars folded, vault has no scores either.
+    ASSERT_NE(view.noScoresState(), nullptr);
+    EXPECT_TRUE(view.findChild<QWidget*>(QStringLiteral("results-event-vault"))->isAncestorOf(view.noScoresState()));
     QTest::mouseClick(view.findChild<QPushButton*>(QStringLiteral("results-event-header-vault")), Qt::LeftButton);
     EXPECT_EQ(view.expandedEvent(), std::nullopt);
 }
@@ -149,7 +188,8 @@ TEST_F(MeetResults, DemoModeWithoutSessionsShowsTheAlert)
 
     // Unfolded events show the demo results grouped by age category.
     view.toggleEvent(EventType::vault);
-    EXPECT_FALSE(view.findChildren<QWidget*>(QStringLiteral("results-group")).isEmpty());
+    ASSERT_NE(view.resultsList(), nullptr);
+    EXPECT_FALSE(view.resultsList()->headers().isEmpty());
 }
 
 TEST_F(MeetResults, ExportsSaveTheResultsCsvUnderTheSuggestedNames)

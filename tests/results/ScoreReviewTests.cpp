@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QListView>
+
+#include <cmath>
 
 #include "ResultsTestSupport.h"
 #include "results/HostScoreReviewView.h"
@@ -198,6 +201,63 @@ TEST_F(ScoreReview, EmptyStateAndDemoSamples)
     ASSERT_EQ(samples.size(), 5);
     EXPECT_EQ(samples.first().deviceID, QStringLiteral("DEMO"));
     EXPECT_EQ(samples.first().apparatus, EventType::floor);
+}
+
+TEST_F(ScoreReview, TheValueShowsWholeHoweverNarrowTheRow)
+{
+    ReviewLine corrected;
+    corrected.kind = ReviewLine::Kind::normal;
+    corrected.value = QStringLiteral("9.20 → 9.35");
+    corrected.athlete = QStringLiteral("Alexandria Montgomery-Whitfield");
+    corrected.judge = QStringLiteral("Head Judge Panel A");
+    corrected.event = QStringLiteral("PARALLEL BARS");
+    corrected.corrected = true;
+    ReviewLine deduction = corrected;
+    deduction.kind = ReviewLine::Kind::deduction;
+    deduction.value = QStringLiteral("-0.50");
+    deduction.net = QStringLiteral("10.00");
+    deduction.corrected = false;
+    deduction.missingFederationID = true;
+
+    QFont font = QApplication::font();
+    for (const int width : {260, 340, 480, 900}) {
+        for (const ReviewLine& line : {corrected, deduction}) {
+            SCOPED_TRACE(width);
+            SCOPED_TRACE(line.value.toStdString());
+            const QRect row(0, 0, width, 30);
+            const QList<ReviewLineText> pieces = layOutReviewLine(line, row, font, Qt::black);
+            // The value's pieces come first, each drawn whole in a box wide enough for it.
+            QStringList values{line.value};
+            if (line.kind == ReviewLine::Kind::deduction)
+                values = {line.value, QStringLiteral("→"), line.net};
+            ASSERT_GE(pieces.size(), values.size());
+            for (qsizetype i = 0; i < values.size(); ++i) {
+                EXPECT_EQ(pieces.at(i).text, values.at(i));
+                EXPECT_GE(pieces.at(i).box.width(),
+                          std::ceil(QFontMetricsF(pieces.at(i).font).horizontalAdvance(values.at(i))));
+            }
+            // The event shows whole too; nothing overlaps or leaves the row.
+            bool eventShown = false;
+            for (const ReviewLineText& piece : pieces)
+                eventShown = eventShown || piece.text == line.event;
+            EXPECT_TRUE(eventShown);
+            for (qsizetype i = 0; i < pieces.size(); ++i) {
+                EXPECT_TRUE(row.contains(pieces.at(i).box) || pieces.at(i).box.isEmpty()) << pieces.at(i).text.toStdString();
+                for (qsizetype k = i + 1; k < pieces.size(); ++k)
+                    EXPECT_FALSE(pieces.at(i).box.intersects(pieces.at(k).box))
+                        << pieces.at(i).text.toStdString() << " / " << pieces.at(k).text.toStdString();
+            }
+            // The name gives way: shortened with "…" when narrow, whole when there is room.
+            const auto name = std::find_if(pieces.cbegin(), pieces.cend(), [&](const ReviewLineText& piece) {
+                return piece.font.weight() == QFont::DemiBold && piece.text.startsWith(QStringLiteral("Alex"));
+            });
+            if (width >= 900) {
+                ASSERT_TRUE(name != pieces.cend() && name->text == line.athlete);
+            } else if (name != pieces.cend()) {
+                EXPECT_TRUE(name->text == line.athlete || name->text.endsWith(QChar(0x2026))) << name->text.toStdString();
+            }
+        }
+    }
 }
 
 } // namespace

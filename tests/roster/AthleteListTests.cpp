@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QItemSelectionModel>
 #include <QToolButton>
 
 #include "RosterTestSupport.h"
@@ -174,6 +175,84 @@ TEST_F(AthleteListTest, SelectionFollowsClicksAndSurvivesTheSearch)
     // A plain click makes that row the whole selection.
     clickRow(c.id);
     EXPECT_EQ(selection_->ids(), QSet<QUuid>{c.id});
+}
+
+namespace {
+
+// Counts the selections the view asks its selection model for.
+class CountingSelectionModel : public QItemSelectionModel {
+public:
+    using QItemSelectionModel::QItemSelectionModel;
+    using QItemSelectionModel::select;
+    void select(const QItemSelection& selection, QItemSelectionModel::SelectionFlags command) override
+    {
+        ++selects;
+        QItemSelectionModel::select(selection, command);
+    }
+    int selects = 0;
+};
+
+// The rows selected in the view, as a set of shown rows.
+QSet<int> selectedRows(const QItemSelectionModel& model)
+{
+    QSet<int> rows;
+    for (const QModelIndex& index : model.selectedIndexes())
+        rows.insert(index.row());
+    return rows;
+}
+
+} // namespace
+
+TEST_F(AthleteListTest, AKeystrokeInTheSearchPutsTheSelectionBackInOnePassOfRuns)
+{
+    // Bibs 1 to 60: "1" keeps 1, 10-19, 21, 31, 41 and 51, so the search
+    // takes six separate blocks of rows away.
+    QList<Athlete> athletes;
+    for (int bib = 1; bib <= 60; ++bib)
+        athletes.push_back(rosterAthlete(QStringLiteral("Ath"), QStringLiteral("Lete"), bib));
+    roster(athletes);
+    auto* counting = new CountingSelectionModel(list()->model(), list());
+    list()->setSelectionModel(counting);
+    auto* search = container_->findChild<QLineEdit*>(QStringLiteral("athlete-search"));
+
+    struct Case {
+        const char* what;
+        std::function<bool(int bib)> selected;
+    };
+    const QList<Case> cases{
+        {"nothing selected", [](int) { return false; }},
+        {"every other athlete", [](int bib) { return bib % 2 == 0; }},
+        {"all selected", [](int) { return true; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QSet<QUuid> chosen;
+        for (const Athlete& a : athletes)
+            if (c.selected(*a.bibNumber))
+                chosen.insert(a.id);
+        selection_->setIDs(chosen);
+        settle();
+        // The selection as runs of neighbouring rows: all selected is one range.
+        EXPECT_EQ(counting->selection().size(), chosen.isEmpty() ? 0 : chosen.size() == 60 ? 1 : 30);
+
+        for (const QString& key : {QStringLiteral("1"), QString()}) {
+            counting->selects = 0;
+            if (key.isEmpty())
+                QTest::keyClick(search, Qt::Key_Backspace);
+            else
+                QTest::keyClicks(search, key);
+            settle();
+            settle();
+            EXPECT_LE(counting->selects, 1) << "search " << key.toStdString();
+            QSet<int> expected;
+            for (int row = 0; row < list()->model()->rowCount(); ++row)
+                if (chosen.contains(list()->shownIDs().at(row)))
+                    expected.insert(row);
+            EXPECT_EQ(selectedRows(*counting), expected);
+            EXPECT_EQ(selection_->ids(), chosen); // hidden athletes stay selected
+        }
+        EXPECT_EQ(list()->model()->rowCount(), 60);
+    }
 }
 
 TEST_F(AthleteListTest, DeleteSelectedRemovesOnlyWhatTheListShows)

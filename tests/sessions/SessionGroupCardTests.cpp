@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -183,6 +184,30 @@ TEST_F(GroupCardTest, FiltersAndSelectFiltered)
     level->setCurrentIndex(level->findText(QStringLiteral("Level 5")));
     EXPECT_TRUE(c->filteredAthletes().isEmpty());
     EXPECT_FALSE(select->isEnabled());
+}
+
+TEST_F(GroupCardTest, SelectFilteredOverEveryoneIsOneChangeOfTheGroups)
+{
+    host().addGroup();
+    host().addGroup();
+    host().moveAthleteToGroup(id(2), host().persistentGroups().at(1).id);
+    host().moveAthleteToGroup(id(1), host().persistentGroups().at(0).id);
+    SessionGroupCard* c = card(0);
+    auto* select = child<QPushButton>(c, QStringLiteral("select-filtered-button"));
+    QSignalSpy changes(&host(), &HostController::persistentGroupsChanged);
+
+    // Everyone in, in roster order after those already in; Cleo leaves the other group.
+    QTest::mouseClick(select, Qt::LeftButton);
+    EXPECT_EQ(changes.size(), 1);
+    EXPECT_EQ(members(0), (QList<QUuid>{id(1), id(0), id(2), id(3)}));
+    EXPECT_TRUE(members(1).isEmpty());
+    settle();
+    EXPECT_EQ(select->text(), QStringLiteral("Deselect Filtered"));
+
+    // And everyone out again, in one change too.
+    QTest::mouseClick(select, Qt::LeftButton);
+    EXPECT_EQ(changes.size(), 2);
+    EXPECT_TRUE(members(0).isEmpty());
 }
 
 TEST_F(GroupCardTest, DuringAnEditTheSessionsOwnAthletesCanBeTakenOutAndPutBack)

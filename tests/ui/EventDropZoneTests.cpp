@@ -3,7 +3,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QDropEvent>
-#include <QListWidget>
+#include <QAbstractItemModelTester>
+#include <QListView>
 #include <QMimeData>
 #include <QTest>
 #include <QToolButton>
@@ -13,6 +14,7 @@
 #include "model/Json.h"
 #include "model/MeetSession.h"
 #include "ui/EventDropZone.h"
+#include "ui/RecordTableModel.h"
 
 using namespace corvexa;
 using namespace corvexa::testing;
@@ -142,17 +144,29 @@ TEST_F(EventDropZoneTest, TheRemoveButtonTakesTheEventOffThatAthleteOnly)
 {
     Athlete both = testAthlete(QStringLiteral("Ed"), QStringLiteral("Fox"), {EventType::beam, EventType::floor});
     host().setAthletes({cy_, both});
+    QAbstractItemModelTester tester(zone_->listModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(zone_->listModel()->rowCount(), 0); // folded: nothing listed
     QTest::mouseClick(zone_->findChild<QToolButton*>(QStringLiteral("zone-expand")), Qt::LeftButton);
     EXPECT_TRUE(zone_->isExpanded());
-    ASSERT_TRUE(waitUntil([&] { return zone_->list()->count() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return zone_->listModel()->rowCount() == 2; }));
+    EXPECT_EQ(zone_->listModel()->index(1, 0).data().toString(), QStringLiteral("Ed Fox"));
 
-    auto* rowOfEd = zone_->list()->itemWidget(zone_->list()->item(1));
-    QTest::mouseClick(rowOfEd->findChild<QToolButton*>(QStringLiteral("zone-remove")), Qt::LeftButton);
+    // A click on the name does nothing; a click on Ed's remove button takes beam off Ed.
+    const QRect edRow = zone_->list()->visualRect(zone_->listModel()->index(1, 0));
+    QTest::mouseClick(zone_->list()->viewport(), Qt::LeftButton, {}, edRow.topLeft() + QPoint(12, edRow.height() / 2));
+    EXPECT_TRUE(host().athletes().at(1).events.contains(EventType::beam));
+    QTest::mouseClick(zone_->list()->viewport(), Qt::LeftButton, {}, zone_->removeButtonRect(1).center());
     const Athlete ed = host().athletes().at(1);
     EXPECT_FALSE(ed.events.contains(EventType::beam));
     EXPECT_TRUE(ed.events.contains(EventType::floor));
     EXPECT_TRUE(host().athletes().at(0).events.contains(EventType::beam));
-    ASSERT_TRUE(waitUntil([&] { return zone_->list()->count() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return zone_->listModel()->rowCount() == 1; }));
+    EXPECT_EQ(zone_->listModel()->index(0, 0).data().toString(), QStringLiteral("Cy Park"));
+    EXPECT_EQ(count(), 1);
+
+    // Folding empties the list again; the count stays.
+    QTest::mouseClick(zone_->findChild<QToolButton*>(QStringLiteral("zone-expand")), Qt::LeftButton);
+    EXPECT_EQ(zone_->listModel()->rowCount(), 0);
     EXPECT_EQ(count(), 1);
 }
 

@@ -1,0 +1,87 @@
+#pragma once
+// A ranked list of the results screens: group headers, each followed by its
+// athletes with a place, the name (and optionally a second line such as the
+// club) and the score. One list view over a model, each row painted by a
+// delegate, so thousands of athletes show at once; the rows are diffed by
+// id, so a score coming in keeps the scroll position.
+//
+// The look (fonts, gaps, a rounded background behind athlete rows) comes
+// from a RankedListStyle. A list that "fits its contents" is as tall as its
+// rows and never scrolls itself: it sits in the screen's own scroll area.
+
+#include <QFont>
+#include <QListView>
+#include <QMargins>
+#include <QString>
+#include <QUuid>
+
+#include "ui/RecordTableModel.h"
+
+namespace corvexa {
+
+struct RankedListRow {
+    enum class Kind { header, athlete };
+
+    QUuid id;            // the athlete's id; a header's is made from its text and place
+    Kind kind = Kind::athlete;
+    QString text;        // the header, or the athlete's name
+    QString place;       // athlete rows: "🥇", "4", ...
+    QString subtitle;    // athlete rows: the second line, or empty for none
+    QString score;       // athlete rows: "%.2f"
+
+    friend bool operator==(const RankedListRow&, const RankedListRow&) = default;
+};
+
+class RankedListModel : public RecordTableModel<RankedListRow> {
+public:
+    enum Role {
+        KindRole = Qt::UserRole + 1, // RankedListRow::Kind as int
+        PlaceRole,
+        SubtitleRole,
+        ScoreRole,
+    };
+
+    explicit RankedListModel(QObject* parent = nullptr);
+
+    // A header row's id: the same text at the same place gives the same id.
+    static QUuid headerID(const QString& text, int ordinal);
+};
+
+struct RankedListStyle {
+    QFont headerFont;
+    QFont placeFont;
+    QFont nameFont;
+    QFont subtitleFont;
+    QFont scoreFont;
+    int placeWidth = 30;
+    int groupGap = 24;    // above every header but the first row's
+    int headerGap = 8;    // between a header and its first row
+    int rowGap = 8;       // between two rows
+    QMargins rowPadding;  // inside an athlete row
+    bool rowBackground = false; // a rounded card (black at 3 %) behind athlete rows
+    int rowRadius = 14;
+    QMargins margins;     // around the whole list
+};
+
+class RankedListView : public QListView {
+    Q_OBJECT
+public:
+    RankedListView(const RankedListStyle& style, bool fitContents, QWidget* parent = nullptr);
+
+    RankedListModel* rankedModel() const { return model_; }
+    const RankedListStyle& style() const { return style_; }
+    void setRows(const QList<RankedListRow>& rows);
+
+    // The height of every row together, with the margins.
+    int contentsHeight() const;
+
+    // The rows' texts as shown, for a reader of the list (tests, tools).
+    QStringList headers() const;
+
+private:
+    RankedListStyle style_;
+    bool fitContents_;
+    RankedListModel* model_;
+};
+
+} // namespace corvexa
