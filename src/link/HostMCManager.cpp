@@ -4,6 +4,7 @@
 #include <QSysInfo>
 
 #include "link/DnsSdAdvertiser.h"
+#include "link/JudgeMessageBounds.h"
 #include "link/LinkHello.h"
 #include "link/LinkNotifications.h"
 #include "model/Log.h"
@@ -25,6 +26,7 @@ HostMCManager::HostMCManager(const HostLinkOptions& options, QObject* parent)
     // State changes reach observers through the event loop, never from inside a read.
     connect(server_, &HostLinkServer::peerStateChanged, this, &HostMCManager::handleStateChange, Qt::QueuedConnection);
     connect(server_, &HostLinkServer::packetReceived, this, &HostMCManager::handlePacket);
+    connect(server_, &HostLinkServer::peerDrained, this, &HostMCManager::peerDrained, Qt::QueuedConnection);
     if (options.advertise && server_->isListening())
         advertiser_ = new DnsSdAdvertiser(myPeerID_.displayName, server_->port(), this);
 }
@@ -149,7 +151,15 @@ void HostMCManager::handleStateChange(const Peer& peer, PeerState state)
 
 void HostMCManager::handlePacket(const Peer& peer, const QByteArray& packet)
 {
-    deliverReceivedPacket(this, peer, packet, QStringLiteral("MCManager decode error:"));
+    // What a device sends beyond the bounds of any judge's message is refused
+    // here, before anyone acts on it.
+    deliverReceivedPacket(this, peer, packet, QStringLiteral("MCManager decode error:"), &JudgeMessageBounds::violation,
+                          QStringLiteral("⛔️ HOST refused"));
+}
+
+qint64 HostMCManager::unsentBytes(const Peer& peer) const
+{
+    return server_->unsentBytes(peer);
 }
 
 void HostMCManager::send(const NetworkMessage& message, const QList<Peer>& peers)

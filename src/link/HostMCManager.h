@@ -50,6 +50,9 @@ public:
 
     // Sends to those of the peers that are connected now.
     void send(const NetworkMessage& message, const QList<Peer>& peers);
+    // Bytes sent to the peer that the network has not taken yet (0 for a
+    // peer that is not connected).
+    qint64 unsentBytes(const Peer& peer) const;
 
     // The device code of the peer's display name, the peer stored under it.
     std::optional<QString> registerJudgePeer(const Peer& peer);
@@ -69,6 +72,9 @@ public:
 
 Q_SIGNALS:
     void connectedPeersChanged(const QList<corvexa::Peer>& peers);
+    // Everything sent to the peer has been handed to the network (after some
+    // of it had to wait). Emitted from the event loop, never inside a send.
+    void peerDrained(const corvexa::Peer& peer);
 
 private:
     void handleStateChange(const Peer& peer, PeerState state);

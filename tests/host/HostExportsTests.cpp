@@ -108,9 +108,45 @@ TEST(AthletesCsv, ValuesQuotedOnlyWhenTheyMustBe)
         {u"say \"hi\""_s, u"\"say \"\"hi\"\"\""_s},
         {u"one\r\ntwo"_s, u"\"one\r\ntwo\""_s},
         {u"one\rtwo"_s, u"\"one\rtwo\""_s},
+        // Every line-break character, not only CR and LF, is quoted.
+        {u"one\vtwo"_s, u"\"one\vtwo\""_s},
+        {u"one\ftwo"_s, u"\"one\ftwo\""_s},
+        {u"one\u0085two"_s, u"\"one\u0085two\""_s},
+        {u"one\u2028two"_s, u"\"one\u2028two\""_s},
+        {u"one\u2029two"_s, u"\"one\u2029two\""_s},
+        // Text a spreadsheet would run as a formula gets a leading apostrophe.
+        {u"=1+1"_s, u"'=1+1"_s},
+        {u"+1+1"_s, u"'+1+1"_s},
+        {u"-2+3"_s, u"'-2+3"_s},
+        {u"@SUM(A1)"_s, u"'@SUM(A1)"_s},
+        {u"\tcmd"_s, u"'\tcmd"_s},
+        {u"\rcmd"_s, u"\"'\rcmd\""_s},
+        {u"=HYPERLINK(\"http://x\",\"y\")"_s, u"\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""_s},
+        // Apostrophes before such a start get one more, so reading takes one away.
+        {u"'=1"_s, u"''=1"_s},
+        {u"'quoted"_s, u"'quoted"_s},
+        {u"a=b"_s, u"a=b"_s},
     };
     for (const Case& c : cases)
         EXPECT_EQ(csvValue(c.value), c.written) << c.value.toStdString();
+}
+
+// Names, clubs and notes that would run as formulas are written as text in
+// every cell; numbers stay numbers (a negative bib or age too).
+TEST(AthletesCsv, TextCellsAreFormulaSafeAndNumbersStayNumbers)
+{
+    Athlete a = rosterAthlete(3, u"=HYPERLINK(\"http://x\",\"y\")"_s, u"+1+1"_s);
+    a.club = u"-2+3"_s;
+    a.level = u"@SUM(A1)"_s;
+    a.age = -4;
+    a.bibNumber = -7;
+    a.federationID = u"=ID"_s;
+    a.group = u"+G"_s;
+    a.heat = u"-H"_s;
+    a.ageCategory = u"@C"_s;
+    a.notes = u"=cmd|' /C calc'!A0"_s;
+    EXPECT_EQ(athletesCSV({a}, true).split(u'\n').value(1),
+              u"\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\",'+1+1,'-2+3,'@SUM(A1),-4,-7,'=ID,'+G,'-H,'@C,'=cmd|' /C calc'!A0"_s);
 }
 
 TEST(AthletesCsv, HostExportFollowsTheMeetFederation)
@@ -222,6 +258,36 @@ TEST(ScoreAuditCsv, HeaderOnlyAndLocations)
               u"Athlete,Judge,JudgeDevice,Kind,Event,Original,Corrected,Edited,Reason,Time"_s;
         EXPECT_EQ(scoreAuditCSV(sources), body + u"\n\n# Integrity SHA256: "_s + digestOf(body)) << c.shown.toStdString();
     }
+}
+
+// A meet, place or machine name with a comma stays one cell of the comment
+// line that starts with "#"; athletes, judges, devices and reasons that would
+// run as formulas are written as text; values stay numbers.
+TEST(ScoreAuditCsv, NoCellRunsAsAFormula)
+{
+    ScoreLog log;
+    log.athleteID = uuid(4);
+    log.apparatus = EventType::floor;
+    log.value = -0.3;
+    log.kind = ScoreEntryKind::neutralDeduction;
+    log.submittedAt = utc(2025, 3, 8, 1, 0);
+    log.correctionReason = u"=1+1"_s;
+    log.judgeSlot = JudgeSlot::A;
+    log.deviceID = u"@dev"_s;
+    ScoreAuditSources sources;
+    sources.meetName = u"Spring Open,=1+1"_s;
+    sources.location = u"Hall \"2\",+3"_s;
+    sources.judges = {Judge{uuid(12), u"-Maria"_s, {}, {}, EventType::floor, JudgeSlot::A}};
+    sources.athletes = {rosterAthlete(4, u"=Ada"_s, u"Lind"_s)};
+    sources.logs = {log};
+    sources.generatedAt = QDateTime(QDate(2025, 3, 8), QTime(14, 5, 9), QTimeZone::utc());
+    sources.hostName = u"pc,=2"_s;
+    sources.timeZone = QTimeZone::utc();
+    const QStringList lines = splitAudit(scoreAuditCSV(sources)).first.split(u'\n');
+    EXPECT_EQ(lines.value(1), u"\"# Meet: Spring Open,=1+1\""_s);
+    EXPECT_EQ(lines.value(2), u"\"# Location: Hall \"\"2\"\",+3\""_s);
+    EXPECT_EQ(lines.value(5), u"\"# Host Machine: pc,=2\""_s);
+    EXPECT_EQ(lines.value(8), u"'=Ada Lind,'-Maria,'@dev,neutralDeduction,FLOOR,-0.300,,NO,\"'=1+1\",01:00 AM"_s);
 }
 
 TEST(ScoreAuditCsv, HostExportStampsNowAndThisMachine)
