@@ -12,8 +12,9 @@
 //   Before pairing only the link's hello is taken, a few KiB at most.
 // - host to judge: the full sync. Its largest packet is the sync state with
 //   every athlete who is not scratched and every score entry of the meet:
-//   about 17 MB at 6,000 athletes and 48,000 entries. 64 MiB leaves room for
-//   athletes with long notes and entries with correction histories.
+//   20 MB at 6,000 athletes and 48,000 entries (the athlete list alone is
+//   3.4 MB). 64 MiB leaves room for athletes with long notes and entries with
+//   correction histories.
 
 #include <QByteArray>
 

@@ -364,9 +364,16 @@ TEST_F(HostileJudge, TheFullSyncOfABigMeetReachesTheJudge)
     JudgeEnd judge(u"BG"_s, portOf(*host));
     ASSERT_TRUE(judge.waitJoined());
     judge.hello();
-    ASSERT_TRUE(judge.waitFor(MessageType::syncState, 30000));
+    // The sync's big packets are written away from the main thread; what the
+    // host sends the judge after them still arrives after them.
+    ASSERT_TRUE(waitUntil([&] { return log.contains(u"✅ Full sync messages queued for: BG"_s); }, 30000));
+    const Peer peer = *host->mcManager().peerForJudgeDevice(u"BG"_s);
+    host->mcManager().send(NetworkMessage{m::NewMeetStarted{host->meet().id}}, {peer});
+    ASSERT_TRUE(judge.waitFor(MessageType::newMeetStarted, 30000));
     EXPECT_FALSE(log.contains(u"send error"_s));
-    EXPECT_TRUE(judge.kinds().contains(MessageType::judgeAssignment));
+    EXPECT_EQ(judge.kinds(), (QList<MessageType>{MessageType::judgeAssignment, MessageType::allAthletesList,
+                                                 MessageType::eventAthletesList, MessageType::syncState,
+                                                 MessageType::newMeetStarted}));
     const m::SyncState sync = judge.payloads<m::SyncState>().first();
     EXPECT_EQ(sync.athletes.size(), 6000);
     ASSERT_EQ(sync.scores.size(), 48000);
