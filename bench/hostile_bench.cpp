@@ -1,15 +1,16 @@
 // The judge link against a faulty or hostile judge device, through a real
 // HostController over TLS on 127.0.0.1, and the full sync of a big meet.
 // One run prints:
+//   - a normal judge's score round trip (send -> scoreAck) at 600 athletes,
+//     alone and while one device floods the host (scores for 10,000 athletes
+//     nobody loaded, with malformed entries and entries past their bounds
+//     among them, about 2,300 packets a second) and another one greets ten times a
+//     second without reading; with the host process's memory before, after and
+//     at its peak;
 //   - the full sync of one judge at 600 athletes / 4,800 entries and at 6,000
 //     athletes / 48,000 entries: the size of its packets, the host's time to
 //     build and hand them over, and the time from the judge's hello to the
-//     sync state decoded on the judge end;
-//   - a normal judge's score round trip (send -> scoreAck) at 600 athletes,
-//     alone and while one device floods the host (scores for 10,000 athletes
-//     nobody loaded, malformed entries, entries past their bounds, each sent
-//     twice, about 2,300 packets a second) and another one greets ten times a
-//     second without reading; with the host's memory before and after.
+//     sync state decoded on the judge end.
 //
 //   build/bench/bench_hostile      (report on stderr; BENCH_LOG=1 keeps the log lines)
 
@@ -250,29 +251,42 @@ void floodFigures()
     stalled.reading = false;
     stalled.socket.setReadBufferSize(4096);
 
-    // The flood: 10,000 unknown athletes' scores, each sent twice, with
-    // malformed entries and entries past their bounds between them.
-    QList<QByteArray> packets;
-    for (int i = 0; i < 5000; ++i) {
+    // The flood: 10,000 unknown athletes' scores, with malformed entries and
+    // entries past their bounds among them, made as they are sent (so the
+    // figures of memory are the host's and the link's, not a list of them).
+    int unknownSent = 0;
+    qsizetype sent = 0;
+    QList<QByteArray> extra;
+    const auto nextPacket = [&]() -> std::optional<QByteArray> {
+        if (!extra.isEmpty())
+            return extra.takeFirst();
+        if (unknownSent == 10000)
+            return std::nullopt;
         const ScoreLog s = entry(QUuid::createUuid(), EventType::vault, QStringLiteral("FL"), 9.5);
         const QByteArray text = NetworkMessage{message::Score{meetID, s}}.encode();
-        packets << text << text;
-        if (i % 5 == 0) {
+        if (unknownSent++ % 5 == 0) {
             QByteArray broken = text;
             broken.replace("\"kind\":\"normal\"", "\"kind\":\"bogus\"");
-            packets << broken;
             ScoreLog big = s;
             big.id = QUuid::createUuid();
             big.judgeName = QString(30000, u'x');
-            packets << NetworkMessage{message::Score{meetID, big}}.encode();
+            extra << broken << NetworkMessage{message::Score{meetID, big}}.encode();
         }
-    }
-    qsizetype next = 0;
+        return text;
+    };
+    bool floodDone = false;
     QTimer floodTimer;
     floodTimer.setInterval(10);
     QObject::connect(&floodTimer, &QTimer::timeout, [&] {
-        for (int k = 0; k < 23 && next < packets.size(); ++k)
-            flooder.send(packets[next++]);
+        for (int k = 0; k < 23; ++k) {
+            const std::optional<QByteArray> packet = nextPacket();
+            if (!packet) {
+                floodDone = true;
+                return;
+            }
+            flooder.send(*packet);
+            ++sent;
+        }
     });
     QTimer helloTimer;
     helloTimer.setInterval(100);
@@ -280,7 +294,7 @@ void floodFigures()
     QObject::connect(&helloTimer, &QTimer::timeout, [&] { stalled.send(hello); });
     floodTimer.start();
     helloTimer.start();
-    const QList<double> during = roundTrips(50, [&] { return next >= packets.size(); });
+    const QList<double> during = roundTrips(50, [&] { return floodDone; });
     floodTimer.stop();
     // Ten more seconds of greetings, and the retries running out.
     QElapsedTimer after;
@@ -289,7 +303,7 @@ void floodFigures()
     helloTimer.stop();
     const auto [rssAfter, peakAfter] = memoryMB();
     std::fprintf(stderr, "flood: %lld packets in %.1f s from one device, a stalled one greeting 10 times a second\n",
-                 static_cast<long long>(packets.size()), double(packets.size()) / 2300.0);
+                 static_cast<long long>(sent), double(sent) / 2300.0);
     report("normal judge round trip during the flood", during);
     std::fprintf(stderr, "host process memory: %.0f MB before, %.0f MB after (peak %.0f MB); "
                          "%lld scores waiting for athletes, %lld bytes unsent to the stalled device\n",
@@ -306,9 +320,9 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     if (!qEnvironmentVariableIsSet("BENCH_LOG") && !std::freopen("/dev/null", "w", stdout))
         return 1;
+    floodFigures(); // first, so that the process's peak memory is the flood's
     fullSyncFigures(600);
     fullSyncFigures(6000);
-    floodFigures();
     MeetSnapshotManager().clear();
     return 0;
 }
