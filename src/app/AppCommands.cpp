@@ -28,7 +28,7 @@ AppCommands::AppCommands(AppContext& context, QWidget* dialogParent)
 void AppCommands::newMeet()
 {
     if (ctx_.host.meet().phase == MeetPhase::live) {
-        ctx_.host.postSystemNotice(localizedText(QStringLiteral("End meet first")));
+        ctx_.host.postSystemNotice(localizedText(QStringLiteral("End meet first")), NoticeKind::error);
         return;
     }
     if (!ctx_.host.athletes().isEmpty()) {
@@ -50,7 +50,7 @@ void AppCommands::saveProject()
 {
     HostController& host = ctx_.host;
     if (!host.isMeetRenamed()) {
-        host.postSystemNotice(localizedText(QStringLiteral("rename_meet_before_saving")));
+        host.postSystemNotice(localizedText(QStringLiteral("rename_meet_before_saving")), NoticeKind::error);
         return;
     }
     MeetDocument document = host.makeMeetDocument();
@@ -74,7 +74,7 @@ void AppCommands::saveProject()
     }
     if (const auto error = store.save(document, path)) {
         logLine(QStringLiteral("❌ Save failed: ") + *error);
-        host.postSystemNotice(localizedText(QStringLiteral("Save Failed: ")) + *error);
+        host.postSystemNotice(localizedText(QStringLiteral("Save Failed: ")) + *error, NoticeKind::error);
         return;
     }
     postCommandNotification(CommandNotification::projectSaved);
@@ -107,14 +107,14 @@ void AppCommands::createGroups()
 void AppCommands::publishResults()
 {
     if (!ctx_.host.isMeetRenamed()) {
-        ctx_.host.postSystemNotice(localizedText(QStringLiteral("rename_meet_before_publishing")));
+        ctx_.host.postSystemNotice(localizedText(QStringLiteral("rename_meet_before_publishing")), NoticeKind::error);
         return;
     }
     const MeetPublicPayload payload = ctx_.host.makePublicPayload();
     const bool hasRows = std::any_of(payload.events.cbegin(), payload.events.cend(),
                                      [](const PublicEventResults& block) { return !block.results.isEmpty(); });
     if (!hasRows) {
-        ctx_.host.postSystemNotice(localizedText(QStringLiteral("no_results_to_publish")));
+        ctx_.host.postSystemNotice(localizedText(QStringLiteral("no_results_to_publish")), NoticeKind::error);
         return;
     }
     ctx_.host.publishResults();

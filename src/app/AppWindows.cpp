@@ -25,6 +25,7 @@
 #include "ui/AppContext.h"
 #include "ui/ViewSlots.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowStacking.h"
 
 namespace corvexa {
 
@@ -84,7 +85,12 @@ QWidget* makeAthleteForm(AppContext& context, const AthleteFormRequest& request)
 
 void registerWindows(WindowRegistry& windows, AppContext& context)
 {
-    windows.add(QStringLiteral("main-host-window"), [&context] { return new HostMainWindow(context); });
+    windows.add(QStringLiteral("main-host-window"), [&context] {
+        auto* main = new HostMainWindow(context);
+        // Alerts without a window of their own and the display windows' screen go by it.
+        setMainWindow(main);
+        return main;
+    });
     windows.add(QStringLiteral("zelvo-public-display"), [&context] {
         auto* display = new PublicDisplayWindow(context);
         // A fresh live results board each time the window opens.
@@ -110,7 +116,7 @@ void registerWindows(WindowRegistry& windows, AppContext& context)
         return new WindowFrame(QStringLiteral("Reports Center"), QSize(900, 700), new ReportsCenterView(context));
     });
     windows.add(QStringLiteral("judges-panel"), [&context] {
-        return new WindowFrame(QStringLiteral("Judges"), QSize(1040, 520), new JudgesPanelView(context));
+        return new WindowFrame(QStringLiteral("Judges"), QSize(420, 500), new JudgesPanelView(context));
     });
     windows.add(QStringLiteral("public-timer"), [&context] { return new PublicTimerWindow(context.host); });
 

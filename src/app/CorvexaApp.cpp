@@ -14,6 +14,7 @@
 #include "ui/DisplayAwake.h"
 #include "ui/ExternalUrls.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowStacking.h"
 
 namespace corvexa {
 
@@ -45,6 +46,8 @@ CorvexaApp::CorvexaApp(CorvexaAppOptions options)
                 [] { logLine(QStringLiteral("👋 Corvexa Host is quitting")); });
     }
     connectPublishing(options.secrets);
+    // Alerts and sheets above the display windows.
+    installWindowStacking();
     registerWindows(*windows_, *context_);
 }
 
@@ -67,7 +70,7 @@ void CorvexaApp::connectPublishing(SecretBackend* secrets)
         }
     };
     connect(serviceKey_.get(), &ResultsServiceKeyStore::keptForThisRunOnly, host_.get(), [host = host_.get()] {
-        host->postSystemNotice(localizedText(QStringLiteral("results_service_key_run_only")));
+        host->postSystemNotice(localizedText(QStringLiteral("results_service_key_run_only")), NoticeKind::info);
     });
 }
 

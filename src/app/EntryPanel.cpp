@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -18,6 +20,7 @@
 #include "model/NotificationCenter.h"
 #include "model/Texts.h"
 #include "ui/SymbolIcon.h"
+#include "ui/TextContrast.h"
 #include "ui/WindowRegistry.h"
 
 namespace corvexa {
@@ -32,7 +35,8 @@ QLabel* caption(const QString& text)
     QFont small = label->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     label->setFont(small);
-    label->setStyleSheet(QStringLiteral("color: rgb(110, 110, 118);"));
+    // A grey that still reads at 4.5:1 on the panel in every background style.
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(readableOnPanels(QColor(110, 110, 118)).name()));
     return label;
 }
 
@@ -43,6 +47,10 @@ QLineEdit* plainField(const QString& objectName, const QString& placeholder)
     field->setPlaceholderText(placeholder);
     field->setFrame(false);
     field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; padding: 2px 0; }"));
+    // The field lies on the panel itself: its hint must read there too.
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::PlaceholderText, readableOnPanels(QColor(0, 0, 0, 110)));
+    field->setPalette(palette);
     return field;
 }
 
@@ -86,6 +94,8 @@ EntryPanel::EntryPanel(AppContext& context, QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Never sideways: the content fits the panel's width (see arrangeAthleteRow).
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The panel's own background shows through.
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
@@ -190,6 +200,9 @@ EntryPanel::EntryPanel(AppContext& context, QWidget* parent)
     if (formView_) {
         formView_->setMaximumWidth(420);
         athleteRow->addWidget(formView_, 1, Qt::AlignTop);
+        // Return in any field of the form adds the athlete, as the add button does.
+        for (QLineEdit* field : formView_->findChildren<QLineEdit*>())
+            connect(field, &QLineEdit::returnPressed, this, &EntryPanel::onAdd);
     }
     auto* actions = new QVBoxLayout;
     actions->setContentsMargins(0, 96, 0, 0);
@@ -228,6 +241,14 @@ EntryPanel::EntryPanel(AppContext& context, QWidget* parent)
     athleteRow->addLayout(actions);
     athleteRow->addStretch(0); // the form takes its full width first
     column->addLayout(athleteRow);
+    athleteRow_ = athleteRow;
+    actions_ = actions;
+    // The panel never gets narrower than its content stacked in one column,
+    // so the split view cannot squeeze it until text is cut.
+    athleteRow_->setDirection(QBoxLayout::TopToBottom);
+    actions_->setContentsMargins(0, 0, 0, 0);
+    scroll->setMinimumWidth(content->minimumSizeHint().width()
+                            + scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2);
     column->addStretch(1);
 
     lockable_ = {name_, location, hostGym, date, section, federationButtons_};
@@ -301,10 +322,32 @@ void EntryPanel::refreshError()
     error_->setText(binding_->athleteFormError().value_or(QStringLiteral(" ")));
 }
 
+void EntryPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    arrangeAthleteRow();
+}
+
+void EntryPanel::arrangeAthleteRow()
+{
+    if (!athleteRow_ || !formView_)
+        return;
+    // Side by side needs the form's least width, the spacing, the error
+    // line's width and the content margins (and room for a scroll bar).
+    const int sideBySide = formView_->minimumSizeHint().width() + athleteRow_->spacing() + error_->width() + 24 + 16;
+    const bool narrow = width() < sideBySide;
+    const QBoxLayout::Direction wanted = narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    if (athleteRow_->direction() == wanted)
+        return;
+    athleteRow_->setDirection(wanted);
+    // Beside the form the buttons line up with its fields; under it they follow it.
+    actions_->setContentsMargins(0, narrow ? 0 : 96, 0, 0);
+}
+
 void EntryPanel::onAdd()
 {
     if (ctx_.host.activeSessionID())
-        ctx_.host.postSystemNotice(localizedText(QStringLiteral("Adding athlete during live session")));
+        ctx_.host.postSystemNotice(localizedText(QStringLiteral("Adding athlete during live session")), NoticeKind::info);
     binding_->setSubmitAthleteForm(true);
 }
 

@@ -19,6 +19,7 @@
 
 class QComboBox;
 class QDateTimeEdit;
+class QBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -44,7 +45,14 @@ public:
     void onClear();
     bool isBibAvailable(int bib) const;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // The add and clear buttons beside the athlete form, or under it when
+    // the panel is too narrow for both side by side.
+    void arrangeAthleteRow();
+
     void refreshFromMeet();
     void refreshLock();
     void refreshError();
@@ -66,6 +74,8 @@ private:
     QPushButton* coaches_;
     QPointer<QWidget> formView_;
     QLabel* error_;
+    QBoxLayout* athleteRow_ = nullptr;
+    QBoxLayout* actions_ = nullptr;
     QList<QWidget*> lockable_;
 };
 

@@ -50,8 +50,10 @@ void HostDashboardView::presentConfirm()
     question.buttons = {localizedText(QStringLiteral("Cancel")),
                         localizedText(starting ? QStringLiteral("Start") : QStringLiteral("End"))};
     question.cancelButton = 0;
-    question.defaultButton = 1;
-    question.destructiveButton = 1;
+    // Return starts a meet, but never ends one: "End" is destructive and
+    // Cancel is its default.
+    question.defaultButton = starting ? 1 : 0;
+    question.destructiveButton = starting ? -1 : 1;
     const int choice = ctx_.dialogs.ask(window(), question);
     setShowConfirm(false);
     // The phase at the moment of the press decides.
@@ -145,7 +147,7 @@ void HostDashboardView::importAthletesCSV(const QString& path)
     setImportErrorMessage(std::nullopt);
     // Replacing the roster under the judges' feet would lose the live meet.
     if (host_.meet().phase == MeetPhase::live) {
-        host_.postSystemNotice(localizedText(QStringLiteral("End meet first")));
+        host_.postSystemNotice(localizedText(QStringLiteral("End meet first")), NoticeKind::error);
         return;
     }
     const Files::ReadResult read = Files::readAll(path);

@@ -5,7 +5,13 @@
 // state changes, so a command returns before its sheet appears.
 
 #include <QDialog>
+#include <QFrame>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
+
+#include <algorithm>
 
 #include "app/HostDashboardView.h"
 #include "app/HostSettingsView.h"
@@ -158,7 +164,24 @@ void HostDashboardView::presentSettingsSheet()
     if (settingsSheet_)
         return;
     auto* view = new HostSettingsView(ctx_);
-    auto* sheet = new SheetFrame(window(), QStringLiteral("sheet-settings"), QSize(), view);
+    // The settings scroll when the screen is lower than the sheet, and the
+    // sheet grows with them (a message under the results service) up to it.
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("settings-scroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(view);
+    const int scrollBar = scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    auto* sheet = new SheetFrame(window(), QStringLiteral("sheet-settings"),
+                                 QSize(view->width() + scrollBar, 320), scroll);
+    const QRect available = window()->screen() ? window()->screen()->availableGeometry() : QRect(0, 0, 1280, 800);
+    sheet->resize(view->width() + scrollBar, std::min(view->sizeHint().height(), available.height() - 80));
+    connect(view, &HostSettingsView::contentHeightChanged, sheet, [sheet, view, available, scrollBar] {
+        const int wanted = std::min(view->sizeHint().height(), available.height() - 80);
+        if (wanted > sheet->height())
+            sheet->resize(view->width() + scrollBar, wanted);
+    });
     settingsSheet_ = sheet;
     connect(view, &HostSettingsView::doneRequested, sheet, &QDialog::accept);
     connect(sheet, &QDialog::finished, this, [this, sheet] {

@@ -36,6 +36,7 @@
 #include "ui/MacSplitView.h"
 #include "ui/NoticeCard.h"
 #include "ui/SymbolIcon.h"
+#include "ui/TextContrast.h"
 #include "ui/ViewSlots.h"
 #include "ui/WindowRegistry.h"
 
@@ -73,7 +74,8 @@ QLabel* demoBadge(const QString& objectName)
     caption.setBold(true);
     caption.setPointSizeF(caption.pointSizeF() * 0.85);
     label->setFont(caption);
-    label->setStyleSheet(QStringLiteral("color: #ff9500;"));
+    // Orange, deep enough to read on the panels in every background style.
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(readableOnPanels(QColor(0xff, 0x95, 0x00)).name()));
     return label;
 }
 
@@ -154,13 +156,15 @@ HostDashboardView::HostDashboardView(AppContext& context, QWidget* parent)
     root->addWidget(divider);
     root->addWidget(grid_, 1);
 
-    // The notice banner: a band across the window that catches the clicks
-    // over it, with the card centred in it.
+    // The notice banner: a low strip of its own above the panels, so it
+    // never covers a control the director needs (the panels move down while
+    // it shows).
     noticeBand_ = new QWidget(this);
     noticeBand_->setObjectName(QStringLiteral("notice-band"));
     auto* band = new QHBoxLayout(noticeBand_);
-    band->setContentsMargins(0, 0, 0, 0);
-    notice_ = new NoticeCard(host_, noticeBand_);
+    band->setContentsMargins(0, 2, 0, 0);
+    notice_ = new NoticeCard(host_, noticeBand_, NoticeCard::Style::strip);
+    root->insertWidget(1, noticeBand_);
     noticeOpacity_ = new QGraphicsOpacityEffect(noticeBand_);
     noticeOpacity_->setOpacity(1.0);
     noticeBand_->setGraphicsEffect(noticeOpacity_);
@@ -410,6 +414,7 @@ void HostDashboardView::updateHelpOverlay()
     const std::optional<QRectF> targetF = target ? std::optional<QRectF>(QRectF(*target)) : std::nullopt;
     if (!helpOverlay_) {
         helpOverlay_ = new HostHelpOverlay(*helpStep_, targetF, [this] { advanceHelpStep(); }, this);
+        helpOverlay_->setOnEnd([this] { setHelpStep(std::nullopt); });
         helpOverlay_->setGeometry(rect());
         helpOverlay_->show();
     } else {
@@ -667,11 +672,6 @@ void HostDashboardView::refresh()
 
 void HostDashboardView::placeOverlays()
 {
-    if (noticeBand_->isVisible()) {
-        const int height = noticeBand_->sizeHint().height();
-        noticeBand_->setGeometry(0, 40, width(), height);
-        noticeBand_->raise();
-    }
     if (scratch_) {
         const QSize size = scratch_->sizeHint();
         const QPoint centre((width() - size.width()) / 2, (height() - size.height()) / 2);

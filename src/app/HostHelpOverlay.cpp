@@ -1,11 +1,14 @@
 #include "app/HostHelpOverlay.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -122,7 +125,56 @@ HostHelpOverlay::HostHelpOverlay(HostHelpStep step, std::optional<QRectF> target
         if (onClose_)
             onClose_();
     });
+    gotIt_->setFocusPolicy(Qt::StrongFocus);
+    gotIt_->setAutoDefault(false); // Return is handled below, once
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { keepFocus(now); });
     setStep(step, targetFrame);
+}
+
+void HostHelpOverlay::keepFocus(QWidget* now)
+{
+    if (!isVisible() || !now || now == gotIt_ || !parentWidget())
+        return;
+    // Only the window beneath the scrim: sheets and alerts of their own keep theirs.
+    if (now->window() != window())
+        return;
+    QTimer::singleShot(0, gotIt_, [button = gotIt_] {
+        if (button->isVisible())
+            button->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void HostHelpOverlay::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    gotIt_->setFocus(Qt::OtherFocusReason);
+}
+
+bool HostHelpOverlay::focusNextPrevChild(bool)
+{
+    // The card holds one control: Tab and Shift+Tab stay on it.
+    gotIt_->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+void HostHelpOverlay::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!event->isAutoRepeat())
+            gotIt_->click();
+        event->accept();
+        return;
+    case Qt::Key_Escape:
+        event->accept();
+        if (onEnd_)
+            onEnd_();
+        return;
+    default:
+        // Nothing beneath the scrim takes keys.
+        event->accept();
+    }
 }
 
 void HostHelpOverlay::setStep(HostHelpStep step, std::optional<QRectF> targetFrame)

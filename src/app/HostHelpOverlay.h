@@ -5,6 +5,10 @@
 // hands it the step, the target rectangle (in the window's coordinates; none
 // when the element was never measured) and the close action, and moves the
 // tour on itself. Clicks on the scrim reach nothing beneath and do nothing.
+//
+// The keyboard stays in the card while the overlay shows: "Got it" holds the
+// focus (Tab goes nowhere else), Return presses it, Escape runs the end
+// action (the whole tour ends).
 
 #include <QRectF>
 #include <QWidget>
@@ -26,6 +30,8 @@ public:
                     QWidget* parent = nullptr);
 
     void setStep(HostHelpStep step, std::optional<QRectF> targetFrame);
+    // What Escape does: end the tour.
+    void setOnEnd(std::function<void()> onEnd) { onEnd_ = std::move(onEnd); }
     HostHelpStep step() const { return step_; }
     const std::optional<QRectF>& targetFrame() const { return targetFrame_; }
 
@@ -56,14 +62,20 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     QRectF globalRect() const;
     void layoutCard();
+    // Brings the focus back to "Got it" when it wanders outside the card.
+    void keepFocus(QWidget* now);
 
     HostHelpStep step_;
     std::optional<QRectF> targetFrame_;
     std::function<void()> onClose_;
+    std::function<void()> onEnd_;
     QWidget* card_;
     QLabel* text_;
     QPushButton* gotIt_;

@@ -10,6 +10,7 @@
 #include "model/NotificationCenter.h"
 #include "ui/CommandNotifications.h"
 #include "ui/FloatingPanelManager.h"
+#include "ui/GlassPanel.h"
 
 namespace corvexa {
 
@@ -72,8 +73,9 @@ void HostMainView::paintEvent(QPaintEvent*)
     // A soft backdrop behind the translucent panels.
     QPainter painter(this);
     QLinearGradient backdrop(rect().topLeft(), rect().bottomRight());
-    backdrop.setColorAt(0, QColor(226, 231, 240));
-    backdrop.setColorAt(1, QColor(238, 233, 242));
+    const QList<QColor> colors = hostBackdropColors();
+    backdrop.setColorAt(0, colors.first());
+    backdrop.setColorAt(1, colors.last());
     painter.fillRect(rect(), backdrop);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,6 +19,7 @@
 #include "link/HostMCManager.h"
 #include "model/Texts.h"
 #include "ui/SymbolIcon.h"
+#include "ui/TextContrast.h"
 
 namespace corvexa {
 
@@ -197,8 +199,10 @@ HostSettingsView::HostSettingsView(AppContext& context, QWidget* parent)
     joinCode_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     port_ = caption();
     port_->setObjectName(QStringLiteral("connection-port"));
+    // Secondary text that still reads at 4.5:1 on the sheet.
+    const QColor secondary = textColorOn(TextRole::secondary, palette().color(QPalette::Window));
     for (QLabel* line : {hostName_, localAddress_, joinCode_, port_})
-        line->setStyleSheet(QStringLiteral("color: palette(mid);"));
+        line->setStyleSheet(QStringLiteral("color: %1;").arg(secondary.name()));
     connectionText->addWidget(statusTitle_);
     connectionText->addWidget(hostName_);
     connectionText->addWidget(localAddress_);
@@ -230,9 +234,10 @@ QWidget* HostSettingsView::makeGroup(const QString& title, QWidget* content, con
         auto* label = new QHBoxLayout;
         label->setSpacing(6);
         auto* icon = new QLabel;
-        icon->setPixmap(symbolIcon(symbol, QColor(120, 120, 128), 14).pixmap(14, 14));
+        const QColor secondary = textColorOn(TextRole::secondary, palette().color(QPalette::Window));
+        icon->setPixmap(symbolIcon(symbol, secondary, 14).pixmap(14, 14));
         auto* text = new QLabel(title);
-        text->setStyleSheet(QStringLiteral("color: rgb(120, 120, 128);"));
+        text->setStyleSheet(QStringLiteral("color: %1;").arg(secondary.name()));
         label->addWidget(icon);
         label->addWidget(text);
         label->addStretch(1);
@@ -263,7 +268,10 @@ void HostSettingsView::refresh()
     logsIcon_->setProperty("symbol", all ? QStringLiteral("clock.arrow.circlepath") : QStringLiteral("clock.badge.checkmark"));
     logsCaption_->setText(localizedText(all ? QStringLiteral("Showing: All Sessions")
                                             : QStringLiteral("Showing: Current Session Only")));
-    logsCaption_->setStyleSheet(QStringLiteral("color: %1;").arg(tint.name()));
+    // The tint, deepened where needed to read on the sheet (orange alone does not).
+    const QColor readable = readableOn(tint, {palette().color(QPalette::Window)});
+    logsCaption_->setStyleSheet(QStringLiteral("color: %1;").arg(readable.name()));
+    logsCaption_->setProperty("tint", tint.name());
 }
 
 void HostSettingsView::refreshConnection()
@@ -277,6 +285,14 @@ void HostSettingsView::refreshConnection()
     localAddress_->setVisible(connected);
     joinCode_->setText(localizedText(QStringLiteral("Join code: ")) + ctx_.host.mcManager().joinCode());
     port_->setText(localizedText(QStringLiteral("Port: ")) + QString::number(ctx_.host.mcManager().port()));
+}
+
+bool HostSettingsView::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest)
+        Q_EMIT contentHeightChanged();
+    return handled;
 }
 
 void HostSettingsView::showEvent(QShowEvent* event)

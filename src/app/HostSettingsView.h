@@ -35,9 +35,12 @@ public:
 
 Q_SIGNALS:
     void doneRequested();
+    // The content's layout changed (a message came or went).
+    void contentHeightChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     QWidget* makeGroup(const QString& title, QWidget* content, const QString& symbol = {});

@@ -169,7 +169,7 @@ void ProjectPicker::openProjectDocument(int row)
         return;
     // Opening replaces the whole meet: never under a live meet's judges.
     if (ctx_.host.meet().phase == MeetPhase::live) {
-        ctx_.host.postSystemNotice(localizedText(QStringLiteral("End meet first")));
+        ctx_.host.postSystemNotice(localizedText(QStringLiteral("End meet first")), NoticeKind::error);
         return;
     }
     ctx_.host.loadDocument(entries.at(row).document);

@@ -1,5 +1,6 @@
 #include "app/PublicDisplayWindow.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QShowEvent>
 #include <QTimer>
@@ -8,6 +9,7 @@
 #include "host/HostController.h"
 #include "model/Texts.h"
 #include "ui/NoticeCard.h"
+#include "ui/WindowStacking.h"
 
 namespace corvexa {
 
@@ -35,6 +37,17 @@ PublicDisplayWindow::PublicDisplayWindow(AppContext& context, QWidget* parent)
     notice_->setMinimumWidth(360);
     connect(&ctx_.host, &HostController::systemNoticeChanged, this, &PublicDisplayWindow::placeNotice);
     placeNotice();
+
+    // Escape leaves full screen (the window stays open, framed).
+    auto* leave = new QAction(localizedText(QStringLiteral("Exit Full Screen")), this);
+    leave->setObjectName(QStringLiteral("action-exit-full-screen"));
+    leave->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(leave, &QAction::triggered, this, [this] {
+        if (isFullScreen())
+            showNormal();
+    });
+    addAction(leave);
+    markAsDisplayWindow(this);
 }
 
 void PublicDisplayWindow::setBoard(QWidget* board)
@@ -60,6 +73,8 @@ void PublicDisplayWindow::placeNotice()
 void PublicDisplayWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (!event->spontaneous() && !isFullScreen())
+        placeOnDisplayScreen(this);
     if (boardFactory_ && !event->spontaneous() && !board_) {
         setBoard(boardFactory_());
         board_->show();

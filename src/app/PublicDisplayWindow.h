@@ -1,7 +1,9 @@
 #pragma once
 // The "zelvo-public-display" window ("Public Display"): the official results
 // board full screen on black, with the host's notice card across the top.
-// The window itself goes full screen 0.2 s after it appears, each time.
+// The window itself goes full screen 0.2 s after it appears, each time, on
+// the screen without the main window when there are two; Escape leaves full
+// screen.
 // With a board factory, every opening shows a new board and closing the
 // window lets the board go.
 

@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include "model/Texts.h"
+#include "ui/WindowStacking.h"
 
 namespace corvexa {
 
@@ -20,6 +21,7 @@ BroadcastWindow::BroadcastWindow(QWidget* board)
     setAttribute(Qt::WA_TranslucentBackground);
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     resize(kDefaultWidth, kDefaultHeight);
+    markAsDisplayWindow(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,13 +1,12 @@
 #include "display/BroadcastWindowController.h"
 
-#include <QGuiApplication>
 #include <QPropertyAnimation>
-#include <QScreen>
 #include <QTimer>
 
 #include "display/BroadcastWindow.h"
 #include "display/OfficialResultsView.h"
 #include "host/HostController.h"
+#include "ui/WindowStacking.h"
 
 namespace corvexa {
 
@@ -36,12 +35,8 @@ void BroadcastWindowController::show(const BoardFactory& makeBoard)
     auto* window = new BroadcastWindow(makeBoard());
     window->setAttribute(Qt::WA_DeleteOnClose);
 
-    // Centred on its screen.
-    if (QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(0, 0), window->size());
-        frame.moveCenter(screen->availableGeometry().center());
-        window->move(frame.topLeft());
-    }
+    // Centred on its screen: the one without the main window when there are two.
+    placeOnDisplayScreen(window);
 
     QPointer<BroadcastWindowController> self(this);
     connect(window, &BroadcastWindow::willEnterFullScreen, this, [self](QRect frame) {

@@ -8,6 +8,7 @@
 #include "display/DisplayFonts.h"
 #include "host/HostController.h"
 #include "model/Texts.h"
+#include "ui/WindowStacking.h"
 
 namespace corvexa {
 
@@ -19,6 +20,7 @@ PublicTimerWindow::PublicTimerWindow(HostController& host, QWidget* parent)
 {
     setWindowTitle(localizedText(QStringLiteral("Warmup Timer")));
     setFixedSize(500, 300);
+    markAsDisplayWindow(this);
 
     heading_->setObjectName(QStringLiteral("timer-heading"));
     heading_->setFont(displayFont(36, QFont::Bold));
@@ -73,7 +75,8 @@ void PublicTimerWindow::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
-    // Every opening counts from the start.
+    // Every opening counts from the start, on the audience's screen.
+    placeOnDisplayScreen(this);
     seconds_ = kStartSeconds;
     refresh();
     timer_.start();

@@ -46,8 +46,11 @@ ResultsServiceSettings::ResultsServiceSettings(AppContext& context, QWidget* par
     form->addRow(localizedText(QStringLiteral("Service address")), serviceAddress_);
     form->addRow(localizedText(QStringLiteral("Public site address")), siteAddress_);
     form->addRow(localizedText(QStringLiteral("Service key")), key_);
+    // Fields take the room the labels leave; the message gets a row of its
+    // own under the buttons, so it wraps across the whole group.
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(status_, 1);
     buttons->addStretch();
     buttons->addWidget(removeKey_);
     buttons->addWidget(save_);
@@ -55,6 +58,7 @@ ResultsServiceSettings::ResultsServiceSettings(AppContext& context, QWidget* par
     column->setContentsMargins(0, 0, 0, 0);
     column->addLayout(form);
     column->addLayout(buttons);
+    column->addWidget(status_);
 
     connect(save_, &QPushButton::clicked, this, &ResultsServiceSettings::save);
     connect(key_, &QLineEdit::returnPressed, this, &ResultsServiceSettings::save);

@@ -48,6 +48,7 @@
 #include <optional>
 
 #include "host/HostDurations.h"
+#include "host/NoticeKind.h"
 #include "host/JudgeSyncQueue.h"
 #include "host/ReleasedQueues.h"
 #include "host/ScoreBook.h"
@@ -169,7 +170,11 @@ public:
     void setCurrentEditingSessionName(const QString& value);
     bool isDemoMode() const { return isDemoMode_; }
     const std::optional<BroadcastBanner>& systemNotice() const { return systemNotice_; }
+    // A notice set here is a success notice.
     void setSystemNotice(const std::optional<BroadcastBanner>& value);
+    // What the shown notice reports: a success, a piece of information, or
+    // an error (a failure or a refused action), which stays until closed.
+    NoticeKind systemNoticeKind() const { return systemNoticeKind_; }
     const QList<PersistentGroup>& persistentGroups() const { return persistentGroups_; }
     void setPersistentGroups(const QList<PersistentGroup>& value);
     const QSet<QString>& rememberedDeviceCodes() const { return rememberedDeviceCodes_; }
@@ -360,7 +365,10 @@ public:
 
     // ---- Roster, notices and the program ------------------------------------------
     void loadAthletes(const QList<Athlete>& athletes);
-    void postSystemNotice(const QString& message);
+    // The notice banner for `duration` seconds (errors stay until closed).
+    void postSystemNotice(const QString& message, NoticeKind kind = NoticeKind::success,
+                          double duration = kNoticeSeconds);
+    static constexpr double kNoticeSeconds = 4.0;
     void scheduleProgramChange(GymnasticsProgram program);
     void changeProgram(GymnasticsProgram program);
 
@@ -641,6 +649,7 @@ private:
     QString currentEditingSessionName_;
     bool isDemoMode_ = false;
     std::optional<BroadcastBanner> systemNotice_;
+    NoticeKind systemNoticeKind_ = NoticeKind::success;
     QList<PersistentGroup> persistentGroups_;
     QSet<QString> rememberedDeviceCodes_;
     std::optional<QUuid> activeDocumentID_;

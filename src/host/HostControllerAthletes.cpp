@@ -41,15 +41,17 @@ void HostController::loadAthletes(const QList<Athlete>& athletes)
     }
 }
 
-void HostController::postSystemNotice(const QString& message)
+void HostController::postSystemNotice(const QString& message, NoticeKind kind, double duration)
 {
     logItems(QStringLiteral("📢 systemNotice ->"), message);
     BroadcastBanner banner;
     banner.id = QUuid::createUuid();
     banner.message = message;
     banner.effect = AudienceEffect::confetti;
-    banner.duration = 4.0;
-    setSystemNotice(banner);
+    banner.duration = duration;
+    systemNotice_ = banner;
+    systemNoticeKind_ = kind;
+    Q_EMIT systemNoticeChanged();
 }
 
 void HostController::scheduleProgramChange(GymnasticsProgram program)

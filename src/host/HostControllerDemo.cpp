@@ -78,7 +78,7 @@ void HostController::startDemoMode()
     }
     setIsDemoMode(true);
     fillDemoMeet();
-    postSystemNotice(localizedText(QStringLiteral("demo_mode_notice")));
+    postSystemNotice(localizedText(QStringLiteral("demo_mode_notice")), NoticeKind::info);
 }
 
 void HostController::generateDemoResults()

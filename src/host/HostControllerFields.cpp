@@ -61,6 +61,7 @@ void HostController::setIsDemoMode(bool value)
 
 void HostController::setSystemNotice(const std::optional<BroadcastBanner>& value)
 {
+    systemNoticeKind_ = NoticeKind::success;
     systemNotice_ = value;
     Q_EMIT systemNoticeChanged();
 }

@@ -29,7 +29,8 @@ void HostController::startMeet()
         });
         if (missing) {
             postSystemNotice(QStringLiteral("Some athletes are missing ") + rawValue(*meet_.federation)
-                             + QStringLiteral(" ID."));
+                                 + QStringLiteral(" ID."),
+                             NoticeKind::error);
             return;
         }
     }

@@ -36,20 +36,21 @@ ResultsPublishing& HostController::publishing()
                 // Posted one turn later, on the main thread.
                 QTimer::singleShot(0, this, [this] {
                     QString text = localizedText(QStringLiteral("live_results_available_slug"));
-                    postSystemNotice(text.replace(QStringLiteral("%@"), publicResultsURL()));
+                    // Long enough to read the address.
+                    postSystemNotice(text.replace(QStringLiteral("%@"), publicResultsURL()), NoticeKind::success, 12.0);
                 });
                 return;
             }
             case PublicUploadState::refused:
                 logLine(QStringLiteral("❌ Results upload refused by the service: HTTP %1").arg(answer.httpStatus));
-                postSystemNotice(localizedText(QStringLiteral("results_upload_refused")).arg(answer.httpStatus));
+                postSystemNotice(localizedText(QStringLiteral("results_upload_refused")).arg(answer.httpStatus), NoticeKind::error);
                 return;
             case PublicUploadState::failed:
                 if (answer.missingKey) {
                     logLine(QStringLiteral("❌ Results not uploaded: no results service key is set"));
-                    postSystemNotice(localizedText(QStringLiteral("results_service_not_set")));
+                    postSystemNotice(localizedText(QStringLiteral("results_service_not_set")), NoticeKind::error);
                 } else {
-                    postSystemNotice(localizedText(QStringLiteral("connection_error")));
+                    postSystemNotice(localizedText(QStringLiteral("connection_error")), NoticeKind::error);
                 }
                 return;
             case PublicUploadState::sending: return;
@@ -68,17 +69,17 @@ void HostController::setPublicUploadState(const QString& slug, PublicUploadState
 std::optional<QString> HostController::publishResults()
 {
     if (!isMeetRenamed()) {
-        postSystemNotice(localizedText(QStringLiteral("rename_meet_before_publishing")));
+        postSystemNotice(localizedText(QStringLiteral("rename_meet_before_publishing")), NoticeKind::error);
         return std::nullopt;
     }
     const MeetPublicPayload payload = makePublicPayload();
     if (!hasResultRows(payload)) {
-        postSystemNotice(localizedText(QStringLiteral("no_results_to_publish")));
+        postSystemNotice(localizedText(QStringLiteral("no_results_to_publish")), NoticeKind::error);
         return std::nullopt;
     }
     const auto fail = [this](const QString& error) -> std::optional<QString> {
         logLine(QStringLiteral("❌ Failed to publish results: ") + error);
-        postSystemNotice(localizedText(QStringLiteral("publish_failed")));
+        postSystemNotice(localizedText(QStringLiteral("publish_failed")), NoticeKind::error);
         return std::nullopt;
     };
     QByteArray text;
@@ -109,7 +110,7 @@ void HostController::uploadPublicResults(const MeetPublicPayload& payload)
         body = dumpJson(root);
     } catch (const std::exception&) {
         setPublicUploadState(slug, PublicUploadState::failed);
-        postSystemNotice(localizedText(QStringLiteral("connection_error")));
+        postSystemNotice(localizedText(QStringLiteral("connection_error")), NoticeKind::error);
         return;
     }
     const std::optional<QUrl> address = ResultsPublishing::uploadAddress(ResultsPublishing::serviceBaseURL());
@@ -117,7 +118,7 @@ void HostController::uploadPublicResults(const MeetPublicPayload& payload)
         // Without a usable address nothing is sent, and the director hears of it.
         logLine(QStringLiteral("❌ Results not uploaded: the results service address is missing or not https"));
         setPublicUploadState(slug, PublicUploadState::failed);
-        postSystemNotice(localizedText(QStringLiteral("results_service_not_set")));
+        postSystemNotice(localizedText(QStringLiteral("results_service_not_set")), NoticeKind::error);
         return;
     }
     setPublicUploadState(slug, PublicUploadState::sending);
@@ -134,7 +135,7 @@ void HostController::openPublishedResultsFolder()
     const ResultsPublisherService::Result folder = ResultsPublisherService::publishedResultsFolder();
     if (!folder) {
         logLine(QStringLiteral("❌ Failed to open PublishedResults folder: ") + folder.error);
-        postSystemNotice(localizedText(QStringLiteral("could_not_open_folder")));
+        postSystemNotice(localizedText(QStringLiteral("could_not_open_folder")), NoticeKind::error);
         return;
     }
     if (publishing().openFolder)

@@ -34,6 +34,11 @@ PrintPreviewWindow::PrintPreviewWindow(AppContext& context, QWidget* parent)
                         &PrintPreviewState::reportSessionNameChanged, &PrintPreviewState::reportDateChanged})
         connect(&previewState_, signal, this, &PrintPreviewWindow::scheduleRefresh);
     connect(&host_, &HostController::meetChanged, this, &PrintPreviewWindow::scheduleRefresh);
+    // Each new job starts at the first label; the other options stay.
+    connect(&previewState_, &PrintPreviewState::newJobStarted, this, [this] {
+        newJob_ = true;
+        scheduleRefresh();
+    });
     refresh();
 }
 
@@ -83,6 +88,10 @@ void PrintPreviewWindow::refresh()
     if (freshOptions_) {
         freshOptions_ = false;
         sheet_->resetOptions();
+    }
+    if (newJob_) {
+        newJob_ = false;
+        sheet_->setStartIndex(0);
     }
     stack_->setCurrentWidget(sheet_);
 }

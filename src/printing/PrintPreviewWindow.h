@@ -8,7 +8,8 @@
 // the meet's coaches and judges and the scored events; the meet's values are
 // read afresh whenever the meet changes. The sheet's options start from
 // their first values when the window opens and when the placeholder gives
-// way to the sheet; in between they keep what the director chose.
+// way to the sheet; in between they keep what the director chose, except the
+// start position: every new job from the reports center starts at label 1.
 
 #include <QWidget>
 
@@ -52,6 +53,7 @@ private:
     LabelsPreviewSheet* sheet_;
     bool refreshPending_ = false;
     bool freshOptions_ = true; // the next time the sheet appears, its options start over
+    bool newJob_ = false; // a new job came: it starts at the first label
 };
 
 } // namespace corvexa

@@ -139,6 +139,7 @@ void ReportsCenterView::generate()
         return;
     }
     PrintPreviewState& state = ctx_.printPreview;
+    state.startNewJob();
     state.setAthletes(selectedAthletes());
     const std::optional<MeetSession> session = reportSession();
     const Meet& meet = ctx_.host.meet();

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "model/Texts.h"
+#include "roster/FieldCaption.h"
 #include "ui/ExternalUrls.h"
 #include "ui/SymbolIcon.h"
 
@@ -46,12 +47,13 @@ AthleteFamilyTab::AthleteFamilyTab(Athlete& athlete, QWidget* parent)
     grid->setVerticalSpacing(12);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
-    grid->addWidget(parentName, 0, 0);
-    grid->addWidget(phone, 0, 1);
-    grid->addLayout(emailRow, 1, 0);
-    grid->addWidget(emergencyContact, 1, 1);
-    grid->addWidget(address, 2, 0);
-    grid->addWidget(emergencyPhone, 2, 1);
+    // Each field under its name, which stays when the field is filled.
+    grid->addLayout(captionedField(parentName->placeholderText(), parentName), 0, 0);
+    grid->addLayout(captionedField(phone->placeholderText(), phone), 0, 1);
+    grid->addLayout(captionedField(email->placeholderText(), email, emailRow), 1, 0);
+    grid->addLayout(captionedField(emergencyContact->placeholderText(), emergencyContact), 1, 1);
+    grid->addLayout(captionedField(address->placeholderText(), address), 2, 0);
+    grid->addLayout(captionedField(emergencyPhone->placeholderText(), emergencyPhone), 2, 1);
 
     auto* caption = new QLabel(localizedText(QStringLiteral("medical_notes")));
     QFont medium = caption->font();

@@ -1,12 +1,14 @@
 #include "roster/AthleteGymnastTab.h"
 
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
 #include "model/Texts.h"
 #include "roster/RosterInput.h"
 #include "roster/RosterTexts.h"
+#include "roster/FieldCaption.h"
 
 namespace corvexa {
 
@@ -31,7 +33,7 @@ AthleteGymnastTab::AthleteGymnastTab(Athlete& athlete, std::optional<FederationT
 {
     setObjectName(QStringLiteral("editor-gymnast-tab"));
     column_->setContentsMargins(0, 8, 0, 0);
-    column_->setSpacing(12);
+    column_->setSpacing(10);
 
     auto bindText = [this](QLineEdit* field, QString Athlete::*member) {
         connect(field, &QLineEdit::textEdited, this, [this, member](const QString& text) { athlete_.*member = text; });
@@ -93,7 +95,8 @@ QLineEdit* AthleteGymnastTab::addField(const QString& objectName, const QString&
     field->setObjectName(objectName);
     field->setPlaceholderText(labelText);
     field->setToolTip(labelText);
-    column_->addWidget(field);
+    // A filled field keeps its name above it (the placeholder goes with the first letter).
+    column_->addLayout(captionedField(labelText, field));
     fields_.push_back(field);
     return field;
 }

@@ -102,7 +102,7 @@ QList<Athlete> AthleteListContainer::filteredAthletes() const
 void AthleteListContainer::deleteAthletes(const QSet<QUuid>& ids)
 {
     if (host_.activeSessionID()) {
-        host_.postSystemNotice(localizedText(QStringLiteral("You cannot remove athletes while a session is active.")));
+        host_.postSystemNotice(localizedText(QStringLiteral("You cannot remove athletes while a session is active.")), NoticeKind::error);
         return;
     }
     QList<Athlete> kept;

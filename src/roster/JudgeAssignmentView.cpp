@@ -1,6 +1,7 @@
 #include "roster/JudgeAssignmentView.h"
 
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QResizeEvent>
@@ -8,12 +9,17 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "host/HostController.h"
+#include "link/ConnectivityMonitor.h"
+#include "link/HostMCManager.h"
 #include "model/Texts.h"
 #include "roster/JudgeDeviceCard.h"
 #include "roster/JudgeRenameSheet.h"
 #include "roster/RosterTexts.h"
 #include "ui/SymbolIcon.h"
+#include "ui/TextContrast.h"
 
 namespace corvexa {
 
@@ -36,7 +42,8 @@ JudgeAssignmentView::JudgeAssignmentView(HostController& host, QWidget* parent)
 
     emptyState_->setObjectName(QStringLiteral("judges-empty-state"));
     auto* emptyColumn = new QVBoxLayout(emptyState_);
-    emptyColumn->setContentsMargins(0, 40, 0, 40);
+    // Low margins: the join code must show in the panel without scrolling.
+    emptyColumn->setContentsMargins(0, 8, 0, 8);
     emptyColumn->setSpacing(8);
     auto* emptyIcon = new QLabel;
     emptyIcon->setPixmap(symbolIcon(QStringLiteral("person.and.background.dotted"), Qt::black, 28).pixmap(28, 28));
@@ -44,8 +51,45 @@ JudgeAssignmentView::JudgeAssignmentView(HostController& host, QWidget* parent)
     auto* emptyText = new QLabel(localizedText(QStringLiteral("No judges connected")));
     emptyText->setAlignment(Qt::AlignCenter);
     emptyText->setStyleSheet(QStringLiteral("color: black;"));
-    emptyColumn->addWidget(emptyIcon);
-    emptyColumn->addWidget(emptyText);
+    auto* emptyRow = new QHBoxLayout;
+    emptyRow->setSpacing(8);
+    emptyRow->addStretch(1);
+    emptyRow->addWidget(emptyIcon);
+    emptyRow->addWidget(emptyText);
+    emptyRow->addStretch(1);
+    emptyColumn->addLayout(emptyRow);
+    // What a judge needs to pair: the join code, and the address and port to
+    // join by when the device does not find the host by itself.
+    auto* joinHint = new QLabel(localizedText(QStringLiteral("Judges join with code")));
+    joinHint->setObjectName(QStringLiteral("judges-join-hint"));
+    joinCode_ = new QLabel;
+    joinCode_->setObjectName(QStringLiteral("judges-join-code"));
+    joinCode_->setAlignment(Qt::AlignCenter);
+    joinCode_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont codeFont = joinCode_->font();
+    codeFont.setPointSizeF(codeFont.pointSizeF() * 1.8);
+    codeFont.setBold(true);
+    codeFont.setLetterSpacing(QFont::AbsoluteSpacing, 3);
+    joinCode_->setFont(codeFont);
+    joinAddress_ = new QLabel;
+    joinAddress_->setObjectName(QStringLiteral("judges-join-address"));
+    joinAddress_->setAlignment(Qt::AlignCenter);
+    joinAddress_->setWordWrap(true);
+    joinAddress_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    for (QLabel* label : {emptyText, joinHint, joinCode_, joinAddress_}) {
+        QPalette ink = label->palette();
+        ink.setColor(QPalette::WindowText, Qt::black);
+        label->setPalette(ink);
+        label->setStyleSheet(QString());
+    }
+    auto* codeRow = new QHBoxLayout;
+    codeRow->setSpacing(10);
+    codeRow->addStretch(1);
+    codeRow->addWidget(joinHint, 0, Qt::AlignVCenter);
+    codeRow->addWidget(joinCode_, 0, Qt::AlignVCenter);
+    codeRow->addStretch(1);
+    emptyColumn->addLayout(codeRow);
+    emptyColumn->addWidget(joinAddress_);
 
     grid_->setObjectName(QStringLiteral("judges-grid"));
     gridLayout_->setContentsMargins(12, 8, 12, 8);
@@ -76,6 +120,26 @@ JudgeAssignmentView::JudgeAssignmentView(HostController& host, QWidget* parent)
     connect(&host_, &HostController::judgeBatteriesChanged, this, &JudgeAssignmentView::scheduleRefresh);
     connect(&host_, &HostController::meetChanged, this, &JudgeAssignmentView::scheduleRefresh);
     refresh();
+    refreshJoinDetails();
+}
+
+void JudgeAssignmentView::refreshJoinDetails()
+{
+    joinCode_->setText(host_.mcManager().joinCode());
+    const QString address = connectivity_ ? connectivity_->localAddress() : ConnectivityMonitor::unavailableText();
+    joinAddress_->setText(localizedText(QStringLiteral("Local Address: ")) + address + QStringLiteral("   ")
+                          + localizedText(QStringLiteral("Port: ")) + QString::number(host_.mcManager().port()));
+}
+
+void JudgeAssignmentView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!connectivity_) {
+        connectivity_ = new ConnectivityMonitor(this);
+        connect(connectivity_, &ConnectivityMonitor::localAddressChanged, this,
+                &JudgeAssignmentView::refreshJoinDetails);
+    }
+    refreshJoinDetails();
 }
 
 JudgeAssignmentView::~JudgeAssignmentView()
@@ -142,59 +206,111 @@ void JudgeAssignmentView::scheduleRefresh()
 
 void JudgeAssignmentView::refresh()
 {
-    // The summary.
-    while (QLayoutItem* item = summary_->takeAt(0)) {
-        if (QLayout* row = item->layout()) {
-            while (QLayoutItem* child = row->takeAt(0)) {
-                delete child->widget();
-                delete child;
-            }
-        }
-        delete item->widget();
-        delete item;
-    }
-    summaryCounts_.clear();
+    // The summary: rows are made again only when the events change; the
+    // counts are updated in place, so the list below never shifts.
     const QList<EventType> events = host_.scoringEvents();
-    for (EventType event : events) {
-        auto* row = new QHBoxLayout;
-        auto* name = new QLabel(localizedEventName(event).toUpper());
-        QFont caption = name->font();
-        caption.setPointSizeF(caption.pointSizeF() * 0.85);
-        name->setFont(caption);
-        name->setStyleSheet(QStringLiteral("color: black;"));
-        const int online = host_.onlineJudges(event);
-        auto* count = new QLabel(countText(QStringLiteral("%lld Judges"), online));
-        count->setObjectName(QStringLiteral("judges-count-") + rawValue(event));
-        count->setFont(caption);
+    if (events != summaryEvents_) {
+        summaryEvents_ = events;
+        while (QLayoutItem* item = summary_->takeAt(0)) {
+            if (QLayout* row = item->layout()) {
+                while (QLayoutItem* child = row->takeAt(0)) {
+                    delete child->widget();
+                    delete child;
+                }
+            }
+            delete item->widget();
+            delete item;
+        }
+        summaryCounts_.clear();
+        for (EventType event : events) {
+            auto* row = new QHBoxLayout;
+            auto* name = new QLabel(localizedEventName(event).toUpper());
+            QFont caption = name->font();
+            caption.setPointSizeF(caption.pointSizeF() * 0.85);
+            name->setFont(caption);
+            name->setStyleSheet(QStringLiteral("color: black;"));
+            auto* count = new QLabel;
+            count->setObjectName(QStringLiteral("judges-count-") + rawValue(event));
+            count->setFont(caption);
+            row->addWidget(name);
+            row->addStretch(1);
+            row->addWidget(count);
+            summary_->addLayout(row);
+            summaryCounts_.push_back(count);
+        }
+    }
+    for (int i = 0; i < events.size(); ++i) {
+        QLabel* count = summaryCounts_.at(i);
+        const int online = host_.onlineJudges(events.at(i));
+        count->setText(countText(QStringLiteral("%lld Judges"), online));
         count->setProperty("color", (online > 0 ? kGreen : kOrange).name());
-        count->setStyleSheet(QStringLiteral("color: %1;").arg((online > 0 ? kGreen : kOrange).name()));
-        row->addWidget(name);
-        row->addStretch(1);
-        row->addWidget(count);
-        summary_->addLayout(row);
-        summaryCounts_.push_back(count);
+        // Green or orange, deep enough to read on the panel in every style.
+        count->setStyleSheet(
+            QStringLiteral("color: %1;").arg(readableOnPanels(online > 0 ? kGreen : kOrange).name()));
     }
 
-    // The cards.
+    // The cards. While a card's menu is open nothing under it changes: the
+    // cards follow once it closes.
+    const bool menuOpen = std::any_of(cards_.cbegin(), cards_.cend(),
+                                      [](const JudgeDeviceCard* card) { return card->hasOpenMenu(); });
+    if (menuOpen)
+        return;
+    // A card whose device looks the same stays as it is, so scrolling, focus
+    // and a menu about to open are never disturbed by a refresh (the
+    // heartbeat republishes the devices every 20 s).
+    QHash<QUuid, JudgeDeviceCard*> previous;
+    for (JudgeDeviceCard* card : std::as_const(cards_))
+        previous.insert(card->judge().id, card);
+    QList<JudgeDeviceCard*> next;
+    for (const ConnectedJudge& judge : host_.connectedJudges()) {
+        const auto battery = JudgeDeviceLook::batteryReport(judge, host_.judgeBatteries());
+        JudgeDeviceCard* kept = previous.value(judge.id);
+        if (kept && !next.contains(kept) && kept->lookKey() == JudgeDeviceCard::lookKey(judge, battery, events)) {
+            kept->setJudge(judge);
+            next.push_back(kept);
+            continue;
+        }
+        // Actions find the device's newest record when they run.
+        const QUuid id = judge.id;
+        JudgeDeviceCard::Actions actions;
+        actions.assign = [this, id](EventType event) {
+            if (const auto current = findJudge(id))
+                assignEvent(*current, event);
+        };
+        actions.rename = [this, id] {
+            if (const auto current = findJudge(id))
+                startRenaming(*current);
+        };
+        actions.remove = [this, id] {
+            if (const auto current = findJudge(id))
+                removeJudge(*current);
+        };
+        auto* card = new JudgeDeviceCard(judge, battery, events, std::move(actions));
+        card->setMinimumWidth(kMinimumColumnWidth);
+        connect(card, &JudgeDeviceCard::menuClosed, this, &JudgeAssignmentView::scheduleRefresh);
+        next.push_back(card);
+    }
+    const bool sameCards = next == cards_;
     for (JudgeDeviceCard* card : std::as_const(cards_)) {
+        if (next.contains(card))
+            continue;
         gridLayout_->removeWidget(card);
         card->hide();
         card->deleteLater();
     }
-    cards_.clear();
-    for (const ConnectedJudge& judge : host_.connectedJudges()) {
-        JudgeDeviceCard::Actions actions;
-        actions.assign = [this, judge](EventType event) { assignEvent(judge, event); };
-        actions.rename = [this, judge] { startRenaming(judge); };
-        actions.remove = [this, judge] { removeJudge(judge); };
-        auto* card = new JudgeDeviceCard(judge, JudgeDeviceLook::batteryReport(judge, host_.judgeBatteries()), events,
-                                         std::move(actions));
-        card->setMinimumWidth(kMinimumColumnWidth);
-        cards_.push_back(card);
-    }
+    cards_ = next;
     emptyState_->setVisible(cards_.isEmpty());
     grid_->setVisible(!cards_.isEmpty());
-    placeCards();
+    if (!sameCards)
+        placeCards();
+}
+
+std::optional<ConnectedJudge> JudgeAssignmentView::findJudge(const QUuid& id) const
+{
+    for (const ConnectedJudge& judge : host_.connectedJudges())
+        if (judge.id == id)
+            return judge;
+    return std::nullopt;
 }
 
 void JudgeAssignmentView::placeCards()

@@ -2,7 +2,8 @@
 // The dashboard's judges panel: one summary row per scoring event with the
 // number of online devices assigned to it, then every judge device the host
 // knows as a card in a grid that fits as many 240-point columns as the width
-// allows. From a card the director assigns the device to an event, renames
+// allows; with no device yet, what a judge needs to join (the join code, the
+// host's address and port). From a card the director assigns the device to an event, renames
 // it (JudgeRenameSheet) or removes it while it is offline; each is a host
 // controller operation, and the panel redraws from the host's lists.
 
@@ -19,6 +20,7 @@ class QVBoxLayout;
 
 namespace corvexa {
 
+class ConnectivityMonitor;
 class HostController;
 class JudgeDeviceCard;
 class JudgeRenameSheet;
@@ -46,14 +48,21 @@ public:
     static constexpr int kMinimumColumnWidth = 240;
     static constexpr int kColumnSpacing = 12;
 
+    // The join code and address shown while no judge is connected.
+    QLabel* joinCodeLabel() const { return joinCode_; }
+    QLabel* joinAddressLabel() const { return joinAddress_; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void scheduleRefresh();
     void refresh();
     void placeCards();
     void closeRenameSheet();
+    void refreshJoinDetails();
+    std::optional<ConnectedJudge> findJudge(const QUuid& id) const;
 
     HostController& host_;
     std::optional<ConnectedJudge> renamingJudge_;
@@ -65,8 +74,12 @@ private:
     QWidget* grid_;
     QGridLayout* gridLayout_;
     QWidget* emptyState_;
+    QLabel* joinCode_ = nullptr;
+    QLabel* joinAddress_ = nullptr;
+    ConnectivityMonitor* connectivity_ = nullptr;
     QList<JudgeDeviceCard*> cards_;
     QList<QLabel*> summaryCounts_;
+    QList<EventType> summaryEvents_; // the events the summary rows were made for
 };
 
 } // namespace corvexa

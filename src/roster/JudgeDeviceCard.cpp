@@ -108,12 +108,37 @@ QList<EventType> tagEvents(const ConnectedJudge& judge)
 
 } // namespace JudgeDeviceLook
 
+QString JudgeDeviceCard::lookKey(const ConnectedJudge& judge, const std::optional<JudgeBatteryStatus>& battery,
+                                 const QList<EventType>& events)
+{
+    QStringList parts{judge.id.toString(), judge.judgeLabel.value_or(QStringLiteral("\u0001")),
+                      JudgeDeviceLook::deviceLine(judge), judge.isOnline ? QStringLiteral("on") : QStringLiteral("off")};
+    QStringList assigned;
+    for (EventType event : judge.assignedEvents)
+        assigned.push_back(rawValue(event));
+    assigned.sort();
+    parts.push_back(assigned.join(u','));
+    QStringList offered;
+    for (EventType event : events)
+        offered.push_back(rawValue(event));
+    parts.push_back(offered.join(u','));
+    parts.push_back(battery ? QStringLiteral("%1/%2").arg(battery->level).arg(rawValue(battery->state))
+                            : QStringLiteral("-"));
+    return parts.join(u'|');
+}
+
+bool JudgeDeviceCard::hasOpenMenu() const
+{
+    return (eventMenu_ && eventMenu_->isVisible()) || (contextMenu_ && contextMenu_->isVisible());
+}
+
 JudgeDeviceCard::JudgeDeviceCard(const ConnectedJudge& judge, const std::optional<JudgeBatteryStatus>& battery,
                                  const QList<EventType>& events, Actions actions, QWidget* parent)
     : QFrame(parent)
     , judge_(judge)
     , actions_(std::move(actions))
     , border_(JudgeDeviceLook::batteryBorderColor(battery))
+    , lookKey_(lookKey(judge, battery, events))
 {
     setObjectName(QStringLiteral("judge-device-card"));
     setProperty("judgeID", judge.id);
@@ -127,6 +152,9 @@ JudgeDeviceCard::JudgeDeviceCard(const ConnectedJudge& judge, const std::optiona
 
     auto* label = new QLabel(judge.judgeLabel.value_or(localizedText(QStringLiteral("Judge"))));
     label->setObjectName(QStringLiteral("judge-label"));
+    // A long label wraps inside the card; the whole label is its tooltip.
+    label->setWordWrap(true);
+    label->setToolTip(label->text());
     label->setFont(scaled(label->font(), 1.0, true));
     auto* deviceLine = new QLabel(JudgeDeviceLook::deviceLine(judge));
     deviceLine->setObjectName(QStringLiteral("judge-device-line"));
@@ -215,6 +243,7 @@ JudgeDeviceCard::JudgeDeviceCard(const ConnectedJudge& judge, const std::optiona
                     actions_.assign(event);
             });
         }
+        connect(eventMenu_, &QMenu::aboutToHide, this, &JudgeDeviceCard::menuClosed);
         menuButton->setMenu(eventMenu_);
         row->addWidget(menuButton);
     } else {
@@ -251,6 +280,8 @@ void JudgeDeviceCard::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu* menu = makeContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    contextMenu_ = menu;
+    connect(menu, &QMenu::aboutToHide, this, &JudgeDeviceCard::menuClosed);
     menu->popup(event->globalPos());
 }
 

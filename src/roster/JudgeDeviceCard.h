@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QFrame>
 #include <QHash>
+#include <QPointer>
 
 #include <functional>
 #include <optional>
@@ -46,10 +47,23 @@ public:
                     const QList<EventType>& events, Actions actions, QWidget* parent = nullptr);
 
     const ConnectedJudge& judge() const { return judge_; }
+    // Takes a newer record of the same device whose look is unchanged.
+    void setJudge(const ConnectedJudge& judge) { judge_ = judge; }
+    // What the card shows of a device; two records with the same look draw
+    // the same card.
+    static QString lookKey(const ConnectedJudge& judge, const std::optional<JudgeBatteryStatus>& battery,
+                           const QList<EventType>& events);
+    QString lookKey() const { return lookKey_; }
+    // The event menu or the secondary-click menu is open.
+    bool hasOpenMenu() const;
     // The event menu; none while the device is offline.
     QMenu* eventMenu() const { return eventMenu_; }
     // The secondary-click menu (the caller owns it).
     QMenu* makeContextMenu();
+
+Q_SIGNALS:
+    // An open menu of the card has closed.
+    void menuClosed();
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -60,6 +74,8 @@ private:
     Actions actions_;
     std::optional<QColor> border_;
     QMenu* eventMenu_ = nullptr;
+    QPointer<QMenu> contextMenu_;
+    QString lookKey_;
 };
 
 } // namespace corvexa

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -65,8 +66,9 @@ JudgesPanelView::JudgesPanelView(AppContext& context, QWidget* parent)
     federationID_->setPlaceholderText(localizedText(QStringLiteral("Federation ID (optional)")));
     certification_->setObjectName(QStringLiteral("judges-certification"));
     certification_->setPlaceholderText(localizedText(QStringLiteral("Certification (optional)")));
+    // Wide enough for the whole placeholder, so it is never cut.
     for (QLineEdit* field : {name_, federationID_, certification_})
-        field->setMinimumWidth(120);
+        field->setMinimumWidth(field->fontMetrics().horizontalAdvance(field->placeholderText()) + 24);
     connect(name_, &QLineEdit::textChanged, this, &JudgesPanelView::refreshAddButton);
 
     event_->setObjectName(QStringLiteral("judges-event"));
@@ -85,17 +87,33 @@ JudgesPanelView::JudgesPanelView(AppContext& context, QWidget* parent)
     add_->setObjectName(QStringLiteral("judges-add"));
     connect(add_, &QPushButton::clicked, this, &JudgesPanelView::addJudge);
 
-    auto* form = new QHBoxLayout;
-    form->setSpacing(8);
-    form->addWidget(name_, 2);
-    form->addWidget(federationID_, 2);
-    form->addWidget(certification_, 2);
-    form->addWidget(new QLabel(localizedText(QStringLiteral("Event"))));
-    form->addWidget(event_);
-    form->addWidget(new QLabel(localizedText(QStringLiteral("Slot"))));
-    form->addWidget(slot_);
-    form->addWidget(headJudge_);
-    form->addWidget(add_);
+    // The form in rows that fit the window's 420 points: the name; the two
+    // optional IDs; event and slot; the head-judge mark with "Add".
+    auto* form = new QGridLayout;
+    form->setHorizontalSpacing(8);
+    form->setVerticalSpacing(8);
+    form->addWidget(name_, 0, 0, 1, 2);
+    form->addWidget(federationID_, 1, 0);
+    form->addWidget(certification_, 1, 1);
+    auto* pickers = new QHBoxLayout;
+    pickers->setSpacing(8);
+    auto* eventLabel = new QLabel(localizedText(QStringLiteral("Event")));
+    eventLabel->setBuddy(event_);
+    auto* slotLabel = new QLabel(localizedText(QStringLiteral("Slot")));
+    slotLabel->setBuddy(slot_);
+    pickers->addWidget(eventLabel);
+    pickers->addWidget(event_);
+    pickers->addSpacing(8);
+    pickers->addWidget(slotLabel);
+    pickers->addWidget(slot_);
+    pickers->addStretch(1);
+    form->addLayout(pickers, 2, 0, 1, 2);
+    auto* finish = new QHBoxLayout;
+    finish->addWidget(headJudge_);
+    finish->addStretch(1);
+    finish->addWidget(add_);
+    form->addLayout(finish, 3, 0, 1, 2);
+
 
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);

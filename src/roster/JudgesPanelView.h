@@ -1,6 +1,6 @@
 #pragma once
 // The content of the "Judges" window: the meet's roster of judges (people,
-// not devices). A one-line form adds a judge with name, optional federation
+// not devices). A form (in rows, to fit the 420-point window) adds a judge with name, optional federation
 // ID and certification, event, slot and head-judge mark; the list below
 // shows the judges and deletes them (Delete key or the row's menu). An event
 // has at most one head judge: a second one is refused with an alert and the

@@ -70,12 +70,14 @@ QLabel* styledLabel(const QString& text, const QFont& font, const QColor& color,
 
 StepRow::StepRow(const QString& symbol, const QString& title, bool clickable, QWidget* parent)
     : QAbstractButton(parent)
+    , symbol_(symbol)
 {
     const QColor ink(0, 0, 0, 217);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 8, 10, 8);
     row->setSpacing(12);
-    row->addWidget(symbolLabel(symbol, 16, ink, 24));
+    symbolLabel_ = symbolLabel(symbol, 16, ink, 24);
+    row->addWidget(symbolLabel_);
     title_ = styledLabel(title, sizedFont(15, QFont::Medium), ink);
     title_->setAttribute(Qt::WA_TransparentForMouseEvents);
     title_->setMinimumWidth(title_->sizeHint().width()); // never cut
@@ -86,6 +88,11 @@ StepRow::StepRow(const QString& symbol, const QString& title, bool clickable, QW
     row->addWidget(check_);
     chevronLabel_ = symbolLabel(QStringLiteral("chevron.right"), 11, QColor(0, 0, 0, 89));
     row->addWidget(chevronLabel_);
+    // The tick keeps its place while hidden, so a step turning done never
+    // squeezes its title.
+    QSizePolicy keep = check_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    check_->setSizePolicy(keep);
     check_->setVisible(false);
     chevronLabel_->setVisible(false);
     setText(title);
@@ -119,6 +126,17 @@ void StepRow::setChevron(bool chevron)
 void StepRow::setFill(const QColor& fill)
 {
     fill_ = fill;
+    update();
+}
+
+void StepRow::setDimmed(bool dimmed)
+{
+    dimmed_ = dimmed;
+    const QColor ink(0, 0, 0, dimmed ? 108 : 217);
+    symbolLabel_->setPixmap(symbolIcon(symbol_, ink, 16).pixmap(16, 16));
+    QPalette palette = title_->palette();
+    palette.setColor(QPalette::WindowText, ink);
+    title_->setPalette(palette);
     update();
 }
 

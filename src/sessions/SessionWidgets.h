@@ -40,17 +40,23 @@ public:
     bool hasChevron() const { return chevron_; }
     void setChevron(bool chevron);
     void setFill(const QColor& fill);
+    // Drawn at half strength (a step that cannot be taken yet).
+    bool isDimmed() const { return dimmed_; }
+    void setDimmed(bool dimmed);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QString symbol_;
+    QLabel* symbolLabel_ = nullptr;
     QLabel* title_;
     QLabel* check_;
     QLabel* chevronLabel_;
     QColor fill_ = Qt::transparent;
     bool done_ = false;
     bool chevron_ = false;
+    bool dimmed_ = false;
 };
 
 // A wide card button: a symbol, a title over a subtitle, and a chevron.

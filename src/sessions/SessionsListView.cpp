@@ -1,7 +1,6 @@
 #include "sessions/SessionsListView.h"
 
 #include <QGraphicsDropShadowEffect>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -32,18 +31,18 @@ const QColor kGreen(52, 199, 89);
 const QColor kOrange(255, 149, 0);
 const QColor kGray(142, 142, 147);
 
-// A white rounded card with a soft shadow.
+// A white rounded card with a soft shadow, painted inside its own rectangle
+// (no graphics effect: an effect around widgets that carry their own
+// leaves them blank).
 class Card : public QWidget {
 public:
     Card(qreal radius, int shadowAlpha, int blur, int offset, QWidget* parent = nullptr)
         : QWidget(parent)
         , radius_(radius)
+        , shadowAlpha_(shadowAlpha)
+        , spread_(std::max(2, blur / 4))
+        , offset_(offset)
     {
-        auto* shadow = new QGraphicsDropShadowEffect(this);
-        shadow->setColor(QColor(0, 0, 0, shadowAlpha));
-        shadow->setBlurRadius(blur);
-        shadow->setOffset(0, offset);
-        setGraphicsEffect(shadow);
     }
 
 protected:
@@ -51,13 +50,22 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF card = QRectF(rect()).adjusted(spread_, spread_ / 2.0, -spread_, -(spread_ + offset_ / 2.0));
+        for (int i = spread_; i >= 1; --i) {
+            QPainterPath halo;
+            halo.addRoundedRect(card.translated(0, offset_ / 2.0).adjusted(-i, -i, i, i), radius_ + i, radius_ + i);
+            painter.fillPath(halo, QColor(0, 0, 0, std::max(1, shadowAlpha_ / spread_)));
+        }
         QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
+        path.addRoundedRect(card, radius_, radius_);
         painter.fillPath(path, QColor(255, 255, 255, 245));
     }
 
 private:
     qreal radius_;
+    int shadowAlpha_;
+    int spread_;
+    int offset_;
 };
 
 QLabel* dot(const QColor& color)
@@ -259,7 +267,6 @@ QWidget* SessionsListView::makeEmptyState()
     emptyConfirm_ = new StepRow(QStringLiteral("checkmark.seal.text.page"),
                                 localizedText(QStringLiteral("Then confirm the session")), true);
     emptyConfirm_->setObjectName(QStringLiteral("empty-confirm-step"));
-    emptyConfirm_->setGraphicsEffect(new QGraphicsOpacityEffect(emptyConfirm_));
     connect(emptyConfirm_, &StepRow::clicked, this, &SessionsListView::emptyStateConfirm);
     auto* activate = new StepRow(QStringLiteral("figure.run.square.stack"),
                                  localizedText(QStringLiteral("Come back here to activate it")), false);
@@ -466,7 +473,7 @@ void SessionsListView::refresh()
     emptyConfirm_->setFill(hasGroups ? QColor(0, 0, 0, 10) : QColor(Qt::transparent));
     const bool confirmEnabled = canConfirmFromEmptyState();
     emptyConfirm_->setEnabled(confirmEnabled);
-    static_cast<QGraphicsOpacityEffect*>(emptyConfirm_->graphicsEffect())->setOpacity(confirmEnabled ? 1.0 : 0.5);
+    emptyConfirm_->setDimmed(!confirmEnabled);
 
     content_->setCurrentIndex(sessions.isEmpty() ? 1 : 0);
 }
@@ -484,6 +491,10 @@ QWidget* SessionsListView::makeSessionRow(const MeetSession& session)
     texts->setSpacing(6);
     auto* name = styledLabel(session.name, sizedFont(18, QFont::Bold), QColor(0, 0, 0, 230), QStringLiteral("session-name"));
     name->setTextFormat(Qt::PlainText);
+    // A long name wraps rather than pushing the controls out; the whole
+    // name is also its tooltip.
+    name->setWordWrap(true);
+    name->setToolTip(session.name);
     texts->addWidget(name);
     texts->addWidget(styledLabel(session.startTime ? sessionDateText(*session.startTime) : QStringLiteral("No time"),
                                  sizedFont(TextStyle::caption), QColor(0, 0, 0, 140), QStringLiteral("session-time")));

@@ -5,7 +5,8 @@
 //                [--demo] [--broadcast] [--help-step assignSession]
 //                [--sheet settings|projects|preview|awards|results|sessions|editor]
 //                [--tab team] [--unfold vault] [--events] [--projects 3]
-//                [--alert] [--resume-offer] [--csv roster.csv]
+//                [--alert] [--resume-offer] [--csv roster.csv] [--pending-session]
+//                [--notice-kind success|info|error] [--hold ms]
 //                [--report <kind>] [--audience coaches|judges]
 //                [--sheet session-reports|session-detail|award-pages]
 //
@@ -30,6 +31,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -115,8 +117,19 @@ int main(int argc, char** argv)
         QDir().mkpath(QString::fromUtf8(path));
         qputenv(name, path);
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        // One full-HD screen (the plain offscreen screen is 800 x 600, and
+        // windows open inside their screen).
+        QFile config(home.path() + QStringLiteral("/screens.json"));
+        if (config.open(QIODevice::WriteOnly)
+            && config.write(R"({"screens": [{"name": "Screen", "x": 0, "y": 0, "width": 1920, "height": 1080,
+                "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})") > 0) {
+            config.close();
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config.fileName()));
+        } else {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+    }
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/corvexa-snap-bus"); // no screen-saver calls
 
     QApplication app(argc, argv);
@@ -156,6 +169,14 @@ int main(int argc, char** argv)
     const QCommandLineOption alert(QStringLiteral("alert"), QStringLiteral("Grab the first alert shown."));
     const QCommandLineOption resumeOffer(QStringLiteral("resume-offer"),
                                          QStringLiteral("Leave a live meet's snapshot behind first."));
+    const QCommandLineOption pending(QStringLiteral("pending-session"),
+                                     QStringLiteral("Leave the working groups' session waiting to be confirmed."));
+    const QCommandLineOption noticeKind(QStringLiteral("notice-kind"), QStringLiteral("success, info or error."),
+                                        QStringLiteral("kind"));
+    const QCommandLineOption hold(QStringLiteral("hold"),
+                                  QStringLiteral("Keep running this many milliseconds after the picture (to look at "
+                                                 "the windows under a real window manager)."),
+                                  QStringLiteral("ms"));
     const QCommandLineOption csv(QStringLiteral("csv"), QStringLiteral("Import an athlete CSV file."),
                                  QStringLiteral("file"));
     const QCommandLineOption report(QStringLiteral("report"),
@@ -164,7 +185,7 @@ int main(int argc, char** argv)
     const QCommandLineOption audience(QStringLiteral("audience"), QStringLiteral("Sign-in audience."),
                                       QStringLiteral("audience"));
     parser.addOptions({size, style, focus, notice, scratch, phase, demo, broadcast, helpStep, sheet, projects, alert,
-                       resumeOffer, csv, report, audience, tab, unfold, events});
+                       resumeOffer, csv, report, audience, tab, unfold, events, pending, noticeKind, hold});
     parser.addHelpOption();
     parser.process(app);
     const QStringList args = parser.positionalArguments();
@@ -226,14 +247,22 @@ int main(int argc, char** argv)
         else if (parser.value(focus) == QStringLiteral("meet"))
             main->dashboard()->toggleMeetFocus();
     }
-    if (parser.isSet(notice))
-        ctx.host.postSystemNotice(parser.value(notice));
+    if (parser.isSet(notice)) {
+        const QString kind = parser.value(noticeKind);
+        ctx.host.postSystemNotice(parser.value(notice),
+                                  kind == QStringLiteral("error")  ? corvexa::NoticeKind::error
+                                  : kind == QStringLiteral("info") ? corvexa::NoticeKind::info
+                                                                   : corvexa::NoticeKind::success,
+                                  3600);
+    }
     if (parser.isSet(scratch))
         ctx.panels.setShowScratch(true);
     if (parser.isSet(demo))
         ctx.host.startDemoMode();
     if (parser.isSet(broadcast))
         ctx.host.setIsBroadcastingResults(true);
+    if (parser.isSet(pending))
+        ctx.host.setCurrentSessionStartTime(corvexa::Clock::nowDate());
     const auto kind = corvexa::fromRaw<corvexa::ReportTemplate>(parser.value(report));
     if (const auto chosen = corvexa::fromRaw<corvexa::SignInMode>(parser.value(audience)))
         ctx.printPreview.setSignInMode(*chosen);
@@ -344,5 +373,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "could not write %s\n", qPrintable(args.at(1)));
         return 1;
     }
+    if (parser.isSet(hold))
+        settle(parser.value(hold).toInt());
     return 0;
 }

@@ -20,7 +20,7 @@ void saveCSVWithPanel(Dialogs& dialogs, HostController& host, QWidget* parent, c
         return;
     if (const auto error = Files::writeAtomically(*path, content.toUtf8(), Files::Privacy::OwnerOnly)) {
         logLine(QStringLiteral("❌ CSV export failed: ") + *error);
-        host.postSystemNotice(localizedText(QStringLiteral("Export failed: ")) + *error);
+        host.postSystemNotice(localizedText(QStringLiteral("Export failed: ")) + *error, NoticeKind::error);
     }
 }
 

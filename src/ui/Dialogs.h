@@ -34,6 +34,11 @@ struct Question {
     int destructiveButton = -1; // drawn as destructive; -1: none
 };
 
+// The button Return chooses as shown: never the destructive one. A question
+// whose default is its destructive button gets its cancel button (or none)
+// as the default, so Return never deletes, discards or ends anything.
+int effectiveDefaultButton(const Question& q);
+
 // An open or save panel.
 struct FilePanel {
     QString title;
@@ -57,7 +62,9 @@ public:
     virtual bool print(QWidget* parent, QPrinter& printer) = 0;
 };
 
-// The real dialogs of the platform (modal, in a nested event loop).
+// The real dialogs of the platform (modal, in a nested event loop). Each is
+// parented to the window of `parent` (the main window when none is given),
+// so it stays with that window and above the display windows.
 class QtDialogs : public Dialogs {
 public:
     void inform(QWidget* parent, const Message& m) override;
@@ -70,6 +77,8 @@ public:
     // picture of them, too).
     static QMessageBox* makeMessageBox(QWidget* parent, const Message& m);
     static QMessageBox* makeQuestionBox(QWidget* parent, const Question& q);
+    // The window the dialogs of `parent` belong to.
+    static QWidget* owner(QWidget* parent);
 };
 
 } // namespace corvexa

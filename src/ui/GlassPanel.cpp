@@ -7,31 +7,40 @@
 
 namespace corvexa {
 
+QList<QColor> hostBackdropColors()
+{
+    return {QColor(226, 231, 240), QColor(238, 233, 242)};
+}
+
+QList<QColor> panelFillColors(BackgroundStyle style, const QColor& windowColor)
+{
+    switch (style) {
+    // No behind-window blur here: a translucent frosted fill.
+    case BackgroundStyle::glass: return {QColor(255, 255, 255, 150), QColor(236, 238, 244, 120)};
+    case BackgroundStyle::gray: return {windowColor};
+    case BackgroundStyle::yellow: return {QColor::fromRgbF(1.0f, 0.8f, 0.0f, 0.18f)};
+    case BackgroundStyle::dark: return {QColor::fromRgbF(0, 0, 0, 0.25f)};
+    case BackgroundStyle::violet:
+        return {QColor::fromRgbF(0.69f, 0.32f, 0.87f, 0.35f), QColor::fromRgbF(0.35f, 0.34f, 0.84f, 0.25f),
+                QColor::fromRgbF(0.0f, 0.48f, 1.0f, 0.20f)};
+    }
+    return {windowColor};
+}
+
 void paintPanelBackground(QPainter& painter, const QRectF& rect, BackgroundStyle style, const QColor& windowColor)
 {
     QPainterPath shape;
     shape.addRoundedRect(rect, GlassPanel::kCornerRadius, GlassPanel::kCornerRadius);
-    switch (style) {
-    case BackgroundStyle::glass: {
-        // No behind-window blur here: a translucent frosted fill.
-        QLinearGradient frost(rect.topLeft(), rect.bottomLeft());
-        frost.setColorAt(0, QColor(255, 255, 255, 150));
-        frost.setColorAt(1, QColor(236, 238, 244, 120));
-        painter.fillPath(shape, frost);
-        break;
+    const QList<QColor> fills = panelFillColors(style, windowColor);
+    if (fills.size() == 1) {
+        painter.fillPath(shape, fills.first());
+        return;
     }
-    case BackgroundStyle::gray: painter.fillPath(shape, windowColor); break;
-    case BackgroundStyle::yellow: painter.fillPath(shape, QColor::fromRgbF(1.0f, 0.8f, 0.0f, 0.18f)); break;
-    case BackgroundStyle::dark: painter.fillPath(shape, QColor::fromRgbF(0, 0, 0, 0.25f)); break;
-    case BackgroundStyle::violet: {
-        QLinearGradient gradient(rect.topLeft(), rect.bottomRight());
-        gradient.setColorAt(0, QColor::fromRgbF(0.69f, 0.32f, 0.87f, 0.35f));
-        gradient.setColorAt(0.5, QColor::fromRgbF(0.35f, 0.34f, 0.84f, 0.25f));
-        gradient.setColorAt(1, QColor::fromRgbF(0.0f, 0.48f, 1.0f, 0.20f));
-        painter.fillPath(shape, gradient);
-        break;
-    }
-    }
+    // The glass frosts from top to bottom; the violet runs corner to corner.
+    QLinearGradient gradient(rect.topLeft(), style == BackgroundStyle::glass ? rect.bottomLeft() : rect.bottomRight());
+    for (int i = 0; i < fills.size(); ++i)
+        gradient.setColorAt(double(i) / (fills.size() - 1), fills.at(i));
+    painter.fillPath(shape, gradient);
 }
 
 GlassPanel::GlassPanel(HostSettings& settings, QWidget* content, QWidget* parent)

@@ -5,6 +5,7 @@
 // The content sits inside with 4 points of outer space on every side.
 
 #include <QColor>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -15,6 +16,11 @@ class QVBoxLayout;
 
 namespace corvexa {
 
+// The soft gradient behind the host window's panels, top-left to bottom-right.
+QList<QColor> hostBackdropColors();
+// The fill colours of a style's panel background (a plain fill: one; a
+// gradient: its stops), before they meet the window behind.
+QList<QColor> panelFillColors(BackgroundStyle style, const QColor& windowColor);
 // Paints the panel background of a style into a rounded rectangle.
 void paintPanelBackground(QPainter& painter, const QRectF& rect, BackgroundStyle style, const QColor& windowColor);
 

@@ -8,19 +8,23 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "host/HostController.h"
+#include "host/NoticeKind.h"
 #include "model/Texts.h"
 #include "ui/SymbolIcon.h"
 
 namespace corvexa {
 
-NoticeCard::NoticeCard(HostController& host, QWidget* parent)
+NoticeCard::NoticeCard(HostController& host, QWidget* parent, Style style)
     : QWidget(parent)
     , host_(host)
     , icon_(new QLabel(this))
     , title_(new QLabel(localizedText(QStringLiteral("Corvexa")), this))
     , message_(new QLabel(this))
     , close_(new QToolButton(this))
+    , style_(style)
 {
     setObjectName(QStringLiteral("notice-card"));
     // Dark text on the light card, whatever window it sits in.
@@ -28,19 +32,18 @@ NoticeCard::NoticeCard(HostController& host, QWidget* parent)
     ink.setColor(QPalette::WindowText, Qt::black);
     ink.setColor(QPalette::Text, Qt::black);
     setPalette(ink);
-    setMaximumWidth(440);
+    setMaximumWidth(style == Style::card ? 440 : 720);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 
-    icon_->setPixmap(symbolIcon(QStringLiteral("checkmark.circle.fill"), QColor(88, 86, 214), 40).pixmap(40, 40));
+    icon_->setObjectName(QStringLiteral("notice-symbol"));
     icon_->setAlignment(Qt::AlignCenter);
     QFont titleFont = title_->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.35);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * (style == Style::card ? 1.35 : 1.0));
     titleFont.setWeight(QFont::DemiBold);
     title_->setFont(titleFont);
-    title_->setAlignment(Qt::AlignCenter);
     message_->setObjectName(QStringLiteral("notice-message"));
-    message_->setAlignment(Qt::AlignCenter);
     message_->setWordWrap(true);
+    message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     message_->setStyleSheet(QStringLiteral("color: black;"));
     close_->setObjectName(QStringLiteral("notice-close"));
     close_->setIcon(symbolIcon(QStringLiteral("xmark.circle.fill"), QColor(20, 20, 20), 20));
@@ -49,19 +52,54 @@ NoticeCard::NoticeCard(HostController& host, QWidget* parent)
     close_->setToolTip(localizedText(QStringLiteral("Close")));
     connect(close_, &QToolButton::clicked, this, [this] { host_.setSystemNotice(std::nullopt); });
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 12, 24, 24);
-    layout->setSpacing(14);
-    auto* top = new QHBoxLayout;
-    top->addStretch();
-    top->addWidget(close_);
-    layout->addLayout(top);
-    layout->addWidget(icon_);
-    layout->addWidget(title_);
-    layout->addWidget(message_);
+    if (style == Style::card) {
+        title_->setAlignment(Qt::AlignCenter);
+        message_->setAlignment(Qt::AlignCenter);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(24, 12, 24, 24);
+        layout->setSpacing(14);
+        auto* top = new QHBoxLayout;
+        top->addStretch();
+        top->addWidget(close_);
+        layout->addLayout(top);
+        layout->addWidget(icon_);
+        layout->addWidget(title_);
+        layout->addWidget(message_);
+    } else {
+        message_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(18, 8, 12, 14);
+        row->setSpacing(12);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        texts->addWidget(title_);
+        texts->addWidget(message_);
+        row->addWidget(icon_, 0, Qt::AlignVCenter);
+        row->addLayout(texts, 1);
+        row->addWidget(close_, 0, Qt::AlignVCenter);
+    }
+
+    // A notice that leaves by itself clears the field once its time is up,
+    // unless another notice has replaced it meanwhile.
+    timeOut_.setSingleShot(true);
+    connect(&timeOut_, &QTimer::timeout, this, [this] {
+        const auto& notice = host_.systemNotice();
+        if (notice && notice->id == timedNotice_)
+            host_.setSystemNotice(std::nullopt);
+    });
 
     connect(&host_, &HostController::systemNoticeChanged, this, &NoticeCard::refresh);
     refresh();
+}
+
+QString NoticeCard::symbolFor(NoticeKind kind)
+{
+    switch (kind) {
+    case NoticeKind::success: return QStringLiteral("checkmark.circle.fill");
+    case NoticeKind::info: return QStringLiteral("info.circle.fill");
+    case NoticeKind::error: return QStringLiteral("exclamationmark.triangle.fill");
+    }
+    return QStringLiteral("checkmark.circle.fill");
 }
 
 QString NoticeCard::message() const
@@ -73,6 +111,21 @@ void NoticeCard::refresh()
 {
     const auto& notice = host_.systemNotice();
     message_->setText(notice ? notice->message : QString());
+    const NoticeKind kind = host_.systemNoticeKind();
+    symbol_ = symbolFor(kind);
+    const QColor tint = kind == NoticeKind::error ? QColor(215, 0, 21) : QColor(88, 86, 214);
+    const int symbolSize = style_ == Style::card ? 40 : 26;
+    icon_->setPixmap(symbolIcon(symbol_, tint, symbolSize).pixmap(symbolSize, symbolSize));
+    icon_->setProperty("symbol", symbol_);
+    if (notice && noticeLeavesByItself(kind)) {
+        if (timedNotice_ != notice->id || !timeOut_.isActive()) {
+            timedNotice_ = notice->id;
+            timeOut_.start(std::max(0, int(notice->duration * 1000)));
+        }
+    } else {
+        timeOut_.stop();
+        timedNotice_ = QUuid();
+    }
     if (parentWidget()) // never a window of its own
         setVisible(notice.has_value());
 }
@@ -89,7 +142,7 @@ void NoticeCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(6, 2, -6, -10);
+    const QRectF card = QRectF(rect()).adjusted(6, 2, -6, style_ == Style::card ? -10 : -6);
     for (int i = 5; i >= 1; --i) {
         QPainterPath halo;
         halo.addRoundedRect(card.translated(0, 4).adjusted(-i, -i, i, i), 20 + i, 20 + i);

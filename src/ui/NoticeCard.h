@@ -1,9 +1,15 @@
 #pragma once
-// The host's notice card: the title "Corvexa", the notice's message, a
-// check-mark symbol and a close button. It shows HostController.systemNotice
-// and hides itself while there is none; its close button clears the notice,
-// which removes it from every window that shows it.
+// The host's notice card: the title "Corvexa", the notice's message, the
+// symbol of its kind (a check mark for a success, an "i" for information, a
+// warning sign for an error) and a close button. It shows
+// HostController.systemNotice and hides itself while there is none; its
+// close button clears the notice, which removes it from every window that
+// shows it. A success or information notice leaves by itself once its
+// banner's duration has passed; an error stays until it is closed or
+// replaced.
 
+#include <QTimer>
+#include <QUuid>
 #include <QWidget>
 
 class QLabel;
@@ -12,13 +18,24 @@ class QToolButton;
 namespace corvexa {
 
 class HostController;
+enum class NoticeKind;
 
 class NoticeCard : public QWidget {
     Q_OBJECT
 public:
-    explicit NoticeCard(HostController& host, QWidget* parent = nullptr);
+    // card: the symbol over the title and the message, for a window's top
+    // layer; strip: one low row (symbol, title and message, close) that
+    // takes its own place in a layout, so it covers nothing.
+    enum class Style { card, strip };
+
+    explicit NoticeCard(HostController& host, QWidget* parent = nullptr, Style style = Style::card);
 
     QString message() const;
+    // The symbol shown, by the notice's kind ("checkmark.circle.fill", ...).
+    QString symbolName() const { return symbol_; }
+    static QString symbolFor(NoticeKind kind);
+    // Counting down to the notice's own departure.
+    bool isTimingOut() const { return timeOut_.isActive(); }
 
 protected:
     bool event(QEvent* event) override;
@@ -32,6 +49,10 @@ private:
     QLabel* title_;
     QLabel* message_;
     QToolButton* close_;
+    QString symbol_;
+    Style style_;
+    QTimer timeOut_;
+    QUuid timedNotice_;
 };
 
 } // namespace corvexa

@@ -93,4 +93,10 @@ void PrintPreviewState::setReportDate(std::optional<Date> value)
     Q_EMIT reportDateChanged();
 }
 
+void PrintPreviewState::startNewJob()
+{
+    ++jobNumber_;
+    Q_EMIT newJobStarted();
+}
+
 } // namespace corvexa

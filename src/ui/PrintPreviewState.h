@@ -83,12 +83,18 @@ public:
     std::optional<Date> reportDate() const { return reportDate_; }
     void setReportDate(std::optional<Date> value);
 
+    // A new job from the reports center ("Generate Report"): the preview
+    // starts it at the first label, whatever the last job started at.
+    void startNewJob();
+    int jobNumber() const { return jobNumber_; }
+
 Q_SIGNALS:
     void athletesChanged();
     void modeChanged();
     void signInModeChanged();
     void reportSessionNameChanged();
     void reportDateChanged();
+    void newJobStarted();
 
 private:
     QList<Athlete> athletes_;
@@ -96,6 +102,7 @@ private:
     SignInMode signInMode_ = SignInMode::athletes;
     std::optional<QString> reportSessionName_;
     std::optional<Date> reportDate_;
+    int jobNumber_ = 0;
 };
 
 } // namespace corvexa

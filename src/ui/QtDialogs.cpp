@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "ui/Dialogs.h"
+#include "ui/WindowStacking.h"
 
 namespace corvexa {
 
@@ -24,10 +25,28 @@ void setTitleAndText(QMessageBox& box, const QString& title, const QString& text
 
 } // namespace
 
+int effectiveDefaultButton(const Question& q)
+{
+    if (q.defaultButton < 0 || q.defaultButton >= q.buttons.size())
+        return -1;
+    if (q.defaultButton != q.destructiveButton)
+        return q.defaultButton;
+    return q.cancelButton >= 0 && q.cancelButton < q.buttons.size() && q.cancelButton != q.destructiveButton
+        ? q.cancelButton
+        : -1;
+}
+
+QWidget* QtDialogs::owner(QWidget* parent)
+{
+    if (parent)
+        return parent->window();
+    return mainWindow();
+}
+
 QMessageBox* QtDialogs::makeMessageBox(QWidget* parent, const Message& m)
 {
     auto* box = new QMessageBox(m.isWarning ? QMessageBox::Warning : QMessageBox::Information, m.title, QString(),
-                                QMessageBox::NoButton, parent);
+                                QMessageBox::NoButton, owner(parent));
     setTitleAndText(*box, m.title, m.text);
     box->addButton(m.button, QMessageBox::AcceptRole);
     return box;
@@ -35,7 +54,8 @@ QMessageBox* QtDialogs::makeMessageBox(QWidget* parent, const Message& m)
 
 QMessageBox* QtDialogs::makeQuestionBox(QWidget* parent, const Question& q)
 {
-    auto* box = new QMessageBox(QMessageBox::Question, q.title, QString(), QMessageBox::NoButton, parent);
+    auto* box = new QMessageBox(QMessageBox::Question, q.title, QString(), QMessageBox::NoButton, owner(parent));
+    const int defaultButton = effectiveDefaultButton(q);
     setTitleAndText(*box, q.title, q.text);
     for (int i = 0; i < q.buttons.size(); ++i) {
         QMessageBox::ButtonRole role = QMessageBox::AcceptRole;
@@ -45,8 +65,10 @@ QMessageBox* QtDialogs::makeQuestionBox(QWidget* parent, const Question& q)
             role = QMessageBox::DestructiveRole;
         QPushButton* button = box->addButton(q.buttons.at(i), role);
         button->setProperty("questionIndex", i);
-        if (i == q.defaultButton)
+        if (i == defaultButton)
             box->setDefaultButton(button);
+        else
+            button->setAutoDefault(false);
         if (i == q.cancelButton)
             box->setEscapeButton(button);
     }
@@ -70,7 +92,7 @@ int QtDialogs::ask(QWidget* parent, const Question& q)
 
 std::optional<QString> QtDialogs::openFile(QWidget* parent, const FilePanel& p)
 {
-    QFileDialog dialog(parent, p.title, p.directory);
+    QFileDialog dialog(owner(parent), p.title, p.directory);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (!p.nameFilters.isEmpty())
@@ -82,7 +104,7 @@ std::optional<QString> QtDialogs::openFile(QWidget* parent, const FilePanel& p)
 
 std::optional<QString> QtDialogs::saveFile(QWidget* parent, const FilePanel& p)
 {
-    QFileDialog dialog(parent, p.title, p.directory);
+    QFileDialog dialog(owner(parent), p.title, p.directory);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     if (!p.nameFilters.isEmpty())
@@ -98,7 +120,7 @@ std::optional<QString> QtDialogs::saveFile(QWidget* parent, const FilePanel& p)
 
 bool QtDialogs::print(QWidget* parent, QPrinter& printer)
 {
-    QPrintDialog dialog(&printer, parent);
+    QPrintDialog dialog(&printer, owner(parent));
     return dialog.exec() == QDialog::Accepted;
 }
 

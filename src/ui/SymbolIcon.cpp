@@ -22,6 +22,7 @@ const QHash<QString, Glyph>& glyphs()
         {QStringLiteral("questionmark.circle"), {QStringLiteral("?"), Circle::outline}},
         {QStringLiteral("xmark.circle.fill"), {QStringLiteral("✕"), Circle::filled}},
         {QStringLiteral("checkmark.circle.fill"), {QStringLiteral("✓"), Circle::filled}},
+        {QStringLiteral("info.circle.fill"), {QStringLiteral("i"), Circle::filled}},
         {QStringLiteral("minus.circle.fill"), {QStringLiteral("−"), Circle::filled}},
         {QStringLiteral("plus.circle.fill"), {QStringLiteral("+"), Circle::filled}},
         {QStringLiteral("rectangle.expand.vertical"), {QStringLiteral("⊞")}},

@@ -1,6 +1,7 @@
 #include "ui/WindowRegistry.h"
 
 #include "model/Log.h"
+#include "ui/WindowStacking.h"
 
 namespace corvexa {
 
@@ -39,6 +40,9 @@ QWidget* WindowRegistry::open(const QString& id)
     }
     // Closing only hides: the registry owns the window.
     window->setAttribute(Qt::WA_DeleteOnClose, false);
+    // Inside the screen's available area, whatever its default size.
+    if (!window->isVisible())
+        placeInsideScreen(window);
     if (window->isMinimized())
         window->showNormal();
     else

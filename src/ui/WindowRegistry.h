@@ -2,8 +2,8 @@
 // The application's windows by identifier.
 //
 // add(id, factory) declares a window; open(id) makes it on first use (the
-// factory runs once), sets its objectName to the identifier, then shows,
-// raises and activates it; opening an open window raises the same widget.
+// factory runs once), sets its objectName to the identifier, fits it inside
+// its screen's available area, then shows, raises and activates it; opening an open window raises the same widget.
 // Closing a window (its close button or close(id)) only hides it: the next
 // open shows the same widget again, so a window that starts afresh does so in
 // its showEvent. The registry owns the windows and deletes them, last made

@@ -132,6 +132,31 @@ TEST_F(DashboardContentsTest, SetupPanelAddButtonSubmitsTheAthleteForm)
     EXPECT_TRUE(form->findChild<QLineEdit*>(QStringLiteral("entry-first-name"))->text().isEmpty());
 }
 
+TEST_F(DashboardContentsTest, ReturnInTheAthleteFormAddsTheAthlete)
+{
+    auto* form = child<AthleteManualEntryView>(QStringLiteral("athlete-manual-entry"));
+    ASSERT_NE(form, nullptr);
+    const QList<std::pair<QString, QString>> typed{
+        {QStringLiteral("entry-first-name"), QStringLiteral("Mia")},
+        {QStringLiteral("entry-last-name"), QStringLiteral("Lopez")},
+        {QStringLiteral("entry-club"), QStringLiteral("North Club")},
+        {QStringLiteral("entry-level"), QStringLiteral("5")},
+        {QStringLiteral("entry-birth-date"), QStringLiteral("04122014")},
+        {QStringLiteral("entry-bib"), QStringLiteral("101")},
+    };
+    for (const auto& [name, text] : typed)
+        QTest::keyClicks(form->findChild<QLineEdit*>(name), text);
+    // Return in the last field typed, as a director finishing the row.
+    QTest::keyClick(form->findChild<QLineEdit*>(QStringLiteral("entry-bib")), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return host().athletes().size() == 1; }));
+    EXPECT_EQ(host().athletes().first().lastName, QStringLiteral("Lopez"));
+    // Return on an incomplete form shows why, as the add button does.
+    QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("entry-first-name")), QStringLiteral("Zoe"));
+    QTest::keyClick(form->findChild<QLineEdit*>(QStringLiteral("entry-first-name")), Qt::Key_Return);
+    EXPECT_EQ(host().athletes().size(), 1);
+    EXPECT_FALSE(child<QLabel>(QStringLiteral("entry-error"))->text().trimmed().isEmpty());
+}
+
 TEST_F(DashboardContentsTest, JudgesCardHoldsTheJudgeDevicesPanel)
 {
     auto* judges = child<JudgeAssignmentView>(QStringLiteral("judge-assignment-view"));

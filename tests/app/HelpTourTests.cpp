@@ -152,3 +152,38 @@ TEST_F(HelpTourTest, ALongPressOnHelpStartsTheDemoOnlyOnAnEmptyRoster)
     EXPECT_EQ(again.count(), 0);
     QTest::mouseRelease(help, Qt::LeftButton);
 }
+
+TEST_F(HelpTourTest, TheKeyboardStaysInTheCard)
+{
+    start();
+    HostDashboardView* d = dashboard();
+    ASSERT_TRUE(waitUntil([&] { return d->frame(HelpFrame::setupPanel).has_value(); }));
+    mainWindow()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow()));
+    d->setHelpStep(HostHelpStep::importAthletes);
+    HostHelpOverlay* overlay = d->helpOverlay();
+    ASSERT_NE(overlay, nullptr);
+    QPushButton* gotIt = overlay->gotItButton();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == gotIt; }));
+
+    // Tab and Shift+Tab go nowhere behind the scrim.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), gotIt);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), gotIt);
+    // Focus given to a control beneath comes back to the card.
+    auto* sessions = d->findChild<QToolButton*>(QStringLiteral("sessions-button"));
+    sessions->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == gotIt; }));
+
+    // Return presses "Got it": the next step.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(d->helpStep(), HostHelpStep::gymnastSetup);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+    EXPECT_EQ(d->helpStep(), HostHelpStep::createSession);
+    // Escape ends the tour.
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == d->helpOverlay()->gotItButton(); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(d->helpStep().has_value());
+    ASSERT_TRUE(waitUntil([&] { return d->helpOverlay() == nullptr; }));
+}

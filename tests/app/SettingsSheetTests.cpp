@@ -3,6 +3,9 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 
@@ -11,6 +14,7 @@
 #include "link/ConnectivityMonitor.h"
 #include "link/HostMCManager.h"
 #include "model/Settings.h"
+#include "ui/TextContrast.h"
 
 using namespace corvexa;
 using namespace corvexa::testing;
@@ -109,7 +113,12 @@ TEST_F(SettingsSheetTest, AuditLogsSwitch)
     EXPECT_TRUE(ctx().settings.showAllLogs());
     EXPECT_EQ(caption->text(), QStringLiteral("Showing: All Sessions"));
     EXPECT_EQ(icon->property("symbol").toString(), QStringLiteral("clock.arrow.circlepath"));
-    EXPECT_TRUE(caption->styleSheet().contains(QStringLiteral("#ff9500")));
+    // Orange, deepened to read on the sheet.
+    EXPECT_EQ(caption->property("tint").toString(), QStringLiteral("#ff9500"));
+    caption->ensurePolished();
+    EXPECT_GE(contrastRatio(caption->palette().color(QPalette::WindowText),
+                            dashboard()->settingsSheetWindow()->palette().color(QPalette::Window)),
+              kTextContrast);
 }
 
 TEST_F(SettingsSheetTest, TheConnectionShowsWhatAJudgeNeedsToJoin)
@@ -134,4 +143,38 @@ TEST_F(SettingsSheetTest, TheConnectionShowsWhatAJudgeNeedsToJoin)
     EXPECT_EQ(title->text(), QStringLiteral("Host Offline"));
     EXPECT_FALSE(address->isVisible());
     EXPECT_TRUE(child<QLabel>(view, QStringLiteral("connection-join-code"))->isVisible());
+}
+
+TEST_F(SettingsSheetTest, ConnectionDetailsReadAndTheResultsServiceMessageShowsWhole)
+{
+    HostSettingsView* view = openSheet();
+    QDialog* sheet = dashboard()->settingsSheetWindow();
+    ASSERT_TRUE(waitUntil([&] { return sheet->isVisible(); }));
+    const QColor background = sheet->palette().color(QPalette::Window);
+    for (const char* name : {"connection-join-code", "connection-port", "connection-host", "connection-address"}) {
+        SCOPED_TRACE(name);
+        auto* line = child<QLabel>(view, QString::fromLatin1(name));
+        line->ensurePolished();
+        EXPECT_GE(contrastRatio(line->palette().color(QPalette::WindowText), background), kTextContrast);
+    }
+
+    // A refused address: the message takes a row of its own and shows whole,
+    // the sheet growing (or scrolling) to hold it.
+    auto* address = child<QLineEdit>(view, QStringLiteral("results-service-address"));
+    address->setText(QStringLiteral("http://results.example.org"));
+    QTest::mouseClick(child<QPushButton>(view, QStringLiteral("results-service-save")), Qt::LeftButton);
+    auto* status = child<QLabel>(view, QStringLiteral("results-service-status"));
+    ASSERT_TRUE(waitUntil([&] { return status->isVisible() && !status->text().isEmpty(); }));
+    QApplication::processEvents();
+    QTest::qWait(50);
+    EXPECT_GE(status->height(), status->heightForWidth(status->width()));
+    auto* save = child<QPushButton>(view, QStringLiteral("results-service-save"));
+    EXPECT_GE(status->width(), view->width() / 2) << "not squeezed beside the buttons";
+    EXPECT_FALSE(QRect(status->mapTo(view, QPoint(0, 0)), status->size())
+                     .intersects(QRect(save->mapTo(view, QPoint(0, 0)), save->size())));
+    // Everything of the view lies inside the sheet or in its scroll range.
+    auto* scroll = sheet->findChild<QScrollArea*>(QStringLiteral("settings-scroll"));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_GE(view->height(), view->minimumSizeHint().height());
+    EXPECT_LE(sheet->frameGeometry().bottom(), sheet->screen()->availableGeometry().bottom());
 }

@@ -30,6 +30,7 @@ protected:
     PrintPreviewWindow* generate(ReportTemplate kind, const QList<Athlete>& athletes)
     {
         PrintPreviewState& state = ctx().printPreview;
+        state.startNewJob();
         state.setAthletes(athletes);
         state.setReportSessionName(QStringLiteral("Morning Session"));
         state.setReportDate(meet_.morningStart);
@@ -119,7 +120,7 @@ TEST_F(PrintPreview, TheAudienceIsSharedAndTheNextSignInJobStartsWithIt)
     EXPECT_EQ(sheet()->job().signInMode, SignInMode::coaches);
 }
 
-TEST_F(PrintPreview, OptionsSurviveANewJobAndStartOverWhenTheWindowOpensAgain)
+TEST_F(PrintPreview, OptionsSurviveANewJobThatStartsAtLabelOneAndStartOverWhenTheWindowOpensAgain)
 {
     generate(ReportTemplate::labels, meet_.athletes);
     child<QComboBox>("template-picker")->setCurrentIndex(1);
@@ -138,7 +139,8 @@ TEST_F(PrintPreview, OptionsSurviveANewJobAndStartOverWhenTheWindowOpensAgain)
 
     generate(ReportTemplate::labels, meet_.athletes);
     EXPECT_EQ(sheet()->labelTemplate(), pages::LabelTemplate::all().at(1));
-    EXPECT_EQ(sheet()->startIndex(), 4);
+    EXPECT_EQ(sheet()->startIndex(), 0) << "every job starts at label 1";
+    EXPECT_EQ(child<QSpinBox>("start-stepper")->value(), 1);
     EXPECT_EQ(sheet()->scoreSheetLayout(), ScoreSheetLayout::four);
     EXPECT_EQ(child<QLabel>("preview-title")->text(), QStringLiteral("Label Preview"));
 
@@ -158,12 +160,15 @@ TEST_F(PrintPreview, TheStartRangeFollowsTheTemplateOfTheKindShown)
     stepper->setValue(21);
     EXPECT_EQ(sheet()->startIndex(), 20);
 
-    // Cards: the card template's 8 positions; the start comes down to #8.
+    // Cards: the card template's 8 positions; a new job starts at #1.
     generate(ReportTemplate::athleteCards, meet_.athletes);
     EXPECT_TRUE(shown("start-control"));
     EXPECT_TRUE(shown("card-template-option"));
     EXPECT_EQ(stepper->maximum(), 8);
+    EXPECT_EQ(sheet()->startIndex(), 0);
+    stepper->setValue(8);
     EXPECT_EQ(sheet()->startIndex(), 7);
+    // Within a job, a template with fewer positions brings the start down.
     child<QComboBox>("card-template-picker")->setCurrentIndex(2); // 2 × 3
     EXPECT_EQ(sheet()->startIndex(), 5);
 

@@ -3,6 +3,7 @@
 
 #include <QLineEdit>
 #include <QListView>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -126,6 +127,25 @@ TEST_F(ReportsCenter, GenerateOutcomes)
         EXPECT_EQ(state.reportDate(), c.date) << c.what;
         EXPECT_EQ(state.mode(), c.kind) << c.what;
     }
+}
+
+TEST_F(ReportsCenter, EachGenerateStartsAtTheFirstLabel)
+{
+    clickAthlete(QStringLiteral("Abby"));
+    clickAthlete(QStringLiteral("Bea"));
+    chooseAndGenerate(ReportTemplate::labels);
+    ASSERT_NE(preview(), nullptr);
+    preview()->sheet()->setStartIndex(9); // "#10"
+    ASSERT_EQ(preview()->sheet()->startIndex(), 9);
+
+    // Athlete cards next, the preview still open: they start at #1, not at
+    // the labels' position (which cards would take as their last, "#8").
+    chooseAndGenerate(ReportTemplate::athleteCards);
+    EXPECT_EQ(preview()->sheet()->job().mode, ReportTemplate::athleteCards);
+    EXPECT_EQ(preview()->sheet()->startIndex(), 0);
+    auto* stepper = preview()->sheet()->findChild<QSpinBox*>(QStringLiteral("start-stepper"));
+    ASSERT_NE(stepper, nullptr);
+    EXPECT_EQ(stepper->value(), 1);
 }
 
 TEST_F(ReportsCenter, SessionReportsOpenTheirSheetAndLeaveTheJobAlone)

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -84,6 +85,34 @@ TEST_F(AthleteEditorTest, OpensOnTheGymnastTabWithTheMembershipRowOnlyWithAFeder
     EXPECT_EQ(tabs->tabText(1), QStringLiteral("Familia"));
     EXPECT_EQ(tabs->tabText(2), QStringLiteral("Pagos"));
     EXPECT_EQ(panel_->findChild<QCheckBox*>(QStringLiteral("editor-scratched"))->text(), QStringLiteral("Descalificada"));
+}
+
+TEST_F(AthleteEditorTest, FilledFieldsKeepTheirNames)
+{
+    Athlete ana = rosterAthlete(QStringLiteral("Ana"), QStringLiteral("Ruiz"), 1);
+    ana.familyInfo = FamilyInfo{};
+    ana.familyInfo->parentName = QStringLiteral("Rosa Ruiz");
+    ana.familyInfo->parentEmail = QStringLiteral("rosa@example.org");
+    setAthletes({ana});
+    open(ana);
+    // Every field of the gymnast and family tabs, filled or not, has a
+    // caption naming it, tied to it as its buddy.
+    QList<QLineEdit*> fields = panel_->gymnastTab()->fields();
+    for (const char* family : {"family-parent-name", "family-phone", "family-email", "family-emergency-contact",
+                               "family-address", "family-emergency-phone"})
+        fields.push_back(panel_->findChild<QLineEdit*>(QString::fromLatin1(family)));
+    ASSERT_EQ(fields.size(), 17);
+    for (QLineEdit* field : fields) {
+        ASSERT_NE(field, nullptr);
+        SCOPED_TRACE(field->objectName().toStdString());
+        auto* caption = panel_->findChild<QLabel*>(field->objectName() + QStringLiteral("-caption"));
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->buddy(), field);
+        EXPECT_EQ(caption->text(), field->placeholderText());
+    }
+    EXPECT_EQ(panel_->findChild<QLineEdit*>(QStringLiteral("editor-first-name"))->text(), QStringLiteral("Ana"));
+    EXPECT_EQ(panel_->findChild<QLabel*>(QStringLiteral("family-parent-name-caption"))->text(),
+              panel_->findChild<QLineEdit*>(QStringLiteral("family-parent-name"))->placeholderText());
 }
 
 TEST_F(AthleteEditorTest, FieldsStoreByTheNumberAndOptionalTextRules)

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include <algorithm>
@@ -13,6 +15,8 @@
 #include "roster/JudgeAssignmentView.h"
 #include "roster/JudgeDeviceCard.h"
 #include "roster/JudgeRenameSheet.h"
+#include "link/HostMCManager.h"
+#include "ui/TextContrast.h"
 
 using namespace corvexa;
 using namespace corvexa::testing;
@@ -279,4 +283,77 @@ TEST_F(JudgeDevicesPanelTest, TheRenameSheetTrimsAndRefusesABlankName)
     QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("judge-rename-cancel")), Qt::LeftButton);
     EXPECT_FALSE(panel_->renamingJudge().has_value());
     EXPECT_EQ(host().connectedJudges().first().judgeLabel, QStringLiteral("Panel A"));
+}
+
+TEST_F(JudgeDevicesPanelTest, AnOpenMenuBelongsToItsCardAndOutlivesTheRefresh)
+{
+    QList<ConnectedJudge> judges;
+    for (int i = 1; i <= 8; ++i)
+        judges.push_back(device(QStringLiteral("K%1").arg(i), true, {EventType::vault}));
+    devices(judges);
+    // A short panel: the last card lies at the bottom of a scrolled list.
+    panel_->resize(300, 260);
+    settle();
+    auto* scroll = panel_->findChild<QScrollArea*>(QStringLiteral("judges-scroll"));
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    settle();
+    const QUuid lastID = judges.last().id;
+    JudgeDeviceCard* last = card(lastID);
+    ASSERT_NE(last, nullptr);
+    const QList<JudgeDeviceCard*> before = panel_->cards();
+    const int scrolled = scroll->verticalScrollBar()->value();
+
+    // The heartbeat republishes every device: no card is made anew and the
+    // list does not move.
+    host().heartbeat();
+    settle();
+    EXPECT_EQ(panel_->cards(), before);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), scrolled);
+
+    // The last card's menu, opened from its own button, is that card's.
+    auto* button = last->findChild<QToolButton*>(QStringLiteral("judge-event-menu"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->menu(), last->eventMenu());
+    last->eventMenu()->popup(button->mapToGlobal(QPoint(0, button->height())));
+    ASSERT_TRUE(waitUntil([&] { return last->eventMenu()->isVisible(); }));
+
+    // A change of another device while it is open: the menu stays open.
+    host().setJudgeLabel(judges.first().id, QStringLiteral("Vault A"));
+    host().heartbeat();
+    settle();
+    ASSERT_EQ(card(lastID), last);
+    EXPECT_TRUE(last->eventMenu()->isVisible());
+    // Its item acts on its own device.
+    last->eventMenu()->findChild<QAction*>(QStringLiteral("judge-assign-beam"))->trigger();
+    last->eventMenu()->hide();
+    settle();
+    EXPECT_EQ(judgeRecord(host(), QStringLiteral("K8"))->assignedEvents, QSet<EventType>{EventType::beam});
+    EXPECT_EQ(judgeRecord(host(), QStringLiteral("K7"))->assignedEvents, QSet<EventType>{EventType::vault});
+    // Closed, the cards catch up: the renamed one shows its label.
+    ASSERT_TRUE(waitUntil([&] {
+        JudgeDeviceCard* first = card(judges.first().id);
+        return first && first->findChild<QLabel*>(QStringLiteral("judge-label"))->text() == QStringLiteral("Vault A");
+    }));
+}
+
+TEST_F(JudgeDevicesPanelTest, WithNoJudgeTheEmptyStateShowsHowToJoin)
+{
+    QLabel* code = panel_->joinCodeLabel();
+    QLabel* address = panel_->joinAddressLabel();
+    ASSERT_TRUE(code->isVisible());
+    EXPECT_EQ(code->text(), host().mcManager().joinCode());
+    EXPECT_EQ(code->text().size(), 6);
+    EXPECT_TRUE(address->isVisible());
+    EXPECT_TRUE(address->text().contains(QString::number(host().mcManager().port())));
+    EXPECT_TRUE(address->text().startsWith(QStringLiteral("Local Address: ")));
+    // Readable on the panel whatever its background style.
+    for (const BackgroundStyle style : allRawCases<BackgroundStyle>()) {
+        SCOPED_TRACE(rawValue(style).toStdString());
+        for (QLabel* label : {code, address})
+            for (const QColor& backdrop : panelBackdrops(style, QApplication::palette().color(QPalette::Window)))
+                EXPECT_GE(contrastRatio(label->palette().color(QPalette::WindowText), backdrop), kTextContrast);
+    }
+    // A device joins: the cards take the place of the empty state.
+    devices({device(QStringLiteral("K1"), true)});
+    EXPECT_FALSE(code->isVisible());
 }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -71,7 +70,7 @@ TEST_F(SessionsListTest, EmptyStateAndStepGuide)
     auto* confirm = list->findChild<StepRow*>(QStringLiteral("empty-confirm-step"));
     EXPECT_FALSE(confirm->isEnabled());
     EXPECT_FALSE(confirm->hasChevron());
-    EXPECT_DOUBLE_EQ(static_cast<QGraphicsOpacityEffect*>(confirm->graphicsEffect())->opacity(), 0.5);
+    EXPECT_TRUE(confirm->isDimmed());
 
     // Working groups in setup: step 1 done, the confirm step enabled and opening the sheet.
     prepareWorkingGroups(std::nullopt);
@@ -79,7 +78,7 @@ TEST_F(SessionsListTest, EmptyStateAndStepGuide)
     EXPECT_TRUE(guide1->isDone());
     EXPECT_TRUE(confirm->isEnabled());
     EXPECT_TRUE(confirm->hasChevron());
-    EXPECT_DOUBLE_EQ(static_cast<QGraphicsOpacityEffect*>(confirm->graphicsEffect())->opacity(), 1.0);
+    EXPECT_FALSE(confirm->isDimmed());
 
     // Live: dimmed and disabled, and the step itself does nothing.
     Meet meet = host().meet();
@@ -357,4 +356,51 @@ TEST_F(SessionsListTest, TheCloseButtonClosesTheSheet)
     QTest::mouseClick(list->findChild<QToolButton*>(QStringLiteral("sessions-close-button")), Qt::LeftButton);
     EXPECT_EQ(finished.count(), 1);
     EXPECT_FALSE(list->isVisible());
+}
+
+TEST_F(SessionsListTest, EveryStepAndCardShowsWholeAtEverySize)
+{
+    SessionsListView* list = makeList();
+    prepareWorkingGroups();
+    host().createSession(QStringLiteral("Session 1"), Date(7.2e8));
+    prepareWorkingGroups();
+    settle();
+    ASSERT_TRUE(list->canConfirmNextSession());
+    for (const QSize size : {list->minimumSize(), QSize(640, 520), QSize(1920, 1080)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        list->resize(size);
+        settle();
+        // Each step of the guide: its whole title, its tick beside it, not on it.
+        for (int step = 1; step <= 3; ++step) {
+            auto* row = list->findChild<StepRow*>(QStringLiteral("guide-step-%1").arg(step));
+            const QList<QLabel*> labels = row->findChildren<QLabel*>();
+            QLabel* title = nullptr;
+            for (QLabel* label : labels)
+                if (label->text() == row->title())
+                    title = label;
+            ASSERT_NE(title, nullptr);
+            EXPECT_GE(title->width(), title->sizeHint().width()) << row->title().toStdString();
+            auto* tick = row->findChild<QLabel*>(QStringLiteral("step-done"));
+            if (row->isDone()) {
+                ASSERT_TRUE(tick->isVisible());
+                EXPECT_GE(tick->geometry().left(), title->geometry().right()) << row->title().toStdString();
+            }
+        }
+        // The confirm card: shown, with its title and subtitle inside it.
+        ActionCard* confirm = card(QStringLiteral("confirm-session-card"));
+        ASSERT_TRUE(confirm->isVisible());
+        EXPECT_GT(confirm->height(), 0);
+        for (QLabel* label : confirm->findChildren<QLabel*>()) {
+            if (label->text().isEmpty())
+                continue;
+            EXPECT_TRUE(label->isVisible());
+            EXPECT_TRUE(confirm->rect().contains(label->geometry())) << label->text().toStdString();
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()) > 0 ? label->heightForWidth(label->width())
+                                                                                  : label->sizeHint().height())
+                << label->text().toStdString();
+        }
+        // Nothing of the card is hidden by a graphics effect around it.
+        for (QWidget* w = confirm; w && w != list; w = w->parentWidget())
+            EXPECT_EQ(w->graphicsEffect(), nullptr);
+    }
 }

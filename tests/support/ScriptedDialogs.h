@@ -30,6 +30,10 @@ public:
         QString suggestedName;    // save panel
         QString directory;        // file panels
         QPageLayout pageLayout;   // print: the printer's page as the dialog was opened
+        QWidget* parent = nullptr; // the widget the request was made for
+        int defaultButton = -1;    // ask: the button Return chooses
+        int cancelButton = -1;     // ask: the button Escape chooses
+        int destructiveButton = -1; // ask
     };
 
     // Queues the answer to the next question, file panel or print dialog.
@@ -64,29 +68,33 @@ public:
         answers_.clear();
     }
 
-    void inform(QWidget*, const Message& m) override { requests_.push_back({Kind::inform, m.title, m.text, {m.button}, {}, {}, {}, {}}); }
-
-    int ask(QWidget*, const Question& q) override
+    void inform(QWidget* parent, const Message& m) override
     {
-        requests_.push_back({Kind::ask, q.title, q.text, q.buttons, {}, {}, {}, {}});
+        requests_.push_back({Kind::inform, m.title, m.text, {m.button}, {}, {}, {}, {}, parent});
+    }
+
+    int ask(QWidget* parent, const Question& q) override
+    {
+        requests_.push_back({Kind::ask, q.title, q.text, q.buttons, {}, {}, {}, {}, parent, q.defaultButton,
+                             q.cancelButton, q.destructiveButton});
         const auto answer = take(Kind::ask, q.title);
         return answer ? answer->index : -1;
     }
-    std::optional<QString> openFile(QWidget*, const FilePanel& p) override
+    std::optional<QString> openFile(QWidget* parent, const FilePanel& p) override
     {
-        requests_.push_back({Kind::openFile, p.title, {}, {}, p.nameFilters, p.suggestedName, p.directory, {}});
+        requests_.push_back({Kind::openFile, p.title, {}, {}, p.nameFilters, p.suggestedName, p.directory, {}, parent});
         const auto answer = take(Kind::openFile, p.title);
         return answer && answer->accepted ? std::optional<QString>(answer->path) : std::nullopt;
     }
-    std::optional<QString> saveFile(QWidget*, const FilePanel& p) override
+    std::optional<QString> saveFile(QWidget* parent, const FilePanel& p) override
     {
-        requests_.push_back({Kind::saveFile, p.title, {}, {}, p.nameFilters, p.suggestedName, p.directory, {}});
+        requests_.push_back({Kind::saveFile, p.title, {}, {}, p.nameFilters, p.suggestedName, p.directory, {}, parent});
         const auto answer = take(Kind::saveFile, p.title);
         return answer && answer->accepted ? std::optional<QString>(answer->path) : std::nullopt;
     }
-    bool print(QWidget*, QPrinter& printer) override
+    bool print(QWidget* parent, QPrinter& printer) override
     {
-        requests_.push_back({Kind::print, {}, {}, {}, {}, {}, {}, printer.pageLayout()});
+        requests_.push_back({Kind::print, {}, {}, {}, {}, {}, {}, printer.pageLayout(), parent});
         const auto answer = take(Kind::print, QStringLiteral("print"));
         if (answer && answer->accepted && !answer->path.isEmpty()) {
             printer.setOutputFormat(QPrinter::PdfFormat);

@@ -104,7 +104,18 @@ int main(int argc, char** argv)
                                                                    | QFileDevice::ExeOwner);
     QDir().mkpath(QString::fromUtf8(base + "/home/Documents"));
     qputenv("XDG_DOCUMENTS_DIR", base + "/home/Documents");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Two full-HD screens side by side, as at a meet: the director's screen
+    // and the audience's.
+    const QString screens = root.path() + QStringLiteral("/offscreen-screens.json");
+    QFile config(screens);
+    if (!config.open(QIODevice::WriteOnly)
+        || config.write(R"({"synchronousWindowSystemEvents": false, "windowFrameMargins": true, "screens": [
+            {"name": "Screen 1", "x": 0, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+            {"name": "Screen 2", "x": 1920, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+            < 0)
+        return 2;
+    config.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens));
     if (!adoptTestLocale(root.path()))
         return 2;
     QStandardPaths::setTestModeEnabled(true);

@@ -1,0 +1,190 @@
+// The host's side of the big-meet benchmark: opening and resuming a meet,
+// assigning many athletes, the result rows, review lines and exports, saving,
+// publishing, and the steps of the live meet (session activation, rotation,
+// a final, a scratch, a correction).
+
+#include <QFile>
+
+#include "BigMeetBench.h"
+#include "host/HostController.h"
+#include "model/Json.h"
+#include "model/MeetDocumentStore.h"
+#include "model/MeetSnapshotManager.h"
+#include "model/ResultsTable.h"
+#include "model/Settings.h"
+#include "results/ScoreReview.h"
+#include "roster/ProAthleteFilterView.h"
+#include "ui/HostSettings.h"
+
+namespace corvexa::bench {
+
+namespace {
+
+// A host with the snapshot's live meet applied (untimed).
+std::unique_ptr<HostController> makeResumedHost(const BigMeetRun& run)
+{
+    std::unique_ptr<HostController> host = run.makeHost();
+    host->applySnapshot(run.meet.snapshot);
+    drainEvents(200);
+    return host;
+}
+
+const BigMeetRegistrar hostActions{{
+    {QStringLiteral("open a project (loadDocument)"),
+     [](BigMeetRun& run) {
+         auto host = run.makeHost();
+         run.time([&] { host->loadDocument(run.meet.document); });
+     }},
+    {QStringLiteral("resume after a crash (applySnapshot)"),
+     [](BigMeetRun& run) {
+         auto host = run.makeHost();
+         run.time([&] { host->applySnapshot(run.meet.snapshot); });
+     }},
+    {QStringLiteral("filters window: select all, assign to beam"),
+     [](BigMeetRun& run) {
+         auto host = run.makeLoadedHost();
+         BigMeetGui gui(*host);
+         ProAthleteFilterView view(gui.context());
+         view.resize(900, 700);
+         view.show();
+         drainEvents(500);
+         view.toggleFiltered();
+         drainEvents(500);
+         run.time([&] {
+             view.assignSelected(EventType::beam);
+             drainEvents(60000);
+         });
+     }},
+    {QStringLiteral("filters window: select all, assign to all events"),
+     [](BigMeetRun& run) {
+         auto host = run.makeLoadedHost();
+         BigMeetGui gui(*host);
+         ProAthleteFilterView view(gui.context());
+         view.resize(900, 700);
+         view.show();
+         drainEvents(500);
+         view.toggleFiltered();
+         drainEvents(500);
+         run.time([&] {
+             view.assignSelectedToAllEvents();
+             drainEvents(60000);
+         });
+     }},
+    {QStringLiteral("score review lines, all logs"),
+     [](BigMeetRun& run) {
+         auto host = run.makeLoadedHost();
+         HostSettings settings;
+         settings.setShowAllLogs(true);
+         run.time([&] {
+             QList<ReviewLine> lines;
+             for (const ScoreLog& log : reviewLogs(*host, settings))
+                 lines.push_back(reviewLine(*host, log));
+         });
+     }},
+    {QStringLiteral("score audit CSV"),
+     [](BigMeetRun& run) {
+         auto host = run.makeLoadedHost();
+         run.time([&] { host->makeScoreAuditCSV(); });
+     }},
+    {QStringLiteral("official result rows (whole meet)"),
+     [](BigMeetRun& run) {
+         auto host = run.makeLoadedHost();
+         run.time([&] { host->fullMeetResultRows(); });
+     }},
+    {QStringLiteral("results CSV (whole meet)"),
+     [](BigMeetRun& run) {
+         auto host = run.makeLoadedHost();
+         run.time([&] { resultsCSV(host->fullMeetResultRows()); });
+     }},
+    {QStringLiteral("public results document (makePublicPayload)"),
+     [](BigMeetRun& run) {
+         auto host = run.makeLoadedHost();
+         run.time([&] { host->makePublicPayload(); });
+     }},
+    {QStringLiteral("publish results (local copy + upload body)"),
+     [](BigMeetRun& run) {
+         auto host = run.makeLoadedHost();
+         run.time([&] { host->publishResults(); });
+     }},
+    {QStringLiteral("save the project (build, encode, write)"),
+     [](BigMeetRun& run) {
+         auto host = run.makeLoadedHost();
+         run.time([&] {
+             MeetDocument document = host->makeMeetDocument();
+             MeetDocumentStore& store = MeetDocumentStore::shared();
+             store.save(document, store.projectPath(document.name));
+         });
+     }},
+    {QStringLiteral("project list with the project saved"),
+     [](BigMeetRun& run) {
+         MeetDocumentStore& store = MeetDocumentStore::shared();
+         const QString path = store.projectPath(run.meet.document.name);
+         store.save(run.meet.document, path);
+         run.time([&] { store.listAll(); });
+         QFile::remove(path);
+     }},
+    {QStringLiteral("snapshot write (autosave)"),
+     [](BigMeetRun& run) {
+         auto host = makeResumedHost(run);
+         run.time([&] { host->autosave(QStringLiteral("updateSession")); });
+     }},
+    {QStringLiteral("start-up with a snapshot: host built, resume offer ready"),
+     [](BigMeetRun& run) {
+         MeetSnapshotManager().save(run.meet.snapshot);
+         std::unique_ptr<HostController> host;
+         run.time([&] {
+             host = run.makeHost();
+             host->checkRecoverableMeet();
+         });
+     }},
+    {QStringLiteral("resume from the snapshot file (resumeFromSnapshot)"),
+     [](BigMeetRun& run) {
+         MeetSnapshotManager().save(run.meet.snapshot);
+         auto host = run.makeHost();
+         run.time([&] { host->resumeFromSnapshot(); });
+     }},
+    {QStringLiteral("activate the second session"),
+     [](BigMeetRun& run) {
+         auto host = makeResumedHost(run);
+         const QUuid second = run.meet.snapshot.sessions.value(1, run.meet.snapshot.sessions.first()).id;
+         run.time([&] { host->activateSession(second); });
+     }},
+    {QStringLiteral("rotate a group"),
+     [](BigMeetRun& run) {
+         auto host = makeResumedHost(run);
+         const QUuid group = host->persistentGroups().first().id;
+         run.time([&] { host->rotateGroup(group); });
+     }},
+    {QStringLiteral("a final on the board (publishAthleteScoreToBoard)"),
+     [](BigMeetRun& run) {
+         auto host = makeResumedHost(run);
+         run.time([&] {
+             host->publishAthleteScoreToBoard(run.meet.athleteIDs.first(), EventType::vault);
+             drainEvents(1000);
+         });
+     }},
+    {QStringLiteral("scratch an athlete (toggleScratch)"),
+     [](BigMeetRun& run) {
+         auto host = makeResumedHost(run);
+         const int bib = *run.meet.snapshot.athletes.last().bibNumber;
+         run.time([&] { host->toggleScratch(bib); });
+     }},
+    {QStringLiteral("host correction of one score"),
+     [](BigMeetRun& run) {
+         auto host = makeResumedHost(run);
+         const ScoreLog& log = run.meet.snapshot.scoreLogs.last();
+         ScoreIssue issue;
+         issue.id = QUuid::createUuid();
+         issue.athleteID = log.athleteID;
+         issue.judgeID = log.judgeID;
+         issue.apparatus = log.apparatus;
+         issue.reason = IssueReason::wrongScore;
+         issue.originalScoreID = log.id;
+         issue.correctedValue = 9.5;
+         run.time([&] { host->hostCorrectScore(issue); });
+     }},
+}};
+
+} // namespace
+
+} // namespace corvexa::bench

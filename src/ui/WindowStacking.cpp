@@ -1,0 +1,220 @@
+#include "ui/WindowStacking.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace corvexa {
+
+namespace {
+
+constexpr const char* kDisplayProperty = "corvexaDisplayWindow";
+constexpr const char* kPlacedProperty = "corvexaPlacedInsideScreen";
+
+QPointer<QWidget>& mainWindowRef()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+QList<QPointer<QWidget>>& displayWindows()
+{
+    static QList<QPointer<QWidget>> windows;
+    return windows;
+}
+
+// A window a director must answer: modal, on screen, not a display itself.
+bool mustStayAboveDisplays(const QWidget* window)
+{
+    return window && window->isWindow() && window->windowModality() != Qt::NonModal && !isDisplayWindow(window)
+        && window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip;
+}
+
+// The stay-on-top hint set on a window that is about to be mapped, without
+// making it anew (QWidget::setWindowFlags would hide it).
+void setStaysOnTop(QWidget* window)
+{
+    if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        return;
+    const Qt::WindowFlags flags = window->windowFlags() | Qt::WindowStaysOnTopHint;
+    if (QWindow* handle = window->windowHandle()) {
+        window->overrideWindowFlags(flags);
+        handle->setFlags(flags);
+    } else {
+        window->setWindowFlags(flags);
+    }
+}
+
+class StackingFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (mustStayAboveDisplays(widget) && anyDisplayWindowVisible()) {
+                setStaysOnTop(widget);
+                // Once it is mapped: to the front, with the keyboard.
+                QTimer::singleShot(0, widget, [widget] {
+                    widget->raise();
+                    widget->activateWindow();
+                });
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void installWindowStacking()
+{
+    static QPointer<StackingFilter> filter;
+    if (filter || !QCoreApplication::instance())
+        return;
+    filter = new StackingFilter(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(filter);
+}
+
+void markAsDisplayWindow(QWidget* window)
+{
+    if (!window)
+        return;
+    window->setProperty(kDisplayProperty, true);
+    auto& windows = displayWindows();
+    windows.removeAll(nullptr);
+    if (!windows.contains(window))
+        windows.push_back(window);
+    installWindowStacking();
+}
+
+bool isDisplayWindow(const QWidget* window)
+{
+    return window && window->property(kDisplayProperty).toBool();
+}
+
+bool anyDisplayWindowVisible()
+{
+    const auto& windows = displayWindows();
+    return std::any_of(windows.cbegin(), windows.cend(),
+                       [](const QPointer<QWidget>& w) { return w && w->isVisible(); });
+}
+
+void setMainWindow(QWidget* window)
+{
+    mainWindowRef() = window;
+}
+
+QWidget* mainWindow()
+{
+    if (QWidget* main = mainWindowRef().data())
+        return main;
+    return QApplication::activeWindow();
+}
+
+int chooseDisplayScreen(const QList<QRect>& screens, const QRect& mainFrame)
+{
+    if (screens.isEmpty())
+        return -1;
+    auto overlap = [&mainFrame](const QRect& screen) {
+        const QRect shared = screen.intersected(mainFrame);
+        return shared.isEmpty() ? qint64(0) : qint64(shared.width()) * shared.height();
+    };
+    auto area = [](const QRect& r) { return qint64(r.width()) * r.height(); };
+    int best = 0;
+    for (int i = 1; i < screens.size(); ++i) {
+        const qint64 o = overlap(screens.at(i));
+        const qint64 bestOverlap = overlap(screens.at(best));
+        if (o < bestOverlap || (o == bestOverlap && area(screens.at(i)) > area(screens.at(best))))
+            best = i;
+    }
+    return best;
+}
+
+QScreen* displayScreen(const QWidget* main)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.isEmpty())
+        return nullptr;
+    if (!main)
+        main = mainWindow();
+    if (screens.size() == 1 || !main || !main->isVisible())
+        return main && main->screen() ? main->screen() : QGuiApplication::primaryScreen();
+    QList<QRect> geometries;
+    for (QScreen* screen : screens)
+        geometries.push_back(screen->geometry());
+    const int chosen = chooseDisplayScreen(geometries, main->frameGeometry());
+    return chosen < 0 ? QGuiApplication::primaryScreen() : screens.at(chosen);
+}
+
+void placeOnDisplayScreen(QWidget* window)
+{
+    QScreen* screen = window ? displayScreen() : nullptr;
+    if (!screen)
+        return;
+    window->setScreen(screen);
+    QRect frame(QPoint(0, 0), window->size());
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(fitInside(frame, screen->availableGeometry()).topLeft());
+}
+
+QRect fitInside(const QRect& frame, const QRect& available, const QSize& minimum)
+{
+    if (!available.isValid())
+        return frame;
+    QSize size = frame.size().boundedTo(available.size()).expandedTo(minimum);
+    QRect fitted(frame.topLeft(), size);
+    if (fitted.right() > available.right())
+        fitted.moveRight(available.right());
+    if (fitted.bottom() > available.bottom())
+        fitted.moveBottom(available.bottom());
+    if (fitted.left() < available.left())
+        fitted.moveLeft(available.left());
+    if (fitted.top() < available.top())
+        fitted.moveTop(available.top());
+    return fitted;
+}
+
+void placeInsideScreen(QWidget* window)
+{
+    if (!window || !window->isWindow() || isDisplayWindow(window))
+        return;
+    const QWidget* main = mainWindow();
+    QScreen* screen = nullptr;
+    if (main && main != window && main->isVisible())
+        screen = main->screen();
+    if (!screen)
+        screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    // The window manager's decorations count: they lie around the client
+    // area. Before a window's first showing they are not known yet: the main
+    // window's are taken instead.
+    QSize extra = window->frameGeometry().size() - window->geometry().size();
+    if (extra.isNull() && main && main != window && main->isVisible())
+        extra = main->frameGeometry().size() - main->geometry().size();
+    QRect frame(window->pos(), window->size() + extra);
+    if (!window->property(kPlacedProperty).toBool()) {
+        window->setProperty(kPlacedProperty, true);
+        // First opening: centred on the main window, or on the screen.
+        frame.moveCenter(main && main != window && main->isVisible() ? main->frameGeometry().center()
+                                                                     : available.center());
+    }
+    const QRect fitted = fitInside(frame, available, (window->minimumSize() + extra).boundedTo(available.size()));
+    const QSize client = fitted.size() - extra;
+    if (client != window->size())
+        window->resize(client);
+    window->move(fitted.topLeft());
+}
+
+} // namespace corvexa
