@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 #include <QUuid>
 
+#include "model/CsvText.h"
 #include "model/Log.h"
 #include "model/Texts.h"
 
@@ -13,11 +14,17 @@ namespace {
 
 constexpr int kListedNames = 5;
 
-bool isLineBreak(QChar c)
+// Only CR and LF end a record; the other line breaks are text.
+bool endsRecord(QChar c)
 {
-    const char16_t u = c.unicode();
-    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
+    return c == u'\n' || c == u'\r';
 }
+
+// The columns every athlete needs, by the names the export writes.
+struct RequiredColumn {
+    QString key; // as read: lower-cased
+    QString name; // as written in the export's header
+};
 
 bool isBlank(const QString& text)
 {
@@ -44,7 +51,7 @@ QString decodeCsvText(const QByteArray& bytes)
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (utf8.hasError())
-        text = QString::fromLatin1(bytes); // a legacy export: every byte is a character
+        text = decodeWindows1252(bytes); // a legacy export of a Windows spreadsheet
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     return text;
@@ -97,7 +104,7 @@ QList<QStringList> splitCsvRecords(const QString& text)
             cellStart = true;
             continue;
         }
-        if (isLineBreak(c)) {
+        if (endsRecord(c)) {
             endRecord();
             continue;
         }
@@ -137,13 +144,26 @@ AthleteCsvImport readAthletesCsv(const QByteArray& bytes, std::optional<Federati
         result.headers.push_back(name.trimmed().toLower());
     logLine(QStringLiteral("CSV HEADERS: [") + result.headers.join(QStringLiteral(", ")) + QStringLiteral("]"));
 
+    // Required columns the header lacks: the notice names them.
+    QList<RequiredColumn> required{{QStringLiteral("firstname"), QStringLiteral("firstName")},
+                                   {QStringLiteral("lastname"), QStringLiteral("lastName")},
+                                   {QStringLiteral("club"), QStringLiteral("club")},
+                                   {QStringLiteral("level"), QStringLiteral("level")},
+                                   {QStringLiteral("bibnumber"), QStringLiteral("bibNumber")}};
+    if (federation)
+        required.push_back({QStringLiteral("federationid"), QStringLiteral("federationID")});
+    QStringList missingColumns;
+    for (const RequiredColumn& column : std::as_const(required))
+        if (!result.headers.contains(column.key))
+            missingColumns.push_back(column.name);
+
     QStringList missingIDs;
     QStringList incomplete;
     for (qsizetype r = 1; r < records.size(); ++r) {
         QStringList cells = records.at(r);
         bool allEmpty = true;
         for (QString& cell : cells) {
-            cell = cell.trimmed();
+            cell = withoutCsvFormulaGuard(cell.trimmed());
             allEmpty = allEmpty && cell.isEmpty();
         }
         if (allEmpty)
@@ -192,9 +212,14 @@ AthleteCsvImport readAthletesCsv(const QByteArray& bytes, std::optional<Federati
         result.error = localizedText(QStringLiteral("No valid athletes found"));
         return result;
     }
-    if (missingIDs.isEmpty() && incomplete.isEmpty())
+    if (missingIDs.isEmpty() && incomplete.isEmpty() && missingColumns.isEmpty())
         return result;
     QString summary = QStringLiteral("Imported ") + QString::number(result.athletes.size()) + QStringLiteral(" athletes.");
+    if (!missingColumns.isEmpty()) {
+        summary += QStringLiteral("\n") + localizedText(QStringLiteral("csv_missing_columns")) + u' '
+            + missingColumns.join(QStringLiteral(", "));
+        logItems(QStringLiteral("⚠️ CSV without required columns:"), missingColumns.join(QStringLiteral(", ")));
+    }
     if (!missingIDs.isEmpty())
         summary += QStringLiteral("\n⚠️ Missing Federation ID:\n") + bulletList(missingIDs);
     if (!incomplete.isEmpty())

@@ -2,19 +2,21 @@
 // Reading a roster from a comma-separated file with a header row.
 //
 // The text is UTF-8 (one leading byte-order mark removed) or, when the bytes
-// are not UTF-8, Latin-1. Cells follow the common quoting rule: a cell that
-// starts with a double quote runs to its closing quote, "" inside it is one
-// quote, and commas and line breaks inside it are text; a file without quotes
-// splits at every comma and line break. Blank lines are dropped. Header
-// names are trimmed and lower-cased; an empty header cell names no column but
-// keeps its place, so later names stay over their own cells.
+// are not UTF-8, Windows-1252. Cells follow the common quoting rule: a cell
+// that starts with a double quote runs to its closing quote, "" inside it is
+// one quote, and commas and line breaks inside it are text; a file without
+// quotes splits at every comma, CR and LF (other line-break characters are
+// text). Blank lines are dropped. Header names are trimmed and lower-cased; an
+// empty header cell names no column but keeps its place, so later names stay
+// over their own cells. A cell the export made formula-safe (see
+// model/CsvText.h) is read back without its apostrophe.
 //
 // Every row with a first or last name becomes a new athlete (new id, no
 // events, no session, the meet's federation). Each is checked: a missing
 // federation id lists it under "⚠️ Missing Federation ID:", another problem
 // under the missing-fields heading; either way it is imported, so the
 // director completes it in the editor. Both lists show five names and then
-// "• +N more...".
+// "• +N more...". Required columns that the header lacks are named first.
 
 #include <QByteArray>
 #include <QList>
@@ -46,7 +48,7 @@ using AthleteCheck = std::function<std::optional<QString>(const Athlete&)>;
 AthleteCsvImport readAthletesCsv(const QByteArray& bytes, std::optional<FederationType> federation,
                                  const AthleteCheck& check);
 
-// The file's text: UTF-8 without a leading byte-order mark, else Latin-1.
+// The file's text: UTF-8 without a leading byte-order mark, else Windows-1252.
 QString decodeCsvText(const QByteArray& bytes);
 // The non-blank records of the text, each split into its cells (untrimmed).
 QList<QStringList> splitCsvRecords(const QString& text);

@@ -17,8 +17,10 @@
 
 namespace corvexa {
 
-// A value as it stands, or, when it holds a comma, a double quote or a line
-// break, wrapped in double quotes with each inner double quote doubled.
+// A text cell: with a leading apostrophe when a spreadsheet would run it as a
+// formula, then as it stands or, when it holds a comma, a double quote or any
+// line-break character, wrapped in double quotes with each inner double
+// quote doubled (see model/CsvText.h).
 QString csvValue(const QString& value);
 
 // The roster, one line per athlete in roster order (scratched athletes

@@ -354,6 +354,8 @@ public:
     // ---- Score storage ---------------------------------------------------------
     // Stores one judge entry; the dispatcher chooses its reply from the outcome.
     ScoreOutcome storeScore(const ScoreLog& entry);
+    // Entries retried now because their athletes are not loaded (bounded).
+    qsizetype scoresWaitingForAthletes() const { return athleteWaits_.size(); }
     bool isSessionOrMeetCompleted(const ScoreLog& entry, const Athlete& athlete) const;
     bool hasTwoJudgeScores(const QUuid& athleteID, EventType event) const;
     // Replays the scores held while a restore was pending that were sent for
@@ -625,6 +627,8 @@ private:
     void setScoreLogs(const QList<ScoreLog>& value);
 
     ScoreOutcome storeScore(const ScoreLog& entry, int retry);
+    // An entry whose athlete is not loaded: retried a while, within bounds.
+    ScoreOutcome waitForAthlete(const ScoreLog& entry, int retry);
     // The cases of the dispatcher that carry scores.
     void handleScoreMessage(const QUuid& meetID, const ScoreLog& entry, const Peer& peer);
     void handleScoreCorrected(const ScoreLog& entry);
@@ -663,6 +667,9 @@ private:
     // The event of the first working group that has one, else the first scoring event.
     EventType hostEventForWorkingGroups() const;
     void registerObservers();
+    // The link has handed everything sent to the peer to the network: a full
+    // sync owed to its device goes out now.
+    void handlePeerDrained(const Peer& peer);
     // The public block of every event of the meet but unassigned that has rows.
     QList<PublicEventResults> publicEventBlocks() const;
     PublicEventResults allAroundBlock(const QList<PublicEventResults>& eventBlocks) const;
@@ -725,6 +732,8 @@ private:
     ReleasedQueues releasedQueues_;
     bool meetResumedAfterCrash_ = false;
     JudgeSyncQueue judgeSync_;
+    // Entries waiting for their athletes to be loaded, with their devices.
+    QHash<QUuid, QString> athleteWaits_;
     QString rememberedAssignmentsKey_ = QStringLiteral("rememberedJudgeAssignments");
     int currentIndex_ = 0;
     QPointer<QTimer> heartbeatTimer_;

@@ -167,6 +167,7 @@ void HostController::handlePeerConnected(const Peer& peer)
 
 void HostController::handlePeerDisconnected(const Peer& peer)
 {
+    judgeSync_.forgetPeer(peer);
     const std::optional<QString> parsed = HostMCManager::deviceIDFromDisplayName(peer.displayName);
     qsizetype index = judgeIndexForPeer(peer);
     if (index < 0 && parsed) {

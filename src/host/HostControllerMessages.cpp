@@ -46,6 +46,7 @@ void HostController::registerObservers()
         if (const std::optional<Peer> peer = peerOf(n.object))
             handlePeerDisconnected(*peer);
     });
+    connect(mcManager_.get(), &HostMCManager::peerDrained, this, &HostController::handlePeerDrained);
     center.observe(LinkNotification::peerConnected, this, [this](const Notification& n) {
         const std::optional<Peer> peer = peerOf(n.object);
         if (!peer)

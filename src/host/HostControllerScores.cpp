@@ -8,6 +8,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 #include "host/HostDurations.h"
 #include "model/Log.h"
 
@@ -16,6 +18,11 @@ namespace corvexa {
 namespace {
 // An entry whose athlete never appears is given up after this many retries.
 constexpr int kMaxAthleteRetries = 20;
+// Entries waiting for their athletes at once, in all and from one device: a
+// device that sends scores for athletes nobody loaded cannot fill the host
+// with retries, nor take the room of the other judges.
+constexpr qsizetype kMaxWaitingForAthletes = 256;
+constexpr qsizetype kMaxWaitingForAthletesPerDevice = 32;
 } // namespace
 
 bool HostController::isSessionOrMeetCompleted(const ScoreLog& entry, const Athlete& athlete) const
@@ -75,15 +82,8 @@ ScoreOutcome HostController::storeScore(const ScoreLog& entry, int retry)
     // The athlete must be loaded; retried every 0.5 s for a while.
     const auto athlete = std::find_if(athletes_.cbegin(), athletes_.cend(),
                                       [&](const Athlete& a) { return a.id == entry.athleteID; });
-    if (athlete == athletes_.cend()) {
-        if (retry >= kMaxAthleteRetries) {
-            logItems(QStringLiteral("❌ Score dropped — athlete never loaded:"), uuidText(entry.id));
-            return ScoreOutcome::ignored;
-        }
-        logLine(QStringLiteral("⚠️ Athlete not loaded yet, retrying score in 0.5s"));
-        QTimer::singleShot(durations_.scoreRetryMs, this, [this, entry, retry] { storeScore(entry, retry + 1); });
-        return ScoreOutcome::deferred;
-    }
+    if (athlete == athletes_.cend())
+        return waitForAthlete(entry, retry);
     context.athlete = &*athlete;
     context.completed = isSessionOrMeetCompleted(entry, *athlete);
     if (scoreBook_.store(entry, context) != ScoreOutcome::stored)
@@ -107,6 +107,33 @@ ScoreOutcome HostController::storeScore(const ScoreLog& entry, int retry)
     }
     scheduleAutosave(QStringLiteral("updateSession"));
     return ScoreOutcome::stored;
+}
+
+ScoreOutcome HostController::waitForAthlete(const ScoreLog& entry, int retry)
+{
+    if (retry == 0) {
+        // The same entry sent again while it waits: its retries go on.
+        if (athleteWaits_.contains(entry.id))
+            return ScoreOutcome::deferred;
+        const qsizetype fromDevice = std::count(athleteWaits_.cbegin(), athleteWaits_.cend(), entry.deviceID);
+        if (athleteWaits_.size() >= kMaxWaitingForAthletes || fromDevice >= kMaxWaitingForAthletesPerDevice) {
+            logItems(QStringLiteral("⛔️ Score refused — too many scores wait for athletes not loaded:"),
+                     uuidText(entry.id), QStringLiteral("| device:"), entry.deviceID);
+            return ScoreOutcome::ignored;
+        }
+        // One line per entry, not per retry.
+        logItems(QStringLiteral("⚠️ Athlete not loaded yet, retrying score in 0.5s"), QStringLiteral("| score:"),
+                 uuidText(entry.id));
+    } else if (retry >= kMaxAthleteRetries) {
+        logItems(QStringLiteral("❌ Score dropped — athlete never loaded:"), uuidText(entry.id));
+        return ScoreOutcome::ignored;
+    }
+    athleteWaits_.insert(entry.id, entry.deviceID);
+    QTimer::singleShot(durations_.scoreRetryMs, this, [this, entry, retry] {
+        athleteWaits_.remove(entry.id);
+        storeScore(entry, retry + 1);
+    });
+    return ScoreOutcome::deferred;
 }
 
 void HostController::flushQueuedScores()

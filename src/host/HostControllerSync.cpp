@@ -61,6 +61,15 @@ bool HostController::fullSyncJudge(const QString& deviceCode)
         logItems(QStringLiteral("⏳ Judge sync skipped — peer not live yet:"), deviceCode);
         return false;
     }
+    // One full sync on its way per device: asked again before the network has
+    // taken the last one (a device that stopped reading, or greets in a loop),
+    // the device is owed the next, built when the last one has gone.
+    if (judgeSync_.isOnItsWay(deviceCode, *peer) && mcManager_->unsentBytes(*peer) > 0) {
+        if (!judgeSync_.isOwed(deviceCode))
+            logItems(QStringLiteral("⏭️ Full sync still on its way; the next follows once it has gone:"), deviceCode);
+        judgeSync_.owe(deviceCode);
+        return true;
+    }
     judgeSync_.begin(deviceCode);
     logItems(QStringLiteral("🔄 Single restore sync starting:"), deviceCode);
     upsertJudgeSlot(deviceCode, *peer);
@@ -95,11 +104,29 @@ bool HostController::fullSyncJudge(const QString& deviceCode)
     sendSyncState(*peer, judge, assignment);
 
     judgeSync_.finish(deviceCode);
+    if (mcManager_->unsentBytes(*peer) > 0)
+        judgeSync_.markOnItsWay(deviceCode, *peer);
     logItems(QStringLiteral("✅ Reconnect transport stable:"), deviceCode);
     logItems(QStringLiteral("✅ Full sync messages queued for:"), deviceCode, QStringLiteral("| event:"), rawValue(*event),
              QStringLiteral("| host scores:"), QString::number(scoreLogs().size()), QStringLiteral("| connected:"),
              QString::number(connectedPeers().size()));
     return true;
+}
+
+void HostController::handlePeerDrained(const Peer& peer)
+{
+    // Sent again since the report: that send's own report follows.
+    if (mcManager_->unsentBytes(peer) > 0)
+        return;
+    for (const QString& code : judgeSync_.drained(peer)) {
+        logItems(QStringLiteral("🔄 Owed full sync starting:"), code);
+        if (fullSyncJudge(code)) {
+            judgeSync_.remove(code);
+        } else {
+            judgeSync_.add(code);
+            logItems(QStringLiteral("⏳ Owed full sync deferred:"), code);
+        }
+    }
 }
 
 void HostController::syncPendingJudgesSerially()

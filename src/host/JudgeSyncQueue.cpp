@@ -30,4 +30,26 @@ bool JudgeSyncQueue::begin(const QString& deviceCode)
     return true;
 }
 
+bool JudgeSyncQueue::isOnItsWay(const QString& deviceCode, const Peer& peer) const
+{
+    const auto it = onItsWay_.constFind(deviceCode);
+    return it != onItsWay_.cend() && it.value() == peer;
+}
+
+QStringList JudgeSyncQueue::drained(const Peer& peer)
+{
+    QStringList owedCodes;
+    for (auto it = onItsWay_.begin(); it != onItsWay_.end();) {
+        if (it.value() == peer) {
+            if (owed_.remove(it.key()))
+                owedCodes.push_back(it.key());
+            it = onItsWay_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::sort(owedCodes.begin(), owedCodes.end());
+    return owedCodes;
+}
+
 } // namespace corvexa

@@ -1,14 +1,20 @@
 #pragma once
-// The judge devices that wait for a full sync, and those whose sync is under
-// way. Waiting devices are synced one after another, in ascending code order
-// and a fixed spacing apart, so that a reconnecting room of judges does not
-// get every full sync in the same instant.
+// The judge devices that wait for a full sync, those whose sync is under way,
+// and those whose sync is still on its way to them. Waiting devices are
+// synced one after another, in ascending code order and a fixed spacing
+// apart, so that a reconnecting room of judges does not get every full sync
+// in the same instant. A device has at most one full sync on its way: asked
+// for another before the network has taken the last one, it is owed one,
+// built with the state of the moment the last one has gone.
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include "model/Peer.h"
 
 namespace corvexa {
 
@@ -41,10 +47,26 @@ public:
     bool isInProgress(const QString& deviceCode) const { return inProgress_.contains(deviceCode); }
     const QSet<QString>& inProgress() const { return inProgress_; }
 
+    // ---- Full syncs on their way ------------------------------------------------
+    // The device's full sync was handed to the peer's connection, which has
+    // not given all of it to the network yet.
+    void markOnItsWay(const QString& deviceCode, const Peer& peer) { onItsWay_.insert(deviceCode, peer); }
+    bool isOnItsWay(const QString& deviceCode, const Peer& peer) const;
+    // Another full sync is due once the one on its way has gone.
+    void owe(const QString& deviceCode) { owed_.insert(deviceCode); }
+    bool isOwed(const QString& deviceCode) const { return owed_.contains(deviceCode); }
+    // The peer has taken everything: the devices owed a sync through it, which
+    // are owed nothing any more.
+    QStringList drained(const Peer& peer);
+    // The peer is gone: nothing is on its way through it, nor owed.
+    void forgetPeer(const Peer& peer) { drained(peer); }
+
 private:
     int spacingMs_;
     QSet<QString> pending_;
     QSet<QString> inProgress_;
+    QHash<QString, Peer> onItsWay_;
+    QSet<QString> owed_;
 };
 
 } // namespace corvexa

@@ -153,14 +153,25 @@ bool HostLinkServer::isConnected(const Peer& peer) const
     return false;
 }
 
+PeerConnection* HostLinkServer::connectionOf(const Peer& peer) const
+{
+    for (const auto& entry : paired_)
+        if (entry.first == peer)
+            return entry.second;
+    return nullptr;
+}
+
+qint64 HostLinkServer::unsentBytes(const Peer& peer) const
+{
+    const PeerConnection* connection = connectionOf(peer);
+    return connection ? connection->unsentBytes() : 0;
+}
+
 std::optional<QString> HostLinkServer::send(const QByteArray& packet, const QList<Peer>& peers)
 {
     std::optional<QString> firstError;
     for (const Peer& peer : peers) {
-        PeerConnection* connection = nullptr;
-        for (const auto& entry : std::as_const(paired_))
-            if (entry.first == peer)
-                connection = entry.second;
+        PeerConnection* connection = connectionOf(peer);
         std::optional<QString> error =
             connection ? connection->sendPacket(packet) : std::optional<QString>(QStringLiteral("peer not connected"));
         if (error && !firstError)
@@ -310,9 +321,12 @@ void HostLinkServer::handleHello(PeerConnection* connection, const QByteArray& p
     }
     const Peer peer = Peer::make(join.peer);
     connection->setLabel(join.peer);
-    connection->setPacketLimit(PacketFramer::maxPacketSize);
+    connection->setPacketLimit(options_.judgePacketLimit);
+    connection->setSendLimit(PacketFramer::hostToJudgeLimit);
+    connection->setUnsentLimit(options_.unsentLimit);
     unpaired_.removeAt(unpairedIndex(connection));
     paired_.push_back({peer, connection});
+    connect(connection, &PeerConnection::drained, this, [this, peer] { Q_EMIT peerDrained(peer); });
     Q_EMIT peerStateChanged(peer, PeerState::connected);
 }
 

@@ -18,6 +18,7 @@
 #include <optional>
 #include <utility>
 
+#include "link/PacketFramer.h"
 #include "link/PeerState.h"
 #include "link/TlsIdentity.h"
 #include "model/Peer.h"
@@ -49,6 +50,12 @@ struct HostLinkOptions {
     int maxUnpairedConnections = 64;
     // The largest packet taken before pairing (a hello is well under 1 KiB).
     quint32 helloPacketLimit = 4096;
+    // The largest packet taken from a paired judge device.
+    quint32 judgePacketLimit = PacketFramer::judgeToHostLimit;
+    // Bytes a paired device may leave untaken (it stopped reading) before its
+    // connection is closed: room for a full sync at the largest and the
+    // messages that follow it.
+    qint64 unsentLimit = 2 * qint64(PacketFramer::hostToJudgeLimit);
 
     // Port and join code from the host's settings (the code is made on first use).
     static HostLinkOptions fromSettings();
@@ -78,12 +85,17 @@ public:
     // Drops a paired peer's connection (its state change follows).
     void disconnectPeer(const Peer& peer);
 
+    // Bytes written to a paired peer that the network has not taken yet.
+    qint64 unsentBytes(const Peer& peer) const;
+
     // Connections accepted that have not paired (yet).
     int unpairedCount() const { return int(unpaired_.size()); }
 
 Q_SIGNALS:
     void peerStateChanged(const corvexa::Peer& peer, corvexa::PeerState state);
     void packetReceived(const corvexa::Peer& peer, const QByteArray& packet);
+    // Everything written to the peer has been handed to the network.
+    void peerDrained(const corvexa::Peer& peer);
 
 private:
     // A connection that has not paired: first only its socket, waiting for
@@ -102,6 +114,7 @@ private:
     void handlePacket(PeerConnection* connection, const QByteArray& packet);
     void handleHello(PeerConnection* connection, const QByteArray& packet);
     void handleClosed(PeerConnection* connection);
+    PeerConnection* connectionOf(const Peer& peer) const;
     // Logs and closes an unpaired connection.
     void refuse(qsizetype index, const QString& who, const QString& reason);
 

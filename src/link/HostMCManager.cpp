@@ -4,6 +4,7 @@
 #include <QSysInfo>
 
 #include "link/DnsSdAdvertiser.h"
+#include "link/JudgeMessageBounds.h"
 #include "link/LinkHello.h"
 #include "link/LinkNotifications.h"
 #include "model/Log.h"
@@ -25,11 +26,17 @@ HostMCManager::HostMCManager(const HostLinkOptions& options, QObject* parent)
     // State changes reach observers through the event loop, never from inside a read.
     connect(server_, &HostLinkServer::peerStateChanged, this, &HostMCManager::handleStateChange, Qt::QueuedConnection);
     connect(server_, &HostLinkServer::packetReceived, this, &HostMCManager::handlePacket);
+    connect(server_, &HostLinkServer::peerDrained, this, &HostMCManager::handleDrained, Qt::QueuedConnection);
+    writers_.setMaxThreadCount(1);
     if (options.advertise && server_->isListening())
         advertiser_ = new DnsSdAdvertiser(myPeerID_.displayName, server_->port(), this);
 }
 
-HostMCManager::~HostMCManager() = default;
+HostMCManager::~HostMCManager()
+{
+    // A message being written is finished; nothing is sent any more.
+    writers_.waitForDone();
+}
 
 QString HostMCManager::hostDisplayName()
 {
@@ -140,6 +147,7 @@ void HostMCManager::handleStateChange(const Peer& peer, PeerState state)
     }
     case PeerState::notConnected:
         removeJudgePeer(peer);
+        outbox_.remove(peer);
         NotificationCenter::instance().post(LinkNotification::peerDisconnected, QVariant::fromValue(peer));
         break;
     case PeerState::connecting:
@@ -149,7 +157,63 @@ void HostMCManager::handleStateChange(const Peer& peer, PeerState state)
 
 void HostMCManager::handlePacket(const Peer& peer, const QByteArray& packet)
 {
-    deliverReceivedPacket(this, peer, packet, QStringLiteral("MCManager decode error:"));
+    // What a device sends beyond the bounds of any judge's message is refused
+    // here, before anyone acts on it.
+    deliverReceivedPacket(this, peer, packet, QStringLiteral("MCManager decode error:"), &JudgeMessageBounds::violation,
+                          QStringLiteral("⛔️ HOST refused"));
+}
+
+qint64 HostMCManager::unsentBytes(const Peer& peer) const
+{
+    qint64 bytes = server_->unsentBytes(peer);
+    for (const OutgoingPtr& out : outbox_.value(peer))
+        bytes += out->ready ? out->bytes.size() : 1;
+    return bytes;
+}
+
+bool HostMCManager::isBulky(const NetworkMessage& message)
+{
+    // Writing a thousand athletes or entries takes milliseconds.
+    constexpr qsizetype kBulkyItems = 1000;
+    qsizetype items = 0;
+    if (const auto* sync = message.get<message::SyncState>())
+        items = sync->athletes.size() + sync->scores.size();
+    else if (const auto* all = message.get<message::AllAthletesList>())
+        items = all->athletes.size();
+    else if (const auto* event = message.get<message::EventAthletesList>())
+        items = event->athletes.size();
+    else if (const auto* list = message.get<message::AthletesList>())
+        items = list->athletes.size();
+    return items >= kBulkyItems;
+}
+
+void HostMCManager::handleDrained(const Peer& peer)
+{
+    // Packets still wait to be sent: the link reports again once they have gone.
+    if (!outbox_.value(peer).isEmpty())
+        return;
+    Q_EMIT peerDrained(peer);
+}
+
+void HostMCManager::sendNow(const QByteArray& bytes, const QList<Peer>& peers)
+{
+    if (const auto error = server_->send(bytes, peers))
+        logItems(QStringLiteral("HostMCManager send error:"), *error);
+}
+
+void HostMCManager::flushOutbox(const Peer& peer)
+{
+    auto it = outbox_.find(peer);
+    if (it == outbox_.end())
+        return;
+    QList<OutgoingPtr>& waiting = it.value();
+    while (!waiting.isEmpty() && waiting.constFirst()->ready) {
+        const OutgoingPtr out = waiting.takeFirst();
+        if (!out->bytes.isEmpty() && server_->isConnected(peer))
+            sendNow(out->bytes, {peer});
+    }
+    if (waiting.isEmpty())
+        outbox_.erase(it);
 }
 
 void HostMCManager::send(const NetworkMessage& message, const QList<Peer>& peers)
@@ -167,6 +231,32 @@ void HostMCManager::send(const NetworkMessage& message, const QList<Peer>& peers
         }
         return;
     }
+    if (isBulky(message)) {
+        const auto out = std::make_shared<Outgoing>();
+        for (const Peer& peer : kept)
+            outbox_[peer].push_back(out);
+        writers_.start([this, message, out] {
+            QByteArray bytes;
+            QString error;
+            try {
+                bytes = message.encode();
+            } catch (const EncodeError& e) {
+                error = e.message();
+            }
+            QMetaObject::invokeMethod(
+                this,
+                [this, out, bytes = std::move(bytes), error] {
+                    if (!error.isEmpty())
+                        logItems(QStringLiteral("HostMCManager send error:"), error);
+                    out->bytes = bytes;
+                    out->ready = true;
+                    for (const Peer& peer : outbox_.keys())
+                        flushOutbox(peer);
+                },
+                Qt::QueuedConnection);
+        });
+        return;
+    }
     QByteArray bytes;
     try {
         bytes = message.encode();
@@ -174,8 +264,21 @@ void HostMCManager::send(const NetworkMessage& message, const QList<Peer>& peers
         logItems(QStringLiteral("HostMCManager send error:"), error.message());
         return;
     }
-    if (const auto error = server_->send(bytes, kept))
-        logItems(QStringLiteral("HostMCManager send error:"), *error);
+    // A peer with packets waiting gets this one after them.
+    QList<Peer> now;
+    for (const Peer& peer : std::as_const(kept)) {
+        const auto it = outbox_.find(peer);
+        if (it == outbox_.end()) {
+            now.push_back(peer);
+            continue;
+        }
+        auto out = std::make_shared<Outgoing>();
+        out->bytes = bytes;
+        out->ready = true;
+        it.value().push_back(out);
+    }
+    if (!now.isEmpty())
+        sendNow(bytes, now);
 }
 
 } // namespace corvexa

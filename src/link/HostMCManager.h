@@ -4,15 +4,23 @@
 // announces every message it receives on the main thread, and sends messages
 // to chosen peers. It decides nothing about judges, scores or meets.
 //
+// A bulky message (the lists and sync state of a full sync, megabytes at a
+// big meet) is written as JSON on a worker thread, so the main thread goes on
+// hearing the other judges meanwhile; what is sent to the same peer after it
+// waits for it, so every peer gets its messages in the order they were sent.
+//
 // Notifications (LinkNotifications.h): "peerConnected", "peerDisconnected",
 // "didReceiveNetworkMessage".
 
 #include <QList>
 #include <QMap>
 #include <QMutex>
+#include <QHash>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 
+#include <memory>
 #include <optional>
 
 #include "link/HostLinkServer.h"
@@ -50,6 +58,11 @@ public:
 
     // Sends to those of the peers that are connected now.
     void send(const NetworkMessage& message, const QList<Peer>& peers);
+    // Bytes sent to the peer that the network has not taken yet, messages
+    // still being written for it included (0 for a peer that is not connected).
+    qint64 unsentBytes(const Peer& peer) const;
+    // A message of this kind and size is written on the worker thread.
+    static bool isBulky(const NetworkMessage& message);
 
     // The device code of the peer's display name, the peer stored under it.
     std::optional<QString> registerJudgePeer(const Peer& peer);
@@ -69,10 +82,24 @@ public:
 
 Q_SIGNALS:
     void connectedPeersChanged(const QList<corvexa::Peer>& peers);
+    // Everything sent to the peer has been handed to the network (after some
+    // of it had to wait). Emitted from the event loop, never inside a send.
+    void peerDrained(const corvexa::Peer& peer);
 
 private:
+    // A packet on its way to one or more peers; ready once written.
+    struct Outgoing {
+        QByteArray bytes;
+        bool ready = false;
+    };
+    using OutgoingPtr = std::shared_ptr<Outgoing>;
+
     void handleStateChange(const Peer& peer, PeerState state);
     void handlePacket(const Peer& peer, const QByteArray& packet);
+    void handleDrained(const Peer& peer);
+    void sendNow(const QByteArray& bytes, const QList<Peer>& peers);
+    // Sends the peer's waiting packets that are ready, in order.
+    void flushOutbox(const Peer& peer);
 
     Peer myPeerID_;
     QList<Peer> connectedPeers_;
@@ -80,6 +107,10 @@ private:
     mutable QMutex judgePeerLock_;
     HostLinkServer* server_ = nullptr;
     DnsSdAdvertiser* advertiser_ = nullptr;
+    // Per peer, the packets that wait behind one still being written.
+    QHash<Peer, QList<OutgoingPtr>> outbox_;
+    // One thread: bulky messages are written one after another, in order.
+    QThreadPool writers_;
 };
 
 } // namespace corvexa

@@ -37,6 +37,9 @@ void JudgeLinkClient::invite(const Peer& host, const QHostAddress& address, quin
     socket->setSslConfiguration(config);
     auto* connection = new PeerConnection(socket, this);
     connection->setLabel(host.displayName);
+    // The host's packets carry a whole meet; this end's own are small.
+    connection->setPacketLimit(PacketFramer::hostToJudgeLimit);
+    connection->setSendLimit(PacketFramer::judgeToHostLimit);
     links_.push_back({host, connection, false});
 
     connect(socket, &QSslSocket::encrypted, connection, [this, connection, socket] {

@@ -8,7 +8,8 @@
 namespace corvexa {
 
 void deliverReceivedPacket(QObject* context, const Peer& peer, const QByteArray& packet,
-                           const QString& decodeErrorPrefix)
+                           const QString& decodeErrorPrefix, const MessageCheck& check,
+                           const QString& refusalPrefix)
 {
     NetworkMessage message;
     try {
@@ -16,6 +17,13 @@ void deliverReceivedPacket(QObject* context, const Peer& peer, const QByteArray&
     } catch (const DecodeError& error) {
         logItems(decodeErrorPrefix, error.message());
         return;
+    }
+    if (check) {
+        if (const std::optional<QString> problem = check(message)) {
+            logItems(refusalPrefix, rawValue(message.type()), QStringLiteral("from"), peer.displayName,
+                     QStringLiteral("—"), *problem);
+            return;
+        }
     }
     QMetaObject::invokeMethod(
         context,

@@ -7,12 +7,23 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 #include "model/Peer.h"
 
 namespace corvexa {
 
-// A packet that does not decode is logged with `decodeErrorPrefix` and dropped.
+struct NetworkMessage;
+
+// Why a decoded message is refused, or nothing.
+using MessageCheck = std::function<std::optional<QString>(const NetworkMessage&)>;
+
+// A packet that does not decode is logged with `decodeErrorPrefix` and
+// dropped; one that decodes but fails `check` is logged with
+// `refusalPrefix` and dropped too.
 void deliverReceivedPacket(QObject* context, const Peer& peer, const QByteArray& packet,
-                           const QString& decodeErrorPrefix);
+                           const QString& decodeErrorPrefix, const MessageCheck& check = {},
+                           const QString& refusalPrefix = {});
 
 } // namespace corvexa

@@ -22,6 +22,17 @@ void PacketFramer::append(const QByteArray& bytes)
     buffer_.append(bytes);
 }
 
+bool PacketFramer::hasPacket() const
+{
+    if (broken_)
+        return false;
+    const qsizetype available = buffered();
+    if (available < 4)
+        return false;
+    const quint32 length = qFromBigEndian<quint32>(buffer_.constData() + offset_);
+    return length > limit_ || available - 4 >= qsizetype(length);
+}
+
 std::optional<QByteArray> PacketFramer::next()
 {
     if (broken_)

@@ -1,8 +1,20 @@
 #pragma once
 // Packets on the judge link: a 4-byte big-endian length, then that many bytes
 // of one JSON packet. A length over the limit is a broken stream: the reader
-// stops and the connection is closed. The limit is 8 MiB, or less while the
-// other end has not paired yet.
+// stops and the connection is closed.
+//
+// Each direction has its own limit, fitted to what that side really sends:
+// - judge to host: hellos, scores, corrections, score reports, finalizes,
+//   battery and state reports. The largest of them is a score entry with
+//   every text field at its bound and the longest correction history a judge
+//   entry may carry, under 40 KiB even in three-byte characters (see
+//   JudgeMessageBounds); 64 KiB leaves room and keeps a packet cheap to read.
+//   Before pairing only the link's hello is taken, a few KiB at most.
+// - host to judge: the full sync. Its largest packet is the sync state with
+//   every athlete who is not scratched and every score entry of the meet:
+//   20 MB at 6,000 athletes and 48,000 entries (the athlete list alone is
+//   3.4 MB). 64 MiB leaves room for athletes with long notes and entries with
+//   correction histories.
 
 #include <QByteArray>
 
@@ -13,7 +25,10 @@ namespace corvexa {
 
 class PacketFramer {
 public:
-    static constexpr quint32 maxPacketSize = 8u * 1024u * 1024u;
+    // The largest packet any end takes.
+    static constexpr quint32 maxPacketSize = 64u * 1024u * 1024u;
+    static constexpr quint32 hostToJudgeLimit = maxPacketSize;
+    static constexpr quint32 judgeToHostLimit = 64u * 1024u;
 
     // The length prefix followed by the packet.
     static QByteArray frame(const QByteArray& packet);
@@ -27,6 +42,11 @@ public:
     // The next whole packet, or nothing while more bytes are needed or once
     // the stream is broken.
     std::optional<QByteArray> next();
+
+    // Bytes held that have not come out as packets yet.
+    qsizetype buffered() const { return buffer_.size() - offset_; }
+    // A whole packet (or a length over the limit) is waiting to come out.
+    bool hasPacket() const;
 
     // A length over the limit was read; nothing more comes out.
     bool isBroken() const { return broken_; }

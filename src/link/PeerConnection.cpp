@@ -1,12 +1,15 @@
 #include "link/PeerConnection.h"
 
+#include <algorithm>
+
 #include "model/Log.h"
 
 namespace corvexa {
 
 namespace {
+
 // "8 MiB", "4 KiB" or "100 bytes".
-QString sizeText(quint32 bytes)
+QString sizeText(qint64 bytes)
 {
     if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0)
         return QString::number(bytes / (1024 * 1024)) + QStringLiteral(" MiB");
@@ -14,6 +17,11 @@ QString sizeText(quint32 bytes)
         return QString::number(bytes / 1024) + QStringLiteral(" KiB");
     return QString::number(bytes) + QStringLiteral(" bytes");
 }
+
+// What the socket itself buffers of what it has read; the rest stays with
+// the network (and, once that is full, with the sender).
+constexpr qint64 kSocketReadBuffer = 64 * 1024;
+
 } // namespace
 
 PeerConnection::PeerConnection(QSslSocket* socket, QObject* parent)
@@ -22,8 +30,11 @@ PeerConnection::PeerConnection(QSslSocket* socket, QObject* parent)
 {
     socket->setParent(this);
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    socket->setReadBufferSize(kSocketReadBuffer);
     remote_ = remoteAddress();
     connect(socket, &QSslSocket::readyRead, this, &PeerConnection::readAvailable);
+    connect(socket, &QSslSocket::bytesWritten, this, &PeerConnection::noteWritten);
+    connect(socket, &QSslSocket::encryptedBytesWritten, this, &PeerConnection::noteWritten);
     connect(socket, &QSslSocket::disconnected, this, [this] { finish(QStringLiteral("connection closed")); });
     connect(socket, &QSslSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
         finish(socket_ ? socket_->errorString() : QStringLiteral("connection error"));
@@ -46,15 +57,42 @@ QString PeerConnection::remoteAddress() const
     return address + u':' + QString::number(socket_->peerPort());
 }
 
+qint64 PeerConnection::unsentBytes() const
+{
+    if (!socket_)
+        return 0;
+    return socket_->bytesToWrite() + socket_->encryptedBytesToWrite();
+}
+
 std::optional<QString> PeerConnection::sendPacket(const QByteArray& packet)
 {
     if (closed_ || !socket_)
         return QStringLiteral("connection closed");
-    if (packet.size() > qsizetype(PacketFramer::maxPacketSize))
-        return QStringLiteral("packet of %1 bytes is over the 8 MiB limit").arg(packet.size());
+    if (packet.size() > qsizetype(sendLimit_))
+        return QStringLiteral("packet of %1 bytes is over the %2 limit").arg(packet.size()).arg(sizeText(sendLimit_));
+    const qint64 unsent = unsentBytes();
+    if (unsentLimit_ > 0 && unsent + 4 + packet.size() > unsentLimit_) {
+        logLine(QStringLiteral("⚠️ Judge link: %1 has not taken %2 bytes; with %3 more that passes the %4 limit, "
+                               "closing the connection")
+                    .arg(label())
+                    .arg(unsent)
+                    .arg(packet.size() + 4)
+                    .arg(sizeText(unsentLimit_)));
+        close(QStringLiteral("too much unsent data"));
+        return QStringLiteral("connection closed: too much unsent data");
+    }
     if (socket_->write(PacketFramer::frame(packet)) < 0)
         return socket_->errorString();
+    waitingToDrain_ = true;
     return std::nullopt;
+}
+
+void PeerConnection::noteWritten()
+{
+    if (closed_ || !waitingToDrain_ || unsentBytes() > 0)
+        return;
+    waitingToDrain_ = false;
+    Q_EMIT drained();
 }
 
 void PeerConnection::close(const QString& reason)
@@ -82,23 +120,73 @@ void PeerConnection::finish(const QString& reason)
     deleteLater();
 }
 
-void PeerConnection::readAvailable()
+void PeerConnection::fill()
 {
     if (closed_ || !socket_)
         return;
-    framer_.append(socket_->readAll());
-    while (!closed_) {
+    // Room for a whole packet at the limit plus a turn's worth, never less.
+    const qint64 wanted = std::max<qint64>(qint64(framer_.limit()) + 4, bytesPerTurn) + bytesPerTurn;
+    const qint64 room = wanted - framer_.buffered();
+    const qint64 available = socket_->bytesAvailable();
+    if (room > 0 && available > 0)
+        framer_.append(socket_->read(std::min(room, available)));
+}
+
+void PeerConnection::readAvailable()
+{
+    // A turn under way or queued takes the new bytes in its stride.
+    if (inTurn_ || turnScheduled_)
+        return;
+    handleTurn();
+}
+
+void PeerConnection::scheduleTurn()
+{
+    if (turnScheduled_ || closed_)
+        return;
+    turnScheduled_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            turnScheduled_ = false;
+            handleTurn();
+        },
+        Qt::QueuedConnection);
+}
+
+void PeerConnection::handleTurn()
+{
+    // A handler that spins the event loop must not start a turn inside a turn;
+    // the outer one queues the next.
+    if (closed_ || !socket_ || inTurn_)
+        return;
+    inTurn_ = true;
+    int packets = 0;
+    qsizetype bytes = 0;
+    fill();
+    while (!closed_ && packets < packetsPerTurn && bytes < bytesPerTurn) {
         auto packet = framer_.next();
         if (!packet)
             break;
+        ++packets;
+        bytes += packet->size() + 4;
         Q_EMIT packetReceived(*packet);
+        fill();
     }
-    if (!closed_ && framer_.isBroken()) {
+    inTurn_ = false;
+    if (closed_)
+        return;
+    if (framer_.isBroken()) {
         logLine(QStringLiteral("⚠️ Judge link packet of %1 bytes from %2 is over the %3 limit; closing the connection")
                     .arg(framer_.offendingLength())
                     .arg(label(), sizeText(framer_.limit())));
         close(QStringLiteral("packet over the size limit"));
+        return;
     }
+    // More whole packets wait, or bytes the socket holds that were not taken:
+    // their turn comes after the other connections have had theirs.
+    if (framer_.hasPacket() || (socket_ && socket_->bytesAvailable() > 0))
+        scheduleTurn();
 }
 
 } // namespace corvexa

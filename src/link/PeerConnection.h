@@ -1,6 +1,16 @@
 #pragma once
 // One TLS connection of the judge link with its packet framing. Both ends use
 // it: the host for every judge that connects, the judge end for its host.
+//
+// Reading takes turns: each turn of the event loop hands on at most a few
+// packets (or a few hundred KiB) of one connection, then queues the rest for
+// a later turn, so a connection that floods the link never starves the
+// others. Bytes are taken from the network only as fast as they are handed
+// on, so a flood waits in the sender's buffers, not in this end's memory.
+//
+// Writing is bounded too: a packet over the send limit is refused, and a
+// connection whose unsent bytes pass the unsent limit (the other end stopped
+// reading) is closed with a log line.
 
 #include <QByteArray>
 #include <QObject>
@@ -15,6 +25,11 @@ namespace corvexa {
 class PeerConnection : public QObject {
     Q_OBJECT
 public:
+    // At most this many packets, or about this many bytes, are handed on per
+    // turn of the event loop.
+    static constexpr int packetsPerTurn = 16;
+    static constexpr qsizetype bytesPerTurn = 256 * 1024;
+
     // Takes the socket over (connected, or still connecting).
     explicit PeerConnection(QSslSocket* socket, QObject* parent = nullptr);
     ~PeerConnection() override;
@@ -32,6 +47,15 @@ public:
     // The largest packet this connection takes from now on; a longer one
     // closes it with a log line.
     void setPacketLimit(quint32 limit) { framer_.setLimit(limit); }
+    // The largest packet this connection sends; a longer one is refused.
+    void setSendLimit(quint32 limit) { sendLimit_ = std::min(limit, PacketFramer::maxPacketSize); }
+    quint32 sendLimit() const { return sendLimit_; }
+    // Bytes written but not yet handed to the network above which the
+    // connection is closed (0: no bound).
+    void setUnsentLimit(qint64 bytes) { unsentLimit_ = bytes; }
+
+    // Bytes written that the network has not taken yet.
+    qint64 unsentBytes() const;
 
     // Writes one framed packet; the error text on failure.
     std::optional<QString> sendPacket(const QByteArray& packet);
@@ -44,15 +68,29 @@ Q_SIGNALS:
     void packetReceived(const QByteArray& packet);
     // Emitted once, when the connection has ended for any reason.
     void closed(const QString& reason);
+    // Everything written has been handed to the network (after some of it waited).
+    void drained();
 
 private:
     void readAvailable();
+    // Moves bytes from the socket to the framer, as far as one packet at the
+    // limit and a turn's worth need.
+    void fill();
+    // Hands on one turn's packets and queues the next turn when more wait.
+    void handleTurn();
+    void scheduleTurn();
+    void noteWritten();
     void finish(const QString& reason);
 
     QPointer<QSslSocket> socket_;
     PacketFramer framer_;
     QString label_;
     QString remote_;
+    quint32 sendLimit_ = PacketFramer::maxPacketSize;
+    qint64 unsentLimit_ = 0;
+    bool turnScheduled_ = false;
+    bool inTurn_ = false;
+    bool waitingToDrain_ = false;
     bool closed_ = false;   // no more reading or writing
     bool finished_ = false; // `closed` has been emitted
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "model/CsvText.h"
 #include "model/ScoreRule.h"
 #include "model/Texts.h"
 
@@ -60,12 +61,15 @@ bool resultRowBefore(const ResultRow& a, const ResultRow& b, const QList<EventTy
 
 namespace {
 
-QString csvField(const QString& text)
+// Every field is quoted; a text field is also made formula-safe (a number is not).
+QString csvField(const QString& text, bool isText = true)
 {
     QString out = text;
     out.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     out.replace(u'\n', u' ');
     out.replace(u'\r', u' ');
+    if (isText)
+        out = formulaSafeCsvText(out);
     out.replace(QStringLiteral("\""), QStringLiteral("\"\""));
     return u'"' + out + u'"';
 }
@@ -185,13 +189,14 @@ QString resultsCSV(const QList<ResultRow>& rows)
     for (const auto& key : keys) {
         for (const auto& ranked : rankResultRows(groups.value(key))) {
             // QString::number never uses the user's locale: always a full stop.
-            const QStringList fields{key.session,        key.division,          key.level,
-                                     key.eventLabel,     ranked.place,          ranked.row.athleteName,
-                                     ranked.row.club,    QString::number(ranked.row.finalScore, 'f', 3)};
-            QStringList quoted;
-            quoted.reserve(fields.size());
-            for (const auto& field : fields)
-                quoted.push_back(csvField(field));
+            const QStringList quoted{csvField(key.session),
+                                     csvField(key.division),
+                                     csvField(key.level),
+                                     csvField(key.eventLabel),
+                                     csvField(ranked.place, false),
+                                     csvField(ranked.row.athleteName),
+                                     csvField(ranked.row.club),
+                                     csvField(QString::number(ranked.row.finalScore, 'f', 3), false)};
             lines.push_back(quoted.join(u','));
         }
     }

@@ -87,6 +87,7 @@ const QHash<QString, QString>& defaultTexts()
                         "timers here.")},
         // The athlete CSV import's notice.
         {QStringLiteral("csv_imported_missing_fields"), QStringLiteral("⚠️ Imported with missing required fields:")},
+        {QStringLiteral("csv_missing_columns"), QStringLiteral("⚠️ Missing columns:")},
         // The sessions list and its edit warning.
         {QStringLiteral("sessions.step.1"), QStringLiteral("Prepare groups")},
         {QStringLiteral("sessions.step.2"), QStringLiteral("Confirm session")},

@@ -7,10 +7,12 @@
 
 #include "AppTestSupport.h"
 #include "app/AthleteCsvImport.h"
+#include "host/CsvExports.h"
 #include "model/Log.h"
 
 using namespace corvexa;
 using namespace corvexa::testing;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -90,6 +92,15 @@ TEST_F(CsvImportTest, FilesAsATable)
         {"rows without a name are skipped", "firstName,lastName,club\n,,North\nAna,,North\n",
          {{"Ana", "", "North", "", {}, {}, {}}}},
         {"Latin-1 bytes", "firstName,lastName\nZo\xEB,Mu\xF1oz\n", {{"Zoë", "Muñoz", "", "", {}, {}, {}}}},
+        {"Windows-1252 bytes: 0x85 is an ellipsis, not a line break",
+         "firstName,lastName,notes\nAna,Lee,Wait\x85 then \x93go\x94\nBo,Kim,\x80 5\n",
+         {{"Ana", "Lee", "", "", {}, {}, "Wait… then “go”"}, {"Bo", "Kim", "", "", {}, {}, "€ 5"}}},
+        {"only CR and LF end a row",
+         "firstName,lastName,notes\nAna,Lee,a\vb\fc\xC2\x85" "d\xE2\x80\xA8" "e\xE2\x80\xA9" "f\n",
+         {{"Ana", "Lee", "", "", {}, {}, "a\vb\fc\u0085d\u2028e\u2029f"}}},
+        {"a formula-safe cell reads back without its apostrophe",
+         "firstName,lastName,club,notes\n'=Ana,'-Lee,''+C,'plain\n",
+         {{"=Ana", "-Lee", "'+C", "", {}, {}, "'plain"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -108,6 +119,56 @@ TEST_F(CsvImportTest, FilesAsATable)
             EXPECT_EQ(got.age, want.age);
             EXPECT_EQ(got.bibNumber, want.bib);
             EXPECT_EQ(got.notes, want.notes ? std::optional<QString>(QString::fromUtf8(want.notes)) : std::nullopt);
+        }
+    }
+}
+
+// What the athletes export writes, the import reads back as the same
+// athletes, whatever line-break characters, quotes, commas or formula starts
+// their text holds.
+TEST_F(CsvImportTest, ExportedAthletesReadBackTheSame)
+{
+    const QStringList texts{u"plain"_s,          u"a,b"_s,          u"say \"hi\""_s,      u"one\ntwo"_s,
+                            u"one\r\ntwo"_s,     u"one\rtwo"_s,     u"one\vtwo"_s,        u"one\ftwo"_s,
+                            u"one\u0085two"_s,   u"one\u2028two"_s, u"one\u2029two"_s,    u"=1+1"_s,
+                            u"+1+1"_s,           u"-2+3"_s,         u"@SUM(A1)"_s,        u"=HYPERLINK(\"http://x\",\"y\")"_s,
+                            u"'=already"_s,      u"''-twice"_s,     u"'quoted"_s,         u"Zoë “Ace” Muñoz…"_s};
+    for (const bool federation : {false, true}) {
+        setFederation(federation ? std::optional(FederationType::usag) : std::nullopt);
+        QList<Athlete> roster;
+        for (int i = 0; i < texts.size(); ++i) {
+            const QString& text = texts.at(i);
+            Athlete a = testAthlete(text, u"Last "_s + text);
+            a.club = text + u" club"_s;
+            a.level = u"L"_s + QString::number(i);
+            a.age = i - 3;
+            a.bibNumber = 100 + i;
+            a.federationID = u"F"_s + text;
+            a.group = text;
+            a.heat = text;
+            a.notes = u"note: "_s + text;
+            roster.push_back(a);
+        }
+        host().setAthletes({});
+        import(athletesCSV(roster, federation).toUtf8());
+        const QList<Athlete> back = host().athletes();
+        ASSERT_EQ(back.size(), roster.size());
+        for (int i = 0; i < roster.size(); ++i) {
+            SCOPED_TRACE(texts.at(i).toStdString());
+            const Athlete& want = roster.at(i);
+            const Athlete& got = back.at(i);
+            EXPECT_EQ(got.firstName, want.firstName);
+            EXPECT_EQ(got.lastName, want.lastName);
+            EXPECT_EQ(got.club, want.club);
+            EXPECT_EQ(got.level, want.level);
+            EXPECT_EQ(got.age, want.age);
+            EXPECT_EQ(got.bibNumber, want.bibNumber);
+            if (federation) {
+                EXPECT_EQ(got.federationID, want.federationID);
+            }
+            EXPECT_EQ(got.group, want.group);
+            EXPECT_EQ(got.heat, want.heat);
+            EXPECT_EQ(got.notes, want.notes);
         }
     }
 }
@@ -167,6 +228,14 @@ TEST_F(CsvImportTest, TheNoticeListsWhoNeedsAttention)
                              "• A5 Lee\n• +1 more...\n⚠️ Imported with missing required fields:\n• No Bib"));
     EXPECT_EQ(host().athletes().first().federationType, FederationType::usag);
     EXPECT_FALSE(dashboard()->showImportWarning());
+
+    // Required columns the file lacks are named.
+    dialogs_.clear();
+    import("firstName,lastName,level\nAna,Lee,L4\n");
+    ASSERT_EQ(alerts().size(), 1);
+    EXPECT_EQ(alerts().first().text,
+              QStringLiteral("Imported 1 athletes.\n⚠️ Missing columns: club, bibNumber, federationID\n"
+                             "⚠️ Imported with missing required fields:\n• Ana Lee"));
 
     // A clean import shows nothing.
     dialogs_.clear();

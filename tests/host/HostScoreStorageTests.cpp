@@ -72,18 +72,21 @@ TEST_F(HostScoreStorage, EntryForAnAthleteNotLoadedYetIsRetriedThenGivenUp)
     const QString retryLine = QStringLiteral("⚠️ Athlete not loaded yet, retrying score in 0.5s");
     LogCapture log;
     EXPECT_EQ(host->storeScore(entry(late, judgeA, 9.0)), ScoreOutcome::deferred);
-    ASSERT_TRUE(waitUntil([&] { return log.count(retryLine) >= 3; }));
+    EXPECT_EQ(host->scoresWaitingForAthletes(), 1);
     QList<Athlete> athletes = host->athletes();
     athletes.push_back(late);
     host->setAthletes(athletes);
     ASSERT_TRUE(waitUntil([&] { return host->scoreLogs().size() == 1; }));
 
+    EXPECT_EQ(log.count(retryLine), 1); // one line per entry, not per retry
+    EXPECT_EQ(host->scoresWaitingForAthletes(), 0);
+
     // An athlete that never comes: twenty retries, then one line.
-    const int before = log.count(retryLine);
     const Athlete never = testAthlete(u"No"_s, u"Body"_s);
     host->storeScore(entry(never, judgeA, 9.0));
     ASSERT_TRUE(waitUntil([&] { return log.contains(u"❌ Score dropped — athlete never loaded:"_s); }));
-    EXPECT_EQ(log.count(retryLine) - before, 20);
+    EXPECT_EQ(log.count(retryLine), 2);
+    EXPECT_EQ(host->scoresWaitingForAthletes(), 0);
     EXPECT_EQ(host->scoreLogs().size(), 1);
 }
 

@@ -149,25 +149,125 @@ TEST(HostileClients, StrangersGetLittleBeforePairing)
     EXPECT_TRUE(atLimit.isOpen());
 }
 
-// A paired end's packet of 100,000 distinct keys is read in linear time:
-// another judge is heard at once, not after the host has spent a minute
-// comparing keys.
-TEST(HostileClients, AnObjectOfManyKeysDoesNotStallTheHost)
+// A paired device's packets are bounded by what a judge really sends: a
+// packet at the bound of as many distinct keys as fit is read at once, one
+// byte more closes the connection before a byte of it is read as JSON (the
+// 8 MiB packet of 700,000 keys this once allowed held the host for seconds).
+// Another judge is heard either way.
+TEST(HostileClients, APairedDevicesPacketsAreBoundedByWhatAJudgeSends)
 {
     HostMCManager host(loopbackHostOptions());
     LinkRecorder recorder;
     std::unique_ptr<JudgeMCManager> judge;
     ASSERT_TRUE(pairs(host, judge, u"F6"_s));
-    RawLinkClient paired(host.port());
-    ASSERT_TRUE(paired.waitEncrypted());
-    paired.sendPacket(writeJoinRequest(u"JUDGE-G7-raw"_s, testJoinCode));
-    ASSERT_TRUE(waitUntil([&] { return host.connectedPeers().size() == 2; }));
 
-    QByteArray packet = R"({"type":"meetCompleted","meetID":")" + meetID.toString(QUuid::WithoutBraces).toUtf8() + '"';
-    for (int i = 0; i < 100000; ++i)
-        packet += ",\"k" + QByteArray::number(i) + "\":" + QByteArray::number(i);
-    packet += '}';
-    paired.sendPacket(packet);
-    ASSERT_TRUE(waitUntil([&] { return recorder.messagesFrom(u"JUDGE-G7"_s).size() == 1; }, kLargeObjectWithinMs));
-    EXPECT_TRUE(isHeard(recorder, *judge, u"F6"_s));
+    const auto manyKeys = [](qsizetype size) {
+        QByteArray packet = R"({"type":"meetCompleted","meetID":")" + meetID.toString(QUuid::WithoutBraces).toUtf8() + '"';
+        for (int i = 0; packet.size() + 24 < size; ++i)
+            packet += ",\"k" + QByteArray::number(i) + "\":" + QByteArray::number(i);
+        packet += ",\"pad\":\"";
+        packet += QByteArray(size - packet.size() - 2, 'p') + "\"}";
+        return packet;
+    };
+    const quint32 bound = PacketFramer::judgeToHostLimit;
+    for (const qsizetype size : {qsizetype(bound), qsizetype(bound) + 1}) {
+        SCOPED_TRACE(size);
+        const QByteArray packet = manyKeys(size);
+        ASSERT_EQ(packet.size(), size);
+        LogCapture log;
+        RawLinkClient device(host.port());
+        ASSERT_TRUE(device.pair(u"JUDGE-G7-raw"_s));
+        const auto before = recorder.messagesFrom(u"JUDGE-G7"_s).size();
+        device.sendPacket(packet);
+        if (size <= qsizetype(bound)) {
+            ASSERT_TRUE(waitUntil([&] { return recorder.messagesFrom(u"JUDGE-G7"_s).size() == before + 1; }));
+            EXPECT_TRUE(device.isOpen());
+        } else {
+            ASSERT_TRUE(device.waitClosed());
+            EXPECT_TRUE(log.contains(u"⚠️ Judge link packet of %1 bytes from JUDGE-G7-raw is over the 64 KiB limit"_s.arg(size)));
+            EXPECT_EQ(recorder.messagesFrom(u"JUDGE-G7"_s).size(), before);
+        }
+        EXPECT_TRUE(isHeard(recorder, *judge, u"F6"_s));
+    }
+
+    // A judge end never sends more than the host takes; the host sends a judge
+    // packets far past the old 8 MiB, as a full sync of a big meet needs.
+    LogCapture log;
+    QString note(40000, u'€');
+    judge->send({m::BroadcastBanner{meetID, BroadcastBanner{QUuid::createUuid(), note, AudienceEffect::confetti, 3}}});
+    EXPECT_TRUE(log.contains(u"JudgeMCManager send error: packet of"_s));
+    EXPECT_TRUE(log.contains(u"over the 64 KiB limit"_s));
+
+    const QByteArray big = R"({"type":"newMeetStarted","meetID":")" + meetID.toString(QUuid::WithoutBraces).toUtf8()
+        + R"(","pad":")" + QByteArray(9 * 1024 * 1024, 'p') + "\"}";
+    const Peer judgePeer = *host.peerForJudgeDevice(u"F6"_s);
+    EXPECT_FALSE(host.linkServer()->send(big, {judgePeer}));
+    ASSERT_TRUE(waitUntil([&] { return recorder.messagesFrom(u"HOST-"_s).size() == 1; }, 10000));
+    EXPECT_EQ(recorder.messagesFrom(u"HOST-"_s).first().message.type(), MessageType::newMeetStarted);
+    const auto refused = host.linkServer()->send(QByteArray(qsizetype(PacketFramer::hostToJudgeLimit) + 1, ' '), {judgePeer});
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_TRUE(refused->contains(u"is over the 64 MiB limit"_s)) << refused->toStdString();
+}
+
+// A device that floods the link gets its packets handled a few at a time,
+// taking turns with the other connections: another judge is heard while the
+// flood is still being read, not after it.
+TEST(HostileClients, AFloodTakesTurnsWithTheOtherJudges)
+{
+    HostMCManager host(loopbackHostOptions());
+    LinkRecorder recorder;
+    std::unique_ptr<JudgeMCManager> judge;
+    ASSERT_TRUE(pairs(host, judge, u"N1"_s));
+    RawLinkClient flooder(host.port());
+    ASSERT_TRUE(flooder.pair(u"JUDGE-FL-raw"_s));
+
+    constexpr int kFlood = 20000;
+    const QByteArray one = PacketFramer::frame(NetworkMessage{m::MeetCompleted{meetID}}.encode());
+    QByteArray flood;
+    flood.reserve(one.size() * kFlood);
+    for (int i = 0; i < kFlood; ++i)
+        flood += one;
+    flooder.socket.write(flood);
+    const auto floodHeard = [&] { return recorder.messagesFrom(u"JUDGE-FL"_s).size(); };
+    ASSERT_TRUE(waitUntil([&] { return floodHeard() > 0; }));
+
+    // Three messages of the judge, one after another, each heard while the
+    // flood still waits.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(isHeard(recorder, *judge, u"N1"_s));
+        EXPECT_LT(floodHeard(), kFlood) << "message " << i;
+    }
+    ASSERT_TRUE(waitUntil([&] { return floodHeard() == kFlood; }, 30000));
+    EXPECT_TRUE(flooder.isOpen());
+}
+
+// A device that stops reading while the host keeps sending is closed once
+// what it has not taken passes the bound; the host's memory goes with it.
+TEST(HostileClients, ADeviceThatStopsReadingIsClosedPastItsUnsentBound)
+{
+    HostLinkOptions options = loopbackHostOptions();
+    options.unsentLimit = 4 * 1024 * 1024;
+    HostMCManager host(options);
+    LinkRecorder recorder;
+    std::unique_ptr<JudgeMCManager> judge;
+    ASSERT_TRUE(pairs(host, judge, u"R1"_s));
+    RawLinkClient stalled(host.port());
+    ASSERT_TRUE(stalled.pair(u"JUDGE-ST-raw"_s));
+    ASSERT_TRUE(waitUntil([&] { return host.peerForJudgeDevice(u"ST"_s).has_value(); }));
+    const Peer peer = *host.peerForJudgeDevice(u"ST"_s);
+    stalled.stopReading();
+
+    LogCapture log;
+    const QByteArray packet = NetworkMessage{m::NewMeetStarted{meetID}}.encode() + QByteArray(256 * 1024, ' ');
+    qint64 mostUnsent = 0;
+    for (int i = 0; i < 2000 && host.linkServer()->isConnected(peer); ++i) {
+        host.linkServer()->send(packet, {peer});
+        mostUnsent = std::max(mostUnsent, host.linkServer()->unsentBytes(peer));
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(waitUntil([&] { return !host.linkServer()->isConnected(peer); }));
+    EXPECT_EQ(log.count(u"passes the 4 MiB limit, closing the connection"_s), 1);
+    EXPECT_TRUE(log.contains(u"⚠️ Judge link: JUDGE-ST-raw has not taken"_s));
+    EXPECT_LE(mostUnsent, options.unsentLimit);
+    EXPECT_TRUE(isHeard(recorder, *judge, u"R1"_s));
 }

@@ -10,6 +10,7 @@
 #include "../support/TestSupport.h"
 #include "link/HostMCManager.h"
 #include "link/JudgeMCManager.h"
+#include "link/LinkHello.h"
 #include "link/LinkNotifications.h"
 #include "link/PacketFramer.h"
 #include "model/NotificationCenter.h"
@@ -85,9 +86,44 @@ public:
         QSslConfiguration config = QSslConfiguration::defaultConfiguration();
         config.setPeerVerifyMode(QSslSocket::VerifyNone);
         socket.setSslConfiguration(config);
-        QObject::connect(&socket, &QSslSocket::readyRead, [this] { received += socket.readAll(); });
+        QObject::connect(&socket, &QSslSocket::readyRead, [this] {
+            if (reading)
+                received += socket.readAll();
+        });
         socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
     }
+    // Pairs under the display name; true once the host has answered.
+    bool pair(const QString& displayName)
+    {
+        if (!waitEncrypted())
+            return false;
+        sendPacket(writeJoinRequest(displayName, testJoinCode));
+        return waitUntil([this] { return received.size() > 4; }, 5000);
+    }
+    // Stops reading: what the host sends piles up in its buffers and the network's.
+    void stopReading()
+    {
+        reading = false;
+        socket.setReadBufferSize(4096);
+    }
+    // Reads again, and takes what waited.
+    void startReading()
+    {
+        reading = true;
+        socket.setReadBufferSize(0);
+        received += socket.readAll();
+    }
+    // The packets received so far (the join answer first).
+    QList<QByteArray> packets() const
+    {
+        PacketFramer framer;
+        framer.append(received);
+        QList<QByteArray> out;
+        while (auto p = framer.next())
+            out.push_back(*p);
+        return out;
+    }
+    bool reading = true;
     bool waitEncrypted() { return waitUntil([this] { return socket.isEncrypted(); }, 5000); }
     void sendPacket(const QByteArray& packet) { socket.write(PacketFramer::frame(packet)); }
     bool waitClosed(int ms = 5000)

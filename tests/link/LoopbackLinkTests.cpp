@@ -234,12 +234,12 @@ TEST(LoopbackLink, AnOversizedLengthClosesOnlyThatConnection)
     ASSERT_TRUE(waitUntil([&] { return recorder.named(LinkNotification::peerConnected).size() == 2; }));
 
     LogCapture log;
-    client.socket.write(QByteArray::fromHex("00800001") + QByteArray(64, 'x')); // 8 MiB + 1
+    client.socket.write(QByteArray::fromHex("00010001") + QByteArray(64, 'x')); // 64 KiB + 1
     ASSERT_TRUE(client.waitClosed());
     ASSERT_TRUE(waitUntil([&] { return recorder.named(LinkNotification::peerDisconnected).size() == 1; }));
     EXPECT_EQ(recorder.named(LinkNotification::peerDisconnected)[0].object.value<Peer>().displayName, u"JUDGE-H8-raw"_s);
-    EXPECT_EQ(log.count(u"over the 8 MiB limit"_s), 1);
-    EXPECT_TRUE(log.contains(u"8388609 bytes from JUDGE-H8-raw"_s));
+    EXPECT_EQ(log.count(u"over the 64 KiB limit"_s), 1);
+    EXPECT_TRUE(log.contains(u"65537 bytes from JUDGE-H8-raw"_s));
 
     // The other judge is untouched.
     judge->send({m::MeetCompleted{meetID}});

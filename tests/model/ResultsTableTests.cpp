@@ -251,6 +251,18 @@ TEST(ResultsCSV, GroupsInLabelOrderQuotedFieldsAndThreeDecimalsWhateverTheLocale
     EXPECT_EQ(lines[5], u""_s);
 }
 
+// Text fields that would run as formulas are written as text; the place and
+// the score stay numbers.
+TEST(ResultsCSV, NoFieldRunsAsAFormula)
+{
+    ResultRow r = row(EventType::floor, u"+Div"_s, u"-4"_s, 9.4, u"=HYPERLINK(\"http://x\",\"y\")"_s);
+    r.sessionName = u"@Session"_s;
+    r.club = u"\tClub"_s;
+    const QStringList lines = resultsCSV({r}).split(u'\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[1], uR"x("'@Session","'+Div","'-4","FLOOR","1","'=HYPERLINK(""http://x"",""y"")","'	Club","9.400")x"_s);
+}
+
 TEST(ResultsCSV, KeysSortBySessionThenLabelDivisionAndLevel)
 {
     ResultRow late = row(EventType::beam, u"A"_s, u"4"_s, 9);

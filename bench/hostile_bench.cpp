@@ -1,0 +1,328 @@
+// The judge link against a faulty or hostile judge device, through a real
+// HostController over TLS on 127.0.0.1, and the full sync of a big meet.
+// One run prints:
+//   - a normal judge's score round trip (send -> scoreAck) at 600 athletes,
+//     alone and while one device floods the host (scores for 10,000 athletes
+//     nobody loaded, with malformed entries and entries past their bounds
+//     among them, about 2,300 packets a second) and another one greets ten times a
+//     second without reading; with the host process's memory before, after and
+//     at its peak;
+//   - the full sync of one judge at 600 athletes / 4,800 entries and at 6,000
+//     athletes / 48,000 entries: the size of its packets, the host's time to
+//     build and hand them over, and the time from the judge's hello to the
+//     sync state decoded on the judge end.
+//
+//   build/bench/bench_hostile      (report on stderr; BENCH_LOG=1 keeps the log lines)
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "host/HostController.h"
+#include "host/RememberedAssignments.h"
+#include "link/HostMCManager.h"
+#include "link/JudgeMCManager.h"
+#include "link/LinkHello.h"
+#include "link/LinkNotifications.h"
+#include "link/PacketFramer.h"
+#include "model/MeetSnapshotManager.h"
+#include "model/NotificationCenter.h"
+
+#include "BenchMeet.h"
+#include "BenchSupport.h"
+
+using namespace corvexa;
+using corvexa::bench::athlete;
+using corvexa::bench::kEvents;
+
+namespace {
+
+const QString kJoinCode = QStringLiteral("864202");
+
+// Resident and peak memory of this process, in MB.
+std::pair<double, double> memoryMB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    double rss = 0, peak = 0;
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            const auto kb = [&] { return line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toDouble() / 1024; };
+            if (line.startsWith("VmRSS:"))
+                rss = kb();
+            else if (line.startsWith("VmHWM:"))
+                peak = kb();
+        }
+    return {rss, peak};
+}
+
+void report(const char* what, QList<double> ms)
+{
+    if (ms.isEmpty()) {
+        std::fprintf(stderr, "%-62s no samples\n", what);
+        return;
+    }
+    std::sort(ms.begin(), ms.end());
+    const auto at = [&](double q) { return ms[std::min<qsizetype>(ms.size() - 1, qsizetype(q * ms.size()))]; };
+    std::fprintf(stderr, "%-62s n=%-5lld p50 %7.2f ms  p99 %7.2f ms  max %7.2f ms\n", what,
+                 static_cast<long long>(ms.size()), at(0.5), at(0.99), ms.last());
+}
+
+ScoreLog entry(const QUuid& athleteID, EventType event, const QString& device, double value)
+{
+    ScoreLog log;
+    log.id = QUuid::createUuid();
+    log.athleteID = athleteID;
+    log.judgeID = QUuid::createUuidV5(QUuid(), device);
+    log.judgeName = QStringLiteral("Judge");
+    log.apparatus = event;
+    log.value = value;
+    log.submittedAt = 760000000;
+    log.deviceID = device;
+    return log;
+}
+
+HostLinkOptions hostOptions()
+{
+    HostLinkOptions o;
+    o.listenAddress = QHostAddress(QHostAddress::LocalHost);
+    o.port = 0;
+    o.joinCode = kJoinCode;
+    o.advertise = false;
+    return o;
+}
+
+// A host with `athleteCount` athletes and two judges' entries on their four events.
+std::unique_ptr<HostController> makeMeet(int athleteCount, QUuid& meetID, QList<Athlete>& athletes)
+{
+    MeetSnapshotManager().clear();
+    Meet meet;
+    meet.id = QUuid::createUuid();
+    meet.name = QStringLiteral("Spring Invitational");
+    meet.events = kEvents;
+    meetID = meet.id;
+    auto host = std::make_unique<HostController>(meet, EventType::beam, hostOptions());
+    athletes.clear();
+    QList<ScoreLog> logs;
+    for (int i = 0; i < athleteCount; ++i) {
+        athletes.push_back(athlete(i));
+        for (EventType e : kEvents)
+            for (const QString& d : {QStringLiteral("J1"), QStringLiteral("J2")})
+                logs.push_back(entry(athletes.last().id, e, d, 9.0));
+    }
+    MeetSnapshot resumed = host->makeSnapshot();
+    resumed.scoreLogs = logs;
+    host->applySnapshot(resumed);
+    host->setAthletes(athletes);
+    return host;
+}
+
+std::unique_ptr<JudgeMCManager> joinJudge(HostController& host, const QString& device)
+{
+    JudgeLinkOptions o;
+    o.deviceID = device;
+    o.joinCode = kJoinCode;
+    o.browse = false;
+    auto judge = std::make_unique<JudgeMCManager>(o);
+    judge->joinHost(QHostAddress(QHostAddress::LocalHost), host.mcManager().port());
+    if (!spinUntil([&] { return !judge->connectedPeers().isEmpty() && host.mcManager().peerForJudgeDevice(device); }))
+        return nullptr;
+    return judge;
+}
+
+// A device that writes its own bytes.
+struct RawDevice {
+    QSslSocket socket;
+    bool reading = true;
+    explicit RawDevice(quint16 port)
+    {
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        config.setPeerVerifyMode(QSslSocket::VerifyNone);
+        socket.setSslConfiguration(config);
+        QObject::connect(&socket, &QSslSocket::readyRead, [this] {
+            if (reading)
+                socket.readAll();
+        });
+        socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+    }
+    bool pair(HostController& host, const QString& code)
+    {
+        if (!spinUntil([&] { return socket.isEncrypted(); }))
+            return false;
+        socket.write(PacketFramer::frame(writeJoinRequest(QStringLiteral("JUDGE-%1-raw").arg(code), kJoinCode)));
+        return spinUntil([&] { return host.mcManager().peerForJudgeDevice(code).has_value(); });
+    }
+    void send(const QByteArray& packet) { socket.write(PacketFramer::frame(packet)); }
+};
+
+void fullSyncFigures(int athleteCount)
+{
+    QUuid meetID;
+    QList<Athlete> athletes;
+    auto host = makeMeet(athleteCount, meetID, athletes);
+    RememberedAssignments::write({{QStringLiteral("S1"), EventType::beam}});
+    auto judge = joinJudge(*host, QStringLiteral("S1"));
+    if (!judge) {
+        std::fprintf(stderr, "judge did not join\n");
+        return;
+    }
+    qsizetype listBytes = 0, syncBytes = 0;
+    QElapsedTimer clock;
+    qint64 decodedAt = 0;
+    QObject context;
+    NotificationCenter::instance().observe(LinkNotification::didReceiveNetworkMessage, &context, [&](const Notification& n) {
+        const auto r = n.object.value<ReceivedNetworkMessage>();
+        if (r.message.type() == MessageType::syncState && !decodedAt)
+            decodedAt = clock.nsecsElapsed();
+    });
+    QList<double> build, total;
+    for (int round = 0; round < 5; ++round) {
+        decodedAt = 0;
+        clock.start();
+        // The host's share: the hello handled, every packet built and handed to the link.
+        const qint64 t0 = clock.nsecsElapsed();
+        host->handleMessage(NetworkMessage{message::JudgeHello{QStringLiteral("S1")}},
+                            *host->mcManager().peerForJudgeDevice(QStringLiteral("S1")));
+        build.push_back((clock.nsecsElapsed() - t0) / 1e6);
+        if (!spinUntil([&] { return decodedAt != 0; }, 60000)) {
+            std::fprintf(stderr, "no sync state at %d athletes\n", athleteCount);
+            return;
+        }
+        total.push_back((decodedAt - t0) / 1e6);
+    }
+    const QList<Athlete> unscratched = athletes;
+    listBytes = NetworkMessage{message::AllAthletesList{meetID, unscratched}}.encode().size();
+    syncBytes = NetworkMessage{message::SyncState{meetID, std::nullopt, std::nullopt, unscratched, host->scoreLogs()}}.encode().size();
+    std::fprintf(stderr, "full sync at %d athletes / %lld entries: allAthletesList %.2f MB, syncState %.2f MB\n",
+                 athleteCount, static_cast<long long>(host->scoreLogs().size()), listBytes / 1e6, syncBytes / 1e6);
+    report("  host: hello handled, sync built and handed to the link", build);
+    report("  hello -> sync state decoded on the judge end", total);
+}
+
+void floodFigures()
+{
+    QUuid meetID;
+    QList<Athlete> athletes;
+    auto host = makeMeet(600, meetID, athletes);
+    auto judge = joinJudge(*host, QStringLiteral("N1"));
+    if (!judge)
+        return;
+    QSet<QUuid> acked;
+    QObject context;
+    NotificationCenter::instance().observe(LinkNotification::didReceiveNetworkMessage, &context, [&](const Notification& n) {
+        const auto received = n.object.value<ReceivedNetworkMessage>();
+        if (const auto* ack = received.message.get<message::ScoreAck>())
+            acked.insert(ack->scoreID);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    int count = 0;
+    const auto roundTrips = [&](int n, const std::function<bool()>& until) {
+        QList<double> ms;
+        while (ms.size() < n || (until && !until())) {
+            const ScoreLog s = entry(athletes[count % athletes.size()].id, kEvents[(count / 600) % 4], QStringLiteral("N1"),
+                                     9.0 + (count % 10) * 0.05);
+            ++count;
+            const qint64 t0 = clock.nsecsElapsed();
+            judge->send(NetworkMessage{message::Score{meetID, s}});
+            if (!spinUntil([&] { return acked.contains(s.id); }, 20000))
+                return ms;
+            ms.push_back((clock.nsecsElapsed() - t0) / 1e6);
+        }
+        return ms;
+    };
+    roundTrips(20, {});
+    report("normal judge round trip, 600 athletes, alone", roundTrips(300, {}));
+
+    const auto [rssBefore, peakBefore] = memoryMB();
+    (void)peakBefore;
+    RawDevice flooder(host->mcManager().port());
+    RawDevice stalled(host->mcManager().port());
+    if (!flooder.pair(*host, QStringLiteral("FL")) || !stalled.pair(*host, QStringLiteral("SL")))
+        return;
+    RememberedAssignments::write({{QStringLiteral("SL"), EventType::beam}});
+    stalled.reading = false;
+    stalled.socket.setReadBufferSize(4096);
+
+    // The flood: 10,000 unknown athletes' scores, with malformed entries and
+    // entries past their bounds among them, made as they are sent (so the
+    // figures of memory are the host's and the link's, not a list of them).
+    int unknownSent = 0;
+    qsizetype sent = 0;
+    QList<QByteArray> extra;
+    const auto nextPacket = [&]() -> std::optional<QByteArray> {
+        if (!extra.isEmpty())
+            return extra.takeFirst();
+        if (unknownSent == 10000)
+            return std::nullopt;
+        const ScoreLog s = entry(QUuid::createUuid(), EventType::vault, QStringLiteral("FL"), 9.5);
+        const QByteArray text = NetworkMessage{message::Score{meetID, s}}.encode();
+        if (unknownSent++ % 5 == 0) {
+            QByteArray broken = text;
+            broken.replace("\"kind\":\"normal\"", "\"kind\":\"bogus\"");
+            ScoreLog big = s;
+            big.id = QUuid::createUuid();
+            big.judgeName = QString(30000, u'x');
+            extra << broken << NetworkMessage{message::Score{meetID, big}}.encode();
+        }
+        return text;
+    };
+    bool floodDone = false;
+    QTimer floodTimer;
+    floodTimer.setInterval(10);
+    QObject::connect(&floodTimer, &QTimer::timeout, [&] {
+        for (int k = 0; k < 23; ++k) {
+            const std::optional<QByteArray> packet = nextPacket();
+            if (!packet) {
+                floodDone = true;
+                return;
+            }
+            flooder.send(*packet);
+            ++sent;
+        }
+    });
+    QTimer helloTimer;
+    helloTimer.setInterval(100);
+    const QByteArray hello = NetworkMessage{message::JudgeHello{QStringLiteral("SL")}}.encode();
+    QObject::connect(&helloTimer, &QTimer::timeout, [&] { stalled.send(hello); });
+    floodTimer.start();
+    helloTimer.start();
+    const QList<double> during = roundTrips(50, [&] { return floodDone; });
+    floodTimer.stop();
+    // Ten more seconds of greetings, and the retries running out.
+    QElapsedTimer after;
+    after.start();
+    spinUntil([&] { return after.elapsed() > 10000; }, 11000);
+    helloTimer.stop();
+    const auto [rssAfter, peakAfter] = memoryMB();
+    std::fprintf(stderr, "flood: %lld packets in %.1f s from one device, a stalled one greeting 10 times a second\n",
+                 static_cast<long long>(sent), double(sent) / 2300.0);
+    report("normal judge round trip during the flood", during);
+    std::fprintf(stderr, "host process memory: %.0f MB before, %.0f MB after (peak %.0f MB); "
+                         "%lld scores waiting for athletes, %lld bytes unsent to the stalled device\n",
+                 rssBefore, rssAfter, peakAfter, static_cast<long long>(host->scoresWaitingForAthletes()),
+                 static_cast<long long>(host->mcManager().unsentBytes(*host->mcManager().peerForJudgeDevice(QStringLiteral("SL")))));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication app(argc, argv);
+    std::fflush(stdout);
+    if (!qEnvironmentVariableIsSet("BENCH_LOG") && !std::freopen("/dev/null", "w", stdout))
+        return 1;
+    floodFigures(); // first, so that the process's peak memory is the flood's
+    fullSyncFigures(600);
+    fullSyncFigures(6000);
+    MeetSnapshotManager().clear();
+    return 0;
+}

@@ -1,0 +1,383 @@
+// A faulty or hostile judge device on the real loopback link, paired with the
+// join code like any judge: entries past their bounds, scores for athletes
+// nobody loaded, a flood of packets, a device that greets in a loop and
+// stops reading. The other judges go on being heard, and the host keeps
+// nothing it should not. Also the full sync of a big meet reaching a judge.
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "HostTestSupport.h"
+#include "link/JudgeMessageBounds.h"
+#include "link/LinkHello.h"
+
+using namespace corvexa;
+using namespace Qt::StringLiterals;
+using namespace corvexa::testing;
+namespace m = corvexa::message;
+
+namespace {
+
+class HostileJudge : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetHostEnvironment();
+        host = makeHost(testMeet(), EventType::beam, shortDurations());
+        host->setAthletes({ada, bea});
+        good = std::make_unique<JudgeEnd>(u"G1"_s, portOf(*host));
+        ASSERT_TRUE(good->waitJoined());
+    }
+    void TearDown() override { resetHostEnvironment(); }
+
+    ScoreLog entry(const Athlete& athlete, double value, const QString& device = u"G1"_s) const
+    {
+        ScoreLog s;
+        s.id = QUuid::createUuid();
+        s.athleteID = athlete.id;
+        s.judgeID = QUuid::createUuid();
+        s.apparatus = EventType::vault;
+        s.value = value;
+        s.submittedAt = 786543210;
+        s.deviceID = device;
+        return s;
+    }
+    void send(JudgeEnd& judge, const ScoreLog& s) { judge.manager->send(NetworkMessage{m::Score{host->meet().id, s}}); }
+    static bool answered(const JudgeEnd& judge, const QUuid& id)
+    {
+        for (const auto& ack : judge.payloads<m::ScoreAck>())
+            if (ack.scoreID == id)
+                return true;
+        for (const auto& echo : judge.payloads<m::Score>())
+            if (echo.score.id == id)
+                return true;
+        return false;
+    }
+    bool stored(const QUuid& id) const
+    {
+        return std::any_of(host->scoreLogs().cbegin(), host->scoreLogs().cend(), [&](const ScoreLog& s) { return s.id == id; });
+    }
+    // A raw device paired under the code, known to the host as a judge peer.
+    std::unique_ptr<RawLinkClient> rawDevice(const QString& code)
+    {
+        auto device = std::make_unique<RawLinkClient>(portOf(*host));
+        EXPECT_TRUE(device->pair(u"JUDGE-"_s + code + u"-raw"_s));
+        EXPECT_TRUE(waitUntil([&] { return host->mcManager().peerForJudgeDevice(code).has_value(); }));
+        return device;
+    }
+
+    Athlete ada = testAthlete(u"Ada"_s, u"Lind"_s);
+    Athlete bea = testAthlete(u"Bea"_s, u"Moss"_s);
+    std::unique_ptr<HostController> host;
+    std::unique_ptr<JudgeEnd> good;
+};
+
+// The sample athletes of a big meet: names, club, level, bib, age and a
+// family contact, on the four events.
+QList<Athlete> bigRoster(int count)
+{
+    QList<Athlete> roster;
+    roster.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        Athlete a = testAthlete(u"Firstname%1"_s.arg(i), u"Lastname%1"_s.arg(i),
+                                {EventType::vault, EventType::bars, EventType::beam, EventType::floor});
+        a.club = u"Gym Club %1"_s.arg(i % 30);
+        a.bibNumber = 100 + i;
+        a.age = 8 + i % 10;
+        FamilyInfo family;
+        family.parentName = u"Parent of %1"_s.arg(i);
+        family.parentPhone = u"555-0100"_s;
+        family.parentEmail = u"parent%1@example.com"_s.arg(i);
+        a.familyInfo = family;
+        roster.push_back(a);
+    }
+    return roster;
+}
+
+// Two judges' entries on each athlete's four events.
+QList<ScoreLog> bigLogs(const QList<Athlete>& roster)
+{
+    QList<ScoreLog> logs;
+    logs.reserve(roster.size() * 8);
+    const QUuid session = QUuid::createUuid();
+    for (const Athlete& a : roster)
+        for (EventType event : {EventType::vault, EventType::bars, EventType::beam, EventType::floor})
+            for (const QString& device : {u"J1"_s, u"J2"_s}) {
+                ScoreLog s;
+                s.id = QUuid::createUuid();
+                s.athleteID = a.id;
+                s.judgeID = QUuid::createUuid();
+                s.judgeName = u"Judge "_s + device;
+                s.apparatus = event;
+                s.value = 9.125;
+                s.submittedAt = 786543210.25;
+                s.judgeSlot = device == u"J1"_s ? JudgeSlot::A : JudgeSlot::B;
+                s.deviceID = device;
+                s.sessionID = session;
+                logs.push_back(s);
+            }
+    return logs;
+}
+
+} // namespace
+
+// An entry past any bound, with a value that is not finite or outside what a
+// score or deduction can be, is refused with one line: never stored, never
+// echoed, never acknowledged. Other kinds past their bounds change nothing.
+TEST_F(HostileJudge, EntriesPastTheirBoundsAreRefusedWithOneLine)
+{
+    struct Case {
+        const char* what;
+        std::function<void(ScoreLog&)> edit;
+    };
+    const QList<Case> cases{
+        {"a judge name of 1,000 characters", [](ScoreLog& s) { s.judgeName = QString(1000, u'n'); }},
+        {"a correction reason of 10,000 characters", [](ScoreLog& s) { s.correctionReason = QString(10000, u'r'); }},
+        {"a value of 1e308", [](ScoreLog& s) { s.value = 1e308; }},
+        {"a value of -1000", [](ScoreLog& s) { s.value = -1000; }},
+        {"a deduction of 1e6", [](ScoreLog& s) {
+             s.kind = ScoreEntryKind::neutralDeduction;
+             s.value = 1e6;
+         }},
+        {"a corrected value of 31", [](ScoreLog& s) {
+             s.isCorrected = true;
+             s.correctedValue = 31;
+         }},
+        {"21 corrections", [](ScoreLog& s) {
+             for (int i = 0; i < 21; ++i)
+                 s.corrections.push_back({QUuid::createUuid(), 9, 786543210, u"r"_s, s.judgeID});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScoreLog s = entry(ada, 9.5);
+        c.edit(s);
+        LogCapture log;
+        send(*good, s);
+        ASSERT_TRUE(good->roundTrip(*host));
+        EXPECT_EQ(log.count(u"⛔️ HOST refused score from JUDGE-G1-judge"_s), 1);
+        EXPECT_EQ(log.lines().filter(u"HOST RECEIVED"_s).filter(uuidText(s.id)).size(), 0);
+        EXPECT_FALSE(stored(s.id));
+        EXPECT_FALSE(answered(*good, s.id));
+    }
+
+    // A number too large for a double reaches the host only from a device that
+    // writes its own text: it does not read as a message at all.
+    auto raw = rawDevice(u"R1"_s);
+    ScoreLog infinite = entry(ada, 9.5, u"R1"_s);
+    QByteArray text = NetworkMessage{m::Score{host->meet().id, infinite}}.encode();
+    text.replace("\"value\":9.5", "\"value\":1e999");
+    LogCapture log;
+    raw->sendPacket(text);
+    ASSERT_TRUE(waitUntil([&] { return log.contains(u"MCManager decode error:"_s); }));
+    EXPECT_EQ(log.count(u"number out of range"_s), 1);
+    ASSERT_TRUE(good->roundTrip(*host));
+    EXPECT_FALSE(stored(infinite.id));
+    EXPECT_EQ(raw->packets().size(), 1); // the join answer alone
+
+    // Other kinds past their bounds: no final, no battery, no banner.
+    int banners = 0;
+    NotificationCenter::instance().observe(LinkNotification::didReceiveBroadcastBanner, good.get(),
+                                           [&](const Notification&) { ++banners; });
+    const QUuid meetID = host->meet().id;
+    good->manager->send({m::UpdateFinalResult{meetID, ada.id, EventType::vault, 1e308, false}});
+    good->manager->send({m::JudgeBattery{meetID, u"G1"_s, 250, BatteryState::charging}});
+    good->manager->send({m::BroadcastBanner{meetID, {QUuid::createUuid(), QString(600, u'b'), AudienceEffect::stars, 5}}});
+    ASSERT_TRUE(good->roundTrip(*host));
+    EXPECT_EQ(log.count(u"⛔️ HOST refused"_s), 3);
+    EXPECT_TRUE(host->finalResults().isEmpty());
+    EXPECT_TRUE(host->judgeBatteries().isEmpty());
+    EXPECT_EQ(banners, 0);
+
+    // At the bounds everything is taken.
+    ScoreLog atBounds = entry(bea, JudgeMessageBounds::maxScore);
+    atBounds.judgeName = QString(JudgeMessageBounds::maxNameLength, u'n');
+    atBounds.correctionReason = QString(JudgeMessageBounds::maxReasonLength, u'r');
+    send(*good, atBounds);
+    ASSERT_TRUE(waitUntil([&] { return answered(*good, atBounds.id); }));
+    EXPECT_TRUE(stored(atBounds.id));
+}
+
+// Scores for athletes nobody loaded wait and are retried within bounds: one
+// line when an entry starts waiting and one when it is given up, never one
+// per retry; a device gets a bounded share of the room, the rest is refused
+// with a line each. An athlete that arrives meanwhile gets its score.
+TEST_F(HostileJudge, RetriesOfUnknownAthletesAreBoundedAndLoggedOncePerEntry)
+{
+    HostDurations durations = shortDurations();
+    durations.scoreRetryMs = 25;
+    host->setDurations(durations);
+    auto other = std::make_unique<JudgeEnd>(u"G2"_s, portOf(*host));
+    ASSERT_TRUE(other->waitJoined());
+    LogCapture log;
+
+    QList<ScoreLog> unknown;
+    for (int i = 0; i < 40; ++i)
+        unknown.push_back(entry(testAthlete(u"Nobody"_s, QString::number(i)), 9));
+    for (int pass = 0; pass < 2; ++pass) // each entry sent twice
+        for (const ScoreLog& s : unknown)
+            send(*good, s);
+    const Athlete late = testAthlete(u"Late"_s, u"Comer"_s);
+    const ScoreLog waiting = entry(late, 9.25, u"G2"_s);
+    send(*other, waiting);
+    ASSERT_TRUE(good->roundTrip(*host));
+    ASSERT_TRUE(other->roundTrip(*host));
+
+    EXPECT_EQ(log.count(u"⚠️ Athlete not loaded yet, retrying score in 0.5s"_s), 33);
+    // The eight with no room are refused each time they come.
+    EXPECT_EQ(log.count(u"⛔️ Score refused — too many scores wait for athletes not loaded:"_s), 16);
+    EXPECT_EQ(host->scoresWaitingForAthletes(), 33);
+
+    // The athlete comes: the waiting score is stored by its next retry.
+    host->setAthletes({ada, bea, late});
+    ASSERT_TRUE(waitUntil([&] { return stored(waiting.id); }));
+
+    ASSERT_TRUE(waitUntil([&] { return host->scoresWaitingForAthletes() == 0; }));
+    EXPECT_EQ(log.count(u"❌ Score dropped — athlete never loaded:"_s), 32);
+    EXPECT_EQ(log.count(u"⚠️ Athlete not loaded yet"_s), 33);
+    for (const ScoreLog& s : unknown) {
+        EXPECT_FALSE(stored(s.id));
+        EXPECT_FALSE(answered(*good, s.id));
+    }
+}
+
+// A device floods the host with thousands of packets: scores for athletes
+// nobody loaded, entries past their bounds and packets that are not messages.
+// Another judge's scores are stored and acknowledged one after another while
+// the flood is still being handled.
+TEST_F(HostileJudge, AFloodingDeviceDoesNotStarveAnotherJudge)
+{
+    auto flooder = rawDevice(u"FL"_s);
+    int floodHandled = 0;
+    QObject counter;
+    NotificationCenter::instance().observe(LinkNotification::didReceiveNetworkMessage, &counter, [&](const Notification& n) {
+        if (n.object.value<ReceivedNetworkMessage>().peer.displayName.startsWith(u"JUDGE-FL"_s))
+            ++floodHandled;
+    });
+
+    constexpr int kFlood = 15000;
+    int toBeHandled = 0;
+    QByteArray flood;
+    for (int i = 0; i < kFlood; ++i) {
+        ScoreLog s = entry(testAthlete(u"Nobody"_s, QString::number(i)), 9, u"FL"_s);
+        if (i % 3 == 1)
+            s.judgeName = QString(2000, u'x'); // past its bound: refused on arrival
+        QByteArray text = NetworkMessage{m::Score{host->meet().id, s}}.encode();
+        if (i % 3 == 2)
+            text.chop(1); // not a message at all
+        toBeHandled += i % 3 == 0;
+        flood += PacketFramer::frame(text);
+    }
+    LogCapture log;
+    flooder->socket.write(flood);
+    ASSERT_TRUE(waitUntil([&] { return floodHandled > 0; }));
+
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        const ScoreLog s = entry(i % 2 ? bea : ada, 9 + 0.1 * i);
+        send(*good, s);
+        ASSERT_TRUE(waitUntil([&] { return answered(*good, s.id); }, 20000));
+        EXPECT_TRUE(stored(s.id));
+        EXPECT_LT(floodHandled, toBeHandled);
+    }
+    ASSERT_TRUE(waitUntil([&] { return floodHandled == toBeHandled; }, 60000));
+    EXPECT_TRUE(flooder->isOpen());
+    EXPECT_LE(host->scoresWaitingForAthletes(), 32);
+}
+
+// A device that stopped reading and greets ten times a second gets one full
+// sync waiting for it, not one per greeting; once it reads again it gets the
+// one it is owed, with the state of then.
+TEST_F(HostileJudge, AStalledDeviceHasAtMostOneFullSyncWaiting)
+{
+    RememberedAssignments::write({{u"SL"_s, EventType::vault}});
+    host->setAthletes(bigRoster(600));
+    auto stalled = rawDevice(u"SL"_s);
+    stalled->stopReading();
+    const QByteArray hello = NetworkMessage{m::JudgeHello{u"SL"_s}}.encode();
+    const Peer peer = *host->mcManager().peerForJudgeDevice(u"SL"_s);
+
+    LogCapture log;
+    stalled->sendPacket(hello);
+    ASSERT_TRUE(waitUntil([&] { return log.contains(u"✅ Full sync messages queued for: SL"_s); }));
+    ASSERT_EQ(log.count(u"🔄 Single restore sync starting: SL"_s), 1);
+
+    // Greetings keep coming while the device reads nothing: the network's
+    // buffers take a few syncs, then one waits in the host and no more.
+    qint64 mostUnsent = 0;
+    for (int i = 0; i < 40; ++i) {
+        stalled->sendPacket(hello);
+        waitUntil([] { return false; }, 20);
+        mostUnsent = std::max(mostUnsent, host->mcManager().unsentBytes(peer));
+    }
+    const int builtWhileStalled = log.count(u"🔄 Single restore sync starting: SL"_s);
+    EXPECT_LT(builtWhileStalled, 40);
+    EXPECT_GT(host->mcManager().unsentBytes(peer), 0);
+    EXPECT_GE(log.count(u"⏭️ Full sync still on its way; the next follows once it has gone: SL"_s), 1);
+    // At most one sync's worth waits in the host: its assignment and three
+    // lists of the roster (all athletes, the event's released ones, the sync
+    // state), where two syncs would be twice that.
+    const qint64 oneSync = [&] {
+        qint64 bytes = 0;
+        for (const Athlete& a : host->athletes())
+            bytes += encodeText(a).size();
+        return 3 * bytes + 64 * 1024;
+    }();
+    EXPECT_LT(mostUnsent, oneSync);
+
+
+    // Reading again, the device gets what waited and then the sync it is owed.
+    stalled->startReading();
+    ASSERT_TRUE(waitUntil([&] { return log.contains(u"🔄 Owed full sync starting: SL"_s); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return host->mcManager().unsentBytes(peer) == 0; }, 10000));
+    const int built = log.count(u"🔄 Single restore sync starting: SL"_s);
+    EXPECT_LE(built, builtWhileStalled + 1);
+    ASSERT_TRUE(waitUntil([&] {
+        int syncs = 0;
+        for (const QByteArray& packet : stalled->packets())
+            syncs += packet.startsWith(R"({"type":"syncState")");
+        return syncs == built;
+    }, 10000));
+
+}
+
+// The full sync of a meet of 6,000 athletes and 48,000 entries reaches a
+// judge over the real link, whole: its sync state lists every athlete and
+// every entry.
+TEST_F(HostileJudge, TheFullSyncOfABigMeetReachesTheJudge)
+{
+    const QList<Athlete> roster = bigRoster(6000);
+    const QList<ScoreLog> logs = bigLogs(roster);
+    ASSERT_EQ(logs.size(), 48000);
+    // The logs come back with a resume, the roster after it (so the resume
+    // rebuilds no finals over them).
+    restoreWith(*host, [&](MeetSnapshot& s) {
+        s.athletes = {};
+        s.scoreLogs = logs;
+    });
+    host->setAthletes(roster);
+    host->setMeet(testMeet());
+    RememberedAssignments::write({{u"BG"_s, EventType::beam}});
+
+    LogCapture log;
+    JudgeEnd judge(u"BG"_s, portOf(*host));
+    ASSERT_TRUE(judge.waitJoined());
+    judge.hello();
+    // The sync's big packets are written away from the main thread; what the
+    // host sends the judge after them still arrives after them.
+    ASSERT_TRUE(waitUntil([&] { return log.contains(u"✅ Full sync messages queued for: BG"_s); }, 30000));
+    const Peer peer = *host->mcManager().peerForJudgeDevice(u"BG"_s);
+    host->mcManager().send(NetworkMessage{m::NewMeetStarted{host->meet().id}}, {peer});
+    ASSERT_TRUE(judge.waitFor(MessageType::newMeetStarted, 30000));
+    EXPECT_FALSE(log.contains(u"send error"_s));
+    EXPECT_EQ(judge.kinds(), (QList<MessageType>{MessageType::judgeAssignment, MessageType::allAthletesList,
+                                                 MessageType::eventAthletesList, MessageType::syncState,
+                                                 MessageType::newMeetStarted}));
+    const m::SyncState sync = judge.payloads<m::SyncState>().first();
+    EXPECT_EQ(sync.athletes.size(), 6000);
+    ASSERT_EQ(sync.scores.size(), 48000);
+    EXPECT_EQ(sync.scores.last().id, logs.last().id);
+    EXPECT_EQ(sync.assignment->apparatus, EventType::beam);
+    EXPECT_EQ(judge.payloads<m::AllAthletesList>().first().athletes.size(), 6000);
+}
