@@ -135,11 +135,7 @@ void AwardsResultsView::refresh()
     rows.reserve(awardRowCount(sections_) + sections_.size());
     for (qsizetype s = 0; s < sections_.size(); ++s) {
         const AwardGroup& section = sections_.at(s);
-        RankedListRow header;
-        header.id = RankedListModel::headerID(section.title, int(s));
-        header.kind = RankedListRow::Kind::header;
-        header.text = section.title;
-        rows.push_back(header);
+        rows.push_back(RankedListModel::headerRow(section.title, int(s)));
         for (qsizetype i = 0; i < section.rows.size(); ++i) {
             const RankedAthlete& ranked = section.rows.at(i);
             RankedListRow row;

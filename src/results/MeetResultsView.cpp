@@ -54,11 +54,7 @@ QList<RankedListRow> resultRows(const QList<ResultGroup>& groups)
     const QString noClub = localizedText(QStringLiteral("Club"));
     for (qsizetype g = 0; g < groups.size(); ++g) {
         const ResultGroup& group = groups.at(g);
-        RankedListRow header;
-        header.kind = RankedListRow::Kind::header;
-        header.text = resultGroupHeader(group);
-        header.id = RankedListModel::headerID(header.text, int(g));
-        rows.push_back(header);
+        rows.push_back(RankedListModel::headerRow(resultGroupHeader(group), int(g)));
         for (qsizetype i = 0; i < group.rows.size(); ++i) {
             const RankedAthlete& ranked = group.rows.at(i);
             RankedListRow row;

@@ -162,6 +162,15 @@ QUuid RankedListModel::headerID(const QString& text, int ordinal)
     return QUuid::createUuidV5(kHeaderNamespace, QString::number(ordinal) + u'\n' + text);
 }
 
+RankedListRow RankedListModel::headerRow(const QString& text, int ordinal)
+{
+    RankedListRow header;
+    header.kind = RankedListRow::Kind::header;
+    header.text = text;
+    header.id = headerID(text, ordinal);
+    return header;
+}
+
 RankedListView::RankedListView(const RankedListStyle& style, bool fitContents, QWidget* parent)
     : QListView(parent)
     , style_(style)

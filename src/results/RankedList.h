@@ -45,6 +45,8 @@ public:
 
     // A header row's id: the same text at the same place gives the same id.
     static QUuid headerID(const QString& text, int ordinal);
+    // The header row of the ordinal-th group, titled text.
+    static RankedListRow headerRow(const QString& text, int ordinal);
 };
 
 struct RankedListStyle {

@@ -48,6 +48,19 @@ protected:
         return mainWindow() ? mainWindow()->findChild<QAction*>(name) : nullptr;
     }
 
+    // Puts the athlete in a group of a session that is made and activated,
+    // as the session flow leaves a meet in setup; returns the session.
+    QUuid startSessionWith(const Athlete& athlete)
+    {
+        host().setAthletes({athlete});
+        host().addGroup();
+        host().moveAthleteToGroup(athlete.id, host().persistentGroups().at(0).id);
+        host().createSession(QStringLiteral("Morning"), std::nullopt);
+        const QUuid session = host().sessions().at(0).id;
+        host().activateSession(session);
+        return session;
+    }
+
     AppContext& ctx() { return app_->context(); }
     HostController& host() { return app_->host(); }
 

@@ -276,12 +276,7 @@ TEST_F(CsvImportTest, AnActiveSessionKeepsItsRoster)
 {
     // A session under way in setup, as the session flow leaves it.
     const Athlete ana = testAthlete(QStringLiteral("Ana"), QStringLiteral("Lee"));
-    host().setAthletes({ana});
-    host().addGroup();
-    host().moveAthleteToGroup(ana.id, host().persistentGroups().at(0).id);
-    host().createSession(QStringLiteral("Morning"), std::nullopt);
-    const QUuid session = host().sessions().at(0).id;
-    host().activateSession(session);
+    const QUuid session = startSessionWith(ana);
     ASSERT_EQ(host().activeSessionID(), session);
     const QString file = write("firstName,lastName\nBo,Kim\n");
     const QString refused = QStringLiteral("You cannot import athletes while a session is active.");

@@ -31,6 +31,23 @@
 using namespace corvexa;
 using namespace corvexa::testing;
 
+namespace {
+
+// What a director types into the athlete form for one new athlete, field by field.
+QList<std::pair<QString, QString>> miaLopezTyped()
+{
+    return {
+        {QStringLiteral("entry-first-name"), QStringLiteral("Mia")},
+        {QStringLiteral("entry-last-name"), QStringLiteral("Lopez")},
+        {QStringLiteral("entry-club"), QStringLiteral("North Club")},
+        {QStringLiteral("entry-level"), QStringLiteral("5")},
+        {QStringLiteral("entry-birth-date"), QStringLiteral("04122014")},
+        {QStringLiteral("entry-bib"), QStringLiteral("101")},
+    };
+}
+
+} // namespace
+
 class DashboardContentsTest : public AppTest {
 protected:
     void SetUp() override
@@ -103,14 +120,7 @@ TEST_F(DashboardContentsTest, SetupPanelAddButtonSubmitsTheAthleteForm)
     EXPECT_TRUE(host().athletes().isEmpty());
     EXPECT_FALSE(error->text().trimmed().isEmpty());
 
-    const QList<std::pair<QString, QString>> typed{
-        {QStringLiteral("entry-first-name"), QStringLiteral("Mia")},
-        {QStringLiteral("entry-last-name"), QStringLiteral("Lopez")},
-        {QStringLiteral("entry-club"), QStringLiteral("North Club")},
-        {QStringLiteral("entry-level"), QStringLiteral("5")},
-        {QStringLiteral("entry-birth-date"), QStringLiteral("04122014")},
-        {QStringLiteral("entry-bib"), QStringLiteral("101")},
-    };
+    const QList<std::pair<QString, QString>> typed = miaLopezTyped();
     for (const auto& [name, text] : typed)
         QTest::keyClicks(form->findChild<QLineEdit*>(name), text);
     QTest::mouseClick(add, Qt::LeftButton);
@@ -136,14 +146,7 @@ TEST_F(DashboardContentsTest, ReturnInTheAthleteFormAddsTheAthlete)
 {
     auto* form = child<AthleteManualEntryView>(QStringLiteral("athlete-manual-entry"));
     ASSERT_NE(form, nullptr);
-    const QList<std::pair<QString, QString>> typed{
-        {QStringLiteral("entry-first-name"), QStringLiteral("Mia")},
-        {QStringLiteral("entry-last-name"), QStringLiteral("Lopez")},
-        {QStringLiteral("entry-club"), QStringLiteral("North Club")},
-        {QStringLiteral("entry-level"), QStringLiteral("5")},
-        {QStringLiteral("entry-birth-date"), QStringLiteral("04122014")},
-        {QStringLiteral("entry-bib"), QStringLiteral("101")},
-    };
+    const QList<std::pair<QString, QString>> typed = miaLopezTyped();
     for (const auto& [name, text] : typed)
         QTest::keyClicks(form->findChild<QLineEdit*>(name), text);
     // Return in the last field typed, as a director finishing the row.

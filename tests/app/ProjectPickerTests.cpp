@@ -126,12 +126,7 @@ TEST_F(ProjectPickerTest, ListsTheProjectsOpensOneAndRefusesWhileLive)
     host().setMeet(setup);
     // A session under way: refused, the session keeps its athletes.
     const Athlete ana = testAthlete(QStringLiteral("Ana"), QStringLiteral("Lee"));
-    host().setAthletes({ana});
-    host().addGroup();
-    host().moveAthleteToGroup(ana.id, host().persistentGroups().at(0).id);
-    host().createSession(QStringLiteral("Morning"), std::nullopt);
-    const QUuid session = host().sessions().at(0).id;
-    host().activateSession(session);
+    const QUuid session = startSessionWith(ana);
     picker->openProjectDocument(winterRow);
     EXPECT_EQ(host().systemNotice()->message, QStringLiteral("You cannot open a project while a session is active."));
     EXPECT_EQ(host().meet().id, mine.id);
