@@ -89,10 +89,22 @@ std::optional<QString> PeerConnection::sendPacket(const QByteArray& packet)
 
 void PeerConnection::noteWritten()
 {
-    if (closed_ || !waitingToDrain_ || unsentBytes() > 0)
+    if (closed_ || !waitingToDrain_ || drainCheckQueued_)
         return;
-    waitingToDrain_ = false;
-    Q_EMIT drained();
+    // The TLS socket tells of written bytes before it hands their encrypted
+    // form on to the network: look once it is done, or a report could come
+    // while bytes still wait, and no later one would follow.
+    drainCheckQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            drainCheckQueued_ = false;
+            if (closed_ || !waitingToDrain_ || unsentBytes() > 0)
+                return;
+            waitingToDrain_ = false;
+            Q_EMIT drained();
+        },
+        Qt::QueuedConnection);
 }
 
 void PeerConnection::close(const QString& reason)

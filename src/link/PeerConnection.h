@@ -91,6 +91,7 @@ private:
     bool turnScheduled_ = false;
     bool inTurn_ = false;
     bool waitingToDrain_ = false;
+    bool drainCheckQueued_ = false;
     bool closed_ = false;   // no more reading or writing
     bool finished_ = false; // `closed` has been emitted
 };
