@@ -31,6 +31,34 @@ std::unique_ptr<HostController> makeResumedHost(const BigMeetRun& run)
     return host;
 }
 
+// A step timed on a host with the meet's project open (untimed).
+std::function<void(BigMeetRun&)> onLoadedHost(std::function<void(HostController&)> step)
+{
+    return [step = std::move(step)](BigMeetRun& run) {
+        auto host = run.makeLoadedHost();
+        run.time([&] { step(*host); });
+    };
+}
+
+// A step of the Filters window, timed with everyone in it selected.
+std::function<void(BigMeetRun&)> inFiltersWindow(std::function<void(ProAthleteFilterView&)> step)
+{
+    return [step = std::move(step)](BigMeetRun& run) {
+        auto host = run.makeLoadedHost();
+        BigMeetGui gui(*host);
+        ProAthleteFilterView view(gui.context());
+        view.resize(900, 700);
+        view.show();
+        drainEvents(500);
+        view.toggleFiltered();
+        drainEvents(500);
+        run.time([&] {
+            step(view);
+            drainEvents(60000);
+        });
+    };
+}
+
 const BigMeetRegistrar hostActions{{
     {QStringLiteral("open a project (loadDocument)"),
      [](BigMeetRun& run) {
@@ -43,35 +71,9 @@ const BigMeetRegistrar hostActions{{
          run.time([&] { host->applySnapshot(run.meet.snapshot); });
      }},
     {QStringLiteral("filters window: select all, assign to beam"),
-     [](BigMeetRun& run) {
-         auto host = run.makeLoadedHost();
-         BigMeetGui gui(*host);
-         ProAthleteFilterView view(gui.context());
-         view.resize(900, 700);
-         view.show();
-         drainEvents(500);
-         view.toggleFiltered();
-         drainEvents(500);
-         run.time([&] {
-             view.assignSelected(EventType::beam);
-             drainEvents(60000);
-         });
-     }},
+     inFiltersWindow([](ProAthleteFilterView& view) { view.assignSelected(EventType::beam); })},
     {QStringLiteral("filters window: select all, assign to all events"),
-     [](BigMeetRun& run) {
-         auto host = run.makeLoadedHost();
-         BigMeetGui gui(*host);
-         ProAthleteFilterView view(gui.context());
-         view.resize(900, 700);
-         view.show();
-         drainEvents(500);
-         view.toggleFiltered();
-         drainEvents(500);
-         run.time([&] {
-             view.assignSelectedToAllEvents();
-             drainEvents(60000);
-         });
-     }},
+     inFiltersWindow([](ProAthleteFilterView& view) { view.assignSelectedToAllEvents(); })},
     {QStringLiteral("assign every athlete to beam (assignAthletesToEvent)"),
      [](BigMeetRun& run) {
          auto host = run.makeLoadedHost();
@@ -85,30 +87,15 @@ const BigMeetRegistrar hostActions{{
          run.time([&] { reviewLines(*host, reviewLogs(*host, settings)); });
      }},
     {QStringLiteral("score audit CSV"),
-     [](BigMeetRun& run) {
-         auto host = run.makeLoadedHost();
-         run.time([&] { host->makeScoreAuditCSV(); });
-     }},
+     onLoadedHost([](HostController& host) { host.makeScoreAuditCSV(); })},
     {QStringLiteral("official result rows (whole meet)"),
-     [](BigMeetRun& run) {
-         auto host = run.makeLoadedHost();
-         run.time([&] { host->fullMeetResultRows(); });
-     }},
+     onLoadedHost([](HostController& host) { host.fullMeetResultRows(); })},
     {QStringLiteral("results CSV (whole meet)"),
-     [](BigMeetRun& run) {
-         auto host = run.makeLoadedHost();
-         run.time([&] { resultsCSV(host->fullMeetResultRows()); });
-     }},
+     onLoadedHost([](HostController& host) { resultsCSV(host.fullMeetResultRows()); })},
     {QStringLiteral("public results document (makePublicPayload)"),
-     [](BigMeetRun& run) {
-         auto host = run.makeLoadedHost();
-         run.time([&] { host->makePublicPayload(); });
-     }},
+     onLoadedHost([](HostController& host) { host.makePublicPayload(); })},
     {QStringLiteral("publish results (local copy + upload body)"),
-     [](BigMeetRun& run) {
-         auto host = run.makeLoadedHost();
-         run.time([&] { host->publishResults(); });
-     }},
+     onLoadedHost([](HostController& host) { host.publishResults(); })},
     {QStringLiteral("save the project (build, encode, write)"),
      [](BigMeetRun& run) {
          auto host = run.makeLoadedHost();
