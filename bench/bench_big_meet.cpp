@@ -168,11 +168,11 @@ BigMeet makeBigMeet(int athleteCount)
     }
 
     // A final result for every scored pair; the first session's finalized.
-    const QHash<AthleteEventKey, QList<ScoreLog>> byPair = groupLogsByAthleteEvent(logs);
+    const QHash<AthleteEventKey, QList<const ScoreLog*>> byPair = entriesByAthleteEvent(logs);
     QList<FinalResult> finals;
     for (int i = 0; i < athleteCount; ++i)
         for (EventType event : kEvents) {
-            const QList<ScoreLog> pair = byPair.value({athletes[i].id, event});
+            const QList<const ScoreLog*> pair = byPair.value({athletes[i].id, event});
             const std::optional<double> score = computeFinalScore(athletes[i].id, event, pair);
             if (!score || *score <= 0)
                 continue;

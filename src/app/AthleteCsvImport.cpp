@@ -20,12 +20,6 @@ bool endsRecord(QChar c)
     return c == u'\n' || c == u'\r';
 }
 
-// The columns every athlete needs, by the names the export writes.
-struct RequiredColumn {
-    QString key; // as read: lower-cased
-    QString name; // as written in the export's header
-};
-
 bool isBlank(const QString& text)
 {
     for (QChar c : text)
@@ -145,17 +139,15 @@ AthleteCsvImport readAthletesCsv(const QByteArray& bytes, std::optional<Federati
     logLine(QStringLiteral("CSV HEADERS: [") + result.headers.join(QStringLiteral(", ")) + QStringLiteral("]"));
 
     // Required columns the header lacks: the notice names them.
-    QList<RequiredColumn> required{{QStringLiteral("firstname"), QStringLiteral("firstName")},
-                                   {QStringLiteral("lastname"), QStringLiteral("lastName")},
-                                   {QStringLiteral("club"), QStringLiteral("club")},
-                                   {QStringLiteral("level"), QStringLiteral("level")},
-                                   {QStringLiteral("bibnumber"), QStringLiteral("bibNumber")}};
+    // The columns every athlete needs, by the names the export writes (read lower-cased).
+    QStringList required{QStringLiteral("firstName"), QStringLiteral("lastName"), QStringLiteral("club"),
+                         QStringLiteral("level"), QStringLiteral("bibNumber")};
     if (federation)
-        required.push_back({QStringLiteral("federationid"), QStringLiteral("federationID")});
+        required.push_back(QStringLiteral("federationID"));
     QStringList missingColumns;
-    for (const RequiredColumn& column : std::as_const(required))
-        if (!result.headers.contains(column.key))
-            missingColumns.push_back(column.name);
+    for (const QString& name : std::as_const(required))
+        if (!result.headers.contains(name.toLower()))
+            missingColumns.push_back(name);
 
     QStringList missingIDs;
     QStringList incomplete;

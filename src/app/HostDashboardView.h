@@ -20,7 +20,6 @@
 #include <optional>
 
 #include "app/DashboardState.h"
-#include "model/MeetDocument.h"
 #include "model/MeetDocumentStore.h"
 #include "ui/AppContext.h"
 #include "ui/ViewSlots.h"
@@ -54,11 +53,9 @@ public:
     ~HostDashboardView() override;
 
     // ---- State -------------------------------------------------------------
-    // The saved projects, each with the file it was read from.
     // The saved projects as the project list shows them (id, name, file);
     // each is decoded only when it is opened.
     const QList<MeetDocumentStore::StoredDocument>& projects() const { return projects_; }
-    const QList<MeetDocumentStore::StoredDocument>& projectEntries() const { return projects_; }
     void reloadProjects();
 
     const std::optional<DashboardSheet>& activeSheet() const { return activeSheet_; }

@@ -151,7 +151,7 @@ QWidget* ProjectPicker::makeRow(int row, const MeetDocumentStore::StoredDocument
 void ProjectPicker::refresh()
 {
     list_->clear();
-    const auto& entries = dashboard_.projectEntries();
+    const auto& entries = dashboard_.projects();
     for (int row = 0; row < entries.size(); ++row) {
         auto* item = new QListWidgetItem(list_);
         QWidget* widget = makeRow(row, entries.at(row));
@@ -164,7 +164,7 @@ void ProjectPicker::refresh()
 
 void ProjectPicker::openProjectDocument(int row)
 {
-    const auto& entries = dashboard_.projectEntries();
+    const auto& entries = dashboard_.projects();
     if (row < 0 || row >= entries.size())
         return;
     // Opening replaces the whole meet: never under a live meet's judges, nor
@@ -246,7 +246,7 @@ void ProjectPicker::importProject()
 
 void ProjectPicker::exportProject(int row)
 {
-    const auto& entries = dashboard_.projectEntries();
+    const auto& entries = dashboard_.projects();
     if (row < 0 || row >= entries.size())
         return;
     const QString source = entries.at(row).path;
@@ -273,7 +273,7 @@ void ProjectPicker::exportProject(int row)
 
 void ProjectPicker::confirmDeleteProject(int row)
 {
-    const auto& entries = dashboard_.projectEntries();
+    const auto& entries = dashboard_.projects();
     if (row < 0 || row >= entries.size())
         return;
     projectToDelete_ = entries.at(row);

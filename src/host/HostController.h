@@ -523,9 +523,6 @@ public:
     // upload; the copy's path, or none when a check refused or a step failed
     // (each with its notice).
     std::optional<QString> publishResults();
-    // Uploads the document under the current meet's slug, one upload at a
-    // time; the outcome comes as a notice and in publicUploadStates.
-    void uploadPublicResults(const MeetPublicPayload& payload);
     // The public viewer page of the current meet.
     QString publicResultsURL() const;
     // Shows the published-results folder (made when missing) in the file manager.
@@ -681,7 +678,8 @@ private:
     // host settings keep).
     static bool holdSameMeet(const MeetDocument& a, const MeetDocument& b);
     void setPublicUploadState(const QString& slug, PublicUploadState state);
-    // Uploads the document's compact text under the current meet's slug.
+    // Uploads the document's compact text under the current meet's slug, one
+    // upload at a time; the outcome comes as a notice and in publicUploadStates.
     void uploadPublicDocument(const QByteArray& compactDocument);
 
     // Published fields, in declaration order.

@@ -103,20 +103,6 @@ std::optional<QString> HostController::publishResults()
     return saved.path;
 }
 
-void HostController::uploadPublicResults(const MeetPublicPayload& payload)
-{
-    QByteArray compact;
-    try {
-        compact = dumpJson(toJson(payload));
-    } catch (const std::exception&) {
-        const QString slug = publicSlug();
-        setPublicUploadState(slug, PublicUploadState::failed);
-        postSystemNotice(localizedText(QStringLiteral("connection_error")));
-        return;
-    }
-    uploadPublicDocument(compact);
-}
-
 void HostController::uploadPublicDocument(const QByteArray& compactDocument)
 {
     const QString slug = publicSlug();

@@ -114,6 +114,7 @@ public:
         : fallback_(std::move(fallback))
     {
         QHash<QUuid, QString> byID;
+        QSet<QUuid> checked;
         for (const MeetSession& session : sessions) {
             if (!byID.contains(session.id))
                 byID.insert(session.id, session.name);
@@ -122,9 +123,9 @@ public:
                     byAthlete_.insert(id, session.name);
         }
         for (const Athlete& athlete : athletes) {
-            if (byAthlete_.contains(athlete.id) || checked_.contains(athlete.id))
+            if (byAthlete_.contains(athlete.id) || checked.contains(athlete.id))
                 continue;
-            checked_.insert(athlete.id); // only the first athlete with an id counts
+            checked.insert(athlete.id); // only the first athlete with an id counts
             if (athlete.sessionID)
                 if (const auto found = byID.constFind(*athlete.sessionID); found != byID.cend())
                     byAthlete_.insert(athlete.id, *found);
@@ -136,29 +137,26 @@ public:
 private:
     QString fallback_;
     QHash<QUuid, QString> byAthlete_;
-    QSet<QUuid> checked_;
 };
+
+// The session names of the host's athletes, with the meet's name (or "Full
+// Meet" for a meet never named) for athletes in no session.
+SessionNames sessionNamesOf(const HostController& host)
+{
+    return SessionNames(host.sessions(), host.athletes(),
+                        host.isMeetRenamed() ? host.meet().name : localizedText(QStringLiteral("Full Meet")));
+}
 
 } // namespace
 
 QString HostController::sessionNameForAthlete(const QUuid& athleteID) const
 {
-    for (const MeetSession& session : sessions_)
-        if (session.athleteIDs.contains(athleteID))
-            return session.name;
-    const auto athlete = std::find_if(athletes_.cbegin(), athletes_.cend(),
-                                      [&](const Athlete& a) { return a.id == athleteID; });
-    if (athlete != athletes_.cend() && athlete->sessionID)
-        for (const MeetSession& session : sessions_)
-            if (session.id == *athlete->sessionID)
-                return session.name;
-    return isMeetRenamed() ? meet_.name : localizedText(QStringLiteral("Full Meet"));
+    return sessionNamesOf(*this).name(athleteID);
 }
 
 QList<ResultRow> HostController::applySessionNames(const QList<ResultRow>& rows) const
 {
-    const SessionNames names(sessions_, athletes_,
-                             isMeetRenamed() ? meet_.name : localizedText(QStringLiteral("Full Meet")));
+    const SessionNames names = sessionNamesOf(*this);
     QList<ResultRow> named = rows;
     for (ResultRow& row : named)
         row.sessionName = names.name(row.athleteID);
@@ -169,8 +167,7 @@ QList<ResultRow> HostController::fullMeetResultRows()
 {
     const QList<EventType> events = scoringEvents();
     if (scoreLogs().isEmpty() && isDemoMode_) {
-        const SessionNames names(sessions_, athletes_,
-                                 isMeetRenamed() ? meet_.name : localizedText(QStringLiteral("Full Meet")));
+        const SessionNames names = sessionNamesOf(*this);
         QList<ResultRow> rows;
         for (EventType event : events)
             for (const RankedAthlete& pair : eventResults(event))

@@ -53,14 +53,9 @@ MeetDocument HostController::buildMeetDocument() const
 
 namespace {
 
-// Lists of records that define equality.
-template <class T>
-bool sameValues(const QList<T>& a, const QList<T>& b)
-{
-    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
-}
-
-// Lists of records that do not: compared by their stored form. A list that
+// Lists of records that do not define equality: compared by their stored
+// form. (Lists of records that do compare with ==, which returns at once for
+// lists sharing their data.) A list that
 // still shares its data with the saved one is unchanged and costs nothing.
 template <class T>
 bool sameStoredForm(const QList<T>& a, const QList<T>& b)
@@ -75,9 +70,9 @@ bool HostController::holdSameMeet(const MeetDocument& a, const MeetDocument& b)
     return a.id == b.id && a.name == b.name && a.createdAt == b.createdAt && a.phase == b.phase
         && a.program == b.program && a.events == b.events && a.documentVersion == b.documentVersion
         && a.location == b.location && a.hostGym == b.hostGym && a.endDate == b.endDate
-        && a.federation == b.federation && sameValues(a.ageDivisions, b.ageDivisions)
-        && sameValues(a.judges, b.judges) && sameValues(a.coaches, b.coaches) && sameValues(a.groups, b.groups)
-        && sameValues(a.payments, b.payments) && sameStoredForm(a.athletes, b.athletes)
+        && a.federation == b.federation && a.ageDivisions == b.ageDivisions
+        && a.judges == b.judges && a.coaches == b.coaches && a.groups == b.groups && a.payments == b.payments
+        && sameStoredForm(a.athletes, b.athletes)
         && sameStoredForm(a.sessions, b.sessions) && sameStoredForm(a.confirmedScores, b.confirmedScores);
 }
 

@@ -63,17 +63,6 @@ QString ResultsPublisherService::fileName(const MeetPublicPayload& payload)
     return publicSlug(payload.meet.name, payload.meet.id) + QStringLiteral(".json");
 }
 
-ResultsPublisherService::Result ResultsPublisherService::save(const MeetPublicPayload& payload)
-{
-    QByteArray bytes;
-    try {
-        bytes = encodeLocalCopy(payload);
-    } catch (const EncodeError& e) {
-        return {std::nullopt, e.message()};
-    }
-    return save(payload, bytes);
-}
-
 ResultsPublisherService::Result ResultsPublisherService::save(const MeetPublicPayload& payload, const QByteArray& bytes)
 {
     logLine(QStringLiteral("JSON DEBUG:\n") + debugText(bytes));

@@ -37,9 +37,7 @@ public:
     static Result publishedResultsFolder();
     // "<slug>.json" for the document's meet.
     static QString fileName(const MeetPublicPayload& payload);
-    // Writes the local copy and returns its path.
-    static Result save(const MeetPublicPayload& payload);
-    // The same with the copy's text already made (localCopyText).
+    // Writes the local copy (its text made by localCopyText) and returns its path.
     static Result save(const MeetPublicPayload& payload, const QByteArray& text);
 };
 

@@ -147,10 +147,7 @@ QList<Peer> HostLinkServer::connectedPeers() const
 
 bool HostLinkServer::isConnected(const Peer& peer) const
 {
-    for (const auto& entry : paired_)
-        if (entry.first == peer)
-            return true;
-    return false;
+    return connectionOf(peer) != nullptr;
 }
 
 PeerConnection* HostLinkServer::connectionOf(const Peer& peer) const

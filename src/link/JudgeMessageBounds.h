@@ -12,6 +12,7 @@
 
 #include <optional>
 
+#include "link/LinkHello.h"
 #include "link/NetworkMessage.h"
 
 namespace corvexa {
@@ -23,7 +24,7 @@ struct JudgeMessageBounds {
     static constexpr qsizetype maxReasonLength = 500;
     // A device code: it travels in the peer's display name, which is cut to
     // 63 bytes of UTF-8.
-    static constexpr qsizetype maxDeviceIDLength = 63;
+    static constexpr qsizetype maxDeviceIDLength = maxDisplayNameBytes;
     // The correction history one judge entry carries.
     static constexpr qsizetype maxCorrections = 20;
     // A score, a corrected score, a judge's final: from 0 to well above the

@@ -37,7 +37,7 @@ std::optional<QByteArray> PacketFramer::next()
 {
     if (broken_)
         return std::nullopt;
-    const qsizetype available = buffer_.size() - offset_;
+    const qsizetype available = buffered();
     if (available < 4)
         return std::nullopt;
     const quint32 length = qFromBigEndian<quint32>(buffer_.constData() + offset_);

@@ -49,7 +49,6 @@ public:
     void setPacketLimit(quint32 limit) { framer_.setLimit(limit); }
     // The largest packet this connection sends; a longer one is refused.
     void setSendLimit(quint32 limit) { sendLimit_ = std::min(limit, PacketFramer::maxPacketSize); }
-    quint32 sendLimit() const { return sendLimit_; }
     // Bytes written but not yet handed to the network above which the
     // connection is closed (0: no bound).
     void setUnsentLimit(qint64 bytes) { unsentLimit_ = bytes; }

@@ -25,13 +25,14 @@ constexpr char16_t kHighControls[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-} // namespace
-
+// CR, LF, VT, FF, NEL, LINE SEPARATOR or PARAGRAPH SEPARATOR.
 bool isCsvLineBreak(QChar c)
 {
     const char16_t u = c.unicode();
     return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
 }
+
+} // namespace
 
 QString formulaSafeCsvText(const QString& text)
 {

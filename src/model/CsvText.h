@@ -19,9 +19,6 @@
 
 namespace corvexa {
 
-// CR, LF, VT, FF, NEL, LINE SEPARATOR or PARAGRAPH SEPARATOR.
-bool isCsvLineBreak(QChar c);
-
 // The text with a leading apostrophe when a spreadsheet would take it as a formula.
 QString formulaSafeCsvText(const QString& text);
 // A read cell without the apostrophe that `formulaSafeCsvText` put before it.

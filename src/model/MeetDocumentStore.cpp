@@ -31,6 +31,22 @@ std::optional<MeetDocument> readDocument(const QString& path, QString& error)
     return std::nullopt;
 }
 
+// What `read` gives for each file, in order; a file it cannot read is
+// skipped with a log line.
+template <class T>
+QList<T> readEach(const QStringList& paths, std::optional<T> (*read)(const QString&, QString&))
+{
+    QList<T> out;
+    for (const QString& path : paths) {
+        QString error;
+        if (std::optional<T> item = read(path, error))
+            out.push_back(std::move(*item));
+        else
+            logItems(QStringLiteral("⚠️ Skipped project file"), QFileInfo(path).fileName() + u':', error);
+    }
+    return out;
+}
+
 } // namespace
 
 MeetDocumentStore& MeetDocumentStore::shared()
@@ -46,28 +62,12 @@ QString MeetDocumentStore::documentsFolder() const
 
 QList<MeetDocument> MeetDocumentStore::loadAll() const
 {
-    QList<MeetDocument> documents;
-    for (const QString& path : projectFiles()) {
-        QString error;
-        if (auto document = readDocument(path, error))
-            documents.push_back(std::move(*document));
-        else
-            logItems(QStringLiteral("⚠️ Skipped project file"), QFileInfo(path).fileName() + u':', error);
-    }
-    return documents;
+    return readEach(projectFiles(), &readDocument);
 }
 
 QList<MeetDocumentStore::StoredDocument> MeetDocumentStore::listAll() const
 {
-    QList<StoredDocument> documents;
-    for (const QString& path : projectFiles()) {
-        QString error;
-        if (auto summary = readSummary(path, error))
-            documents.push_back(std::move(*summary));
-        else
-            logItems(QStringLiteral("⚠️ Skipped project file"), QFileInfo(path).fileName() + u':', error);
-    }
-    return documents;
+    return readEach(projectFiles(), &MeetDocumentStore::readSummary);
 }
 
 QStringList MeetDocumentStore::projectFiles() const

@@ -11,32 +11,6 @@
 
 namespace corvexa {
 
-namespace {
-
-// Keys in the order in which each first appears, with their entries.
-struct AthleteEventGroups {
-    QList<AthleteEventKey> order;
-    QHash<AthleteEventKey, QList<ScoreLog>> entries;
-};
-
-AthleteEventGroups groupInOrder(const QList<ScoreLog>& logs)
-{
-    AthleteEventGroups groups;
-    for (const auto& log : logs) {
-        const AthleteEventKey key{log.athleteID, log.apparatus};
-        auto it = groups.entries.find(key);
-        if (it == groups.entries.end()) {
-            groups.order.push_back(key);
-            groups.entries.insert(key, {log});
-        } else {
-            it->push_back(log);
-        }
-    }
-    return groups;
-}
-
-} // namespace
-
 bool resultRowBefore(const ResultRow& a, const ResultRow& b, const QList<EventType>& eventOrder)
 {
     if (a.event.has_value() != b.event.has_value())
@@ -75,11 +49,6 @@ QString csvField(const QString& text, bool isText = true)
 }
 
 } // namespace
-
-QHash<AthleteEventKey, QList<ScoreLog>> groupLogsByAthleteEvent(const QList<ScoreLog>& logs)
-{
-    return groupInOrder(logs).entries;
-}
 
 QList<ResultRow> buildResultRows(const QList<Athlete>& athletes, const QList<ScoreLog>& logs,
                                  const QString& sessionName, const QList<EventType>& eventOrder)

@@ -25,9 +25,6 @@ bool resultRowBefore(const ResultRow& a, const ResultRow& b, const QList<EventTy
 QList<ResultRow> buildResultRows(const QList<Athlete>& athletes, const QList<ScoreLog>& logs,
                                  const QString& sessionName, const QList<EventType>& eventOrder);
 
-// Entries by athlete and apparatus, each list in input order.
-QHash<AthleteEventKey, QList<ScoreLog>> groupLogsByAthleteEvent(const QList<ScoreLog>& logs);
-
 // The label of a line's event in the results: "ALL-AROUND", "UNKNOWN" or the
 // event's display name in upper case.
 QString resultsEventLabel(const ResultRow& row);

@@ -137,13 +137,7 @@ void AwardsResultsView::refresh()
         const AwardGroup& section = sections_.at(s);
         rows.push_back(RankedListModel::headerRow(section.title, int(s)));
         for (qsizetype i = 0; i < section.rows.size(); ++i) {
-            const RankedAthlete& ranked = section.rows.at(i);
-            RankedListRow row;
-            row.id = ranked.athlete.id;
-            row.text = ranked.athlete.firstName + u' ' + ranked.athlete.lastName;
-            row.place = awardPlaceLabel(i);
-            row.score = QString::number(ranked.score, 'f', 2);
-            rows.push_back(row);
+            rows.push_back(RankedListModel::athleteRow(section.rows.at(i), awardPlaceLabel(i)));
         }
     }
     list_->setRows(rows);

@@ -1,5 +1,7 @@
 #include "results/MeetResultsView.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -57,13 +59,8 @@ QList<RankedListRow> resultRows(const QList<ResultGroup>& groups)
         rows.push_back(RankedListModel::headerRow(resultGroupHeader(group), int(g)));
         for (qsizetype i = 0; i < group.rows.size(); ++i) {
             const RankedAthlete& ranked = group.rows.at(i);
-            RankedListRow row;
-            row.id = ranked.athlete.id;
-            row.text = ranked.athlete.firstName + u' ' + ranked.athlete.lastName;
-            row.place = QString::number(i + 1);
-            row.subtitle = ranked.athlete.club.isEmpty() ? noClub : ranked.athlete.club;
-            row.score = QString::number(ranked.score, 'f', 2);
-            rows.push_back(row);
+            rows.push_back(RankedListModel::athleteRow(ranked, QString::number(i + 1),
+                                                       ranked.athlete.club.isEmpty() ? noClub : ranked.athlete.club));
         }
     }
     return rows;
@@ -307,10 +304,11 @@ void MeetResultsView::refreshSections()
 {
     // The sections stay while the meet's events do; only their contents follow.
     const QList<EventType> events = ctx_.host.scoringEvents();
-    if (events != sectionEvents_) {
+    const bool sameEvents = std::equal(events.cbegin(), events.cend(), sections_.cbegin(), sections_.cend(),
+                                       [](EventType event, const EventSection& section) { return event == section.event; });
+    if (!sameEvents) {
         clearLayout(eventsLayout_);
         sections_.clear();
-        sectionEvents_ = events;
         for (EventType event : events) {
             sections_.push_back(makeSection(event));
             eventsLayout_->addWidget(sections_.last().box);

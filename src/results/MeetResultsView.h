@@ -94,7 +94,6 @@ private:
     QAction* fullMeetAction_;
     QLabel* meetName_;
     QVBoxLayout* eventsLayout_;
-    QList<EventType> sectionEvents_;
     QList<EventSection> sections_;
     bool refreshQueued_ = false;
 };

@@ -162,6 +162,17 @@ QUuid RankedListModel::headerID(const QString& text, int ordinal)
     return QUuid::createUuidV5(kHeaderNamespace, QString::number(ordinal) + u'\n' + text);
 }
 
+RankedListRow RankedListModel::athleteRow(const RankedAthlete& ranked, const QString& place, const QString& subtitle)
+{
+    RankedListRow row;
+    row.id = ranked.athlete.id;
+    row.text = ranked.athlete.firstName + u' ' + ranked.athlete.lastName;
+    row.place = place;
+    row.subtitle = subtitle;
+    row.score = QString::number(ranked.score, 'f', 2);
+    return row;
+}
+
 RankedListRow RankedListModel::headerRow(const QString& text, int ordinal)
 {
     RankedListRow header;

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QUuid>
 
+#include "model/RankedAthlete.h"
 #include "ui/RecordTableModel.h"
 
 namespace corvexa {
@@ -47,6 +48,9 @@ public:
     static QUuid headerID(const QString& text, int ordinal);
     // The header row of the ordinal-th group, titled text.
     static RankedListRow headerRow(const QString& text, int ordinal);
+    // An athlete's row: the name, the place, the score with two decimals and
+    // an optional second line.
+    static RankedListRow athleteRow(const RankedAthlete& ranked, const QString& place, const QString& subtitle = {});
 };
 
 struct RankedListStyle {
@@ -70,8 +74,6 @@ class RankedListView : public QListView {
 public:
     RankedListView(const RankedListStyle& style, bool fitContents, QWidget* parent = nullptr);
 
-    RankedListModel* rankedModel() const { return model_; }
-    const RankedListStyle& style() const { return style_; }
     void setRows(const QList<RankedListRow>& rows);
 
     // The height of every row together, with the margins.

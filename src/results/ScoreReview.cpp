@@ -55,6 +55,8 @@ struct ReviewLookups {
     }
 };
 
+// The label of the entry's judge: its name, "Judge A"/"Judge B" by slot,
+// the connected judge's label, or the localized "Judge".
 QString judgeLabel(const ReviewLookups& lookups, const ScoreLog& entry)
 {
     if (entry.judgeName) {
@@ -156,21 +158,6 @@ QList<ScoreLog> reviewLogs(HostController& host, const HostSettings& settings)
         if (!isNegligibleDeduction(log))
             listed.push_back(log);
     return listed;
-}
-
-QString reviewJudgeLabel(const HostController& host, const ScoreLog& entry)
-{
-    if (entry.judgeName && !entry.judgeName->trimmed().isEmpty())
-        return entry.judgeName->trimmed();
-    if (entry.judgeSlot)
-        return QStringLiteral("Judge ") + rawValue(*entry.judgeSlot);
-    for (const ConnectedJudge& judge : host.connectedJudges())
-        if (judge.id == entry.judgeID) {
-            if (judge.judgeLabel && !judge.judgeLabel->isEmpty())
-                return *judge.judgeLabel;
-            break;
-        }
-    return localizedText(QStringLiteral("Judge"));
 }
 
 ReviewLine reviewLine(const HostController& host, const ScoreLog& entry)

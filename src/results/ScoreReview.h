@@ -51,8 +51,4 @@ ReviewLine reviewLine(const HostController& host, const ScoreLog& entry);
 // each, with the roster, the judges and the log looked up once.
 QList<ReviewLine> reviewLines(const HostController& host, const QList<ScoreLog>& entries);
 
-// The label of the entry's judge: its name, "Judge A"/"Judge B" by slot,
-// the connected judge's label, or the localized "Judge".
-QString reviewJudgeLabel(const HostController& host, const ScoreLog& entry);
-
 } // namespace corvexa

@@ -22,11 +22,6 @@ void AthleteFilterProxy::setSearchText(const QString& text)
     invalidate();
 }
 
-bool AthleteFilterProxy::matches(const Athlete& athlete, const QString& searchText)
-{
-    return matchesKey(athlete, searchText.toLower());
-}
-
 bool AthleteFilterProxy::matchesKey(const Athlete& athlete, const QString& key)
 {
     if (key.isEmpty())

@@ -19,8 +19,7 @@ public:
     QString searchText() const { return searchText_; }
     void setSearchText(const QString& text);
 
-    static bool matches(const Athlete& athlete, const QString& searchText);
-    // The same with the search text already in lower case.
+    // Whether the athlete matches a search text already in lower case.
     static bool matchesKey(const Athlete& athlete, const QString& key);
 
     void setSourceModel(QAbstractItemModel* model) override;

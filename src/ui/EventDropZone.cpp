@@ -143,7 +143,7 @@ EventDropZone::EventDropZone(const QString& title, EventType event, HostControll
                                                 return {};
                                             }}},
                                            this))
-    , list_(new ZoneAthleteList([this](const QUuid& id) { withdraw(id); }, dropArea_))
+    , list_(new ZoneAthleteList([this](const QUuid& id) { host_.withdrawAthleteFromEvent(id, event_); }, dropArea_))
 {
     setObjectName(QStringLiteral("drop-zone-") + rawValue(event));
     setAcceptDrops(true);
@@ -201,11 +201,6 @@ QList<Athlete> EventDropZone::athletes() const
 QRect EventDropZone::removeButtonRect(int row) const
 {
     return removeRectIn(list_->visualRect(model_->index(row, 0)));
-}
-
-void EventDropZone::withdraw(const QUuid& athleteID)
-{
-    host_.withdrawAthleteFromEvent(athleteID, event_);
 }
 
 void EventDropZone::setExpanded(bool expanded)

@@ -66,7 +66,6 @@ protected:
 private:
     void setTargeted(bool targeted);
     void applyDropAreaLook();
-    void withdraw(const QUuid& athleteID);
     void scheduleRefresh();
     void refresh();
 

@@ -68,7 +68,7 @@ protected:
     }
     int rowNamed(ProjectPicker* picker, const QString& fileName) const
     {
-        const auto& entries = const_cast<ProjectPickerTest*>(this)->dashboard()->projectEntries();
+        const auto& entries = const_cast<ProjectPickerTest*>(this)->dashboard()->projects();
         for (int i = 0; i < entries.size(); ++i)
             if (QFileInfo(entries.at(i).path).fileName() == fileName)
                 return i;
