@@ -213,7 +213,13 @@ TEST(HostCrashResume, LiveMeetComesBackWholeAfterACrash)
         EXPECT_TRUE(judge.payloads<m::Score>().isEmpty());
         EXPECT_TRUE(judge.payloads<m::ScoreAck>().isEmpty());
     }
-    EXPECT_LT(judges[u"V1"_s]->first(MessageType::syncState)->atMs, judges[u"V2"_s]->first(MessageType::syncState)->atMs);
+    // The host syncs them in code order (arrival times only bound it: the
+    // test's event loop can read both devices' packets in one millisecond).
+    const QStringList lines = log.lines();
+    EXPECT_GE(lines.indexOf(u"🔄 Single restore sync starting: V1"_s), 0);
+    EXPECT_LT(lines.indexOf(u"🔄 Single restore sync starting: V1"_s),
+              lines.indexOf(u"🔄 Single restore sync starting: V2"_s));
+    EXPECT_LE(judges[u"V1"_s]->first(MessageType::syncState)->atMs, judges[u"V2"_s]->first(MessageType::syncState)->atMs);
     ASSERT_TRUE(waitUntil([&] { return host->judgesPendingFullSync().isEmpty(); }));
 
     // A judge that resends what it was told is safe gets only an acknowledgement;
