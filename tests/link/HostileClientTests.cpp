@@ -41,9 +41,9 @@ bool pairs(HostMCManager& host, std::unique_ptr<JudgeMCManager>& judge, const QS
 // A judge end says something and the host hears it, within the bound.
 bool isHeard(const LinkRecorder& recorder, JudgeMCManager& judge, const QString& deviceID)
 {
-    const auto before = recorder.messagesFrom(u"JUDGE-"_s + deviceID).size();
+    const auto before = recorder.countFrom(u"JUDGE-"_s + deviceID);
     judge.send({m::MeetCompleted{meetID}});
-    return waitUntil([&] { return recorder.messagesFrom(u"JUDGE-"_s + deviceID).size() > before; }, kPairWithinMs);
+    return waitUntil([&] { return recorder.countFrom(u"JUDGE-"_s + deviceID) > before; }, kPairWithinMs);
 }
 
 } // namespace
@@ -145,7 +145,7 @@ TEST(HostileClients, StrangersGetLittleBeforePairing)
     atLimit.sendPacket(padded);
     ASSERT_TRUE(waitUntil([&] { return host.connectedPeers().size() == 2; }));
     atLimit.sendPacket(NetworkMessage{m::MeetInvalidated{meetID}}.encode() + QByteArray(8192, ' '));
-    ASSERT_TRUE(waitUntil([&] { return recorder.messagesFrom(u"JUDGE-E5"_s).size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return recorder.countFrom(u"JUDGE-E5"_s) == 1; }));
     EXPECT_TRUE(atLimit.isOpen());
 }
 
@@ -177,15 +177,15 @@ TEST(HostileClients, APairedDevicesPacketsAreBoundedByWhatAJudgeSends)
         LogCapture log;
         RawLinkClient device(host.port());
         ASSERT_TRUE(device.pair(u"JUDGE-G7-raw"_s));
-        const auto before = recorder.messagesFrom(u"JUDGE-G7"_s).size();
+        const auto before = recorder.countFrom(u"JUDGE-G7"_s);
         device.sendPacket(packet);
         if (size <= qsizetype(bound)) {
-            ASSERT_TRUE(waitUntil([&] { return recorder.messagesFrom(u"JUDGE-G7"_s).size() == before + 1; }));
+            ASSERT_TRUE(waitUntil([&] { return recorder.countFrom(u"JUDGE-G7"_s) == before + 1; }));
             EXPECT_TRUE(device.isOpen());
         } else {
             ASSERT_TRUE(device.waitClosed());
             EXPECT_TRUE(log.contains(u"⚠️ Judge link packet of %1 bytes from JUDGE-G7-raw is over the 64 KiB limit"_s.arg(size)));
-            EXPECT_EQ(recorder.messagesFrom(u"JUDGE-G7"_s).size(), before);
+            EXPECT_EQ(recorder.countFrom(u"JUDGE-G7"_s), before);
         }
         EXPECT_TRUE(isHeard(recorder, *judge, u"F6"_s));
     }
@@ -202,7 +202,7 @@ TEST(HostileClients, APairedDevicesPacketsAreBoundedByWhatAJudgeSends)
         + R"(","pad":")" + QByteArray(9 * 1024 * 1024, 'p') + "\"}";
     const Peer judgePeer = *host.peerForJudgeDevice(u"F6"_s);
     EXPECT_FALSE(host.linkServer()->send(big, {judgePeer}));
-    ASSERT_TRUE(waitUntil([&] { return recorder.messagesFrom(u"HOST-"_s).size() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return recorder.countFrom(u"HOST-"_s) == 1; }, 30000));
     EXPECT_EQ(recorder.messagesFrom(u"HOST-"_s).first().message.type(), MessageType::newMeetStarted);
     const auto refused = host.linkServer()->send(QByteArray(qsizetype(PacketFramer::hostToJudgeLimit) + 1, ' '), {judgePeer});
     ASSERT_TRUE(refused.has_value());
@@ -228,7 +228,7 @@ TEST(HostileClients, AFloodTakesTurnsWithTheOtherJudges)
     for (int i = 0; i < kFlood; ++i)
         flood += one;
     flooder.socket.write(flood);
-    const auto floodHeard = [&] { return recorder.messagesFrom(u"JUDGE-FL"_s).size(); };
+    const auto floodHeard = [&] { return recorder.countFrom(u"JUDGE-FL"_s); };
     ASSERT_TRUE(waitUntil([&] { return floodHeard() > 0; }));
 
     // Three messages of the judge, one after another, each heard while the

@@ -2,6 +2,7 @@
 // A host and judge ends on 127.0.0.1 with short time-outs, and a recorder of
 // the link's notifications.
 
+#include <QHash>
 #include <QSslConfiguration>
 #include <QSslSocket>
 
@@ -51,6 +52,8 @@ public:
                                     LinkNotification::hostDisconnected})
             NotificationCenter::instance().observe(name, this, [this](const Notification& n) {
                 notes.push_back(n);
+                if (n.name == LinkNotification::didReceiveNetworkMessage)
+                    ++heardFrom_[n.object.value<ReceivedNetworkMessage>().peer.displayName];
                 if (onNote)
                     onNote(n);
             });
@@ -74,8 +77,21 @@ public:
         }
         return out;
     }
+    // How many of them there are, counted as they came (cheap enough to poll
+    // while a flood of messages arrives).
+    qsizetype countFrom(const QString& senderPrefix) const
+    {
+        qsizetype count = 0;
+        for (auto it = heardFrom_.cbegin(); it != heardFrom_.cend(); ++it)
+            if (it.key().startsWith(senderPrefix))
+                count += it.value();
+        return count;
+    }
     QList<Notification> notes;
     std::function<void(const Notification&)> onNote;
+
+private:
+    QHash<QString, qsizetype> heardFrom_;
 };
 
 // A bare TLS client that speaks bytes, for packets no judge end would send.

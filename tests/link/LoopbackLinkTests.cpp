@@ -69,7 +69,7 @@ TEST(LoopbackLink, PairedJudgeIsMappedBeforePeerConnectedIsPosted)
     // Both directions carry messages.
     judge->send({m::JudgeHello{QStringLiteral("7F3A")}});
     host.send({m::NewMeetStarted{meetID}}, {judgePeer});
-    ASSERT_TRUE(waitUntil([&] { return recorder.messagesFrom(u"JUDGE-"_s).size() == 1 && recorder.messagesFrom(u"HOST-"_s).size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return recorder.countFrom(u"JUDGE-"_s) == 1 && recorder.countFrom(u"HOST-"_s) == 1; }));
     EXPECT_EQ(recorder.messagesFrom(u"JUDGE-"_s)[0].message.type(), MessageType::judgeHello);
     EXPECT_EQ(recorder.messagesFrom(u"JUDGE-"_s)[0].peer, judgePeer);
     EXPECT_EQ(recorder.messagesFrom(u"HOST-"_s)[0].message.meetID(), meetID);
@@ -179,7 +179,7 @@ TEST(LoopbackLink, SendReachesConnectedPeersAndNamesTheOthers)
     LogCapture log;
     host.send({m::MeetCompleted{meetID}}, {});
     host.send({m::MeetCompleted{meetID}}, {gone, connected});
-    ASSERT_TRUE(waitUntil([&] { return recorder.messagesFrom(u"HOST-"_s).size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return recorder.countFrom(u"HOST-"_s) == 1; }));
     EXPECT_TRUE(log.lines().isEmpty());
 
     host.send({m::MeetCompleted{meetID}}, {gone, never});
@@ -191,9 +191,9 @@ TEST(LoopbackLink, SendReachesConnectedPeersAndNamesTheOthers)
 
     // A peer listed twice gets the message twice.
     host.send({m::JudgeResetToLobby{meetID}}, {connected, connected});
-    ASSERT_TRUE(waitUntil([&] { return recorder.messagesFrom(u"HOST-"_s).size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return recorder.countFrom(u"HOST-"_s) == 3; }));
     QCoreApplication::processEvents();
-    EXPECT_EQ(recorder.messagesFrom(u"HOST-"_s).size(), 3);
+    EXPECT_EQ(recorder.countFrom(u"HOST-"_s), 3);
 }
 
 TEST(LoopbackLink, MalformedPacketBetweenTwoGoodOnesIsLoggedAndDropped)
@@ -213,7 +213,7 @@ TEST(LoopbackLink, MalformedPacketBetweenTwoGoodOnesIsLoggedAndDropped)
     client.sendPacket(NetworkMessage{m::JudgeHello{QStringLiteral("F6")}}.encode());
     client.sendPacket(R"({"type":"judgeBattery","meetID":"11111111-2222-3333-4444-555555555555","deviceID":"F6","level":80.5,"batteryState":"full"})");
     client.sendPacket(NetworkMessage{m::MeetInvalidated{meetID}}.encode());
-    ASSERT_TRUE(waitUntil([&] { return recorder.messagesFrom(u"JUDGE-"_s).size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return recorder.countFrom(u"JUDGE-"_s) == 2; }));
     QCoreApplication::processEvents();
     const auto received = recorder.messagesFrom(u"JUDGE-"_s);
     ASSERT_EQ(received.size(), 2);
@@ -243,7 +243,7 @@ TEST(LoopbackLink, AnOversizedLengthClosesOnlyThatConnection)
 
     // The other judge is untouched.
     judge->send({m::MeetCompleted{meetID}});
-    ASSERT_TRUE(waitUntil([&] { return recorder.messagesFrom(u"JUDGE-G7"_s).size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return recorder.countFrom(u"JUDGE-G7"_s) == 1; }));
     EXPECT_EQ(host.judgePeerMapSnapshot().keys(), QStringList{u"G7"_s});
 }
 
@@ -261,7 +261,7 @@ TEST(LoopbackLink, JudgeEndNoticesTheHostGoingAndComingBack)
     const Peer judgePeer = host->connectedPeers().value(0);
     host->linkServer()->send(R"({"type":"score"})", {judgePeer});
     host->send({m::NewMeetStarted{meetID}}, {judgePeer});
-    ASSERT_TRUE(waitUntil([&] { return recorder.messagesFrom(u"HOST-"_s).size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return recorder.countFrom(u"HOST-"_s) == 1; }));
     EXPECT_EQ(log.count(u"JudgeMCManager decode error:"_s), 1);
 
     // The host goes: after the short delay the judge end gives up on it and resets.
