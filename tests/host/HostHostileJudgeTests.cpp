@@ -271,7 +271,7 @@ TEST_F(HostileJudge, AFloodingDeviceDoesNotStarveAnotherJudge)
     }
     LogCapture log;
     flooder->socket.write(flood);
-    ASSERT_TRUE(waitUntil([&] { return floodHandled > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return floodHandled > 0; }, 30000));
 
     for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE(i);

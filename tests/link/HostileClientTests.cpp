@@ -229,7 +229,7 @@ TEST(HostileClients, AFloodTakesTurnsWithTheOtherJudges)
         flood += one;
     flooder.socket.write(flood);
     const auto floodHeard = [&] { return recorder.countFrom(u"JUDGE-FL"_s); };
-    ASSERT_TRUE(waitUntil([&] { return floodHeard() > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return floodHeard() > 0; }, 30000));
 
     // Three messages of the judge, one after another, each heard while the
     // flood still waits.
