@@ -3,8 +3,33 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHostAddress>
 
 #include <functional>
+
+#include "link/HostLinkServer.h"
+#include "link/JudgeMCManager.h"
+
+// A host that listens on a free loopback port, unannounced.
+inline corvexa::HostLinkOptions loopbackHostOptions(const QString& joinCode)
+{
+    corvexa::HostLinkOptions o;
+    o.listenAddress = QHostAddress(QHostAddress::LocalHost);
+    o.port = 0;
+    o.joinCode = joinCode;
+    o.advertise = false;
+    return o;
+}
+
+// A judge end that joins by address, without browsing.
+inline corvexa::JudgeLinkOptions loopbackJudgeOptions(const QString& deviceID, const QString& joinCode)
+{
+    corvexa::JudgeLinkOptions o;
+    o.deviceID = deviceID;
+    o.joinCode = joinCode;
+    o.browse = false;
+    return o;
+}
 
 // Runs the event loop, without pausing, until the condition holds or the
 // time runs out.

@@ -89,16 +89,6 @@ ScoreLog entry(const QUuid& athleteID, EventType event, const QString& device, d
     return log;
 }
 
-HostLinkOptions hostOptions()
-{
-    HostLinkOptions o;
-    o.listenAddress = QHostAddress(QHostAddress::LocalHost);
-    o.port = 0;
-    o.joinCode = kJoinCode;
-    o.advertise = false;
-    return o;
-}
-
 // A host with `athleteCount` athletes and two judges' entries on their four events.
 std::unique_ptr<HostController> makeMeet(int athleteCount, QUuid& meetID, QList<Athlete>& athletes)
 {
@@ -108,7 +98,7 @@ std::unique_ptr<HostController> makeMeet(int athleteCount, QUuid& meetID, QList<
     meet.name = QStringLiteral("Spring Invitational");
     meet.events = kEvents;
     meetID = meet.id;
-    auto host = std::make_unique<HostController>(meet, EventType::beam, hostOptions());
+    auto host = std::make_unique<HostController>(meet, EventType::beam, loopbackHostOptions(kJoinCode));
     athletes.clear();
     QList<ScoreLog> logs;
     for (int i = 0; i < athleteCount; ++i) {
@@ -126,11 +116,7 @@ std::unique_ptr<HostController> makeMeet(int athleteCount, QUuid& meetID, QList<
 
 std::unique_ptr<JudgeMCManager> joinJudge(HostController& host, const QString& device)
 {
-    JudgeLinkOptions o;
-    o.deviceID = device;
-    o.joinCode = kJoinCode;
-    o.browse = false;
-    auto judge = std::make_unique<JudgeMCManager>(o);
+    auto judge = std::make_unique<JudgeMCManager>(loopbackJudgeOptions(device, kJoinCode));
     judge->joinHost(QHostAddress(QHostAddress::LocalHost), host.mcManager().port());
     if (!spinUntil([&] { return !judge->connectedPeers().isEmpty() && host.mcManager().peerForJudgeDevice(device); }))
         return nullptr;

@@ -113,12 +113,7 @@ std::unique_ptr<Meeting> startMeet(int athleteCount, int judgeCount)
     m->meet.name = QStringLiteral("Spring Invitational");
     m->meet.phase = MeetPhase::live;
     m->meet.events = kEvents;
-    HostLinkOptions hostOptions;
-    hostOptions.listenAddress = QHostAddress(QHostAddress::LocalHost);
-    hostOptions.port = 0;
-    hostOptions.joinCode = kJoinCode;
-    hostOptions.advertise = false;
-    m->host = std::make_unique<HostController>(m->meet, EventType::beam, hostOptions);
+    m->host = std::make_unique<HostController>(m->meet, EventType::beam, loopbackHostOptions(kJoinCode));
     QList<ScoreLog> logs;
     for (int i = 0; i < athleteCount; ++i) {
         m->athletes.push_back(athlete(i));
@@ -151,11 +146,7 @@ std::unique_ptr<Meeting> startMeet(int athleteCount, int judgeCount)
             raw->acked.insert(ack->scoreID);
     });
     for (int k = 0; k < judgeCount; ++k) {
-        JudgeLinkOptions judgeOptions;
-        judgeOptions.deviceID = device(k);
-        judgeOptions.joinCode = kJoinCode;
-        judgeOptions.browse = false;
-        m->judges.push_back(std::make_unique<JudgeMCManager>(judgeOptions));
+        m->judges.push_back(std::make_unique<JudgeMCManager>(loopbackJudgeOptions(device(k), kJoinCode)));
         m->judges.back()->joinHost(QHostAddress(QHostAddress::LocalHost), m->host->mcManager().port());
     }
     const auto joined = [&] {

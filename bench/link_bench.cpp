@@ -23,16 +23,6 @@ namespace {
 
 const QString joinCode = QStringLiteral("135790");
 
-HostLinkOptions hostOptions()
-{
-    HostLinkOptions o;
-    o.listenAddress = QHostAddress(QHostAddress::LocalHost);
-    o.port = 0;
-    o.joinCode = joinCode;
-    o.advertise = false;
-    return o;
-}
-
 NetworkMessage scoreMessage(const QString& deviceID)
 {
     ScoreLog log;
@@ -64,7 +54,7 @@ struct Rig {
 
     explicit Rig(int judgeCount)
     {
-        host = std::make_unique<HostMCManager>(hostOptions());
+        host = std::make_unique<HostMCManager>(loopbackHostOptions(joinCode));
         NotificationCenter::instance().observe(LinkNotification::didReceiveNetworkMessage, &context,
                                                [this](const Notification& n) {
                                                    const auto r = n.object.value<ReceivedNetworkMessage>();
@@ -74,11 +64,7 @@ struct Rig {
                                                        onEcho(r);
                                                });
         for (int i = 0; i < judgeCount; ++i) {
-            JudgeLinkOptions o;
-            o.deviceID = QStringLiteral("D%1").arg(i);
-            o.joinCode = joinCode;
-            o.browse = false;
-            auto judge = std::make_unique<JudgeMCManager>(o);
+            auto judge = std::make_unique<JudgeMCManager>(loopbackJudgeOptions(QStringLiteral("D%1").arg(i), joinCode));
             judge->joinHost(QHostAddress(QHostAddress::LocalHost), host->port());
             judges.push_back(std::move(judge));
         }

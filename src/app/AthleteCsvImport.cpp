@@ -138,8 +138,8 @@ AthleteCsvImport readAthletesCsv(const QByteArray& bytes, std::optional<Federati
         result.headers.push_back(name.trimmed().toLower());
     logLine(QStringLiteral("CSV HEADERS: [") + result.headers.join(QStringLiteral(", ")) + QStringLiteral("]"));
 
-    // Required columns the header lacks: the notice names them.
-    // The columns every athlete needs, by the names the export writes (read lower-cased).
+    // Required columns the header lacks, by the names the export writes (the
+    // header is read lower-cased): the notice names them.
     QStringList required{QStringLiteral("firstName"), QStringLiteral("lastName"), QStringLiteral("club"),
                          QStringLiteral("level"), QStringLiteral("bibNumber")};
     if (federation)

@@ -61,8 +61,6 @@ public:
     // Bytes sent to the peer that the network has not taken yet, messages
     // still being written for it included (0 for a peer that is not connected).
     qint64 unsentBytes(const Peer& peer) const;
-    // A message of this kind and size is written on the worker thread.
-    static bool isBulky(const NetworkMessage& message);
 
     // The device code of the peer's display name, the peer stored under it.
     std::optional<QString> registerJudgePeer(const Peer& peer);
@@ -94,6 +92,8 @@ private:
     };
     using OutgoingPtr = std::shared_ptr<Outgoing>;
 
+    // A message of this kind and size is written on the worker thread.
+    static bool isBulky(const NetworkMessage& message);
     void handleStateChange(const Peer& peer, PeerState state);
     void handlePacket(const Peer& peer, const QByteArray& packet);
     void handleDrained(const Peer& peer);

@@ -22,25 +22,25 @@ void PacketFramer::append(const QByteArray& bytes)
     buffer_.append(bytes);
 }
 
+std::optional<quint32> PacketFramer::nextLength() const
+{
+    if (broken_ || buffered() < 4)
+        return std::nullopt;
+    return qFromBigEndian<quint32>(buffer_.constData() + offset_);
+}
+
 bool PacketFramer::hasPacket() const
 {
-    if (broken_)
-        return false;
-    const qsizetype available = buffered();
-    if (available < 4)
-        return false;
-    const quint32 length = qFromBigEndian<quint32>(buffer_.constData() + offset_);
-    return length > limit_ || available - 4 >= qsizetype(length);
+    const std::optional<quint32> length = nextLength();
+    return length && (*length > limit_ || buffered() - 4 >= qsizetype(*length));
 }
 
 std::optional<QByteArray> PacketFramer::next()
 {
-    if (broken_)
+    const std::optional<quint32> header = nextLength();
+    if (!header)
         return std::nullopt;
-    const qsizetype available = buffered();
-    if (available < 4)
-        return std::nullopt;
-    const quint32 length = qFromBigEndian<quint32>(buffer_.constData() + offset_);
+    const quint32 length = *header;
     if (length > limit_) {
         broken_ = true;
         offendingLength_ = length;
@@ -48,7 +48,7 @@ std::optional<QByteArray> PacketFramer::next()
         offset_ = 0;
         return std::nullopt;
     }
-    if (available - 4 < qsizetype(length))
+    if (buffered() - 4 < qsizetype(length))
         return std::nullopt;
     QByteArray packet = buffer_.mid(offset_ + 4, qsizetype(length));
     offset_ += 4 + qsizetype(length);

@@ -54,6 +54,9 @@ public:
     quint32 offendingLength() const { return offendingLength_; }
 
 private:
+    // The length prefix of the next packet, once its four bytes are here.
+    std::optional<quint32> nextLength() const;
+
     QByteArray buffer_;
     qsizetype offset_ = 0;
     quint32 limit_ = maxPacketSize;

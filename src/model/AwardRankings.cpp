@@ -70,6 +70,17 @@ QList<qsizetype> rankedPlaces(const QList<double>& scores)
     return places;
 }
 
+// Every athlete's first ranked roster entry on the event: should the roster
+// hold an id twice, the better placed of its entries.
+QHash<QUuid, qsizetype> firstRankedPlaces(const RankingSources& sources, const QList<double>& scores)
+{
+    QHash<QUuid, qsizetype> first;
+    for (qsizetype place : rankedPlaces(scores))
+        if (!first.contains(sources.athletes.at(place).id))
+            first.insert(sources.athletes.at(place).id, place);
+    return first;
+}
+
 } // namespace
 
 QList<RankedAthlete> rankedAthletes(const RankingSources& sources, EventType event,
@@ -85,10 +96,12 @@ QList<RankedAthlete> rankedAthletes(const RankingSources& sources, EventType eve
 QHash<QUuid, RankedAthlete> eventScoresByAthlete(const RankingSources& sources, EventType event,
                                                 const std::optional<MeetSession>& session)
 {
+    const QList<double> scores = eventScores(sources, event, sessionMembers(session));
+    const QHash<QUuid, qsizetype> first = firstRankedPlaces(sources, scores);
     QHash<QUuid, RankedAthlete> byAthlete;
-    for (const auto& entry : rankedAthletes(sources, event, session))
-        if (!byAthlete.contains(entry.athlete.id))
-            byAthlete.insert(entry.athlete.id, entry);
+    byAthlete.reserve(first.size());
+    for (auto it = first.cbegin(); it != first.cend(); ++it)
+        byAthlete.insert(it.key(), {sources.athletes.at(*it), scores.at(*it)});
     return byAthlete;
 }
 
@@ -103,18 +116,13 @@ QList<RankedAthlete> allAroundRanking(const RankingSources& sources, const std::
     if (events.isEmpty())
         return {};
 
-    // Per event, every athlete's first ranked roster entry (the better placed
-    // of an id the roster holds twice).
+    // Per event, every athlete's first ranked roster entry.
     const std::optional<QSet<QUuid>> members = sessionMembers(session);
     QList<QList<double>> scores;
     QList<QHash<QUuid, qsizetype>> firstRanked;
     for (EventType e : events) {
         scores.push_back(eventScores(sources, e, members));
-        QHash<QUuid, qsizetype> first;
-        for (qsizetype place : rankedPlaces(scores.last()))
-            if (!first.contains(sources.athletes.at(place).id))
-                first.insert(sources.athletes.at(place).id, place);
-        firstRanked.push_back(first);
+        firstRanked.push_back(firstRankedPlaces(sources, scores.last()));
     }
 
     // Candidates in roster order, each once, with their totals.

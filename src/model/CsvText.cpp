@@ -59,11 +59,6 @@ QString csvQuotedWhenNeeded(const QString& value)
     return u'"' + text + u'"';
 }
 
-QString csvTextCell(const QString& text)
-{
-    return csvQuotedWhenNeeded(formulaSafeCsvText(text));
-}
-
 QString decodeWindows1252(const QByteArray& bytes)
 {
     QString text;

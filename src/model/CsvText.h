@@ -27,8 +27,6 @@ QString withoutCsvFormulaGuard(const QString& cell);
 // The value as it stands, or in double quotes (inner ones doubled) when it
 // holds a comma, a double quote or a line-break character.
 QString csvQuotedWhenNeeded(const QString& value);
-// A text cell: formula-safe, then quoted when needed.
-QString csvTextCell(const QString& text);
 
 // Bytes in the Windows-1252 code page (the five bytes it leaves undefined
 // stand for the control characters of the same number).

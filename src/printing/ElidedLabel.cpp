@@ -16,30 +16,36 @@ ElidedLabel::ElidedLabel(QString text, int maxLines, QWidget* parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
-QStringList ElidedLabel::linesFor(qreal width) const
+QStringList ElidedLabel::wrappedLines(const QString& text, const QFont& font, qreal width, int maxLines)
 {
-    QStringList lines;
-    if (text_.isEmpty() || width <= 0)
-        return lines;
-    QTextLayout layout(text_, font());
+    if (text.isEmpty() || width <= 0)
+        return {};
+    QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
+    QList<std::pair<int, int>> spans; // start, length
     layout.beginLayout();
-    while (true) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
-        if (lines.size() + 1 == maxLines_) {
-            const QString rest = text_.mid(line.textStart());
-            lines.push_back(QFontMetricsF(font()).elidedText(rest, Qt::ElideRight, width));
-            break;
-        }
-        lines.push_back(text_.mid(line.textStart(), line.textLength()).trimmed());
+        spans.push_back({line.textStart(), line.textLength()});
     }
     layout.endLayout();
+
+    QStringList lines;
+    for (qsizetype i = 0; i < spans.size() && i < maxLines; ++i) {
+        if (i == maxLines - 1 && spans.size() > maxLines)
+            lines.push_back(
+                QFontMetricsF(font).elidedText(text.mid(spans.at(i).first).simplified(), Qt::ElideRight, width));
+        else
+            lines.push_back(text.mid(spans.at(i).first, spans.at(i).second).trimmed());
+    }
     return lines;
+}
+
+QStringList ElidedLabel::linesFor(qreal width) const
+{
+    return wrappedLines(text_, font(), width, maxLines_);
 }
 
 QStringList ElidedLabel::shownLines() const

@@ -16,6 +16,11 @@ public:
     // The lines as drawn at the current width.
     QStringList shownLines() const;
 
+    // The text wrapped at word boundaries (anywhere in a word too long for a
+    // line) onto at most `maxLines` lines of `width`, the last one shortened
+    // with "…" when more would follow; nothing for an empty text or no width.
+    static QStringList wrappedLines(const QString& text, const QFont& font, qreal width, int maxLines);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }

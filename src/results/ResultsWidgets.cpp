@@ -6,9 +6,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QTextLayout>
 #include <QVBoxLayout>
 
+#include "printing/ElidedLabel.h"
 #include "ui/SymbolIcon.h"
 
 namespace corvexa::results {
@@ -119,31 +119,10 @@ void ClampedTitleLabel::setTitle(const QString& title)
 
 QStringList ClampedTitleLabel::linesFor(int width) const
 {
-    const QString whole = text();
-    if (whole.isEmpty() || width <= 0)
-        return whole.isEmpty() ? QStringList() : QStringList{whole};
-    QTextLayout layout(whole, font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    QList<std::pair<int, int>> spans; // start, length
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        spans.push_back({line.textStart(), line.textLength()});
-    }
-    layout.endLayout();
-
-    QStringList lines;
-    const QFontMetrics metrics(font());
-    for (qsizetype i = 0; i < spans.size() && i < maxLines_; ++i) {
-        const bool last = i == maxLines_ - 1 && spans.size() > maxLines_;
-        if (last)
-            lines.push_back(metrics.elidedText(whole.mid(spans.at(i).first).simplified(), Qt::ElideRight, width));
-        else
-            lines.push_back(whole.mid(spans.at(i).first, spans.at(i).second).trimmed());
-    }
-    return lines;
+    // Before the label has a width, the whole title on one line.
+    if (width <= 0)
+        return text().isEmpty() ? QStringList() : QStringList{text()};
+    return ElidedLabel::wrappedLines(text(), font(), width, maxLines_);
 }
 
 int ClampedTitleLabel::heightForWidth(int width) const

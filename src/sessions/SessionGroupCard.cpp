@@ -365,13 +365,21 @@ QList<AthleteAssignRow> SessionGroupCard::rows() const
     return rows;
 }
 
-bool SessionGroupCard::allFilteredAssigned() const
+QSet<QUuid> SessionGroupCard::memberIDs() const
 {
     const PersistentGroup group = currentGroup();
-    const QSet<QUuid> members(group.athleteIDs.cbegin(), group.athleteIDs.cend());
-    const QList<Athlete> filtered = filteredAthletes();
-    return std::all_of(filtered.cbegin(), filtered.cend(),
+    return QSet<QUuid>(group.athleteIDs.cbegin(), group.athleteIDs.cend());
+}
+
+bool SessionGroupCard::allIn(const QList<Athlete>& athletes, const QSet<QUuid>& members)
+{
+    return std::all_of(athletes.cbegin(), athletes.cend(),
                        [&](const Athlete& athlete) { return members.contains(athlete.id); });
+}
+
+bool SessionGroupCard::allFilteredAssigned() const
+{
+    return allIn(filteredAthletes(), memberIDs());
 }
 
 void SessionGroupCard::setEvent(EventType event)
@@ -398,27 +406,19 @@ void SessionGroupCard::toggleFiltered()
 {
     // One pass and one change of the working groups, however many athletes
     // the filter holds: the same as toggling each of them in turn.
+    // All of them in the group: they all leave it. Otherwise those not in it
+    // join, but for athletes of another open session.
     const QList<Athlete> filtered = filteredAthletes();
-    const PersistentGroup group = currentGroup();
-    const QSet<QUuid> members(group.athleteIDs.cbegin(), group.athleteIDs.cend());
-    const bool allIn = std::all_of(filtered.cbegin(), filtered.cend(),
-                                   [&](const Athlete& athlete) { return members.contains(athlete.id); });
+    const QSet<QUuid> members = memberIDs();
+    const bool leaving = allIn(filtered, members);
+    const QSet<QUuid> taken = leaving ? QSet<QUuid>() : otherSessionAthletes();
     QList<QUuid> toggled;
     QSet<QUuid> seen; // an id the roster holds twice is toggled once
-    if (allIn) {
-        for (const Athlete& athlete : filtered)
-            if (members.contains(athlete.id) && !seen.contains(athlete.id)) {
-                seen.insert(athlete.id);
-                toggled.push_back(athlete.id);
-            }
-    } else {
-        const QSet<QUuid> taken = otherSessionAthletes();
-        for (const Athlete& athlete : filtered)
-            if (!members.contains(athlete.id) && !taken.contains(athlete.id) && !seen.contains(athlete.id)) {
-                seen.insert(athlete.id);
-                toggled.push_back(athlete.id);
-            }
-    }
+    for (const Athlete& athlete : filtered)
+        if ((leaving || (!members.contains(athlete.id) && !taken.contains(athlete.id))) && !seen.contains(athlete.id)) {
+            seen.insert(athlete.id);
+            toggled.push_back(athlete.id);
+        }
     host_.moveAthletesToGroup(toggled, group_.id);
 }
 

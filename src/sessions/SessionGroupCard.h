@@ -126,6 +126,10 @@ private:
     void refreshFilterOptions();
     void layoutFilters();
     QSet<QUuid> otherSessionAthletes() const;
+    // The ids the group holds now.
+    QSet<QUuid> memberIDs() const;
+    // Whether every one of the athletes is among the members (true for none).
+    static bool allIn(const QList<Athlete>& athletes, const QSet<QUuid>& members);
 
     HostController& host_;
     Dialogs& dialogs_;

@@ -83,7 +83,6 @@ public:
 
     void setRows(const QList<T>& next)
     {
-        rowIndexValid_ = false;
         QHash<QUuid, int> nextIndex;
         for (int i = 0; i < next.size(); ++i)
             nextIndex.insert(key_(next.at(i)), i);
@@ -172,9 +171,10 @@ protected:
 private:
     void reset(const QList<T>& next)
     {
-        rowIndexValid_ = false;
         beginResetModel();
         rows_ = next;
+        // After the change, not before: a lookup while the views hear of it
+        // coming would build the table of the old rows.
         rowIndexValid_ = false;
         endResetModel();
     }

@@ -22,30 +22,6 @@
 namespace corvexa::testing {
 namespace {
 
-// What an awards list shows, section by section.
-struct ListedSection {
-    QString header;
-    QStringList places, names, scores;
-};
-QList<ListedSection> listedSections(const RankedListView* list)
-{
-    QList<ListedSection> sections;
-    const QAbstractItemModel* model = list->model();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const QModelIndex index = model->index(row, 0);
-        if (index.data(RankedListModel::KindRole).toInt() == int(RankedListRow::Kind::header)) {
-            sections.push_back({index.data().toString(), {}, {}, {}});
-            continue;
-        }
-        if (sections.isEmpty())
-            sections.push_back({});
-        sections.last().places.push_back(index.data(RankedListModel::PlaceRole).toString());
-        sections.last().names.push_back(index.data().toString());
-        sections.last().scores.push_back(index.data(RankedListModel::ScoreRole).toString());
-    }
-    return sections;
-}
-
 class AwardsCenter : public GuiTest {
 protected:
     std::unique_ptr<AwardsCenterView> open()
@@ -245,7 +221,7 @@ TEST_F(AwardsCenter, ScoresArrivingWhileOpenShowAtOnceWithMedalPlaces)
     RankedListView* list = view->resultsView()->list();
     QAbstractItemModelTester tester(list->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(list->headers(), titles);
-    const QList<ListedSection> listed = listedSections(list);
+    const QList<ListedGroup> listed = listedGroups(*list);
     ASSERT_EQ(listed.size(), 3);
     EXPECT_EQ(listed.at(2).places, (QStringList{QString::fromUtf16(u"\U0001F947"), QString::fromUtf16(u"\U0001F948"),
                                                 QString::fromUtf16(u"\U0001F949"), QStringLiteral("4"),
@@ -257,7 +233,7 @@ TEST_F(AwardsCenter, ScoresArrivingWhileOpenShowAtOnceWithMedalPlaces)
     // made anew, so where the director scrolled to stays.
     QSignalSpy resets(list->model(), &QAbstractItemModel::modelReset);
     host().applyFinalResult(meet.alpha10.at(0).id, EventType::vault, QUuid(), 9.6, 0);
-    ASSERT_TRUE(waitUntil([&] { return listedSections(list).at(2).scores.first() == QStringLiteral("9.60"); }));
+    ASSERT_TRUE(waitUntil([&] { return listedGroups(*list).at(2).scores.first() == QStringLiteral("9.60"); }));
     EXPECT_EQ(resets.size(), 0);
     EXPECT_EQ(view->resultsView()->list(), list);
 }

@@ -27,31 +27,6 @@ protected:
     QTemporaryDir out{corvexaTestRoot() + QStringLiteral("/csv-XXXXXX")};
 };
 
-// What the unfolded list shows, group by group.
-struct ListedGroup {
-    QString header;
-    QStringList places, names, clubs, scores;
-};
-QList<ListedGroup> listedGroups(const RankedListView& list)
-{
-    QList<ListedGroup> groups;
-    const QAbstractItemModel* model = list.model();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const QModelIndex index = model->index(row, 0);
-        if (index.data(RankedListModel::KindRole).toInt() == int(RankedListRow::Kind::header)) {
-            groups.push_back({index.data().toString(), {}, {}, {}, {}});
-            continue;
-        }
-        if (groups.isEmpty())
-            groups.push_back({});
-        groups.last().places.push_back(index.data(RankedListModel::PlaceRole).toString());
-        groups.last().names.push_back(index.data().toString());
-        groups.last().clubs.push_back(index.data(RankedListModel::SubtitleRole).toString());
-        groups.last().scores.push_back(index.data(RankedListModel::ScoreRole).toString());
-    }
-    return groups;
-}
-
 QStringList headers(const QList<ResultGroup>& groups)
 {
     QStringList out;
@@ -104,8 +79,8 @@ TEST_F(MeetResults, GroupsByCategoryAndLevelEachNumberedApart)
     ASSERT_EQ(listed.size(), 6);
     EXPECT_EQ(listed.at(1).places, (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
     EXPECT_EQ(listed.at(1).names, (QStringList{QStringLiteral("Four1 Gym"), QStringLiteral("Four2 Gym")}));
-    EXPECT_EQ(listed.at(1).clubs, (QStringList{QStringLiteral("Club A"), QStringLiteral("Club A")}));
-    EXPECT_EQ(listed.at(5).clubs, QStringList{QStringLiteral("Club")});
+    EXPECT_EQ(listed.at(1).subtitles, (QStringList{QStringLiteral("Club A"), QStringLiteral("Club A")}));
+    EXPECT_EQ(listed.at(5).subtitles, QStringList{QStringLiteral("Club")});
     EXPECT_EQ(listed.at(5).scores, QStringList{QStringLiteral("8.00")});
     // The list is as tall as its rows: the sheet's scroll area scrolls it.
     EXPECT_EQ(list->height(), list->contentsHeight());

@@ -17,6 +17,7 @@
 #include "../support/RestoredState.h"
 #include "host/HostController.h"
 #include "model/Clock.h"
+#include "results/RankedList.h"
 
 namespace corvexa::testing {
 
@@ -183,5 +184,31 @@ public:
     explicit FixedClock(const QDateTime& now) { Clock::setNowForTesting([now] { return now; }); }
     ~FixedClock() { Clock::setNowForTesting({}); }
 };
+
+// What a ranked list shows, group by group: each header with its athletes'
+// places, names, second lines (the club in the official results) and scores.
+struct ListedGroup {
+    QString header;
+    QStringList places, names, subtitles, scores;
+};
+inline QList<ListedGroup> listedGroups(const RankedListView& list)
+{
+    QList<ListedGroup> groups;
+    const QAbstractItemModel* model = list.model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        if (index.data(RankedListModel::KindRole).toInt() == int(RankedListRow::Kind::header)) {
+            groups.push_back({index.data().toString(), {}, {}, {}, {}});
+            continue;
+        }
+        if (groups.isEmpty())
+            groups.push_back({});
+        groups.last().places.push_back(index.data(RankedListModel::PlaceRole).toString());
+        groups.last().names.push_back(index.data().toString());
+        groups.last().subtitles.push_back(index.data(RankedListModel::SubtitleRole).toString());
+        groups.last().scores.push_back(index.data(RankedListModel::ScoreRole).toString());
+    }
+    return groups;
+}
 
 } // namespace corvexa::testing
