@@ -10,6 +10,7 @@
 #include "host/ResultsPublishing.h"
 #include "model/Log.h"
 #include "model/Texts.h"
+#include "ui/TextContrast.h"
 #include "ui/Dialogs.h"
 #include "ui/DisplayAwake.h"
 #include "ui/ExternalUrls.h"
@@ -20,6 +21,7 @@ namespace corvexa {
 
 CorvexaApp::CorvexaApp(CorvexaAppOptions options)
 {
+    useReadableFieldHints();
     const Meet meet = makeDefaultMeet();
     host_ = options.link ? std::make_unique<HostController>(meet, EventType::beam, *options.link)
                          : std::make_unique<HostController>(meet, EventType::beam);

@@ -306,8 +306,9 @@ void EntryPanel::setMeetInfoLocked(bool locked)
 
 void EntryPanel::refreshLock()
 {
-    lock_->setIcon(isMeetInfoLocked_ ? symbolIcon(QStringLiteral("lock.fill"), QColor(120, 120, 128), 16)
-                                     : symbolIcon(QStringLiteral("lock.open"), QColor(88, 86, 214), 16));
+    lock_->setIcon(isMeetInfoLocked_
+                       ? symbolIcon(QStringLiteral("lock.fill"), readableOnPanels(QColor(120, 120, 128), kPaintedIconContrast), 16)
+                       : symbolIcon(QStringLiteral("lock.open"), readableOnPanels(QColor(88, 86, 214), kPaintedIconContrast), 16));
     lock_->setToolTip(localizedText(isMeetInfoLocked_ ? QStringLiteral("Unlock meet information")
                                                       : QStringLiteral("Lock meet information")));
     for (QWidget* w : lockable_) {

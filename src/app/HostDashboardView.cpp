@@ -282,7 +282,6 @@ QWidget* HostDashboardView::makeToolbar()
     connect(meetFocus_, &QToolButton::clicked, this, &HostDashboardView::toggleMeetFocus);
     meetButton_ = new QPushButton;
     meetButton_->setObjectName(QStringLiteral("meet-button"));
-    meetButton_->setGraphicsEffect(new QGraphicsOpacityEffect(meetButton_));
     connect(meetButton_, &QPushButton::clicked, this, [this] { setShowConfirm(true); });
     auto* awards = headerButton(QStringLiteral("awards-button"), QStringLiteral("rosette"), QStringLiteral("Awards Results"));
     connect(awards, &QToolButton::clicked, this, [this] { showSheet(DashboardSheetKind::awards); });
@@ -621,31 +620,35 @@ void HostDashboardView::refresh()
     const MeetPhase phase = host_.meet().phase;
     meetButton_->setText(meetButtonTitle());
     QString symbol;
-    QString tint;
+    QColor tint;
     switch (phase) {
     case MeetPhase::setup:
         symbol = QStringLiteral("play.fill");
-        tint = QStringLiteral("#5856d6");
+        tint = QColor(0x58, 0x56, 0xd6);
         break;
     case MeetPhase::live:
         symbol = QStringLiteral("stop.fill");
-        tint = QStringLiteral("#ff3b30");
+        tint = QColor(0xff, 0x3b, 0x30);
         break;
     case MeetPhase::completed:
         symbol = QStringLiteral("checkmark.seal.fill");
-        tint = QStringLiteral("#8e8e93");
+        tint = QColor(0x8e, 0x8e, 0x93);
         break;
     case MeetPhase::locked:
         symbol = QStringLiteral("lock.fill");
-        tint = QStringLiteral("#8e8e93");
+        tint = QColor(0x8e, 0x8e, 0x93);
         break;
     }
+    // The white title reads on the tint, deepened as far as needed; a
+    // completed or locked meet still says so, at full strength, though the
+    // button cannot be pressed.
+    tint = readableOn(tint, {QColor(Qt::white)}, kPaintedTextContrast);
     meetButton_->setIcon(symbolIcon(symbol, Qt::white, 14));
     meetButton_->setStyleSheet(QStringLiteral("QPushButton { color: white; font-weight: 600; border-radius: 6px;"
                                               " padding: 4px 12px; background: %1; }")
-                                   .arg(tint));
+                                   .arg(tint.name()));
     meetButton_->setEnabled(isMeetButtonEnabled());
-    static_cast<QGraphicsOpacityEffect*>(meetButton_->graphicsEffect())->setOpacity(isMeetButtonEnabled() ? 1.0 : 0.45);
+    meetButton_->setProperty("statusText", !isMeetButtonEnabled());
     gymnastsDemo_->setVisible(host_.isDemoMode());
     toolbarDemo_->setVisible(host_.isDemoMode());
     const bool noticeShown = host_.systemNotice().has_value();

@@ -16,6 +16,7 @@
 #include "host/HostController.h"
 #include "model/NotificationCenter.h"
 #include "model/Texts.h"
+#include "ui/TextContrast.h"
 #include "ui/Dialogs.h"
 #include "ui/FadeReveal.h"
 #include "ui/SymbolIcon.h"
@@ -283,8 +284,9 @@ void MeetControlView::sendBanner()
 void MeetControlView::refresh()
 {
     const bool on = ctx_.host.isBroadcastingResults();
+    // The grey of the switched-off display, deep enough to read on the panel in every style.
     toggle_->setIcon(on ? symbolIcon(QStringLiteral("stop.circle"), QColor(20, 20, 20), 26)
-                        : symbolIcon(QStringLiteral("display"), QColor(130, 130, 138), 26));
+                        : symbolIcon(QStringLiteral("display"), readableOnPanels(QColor(130, 130, 138), kPaintedIconContrast), 26));
     toggle_->setProperty("symbol", on ? QStringLiteral("stop.circle") : QStringLiteral("display"));
     toggle_->setToolTip(localizedText(on ? QStringLiteral("Broadcast ON") : QStringLiteral("Broadcast OFF")));
     countdownReveal_->setShown(on);

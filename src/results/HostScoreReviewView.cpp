@@ -13,6 +13,7 @@
 
 #include "host/HostController.h"
 #include "model/Texts.h"
+#include "ui/TextContrast.h"
 #include "ui/HostSettings.h"
 #include "ui/SymbolIcon.h"
 
@@ -44,7 +45,9 @@ public:
         layout->setContentsMargins(20, 20, 20, 20);
         layout->addStretch(1);
         auto* icon = new QLabel;
-        icon->setPixmap(symbolIcon(QStringLiteral("hourglass"), kSecondary, 22).pixmap(22, 22));
+        // The secondary grey, deep enough to read on the panel in every style.
+        icon->setPixmap(symbolIcon(QStringLiteral("hourglass"), readableOnPanels(kSecondary, kPaintedIconContrast), 22)
+                            .pixmap(22, 22));
         icon->setAlignment(Qt::AlignCenter);
         auto* text = new QLabel(localizedText(QStringLiteral("No scores yet")));
         text->setObjectName(QStringLiteral("score-review-empty-text"));
@@ -53,7 +56,7 @@ public:
         font.setPixelSize(11);
         font.setWeight(QFont::DemiBold);
         text->setFont(font);
-        text->setStyleSheet(QStringLiteral("color: #6e6e73;"));
+        text->setStyleSheet(QStringLiteral("color: %1;").arg(readableOnPanels(kSecondary).name()));
         layout->addWidget(icon);
         layout->addSpacing(12);
         layout->addWidget(text);

@@ -1,5 +1,6 @@
 #include "ui/TextContrast.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -119,6 +120,20 @@ QColor panelTextColor(TextRole role, BackgroundStyle style, const QColor& window
     case TextRole::caption: return readableOn(QColor(60, 60, 67, 153), backdrops);
     }
     return Qt::black;
+}
+
+void useReadableFieldHints()
+{
+    // Hints are plain-size text: at 5.5:1 they read over 4.5:1 as drawn and
+    // still look lighter than what is typed.
+    constexpr double kHintContrast = 5.5;
+    QPalette palette = QApplication::palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        const QColor hint = palette.color(group, QPalette::PlaceholderText);
+        palette.setColor(group, QPalette::PlaceholderText,
+                         readableOn(hint, {palette.color(group, QPalette::Base)}, kHintContrast));
+    }
+    QApplication::setPalette(palette);
 }
 
 QColor textColorOn(TextRole role, const QColor& background)

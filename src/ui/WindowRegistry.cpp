@@ -21,6 +21,13 @@ void WindowRegistry::add(const QString& id, Factory factory)
     factories_.insert(id, std::move(factory));
 }
 
+QStringList WindowRegistry::ids() const
+{
+    QStringList declared = factories_.keys();
+    declared.sort();
+    return declared;
+}
+
 QWidget* WindowRegistry::open(const QString& id)
 {
     QWidget* window = find(id);

@@ -20,6 +20,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <any>
@@ -39,6 +40,8 @@ public:
     // keeps its widget.
     void add(const QString& id, Factory factory);
     bool isDeclared(const QString& id) const { return factories_.contains(id); }
+    // Every declared window, sorted.
+    QStringList ids() const;
 
     // Makes, shows, raises and activates the window; nullptr for an unknown
     // identifier (logged).
