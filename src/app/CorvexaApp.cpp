@@ -21,7 +21,7 @@ namespace corvexa {
 
 CorvexaApp::CorvexaApp(CorvexaAppOptions options)
 {
-    useReadableFieldHints();
+    useReadablePalette();
     const Meet meet = makeDefaultMeet();
     host_ = options.link ? std::make_unique<HostController>(meet, EventType::beam, *options.link)
                          : std::make_unique<HostController>(meet, EventType::beam);

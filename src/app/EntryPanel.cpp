@@ -35,8 +35,10 @@ QLabel* caption(const QString& text)
     QFont small = label->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     label->setFont(small);
-    // A grey that still reads at 4.5:1 on the panel in every background style.
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(readableOnPanels(QColor(110, 110, 118)).name()));
+    // A grey that still reads at 4.5:1 as drawn on the panel in every
+    // background style; captions are smaller than the rest, so deeper still.
+    label->setStyleSheet(
+        QStringLiteral("color: %1;").arg(readableOnPanels(QColor(110, 110, 118), kPaintedTextContrast + 1).name()));
     return label;
 }
 

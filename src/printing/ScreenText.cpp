@@ -1,5 +1,7 @@
 #include "printing/ScreenText.h"
 
+#include "ui/TextContrast.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QLabel>
@@ -38,7 +40,8 @@ QFont monospacedFont(qreal pointSize, QFont::Weight weight)
 
 QColor secondaryTextColor()
 {
-    return QColor(110, 110, 115);
+    // Deep enough to read as drawn on the window and the panels.
+    return readableOnPanels(QColor(110, 110, 115));
 }
 
 QColor secondaryFill(qreal alpha)

@@ -20,6 +20,7 @@
 #include "ui/LocalizedLabel.h"
 #include "ui/SymbolIcon.h"
 #include "ui/LayoutItems.h"
+#include "ui/TextContrast.h"
 
 namespace corvexa {
 
@@ -105,8 +106,9 @@ AgeDivisionsSetupView::AgeDivisionsSetupView(AppContext& context, QWidget* paren
     add->setIcon(symbolIcon(QStringLiteral("plus.circle.fill"), Qt::white, 20));
     add->setIconSize(QSize(20, 20));
     add->setToolTip(localizedText(QStringLiteral("Add")));
-    add->setStyleSheet(QStringLiteral("QPushButton { background: #0a84ff; border-radius: 6px; padding: 4px 10px; }"
-                                      " QPushButton:pressed { background: #0060df; }"));
+    add->setStyleSheet(QStringLiteral("QPushButton { background: %1; border-radius: 6px; padding: 4px 10px; }"
+                                      " QPushButton:pressed { background: #0060df; }")
+                           .arg(fillUnder(QColor(0x0a, 0x84, 0xff)).name()));
     connect(add, &QPushButton::clicked, this, &AgeDivisionsSetupView::addManualDivision);
     auto* manualRow = new QHBoxLayout;
     manualRow->setSpacing(8);
@@ -191,10 +193,12 @@ void AgeDivisionsSetupView::refreshMode()
 {
     templates_->setVisible(!manualMode_);
     manual_->setVisible(manualMode_);
-    const QString blue = QStringLiteral("QPushButton { color: #0a84ff; border: 1px solid #0a84ff; border-radius: 6px;"
-                                        " padding: 4px 12px; }");
-    const QString gray = QStringLiteral("QPushButton { color: #6e6e73; border: 1px solid #aeaeb2; border-radius: 6px;"
-                                        " padding: 4px 12px; }");
+    const QString blue = QStringLiteral("QPushButton { color: %1; border: 1px solid #0a84ff; border-radius: 6px;"
+                                        " padding: 4px 12px; }")
+                             .arg(readableOnPanels(QColor(0x0a, 0x84, 0xff)).name());
+    const QString gray = QStringLiteral("QPushButton { color: %1; border: 1px solid #aeaeb2; border-radius: 6px;"
+                                        " padding: 4px 12px; }")
+                             .arg(readableOnPanels(QColor(0x6e, 0x6e, 0x73)).name());
     templatesMode_->setStyleSheet(manualMode_ ? gray : blue);
     manualModeButton_->setStyleSheet(manualMode_ ? blue : gray);
     templatesMode_->setProperty("tint", manualMode_ ? QStringLiteral("gray") : QStringLiteral("blue"));
@@ -324,13 +328,15 @@ void AgeDivisionsSetupView::refresh()
         small.setPointSizeF(small.pointSizeF() * 0.75);
         countLine->setFont(small);
         const QColor color = count == 0 ? kOrange : kGreen;
-        countLine->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+        // Green or orange, deep enough to read on the window.
+        countLine->setStyleSheet(QStringLiteral("color: %1;").arg(readableOnPanels(color).name()));
         countLine->setProperty("color", color.name());
         auto* toggle = new QPushButton(localizedText(division.isActive ? QStringLiteral("Deactivate")
                                                                        : QStringLiteral("Activate")));
         toggle->setObjectName(QStringLiteral("division-toggle"));
         toggle->setFlat(true);
-        toggle->setStyleSheet(QStringLiteral("QPushButton { color: #0a84ff; border: none; padding: 2px 6px; }"));
+        toggle->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 2px 6px; }")
+                                  .arg(readableOnPanels(QColor(0x0a, 0x84, 0xff)).name()));
         const QUuid id = division.id;
         const bool activate = !division.isActive;
         connect(toggle, &QPushButton::clicked, this, [this, id, activate] { host_.setAgeDivisionActive(id, activate); });

@@ -5,6 +5,7 @@
 
 #include "model/Json.h"
 #include "model/Texts.h"
+#include "ui/TextContrast.h"
 
 namespace corvexa {
 
@@ -63,7 +64,7 @@ QVariant AthleteListModel::rowData(const Athlete& athlete, int role) const
     case Qt::DisplayRole:
         return QString(athlete.firstName + u' ' + athlete.lastName);
     case Qt::ForegroundRole:
-        return attention ? QVariant(kOrange) : QVariant();
+        return attention ? QVariant(readableOnPanels(kOrange)) : QVariant();
     case Qt::ToolTipRole:
         return athlete.hasMedicalNotes() ? QVariant(localizedText(QStringLiteral("Medical alert"))) : QVariant();
     case Qt::UserRole:

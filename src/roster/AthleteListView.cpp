@@ -17,6 +17,7 @@
 #include "roster/AthleteListModel.h"
 #include "roster/AthleteSelection.h"
 #include "ui/SymbolIcon.h"
+#include "ui/TextContrast.h"
 
 namespace corvexa {
 
@@ -29,9 +30,16 @@ constexpr int kHandleWidth = 22;
 constexpr int kSpacing = 8;
 constexpr int kMarkSize = 14;
 
+// Orange and red, deep enough to read as drawn on the panels of every style.
+QColor readableOrange()
+{
+    return readableOnPanels(kOrange);
+}
+
 QColor markColor(const QString& symbol)
 {
-    return symbol == QStringLiteral("exclamationmark.triangle.fill") ? kOrange : kRed;
+    return readableOnPanels(symbol == QStringLiteral("exclamationmark.triangle.fill") ? kOrange : kRed,
+                            kPaintedIconContrast);
 }
 
 class AthleteRowDelegate : public QStyledItemDelegate {
@@ -78,9 +86,13 @@ public:
 
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
+        // On the selection everything is drawn in the selection's text colour.
+        const bool selected = option.state & QStyle::State_Selected;
+        const QColor onSelection = option.palette.color(QPalette::HighlightedText);
+        const auto ink = [&](const QColor& color) { return selected ? onSelection : color; };
         const QRect row = option.rect;
         const QRect handle = AthleteListView::handleRect(row);
-        symbolIcon(QStringLiteral("button.horizontal.fill"), Qt::black, 16)
+        symbolIcon(QStringLiteral("button.horizontal.fill"), ink(Qt::black), 16)
             .paint(painter, handle.adjusted(3, 0, -3, 0), Qt::AlignCenter);
 
         const bool attention = index.data(AthleteListModel::NeedsAttentionRole).toBool();
@@ -95,7 +107,7 @@ public:
         // Top line: bib, name, marks.
         const QString bibText = index.data(AthleteListModel::BibTextRole).toString();
         painter->setFont(bib);
-        painter->setPen(index.data(AthleteListModel::HasBibRole).toBool() ? QColor(Qt::black) : kOrange);
+        painter->setPen(ink(index.data(AthleteListModel::HasBibRole).toBool() ? QColor(Qt::black) : readableOrange()));
         const int bibWidth = QFontMetrics(bib).horizontalAdvance(bibText);
         painter->drawText(QRect(x, topY, bibWidth, topHeight), Qt::AlignVCenter | Qt::AlignLeft, bibText);
         x += bibWidth + 6;
@@ -103,7 +115,7 @@ public:
         const QStringList marks = index.data(AthleteListModel::MarksRole).toStringList();
         const int marksWidth = int(marks.size()) * (kMarkSize + 6);
         painter->setFont(name);
-        painter->setPen(attention ? kOrange : option.palette.color(QPalette::Text));
+        painter->setPen(ink(attention ? readableOrange() : option.palette.color(QPalette::Text)));
         const QFontMetrics nameMetrics(name);
         const QString shownName = nameMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
                                                          std::max(0, right - x - marksWidth));
@@ -112,13 +124,13 @@ public:
         x += nameWidth + 6;
         for (const QString& mark : marks) {
             const QRect box(x, topY + (topHeight - kMarkSize) / 2, kMarkSize, kMarkSize);
-            symbolIcon(mark, markColor(mark), kMarkSize).paint(painter, box);
+            symbolIcon(mark, ink(markColor(mark)), kMarkSize).paint(painter, box);
             x += kMarkSize + 6;
         }
 
         // Second line: level • club.
         painter->setFont(caption);
-        painter->setPen(Qt::black);
+        painter->setPen(ink(Qt::black));
         const int secondY = topY + topHeight + 4;
         const int textLeft = handle.right() + kSpacing;
         const QFontMetrics captionMetrics(caption);

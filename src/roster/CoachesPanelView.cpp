@@ -15,6 +15,7 @@
 #include "ui/AppContext.h"
 #include "ui/SymbolIcon.h"
 #include "ui/LayoutItems.h"
+#include "ui/TextContrast.h"
 
 namespace corvexa {
 
@@ -56,8 +57,9 @@ CoachesPanelView::CoachesPanelView(AppContext& context, QWidget* parent)
     details->addWidget(federationID_);
     auto* add = new QPushButton(localizedText(QStringLiteral("Add")));
     add->setObjectName(QStringLiteral("coach-add"));
-    add->setStyleSheet(QStringLiteral("QPushButton { color: white; background: #0a84ff; border-radius: 6px;"
-                                      " padding: 5px 18px; } QPushButton:pressed { background: #0060df; }"));
+    add->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border-radius: 6px;"
+                                      " padding: 5px 18px; } QPushButton:pressed { background: #0060df; }")
+                           .arg(fillUnder(QColor(0x0a, 0x84, 0xff)).name()));
     connect(add, &QPushButton::clicked, this, &CoachesPanelView::addCoach);
     auto* addRow = new QHBoxLayout;
     addRow->addStretch(1);
@@ -162,7 +164,7 @@ void CoachesPanelView::refresh()
             QFont caption = detail->font();
             caption.setPointSizeF(caption.pointSizeF() * 0.85);
             detail->setFont(caption);
-            detail->setStyleSheet(QStringLiteral("color: rgba(60, 60, 67, 153);"));
+            detail->setStyleSheet(QStringLiteral("color: %1;").arg(readableOnPanels(QColor(60, 60, 67, 153)).name()));
             detailRow->addWidget(detail);
         }
         detailRow->addStretch(1);
@@ -173,7 +175,7 @@ void CoachesPanelView::refresh()
         auto* remove = new QToolButton;
         remove->setObjectName(QStringLiteral("coach-remove"));
         remove->setAutoRaise(true);
-        remove->setIcon(symbolIcon(QStringLiteral("trash"), QColor(255, 59, 48)));
+        remove->setIcon(symbolIcon(QStringLiteral("trash"), readableOnPanels(QColor(255, 59, 48), kPaintedIconContrast)));
         remove->setToolTip(localizedText(QStringLiteral("Delete")));
         connect(remove, &QToolButton::clicked, this, [this, coach] { deleteCoaches(coach); });
         auto* layout = new QHBoxLayout(row);

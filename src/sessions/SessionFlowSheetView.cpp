@@ -22,6 +22,7 @@
 #include "sessions/SessionWidgets.h"
 #include "ui/Dialogs.h"
 #include "ui/SymbolIcon.h"
+#include "ui/TextContrast.h"
 
 namespace corvexa {
 
@@ -30,10 +31,11 @@ namespace {
 QString prominentStyle()
 {
     return QStringLiteral(
-        "QPushButton { background: #007aff; color: white; border: none; border-radius: 7px; padding: 5px 14px;"
-        " font-weight: 600; }"
-        "QPushButton:pressed { background: #0062cc; }"
-        "QPushButton:focus { border: 2px solid rgba(0, 122, 255, 90); }");
+               "QPushButton { background: %1; color: white; border: none; border-radius: 7px; padding: 5px 14px;"
+               " font-weight: 600; }"
+               "QPushButton:pressed { background: #0062cc; }"
+               "QPushButton:focus { border: 2px solid rgba(0, 122, 255, 90); }")
+        .arg(fillUnder(QColor(0x00, 0x7a, 0xff)).name());
 }
 
 } // namespace
@@ -106,7 +108,7 @@ SessionFlowSheetView::SessionFlowSheetView(HostController& host, Dialogs& dialog
     add->setFont(sizedFont(TextStyle::headline, QFont::DemiBold));
     add->setAutoDefault(false);
     connect(add, &QPushButton::clicked, this, &SessionFlowSheetView::addGroup);
-    count_ = styledLabel(QString(), sizedFont(TextStyle::subheadline), QColor(0, 0, 0, 140),
+    count_ = styledLabel(QString(), sizedFont(TextStyle::subheadline), readableOnPanels(QColor(0, 0, 0, 140)),
                          QStringLiteral("group-count"));
     addRow->addWidget(add);
     addRow->addWidget(count_);

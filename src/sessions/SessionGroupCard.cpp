@@ -24,6 +24,7 @@
 #include "sessions/SessionWidgets.h"
 #include "ui/Dialogs.h"
 #include "ui/SymbolIcon.h"
+#include "ui/TextContrast.h"
 
 namespace corvexa {
 
@@ -72,9 +73,10 @@ std::optional<QString> filterAt(const QComboBox* combo, int index)
     return combo->itemData(index).toString();
 }
 
+// The accent blue, deep enough for a mark in it (and a white tick on it) to read.
 QColor accentColor()
 {
-    return QColor(0, 122, 255);
+    return readableOnPanels(QColor(0, 122, 255));
 }
 
 } // namespace
@@ -102,7 +104,8 @@ void AthleteAssignRowDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     if (row.isAssigned)
         symbolIcon(QStringLiteral("checkmark.circle.fill"), accentColor(), markSize).paint(painter, markRect);
     else if (row.isAlreadyInOtherSession)
-        symbolIcon(QStringLiteral("exclamationmark.triangle.fill"), QColor(255, 204, 0), markSize).paint(painter, markRect);
+        symbolIcon(QStringLiteral("exclamationmark.triangle.fill"),
+                   readableOnPanels(QColor(255, 204, 0), kPaintedIconContrast), markSize).paint(painter, markRect);
     r.setRight(markRect.left() - 8);
 
     const QFont nameFont = sizedFont(13, QFont::DemiBold);
@@ -124,7 +127,8 @@ void AthleteAssignRowDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     }
     const bool dimmed = row.isAlreadyInOtherSession && !row.isAssigned;
     painter->setFont(nameFont);
-    painter->setPen(dimmed ? QColor(0, 0, 0, 115) : QColor(0, 0, 0, 230));
+    // A name already in another session is greyed, yet still reads.
+    painter->setPen(dimmed ? readableOnPanels(QColor(0, 0, 0, 115)) : QColor(0, 0, 0, 230));
     const QString name = fillTextPlaceholders(localizedText(QStringLiteral("%@ %@")),
                                               {row.athlete.firstName, row.athlete.lastName});
     const QRect nameRect(x, lineTop, std::max(0, r.right() - x), nameHeight);
@@ -182,7 +186,7 @@ SessionGroupCard::SessionGroupCard(HostController& host, Dialogs& dialogs, const
     name_->setTextFormat(Qt::PlainText);
     auto* trash = new QToolButton;
     trash->setObjectName(QStringLiteral("delete-group-button"));
-    trash->setIcon(symbolIcon(QStringLiteral("trash"), QColor(255, 59, 48), 16));
+    trash->setIcon(symbolIcon(QStringLiteral("trash"), readableOnPanels(QColor(255, 59, 48), kPaintedIconContrast), 16));
     trash->setToolTip(localizedText(QStringLiteral("Delete Group")));
     trash->setAutoRaise(true);
     connect(trash, &QToolButton::clicked, this, &SessionGroupCard::confirmDeleteGroup);
@@ -485,8 +489,8 @@ void SessionGroupCard::rebuildChips()
             chip->setStyleSheet(QStringLiteral(
                 "QPushButton { border: none; border-radius: 10px; padding: 10px 4px; color: black;"
                 " background: rgba(128, 128, 128, 31); }"
-                "QPushButton:checked { background: #007aff; color: white; }"
-                "QPushButton:pressed { background: rgba(0, 122, 255, 160); color: white; }"));
+                "QPushButton:checked { background: %1; color: white; }"
+                "QPushButton:pressed { background: %1; color: white; }").arg(fillUnder(QColor(0x00, 0x7a, 0xff)).name()));
             connect(chip, &QPushButton::clicked, this, [this, event] {
                 setEvent(event);
                 rebuildChips(); // the chips show the group's event, whatever the click did to them

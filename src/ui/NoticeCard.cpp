@@ -1,4 +1,5 @@
 #include "ui/NoticeCard.h"
+#include "ui/TextContrast.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -113,7 +114,8 @@ void NoticeCard::refresh()
     message_->setText(notice ? notice->message : QString());
     const NoticeKind kind = host_.systemNoticeKind();
     symbol_ = symbolFor(kind);
-    const QColor tint = kind == NoticeKind::error ? QColor(215, 0, 21) : QColor(88, 86, 214);
+    // Deep enough for the symbol's white mark inside to read.
+    const QColor tint = fillUnder(kind == NoticeKind::error ? QColor(215, 0, 21) : QColor(88, 86, 214));
     const int symbolSize = style_ == Style::card ? 40 : 26;
     icon_->setPixmap(symbolIcon(symbol_, tint, symbolSize).pixmap(symbolSize, symbolSize));
     icon_->setProperty("symbol", symbol_);

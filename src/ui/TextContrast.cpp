@@ -122,18 +122,25 @@ QColor panelTextColor(TextRole role, BackgroundStyle style, const QColor& window
     return Qt::black;
 }
 
-void useReadableFieldHints()
+void useReadablePalette()
 {
-    // Hints are plain-size text: at 5.5:1 they read over 4.5:1 as drawn and
+    // Hints are plain-size text: at 6.5:1 they read over 4.5:1 as drawn and
     // still look lighter than what is typed.
-    constexpr double kHintContrast = 5.5;
+    constexpr double kHintContrast = 6.5;
     QPalette palette = QApplication::palette();
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         const QColor hint = palette.color(group, QPalette::PlaceholderText);
         palette.setColor(group, QPalette::PlaceholderText,
                          readableOn(hint, {palette.color(group, QPalette::Base)}, kHintContrast));
+        palette.setColor(group, QPalette::Highlight,
+                         fillUnder(palette.color(group, QPalette::Highlight), palette.color(group, QPalette::HighlightedText)));
     }
     QApplication::setPalette(palette);
+}
+
+QColor fillUnder(const QColor& fill, const QColor& text)
+{
+    return readableOn(fill, {text}, kPaintedTextContrast);
 }
 
 QColor textColorOn(TextRole role, const QColor& background)

@@ -52,8 +52,12 @@ QColor panelTextColor(TextRole role, BackgroundStyle style, const QColor& window
 // The colour of a role on a plain opaque background (sheets, windows).
 QColor textColorOn(TextRole role, const QColor& background);
 // Deepens the application palette's hint text (a field's placeholder) until
-// it reads on the field's own background; the platform's hint is the text
-// colour at half strength, under 4.5:1 on a white field.
-void useReadableFieldHints();
+// it reads on the field's own background (the platform's hint is the text
+// colour at half strength, under 4.5:1 on a white field), and the selection
+// until its text reads on it.
+void useReadablePalette();
+// `fill`, deepened as far as needed for `text` on it to read as drawn (a
+// button's white title on its tint).
+QColor fillUnder(const QColor& fill, const QColor& text = Qt::white);
 
 } // namespace corvexa

@@ -253,7 +253,7 @@ DrawnContrast drawnContrast(const QImage& image, const QRect& rect)
             const int shorter = std::min(a.height(), b.height());
             const int taller = std::max(a.height(), b.height());
             const int gap = std::max(a.left(), b.left()) - std::min(a.right(), b.right()) - 1;
-            if (overlap * 2 >= shorter && gap <= std::max(2, taller / 2))
+            if (overlap * 2 >= shorter && gap <= std::max(2, taller * 2 / 3))
                 word[root(i)] = root(j);
         }
     QHash<size_t, std::pair<double, QRect>> words;
@@ -265,7 +265,9 @@ DrawnContrast drawnContrast(const QImage& image, const QRect& rect)
     DrawnContrast result;
     result.marks = int(words.size());
     for (const auto& [ratio, box] : std::as_const(words))
-        if (ratio < result.ratio) {
+        // A lone stroke one or two pixels wide (an "l", a "1") falls between
+        // two pixel columns and never shows its ink whole.
+        if (box.width() > 2 && ratio < result.ratio) {
             result.ratio = ratio;
             result.glyph = box;
         }

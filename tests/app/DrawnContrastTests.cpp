@@ -175,8 +175,17 @@ TEST_P(WindowContrastTest, EveryTextAndIconOfEveryWindowReads)
 {
     // The empty meet as it opens: "No scores yet", "0 Judges", the empty lists.
     readEveryWindow(QStringLiteral("new meet"));
-    // A full meet: athletes (one without a bib), groups, sessions, scores, coaches.
+    // A full meet: athletes, groups, sessions, scores; first in the roster an
+    // athlete without a bib (so the selected first row lacks an id), and a coach.
     host().startDemoMode();
+    QList<Athlete> athletes = host().athletes();
+    ASSERT_FALSE(athletes.isEmpty());
+    athletes.front().bibNumber.reset();
+    host().setAthletes(athletes);
+    Meet meet = host().meet();
+    meet.coaches.push_back(Coach{QUuid::createUuid(), QStringLiteral("Dana"), QStringLiteral("Reyes"),
+                                 QStringLiteral("North Club"), QStringLiteral("C-1042"), CoachRole::coach});
+    host().setMeet(meet);
     settle();
     readEveryWindow(QStringLiteral("demo meet"));
     host().startMeet();
