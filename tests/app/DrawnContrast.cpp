@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 namespace corvexa::testing {
@@ -337,8 +336,6 @@ QStringList unreadableText(QWidget* window)
     for (const TextRegion& region : textRegions(window)) {
         const QRect rect(QPointF(region.rect.topLeft()) .toPoint() * scale, region.rect.size() * scale);
         const DrawnContrast drawn = drawnContrast(image, rect);
-        if (qEnvironmentVariableIsSet("CONTRAST_DUMP"))
-            std::fprintf(stderr, "READ %s %s %.2f %d\n", qPrintable(window->objectName()), qPrintable(region.what), drawn.ratio, drawn.marks);
         if (drawn.ratio + 1e-9 < region.required)
             faults.push_back(QStringLiteral("%1: %2:1 (needs %3:1) at %4,%5 %6x%7")
                                  .arg(region.what)
