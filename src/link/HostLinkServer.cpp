@@ -569,13 +569,17 @@ void HostLinkServer::pair(PeerConnection* connection, const QString& name, const
             refuse(index, who, *error);
         return;
     }
+    // The earlier connection goes at once, with what was queued for it; its
+    // drop is told after the newcomer's arrival, so the device's entry moves
+    // to the newcomer and the drop then finds nothing of it to remove.
+    std::optional<Peer> replaced;
     if (earlier >= 0) {
         const auto [oldPeer, oldConnection] = paired_.takeAt(earlier);
         logLine(QStringLiteral("🔁 Judge link: %1 connected again; its earlier connection is closed").arg(who));
         shares_.remove(oldConnection);
         oldConnection->disconnect(this);
         oldConnection->close(QStringLiteral("replaced by a newer connection"));
-        Q_EMIT peerStateChanged(oldPeer, PeerState::notConnected);
+        replaced = oldPeer;
     }
     const Peer peer = Peer::make(name);
     connection->setLabel(name);
@@ -592,6 +596,8 @@ void HostLinkServer::pair(PeerConnection* connection, const QString& name, const
     connection->setReadGate([this, connection] { return shareWait(connection); });
     connect(connection, &PeerConnection::drained, this, [this, peer] { Q_EMIT peerDrained(peer); });
     Q_EMIT peerStateChanged(peer, PeerState::connected);
+    if (replaced)
+        Q_EMIT peerStateChanged(*replaced, PeerState::notConnected);
 }
 
 void HostLinkServer::handleClosed(PeerConnection* connection)
