@@ -329,7 +329,8 @@ struct Scenario {
         if (!judge)
             return false;
         NotificationCenter::instance().observe(LinkNotification::didReceiveNetworkMessage, &context, [this](const Notification& n) {
-            if (const auto* ack = n.object.value<ReceivedNetworkMessage>().message.get<message::ScoreAck>())
+            const auto received = n.object.value<ReceivedNetworkMessage>();
+            if (const auto* ack = received.message.get<message::ScoreAck>())
                 acked.insert(ack->scoreID);
         });
         roundTrips(20);
