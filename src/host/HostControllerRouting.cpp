@@ -93,6 +93,9 @@ void HostController::rebuildAthleteEventsFromGroups(EarlierEvents earlier)
         for (auto it = byPair.cbegin(); it != byPair.cend(); ++it) {
             if (!isApparatusEvent(it.key().event) || !inScope(it.key().athleteID))
                 continue;
+            const auto found = indexByID.constFind(it.key().athleteID);
+            if (found == indexByID.cend() || athletes_[*found].events.contains(it.key().event))
+                continue; // no such athlete, or already on it
             const std::optional<double> score = computeFinalScore(it.key().athleteID, it.key().event, it.value());
             if (score && *score > 0)
                 give(it.key().athleteID, it.key().event);
