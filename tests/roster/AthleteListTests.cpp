@@ -13,6 +13,7 @@
 #include "roster/AthleteListModel.h"
 #include "roster/AthleteListView.h"
 #include "roster/AthleteSelection.h"
+#include "ui/TextContrast.h"
 
 using namespace corvexa;
 using namespace corvexa::testing;
@@ -109,7 +110,9 @@ TEST_F(AthleteListTest, RowsShowBibAttentionScratchAndMedicalMarks)
             EXPECT_EQ(shown(e.athlete->id, AthleteListModel::MarksRole).toStringList(), marks);
             const bool attention = marks.contains(warning);
             EXPECT_EQ(shown(e.athlete->id, AthleteListModel::NeedsAttentionRole).toBool(), attention);
-            EXPECT_EQ(shown(e.athlete->id, Qt::ForegroundRole).value<QColor>() == QColor(255, 149, 0), attention);
+            // The orange, deep enough to read on the panels.
+            EXPECT_EQ(shown(e.athlete->id, Qt::ForegroundRole).value<QColor>() == readableOnPanels(QColor(255, 149, 0)),
+                      attention);
         }
     }
     EXPECT_EQ(shown(withBib.id, Qt::DisplayRole).toString(), QStringLiteral("Ana Ruiz"));
