@@ -73,7 +73,7 @@ SessionFlowSheetView::SessionFlowSheetView(HostController& host, Dialogs& dialog
     start_->setCalendarPopup(true);
     start_->setDisplayFormat(dateTimePickerFormat());
     start_->setDateTime(dateTimeFromDate(sessionStartTime_).toLocalTime());
-    startText_ = styledLabel(sessionDateText(sessionStartTime_), sizedFont(TextStyle::caption), QColor(0, 0, 0, 140),
+    startText_ = styledLabel(sessionDateText(sessionStartTime_), sizedFont(TextStyle::caption), readableOnPanels(QColor(0, 0, 0, 140)),
                              QStringLiteral("session-start-text"));
     connect(start_, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& value) {
         sessionStartTime_ = dateFromDateTime(value);

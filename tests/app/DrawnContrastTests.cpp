@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractAnimation>
 #include <QAbstractItemView>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -161,9 +162,17 @@ protected:
 
     static void settle()
     {
-        // The views refresh once per event-loop turn, some a turn later.
+        // The views refresh once per event-loop turn, some a turn later; a
+        // notice fading in is read once it has come in whole.
         for (int i = 0; i < 4; ++i)
             QCoreApplication::processEvents();
+        EXPECT_TRUE(waitUntil([] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                for (const QAbstractAnimation* animation : window->findChildren<QAbstractAnimation*>())
+                    if (animation->state() == QAbstractAnimation::Running)
+                        return false;
+            return true;
+        }));
     }
 
     QStringList faults_;
