@@ -217,9 +217,11 @@ TEST_F(DashboardContentsTest, TheEditorShowsAndSavesTheAthleteAsStoredNow)
     auto* area = child<GymnastsSetupContainerView>(QStringLiteral("gymnasts-setup"));
     // Opens the editor from the athlete list, as the director does.
     auto openEditor = [&](const QUuid& id) -> AthleteEditorPanel* {
-        area->listContainer()->list()->edit(id);
         AthleteEditorPanel* editor = nullptr;
         waitUntil([&] {
+            // The list takes a new roster on its next refresh.
+            if (!dashboard()->editingAthlete())
+                area->listContainer()->list()->edit(id);
             for (QDialog* s : mainWindow()->findChildren<QDialog*>(QStringLiteral("sheet-editAthlete")))
                 if (s->isVisible())
                     editor = s->findChild<AthleteEditorPanel*>();
@@ -263,7 +265,6 @@ TEST_F(DashboardContentsTest, TheEditorShowsAndSavesTheAthleteAsStoredNow)
         SCOPED_TRACE(c.field);
         host().setAthletes({athlete(QStringLiteral("Ana"), 11)});
         const QUuid id = host().athletes().first().id;
-        ASSERT_TRUE(waitUntil([&] { return area->listContainer()->model()->rowCount() == 1; }));
 
         AthleteEditorPanel* first = openEditor(id);
         ASSERT_NE(first, nullptr);
@@ -290,7 +291,6 @@ TEST_F(DashboardContentsTest, TheEditorShowsAndSavesTheAthleteAsStoredNow)
     // the director changed, over the athlete as stored then.
     host().setAthletes({athlete(QStringLiteral("Bea"), 12)});
     const QUuid bea = host().athletes().first().id;
-    ASSERT_TRUE(waitUntil([&] { return area->listContainer()->model()->rowCount() == 1; }));
     AthleteEditorPanel* open = openEditor(bea);
     ASSERT_NE(open, nullptr);
     Athlete elsewhere = host().athletes().first();

@@ -14,7 +14,7 @@ struct Row {
     QUuid id;
     QString name;
     int bib = 0;
-    QString note; // in no column
+    QString note = {}; // in no column
 };
 
 using Model = RecordTableModel<Row>;
