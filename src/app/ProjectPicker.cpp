@@ -167,10 +167,8 @@ void ProjectPicker::openProjectDocument(int row)
     const auto& entries = dashboard_.projects();
     if (row < 0 || row >= entries.size())
         return;
-    // Opening replaces the whole meet: never under a live meet's judges, nor
-    // under a session that is under way.
-    if (HostDashboardView::refuseRosterReplacement(
-            ctx_.host, localizedText(QStringLiteral("You cannot open a project while a session is active."))))
+    // Opening replaces the whole meet: never under a live meet's judges.
+    if (HostDashboardView::refuseProjectOpen(ctx_.host))
         return;
     // The list holds only what it shows: the project is read now.
     const std::optional<MeetDocument> document = MeetDocumentStore::shared().load(entries.at(row).path);
