@@ -644,7 +644,7 @@ void HostDashboardView::refresh()
     // The white title reads on the tint, deepened as far as needed; a
     // completed or locked meet still says so, at full strength, though the
     // button cannot be pressed.
-    tint = readableOn(tint, {QColor(Qt::white)}, kPaintedTextContrast);
+    tint = fillUnder(tint);
     meetButton_->setIcon(symbolIcon(symbol, Qt::white, 14));
     meetButton_->setStyleSheet(QStringLiteral("QPushButton { color: white; font-weight: 600; border-radius: 6px;"
                                               " padding: 4px 12px; background: %1; }")

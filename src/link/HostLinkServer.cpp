@@ -314,24 +314,23 @@ void HostLinkServer::accept(qintptr descriptor)
 bool HostLinkServer::admitArrival(const QString& address)
 {
     const qint64 now = clock_.elapsed();
+    const double burst = std::max(1, options_.connectionBurstPerAddress);
+    // The connections the address may open at `now`.
+    const auto tokensAt = [&](const Arrivals& a) {
+        return std::min(burst, a.tokens + double(now - a.refilledAt) / 1000.0 * options_.connectionsPerSecondPerAddress);
+    };
     auto it = arrivals_.find(address);
     if (it == arrivals_.end()) {
         if (arrivals_.size() >= kRememberedAddresses) {
             // Addresses whose bucket has filled again are as good as new.
-            arrivals_.removeIf([&](const auto& entry) {
-                const Arrivals& a = entry.value();
-                return a.refused == 0
-                    && a.tokens + double(now - a.refilledAt) / 1000.0 * options_.connectionsPerSecondPerAddress
-                    >= options_.connectionBurstPerAddress;
-            });
+            arrivals_.removeIf([&](const auto& entry) { return entry.value().refused == 0 && tokensAt(entry.value()) >= burst; });
             if (arrivals_.size() >= kRememberedAddresses)
                 arrivals_.clear();
         }
-        it = arrivals_.insert(address, Arrivals{double(std::max(1, options_.connectionBurstPerAddress)), now, 0, -1});
+        it = arrivals_.insert(address, Arrivals{burst, now, 0, -1});
     }
     Arrivals& a = *it;
-    a.tokens = std::min<double>(std::max(1, options_.connectionBurstPerAddress),
-                                a.tokens + double(now - a.refilledAt) / 1000.0 * options_.connectionsPerSecondPerAddress);
+    a.tokens = tokensAt(a);
     a.refilledAt = now;
     if (a.tokens >= 1) {
         a.tokens -= 1;

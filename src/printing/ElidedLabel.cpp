@@ -2,9 +2,10 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QTextLayout>
 
 #include <cmath>
+
+#include "printing/pages/PageDrawing.h"
 
 namespace corvexa {
 
@@ -20,17 +21,7 @@ QStringList ElidedLabel::wrappedLines(const QString& text, const QFont& font, qr
 {
     if (text.isEmpty() || width <= 0)
         return {};
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    QList<std::pair<int, int>> spans; // start, length
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        spans.push_back({line.textStart(), line.textLength()});
-    }
-    layout.endLayout();
+    const QList<std::pair<int, int>> spans = pages::lineBreaks(text, font, width);
 
     QStringList lines;
     for (qsizetype i = 0; i < spans.size() && i < maxLines; ++i) {

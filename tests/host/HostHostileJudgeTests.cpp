@@ -61,6 +61,17 @@ protected:
     {
         return std::any_of(host->scoreLogs().cbegin(), host->scoreLogs().cend(), [&](const ScoreLog& s) { return s.id == id; });
     }
+    // Counts into `handled` the messages from the device with the code that
+    // the host has handled, for as long as `context` lives.
+    static void countHandledFrom(const QString& code, QObject& context, int& handled)
+    {
+        const QString name = u"JUDGE-"_s + code;
+        NotificationCenter::instance().observe(LinkNotification::didReceiveNetworkMessage, &context,
+                                               [name, &handled](const Notification& n) {
+                                                   if (n.object.value<ReceivedNetworkMessage>().peer.displayName.startsWith(name))
+                                                       ++handled;
+                                               });
+    }
     // A raw device paired under the code, known to the host as a judge peer.
     std::unique_ptr<RawLinkClient> rawDevice(const QString& code)
     {
@@ -254,10 +265,7 @@ TEST_F(HostileJudge, AFloodingDeviceDoesNotStarveAnotherJudge)
     auto flooder = rawDevice(u"FL"_s);
     int floodHandled = 0;
     QObject counter;
-    NotificationCenter::instance().observe(LinkNotification::didReceiveNetworkMessage, &counter, [&](const Notification& n) {
-        if (n.object.value<ReceivedNetworkMessage>().peer.displayName.startsWith(u"JUDGE-FL"_s))
-            ++floodHandled;
-    });
+    countHandledFrom(u"FL"_s, counter, floodHandled);
 
     constexpr int kFlood = 15000;
     int toBeHandled = 0;
@@ -408,10 +416,7 @@ TEST_F(HostileJudge, AValidScoreFloodIsReadAtItsShareAndLoggedInBursts)
     auto flooder = rawDevice(u"FL"_s);
     int floodHandled = 0;
     QObject counter;
-    NotificationCenter::instance().observe(LinkNotification::didReceiveNetworkMessage, &counter, [&](const Notification& n) {
-        if (n.object.value<ReceivedNetworkMessage>().peer.displayName.startsWith(u"JUDGE-FL"_s))
-            ++floodHandled;
-    });
+    countHandledFrom(u"FL"_s, counter, floodHandled);
 
     constexpr int kFlood = 1500;
     QByteArray flood;

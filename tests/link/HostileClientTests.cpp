@@ -19,8 +19,6 @@ namespace m = corvexa::message;
 
 namespace {
 
-const QUuid meetID = QUuid::fromString(QStringLiteral("11111111-2222-3333-4444-555555555555"));
-
 // Long enough for a loaded machine and a sanitizer build, far below the ten
 // seconds that a full pending queue used to cost.
 constexpr int kPairWithinMs = 2000;

@@ -25,7 +25,6 @@ namespace m = corvexa::message;
 
 namespace {
 
-const QUuid meetID = QUuid::fromString(QStringLiteral("11111111-2222-3333-4444-555555555555"));
 const QHostAddress otherAddress(QStringLiteral("127.0.0.2"));
 
 // "Now" stands still unless the test moves it.

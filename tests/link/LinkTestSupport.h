@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSslConfiguration>
 #include <QSslSocket>
+#include <QUuid>
 
 #include <memory>
 
@@ -19,6 +20,8 @@
 namespace corvexa::testing {
 
 inline const QString testJoinCode = QStringLiteral("482913");
+// The meet the link tests' messages name.
+inline const QUuid meetID = QUuid::fromString(QStringLiteral("11111111-2222-3333-4444-555555555555"));
 
 inline HostLinkOptions loopbackHostOptions(quint16 port = 0)
 {

@@ -13,8 +13,6 @@ namespace m = corvexa::message;
 
 namespace {
 
-const QUuid meetID = QUuid::fromString(QStringLiteral("11111111-2222-3333-4444-555555555555"));
-
 std::unique_ptr<JudgeMCManager> joinedJudge(HostMCManager& host, const QString& deviceID,
                                             const QString& code = testJoinCode)
 {

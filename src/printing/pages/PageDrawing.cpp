@@ -83,25 +83,21 @@ void drawLine(QPainter& painter, const QRectF& box, const QString& text, const Q
     painter.restore();
 }
 
-namespace {
-
-QList<QString> wrapLines(const QString& text, const QFont& font, qreal width)
+QList<std::pair<int, int>> lineBreaks(const QString& text, const QFont& font, qreal width)
 {
     QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
-    QList<QString> lines;
+    QList<std::pair<int, int>> spans;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
-        lines.push_back(text.mid(line.textStart(), line.textLength()).trimmed());
+        spans.push_back({line.textStart(), line.textLength()});
     }
     layout.endLayout();
-    return lines;
+    return spans;
 }
-
-} // namespace
 
 WrappedText wrapWhole(const QString& text, const QFont& font, qreal width, int maxLines)
 {
@@ -111,7 +107,9 @@ WrappedText wrapWhole(const QString& text, const QFont& font, qreal width, int m
     const int smallest = std::max(1, int(std::ceil(full * 0.6)));
     for (int size = full; size >= smallest; --size) {
         wrapped.font.setPixelSize(size);
-        wrapped.lines = wrapLines(text, wrapped.font, std::max<qreal>(1, width));
+        wrapped.lines.clear();
+        for (const auto& [start, length] : lineBreaks(text, wrapped.font, std::max<qreal>(1, width)))
+            wrapped.lines.push_back(text.mid(start, length).trimmed());
         if (wrapped.lines.size() <= std::max(1, maxLines))
             break;
     }

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 class QPainter;
 
@@ -49,6 +50,10 @@ enum class Fit {
 // vertical flags), fitted by `fit` when too wide.
 void drawLine(QPainter& painter, const QRectF& box, const QString& text, const QFont& font, const QColor& color,
               Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, Fit fit = Fit::elide);
+
+// Where `text` breaks into lines of at most `width`: at word boundaries, and
+// anywhere in a word too long for a line; each line's start and length.
+QList<std::pair<int, int>> lineBreaks(const QString& text, const QFont& font, qreal width);
 
 // A text that must show whole on paper (there is no tooltip there): wrapped
 // to lines of at most `width`, at the font's size while that takes no more
