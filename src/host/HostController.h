@@ -222,7 +222,8 @@ public:
     const JudgeSyncQueue& judgeSync() const { return judgeSync_; }
     const QSet<QString>& judgesPendingFullSync() const { return judgeSync_.pending(); }
     const QSet<QString>& judgesSyncInProgress() const { return judgeSync_.inProgress(); }
-    bool hasPendingAutosave() const { return autosaver_.isPending(); }
+    // A save that is due, under way or asked for: not on disk yet.
+    bool hasPendingAutosave() const { return autosaver_.isPending() || autosaver_.isWriting(); }
     const SnapshotAutosaver& autosaver() const { return autosaver_; }
     const QString& rememberedAssignmentsKey() const { return rememberedAssignmentsKey_; }
     int currentIndex() const { return currentIndex_; }

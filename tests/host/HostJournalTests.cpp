@@ -261,6 +261,7 @@ TEST_F(HostJournal, AResumeWritesTheSnapshotAndEmptiesTheJournal)
         start();
         host->resumeFromSnapshot();
         ASSERT_EQ(host->scoreLogs().size(), sent.size());
+        ASSERT_TRUE(host->finishSnapshotWrites()); // the resumed meet's write
         EXPECT_EQ(QFileInfo(MeetJournal::journalURL()).size(), 0);
         const std::optional<MeetSnapshot> disk = MeetSnapshotManager().load();
         ASSERT_TRUE(disk);
