@@ -44,6 +44,7 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -222,7 +223,8 @@ public:
     const JudgeSyncQueue& judgeSync() const { return judgeSync_; }
     const QSet<QString>& judgesPendingFullSync() const { return judgeSync_.pending(); }
     const QSet<QString>& judgesSyncInProgress() const { return judgeSync_.inProgress(); }
-    bool hasPendingAutosave() const { return autosaver_.isPending(); }
+    // A save that is due, under way or asked for: not on disk yet.
+    bool hasPendingAutosave() const { return autosaver_.isPending() || autosaver_.isWriting(); }
     const SnapshotAutosaver& autosaver() const { return autosaver_; }
     const QString& rememberedAssignmentsKey() const { return rememberedAssignmentsKey_; }
     int currentIndex() const { return currentIndex_; }
@@ -239,11 +241,18 @@ public:
     // ---- Autosave and the application lifecycle ----------------------------
     // Replaces the pending debounced save by a new one 0.8 s from now.
     void scheduleAutosave(const QString& reason);
-    // What became of a save at once.
-    enum class SnapshotWrite { written, skipped, failed };
-    // Writes the restore snapshot now, unless restore is blocked or there are
-    // no athletes (skipped); failed when the file could not be written.
+    // What became of a save at once: handed to the writer (started), or
+    // skipped; written or failed once waited for.
+    enum class SnapshotWrite { written, skipped, failed, started };
+    // Takes the restore snapshot now and hands it to the autosaver's worker
+    // (started), unless restore is blocked or there are no athletes
+    // (skipped). Its outcome is logged when the write ends.
     SnapshotWrite autosave(const QString& reason);
+    // The same, waiting for the write under way and this one: written, or
+    // failed when the file could not be written.
+    SnapshotWrite autosaveNow(const QString& reason);
+    // Waits for the snapshot writes under way; whether the last one succeeded.
+    bool finishSnapshotWrites();
     // Whether the last attempt to write the snapshot failed.
     bool lastSnapshotWriteFailed() const { return autosaver_.lastWriteFailed(); }
     // Whether a stored entry is neither in a written snapshot nor in the score journal.
@@ -638,12 +647,16 @@ private:
     void releaseHeldFinalize(const AthleteEventKey& key);
     // False, with a log line, when a message names a device other than the sending peer's.
     bool deviceMatchesPeer(const QString& deviceID, const Peer& peer, const char* kind) const;
-    // Writes the snapshot now and notes whether that worked.
-    bool writeSnapshotNow();
+    // The meet's state for a snapshot write, unless it is not to be written
+    // now (restore blocked, a critical change, no athletes).
+    std::optional<MeetSnapshot> snapshotToWrite() const;
+    // autosave, with what became of the write.
+    SnapshotWrite autosave(const QString& reason, std::function<void(SnapshotAutosaver::WriteResult)> then);
     // Makes a change of the score logs safe on disk before a judge hears of
-    // it: a journal record over a written snapshot of this meet, else the
-    // whole snapshot at once (skipped like any autosave).
-    SnapshotWrite secureChanges(const QList<JournalRecord>& records);
+    // it, then tells `done` whether it is: a journal record over a written
+    // snapshot of this meet, else the whole snapshot (skipped like any
+    // autosave), whose write the acknowledgement waits for.
+    void secureChanges(const QList<JournalRecord>& records, std::function<void(bool)> done);
     // Journals a change of the logs that no acknowledgement waits for, when
     // the journal may be used; the debounced snapshot follows in any case.
     void journalChange(const JournalRecord& record);

@@ -126,14 +126,16 @@ TEST_F(HostIntake, FailedSnapshotWriteWithholdsTheAckUntilTheResentEntryIsSaved)
     const ScoreLog s = entry(*k1, ada, 9.0);
     send(*k1, s);
     ASSERT_TRUE(k2->waitFor(MessageType::score));
+    // The acknowledgement waits for the write on the worker, which fails.
+    ASSERT_TRUE(waitUntil([&] { return log.contains(u"❌ scoreAck withheld — snapshot not written: "_s + uuidText(s.id)); }));
     ASSERT_TRUE(settle());
     EXPECT_EQ(acks(*k1, s.id), 0);
     EXPECT_TRUE(host->lastSnapshotWriteFailed());
-    EXPECT_TRUE(log.contains(u"❌ scoreAck withheld — snapshot not written: "_s + uuidText(s.id)));
     EXPECT_EQ(host->scoreLogs().size(), 1); // held in memory all the same
 
     // Resent while the folder is still in the way: still no ack.
     send(*k1, s);
+    ASSERT_TRUE(waitUntil([&] { return log.count(u"❌ scoreAck withheld — snapshot not written: "_s + uuidText(s.id)) == 2; }));
     ASSERT_TRUE(settle());
     EXPECT_EQ(acks(*k1, s.id), 0);
 

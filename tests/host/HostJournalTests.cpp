@@ -192,7 +192,7 @@ TEST_F(HostJournal, EveryJournaledChangeComesBackOnceAfterACrash)
         if (disk == Disk::snapshotAlsoHoldsTheJournal) {
             // The crash came after the snapshot was written, before the journal was emptied.
             const QByteArray journal = testdata::fileBytes(MeetJournal::journalURL());
-            ASSERT_EQ(host->autosave(u"updateSession"_s), HostController::SnapshotWrite::written);
+            ASSERT_EQ(host->autosaveNow(u"updateSession"_s), HostController::SnapshotWrite::written);
             ASSERT_TRUE(testdata::writeFile(MeetJournal::journalURL(), journal));
         }
         // The crash tore the last write, and left an interrupted snapshot write behind.
@@ -261,6 +261,7 @@ TEST_F(HostJournal, AResumeWritesTheSnapshotAndEmptiesTheJournal)
         start();
         host->resumeFromSnapshot();
         ASSERT_EQ(host->scoreLogs().size(), sent.size());
+        ASSERT_TRUE(host->finishSnapshotWrites()); // the resumed meet's write
         EXPECT_EQ(QFileInfo(MeetJournal::journalURL()).size(), 0);
         const std::optional<MeetSnapshot> disk = MeetSnapshotManager().load();
         ASSERT_TRUE(disk);
