@@ -129,8 +129,10 @@ bool HostController::publishResults()
 void HostController::startPublishing()
 {
     publishWaiting_ = false;
-    isPublishing_ = true;
-    Q_EMIT isPublishingChanged();
+    if (!isPublishing_) {
+        isPublishing_ = true;
+        Q_EMIT isPublishingChanged();
+    }
     // The state as it stands now: what changes from here on goes into the next publish.
     background_.run<PublishOutcome>([sources = publicDocumentSources()] { return publishOnWorker(sources); },
                                     [this](PublishOutcome outcome) { finishPublishing(outcome); });
@@ -153,14 +155,16 @@ void HostController::finishPublishing(const PublishOutcome& outcome)
         published = outcome.path;
         break;
     }
-    isPublishing_ = false;
-    Q_EMIT resultsPublished(published);
-    if (publishWaiting_ && isMeetRenamed())
+    if (publishWaiting_ && isMeetRenamed()) {
+        // Still under way: the publish that waited follows at once.
+        Q_EMIT resultsPublished(published);
         startPublishing();
-    else
-        publishWaiting_ = false;
-    if (!isPublishing_)
-        Q_EMIT isPublishingChanged();
+        return;
+    }
+    publishWaiting_ = false;
+    isPublishing_ = false;
+    Q_EMIT isPublishingChanged();
+    Q_EMIT resultsPublished(published);
 }
 
 void HostController::uploadPublicDocument(const QByteArray& compactDocument)
