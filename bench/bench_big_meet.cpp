@@ -169,7 +169,7 @@ BigMeet makeBigMeet(int athleteCount)
     }
 
     // A final result for every scored pair; the first session's finalized.
-    const QHash<AthleteEventKey, QList<const ScoreLog*>> byPair = entriesByAthleteEvent(logs);
+    const QHash<AthleteEventKey, QList<const ScoreLog*>> byPair = groupLogsByAthleteEvent(logs);
     QList<FinalResult> finals;
     for (int i = 0; i < athleteCount; ++i)
         for (EventType event : kEvents) {

@@ -12,7 +12,14 @@
 //     build and hand them over, and the time from the judge's hello to the
 //     sync state decoded on the judge end.
 //
-//   build/bench/bench_hostile      (report on stderr; BENCH_LOG=1 keeps the log lines)
+//   - the same judge's round trip while one device floods valid scores, 300
+//     devices pair at once, a device greets and reads its full sync back to
+//     back, a device churns connections (plain TCP and five bytes of TLS)
+//     while real judges pair, 400 connections pair under one device code,
+//     and a device guesses join codes; with the memory of the process, the
+//     log written and what each hostile device got;
+//
+//   build/bench/bench_hostile [scenario ...]   (report on stderr; BENCH_LOG=1 keeps the log lines)
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -22,9 +29,14 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <QTcpSocket>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
+
+#include <malloc.h>
 
 #include "host/HostController.h"
 #include "host/RememberedAssignments.h"
@@ -33,6 +45,7 @@
 #include "link/LinkHello.h"
 #include "link/LinkNotifications.h"
 #include "link/PacketFramer.h"
+#include "model/Log.h"
 #include "model/MeetSnapshotManager.h"
 #include "model/NotificationCenter.h"
 
@@ -127,11 +140,13 @@ std::unique_ptr<JudgeMCManager> joinJudge(HostController& host, const QString& d
 struct RawDevice {
     QSslSocket socket;
     bool reading = true;
-    explicit RawDevice(quint16 port)
+    explicit RawDevice(quint16 port, const QHostAddress& from = {})
     {
         QSslConfiguration config = QSslConfiguration::defaultConfiguration();
         config.setPeerVerifyMode(QSslSocket::VerifyNone);
         socket.setSslConfiguration(config);
+        if (!from.isNull())
+            socket.bind(from, 0);
         QObject::connect(&socket, &QSslSocket::readyRead, [this] {
             if (reading)
                 socket.readAll();
@@ -297,6 +312,245 @@ void floodFigures()
                  static_cast<long long>(host->mcManager().unsentBytes(*host->mcManager().peerForJudgeDevice(QStringLiteral("SL")))));
 }
 
+// A normal judge's round trips while `tick` runs every 10 ms for `seconds`.
+struct Scenario {
+    std::unique_ptr<HostController> host;
+    std::unique_ptr<JudgeMCManager> judge;
+    QUuid meetID;
+    QList<Athlete> athletes;
+    QSet<QUuid> acked;
+    QObject context;
+    int count = 0;
+
+    bool start()
+    {
+        host = makeMeet(600, meetID, athletes);
+        judge = joinJudge(*host, QStringLiteral("N1"));
+        if (!judge)
+            return false;
+        NotificationCenter::instance().observe(LinkNotification::didReceiveNetworkMessage, &context, [this](const Notification& n) {
+            const auto received = n.object.value<ReceivedNetworkMessage>();
+            if (const auto* ack = received.message.get<message::ScoreAck>())
+                acked.insert(ack->scoreID);
+        });
+        roundTrips(20);
+        return true;
+    }
+    QList<double> roundTrips(int n, qint64 forMs = 0)
+    {
+        QList<double> ms;
+        QElapsedTimer clock;
+        clock.start();
+        while (ms.size() < n || clock.elapsed() < forMs) {
+            const ScoreLog s = entry(athletes[count % athletes.size()].id, kEvents[(count / 600) % 4], QStringLiteral("N1"),
+                                     9.0 + (count % 10) * 0.05);
+            ++count;
+            const qint64 t0 = clock.nsecsElapsed();
+            judge->send(NetworkMessage{message::Score{meetID, s}});
+            if (!spinUntil([&] { return acked.contains(s.id); }, 20000)) {
+                std::fprintf(stderr, "  a round trip took over 20 s\n");
+                return ms;
+            }
+            ms.push_back((clock.nsecsElapsed() - t0) / 1e6);
+        }
+        return ms;
+    }
+    void run(const char* what, double seconds, const std::function<void()>& tick)
+    {
+        LogCapture log;
+        const double rssBefore = memoryMB().first;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, tick);
+        timer.start();
+        const QList<double> during = roundTrips(50, qint64(seconds * 1000));
+        timer.stop();
+        const auto [rssAfter, peak] = memoryMB();
+        qsizetype bytes = 0;
+        const QStringList lines = log.lines();
+        for (const QString& line : lines)
+            bytes += line.toUtf8().size() + 1;
+        report(what, during);
+        std::fprintf(stderr, "  memory %.0f MB before, %.0f MB after (process peak %.0f MB); log %lld lines, %.2f MB\n",
+                     rssBefore, rssAfter, peak, static_cast<long long>(lines.size()), bytes / 1e6);
+    }
+};
+
+void validFloodFigures()
+{
+    Scenario sc;
+    if (!sc.start())
+        return;
+    report("normal judge round trip, alone", sc.roundTrips(300));
+    RememberedAssignments::write({{QStringLiteral("VF"), EventType::vault}});
+    RawDevice flooder(sc.host->mcManager().port(), QHostAddress(QStringLiteral("127.0.0.2")));
+    if (!flooder.pair(*sc.host, QStringLiteral("VF")))
+        return;
+    int sent = 0;
+    // About 5,200 well-formed scores a second for loaded athletes, as long as
+    // the host takes them (what it does not take waits in the network).
+    sc.run("during a flood of valid scores (5,200 a second offered, 20 s)", 20, [&] {
+        if (flooder.socket.bytesToWrite() + flooder.socket.encryptedBytesToWrite() > 4 * 1024 * 1024)
+            return;
+        for (int k = 0; k < 52; ++k, ++sent)
+            flooder.send(NetworkMessage{message::Score{sc.meetID, entry(sc.athletes[sent % 600].id, EventType::vault,
+                                                                        QStringLiteral("VF"), 9.5)}}.encode());
+    });
+    std::fprintf(stderr, "  flood: %d scores sent by the device\n", sent);
+}
+
+void pairingStormFigures()
+{
+    Scenario sc;
+    if (!sc.start())
+        return;
+    const quint16 port = sc.host->mcManager().port();
+    std::vector<std::unique_ptr<RawDevice>> devices;
+    // Each from its own address, as devices on a meet network are.
+    sc.run("while 300 devices pair at once and greet (300 addresses)", 8, [&] {
+        for (int i = int(devices.size()); i < 300; ++i) {
+            devices.push_back(std::make_unique<RawDevice>(port, QHostAddress(QStringLiteral("127.0.1.%1").arg(2 + i % 250).replace(
+                                                                      QStringLiteral("127.0.1."), i < 250 ? QStringLiteral("127.0.1.") : QStringLiteral("127.0.2.")))));
+            RawDevice* d = devices.back().get();
+            const QString code = QStringLiteral("P%1").arg(i);
+            QObject::connect(&d->socket, &QSslSocket::encrypted, [d, code] {
+                d->socket.write(PacketFramer::frame(writeJoinRequest(QStringLiteral("JUDGE-%1-raw").arg(code), kJoinCode)));
+                d->send(NetworkMessage{message::JudgeHello{code}}.encode());
+            });
+        }
+    });
+    std::fprintf(stderr, "  %lld of 300 paired\n", static_cast<long long>(sc.host->mcManager().connectedPeers().size() - 1));
+}
+
+void greetingLoopFigures()
+{
+    Scenario sc;
+    if (!sc.start())
+        return;
+    RememberedAssignments::write({{QStringLiteral("GL"), EventType::beam}});
+    RawDevice greeter(sc.host->mcManager().port(), QHostAddress(QStringLiteral("127.0.0.2")));
+    if (!greeter.pair(*sc.host, QStringLiteral("GL")))
+        return;
+    // Reads every byte and greets again as soon as its sync state is in.
+    PacketFramer framer;
+    framer.setLimit(PacketFramer::hostToJudgeLimit);
+    int syncs = 0;
+    greeter.reading = false;
+    const QByteArray hello = NetworkMessage{message::JudgeHello{QStringLiteral("GL")}}.encode();
+    QObject::connect(&greeter.socket, &QSslSocket::readyRead, [&] {
+        framer.append(greeter.socket.readAll());
+        while (auto packet = framer.next())
+            if (packet->startsWith(R"({"type":"syncState")")) {
+                ++syncs;
+                greeter.send(hello);
+            }
+    });
+    greeter.send(hello);
+    sc.run("while a device greets and reads its full sync back to back", 10, [] {});
+    std::fprintf(stderr, "  %d full syncs read by the device\n", syncs);
+}
+
+void churnFigures()
+{
+    Scenario sc;
+    if (!sc.start())
+        return;
+    const quint16 port = sc.host->mcManager().port();
+    std::vector<std::unique_ptr<QTcpSocket>> churn;
+    qsizetype opened = 0;
+    int attempts = 0, firstTry = 0;
+    std::unique_ptr<JudgeMCManager> joining;
+    QElapsedTimer joiningFor;
+    const QByteArray tlsStart("\x16\x03\x01\x02\x00", 5);
+    sc.run("while a device churns connections (TCP, 5 bytes of TLS) and judges pair", 15, [&] {
+        // 100 new connections each 10 ms, the oldest of ours closed.
+        for (int i = 0; i < 100; ++i, ++opened) {
+            auto socket = std::make_unique<QTcpSocket>();
+            socket->bind(QHostAddress(QStringLiteral("127.0.0.2")), 0);
+            socket->connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+            if (opened % 2)
+                QObject::connect(socket.get(), &QTcpSocket::connected, socket.get(),
+                                 [s = socket.get(), tlsStart] { s->write(tlsStart); });
+            churn.push_back(std::move(socket));
+        }
+        while (churn.size() > 500)
+            churn.erase(churn.begin());
+        // A real judge pairs, then goes, every 200 ms or so.
+        if (joining && !joining->connectedPeers().isEmpty()) {
+            ++firstTry;
+            joining.reset();
+        } else if (joining && joiningFor.elapsed() > 3000) {
+            joining.reset();
+        }
+        if (!joining) {
+            ++attempts;
+            joining = std::make_unique<JudgeMCManager>(loopbackJudgeOptions(QStringLiteral("R%1").arg(attempts), kJoinCode));
+            joining->joinHost(QHostAddress(QHostAddress::LocalHost), port);
+            joiningFor.start();
+        }
+    });
+    std::fprintf(stderr, "  %lld connections opened by the device; %d of %d judge attempts paired at the first try\n",
+                 static_cast<long long>(opened), firstTry, attempts - (joining ? 1 : 0));
+}
+
+void oneCodeFigures()
+{
+    Scenario sc;
+    if (!sc.start())
+        return;
+    RememberedAssignments::write({{QStringLiteral("DC"), EventType::beam}});
+    const quint16 port = sc.host->mcManager().port();
+    std::vector<std::unique_ptr<RawDevice>> devices;
+    int made = 0;
+    const QByteArray hello = NetworkMessage{message::JudgeHello{QStringLiteral("DC")}}.encode();
+    sc.run("while 400 connections pair under one device code and greet", 10, [&] {
+        for (int k = 0; k < 4 && made < 400; ++k, ++made) {
+            devices.push_back(std::make_unique<RawDevice>(port, QHostAddress(QStringLiteral("127.0.%1.%2").arg(2 + made / 200).arg(2 + made % 200))));
+            RawDevice* d = devices.back().get();
+            d->reading = false;
+            d->socket.setReadBufferSize(4096);
+            QObject::connect(&d->socket, &QSslSocket::encrypted, [d, hello] {
+                d->socket.write(PacketFramer::frame(writeJoinRequest(QStringLiteral("JUDGE-DC-raw"), kJoinCode)));
+                d->send(hello);
+            });
+        }
+    });
+    int open = 0;
+    for (const auto& d : devices)
+        open += d->socket.state() == QAbstractSocket::ConnectedState;
+    std::fprintf(stderr, "  %d connections made, %d still open, %lld paired on the host\n", made, open,
+                 static_cast<long long>(sc.host->mcManager().connectedPeers().size()));
+    devices.clear();
+    spinUntil([&] { return sc.host->mcManager().connectedPeers().size() == 1; }, 10000);
+    spinUntil([] { return false; }, 1000);
+    const double rssClosed = memoryMB().first;
+    malloc_trim(0);
+    std::fprintf(stderr, "  after they closed: memory %.0f MB, %.0f MB after malloc_trim\n", rssClosed, memoryMB().first);
+}
+
+void guessFigures()
+{
+    Scenario sc;
+    if (!sc.start())
+        return;
+    const quint16 port = sc.host->mcManager().port();
+    std::vector<std::unique_ptr<RawDevice>> guesses;
+    int tried = 0;
+    LogCapture log;
+    sc.run("while a device guesses join codes as fast as it can (20 s)", 20, [&] {
+        std::erase_if(guesses, [](const auto& g) { return g->socket.state() == QAbstractSocket::UnconnectedState; });
+        while (guesses.size() < 8) {
+            guesses.push_back(std::make_unique<RawDevice>(port, QHostAddress(QStringLiteral("127.0.0.2"))));
+            RawDevice* d = guesses.back().get();
+            const QString code = QStringLiteral("%1").arg(100000 + tried++);
+            QObject::connect(&d->socket, &QSslSocket::encrypted, [d, code] {
+                d->socket.write(PacketFramer::frame(writeJoinRequest(QStringLiteral("JUDGE-GU-x"), code)));
+            });
+        }
+    });
+    std::fprintf(stderr, "  %d attempts made, %d codes checked by the host\n", tried, int(log.count(QStringLiteral(": wrong join code"))));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -306,9 +560,28 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     if (!qEnvironmentVariableIsSet("BENCH_LOG") && !std::freopen("/dev/null", "w", stdout))
         return 1;
-    floodFigures(); // first, so that the process's peak memory is the flood's
-    fullSyncFigures(600);
-    fullSyncFigures(6000);
+    QStringList only;
+    for (int i = 1; i < argc; ++i)
+        only.push_back(QString::fromLocal8Bit(argv[i]));
+    const auto wanted = [&](const char* name) { return only.isEmpty() || only.contains(QLatin1String(name)); };
+    if (wanted("flood"))
+        floodFigures(); // first, so that the process's peak memory is the flood's
+    if (wanted("valid"))
+        validFloodFigures();
+    if (wanted("pairing"))
+        pairingStormFigures();
+    if (wanted("greeting"))
+        greetingLoopFigures();
+    if (wanted("churn"))
+        churnFigures();
+    if (wanted("onecode"))
+        oneCodeFigures();
+    if (wanted("guess"))
+        guessFigures();
+    if (wanted("sync")) {
+        fullSyncFigures(600);
+        fullSyncFigures(6000);
+    }
     MeetSnapshotManager().clear();
     return 0;
 }

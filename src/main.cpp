@@ -4,6 +4,8 @@
 
 #include "app/CorvexaApp.h"
 #include "app/QuitSignals.h"
+#include "app/SingleInstance.h"
+#include "ui/Dialogs.h"
 
 int main(int argc, char** argv)
 {
@@ -12,9 +14,19 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Corvexa Host"));
     QApplication::setApplicationDisplayName(QStringLiteral("Corvexa"));
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // One host per user's folders, decided before anything reads or writes
+    // the settings, the snapshot, the journal or the judge port.
+    corvexa::SingleInstance instance(corvexa::SingleInstance::defaultLockPath());
+    if (!instance.claim()) {
+        corvexa::QtDialogs dialogs;
+        corvexa::tellHostAlreadyRunning(dialogs, instance.askedRunningHost());
+        return 0;
+    }
     corvexa::installQuitSignalHandlers();
 
     corvexa::CorvexaApp corvexa;
+    QObject::connect(&instance, &corvexa::SingleInstance::raiseRequested, &corvexa, &corvexa::CorvexaApp::bringToFront);
     corvexa.start();
     return QApplication::exec();
 }

@@ -1,5 +1,6 @@
 #include "app/CorvexaApp.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 
@@ -61,17 +62,23 @@ void CorvexaApp::connectPublishing(SecretBackend* secrets)
     ResultsPublishing& publishing = host_->publishing();
     publishing.setKeySource(serviceKey_.get());
     publishing.openFolder = [](const QString& folder) { openExternalUrl(QUrl::fromLocalFile(folder)); };
-    publishing.bringToFront = [this] {
-        if (QWidget* main = windows_ ? windows_->find(QStringLiteral("main-host-window")) : nullptr) {
-            main->setWindowState((main->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-            main->show();
-            main->raise();
-            main->activateWindow();
-        }
-    };
+    publishing.bringToFront = [this] { bringToFront(); };
     connect(serviceKey_.get(), &ResultsServiceKeyStore::keptForThisRunOnly, host_.get(), [host = host_.get()] {
         host->postSystemNotice(localizedText(QStringLiteral("results_service_key_run_only")), NoticeKind::info);
     });
+}
+
+void CorvexaApp::bringToFront()
+{
+    QWidget* main = windows_ ? windows_->find(QStringLiteral("main-host-window")) : nullptr;
+    if (!main)
+        return;
+    main->setWindowState((main->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    main->show();
+    main->raise();
+    main->activateWindow();
+    // Where the desktop keeps focus where it is, the window asks for attention.
+    QApplication::alert(main);
 }
 
 CorvexaApp::~CorvexaApp()

@@ -50,6 +50,9 @@ public:
 
     // Opens the main window; closing it ends the event loop.
     void start();
+    // Brings the main window to the front (un-minimized, raised, active),
+    // as far as the desktop allows.
+    void bringToFront();
 
     AppContext& context() { return *context_; }
     HostController& host() { return *host_; }

@@ -68,6 +68,7 @@
 #include "model/CurrentState.h"
 #include "model/EventType.h"
 #include "model/FinalResult.h"
+#include "model/LogBurst.h"
 #include "model/JudgeAssignment.h"
 #include "model/JudgeBatteryStatus.h"
 #include "model/Judge.h"
@@ -745,6 +746,8 @@ private:
     QSet<QString> rememberedDeviceCodes_;
     std::optional<QUuid> activeDocumentID_;
     QHash<QString, JudgeBatteryStatus> judgeBatteries_;
+    // "HOST RECEIVED MESSAGE" and like lines, per device and kind of message.
+    LogBurstLimiter receivedLog_;
     QList<MeetSession> sessions_;
     bool rememberJudgeDevices_ = false;
     std::optional<QUuid> activeSessionID_;

@@ -9,6 +9,7 @@
 #include "link/NetworkMessage.h"
 #include "model/Clock.h"
 #include "model/Log.h"
+#include "model/LogBurst.h"
 #include "model/NotificationCenter.h"
 
 namespace corvexa {
@@ -22,10 +23,14 @@ std::optional<Peer> peerOf(const QVariant& object)
     return object.value<Peer>();
 }
 
+// A received message is logged whole up to this many characters (a judge's
+// score with a long correction history fits); past it, the line is cut.
+constexpr qsizetype kLoggedMessageCharacters = 4096;
+
 QString describe(const NetworkMessage& message)
 {
     try {
-        return QString::fromUtf8(message.encode());
+        return cutForLog(QString::fromUtf8(message.encode()), kLoggedMessageCharacters);
     } catch (const EncodeError&) {
         return rawValue(message.type());
     }
@@ -64,7 +69,12 @@ void HostController::handleMessage(const NetworkMessage& message, const Peer& pe
         && !HostMCManager::deviceIDFromDisplayName(peer.displayName))
         return;
 
-    logItems(QStringLiteral("📥 HOST RECEIVED MESSAGE:"), describe(message));
+    // A device that sends a burst of one kind gets its first lines logged
+    // and the rest counted, so a flood cannot fill the disk or the terminal.
+    const QString kind = rawValue(message.type());
+    if (receivedLog_.take(peer.displayName + u'\n' + kind,
+                          QStringLiteral("📥 HOST RECEIVED MESSAGE: %1 from %2").arg(kind, peer.displayName)))
+        logItems(QStringLiteral("📥 HOST RECEIVED MESSAGE:"), describe(message));
     switch (message.type()) {
     case MessageType::judgeHello: {
         const QString& deviceID = message.get<message::JudgeHello>()->deviceID;

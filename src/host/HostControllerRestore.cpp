@@ -205,7 +205,7 @@ void HostController::rebuildFinalResultsFromLogs()
     // The score rule and the deduction only look at the entries of one
     // athlete and event: each pair's entries, in list order, give them the
     // same answer as the whole log, and every entry is visited once.
-    const QHash<AthleteEventKey, QList<const ScoreLog*>> byPair = entriesByAthleteEvent(scoreLogs());
+    const QHash<AthleteEventKey, QList<const ScoreLog*>> byPair = groupLogsByAthleteEvent(scoreLogs());
     const QList<const ScoreLog*> noEntries;
     const QUuid sessionID = activeSessionID_.value_or(meet_.id);
     const Date now = Clock::nowDate(); // the moment of writing, one for the whole rebuild

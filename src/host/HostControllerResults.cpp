@@ -245,7 +245,7 @@ QList<ScoreLog> HostController::sessionScoreLogs() const
 
 QList<RankedAthlete> HostController::athleteEventScores(EventType event) const
 {
-    const QHash<AthleteEventKey, QList<const ScoreLog*>> byAthlete = entriesByAthleteEvent(scoreLogs());
+    const QHash<AthleteEventKey, QList<const ScoreLog*>> byAthlete = groupLogsByAthleteEvent(scoreLogs());
     QList<RankedAthlete> pairs;
     for (const Athlete& athlete : athletes_) {
         if (!athlete.events.contains(event))
@@ -284,7 +284,7 @@ QList<RankedAthlete> HostController::eventResults(EventType event)
 
 QList<RankedAthlete> HostController::rankAthletesForEvent(EventType event) const
 {
-    const QHash<AthleteEventKey, QList<const ScoreLog*>> byAthlete = entriesByAthleteEvent(scoreLogs());
+    const QHash<AthleteEventKey, QList<const ScoreLog*>> byAthlete = groupLogsByAthleteEvent(scoreLogs());
     QList<RankedAthlete> pairs;
     for (const Athlete& athlete : athletes_) {
         const double score = computeFinalScore(athlete.id, event, byAthlete.value({athlete.id, event})).value_or(0.0);

@@ -10,6 +10,7 @@
 #include "model/Clock.h"
 #include "model/Log.h"
 #include "model/MeetSnapshotManager.h"
+#include "model/ScoreRule.h"
 
 namespace corvexa {
 
@@ -55,19 +56,11 @@ QList<PersistentGroup> HostController::activeSessionGroups() const
 
 void HostController::syncActiveSessionGroups()
 {
-    if (!activeSession())
-        return;
-    for (MeetSession& session : sessions_) {
-        if (session.id != *activeSessionID_)
-            continue;
-        if (persistentGroups_.isEmpty() && !session.groups.isEmpty())
-            setPersistentGroups(session.groups);
-        else if (!persistentGroups_.isEmpty()) {
-            session.groups = persistentGroups_;
-            Q_EMIT sessionsChanged();
-        }
-        return;
-    }
+    // The session keeps the groups it was saved with (its start events, which
+    // its reports print); only working groups that are missing come from it.
+    const std::optional<MeetSession> session = activeSession();
+    if (session && persistentGroups_.isEmpty() && !session->groups.isEmpty())
+        setPersistentGroups(session->groups);
 }
 
 void HostController::rebuildAthleteEventsFromGroups(EarlierEvents earlier)
@@ -92,12 +85,21 @@ void HostController::rebuildAthleteEventsFromGroups(EarlierEvents earlier)
         // A group on its second event has left its first one, which its
         // athletes still stand on; the snapshot keeps it. A snapshot written
         // after a restore that had dropped those events still holds the
-        // athletes' entries and finals: every event they were scored on
-        // comes back.
-        for (const ScoreLog& log : scoreLogs())
-            give(log.athleteID, log.apparatus);
-        for (const FinalResult& result : finalResults_)
-            give(result.athleteID, result.apparatus);
+        // athletes' entries: an event comes back where the athlete's own
+        // judges' scores make a result. A deduction, a scratch marker, a
+        // lone entry (as one sent for the wrong athlete) or a final result
+        // that no scores hold up puts no one on an event.
+        const QHash<AthleteEventKey, QList<const ScoreLog*>> byPair = groupLogsByAthleteEvent(scoreLogs());
+        for (auto it = byPair.cbegin(); it != byPair.cend(); ++it) {
+            if (!isApparatusEvent(it.key().event) || !inScope(it.key().athleteID))
+                continue;
+            const auto found = indexByID.constFind(it.key().athleteID);
+            if (found == indexByID.cend() || athletes_[*found].events.contains(it.key().event))
+                continue; // no such athlete, or already on it
+            const std::optional<double> score = computeFinalScore(it.key().athleteID, it.key().event, it.value());
+            if (score && *score > 0)
+                give(it.key().athleteID, it.key().event);
+        }
     }
     for (const PersistentGroup& group : persistentGroups_)
         for (const QUuid& id : group.athleteIDs)
@@ -147,14 +149,6 @@ void HostController::stabilizeLiveRouting()
     rebuildAthleteEventsFromGroups(EarlierEvents::kept);
     trimReleasedQueuesToActiveSession();
     seedMissingReleasedQueues();
-    if (activeSession()) {
-        for (MeetSession& session : sessions_)
-            if (session.id == *activeSessionID_) {
-                session.groups = persistentGroups_;
-                break;
-            }
-        Q_EMIT sessionsChanged();
-    }
     logLine(QStringLiteral("✅ Live routing state stabilized after restore"));
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "link/LinkHello.h"
@@ -50,6 +51,16 @@ constexpr char kTlsHandshakeRecord = 0x16;
 
 constexpr int kListenQueue = 1024;
 
+// Addresses whose arrivals are remembered at most.
+constexpr int kRememberedAddresses = 4096;
+
+// The line about an address refused or slowed is written at most this often.
+constexpr qint64 kLogEveryMs = 60 * 1000;
+
+// A held hello looks this often whether its address's wait is over (the wait
+// is measured by Clock, which tests move on).
+constexpr qint64 kHeldRecheckMs = 250;
+
 } // namespace
 
 // "address:port" of an unpaired connection's other end.
@@ -64,7 +75,9 @@ HostLinkServer::HostLinkServer(const QString& displayName, const HostLinkOptions
     : QObject(parent)
     , displayName_(displayName)
     , options_(options)
+    , guard_(options.joinGuard)
 {
+    clock_.start();
     qRegisterMetaType<Peer>();
     qRegisterMetaType<PeerState>();
     listen();
@@ -177,6 +190,62 @@ std::optional<QString> HostLinkServer::send(const QByteArray& packet, const QLis
     return firstError;
 }
 
+QString HostLinkServer::addressKey(const QHostAddress& address)
+{
+    bool ok = false;
+    const quint32 v4 = address.toIPv4Address(&ok);
+    if (ok)
+        return QHostAddress(v4).toString();
+    return address.toString();
+}
+
+void HostLinkServer::chargeWork(const Peer& peer, qint64 nanoseconds)
+{
+    if (PeerConnection* connection = connectionOf(peer)) {
+        const auto it = shares_.find(connection);
+        if (it != shares_.end())
+            it->workMs = std::max<double>(-options_.deviceWorkBurstMs, it->workMs - double(nanoseconds) / 1e6);
+    }
+}
+
+void HostLinkServer::refill(Share& share) const
+{
+    const qint64 now = clock_.elapsed();
+    const double seconds = double(now - share.refilledAt) / 1000.0;
+    share.refilledAt = now;
+    share.packets = std::min<double>(options_.devicePacketBurst, share.packets + seconds * options_.devicePacketsPerSecond);
+    share.workMs = std::min<double>(options_.deviceWorkBurstMs, share.workMs + seconds * options_.deviceWorkMsPerSecond);
+}
+
+bool HostLinkServer::othersActive(PeerConnection* connection) const
+{
+    const qint64 now = clock_.elapsed();
+    for (auto it = shares_.cbegin(); it != shares_.cend(); ++it)
+        if (it.key() != connection && it->lastPacketAt >= 0 && now - it->lastPacketAt <= options_.deviceActiveWindowMs)
+            return true;
+    return false;
+}
+
+qint64 HostLinkServer::shareWait(PeerConnection* connection)
+{
+    const auto it = shares_.find(connection);
+    if (it == shares_.end())
+        return 0;
+    Share& share = *it;
+    refill(share);
+    double waitMs = 0;
+    if (share.packets < 1)
+        waitMs = (1 - share.packets) * 1000.0 / std::max(1, options_.devicePacketsPerSecond);
+    if (share.workMs < 0)
+        waitMs = std::max(waitMs, -share.workMs * 1000.0 / std::max(1, options_.deviceWorkMsPerSecond));
+    // Past its share a device waits while others talk; alone it goes on.
+    if (waitMs > 0 && othersActive(connection))
+        return std::max<qint64>(1, qint64(waitMs + 0.999));
+    share.packets = std::max(0.0, share.packets - 1);
+    share.lastPacketAt = clock_.elapsed();
+    return 0;
+}
+
 void HostLinkServer::disconnectPeer(const Peer& peer)
 {
     for (const auto& entry : std::as_const(paired_))
@@ -186,6 +255,17 @@ void HostLinkServer::disconnectPeer(const Peer& peer)
 
 void HostLinkServer::accept(qintptr descriptor)
 {
+    sockaddr_storage storage{};
+    socklen_t length = sizeof storage;
+    QString address;
+    if (::getpeername(int(descriptor), reinterpret_cast<sockaddr*>(&storage), &length) == 0)
+        address = addressKey(QHostAddress(reinterpret_cast<const sockaddr*>(&storage)));
+    // An address opening connections faster than any judge does gets the
+    // extra ones closed before they cost anything.
+    if (!admitArrival(address)) {
+        ::close(int(descriptor));
+        return;
+    }
     auto* socket = new QSslSocket(this);
     if (!socket->setSocketDescriptor(descriptor)) {
         logLine(QStringLiteral("⚠️ Judge link could not take a connection: ") + socket->errorString());
@@ -195,10 +275,19 @@ void HostLinkServer::accept(qintptr descriptor)
     }
     socket->setSslConfiguration(tlsConfiguration_);
     // Room for the newcomer: strangers that never pair cannot crowd a judge out.
-    while (!unpaired_.isEmpty() && unpaired_.size() >= std::max(1, options_.maxUnpairedConnections)) {
-        refuse(0, addressOf(unpaired_.first()), QStringLiteral("too many unpaired connections"));
+    if (unpairedFrom(address) >= std::max(1, options_.maxUnpairedPerAddress)) {
+        const qsizetype index = evictionCandidate(address);
+        refuse(index, addressOf(unpaired_[index]), QStringLiteral("too many unpaired connections from its address"));
     }
-    unpaired_.push_back({socket, nullptr});
+    while (!unpaired_.isEmpty() && unpaired_.size() >= std::max(1, options_.maxUnpairedConnections)) {
+        const qsizetype index = evictionCandidate({});
+        refuse(index, addressOf(unpaired_[index]), QStringLiteral("too many unpaired connections"));
+    }
+    Unpaired entry;
+    entry.socket = socket;
+    entry.address = address;
+    entry.progressAt = clock_.elapsed();
+    unpaired_.push_back(entry);
 
     // The other end speaks first: its first bytes start TLS.
     connect(socket, &QSslSocket::readyRead, this, [this, socket] { startTls(socket); });
@@ -216,9 +305,91 @@ void HostLinkServer::accept(qintptr descriptor)
             refuse(index, addressOf(unpaired_[index]), QStringLiteral("no TLS in time"));
     });
     QTimer::singleShot(options_.helloTimeoutMs, socket, [this, socket] {
-        if (const qsizetype index = unpairedIndex(socket); index >= 0)
+        // A hello that waits out its address's wait has come in time.
+        if (const qsizetype index = unpairedIndex(socket); index >= 0 && unpaired_[index].progress != Progress::helloHeld)
             refuse(index, addressOf(unpaired_[index]), QStringLiteral("no hello in time"));
     });
+}
+
+bool HostLinkServer::admitArrival(const QString& address)
+{
+    const qint64 now = clock_.elapsed();
+    auto it = arrivals_.find(address);
+    if (it == arrivals_.end()) {
+        if (arrivals_.size() >= kRememberedAddresses) {
+            // Addresses whose bucket has filled again are as good as new.
+            arrivals_.removeIf([&](const auto& entry) {
+                const Arrivals& a = entry.value();
+                return a.refused == 0
+                    && a.tokens + double(now - a.refilledAt) / 1000.0 * options_.connectionsPerSecondPerAddress
+                    >= options_.connectionBurstPerAddress;
+            });
+            if (arrivals_.size() >= kRememberedAddresses)
+                arrivals_.clear();
+        }
+        it = arrivals_.insert(address, Arrivals{double(std::max(1, options_.connectionBurstPerAddress)), now, 0, -1});
+    }
+    Arrivals& a = *it;
+    a.tokens = std::min<double>(std::max(1, options_.connectionBurstPerAddress),
+                                a.tokens + double(now - a.refilledAt) / 1000.0 * options_.connectionsPerSecondPerAddress);
+    a.refilledAt = now;
+    if (a.tokens >= 1) {
+        a.tokens -= 1;
+        return true;
+    }
+    ++a.refused;
+    if (a.loggedAt < 0 || now - a.loggedAt >= kLogEveryMs) {
+        logLine(QStringLiteral("⛔️ Judge link refused %1 connection(s) from %2: more than %3 a second")
+                    .arg(a.refused)
+                    .arg(address)
+                    .arg(options_.connectionsPerSecondPerAddress));
+        a.loggedAt = now;
+        a.refused = 0;
+    }
+    return false;
+}
+
+int HostLinkServer::unpairedFrom(const QString& address) const
+{
+    int count = 0;
+    for (const Unpaired& entry : unpaired_)
+        count += entry.address == address;
+    return count;
+}
+
+qsizetype HostLinkServer::evictionCandidate(const QString& address) const
+{
+    QString from = address;
+    if (from.isNull()) {
+        // The address holding the most places gives one up.
+        QHash<QString, int> held;
+        int most = 0;
+        for (const Unpaired& entry : unpaired_) {
+            const int count = ++held[entry.address];
+            if (count > most) {
+                most = count;
+                from = entry.address;
+            }
+        }
+    }
+    qsizetype best = -1;
+    for (qsizetype i = 0; i < unpaired_.size(); ++i) {
+        const Unpaired& entry = unpaired_[i];
+        if (entry.address != from)
+            continue;
+        if (best < 0 || entry.progress < unpaired_[best].progress
+            || (entry.progress == unpaired_[best].progress && entry.progressAt < unpaired_[best].progressAt))
+            best = i;
+    }
+    return best >= 0 ? best : 0;
+}
+
+void HostLinkServer::noteProgress(QSslSocket* socket, Progress progress)
+{
+    if (const qsizetype index = unpairedIndex(socket); index >= 0 && unpaired_[index].progress < progress) {
+        unpaired_[index].progress = progress;
+        unpaired_[index].progressAt = clock_.elapsed();
+    }
 }
 
 void HostLinkServer::startTls(QSslSocket* socket)
@@ -236,9 +407,11 @@ void HostLinkServer::startTls(QSslSocket* socket)
     auto* connection = new PeerConnection(socket, this);
     connection->setPacketLimit(options_.helloPacketLimit);
     unpaired_[index].connection = connection;
+    noteProgress(socket, Progress::tlsStarted);
     connect(connection, &PeerConnection::packetReceived, this,
             [this, connection](const QByteArray& packet) { handlePacket(connection, packet); });
     connect(connection, &PeerConnection::closed, this, [this, connection] { handleClosed(connection); });
+    connect(socket, &QSslSocket::encrypted, this, [this, socket] { noteProgress(socket, Progress::encrypted); });
     connect(socket, &QSslSocket::errorOccurred, this, [socket, address](QAbstractSocket::SocketError) {
         if (!socket->isEncrypted())
             logLine(QStringLiteral("⚠️ Judge link TLS handshake failed with %1: %2").arg(address, socket->errorString()));
@@ -276,9 +449,10 @@ void HostLinkServer::handlePacket(PeerConnection* connection, const QByteArray& 
     }
 }
 
-void HostLinkServer::refuse(qsizetype index, const QString& who, const QString& reason)
+void HostLinkServer::refuse(qsizetype index, const QString& who, const QString& reason, bool quiet)
 {
-    logLine(QStringLiteral("⛔️ Judge link refused %1: %2").arg(who, reason));
+    if (!quiet)
+        logLine(QStringLiteral("⛔️ Judge link refused %1: %2").arg(who, reason));
     const Unpaired entry = unpaired_.takeAt(index);
     if (entry.connection) {
         entry.connection->disconnect(this);
@@ -292,39 +466,138 @@ void HostLinkServer::refuse(qsizetype index, const QString& who, const QString& 
 
 void HostLinkServer::handleHello(PeerConnection* connection, const QByteArray& packet)
 {
-    const QString address = connection->remoteAddress();
+    const qsizetype index = unpairedIndex(connection);
+    if (index < 0)
+        return;
+    if (unpaired_[index].progress == Progress::helloHeld) {
+        refuse(index, connection->remoteAddress(), QStringLiteral("a second hello"));
+        return;
+    }
+    // After a few wrong codes from its address, a hello waits before its
+    // code is looked at; one at a time per address, the others are refused.
+    const QString address = unpaired_[index].address;
+    if (const qint64 wait = guard_.waitFor(address); wait > 0) {
+        bool oneWaits = false;
+        for (const Unpaired& entry : std::as_const(unpaired_))
+            oneWaits = oneWaits || (entry.address == address && entry.progress == Progress::helloHeld);
+        if (oneWaits) {
+            ++slowedRefusals_[address];
+            refuse(index, connection->remoteAddress(), QStringLiteral("join attempts from its address are slowed"), true);
+            return;
+        }
+        unpaired_[index].progress = Progress::helloHeld;
+        unpaired_[index].progressAt = clock_.elapsed();
+        unpaired_[index].heldHello = packet;
+        scheduleHeldCheck(connection, wait);
+        return;
+    }
+    checkJoinCode(connection, packet);
+}
+
+void HostLinkServer::scheduleHeldCheck(PeerConnection* connection, qint64 wait)
+{
+    QTimer::singleShot(int(std::min(wait, kHeldRecheckMs)), connection, [this, connection] {
+        const qsizetype held = unpairedIndex(connection);
+        if (held < 0 || unpaired_[held].progress != Progress::helloHeld)
+            return;
+        if (const qint64 left = guard_.waitFor(unpaired_[held].address); left > 0) {
+            scheduleHeldCheck(connection, left);
+            return;
+        }
+        const QByteArray hello = std::exchange(unpaired_[held].heldHello, {});
+        unpaired_[held].progress = Progress::encrypted;
+        checkJoinCode(connection, hello);
+    });
+}
+
+void HostLinkServer::checkJoinCode(PeerConnection* connection, const QByteArray& packet)
+{
+    const QString remote = connection->remoteAddress();
+    const QString address = unpaired_[unpairedIndex(connection)].address;
     const auto refuseHello = [&](const QString& who, const QString& reason) {
         if (const qsizetype index = unpairedIndex(connection); index >= 0)
             refuse(index, who, reason);
     };
     const auto request = readJoinRequest(packet);
     if (const auto* error = std::get_if<HelloError>(&request)) {
-        refuseHello(address, error->reason);
+        refuseHello(remote, error->reason);
         return;
     }
     const JoinRequest& join = std::get<JoinRequest>(request);
-    const QString who = join.peer + QStringLiteral(" at ") + address;
+    const QString who = join.peer + QStringLiteral(" at ") + remote;
     if (!join.joinCode) {
         refuseHello(who, QStringLiteral("no join code"));
         return;
     }
     if (!joinCodesMatch(*join.joinCode, options_.joinCode)) {
+        const qint64 wait = guard_.noteWrong(address);
         refuseHello(who, QStringLiteral("wrong join code"));
+        if (wait > 0 && guard_.takeLogTurn(address)) {
+            const int refused = slowedRefusals_.take(address);
+            logLine(QStringLiteral("⏳ Judge link slows join attempts from %1: %2 wrong join codes, the next attempt "
+                                   "waits %3 s%4")
+                        .arg(address)
+                        .arg(guard_.wrongCount(address))
+                        .arg(QString::number(double(wait) / 1000.0, 'f', wait % 1000 ? 1 : 0))
+                        .arg(refused ? QStringLiteral("; %1 attempt(s) refused while waiting").arg(refused) : QString()));
+        }
+        return;
+    }
+    guard_.noteRight(address);
+    slowedRefusals_.remove(address);
+    pair(connection, join.peer, who);
+}
+
+void HostLinkServer::pair(PeerConnection* connection, const QString& name, const QString& who)
+{
+    // A device that connects again replaces its earlier connection; any
+    // other newcomer needs a free place among the paired.
+    const std::optional<QString> code = judgeDeviceCode(name);
+    qsizetype earlier = -1;
+    for (qsizetype i = 0; i < paired_.size() && earlier < 0; ++i) {
+        const QString& other = paired_[i].first.displayName;
+        if (code ? judgeDeviceCode(other) == code : other == name)
+            earlier = i;
+    }
+    if (earlier < 0 && paired_.size() >= std::max(1, options_.maxPairedConnections)) {
+        if (const qsizetype index = unpairedIndex(connection); index >= 0)
+            refuse(index, who, QStringLiteral("too many paired connections"));
         return;
     }
     if (auto error = connection->sendPacket(writeJoinAnswer(displayName_))) {
-        refuseHello(who, *error);
+        if (const qsizetype index = unpairedIndex(connection); index >= 0)
+            refuse(index, who, *error);
         return;
     }
-    const Peer peer = Peer::make(join.peer);
-    connection->setLabel(join.peer);
+    // The earlier connection goes at once, with what was queued for it; its
+    // drop is told after the newcomer's arrival, so the device's entry moves
+    // to the newcomer and the drop then finds nothing of it to remove.
+    std::optional<Peer> replaced;
+    if (earlier >= 0) {
+        const auto [oldPeer, oldConnection] = paired_.takeAt(earlier);
+        logLine(QStringLiteral("🔁 Judge link: %1 connected again; its earlier connection is closed").arg(who));
+        shares_.remove(oldConnection);
+        oldConnection->disconnect(this);
+        oldConnection->close(QStringLiteral("replaced by a newer connection"));
+        replaced = oldPeer;
+    }
+    const Peer peer = Peer::make(name);
+    connection->setLabel(name);
     connection->setPacketLimit(options_.judgePacketLimit);
     connection->setSendLimit(PacketFramer::hostToJudgeLimit);
     connection->setUnsentLimit(options_.unsentLimit);
     unpaired_.removeAt(unpairedIndex(connection));
     paired_.push_back({peer, connection});
+    Share share;
+    share.packets = options_.devicePacketBurst;
+    share.workMs = options_.deviceWorkBurstMs;
+    share.refilledAt = clock_.elapsed();
+    shares_.insert(connection, share);
+    connection->setReadGate([this, connection] { return shareWait(connection); });
     connect(connection, &PeerConnection::drained, this, [this, peer] { Q_EMIT peerDrained(peer); });
     Q_EMIT peerStateChanged(peer, PeerState::connected);
+    if (replaced)
+        Q_EMIT peerStateChanged(*replaced, PeerState::notConnected);
 }
 
 void HostLinkServer::handleClosed(PeerConnection* connection)
@@ -333,6 +606,7 @@ void HostLinkServer::handleClosed(PeerConnection* connection)
         unpaired_.removeAt(index);
         return;
     }
+    shares_.remove(connection);
     for (qsizetype i = 0; i < paired_.size(); ++i) {
         if (paired_[i].second == connection) {
             const Peer peer = paired_[i].first;

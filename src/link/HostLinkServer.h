@@ -5,11 +5,24 @@
 // A connection counts as a peer only once its hello has carried the right
 // join code; until then it is nobody's business but this class's, and it
 // gets little: a few seconds to start TLS, ten to say hello, packets of a few
-// KiB, and a place among a bounded number of unpaired connections, the
-// oldest of which makes room for a newcomer.
+// KiB, and a place among a bounded number of unpaired connections. An
+// address holds a few of those places at most and opens only so many
+// connections a second; when places run out, the connection that has made
+// the least progress (and has made none for the longest) goes, so a judge
+// whose TLS and hello are under way is never the one dropped. Join codes are
+// guessed slowly (JoinAttemptGuard).
+//
+// Paired connections are bounded in number, a judge device code has one
+// connection at a time (a device that connects again replaces its earlier
+// connection, which goes at once with what was queued for it), and each
+// paired connection is read at a fair share while other devices are talking
+// too: so many packets a second and so much of the main thread's time
+// (charged by whoever handles its messages), with some room for a burst.
+// What a device sends past its share waits in the network.
 
 #include <QHash>
 #include <QHostAddress>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QSslConfiguration>
@@ -18,6 +31,7 @@
 #include <optional>
 #include <utility>
 
+#include "link/JoinAttemptGuard.h"
 #include "link/PacketFramer.h"
 #include "link/PeerState.h"
 #include "link/TlsIdentity.h"
@@ -46,8 +60,30 @@ struct HostLinkOptions {
     // A connection that has sent nothing by then (its TLS never started) is closed.
     int tlsStartTimeoutMs = 3000;
     // Connections that have not paired yet; a new one past this closes the
-    // oldest of them, so strangers can never keep a judge out.
+    // one that has made the least progress, taken from the address holding
+    // the most places, so strangers can never keep a judge out.
     int maxUnpairedConnections = 64;
+    // Of those, the most one address may hold; a newcomer past this closes
+    // the least advanced of that address's own.
+    int maxUnpairedPerAddress = 8;
+    // New connections an address may open: a burst of this many, then this
+    // many a second; past that they are closed as they come.
+    int connectionBurstPerAddress = 32;
+    int connectionsPerSecondPerAddress = 16;
+    // Paired connections at most (a meet has a few dozen judge devices).
+    int maxPairedConnections = 64;
+    // A paired connection's share, which holds while another paired device
+    // has sent something lately (alone, a device may use the whole link):
+    // packets a second after a burst, and milliseconds of main-thread work a
+    // second after a burst. A judge sends a score every few seconds.
+    int devicePacketsPerSecond = 1000;
+    int devicePacketBurst = 1000;
+    int deviceWorkMsPerSecond = 250;
+    int deviceWorkBurstMs = 250;
+    // "Lately" for the share above.
+    int deviceActiveWindowMs = 1000;
+    // How join codes guessed from one address are slowed.
+    JoinGuardOptions joinGuard;
     // The largest packet taken before pairing (a hello is well under 1 KiB).
     quint32 helloPacketLimit = 4096;
     // The largest packet taken from a paired judge device.
@@ -91,6 +127,13 @@ public:
     // Connections accepted that have not paired (yet).
     int unpairedCount() const { return int(unpaired_.size()); }
 
+    // Main-thread time spent on what the peer sent, counted against its share.
+    void chargeWork(const Peer& peer, qint64 nanoseconds);
+
+    // The address of a connection's other end as the link's bounds count it
+    // (an IPv4 address mapped into IPv6 counts as the IPv4 one).
+    static QString addressKey(const QHostAddress& address);
+
 Q_SIGNALS:
     void peerStateChanged(const corvexa::Peer& peer, corvexa::PeerState state);
     void packetReceived(const corvexa::Peer& peer, const QByteArray& packet);
@@ -100,14 +143,49 @@ Q_SIGNALS:
 private:
     // A connection that has not paired: first only its socket, waiting for
     // the other end to start TLS; then its connection, waiting for the hello.
+    enum class Progress { accepted, tlsStarted, encrypted, helloHeld };
     struct Unpaired {
         QSslSocket* socket = nullptr;
         PeerConnection* connection = nullptr;
+        QString address;
+        Progress progress = Progress::accepted;
+        qint64 progressAt = 0;
+        // A hello that waits out its address's wait.
+        QByteArray heldHello;
+    };
+    // A paired connection's share of packets and main-thread time.
+    struct Share {
+        double packets = 0;
+        double workMs = 0;
+        qint64 refilledAt = 0;
+        qint64 lastPacketAt = -1;
+    };
+    // New connections from one address.
+    struct Arrivals {
+        double tokens = 0;
+        qint64 refilledAt = 0;
+        int refused = 0;
+        qint64 loggedAt = -1;
     };
 
     static QString addressOf(const Unpaired& entry);
     void listen();
     void accept(qintptr descriptor);
+    // Whether the address may open one more connection now.
+    bool admitArrival(const QString& address);
+    void noteProgress(QSslSocket* socket, Progress progress);
+    // The unpaired connection to close for a newcomer from the address, or -1.
+    qsizetype evictionCandidate(const QString& address) const;
+    int unpairedFrom(const QString& address) const;
+    void checkJoinCode(PeerConnection* connection, const QByteArray& packet);
+    // Looks again, after at most `wait` ms, whether a held hello may be checked.
+    void scheduleHeldCheck(PeerConnection* connection, qint64 wait);
+    void pair(PeerConnection* connection, const QString& name, const QString& who);
+    // Milliseconds the connection waits before its next packet (0: take it now).
+    qint64 shareWait(PeerConnection* connection);
+    // Another paired device than this one has sent something lately.
+    bool othersActive(PeerConnection* connection) const;
+    void refill(Share& share) const;
     void startTls(QSslSocket* socket);
     qsizetype unpairedIndex(const QSslSocket* socket) const;
     qsizetype unpairedIndex(const PeerConnection* connection) const;
@@ -115,8 +193,8 @@ private:
     void handleHello(PeerConnection* connection, const QByteArray& packet);
     void handleClosed(PeerConnection* connection);
     PeerConnection* connectionOf(const Peer& peer) const;
-    // Logs and closes an unpaired connection.
-    void refuse(qsizetype index, const QString& who, const QString& reason);
+    // Logs (unless quiet) and closes an unpaired connection.
+    void refuse(qsizetype index, const QString& who, const QString& reason, bool quiet = false);
 
     QString displayName_;
     HostLinkOptions options_;
@@ -126,6 +204,12 @@ private:
     // In the order they were accepted, oldest first.
     QList<Unpaired> unpaired_;
     QList<std::pair<Peer, PeerConnection*>> paired_;
+    QHash<PeerConnection*, Share> shares_;
+    QHash<QString, Arrivals> arrivals_;
+    JoinAttemptGuard guard_;
+    // Hellos refused while their address was slowed, since the last line about it.
+    QHash<QString, int> slowedRefusals_;
+    QElapsedTimer clock_;
 };
 
 } // namespace corvexa

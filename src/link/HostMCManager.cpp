@@ -1,6 +1,7 @@
 #include "link/MessageDelivery.h"
 #include "link/HostMCManager.h"
 
+#include <QPointer>
 #include <QSysInfo>
 
 #include "link/DnsSdAdvertiser.h"
@@ -70,16 +71,7 @@ bool HostMCManager::isListening() const
 
 std::optional<QString> HostMCManager::deviceIDFromDisplayName(const QString& displayName)
 {
-    static const QString prefix = QStringLiteral("JUDGE-");
-    if (!displayName.startsWith(prefix))
-        return std::nullopt;
-    const qsizetype dash = displayName.indexOf(u'-', prefix.size());
-    if (dash < 0)
-        return std::nullopt;
-    const QString id = displayName.mid(prefix.size(), dash - prefix.size());
-    if (id.isEmpty())
-        return std::nullopt;
-    return id;
+    return judgeDeviceCode(displayName);
 }
 
 std::optional<QString> HostMCManager::registerJudgePeer(const Peer& peer)
@@ -159,8 +151,14 @@ void HostMCManager::handlePacket(const Peer& peer, const QByteArray& packet)
 {
     // What a device sends beyond the bounds of any judge's message is refused
     // here, before anyone acts on it.
+    // What the packet costs the main thread counts against the device's share
+    // of it (the server reads a device past its share more slowly).
+    QPointer<HostLinkServer> server = server_;
     deliverReceivedPacket(this, peer, packet, QStringLiteral("MCManager decode error:"), &JudgeMessageBounds::violation,
-                          QStringLiteral("⛔️ HOST refused"));
+                          QStringLiteral("⛔️ HOST refused"), [server, peer](qint64 nanoseconds) {
+                              if (server)
+                                  server->chargeWork(peer, nanoseconds);
+                          }, &refusalLog_);
 }
 
 qint64 HostMCManager::unsentBytes(const Peer& peer) const

@@ -26,6 +26,7 @@
 #include "link/HostLinkServer.h"
 #include "link/NetworkMessage.h"
 #include "link/PeerState.h"
+#include "model/LogBurst.h"
 #include "model/Peer.h"
 
 namespace corvexa {
@@ -109,6 +110,8 @@ private:
     DnsSdAdvertiser* advertiser_ = nullptr;
     // Per peer, the packets that wait behind one still being written.
     QHash<Peer, QList<OutgoingPtr>> outbox_;
+    // Bursts of refused or unreadable packets from one device, told once with a count.
+    LogBurstLimiter refusalLog_;
     // One thread: bulky messages are written one after another, in order.
     QThreadPool writers_;
 };

@@ -8,6 +8,20 @@
 
 namespace corvexa {
 
+std::optional<QString> judgeDeviceCode(const QString& displayName)
+{
+    static const QString prefix = QStringLiteral("JUDGE-");
+    if (!displayName.startsWith(prefix))
+        return std::nullopt;
+    const qsizetype dash = displayName.indexOf(u'-', prefix.size());
+    if (dash < 0)
+        return std::nullopt;
+    const QString id = displayName.mid(prefix.size(), dash - prefix.size());
+    if (id.isEmpty())
+        return std::nullopt;
+    return id;
+}
+
 QString shortenedDisplayName(const QString& name)
 {
     QString out = name;

@@ -15,6 +15,9 @@ namespace corvexa {
 // Display names on the link are at most this many bytes of UTF-8.
 inline constexpr qsizetype maxDisplayNameBytes = 63;
 
+// "JUDGE-<code>-<anything>" gives <code>; anything else gives nothing.
+std::optional<QString> judgeDeviceCode(const QString& displayName);
+
 // Cuts a name to maxDisplayNameBytes of UTF-8 without splitting a character.
 QString shortenedDisplayName(const QString& name);
 

@@ -14,6 +14,8 @@
 
 namespace corvexa {
 
+class LogBurstLimiter;
+
 struct NetworkMessage;
 
 // Why a decoded message is refused, or nothing.
@@ -22,8 +24,13 @@ using MessageCheck = std::function<std::optional<QString>(const NetworkMessage&)
 // A packet that does not decode is logged with `decodeErrorPrefix` and
 // dropped; one that decodes but fails `check` is logged with
 // `refusalPrefix` and dropped too.
+//
+// `charge`, when given, is told the nanoseconds the packet cost this thread:
+// its reading at once, and the handling of the posted message once that is done.
+// `lines`, when given, tells bursts of like refusals from one peer once with a count.
 void deliverReceivedPacket(QObject* context, const Peer& peer, const QByteArray& packet,
                            const QString& decodeErrorPrefix, const MessageCheck& check = {},
-                           const QString& refusalPrefix = {});
+                           const QString& refusalPrefix = {}, const std::function<void(qint64)>& charge = {},
+                           LogBurstLimiter* lines = nullptr);
 
 } // namespace corvexa

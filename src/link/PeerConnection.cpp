@@ -32,6 +32,8 @@ PeerConnection::PeerConnection(QSslSocket* socket, QObject* parent)
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socket->setReadBufferSize(kSocketReadBuffer);
     remote_ = remoteAddress();
+    resumeTimer_.setSingleShot(true);
+    connect(&resumeTimer_, &QTimer::timeout, this, &PeerConnection::handleTurn);
     connect(socket, &QSslSocket::readyRead, this, &PeerConnection::readAvailable);
     connect(socket, &QSslSocket::bytesWritten, this, &PeerConnection::noteWritten);
     connect(socket, &QSslSocket::encryptedBytesWritten, this, &PeerConnection::noteWritten);
@@ -111,6 +113,7 @@ void PeerConnection::close(const QString& reason)
 {
     if (closed_)
         return;
+    resumeTimer_.stop();
     if (socket_) {
         socket_->disconnect(this);
         socket_->abort();
@@ -146,15 +149,15 @@ void PeerConnection::fill()
 
 void PeerConnection::readAvailable()
 {
-    // A turn under way or queued takes the new bytes in its stride.
-    if (inTurn_ || turnScheduled_)
+    // A turn under way, queued or waiting for the gate takes the new bytes in its stride.
+    if (inTurn_ || turnScheduled_ || resumeTimer_.isActive())
         return;
     handleTurn();
 }
 
 void PeerConnection::scheduleTurn()
 {
-    if (turnScheduled_ || closed_)
+    if (turnScheduled_ || closed_ || resumeTimer_.isActive())
         return;
     turnScheduled_ = true;
     QMetaObject::invokeMethod(
@@ -176,7 +179,15 @@ void PeerConnection::handleTurn()
     int packets = 0;
     qsizetype bytes = 0;
     fill();
+    bool paused = false;
     while (!closed_ && packets < packetsPerTurn && bytes < bytesPerTurn) {
+        if (gate_ && framer_.hasPacket()) {
+            if (const qint64 wait = gate_(); wait > 0) {
+                resumeTimer_.start(int(std::min<qint64>(wait, 60000)));
+                paused = true;
+                break;
+            }
+        }
         auto packet = framer_.next();
         if (!packet)
             break;
@@ -186,7 +197,7 @@ void PeerConnection::handleTurn()
         fill();
     }
     inTurn_ = false;
-    if (closed_)
+    if (closed_ || paused)
         return;
     if (framer_.isBroken()) {
         logLine(QStringLiteral("⚠️ Judge link packet of %1 bytes from %2 is over the %3 limit; closing the connection")

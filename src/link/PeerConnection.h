@@ -17,6 +17,9 @@
 #include <QPointer>
 #include <QSslSocket>
 #include <QString>
+#include <QTimer>
+
+#include <functional>
 
 #include "link/PacketFramer.h"
 
@@ -56,6 +59,14 @@ public:
     // Bytes written that the network has not taken yet.
     qint64 unsentBytes() const;
 
+    // Asked before each packet is handed on: 0 hands it on (the gate counts
+    // it), more is the milliseconds to wait first. Meanwhile the packets wait
+    // in the network, so a device that sends faster than its share is read at
+    // its share.
+    void setReadGate(std::function<qint64()> gate) { gate_ = std::move(gate); }
+    // A gate's wait is under way.
+    bool isReadingPaused() const { return resumeTimer_.isActive(); }
+
     // Writes one framed packet; the error text on failure.
     std::optional<QString> sendPacket(const QByteArray& packet);
 
@@ -83,6 +94,8 @@ private:
 
     QPointer<QSslSocket> socket_;
     PacketFramer framer_;
+    std::function<qint64()> gate_;
+    QTimer resumeTimer_;
     QString label_;
     QString remote_;
     quint32 sendLimit_ = PacketFramer::maxPacketSize;

@@ -69,7 +69,7 @@ QList<ResultRow> buildResultRows(const QList<Athlete>& athletes, const QList<Sco
     // The score rule only looks at the entries of one athlete and event, so
     // every kind of entry of each pair, in list order, gives it the same
     // answer as the whole list at a fraction of the work.
-    const QHash<AthleteEventKey, QList<const ScoreLog*>> allEntries = entriesByAthleteEvent(logs);
+    const QHash<AthleteEventKey, QList<const ScoreLog*>> allEntries = groupLogsByAthleteEvent(logs);
 
     QHash<QUuid, qsizetype> firstAthlete; // the first athlete of the list with each id
     for (qsizetype i = 0; i < athletes.size(); ++i)

@@ -95,7 +95,7 @@ std::optional<double> finalScore(const QUuid& athleteID, EventType event, const 
 
 } // namespace
 
-QHash<AthleteEventKey, QList<const ScoreLog*>> entriesByAthleteEvent(const QList<ScoreLog>& logs)
+QHash<AthleteEventKey, QList<const ScoreLog*>> groupLogsByAthleteEvent(const QList<ScoreLog>& logs)
 {
     QHash<AthleteEventKey, QList<const ScoreLog*>> groups;
     for (const ScoreLog& log : logs)

@@ -47,6 +47,6 @@ double neutralDeductionFor(const QUuid& athleteID, EventType event, const QList<
 
 // A log's entries by athlete and event, in list order: pointers into `logs`,
 // valid while it is neither changed nor gone.
-QHash<AthleteEventKey, QList<const ScoreLog*>> entriesByAthleteEvent(const QList<ScoreLog>& logs);
+QHash<AthleteEventKey, QList<const ScoreLog*>> groupLogsByAthleteEvent(const QList<ScoreLog>& logs);
 
 } // namespace corvexa

@@ -135,6 +135,13 @@ const QHash<QString, QString>& defaultTexts()
          QStringLiteral("No keychain answered: the results service key is kept only until Corvexa Host quits.")},
         {QStringLiteral("results_service_key_removed"), QStringLiteral("The key was removed.")},
         {QStringLiteral("results_service_key_placeholder"), QStringLiteral("Paste the service key")},
+        {QStringLiteral("host_already_running_title"), QStringLiteral("Corvexa Host Is Already Running")},
+        {QStringLiteral("host_already_running_raised"),
+         QStringLiteral("Corvexa Host is already open for this user; its window was asked to come to the front. "
+                        "Carry on in that window: this start ends without changing anything.")},
+        {QStringLiteral("host_already_running"),
+         QStringLiteral("Corvexa Host is already open for this user. Carry on in its window: this start ends "
+                        "without changing anything.")},
         {QStringLiteral("results_service_key_kept_placeholder"),
          QStringLiteral("A key is kept; paste a new one to replace it")},
     };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -70,6 +71,16 @@ TEST_F(StartupTest, EveryStartMakesANewMeet)
     EXPECT_FALSE(second.host().meet().id.isNull());
 }
 
+TEST_F(StartupTest, ALaterStartsRequestBringsTheMinimizedMainWindowBack)
+{
+    HostMainWindow* main = start();
+    main->showMinimized();
+    ASSERT_TRUE(main->isMinimized());
+    app_->bringToFront();
+    EXPECT_FALSE(main->isMinimized());
+    EXPECT_TRUE(main->isVisible());
+}
+
 TEST_F(StartupTest, ClosingTheMainWindowReleasesTheDisplayAndEndsTheApplication)
 {
     HostMainWindow* main = start();
@@ -102,32 +113,66 @@ TEST_F(StartupTest, ClosingDuringALiveMeetAsksFirst)
 }
 
 #ifdef CORVEXA_EXECUTABLE
-TEST(Executable, StartsAndEndsCleanlyOnSigterm)
+namespace {
+
+// The executable's environment with its home in `home`.
+QProcessEnvironment executableEnvironment(const QString& home)
 {
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("HOME"), home);
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
                              "XDG_DOCUMENTS_DIR"})
         env.remove(QString::fromLatin1(name));
     // No session bus: the display-awake switch logs its failure and the window works.
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/corvexa-test-bus"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    QProcess corvexa;
-    corvexa.setProcessEnvironment(env);
+    return env;
+}
+
+void startExecutable(QProcess& corvexa, const QString& home)
+{
+    corvexa.setProcessEnvironment(executableEnvironment(home));
     corvexa.setProcessChannelMode(QProcess::MergedChannels);
     corvexa.start(QStringLiteral(CORVEXA_EXECUTABLE), {});
+}
+
+// Waits until the process has written `text`, collecting what it wrote.
+bool waitForOutput(QProcess& corvexa, QByteArray& output, const char* text)
+{
+    return waitUntil(
+        [&] {
+            output += corvexa.readAll();
+            return output.contains(text);
+        },
+        30000);
+}
+
+// Every file under the folder with its size and time of change.
+QStringList filesUnder(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info = it.nextFileInfo();
+        files.push_back(info.filePath() + u' ' + QString::number(info.size()) + u' '
+                        + QString::number(info.lastModified().toMSecsSinceEpoch()));
+    }
+    files.sort();
+    return files;
+}
+
+} // namespace
+
+TEST(Executable, StartsAndEndsCleanlyOnSigterm)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcess corvexa;
+    startExecutable(corvexa, home.path());
     ASSERT_TRUE(corvexa.waitForStarted(10000));
 
     QByteArray output;
-    const bool opened = waitUntil(
-        [&] {
-            output += corvexa.readAll();
-            return output.contains("Main host window open");
-        },
-        30000);
-    ASSERT_TRUE(opened) << output.toStdString();
+    ASSERT_TRUE(waitForOutput(corvexa, output, "Main host window open")) << output.toStdString();
 
     ::kill(pid_t(corvexa.processId()), SIGTERM);
     ASSERT_TRUE(corvexa.waitForFinished(15000)) << output.toStdString();
@@ -137,5 +182,44 @@ TEST(Executable, StartsAndEndsCleanlyOnSigterm)
     EXPECT_TRUE(output.contains("SIGTERM received")) << output.toStdString();
     EXPECT_TRUE(output.contains("Corvexa Host is quitting")) << output.toStdString();
     EXPECT_TRUE(output.contains("Failed to enable Stay Awake")) << output.toStdString();
+}
+#endif
+
+#ifdef CORVEXA_EXECUTABLE
+TEST(Executable, ASecondStartOnTheSameHomeTouchesNothingAndAKilledHostsLockIsTakenOver)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcess first;
+    startExecutable(first, home.path());
+    QByteArray firstOutput;
+    ASSERT_TRUE(waitForOutput(first, firstOutput, "Main host window open")) << firstOutput.toStdString();
+    const QStringList filesBefore = filesUnder(home.path());
+    ASSERT_FALSE(filesBefore.isEmpty());
+
+    // The second start says the host runs, asks it to the front and leaves
+    // every file as it was (its alert waits for a click that never comes).
+    QProcess second;
+    startExecutable(second, home.path());
+    QByteArray secondOutput;
+    EXPECT_TRUE(waitForOutput(second, secondOutput, "Corvexa Host is already running for this user"))
+        << secondOutput.toStdString();
+    EXPECT_TRUE(waitForOutput(first, firstOutput, "Another start of Corvexa Host asked for this window"))
+        << firstOutput.toStdString();
+    EXPECT_FALSE(secondOutput.contains("HostController INIT")) << secondOutput.toStdString();
+    EXPECT_EQ(filesUnder(home.path()), filesBefore);
+    second.kill();
+    second.waitForFinished(15000);
+
+    // The host killed outright leaves its lock; the next start takes it over.
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished(15000));
+    QProcess third;
+    startExecutable(third, home.path());
+    QByteArray thirdOutput;
+    EXPECT_TRUE(waitForOutput(third, thirdOutput, "Main host window open")) << thirdOutput.toStdString();
+    ::kill(pid_t(third.processId()), SIGTERM);
+    EXPECT_TRUE(third.waitForFinished(15000));
+    EXPECT_EQ(third.exitCode(), 0);
 }
 #endif

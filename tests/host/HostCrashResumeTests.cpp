@@ -190,6 +190,13 @@ TEST(HostCrashResume, LiveMeetComesBackWholeAfterACrash)
     EXPECT_EQ(host->sessions().at(0).id, sessionsBefore.at(0).id);
     EXPECT_EQ(host->sessions().at(0).status, SessionStatus::active);
     EXPECT_EQ(host->activeSessionID(), sessionsBefore.at(0).id);
+    // The session keeps the groups it started with (vault and bars), not where
+    // they stand after rotating; the saved project holds them the same.
+    ASSERT_EQ(sessionsBefore.at(0).groups.size(), 2);
+    EXPECT_EQ(sessionsBefore.at(0).groups.at(0).currentEvent, EventType::vault);
+    EXPECT_EQ(host->sessions().at(0).groups, sessionsBefore.at(0).groups);
+    EXPECT_EQ(host->sessions().at(0).athleteIDs, sessionsBefore.at(0).athleteIDs);
+    EXPECT_EQ(host->makeMeetDocument().sessions.at(0).groups, sessionsBefore.at(0).groups);
     EXPECT_EQ(host->releasedAthleteIDsByEvent(), releasedBefore);
     // Every athlete stands on the events it stood on before the crash, so the
     // group's first event still has its results.
@@ -235,11 +242,12 @@ TEST(HostCrashResume, LiveMeetComesBackWholeAfterACrash)
     resetHostEnvironment();
 }
 
-TEST(HostCrashResume, ASnapshotThatLostEarlierEventsGetsThemBackFromItsScores)
+TEST(HostCrashResume, ASnapshotThatLostEarlierEventsGetsBackThoseWithScoredResults)
 {
     // A snapshot as a resume that dropped the events of rotated groups left
-    // it: Ada and Bea were scored (Ada also finalized) on vault, and their
-    // group stands on bars now; Cy, of the same session, was never scored.
+    // it: Ada and Bea were scored by both judges (Ada also finalized) on
+    // vault, and their group stands on bars now; Cy, of the same session,
+    // has only one vault entry, sent for him by mistake.
     resetHostEnvironment();
     Athlete ada = testAthlete(u"Ada"_s, u"Lind"_s, {EventType::bars});
     Athlete bea = testAthlete(u"Bea"_s, u"Moss"_s, {EventType::bars});
@@ -251,7 +259,8 @@ TEST(HostCrashResume, ASnapshotThatLostEarlierEventsGetsThemBackFromItsScores)
     old.currentState.phase = MeetPhase::live;
     old.athletes = {ada, bea, cy, dee};
     old.scoreLogs = {scoreBy(u"V1"_s, ada, EventType::vault, 9.1), scoreBy(u"V2"_s, ada, EventType::vault, 9.3),
-                     scoreBy(u"V1"_s, bea, EventType::vault, 8.8), scoreBy(u"V2"_s, dee, EventType::beam, 9.0)};
+                     scoreBy(u"V1"_s, bea, EventType::vault, 8.8), scoreBy(u"V2"_s, bea, EventType::vault, 9.0),
+                     scoreBy(u"V1"_s, cy, EventType::vault, 8.5), scoreBy(u"V2"_s, dee, EventType::beam, 9.0)};
     FinalResult final;
     final.id = QUuid::createUuid();
     final.athleteID = ada.id;
@@ -283,7 +292,7 @@ TEST(HostCrashResume, ASnapshotThatLostEarlierEventsGetsThemBackFromItsScores)
     EXPECT_EQ(events.value(bea.id), (QSet<EventType>{EventType::vault, EventType::bars}));
     EXPECT_EQ(events.value(cy.id), QSet<EventType>{EventType::bars});
     EXPECT_EQ(events.value(dee.id), QSet<EventType>{EventType::floor});
-    EXPECT_EQ(rankedIDs(host->eventResults(EventType::vault)), QSet<QUuid>{ada.id});
+    EXPECT_EQ(rankedIDs(host->eventResults(EventType::vault)), (QSet<QUuid>{ada.id, bea.id}));
     // The saved project holds them too.
     EXPECT_EQ(eventsByAthlete(host->makeMeetDocument().athletes), events);
     resetHostEnvironment();

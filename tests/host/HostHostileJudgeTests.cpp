@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include <limits>
 
 #include "HostTestSupport.h"
 #include "link/JudgeMessageBounds.h"
 #include "link/LinkHello.h"
+#include "link/PeerConnection.h"
 
 using namespace corvexa;
 using namespace Qt::StringLiterals;
@@ -383,4 +386,77 @@ TEST_F(HostileJudge, TheFullSyncOfABigMeetReachesTheJudge)
     EXPECT_EQ(sync.scores.last().id, logs.last().id);
     EXPECT_EQ(sync.assignment->apparatus, EventType::beam);
     EXPECT_EQ(judge.payloads<m::AllAthletesList>().first().athletes.size(), 6000);
+}
+
+// A device floods the host with well-formed scores while another judge
+// scores. The judge's scores are acknowledged one after another while the
+// flood is read at the device's share; the log holds the judge's messages
+// whole and only the first lines of each burst of the flood, with one line
+// counting the rest; a message past the bound is cut.
+TEST_F(HostileJudge, AValidScoreFloodIsReadAtItsShareAndLoggedInBursts)
+{
+    good.reset();
+    host.reset();
+    resetHostEnvironment();
+    HostLinkOptions options = loopbackHostOptions();
+    options.devicePacketsPerSecond = 100;
+    options.devicePacketBurst = 50;
+    host = std::make_unique<HostController>(testMeet(), EventType::beam, options, shortDurations());
+    host->setAthletes({ada, bea});
+    good = std::make_unique<JudgeEnd>(u"G1"_s, portOf(*host));
+    ASSERT_TRUE(good->waitJoined());
+    auto flooder = rawDevice(u"FL"_s);
+    int floodHandled = 0;
+    QObject counter;
+    NotificationCenter::instance().observe(LinkNotification::didReceiveNetworkMessage, &counter, [&](const Notification& n) {
+        if (n.object.value<ReceivedNetworkMessage>().peer.displayName.startsWith(u"JUDGE-FL"_s))
+            ++floodHandled;
+    });
+
+    constexpr int kFlood = 1500;
+    QByteArray flood;
+    for (int i = 0; i < kFlood; ++i)
+        flood += PacketFramer::frame(NetworkMessage{m::Score{host->meet().id, entry(i % 2 ? ada : bea, 9, u"FL"_s)}}.encode());
+    LogCapture log;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    ASSERT_TRUE(good->roundTrip(*host));
+    flooder->socket.write(flood);
+    ASSERT_TRUE(waitUntil([&] { return floodHandled > 0; }, 30000));
+
+    QList<ScoreLog> sent;
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        sent.push_back(entry(i % 2 ? bea : ada, 9 + 0.1 * i));
+        send(*good, sent.last());
+        ASSERT_TRUE(waitUntil([&] { return answered(*good, sent.last().id); }, 20000));
+        const double seconds = double(elapsed.elapsed()) / 1000.0;
+        EXPECT_LE(floodHandled, options.devicePacketBurst + seconds * options.devicePacketsPerSecond
+                                    + PeerConnection::packetsPerTurn);
+    }
+    EXPECT_LT(floodHandled, kFlood);
+    EXPECT_TRUE(flooder->isOpen());
+
+    // Every message of the judge is logged whole; of the flood, at most a
+    // burst's first lines a second, and the rest is counted.
+    const QStringList received = log.matching(u"📥 HOST RECEIVED MESSAGE: "_s);
+    for (const ScoreLog& s : sent)
+        EXPECT_EQ(received.filter(uuidText(s.id)).size(), 1);
+    const double seconds = double(elapsed.elapsed()) / 1000.0;
+    EXPECT_LE(double(received.filter(u"\"deviceID\":\"FL\""_s).size()), 20 * (seconds + 2));
+    ASSERT_TRUE(waitUntil([&] { return log.contains(u"more like lines not shown"_s); }, 5000));
+    EXPECT_TRUE(log.matching(u"more like lines not shown"_s).first().endsWith(u"📥 HOST RECEIVED MESSAGE: score from JUDGE-FL-raw"_s));
+
+    // A long message is cut at the bound, with what was left out.
+    ScoreLog corrected = entry(ada, 9.2);
+    for (int i = 0; i < JudgeMessageBounds::maxCorrections; ++i)
+        corrected.corrections.push_back({QUuid::createUuid(), 9, 786543210, QString(JudgeMessageBounds::maxReasonLength, u'r'),
+                                         corrected.judgeID});
+    log.clear();
+    send(*good, corrected);
+    ASSERT_TRUE(waitUntil([&] { return answered(*good, corrected.id); }, 20000));
+    const QStringList cut = log.matching(uuidText(corrected.id)).filter(u"📥 HOST RECEIVED MESSAGE: "_s);
+    ASSERT_EQ(cut.size(), 1);
+    EXPECT_TRUE(cut.first().contains(u"more characters)"_s));
+    EXPECT_LT(cut.first().size(), 4200);
 }

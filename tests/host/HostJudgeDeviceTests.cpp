@@ -158,20 +158,20 @@ TEST_F(HostJudgeDevices, KnownDeviceReconnectingUnderANewPeerKeepsItsRecord)
 TEST_F(HostJudgeDevices, TheLateCloseOfAnEarlierConnectionLeavesTheDeviceOnline)
 {
     // The device comes back (say after a Wi-Fi change) before the host has
-    // seen its earlier connection close.
+    // seen its earlier connection close: the link closes the earlier one
+    // as the newer one pairs, and tells of it after the newer one's arrival.
     auto first = join(QStringLiteral("K5"));
     first->hello();
     ASSERT_TRUE(waitUntil([&] { return record(u"K5"_s) && record(u"K5"_s)->peerID; }));
     const Peer oldPeer = *record(u"K5"_s)->peerID;
+    LogCapture log;
     auto second = join(QStringLiteral("K5"));
+    ASSERT_TRUE(waitUntil([&] { return log.contains(u"🔌 Earlier judge connection closed; device online through a newer one: K5"_s); }));
     second->hello();
     ASSERT_TRUE(waitUntil([&] { return record(u"K5"_s)->peerID && *record(u"K5"_s)->peerID != oldPeer; }));
     const Peer newPeer = *record(u"K5"_s)->peerID;
     const bool pendingBefore = host->judgesPendingFullSync().contains(u"K5"_s);
-
-    LogCapture log;
     first.reset();
-    ASSERT_TRUE(waitUntil([&] { return log.contains(u"🔌 Earlier judge connection closed; device online through a newer one: K5"_s); }));
     EXPECT_FALSE(log.contains(u"⚠️ Judge transport dropped: K5"_s));
     EXPECT_TRUE(record(u"K5"_s)->isOnline);
     EXPECT_EQ(record(u"K5"_s)->peerID, newPeer);

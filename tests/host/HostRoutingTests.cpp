@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 
+#include "../support/PublishingTestSupport.h"
 #include "HostTestSupport.h"
 
 using namespace corvexa;
@@ -103,7 +104,7 @@ TEST_F(HostRouting, SessionWithoutAthletesClearsQueuesAndSeedsNothing)
     EXPECT_EQ(eventsOf(ada.id), QSet<EventType>{EventType::floor});
     EXPECT_TRUE(host->releasedAthleteIDsByEvent().isEmpty());
     EXPECT_TRUE(host->activeSessionGroups().isEmpty());
-    EXPECT_EQ(host->sessions().at(0).groups, host->persistentGroups());
+    EXPECT_TRUE(host->sessions().at(0).groups.isEmpty()); // the session as it was saved
 }
 
 TEST_F(HostRouting, SessionGroupsBecomeTheWorkingGroupsAndScopeTheQueues)
@@ -118,6 +119,107 @@ TEST_F(HostRouting, SessionGroupsBecomeTheWorkingGroupsAndScopeTheQueues)
     EXPECT_EQ(host->releasedAthleteIDsByEvent().value(EventType::vault), QSet<QUuid>{bea.id});
     EXPECT_EQ(host->releasedAthleteIDsByEvent().value(EventType::bars), (QSet<QUuid>{bea.id, cy.id}));
     EXPECT_EQ(host->activeSessionGroups(), QList<PersistentGroup>{inSession});
+}
+
+TEST_F(HostRouting, ARestoreKeepsEverySessionAsItWasSaved)
+{
+    // The morning session started on vault; its group has rotated to bars
+    // since. The evening session is planned on beam.
+    PersistentGroup started = group(EventType::vault, {ada.id, bea.id});
+    PersistentGroup rotated = started;
+    rotated.currentEvent = EventType::bars;
+    MeetSession morning;
+    morning.id = QUuid::createUuid();
+    morning.name = u"Morning"_s;
+    morning.athleteIDs = {ada.id, bea.id};
+    morning.groups = {started};
+    morning.status = SessionStatus::active;
+    MeetSession evening;
+    evening.id = QUuid::createUuid();
+    evening.name = u"Evening"_s;
+    evening.athleteIDs = {cy.id};
+    evening.groups = {group(EventType::beam, {cy.id})};
+    restoreWith(*host, [&](MeetSnapshot& snapshot) {
+        snapshot.sessions = {morning, evening};
+        snapshot.activeSessionID = morning.id;
+        snapshot.persistentGroups = {rotated};
+    });
+    ASSERT_EQ(host->sessions().size(), 2);
+    for (qsizetype i = 0; i < 2; ++i) {
+        const MeetSession& saved = i == 0 ? morning : evening;
+        SCOPED_TRACE(saved.name.toStdString());
+        EXPECT_EQ(host->sessions().at(i).id, saved.id);
+        EXPECT_EQ(host->sessions().at(i).groups, saved.groups);
+        EXPECT_EQ(host->sessions().at(i).athleteIDs, saved.athleteIDs);
+        EXPECT_EQ(host->sessions().at(i).status, saved.status);
+    }
+    // The meet goes on where the groups stand.
+    EXPECT_EQ(host->persistentGroups(), QList<PersistentGroup>{rotated});
+    EXPECT_TRUE(eventsOf(ada.id).contains(EventType::bars));
+    EXPECT_EQ(host->releasedAthleteIDsByEvent().value(EventType::bars), (QSet<QUuid>{ada.id, bea.id}));
+    // A second stabilization, as after a later restore, changes no session either.
+    host->stabilizeLiveRouting();
+    EXPECT_EQ(host->sessions().at(0).groups, morning.groups);
+    EXPECT_EQ(host->makeMeetDocument().sessions.at(0).groups, morning.groups);
+}
+
+TEST_F(HostRouting, ARestoreGivesBackOnlyEventsWithTheAthletesOwnScoredResult)
+{
+    // Ada stood on floor alone when the snapshot was written; whatever the
+    // log says of her on vault decides whether vault comes back.
+    const auto entry = [&](ScoreEntryKind kind, double value) {
+        ScoreLog log;
+        log.id = QUuid::createUuid();
+        log.athleteID = ada.id;
+        log.judgeID = QUuid::createUuid();
+        log.apparatus = EventType::vault;
+        log.value = value;
+        log.kind = kind;
+        return log;
+    };
+    FinalResult deductionZero; // what a deduction alone makes of the pair
+    deductionZero.id = QUuid::createUuid();
+    deductionZero.athleteID = ada.id;
+    deductionZero.apparatus = EventType::vault;
+    deductionZero.finalScore = 0;
+    deductionZero.neutralDeduction = 0.3;
+    FinalResult scored = deductionZero;
+    scored.finalScore = 9.2;
+    scored.isFinalized = true;
+    QList<ScoreLog> forBea = twoJudges(bea.id, EventType::vault, 9.4);
+
+    struct Case {
+        const char* name;
+        QList<ScoreLog> logs;
+        QList<FinalResult> finals;
+        bool vaultComesBack;
+    };
+    const QList<Case> cases{
+        {"a neutral deduction", {entry(ScoreEntryKind::neutralDeduction, 0.3)}, {}, false},
+        {"the zero result of a deduction", {entry(ScoreEntryKind::neutralDeduction, 0.3)}, {deductionZero}, false},
+        {"one judge's entry, as sent for the wrong athlete", {entry(ScoreEntryKind::normal, 9.0)}, {}, false},
+        {"a scratch marker on the event", {entry(ScoreEntryKind::scratch, 0)}, {}, false},
+        {"a final that no entries of hers hold up", forBea, {scored}, false},
+        {"two judges' scores", twoJudges(ada.id, EventType::vault, 9.2), {}, true},
+        {"two judges' scores with a final and a deduction",
+         twoJudges(ada.id, EventType::vault, 9.5) << entry(ScoreEntryKind::neutralDeduction, 0.3), {scored}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Athlete onFloor = ada;
+        onFloor.events = {EventType::floor};
+        restoreWith(*host, [&](MeetSnapshot& snapshot) {
+            snapshot.athletes = {onFloor, bea, cy, scratched};
+            snapshot.scoreLogs = c.logs;
+            snapshot.finalResults = c.finals;
+        });
+        const QSet<EventType> expected = c.vaultComesBack ? QSet<EventType>{EventType::floor, EventType::vault}
+                                                          : QSet<EventType>{EventType::floor};
+        EXPECT_EQ(eventsOf(ada.id), expected);
+        const QList<RankedAthlete> onVault = host->athleteEventScores(EventType::vault);
+        EXPECT_EQ(std::any_of(onVault.cbegin(), onVault.cend(), [&](const RankedAthlete& r) { return r.athlete.id == ada.id; }),
+                  c.vaultComesBack);
+    }
 }
 
 TEST_F(HostRouting, SnapshotBuildAndRestoredJudges)

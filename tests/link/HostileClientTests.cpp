@@ -48,14 +48,16 @@ bool isHeard(const LinkRecorder& recorder, JudgeMCManager& judge, const QString&
 
 } // namespace
 
-// Idle TCP connections that never start TLS, and TLS connections that never
-// say hello: the oldest make room for newcomers, so the count of unpaired
-// connections stays bounded and a judge pairs at once.
+// Idle TCP connections that never start TLS (from 127.0.0.2), and TLS
+// connections that never say hello (from 127.0.0.3): each address holds a
+// few unpaired places at most, its own oldest make room for its newcomers,
+// and a judge at 127.0.0.1 pairs at once.
 TEST(HostileClients, HeldConnectionsNeverKeepAJudgeOut)
 {
     HostLinkOptions options = loopbackHostOptions();
     options.helloTimeoutMs = 60000; // only the bound frees room here
     options.tlsStartTimeoutMs = 60000;
+    options.connectionBurstPerAddress = 1000; // the places are the bound here, not the rate
     HostMCManager host(options);
     LinkRecorder recorder;
     LogCapture log;
@@ -63,24 +65,25 @@ TEST(HostileClients, HeldConnectionsNeverKeepAJudgeOut)
     std::vector<std::unique_ptr<QTcpSocket>> idle;
     for (int i = 0; i < 200; ++i) {
         idle.push_back(std::make_unique<QTcpSocket>());
+        idle.back()->bind(QHostAddress(u"127.0.0.2"_s), 0);
         idle.back()->connectToHost(QHostAddress(QHostAddress::LocalHost), host.port());
     }
-    ASSERT_TRUE(waitUntil([&] { return log.count(u"too many unpaired connections"_s) == 200 - 64; }))
+    ASSERT_TRUE(waitUntil([&] { return log.count(u"too many unpaired connections"_s) == 200 - 8; }))
         << log.count(u"too many unpaired connections"_s) << " " << host.linkServer()->unpairedCount();
-    EXPECT_EQ(host.linkServer()->unpairedCount(), 64);
+    EXPECT_EQ(host.linkServer()->unpairedCount(), 8);
     std::unique_ptr<JudgeMCManager> first;
     ASSERT_TRUE(pairs(host, first, u"A1"_s));
 
     std::vector<std::unique_ptr<RawLinkClient>> silent;
     for (int i = 0; i < 200; ++i)
-        silent.push_back(std::make_unique<RawLinkClient>(host.port()));
+        silent.push_back(std::make_unique<RawLinkClient>(host.port(), QHostAddress(u"127.0.0.3"_s)));
     ASSERT_TRUE(waitUntil([&] {
         int settled = 0;
         for (const auto& c : silent)
             settled += c->socket.isEncrypted() || c->socket.state() == QAbstractSocket::UnconnectedState;
         return settled == 200;
     }, 30000));
-    EXPECT_LE(host.linkServer()->unpairedCount(), 64);
+    EXPECT_LE(host.linkServer()->unpairedCount(), 16);
     std::unique_ptr<JudgeMCManager> second;
     ASSERT_TRUE(pairs(host, second, u"B2"_s));
     EXPECT_TRUE(isHeard(recorder, *first, u"A1"_s));
@@ -214,7 +217,10 @@ TEST(HostileClients, APairedDevicesPacketsAreBoundedByWhatAJudgeSends)
 // flood is still being read, not after it.
 TEST(HostileClients, AFloodTakesTurnsWithTheOtherJudges)
 {
-    HostMCManager host(loopbackHostOptions());
+    HostLinkOptions options = loopbackHostOptions();
+    options.devicePacketsPerSecond = options.devicePacketBurst = 1000000; // turns alone here
+    options.deviceWorkMsPerSecond = options.deviceWorkBurstMs = 1000000;
+    HostMCManager host(options);
     LinkRecorder recorder;
     std::unique_ptr<JudgeMCManager> judge;
     ASSERT_TRUE(pairs(host, judge, u"N1"_s));

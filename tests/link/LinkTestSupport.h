@@ -97,11 +97,15 @@ private:
 // A bare TLS client that speaks bytes, for packets no judge end would send.
 class RawLinkClient {
 public:
-    explicit RawLinkClient(quint16 port)
+    // `from`: the loopback address to connect from (127.0.0.2 is another
+    // address than 127.0.0.1 to the host); none lets the system choose.
+    explicit RawLinkClient(quint16 port, const QHostAddress& from = {})
     {
         QSslConfiguration config = QSslConfiguration::defaultConfiguration();
         config.setPeerVerifyMode(QSslSocket::VerifyNone);
         socket.setSslConfiguration(config);
+        if (!from.isNull())
+            socket.bind(from, 0);
         QObject::connect(&socket, &QSslSocket::readyRead, [this] {
             if (reading)
                 received += socket.readAll();
@@ -109,11 +113,11 @@ public:
         socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
     }
     // Pairs under the display name; true once the host has answered.
-    bool pair(const QString& displayName)
+    bool pair(const QString& displayName, const QString& joinCode = testJoinCode)
     {
         if (!waitEncrypted())
             return false;
-        sendPacket(writeJoinRequest(displayName, testJoinCode));
+        sendPacket(writeJoinRequest(displayName, joinCode));
         return waitUntil([this] { return received.size() > 4; }, 5000);
     }
     // Stops reading: what the host sends piles up in its buffers and the network's.

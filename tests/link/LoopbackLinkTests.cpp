@@ -139,7 +139,9 @@ TEST(LoopbackLink, DropRemovesTheEntryBeforePeerDisconnectedAndReconnectReplaces
     ASSERT_TRUE(waitUntil([&] { return recorder.named(LinkNotification::peerConnected).size() == 1; }));
     const Peer firstPeer = recorder.named(LinkNotification::peerConnected)[0].object.value<Peer>();
 
-    // The same device joins again (a new peer under the same code) while the old one lingers.
+    // The same device joins again (a new peer under the same code): its
+    // earlier connection is closed at once, and its drop, told after the
+    // newcomer's arrival, leaves the new entry in place.
     LogCapture log;
     auto second = joinedJudge(host, QStringLiteral("7F3A"));
     ASSERT_TRUE(waitUntil([&] { return recorder.named(LinkNotification::peerConnected).size() == 2; }));
@@ -149,10 +151,8 @@ TEST(LoopbackLink, DropRemovesTheEntryBeforePeerDisconnectedAndReconnectReplaces
     EXPECT_EQ(log.count(u"🔌 Judge peer updated:"_s), 1);
     EXPECT_TRUE(log.contains(u"🔌 Judge peer updated: 7F3A"_s));
     EXPECT_EQ(host.peerForJudgeDevice(u"7F3A"_s), secondPeer);
-
-    // The old peer's drop leaves the new entry in place.
-    first.reset();
     ASSERT_TRUE(waitUntil([&] { return recorder.named(LinkNotification::peerDisconnected).size() == 1; }));
+    first.reset();
     EXPECT_EQ(recorder.named(LinkNotification::peerDisconnected)[0].object.value<Peer>(), firstPeer);
     EXPECT_TRUE(recorder.named(LinkNotification::peerDisconnected)[0].userInfo.isEmpty());
     EXPECT_EQ(host.peerForJudgeDevice(u"7F3A"_s), secondPeer);

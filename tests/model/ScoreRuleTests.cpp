@@ -135,6 +135,35 @@ TEST(ScoreRule, ThreeIdentitiesUseTheFirstTwoToAppearInEveryRun)
     EXPECT_TRUE(groups[2].first.endsWith(u"|device:D3"_s));
 }
 
+TEST(ScoreRule, LogsGroupedByAthleteAndEventInListOrder)
+{
+    Entries ada;
+    Entries bea;
+    const ScoreLog adaBeam1 = ada.add(9.0, JudgeSlot::A);
+    const ScoreLog adaVault = ada.add(8.5, JudgeSlot::A, 1, EventType::vault);
+    const ScoreLog adaBeamDeduction = ada.add(0.3, std::nullopt, 2, EventType::beam, ScoreEntryKind::neutralDeduction);
+    const ScoreLog adaBeam2 = ada.add(9.2, JudgeSlot::B, 3);
+    const ScoreLog beaBeam = bea.add(7.0, JudgeSlot::A);
+    QList<ScoreLog> logs = ada.logs;
+    logs.insert(1, beaBeam);
+
+    const QHash<AthleteEventKey, QList<const ScoreLog*>> groups = groupLogsByAthleteEvent(logs);
+    const auto ids = [&](const AthleteEventKey& key) {
+        QList<QUuid> out;
+        for (const ScoreLog* log : groups.value(key))
+            out.push_back(log->id);
+        return out;
+    };
+    ASSERT_EQ(groups.size(), 3);
+    // Every kind of entry of the pair, in the order of the list.
+    EXPECT_EQ(ids({ada.athlete, EventType::beam}), (QList<QUuid>{adaBeam1.id, adaBeamDeduction.id, adaBeam2.id}));
+    EXPECT_EQ(ids({ada.athlete, EventType::vault}), QList<QUuid>{adaVault.id});
+    EXPECT_EQ(ids({bea.athlete, EventType::beam}), QList<QUuid>{beaBeam.id});
+    // The entries are those of the list given, not copies.
+    EXPECT_EQ(groups.value({bea.athlete, EventType::beam}).at(0), &logs.at(1));
+    EXPECT_TRUE(groupLogsByAthleteEvent({}).isEmpty());
+}
+
 TEST(ScoreRule, AverageNeedsTwoValuesAndCountTwo)
 {
     EXPECT_FALSE(averageJudgeScores({9.0}, 2));

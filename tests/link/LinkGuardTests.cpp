@@ -1,0 +1,305 @@
+// The judge port's bounds per address and per device: guessed join codes
+// wait longer and longer, connections that make no progress are the ones
+// dropped, a device code has one connection, paired connections are bounded,
+// and a device that floods is read at its share while others talk.
+
+#include <gtest/gtest.h>
+
+#include <QTcpSocket>
+#include <QTimeZone>
+
+#include <memory>
+#include <vector>
+
+#include "LinkTestSupport.h"
+#include "link/JoinAttemptGuard.h"
+#include "link/LinkHello.h"
+#include "link/PeerConnection.h"
+#include "model/Clock.h"
+#include "model/Log.h"
+
+using namespace corvexa;
+using namespace Qt::StringLiterals;
+using namespace corvexa::testing;
+namespace m = corvexa::message;
+
+namespace {
+
+const QUuid meetID = QUuid::fromString(QStringLiteral("11111111-2222-3333-4444-555555555555"));
+const QHostAddress otherAddress(QStringLiteral("127.0.0.2"));
+
+// "Now" stands still unless the test moves it.
+class FrozenClock {
+public:
+    FrozenClock()
+    {
+        Clock::setNowForTesting([this] { return at_; });
+    }
+    ~FrozenClock() { Clock::setNowForTesting({}); }
+    void advance(qint64 ms) { at_ = at_.addMSecs(ms); }
+
+private:
+    QDateTime at_ = QDateTime(QDate(2026, 3, 7), QTime(9, 0), Qt::UTC);
+};
+
+bool pairs(HostMCManager& host, std::unique_ptr<JudgeMCManager>& judge, const QString& deviceID)
+{
+    judge = std::make_unique<JudgeMCManager>(loopbackJudgeOptions(deviceID));
+    judge->joinHost(QHostAddress(QHostAddress::LocalHost), host.port());
+    return waitUntil([&] { return host.peerForJudgeDevice(deviceID).has_value() && judge->hostWasConnected(); }, 5000);
+}
+
+bool isHeard(const LinkRecorder& recorder, JudgeMCManager& judge, const QString& deviceID)
+{
+    const auto before = recorder.countFrom(u"JUDGE-"_s + deviceID);
+    judge.send({m::MeetCompleted{meetID}});
+    return waitUntil([&] { return recorder.countFrom(u"JUDGE-"_s + deviceID) > before; }, 5000);
+}
+
+// A device that sends a hello with the code and is refused or answered.
+struct Attempt {
+    std::unique_ptr<RawLinkClient> client;
+    Attempt(quint16 port, const QString& name, const QString& code, const QHostAddress& from = {})
+        : client(std::make_unique<RawLinkClient>(port, from))
+    {
+        if (client->waitEncrypted())
+            client->sendPacket(writeJoinRequest(name, code));
+    }
+    bool answered() const { return client->received.size() > 4; }
+    bool refused() const { return client->socket.state() == QAbstractSocket::UnconnectedState; }
+};
+
+} // namespace
+
+// The first wrong codes of an address cost nothing; then each waits twice as
+// long as the one before, up to a minute, so that half the million codes take
+// far longer than a meet lasts. Another address is not slowed, a right code
+// forgives, and an address quiet for an hour starts afresh.
+TEST(JoinAttemptGuard, WaitsGrowPerAddressPastTheFreeAttempts)
+{
+    FrozenClock clock;
+    JoinAttemptGuard guard;
+    const QString a = u"10.0.0.7"_s;
+    const struct {
+        int wrong;
+        qint64 waitMs;
+    } schedule[] = {{1, 0}, {2, 0}, {3, 0}, {4, 1000}, {5, 2000}, {6, 4000}, {9, 32000}, {10, 60000}, {30, 60000}};
+    int given = 0;
+    for (const auto& step : schedule) {
+        while (given < step.wrong) {
+            guard.noteWrong(a);
+            ++given;
+        }
+        SCOPED_TRACE(step.wrong);
+        EXPECT_EQ(guard.waitFor(a), step.waitMs);
+        EXPECT_EQ(guard.delayAfter(step.wrong), step.waitMs);
+    }
+    EXPECT_EQ(guard.waitFor(u"10.0.0.8"_s), 0);
+    clock.advance(59999);
+    EXPECT_EQ(guard.waitFor(a), 1);
+    clock.advance(1);
+    EXPECT_EQ(guard.waitFor(a), 0);
+
+    // Half the codes at one attempt per wait: over a year, where a meet lasts a day.
+    double ms = 0;
+    for (int i = 1; i <= 500000; ++i)
+        ms += double(guard.delayAfter(i));
+    EXPECT_GT(ms / 86400000.0, 300.0);
+
+    // Logged once a minute per address.
+    EXPECT_TRUE(guard.takeLogTurn(a));
+    clock.advance(30000);
+    EXPECT_FALSE(guard.takeLogTurn(a));
+    clock.advance(30000);
+    EXPECT_TRUE(guard.takeLogTurn(a));
+
+    guard.noteRight(a);
+    EXPECT_EQ(guard.wrongCount(a), 0);
+    for (int i = 0; i < 5; ++i)
+        guard.noteWrong(a);
+    clock.advance(2 * 3600 * 1000);
+    guard.noteWrong(a);
+    EXPECT_EQ(guard.wrongCount(a), 1);
+    EXPECT_EQ(guard.waitFor(a), 0);
+
+    // The addresses remembered are bounded.
+    JoinGuardOptions small;
+    small.maxAddresses = 16;
+    JoinAttemptGuard bounded(small);
+    for (int i = 0; i < 100; ++i)
+        bounded.noteWrong(u"10.1.0.%1"_s.arg(i));
+    EXPECT_LE(bounded.rememberedAddresses(), 16);
+}
+
+// Over the real link: after three wrong codes from 127.0.0.1 the fourth is
+// checked and sets a wait; then even the right code from there waits (one
+// attempt at a time, the others refused at once) until the wait is over,
+// while a device at 127.0.0.2 pairs at once. The slowing is logged once.
+TEST(LinkGuards, GuessedJoinCodesWaitLongerFromTheirAddressOnly)
+{
+    FrozenClock clock;
+    HostMCManager host(loopbackHostOptions());
+    LinkRecorder recorder;
+    LogCapture log;
+
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        Attempt guess(host.port(), u"JUDGE-GS-%1"_s.arg(i), u"%1"_s.arg(100000 + i));
+        ASSERT_TRUE(waitUntil([&] { return guess.refused(); }, 5000));
+        EXPECT_FALSE(guess.answered());
+    }
+    EXPECT_EQ(log.count(u": wrong join code"_s), 4);
+    EXPECT_EQ(log.count(u"⏳ Judge link slows join attempts from 127.0.0.1: 4 wrong join codes, the next attempt waits 1 s"_s), 1);
+
+    Attempt held(host.port(), u"JUDGE-HD-x"_s, testJoinCode);
+    Attempt crowding(host.port(), u"JUDGE-HE-x"_s, u"999999"_s);
+    ASSERT_TRUE(waitUntil([&] { return crowding.refused(); }, 5000));
+    EXPECT_EQ(log.count(u": wrong join code"_s), 4); // refused unread
+
+    RawLinkClient elsewhere(host.port(), otherAddress);
+    ASSERT_TRUE(elsewhere.pair(u"JUDGE-EL-x"_s));
+    ASSERT_TRUE(waitUntil([&] { return host.peerForJudgeDevice(u"EL"_s).has_value(); }));
+    EXPECT_EQ(elsewhere.socket.localAddress(), otherAddress);
+    EXPECT_FALSE(held.answered());
+    EXPECT_FALSE(held.refused());
+    EXPECT_FALSE(host.peerForJudgeDevice(u"HD"_s).has_value());
+
+    clock.advance(1000);
+    ASSERT_TRUE(waitUntil([&] { return held.answered() && host.peerForJudgeDevice(u"HD"_s).has_value(); }, 5000));
+    // The right code forgave the address: the next wrong one is free again.
+    Attempt again(host.port(), u"JUDGE-GS-9"_s, u"123123"_s);
+    ASSERT_TRUE(waitUntil([&] { return again.refused(); }, 5000));
+    EXPECT_EQ(log.count(u"⏳ Judge link slows"_s), 1);
+}
+
+// A device at 127.0.0.2 opens connections as fast as it can, plain TCP and
+// five bytes of TLS, while judges at 127.0.0.1 pair: each pairs on its first
+// attempt and is heard; the churning address holds a few unpaired places at
+// most, its connections past its rate are closed as they come.
+TEST(LinkGuards, ChurningConnectionsNeverKeepAJudgeOut)
+{
+    HostLinkOptions options = loopbackHostOptions();
+    options.helloTimeoutMs = 60000; // only the bounds free room here
+    options.tlsStartTimeoutMs = 60000;
+    HostMCManager host(options);
+    LinkRecorder recorder;
+    LogCapture log;
+
+    std::vector<std::unique_ptr<QTcpSocket>> churn;
+    const auto churnSome = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            auto socket = std::make_unique<QTcpSocket>();
+            socket->bind(otherAddress, 0);
+            socket->connectToHost(QHostAddress(QHostAddress::LocalHost), host.port());
+            if (i % 2)
+                QObject::connect(socket.get(), &QTcpSocket::connected, socket.get(),
+                                 [s = socket.get()] { s->write(QByteArray("\x16\x03\x01\x02\x00", 5)); });
+            churn.push_back(std::move(socket));
+        }
+    };
+
+    std::vector<std::unique_ptr<JudgeMCManager>> judges(6);
+    for (int j = 0; j < 6; ++j) {
+        SCOPED_TRACE(j);
+        judges[j] = std::make_unique<JudgeMCManager>(loopbackJudgeOptions(u"J%1"_s.arg(j)));
+        judges[j]->joinHost(QHostAddress(QHostAddress::LocalHost), host.port());
+        churnSome(100); // right behind the judge's connection
+        ASSERT_TRUE(waitUntil([&] { return host.peerForJudgeDevice(u"J%1"_s.arg(j)).has_value(); }, 5000));
+    }
+    for (int j = 0; j < 6; ++j)
+        EXPECT_TRUE(isHeard(recorder, *judges[j], u"J%1"_s.arg(j)));
+    EXPECT_EQ(log.lines().filter(u"refused 127.0.0.1"_s).size(), 0);
+    EXPECT_GE(log.count(u"too many unpaired connections from its address"_s), 1);
+    EXPECT_EQ(log.count(u"⛔️ Judge link refused"_s) - log.count(u"too many unpaired connections from its address"_s)
+                  - log.count(u"connection(s) from 127.0.0.2: more than 16 a second"_s),
+              0);
+    EXPECT_GE(log.count(u"connection(s) from 127.0.0.2: more than 16 a second"_s), 1);
+    EXPECT_LE(host.linkServer()->unpairedCount(), options.maxUnpairedPerAddress);
+    EXPECT_EQ(host.connectedPeers().size(), 6);
+}
+
+// A device code has one connection: a device that connects again replaces
+// its earlier connection, whose unsent bytes go at once; paired connections
+// are bounded, and a place freed is taken again.
+TEST(LinkGuards, ADeviceCodeHasOneConnectionAndPairedOnesAreBounded)
+{
+    HostLinkOptions options = loopbackHostOptions();
+    options.maxPairedConnections = 3;
+    HostMCManager host(options);
+    LinkRecorder recorder;
+    LogCapture log;
+
+    RawLinkClient first(host.port());
+    ASSERT_TRUE(first.pair(u"JUDGE-DV-first"_s));
+    ASSERT_TRUE(waitUntil([&] { return host.peerForJudgeDevice(u"DV"_s).has_value(); }));
+    const Peer firstPeer = *host.peerForJudgeDevice(u"DV"_s);
+    first.stopReading();
+    const QByteArray big = NetworkMessage{m::NewMeetStarted{meetID}}.encode() + QByteArray(4 * 1024 * 1024, ' ');
+    EXPECT_FALSE(host.linkServer()->send(big, {firstPeer}));
+    ASSERT_GT(host.linkServer()->unsentBytes(firstPeer), 0);
+
+    RawLinkClient second(host.port());
+    ASSERT_TRUE(second.pair(u"JUDGE-DV-second"_s));
+    EXPECT_FALSE(host.linkServer()->isConnected(firstPeer));
+    EXPECT_EQ(host.linkServer()->unsentBytes(firstPeer), 0);
+    EXPECT_EQ(host.linkServer()->connectedPeers().size(), 1);
+    first.startReading();
+    ASSERT_TRUE(first.waitClosed());
+    ASSERT_TRUE(waitUntil([&] {
+        const auto peer = host.peerForJudgeDevice(u"DV"_s);
+        return peer && peer->displayName == u"JUDGE-DV-second"_s && host.connectedPeers().size() == 1;
+    }));
+    EXPECT_EQ(log.count(u"🔁 Judge link: JUDGE-DV-second at 127.0.0.1"_s), 1);
+    EXPECT_EQ(recorder.named(LinkNotification::peerDisconnected).size(), 1);
+
+    RawLinkClient b(host.port()), c(host.port()), d(host.port());
+    ASSERT_TRUE(b.pair(u"JUDGE-B-x"_s));
+    ASSERT_TRUE(c.pair(u"JUDGE-C-x"_s));
+    ASSERT_TRUE(d.waitEncrypted());
+    d.sendPacket(writeJoinRequest(u"JUDGE-D-x"_s, testJoinCode));
+    ASSERT_TRUE(d.waitClosed());
+    EXPECT_TRUE(log.contains(u"⛔️ Judge link refused JUDGE-D-x at 127.0.0.1"_s));
+    EXPECT_TRUE(log.contains(u"too many paired connections"_s));
+    EXPECT_EQ(host.linkServer()->connectedPeers().size(), 3);
+
+    c.socket.disconnectFromHost();
+    ASSERT_TRUE(waitUntil([&] { return host.linkServer()->connectedPeers().size() == 2; }));
+    RawLinkClient e(host.port());
+    ASSERT_TRUE(e.pair(u"JUDGE-E-x"_s));
+    EXPECT_EQ(host.linkServer()->connectedPeers().size(), 3);
+}
+
+// A device that floods while another judge talks is read at its share of
+// packets: the judge is heard at once each time, and the flood has been read
+// no faster than its burst and rate allow. Alone, a device is not held back.
+TEST(LinkGuards, AFloodingDeviceIsReadAtItsShareWhileOthersTalk)
+{
+    HostLinkOptions options = loopbackHostOptions();
+    options.devicePacketsPerSecond = 200;
+    options.devicePacketBurst = 100;
+    HostMCManager host(options);
+    LinkRecorder recorder;
+    std::unique_ptr<JudgeMCManager> judge;
+    ASSERT_TRUE(pairs(host, judge, u"N1"_s));
+    RawLinkClient flooder(host.port());
+    ASSERT_TRUE(flooder.pair(u"JUDGE-FL-raw"_s));
+
+    // Alone, the device's packets are all read at once.
+    const QByteArray one = PacketFramer::frame(NetworkMessage{m::MeetCompleted{meetID}}.encode());
+    flooder.socket.write(one.repeated(300));
+    ASSERT_TRUE(waitUntil([&] { return recorder.countFrom(u"JUDGE-FL"_s) == 300; }, 10000));
+
+    constexpr int kFlood = 4000;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    ASSERT_TRUE(isHeard(recorder, *judge, u"N1"_s));
+    flooder.socket.write(one.repeated(kFlood));
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(isHeard(recorder, *judge, u"N1"_s));
+        const double seconds = double(elapsed.elapsed()) / 1000.0;
+        EXPECT_LE(double(recorder.countFrom(u"JUDGE-FL"_s) - 300),
+                  options.devicePacketBurst + seconds * options.devicePacketsPerSecond + PeerConnection::packetsPerTurn);
+    }
+    EXPECT_TRUE(flooder.isOpen());
+}
