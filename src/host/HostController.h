@@ -48,6 +48,7 @@
 #include <memory>
 #include <optional>
 
+#include "host/BackgroundWork.h"
 #include "host/HostDurations.h"
 #include "host/NoticeKind.h"
 #include "host/JudgeSyncQueue.h"
@@ -91,6 +92,7 @@ class HostMCManager;
 class ResultsPublishing;
 enum class PublicUploadState;
 struct NetworkMessage;
+struct PublishOutcome;
 
 // A division that holds more athletes than the director asked for.
 struct AgeDivisionSplitSuggestion {
@@ -104,6 +106,20 @@ QString normalizedFederationID(const QString& federationID);
 // Whether two federation ids name one member: letter case and surrounding
 // white space are ignored.
 bool sameFederationID(const QString& a, const QString& b);
+
+// What the public results document is made of, taken from the host as it
+// stands (implicitly shared lists: a cheap copy).
+struct PublicDocumentSources {
+    Meet meet;
+    QList<Athlete> athletes;
+    QList<MeetSession> sessions;
+    QList<ScoreLog> scoreLogs;
+    Date generatedAt = 0;
+};
+// The public results document: the all-around block first, then one block
+// per event of the meet (but unassigned) that has rows. Touches nothing but
+// its sources, so a worker thread may make it.
+MeetPublicPayload makePublicPayload(const PublicDocumentSources& sources);
 
 // An event that a judge scores: neither allAround nor unassigned.
 bool isApparatusEvent(EventType event);
@@ -410,8 +426,9 @@ public:
     void makeAutoDivisions();
     // Sets the category of the first athlete with this id.
     void recomputeAgeCategory(const QUuid& athleteID);
-    // Console lines for athletes without a category or in another level's division.
-    void logAgeCategoryMismatches() const;
+    // Console lines for athletes without a category or in another level's
+    // division, once the full passes of this turn are done, written by the worker.
+    void logAgeCategoryMismatches();
     // A suggestion only for a division with more unscratched athletes than `threshold`.
     std::optional<AgeDivisionSplitSuggestion> splitSuggestion(const AgeDivision& division, int threshold) const;
 
@@ -467,6 +484,12 @@ public:
     };
     // Replaces the live meet by the document.
     void loadDocument(const MeetDocument& document);
+    // Reads and decodes a project file on the worker, one at a time: false,
+    // and nothing done, while another is being read. projectFileRead brings
+    // the document, or none when the file could not be read or decoded
+    // (logged); nothing of the meet changes until the caller loads it.
+    bool readProjectFile(const QString& path);
+    bool isReadingProject() const { return isReadingProject_; }
     // True when no athlete other than `excluding` holds the bib.
     bool isBibFree(int bib, std::optional<QUuid> excluding = std::nullopt) const;
     // True when no athlete other than `excluding` holds the federation id
@@ -529,10 +552,17 @@ public:
     QString publicSlug() const;
 
     // ---- Publishing the results ------------------------------------------------------
-    // Writes the local copy of the public results document and starts its
-    // upload; the copy's path, or none when a check refused or a step failed
-    // (each with its notice).
-    std::optional<QString> publishResults();
+    // Publishes the results: refused at once (false, with its notice) while
+    // the meet has no name of its own. Otherwise the document is made from
+    // the meet as it stands now and, on the worker, encoded once, logged and
+    // written as the local copy; then its upload starts. resultsPublished
+    // tells the copy's path, or none when there were no rows or a step
+    // failed (each with its notice). A publish asked for while one is under
+    // way follows it, from the meet as it stands then; one waiting publish
+    // stands for any number asked for meanwhile.
+    bool publishResults();
+    // A publish is under way (its document is being made, encoded or written).
+    bool isPublishing() const { return isPublishing_; }
     // The public viewer page of the current meet.
     QString publicResultsURL() const;
     // Shows the published-results folder (made when missing) in the file manager.
@@ -549,8 +579,16 @@ public:
     // differs from the one last saved or opened, or from the meet as it was
     // made at start or by New Meet. A demo meet has nothing of the director's.
     bool hasUnsavedChanges() const;
-    // The document was written as a project: the meet as it holds it is saved.
+    // The document was written as a project: the meet as it holds it is
+    // saved (a document of another meet marks nothing).
     void markDocumentSaved(const MeetDocument& document);
+    // Writes the document as a project file on the worker (encoding and the
+    // atomic owner-only write), one at a time: false, and nothing done, while
+    // another is being written. projectFileSaved tells the outcome; once the
+    // file is written, the document counts as saved, so what changed since
+    // it was taken stays unsaved.
+    bool saveProjectFile(const MeetDocument& document, const QString& path);
+    bool isSavingProject() const { return isSavingProject_; }
     QString makeAthletesCSV() const;
     QString makeScoreAuditCSV() const;
 
@@ -611,6 +649,14 @@ Q_SIGNALS:
     void historicalResultsChanged();
     void judgesChanged();
     void publicUploadStatesChanged();
+    void isPublishingChanged();
+    void isSavingProjectChanged();
+    void isReadingProjectChanged();
+    void projectFileRead(const QString& path, const std::optional<corvexa::MeetDocument>& document);
+    // A project file written (no error) or not (the error's text).
+    void projectFileSaved(const corvexa::MeetDocument& document, const std::optional<QString>& error);
+    // One per publish that ran: the local copy's path, or none.
+    void resultsPublished(const std::optional<QString>& path);
 
 private:
     // Setters of published fields that only the controller writes: views and
@@ -681,9 +727,8 @@ private:
     // The link has handed everything sent to the peer to the network: a full
     // sync owed to its device goes out now.
     void handlePeerDrained(const Peer& peer);
-    // The public block of every event of the meet but unassigned that has rows.
-    QList<PublicEventResults> publicEventBlocks() const;
-    PublicEventResults allAroundBlock(const QList<PublicEventResults>& eventBlocks) const;
+    // The state the public results document is made of, as it stands now.
+    PublicDocumentSources publicDocumentSources() const;
     void fillDemoMeet();
     // makeMeetDocument without its log lines.
     MeetDocument buildMeetDocument() const;
@@ -695,6 +740,8 @@ private:
     // Uploads the document's compact text under the current meet's slug, one
     // upload at a time; the outcome comes as a notice and in publicUploadStates.
     void uploadPublicDocument(const QByteArray& compactDocument);
+    void startPublishing();
+    void finishPublishing(const PublishOutcome& outcome);
 
     // Published fields, in declaration order.
     bool hasRecoveredFromCrashPrompt_ = false;
@@ -761,6 +808,14 @@ private:
     // their data with the host's until one of them changes, so comparing an
     // unchanged list costs nothing.
     MeetDocument savedDocument_;
+    bool isPublishing_ = false;
+    bool isSavingProject_ = false;
+    bool mismatchLogQueued_ = false;
+    bool isReadingProject_ = false;
+    bool publishWaiting_ = false;
+    // The worker for whole-meet work; declared last, so that it goes first
+    // and no result of it arrives at a half-destroyed controller.
+    BackgroundWork background_{this};
 };
 
 } // namespace corvexa

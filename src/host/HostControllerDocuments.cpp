@@ -8,6 +8,7 @@
 #include "host/HostController.h"
 
 #include "model/Log.h"
+#include "model/MeetDocumentStore.h"
 
 namespace corvexa {
 
@@ -129,6 +130,21 @@ void HostController::loadDocument(const MeetDocument& document)
     resyncAllJudges();
     // The meet is the opened project: nothing of it is unsaved.
     savedDocument_ = buildMeetDocument();
+}
+
+bool HostController::readProjectFile(const QString& path)
+{
+    if (isReadingProject_)
+        return false;
+    isReadingProject_ = true;
+    Q_EMIT isReadingProjectChanged();
+    background_.run<std::optional<MeetDocument>>([path] { return MeetDocumentStore::shared().load(path); },
+                                                 [this, path](std::optional<MeetDocument> document) {
+                                                     isReadingProject_ = false;
+                                                     Q_EMIT isReadingProjectChanged();
+                                                     Q_EMIT projectFileRead(path, document);
+                                                 });
+    return true;
 }
 
 bool HostController::isBibFree(int bib, std::optional<QUuid> excluding) const
