@@ -29,6 +29,9 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return host->mcManager().connectedPeers().size() == 2; }));
         ASSERT_TRUE(assignJudge(*host, *k1));
         ASSERT_TRUE(assignJudge(*host, *k2));
+        ASSERT_TRUE(settle());
+        k1->received.clear();
+        k2->received.clear();
     }
 
     ScoreLog entry(const JudgeEnd& judge, const Athlete& athlete, double value,

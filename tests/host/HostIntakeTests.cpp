@@ -32,6 +32,10 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return host->mcManager().connectedPeers().size() == 2; }));
         ASSERT_TRUE(assignJudge(*host, *k1));
         ASSERT_TRUE(assignJudge(*host, *k2));
+        // What the second assignment sent the first judge of the event too.
+        ASSERT_TRUE(settle());
+        k1->received.clear();
+        k2->received.clear();
     }
     void TearDown() override
     {
@@ -300,7 +304,7 @@ TEST_F(HostIntake, DeviceCannotSpeakForAnother)
     ASSERT_TRUE(settle());
     ASSERT_EQ(host->scoreLogs().size(), 1);
     EXPECT_FALSE(host->scoreLogs().at(0).isCorrected);
-    EXPECT_FALSE(host->rememberedDeviceCodes().contains(u"K2"_s));
+    EXPECT_EQ(log.count(u"💾 remembered device: K2"_s), 0);
     EXPECT_EQ(acks(*k1, forged.id), 0);
 }
 
