@@ -51,6 +51,7 @@
 #include "host/BackgroundWork.h"
 #include "host/HostDurations.h"
 #include "host/NoticeKind.h"
+#include "host/JudgeGrants.h"
 #include "host/JudgeSyncQueue.h"
 #include "host/ReleasedQueues.h"
 #include "host/ScoreBook.h"
@@ -387,8 +388,11 @@ public:
     // Replays the scores held while a restore was pending that were sent for
     // the restored meet, and drops the others; no judge is answered.
     void flushQueuedScores();
-    // Stores a neutral deduction, replacing the earlier one: stored or ignored.
+    // Stores a neutral deduction, replacing the earlier one: stored,
+    // duplicate (its id is stored already) or ignored.
     ScoreOutcome recordDeduction(const ScoreLog& entry);
+    // The judge ids given to the judge devices, with their events.
+    const JudgeGrants& judgeGrants() const { return judgeGrants_; }
 
     // ---- Host corrections and scratches -------------------------------------------
     void hostCorrectScore(const ScoreIssue& issue);
@@ -684,11 +688,12 @@ private:
     ScoreOutcome waitForAthlete(const ScoreLog& entry, int retry);
     // The cases of the dispatcher that carry scores.
     void handleScoreMessage(const QUuid& meetID, const ScoreLog& entry, const Peer& peer);
-    void handleScoreCorrected(const ScoreLog& entry);
-    void handleUpdateFinalResult(const QUuid& athleteID, EventType event, double deduction);
+    void handleScoreCorrected(const ScoreLog& entry, const Peer& peer);
+    void handleScoreIssue(const ScoreIssue& issue, const Peer& peer);
+    void handleUpdateFinalResult(const QUuid& athleteID, EventType event, double deduction, const Peer& peer);
     // A judge's finalize: the final at once when the host holds enough
     // entries, else held for the partner's score that it overtook.
-    void handleFinalizeScore(const QUuid& athleteID, EventType event);
+    void handleFinalizeScore(const QUuid& athleteID, EventType event, const Peer& peer);
     // Applies a held finalize once its entries are in; it stays held otherwise.
     void releaseHeldFinalize(const AthleteEventKey& key);
     // False, with a log line, when a message names a device other than the sending peer's.
@@ -698,6 +703,37 @@ private:
     std::optional<MeetSnapshot> snapshotToWrite() const;
     // autosave, with what became of the write.
     SnapshotWrite autosave(const QString& reason, std::function<void(SnapshotAutosaver::WriteResult)> then);
+    // ---- What a judge device may change (HostControllerIntake.cpp) ----
+    // The device code of the sending peer, none for a peer that is no judge device.
+    static std::optional<QString> senderDevice(const Peer& peer);
+    // Whether the host gave the device the judge id for the event: in an
+    // assignment it sent, now or earlier, or as the device's record holds it.
+    bool mayEnterUnder(const QString& deviceCode, const QUuid& judgeID, EventType event) const;
+    // Why the device may not store the entry (its own, with its device id
+    // filled in), or none; the athlete's roster check is storage's.
+    std::optional<QString> deviceEntryRefusal(const ScoreLog& entry, const QString& deviceCode) const;
+    // Whether the stored entry is the device's own: made under a judge id
+    // given to it, naming no other device.
+    bool ownsEntry(const QString& deviceCode, const ScoreLog& stored) const;
+    // Whether the device is assigned to the event now.
+    bool isAssignedTo(const QString& deviceCode, EventType event) const;
+    // Why a device's final result or finalize for the athlete on the event
+    // is refused, or none.
+    std::optional<QString> finalRefusal(const Peer& peer, const QUuid& athleteID, EventType event) const;
+    // Sends a judge device its assignment; the judge id it carries is the
+    // device's for the event from then on.
+    void sendAssignment(const ConnectedJudge& judge, const JudgeAssignment& assignment, const Peer& peer);
+    void noteAssignmentGiven(const ConnectedJudge& judge, const JudgeAssignment& assignment);
+    // The judge ids that a restored or loaded meet shows its devices held:
+    // the devices' records and the entries stored from each device.
+    void grantFromMeetState();
+    // The first roster athlete with the id, by a lookup.
+    const Athlete* rosterAthlete(const QUuid& athleteID) const;
+    // The position of the athlete's final result on the event, -1 when none; by a lookup.
+    qsizetype finalResultPosition(const QUuid& athleteID, EventType event) const;
+    // Journals a change of the logs together with the scores arriving with
+    // it, when the journal may be used; the debounced snapshot follows in any case.
+    void journalChangeSoon(const JournalRecord& record);
     // Makes a change of the score logs safe on disk before a judge hears of
     // it, then tells `done` whether it is: a journal record over a written
     // snapshot of this meet, else the whole snapshot (skipped like any
@@ -798,6 +834,14 @@ private:
     QString rememberedAssignmentsKey_ = QStringLiteral("rememberedJudgeAssignments");
     int currentIndex_ = 0;
     QPointer<QTimer> heartbeatTimer_;
+    // The judge ids given to the judge devices.
+    JudgeGrants judgeGrants_;
+    // Lookups by id, rebuilt when the roster or the final results were
+    // replaced or changed their length or order (a found position is checked).
+    mutable QHash<QUuid, qsizetype> rosterIndex_;
+    mutable QHash<AthleteEventKey, qsizetype> finalIndex_;
+    mutable qsizetype rosterIndexedSize_ = -1;
+    mutable qsizetype finalIndexedSize_ = -1;
     // Finalizes waiting for a partner's score, each with the number of its
     // hold (a newer hold of the same athlete and event outlives the older timer).
     QHash<AthleteEventKey, quint64> heldFinalizes_;

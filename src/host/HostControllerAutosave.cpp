@@ -73,6 +73,17 @@ void HostController::journalChange(const JournalRecord& record)
         autosaver_.journal(record);
 }
 
+void HostController::journalChangeSoon(const JournalRecord& record)
+{
+    if (restoreBlockedForThisLaunch_ || isApplyingCriticalChange_ || !autosaver_.canJournal(meet_.id))
+        return;
+    // With the scores that arrive together: one append and one sync for all.
+    autosaver_.secureSoon(record, [id = record.entry.id](bool safe) {
+        if (!safe)
+            logItems(QStringLiteral("❌ Correction not journaled; the snapshot will hold it:"), uuidText(id));
+    });
+}
+
 HostController::SnapshotWrite HostController::autosave(const QString& reason)
 {
     return autosave(reason, {});

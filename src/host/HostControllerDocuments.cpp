@@ -109,6 +109,7 @@ void HostController::loadDocument(const MeetDocument& document)
         match->deviceName = device.deviceName;
     }
     setConnectedJudges(judges);
+    grantFromMeetState();
     // Templates, automatic divisions and age categories follow the loaded athletes.
     autoApplyTemplates();
     makeAutoDivisions();
