@@ -431,6 +431,13 @@ void LabelsPreviewSheet::rebuildPreview()
     case ReportTemplate::sessionReports: break;
     }
     columnLayout_->addStretch(1);
+    // The column is as wide as its widest page (a score-sheet page with its
+    // shadow is wider than a label sheet), so no page is cut at the right:
+    // a window narrower than that scrolls sideways.
+    int widest = kColumnWidth;
+    for (const QWidget* page : std::as_const(pages_))
+        widest = std::max({widest, page->minimumWidth(), page->sizeHint().width()});
+    column_->setFixedWidth(widest);
 }
 
 } // namespace corvexa

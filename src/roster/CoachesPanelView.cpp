@@ -59,6 +59,9 @@ CoachesPanelView::CoachesPanelView(AppContext& context, QWidget* parent)
     add->setStyleSheet(QStringLiteral("QPushButton { color: white; background: #0a84ff; border-radius: 6px;"
                                       " padding: 5px 18px; } QPushButton:pressed { background: #0060df; }"));
     connect(add, &QPushButton::clicked, this, &CoachesPanelView::addCoach);
+    // Return in any of the form's fields adds the coach, as "Add" does.
+    for (QLineEdit* edit : {firstName_, lastName_, club_, federationID_})
+        connect(edit, &QLineEdit::returnPressed, this, &CoachesPanelView::addCoach);
     auto* addRow = new QHBoxLayout;
     addRow->addStretch(1);
     addRow->addWidget(add);
@@ -110,6 +113,9 @@ void CoachesPanelView::addCoach()
     for (QLineEdit* edit : {firstName_, lastName_, club_, federationID_})
         edit->clear();
     role_ = CoachRole::coach;
+    // Ready for the next coach.
+    if (isVisible())
+        firstName_->setFocus(Qt::OtherFocusReason);
 }
 
 void CoachesPanelView::deleteCoaches(const Coach& coach)

@@ -42,7 +42,6 @@ JudgeAssignmentView::JudgeAssignmentView(HostController& host, QWidget* parent)
 
     emptyState_->setObjectName(QStringLiteral("judges-empty-state"));
     auto* emptyColumn = new QVBoxLayout(emptyState_);
-    // Low margins: the join code must show in the panel without scrolling.
     emptyColumn->setContentsMargins(0, 8, 0, 8);
     emptyColumn->setSpacing(8);
     auto* emptyIcon = new QLabel;
@@ -50,7 +49,6 @@ JudgeAssignmentView::JudgeAssignmentView(HostController& host, QWidget* parent)
     emptyIcon->setAlignment(Qt::AlignCenter);
     auto* emptyText = new QLabel(localizedText(QStringLiteral("No judges connected")));
     emptyText->setAlignment(Qt::AlignCenter);
-    emptyText->setStyleSheet(QStringLiteral("color: black;"));
     auto* emptyRow = new QHBoxLayout;
     emptyRow->setSpacing(8);
     emptyRow->addStretch(1);
@@ -58,8 +56,16 @@ JudgeAssignmentView::JudgeAssignmentView(HostController& host, QWidget* parent)
     emptyRow->addWidget(emptyText);
     emptyRow->addStretch(1);
     emptyColumn->addLayout(emptyRow);
+
     // What a judge needs to pair: the join code, and the address and port to
-    // join by when the device does not find the host by itself.
+    // join by when the device does not find the host by itself. It stays
+    // under the cards, outside their scrolling, for as long as the link
+    // takes devices: the next device is always added from here.
+    joinDetails_ = new QWidget;
+    joinDetails_->setObjectName(QStringLiteral("judges-join-details"));
+    auto* joinColumn = new QVBoxLayout(joinDetails_);
+    joinColumn->setContentsMargins(12, 0, 12, 0);
+    joinColumn->setSpacing(2);
     auto* joinHint = new QLabel(localizedText(QStringLiteral("Judges join with code")));
     joinHint->setObjectName(QStringLiteral("judges-join-hint"));
     joinCode_ = new QLabel;
@@ -88,8 +94,8 @@ JudgeAssignmentView::JudgeAssignmentView(HostController& host, QWidget* parent)
     codeRow->addWidget(joinHint, 0, Qt::AlignVCenter);
     codeRow->addWidget(joinCode_, 0, Qt::AlignVCenter);
     codeRow->addStretch(1);
-    emptyColumn->addLayout(codeRow);
-    emptyColumn->addWidget(joinAddress_);
+    joinColumn->addLayout(codeRow);
+    joinColumn->addWidget(joinAddress_);
 
     grid_->setObjectName(QStringLiteral("judges-grid"));
     gridLayout_->setContentsMargins(12, 8, 12, 8);
@@ -115,6 +121,7 @@ JudgeAssignmentView::JudgeAssignmentView(HostController& host, QWidget* parent)
     column->setSpacing(12);
     column->addLayout(summary_);
     column->addWidget(scroll, 1);
+    column->addWidget(joinDetails_);
 
     connect(&host_, &HostController::connectedJudgesChanged, this, &JudgeAssignmentView::scheduleRefresh);
     connect(&host_, &HostController::judgeBatteriesChanged, this, &JudgeAssignmentView::scheduleRefresh);
@@ -125,6 +132,7 @@ JudgeAssignmentView::JudgeAssignmentView(HostController& host, QWidget* parent)
 
 void JudgeAssignmentView::refreshJoinDetails()
 {
+    joinDetails_->setVisible(host_.mcManager().isListening());
     joinCode_->setText(host_.mcManager().joinCode());
     const QString address = connectivity_ ? connectivity_->localAddress() : ConnectivityMonitor::unavailableText();
     joinAddress_->setText(localizedText(QStringLiteral("Local Address: ")) + address + QStringLiteral("   ")

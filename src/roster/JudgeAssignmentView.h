@@ -2,8 +2,9 @@
 // The dashboard's judges panel: one summary row per scoring event with the
 // number of online devices assigned to it, then every judge device the host
 // knows as a card in a grid that fits as many 240-point columns as the width
-// allows; with no device yet, what a judge needs to join (the join code, the
-// host's address and port). From a card the director assigns the device to an event, renames
+// allows, with "No judges connected" while there is none; under them, for as
+// long as the link takes devices, what a judge needs to join (the join code,
+// the host's address and port). From a card the director assigns the device to an event, renames
 // it (JudgeRenameSheet) or removes it while it is offline; each is a host
 // controller operation, and the panel redraws from the host's lists.
 
@@ -48,7 +49,8 @@ public:
     static constexpr int kMinimumColumnWidth = 240;
     static constexpr int kColumnSpacing = 12;
 
-    // The join code and address shown while no judge is connected.
+    // The join code and address, shown while the link takes devices.
+    QWidget* joinDetails() const { return joinDetails_; }
     QLabel* joinCodeLabel() const { return joinCode_; }
     QLabel* joinAddressLabel() const { return joinAddress_; }
 
@@ -74,6 +76,7 @@ private:
     QWidget* grid_;
     QGridLayout* gridLayout_;
     QWidget* emptyState_;
+    QWidget* joinDetails_ = nullptr;
     QLabel* joinCode_ = nullptr;
     QLabel* joinAddress_ = nullptr;
     ConnectivityMonitor* connectivity_ = nullptr;

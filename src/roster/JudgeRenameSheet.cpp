@@ -62,6 +62,15 @@ JudgeRenameSheet::JudgeRenameSheet(const QString& name, std::function<void(const
     });
 }
 
+void JudgeRenameSheet::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The name it starts from ("Judge" once an event was assigned) is
+    // selected: the first key typed replaces it.
+    field_->setFocus(Qt::OtherFocusReason);
+    field_->selectAll();
+}
+
 QString JudgeRenameSheet::name() const
 {
     return field_->text();

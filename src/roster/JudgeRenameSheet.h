@@ -1,7 +1,8 @@
 #pragma once
 // The small sheet that names a judge device: a name field with Cancel and
 // Save. Save hands the name on trimmed of spaces and tabs and is disabled
-// while that leaves nothing. Opens with open() and never blocks.
+// while that leaves nothing; Return saves. Opens with open() and never
+// blocks, with the name it starts from selected, so typing replaces it.
 
 #include <QDialog>
 
@@ -23,6 +24,9 @@ public:
     static QString trimmedName(const QString& name);
     void save();
     void cancel();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     QLineEdit* field_;

@@ -86,6 +86,9 @@ JudgesPanelView::JudgesPanelView(AppContext& context, QWidget* parent)
     headJudge_->setObjectName(QStringLiteral("judges-head"));
     add_->setObjectName(QStringLiteral("judges-add"));
     connect(add_, &QPushButton::clicked, this, &JudgesPanelView::addJudge);
+    // Return in any of the form's fields adds the judge, as "Add" does.
+    for (QLineEdit* field : {name_, federationID_, certification_})
+        connect(field, &QLineEdit::returnPressed, this, &JudgesPanelView::addJudge);
 
     // The form in rows that fit the window's 420 points: the name; the two
     // optional IDs; event and slot; the head-judge mark with "Add".
@@ -203,6 +206,9 @@ void JudgesPanelView::addJudge()
     federationID_->clear();
     certification_->clear();
     headJudge_->setChecked(false);
+    // Ready for the next judge.
+    if (isVisible())
+        name_->setFocus(Qt::OtherFocusReason);
 }
 
 void JudgesPanelView::deleteJudges(const QList<int>& rows)

@@ -208,6 +208,27 @@ TEST_F(AwardPagesPrint, LongDivisionRepeatsItsTitleAndCountsOn)
     EXPECT_TRUE(flat(pdf->text(2)).contains(QStringLiteral("30GymBd")));
 }
 
+TEST_F(AwardPagesPrint, ALongTitlePrintsWholeAboveAFullPage)
+{
+    const QString twoLines = QStringLiteral("Spring Invitational Championship – Level 4 Junior Session 2 All-Around "
+                                            "Awards");
+    const QString veryLong = QStringLiteral("Regional Qualifier Spring Invitational Championship Northside Gymnastics "
+                                            "Academy Hosted – Level 4, 5 and 6 Junior and Senior Divisions, Morning and "
+                                            "Afternoon Sessions – All-Around Awards ")
+        + QString(60, u'X');
+    for (const QString& title : {twoLines, veryLong}) {
+        SCOPED_TRACE(title.toStdString());
+        // A page filled up to the split's budget, by two divisions.
+        auto pdf = print(title, divisionsOf({{QStringLiteral("Alpha"), 2}, {QStringLiteral("Bravo"), 17}}));
+        ASSERT_EQ(pdf->pageCount(), 1);
+        const QString text = flat(pdf->text(0));
+        EXPECT_TRUE(text.startsWith(flat(title))) << text.toStdString();
+        EXPECT_FALSE(text.contains(u'…'));
+        EXPECT_TRUE(text.contains(QStringLiteral("17GymAq"))) << "the last row still prints";
+        EXPECT_TRUE(QRectF(0, 0, 595, 842).contains(pdf->textBounds(0)));
+    }
+}
+
 TEST_F(AwardPagesPrint, NoDivisionsPrintOnePageSayingSo)
 {
     auto pdf = print(QStringLiteral("Beam Awards"), {});

@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QToolButton>
 
@@ -72,6 +74,38 @@ TEST_F(PrintPreview, PlaceholderOnlyForLabelOrCardJobsWithoutAthletes)
     generate(ReportTemplate::labels, meet_.athletes);
     EXPECT_FALSE(window->showsPlaceholder());
     EXPECT_EQ(sheet()->previewPages().size(), 1);
+}
+
+TEST_F(PrintPreview, EveryPageShowsWholeAndANarrowWindowScrollsSideways)
+{
+    auto* window = qobject_cast<PrintPreviewWindow*>(ctx().windows.open(QStringLiteral("print-preview")));
+    QWidget* frame = window->window();
+    for (const ReportTemplate kind : {ReportTemplate::labels, ReportTemplate::athleteCards, ReportTemplate::signInSheet,
+                                      ReportTemplate::scoreSheet, ReportTemplate::injuryReport}) {
+        for (const int width : {940, 600}) {
+            SCOPED_TRACE(rawValue(kind).toStdString() + " at " + std::to_string(width));
+            frame->resize(width, 800);
+            generate(kind, meet_.athletes);
+            ASSERT_FALSE(sheet()->previewPages().isEmpty());
+            auto* scroll = child<QScrollArea>("preview-scroll");
+            QWidget* column = scroll->widget();
+            QApplication::processEvents();
+            // No page sticks out of the scrolled column, so none is cut.
+            for (QWidget* page : sheet()->previewPages()) {
+                const QRect placed(page->mapTo(column, QPoint(0, 0)), page->size());
+                EXPECT_TRUE(column->rect().contains(placed)) << page->metaObject()->className();
+            }
+            // A column wider than the view scrolls sideways, to its right edge.
+            const bool wider = column->width() > scroll->viewport()->width();
+            EXPECT_EQ(scroll->horizontalScrollBar()->isVisible(), wider);
+            scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum());
+            const int rightEdge = column->mapTo(scroll->viewport(), QPoint(column->width(), 0)).x();
+            if (wider)
+                EXPECT_EQ(rightEdge, scroll->viewport()->width());
+            else
+                EXPECT_LE(rightEdge, scroll->viewport()->width());
+        }
+    }
 }
 
 TEST_F(PrintPreview, TheSheetGetsTheJobAndTheLiveMeet)

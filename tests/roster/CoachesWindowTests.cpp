@@ -102,3 +102,25 @@ TEST_F(CoachesWindowTest, TwoCoachesOfOneNameAreRemovedOneAtATime)
     EXPECT_TRUE(host().meet().coaches.isEmpty());
     EXPECT_TRUE(rows().isEmpty());
 }
+
+TEST_F(CoachesWindowTest, ReturnInAnyFieldAddsTheCoach)
+{
+    // Without both names Return adds nothing and keeps what was typed.
+    typeInto(view_, QStringLiteral("coach-first-name"), QStringLiteral("Dana"));
+    QTest::keyClick(view_->findChild<QLineEdit*>(QStringLiteral("coach-first-name")), Qt::Key_Return);
+    EXPECT_TRUE(host().meet().coaches.isEmpty());
+    EXPECT_EQ(view_->findChild<QLineEdit*>(QStringLiteral("coach-first-name"))->text(), QStringLiteral("Dana"));
+
+    for (const char* field : {"coach-first-name", "coach-last-name", "coach-club", "coach-federation-id"}) {
+        SCOPED_TRACE(field);
+        const qsizetype before = host().meet().coaches.size();
+        typeInto(view_, QStringLiteral("coach-first-name"), QStringLiteral("Dana"));
+        typeInto(view_, QStringLiteral("coach-last-name"), QString::fromLatin1(field));
+        typeInto(view_, QStringLiteral("coach-club"), QStringLiteral("Northside"));
+        QTest::keyClick(view_->findChild<QLineEdit*>(QString::fromLatin1(field)), Qt::Key_Return);
+        ASSERT_EQ(host().meet().coaches.size(), before + 1);
+        EXPECT_EQ(host().meet().coaches.last().lastName, QString::fromLatin1(field));
+        EXPECT_EQ(host().meet().coaches.last().club, QStringLiteral("Northside"));
+        EXPECT_TRUE(view_->findChild<QLineEdit*>(QStringLiteral("coach-first-name"))->text().isEmpty());
+    }
+}

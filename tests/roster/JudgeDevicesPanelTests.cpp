@@ -275,6 +275,24 @@ TEST_F(JudgeDevicesPanelTest, TheRenameSheetTrimsAndRefusesABlankName)
     EXPECT_EQ(host().connectedJudges().first().judgeLabel, QStringLiteral("Panel A"));
     EXPECT_FALSE(panel_->renamingJudge().has_value());
 
+    // A name it starts from is selected: typing replaces it.
+    host().setJudgeLabel(unlabelled.id, QStringLiteral("Judge"));
+    settle();
+    triggerCardAction(unlabelled.id, QStringLiteral("judge-rename"));
+    sheet = panel_->renameSheet();
+    ASSERT_NE(sheet, nullptr);
+    name = sheet->findChild<QLineEdit*>(QStringLiteral("judge-rename-name"));
+    ASSERT_TRUE(waitUntil([&] { return sheet->isVisible(); }));
+    EXPECT_EQ(name->selectedText(), QStringLiteral("Judge"));
+    QTest::keyClicks(name, QStringLiteral("Vault A"));
+    EXPECT_EQ(name->text(), QStringLiteral("Vault A"));
+    // Return saves.
+    QTest::keyClick(name, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(host().connectedJudges().first().judgeLabel, QStringLiteral("Vault A"));
+    host().setJudgeLabel(unlabelled.id, QStringLiteral("Panel A"));
+    settle();
+
     // Cancel changes nothing and clears the device being renamed.
     triggerCardAction(unlabelled.id, QStringLiteral("judge-rename"));
     sheet = panel_->renameSheet();
@@ -353,7 +371,51 @@ TEST_F(JudgeDevicesPanelTest, WithNoJudgeTheEmptyStateShowsHowToJoin)
             for (const QColor& backdrop : panelBackdrops(style, QApplication::palette().color(QPalette::Window)))
                 EXPECT_GE(contrastRatio(label->palette().color(QPalette::WindowText), backdrop), kTextContrast);
     }
-    // A device joins: the cards take the place of the empty state.
-    devices({device(QStringLiteral("K1"), true)});
-    EXPECT_FALSE(code->isVisible());
+}
+
+TEST_F(JudgeDevicesPanelTest, TheJoinCodeStaysInSightWhateverCardsThePanelHolds)
+{
+    // The code must be on screen inside the panel, not scrolled away.
+    auto inSight = [this](QWidget* label) {
+        if (!label->isVisible())
+            return false;
+        const QRect shown(label->mapTo(panel_.get(), QPoint(0, 0)), label->size());
+        return panel_->rect().contains(shown);
+    };
+    auto* emptyState = panel_->findChild<QWidget*>(QStringLiteral("judges-empty-state"));
+    struct Case {
+        const char* what;
+        QList<ConnectedJudge> judges;
+        QSize panel;
+    };
+    QList<ConnectedJudge> many;
+    for (int i = 1; i <= 8; ++i)
+        many.push_back(device(QStringLiteral("M%1").arg(i), true, {EventType::vault}));
+    const QList<Case> cases{
+        {"one offline device", {device(QStringLiteral("K1"), false)}, QSize(560, 600)},
+        {"one device online", {device(QStringLiteral("K2"), true)}, QSize(560, 600)},
+        {"more cards than a short panel shows", many, QSize(300, 300)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ends_.clear(); // the earlier case's devices leave
+        settle();
+        panel_->resize(c.panel);
+        devices(c.judges);
+        settle();
+        ASSERT_GE(panel_->cards().size(), c.judges.size());
+        EXPECT_FALSE(emptyState->isVisible()) << "the cards replace \"No judges connected\"";
+        EXPECT_TRUE(inSight(panel_->joinCodeLabel()));
+        EXPECT_TRUE(inSight(panel_->joinAddressLabel()));
+        EXPECT_EQ(panel_->joinCodeLabel()->text(), host().mcManager().joinCode());
+    }
+    // Every device removed: the empty state returns, the code stays.
+    ends_.clear();
+    settle();
+    while (!host().connectedJudges().isEmpty())
+        host().removeJudge(host().connectedJudges().first());
+    settle();
+    ASSERT_TRUE(waitUntil([&] { return panel_->cards().isEmpty(); }));
+    EXPECT_TRUE(emptyState->isVisible());
+    EXPECT_TRUE(inSight(panel_->joinCodeLabel()));
 }

@@ -184,3 +184,34 @@ TEST_F(JudgesWindowTest, DeletingTheHeadJudgeAllowsANewOne)
     ASSERT_EQ(host().meet().judges.size(), 2);
     EXPECT_TRUE(host().meet().judges.last().isHeadJudge);
 }
+
+TEST_F(JudgesWindowTest, ReturnInAnyFieldAddsTheJudgeAndLeavesTheFormReadyForTheNext)
+{
+    JudgesPanelView* view = openWindow();
+    ASSERT_NE(view, nullptr);
+    auto* name = view->findChild<QLineEdit*>(QStringLiteral("judges-name"));
+    // Return with no name adds nothing.
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_TRUE(host().meet().judges.isEmpty());
+
+    struct Case {
+        const char* field; // where Return is pressed
+        Qt::Key key;
+    };
+    const QList<Case> cases{{"judges-name", Qt::Key_Return},
+                            {"judges-federation-id", Qt::Key_Enter},
+                            {"judges-certification", Qt::Key_Return}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        const qsizetype before = host().meet().judges.size();
+        const QString judgeName = QStringLiteral("Judge from ") + QString::fromLatin1(c.field);
+        typeInto(view, QStringLiteral("judges-name"), judgeName);
+        typeInto(view, QStringLiteral("judges-certification"), QStringLiteral("National"));
+        QTest::keyClick(view->findChild<QLineEdit*>(QString::fromLatin1(c.field)), c.key);
+        ASSERT_EQ(host().meet().judges.size(), before + 1);
+        EXPECT_EQ(host().meet().judges.last().name, judgeName);
+        EXPECT_EQ(host().meet().judges.last().certification, QStringLiteral("National"));
+        EXPECT_TRUE(name->text().isEmpty());
+        EXPECT_TRUE(view->findChild<QLineEdit*>(QStringLiteral("judges-certification"))->text().isEmpty());
+    }
+}

@@ -21,6 +21,7 @@ constexpr qreal kSectionSpacing = 6;
 constexpr qreal kSectionBottom = 4;
 constexpr qreal kPlaceSlot = 30;
 constexpr qreal kRowSpacing = 8; // between the row's parts
+constexpr int kTitleLines = 2;    // the title's lines at full size
 
 QFont rowFont() { return pageFont(13); }
 QFont rowBoldFont() { return pageFont(13, QFont::Bold); }
@@ -143,10 +144,11 @@ void AwardsPrintableSinglePage::paintContent(QPainter& painter) const
     const qreal left = kMargin;
     const qreal width = pageSize().width() - 2 * kMargin;
     qreal y = kMargin;
-    const qreal titleHeight = std::ceil(lineHeight(titleFont()));
-    drawLine(painter, QRectF(left, y, width, titleHeight), title_, titleFont(), ink(), Qt::AlignLeft | Qt::AlignVCenter,
-             Fit::shrinkThenElide);
-    y += titleHeight + kStackSpacing;
+    // The whole title, on paper as on screen: wrapped, and set smaller when
+    // it would take more than two lines. The page's split leaves room for it.
+    const WrappedText title = wrapWhole(title_, titleFont(), width, kTitleLines);
+    drawWrapped(painter, QPointF(left, y), title, ink());
+    y += std::ceil(title.height()) + kStackSpacing;
     painter.fillRect(QRectF(left, y, width, 1), QColor(0, 0, 0, 40));
     y += 1 + kStackSpacing;
 

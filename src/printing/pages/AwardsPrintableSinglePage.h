@@ -1,5 +1,6 @@
 #pragma once
-// One A4 award page (595 × 842 points): the title in bold, a divider, then
+// One A4 award page (595 × 842 points): the whole title in bold (wrapped, and
+// set smaller when it needs more than two lines), a divider, then
 // each division of the page in title order with its ranked athletes, or
 // "No awards available" when the page holds none.
 //

@@ -3,8 +3,11 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <algorithm>
+#include <cmath>
 
 namespace corvexa::pages {
 
@@ -77,6 +80,56 @@ void drawLine(QPainter& painter, const QRectF& box, const QString& text, const Q
         local.moveLeft(-width);
     const QString shown = metrics.horizontalAdvance(text) > width ? metrics.elidedText(text, Qt::ElideRight, width) : text;
     painter.drawText(local, int(align) | Qt::TextSingleLine, shown);
+    painter.restore();
+}
+
+namespace {
+
+QList<QString> wrapLines(const QString& text, const QFont& font, qreal width)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QList<QString> lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines.push_back(text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+} // namespace
+
+WrappedText wrapWhole(const QString& text, const QFont& font, qreal width, int maxLines)
+{
+    WrappedText wrapped;
+    wrapped.font = font;
+    const int full = std::max(1, font.pixelSize());
+    const int smallest = std::max(1, int(std::ceil(full * 0.6)));
+    for (int size = full; size >= smallest; --size) {
+        wrapped.font.setPixelSize(size);
+        wrapped.lines = wrapLines(text, wrapped.font, std::max<qreal>(1, width));
+        if (wrapped.lines.size() <= std::max(1, maxLines))
+            break;
+    }
+    wrapped.lineHeight = lineHeight(wrapped.font);
+    return wrapped;
+}
+
+void drawWrapped(QPainter& painter, const QPointF& topLeft, const WrappedText& wrapped, const QColor& color)
+{
+    painter.save();
+    painter.setFont(wrapped.font);
+    painter.setPen(color);
+    const QFontMetricsF metrics(wrapped.font);
+    qreal y = topLeft.y();
+    for (const QString& line : wrapped.lines) {
+        painter.drawText(QPointF(topLeft.x(), y + metrics.ascent()), line);
+        y += wrapped.lineHeight;
+    }
     painter.restore();
 }
 

@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QList>
 #include <QRectF>
 #include <QString>
 
@@ -48,6 +49,21 @@ enum class Fit {
 // vertical flags), fitted by `fit` when too wide.
 void drawLine(QPainter& painter, const QRectF& box, const QString& text, const QFont& font, const QColor& color,
               Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, Fit fit = Fit::elide);
+
+// A text that must show whole on paper (there is no tooltip there): wrapped
+// to lines of at most `width`, at the font's size while that takes no more
+// than `maxLines` lines, else set smaller (down to 60 %) until it does; at
+// the smallest size it takes as many lines as it needs. A word wider than a
+// line is broken inside the word.
+struct WrappedText {
+    QFont font;
+    QList<QString> lines;
+    qreal lineHeight = 0;
+    qreal height() const { return lineHeight * qreal(lines.size()); }
+};
+WrappedText wrapWhole(const QString& text, const QFont& font, qreal width, int maxLines);
+// Draws the lines from `topLeft` down, left-aligned.
+void drawWrapped(QPainter& painter, const QPointF& topLeft, const WrappedText& wrapped, const QColor& color);
 
 // Two black rules at opposite edges inside `box`: with a height, the top
 // and bottom edges (each `height` thick and as wide as the box); with a
