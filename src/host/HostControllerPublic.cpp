@@ -95,7 +95,7 @@ PublicEventResults eventBlock(const PublicDocumentSources& sources,
 // The block of every event of the meet but unassigned that has rows.
 QList<PublicEventResults> eventBlocks(const PublicDocumentSources& sources)
 {
-    const QHash<AthleteEventKey, QList<const ScoreLog*>> byAthlete = entriesByAthleteEvent(sources.scoreLogs);
+    const QHash<AthleteEventKey, QList<const ScoreLog*>> byAthlete = groupLogsByAthleteEvent(sources.scoreLogs);
     QList<PublicEventResults> blocks;
     for (EventType event : sources.meet.events) {
         if (event == EventType::unassigned)
@@ -178,7 +178,7 @@ PublicDocumentSources HostController::publicDocumentSources() const
 PublicEventResults HostController::makePublicResultRows(EventType event) const
 {
     const PublicDocumentSources sources = publicDocumentSources();
-    return eventBlock(sources, entriesByAthleteEvent(sources.scoreLogs), event);
+    return eventBlock(sources, groupLogsByAthleteEvent(sources.scoreLogs), event);
 }
 
 PublicEventResults HostController::publicEventResults() const
