@@ -573,6 +573,7 @@ void guessFigures()
         }
     });
     std::fprintf(stderr, "  %d attempts made, %d codes checked by the host\n", tried, int(log.count(QStringLiteral(": wrong join code"))));
+}
 
 // A paired judge device that is assigned to vault and abuses it, one kind of
 // message at a time, each for five seconds at about 2,000 messages a second,

@@ -130,7 +130,7 @@ void HostDashboardView::presentImportChooser()
     if (!isImportingCSV_)
         return;
     // Refused before a file is chosen, as it would be after.
-    if (refuseRosterReplacement(host_, localizedText(QStringLiteral("You cannot import athletes while a session is active.")))) {
+    if (refuseAthleteImport(host_)) {
         setIsImportingCSV(false);
         return;
     }
@@ -154,17 +154,44 @@ void HostDashboardView::handleImporterResult(const std::optional<QString>& file,
         importAthletesCSV(*file);
 }
 
-bool HostDashboardView::refuseRosterReplacement(HostController& host, const QString& whileSessionActive)
+bool HostDashboardView::refuseProjectOpen(HostController& host)
 {
-    // Replacing the roster under the judges' feet would lose the live meet;
-    // under an active session it would leave the session listing athletes
-    // the roster no longer has.
+    // Opening replaces the whole meet, its sessions along with its roster, so
+    // it orphans nothing; only a live meet's judges must not lose it. A
+    // session that merely kept its status when its meet ended counts for
+    // nothing here.
     if (host.meet().phase == MeetPhase::live) {
         host.postSystemNotice(localizedText(QStringLiteral("End meet first")), NoticeKind::error);
         return true;
     }
-    if (host.activeSessionID()) {
-        host.postSystemNotice(whileSessionActive, NoticeKind::error);
+    return false;
+}
+
+bool HostDashboardView::refuseAthleteImport(HostController& host)
+{
+    if (refuseProjectOpen(host))
+        return true;
+    // A session is under way once activated, until its meet is over.
+    const MeetPhase phase = host.meet().phase;
+    if (host.activeSessionID() && phase != MeetPhase::completed && phase != MeetPhase::locked) {
+        host.postSystemNotice(localizedText(QStringLiteral("You cannot import athletes while a session is active.")),
+                              NoticeKind::error);
+        return true;
+    }
+    // An import replaces the roster with athletes of new ids: a session that
+    // lists athletes, planned or held, would list none the roster has.
+    QStringList holding;
+    for (const MeetSession& session : host.sessions())
+        if (!session.athleteIDs.isEmpty())
+            holding.push_back(QStringLiteral("“") + session.name + QStringLiteral("”"));
+    if (!holding.isEmpty()) {
+        const QString text =
+            localizedText(QStringLiteral("Importing athletes replaces the whole roster, and these sessions list athletes "
+                                         "of it: %1. Delete them under Edit > Session Flow, or start a new meet with "
+                                         "File > New Meet, then import."))
+                .arg(holding.join(QStringLiteral(", ")));
+        logLine(QStringLiteral("⚠️ CSV import refused: sessions list athletes of the roster: ") + holding.join(QStringLiteral(", ")));
+        host.postSystemNotice(text, NoticeKind::error);
         return true;
     }
     return false;
@@ -173,7 +200,7 @@ bool HostDashboardView::refuseRosterReplacement(HostController& host, const QStr
 void HostDashboardView::importAthletesCSV(const QString& path)
 {
     setImportErrorMessage(std::nullopt);
-    if (refuseRosterReplacement(host_, localizedText(QStringLiteral("You cannot import athletes while a session is active."))))
+    if (refuseAthleteImport(host_))
         return;
     const Files::ReadResult read = Files::readAll(path);
     if (!read.bytes) {

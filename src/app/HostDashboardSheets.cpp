@@ -117,7 +117,8 @@ void HostDashboardView::presentEditorSheet()
         return;
     QPointer<HostDashboardView> self(this);
     AthleteEditorRequest request;
-    request.athlete = *editingAthlete_;
+    request.athlete = storedAthlete(editingAthlete_->id).value_or(*editingAthlete_);
+    editorOpenedWith_ = request.athlete;
     request.federation = host_.meet().federation;
     request.onSave = [self](const Athlete& athlete) {
         if (self)
@@ -141,9 +142,21 @@ void HostDashboardView::presentEditorSheet()
     sheet->open();
 }
 
+std::optional<Athlete> HostDashboardView::storedAthlete(const QUuid& id) const
+{
+    for (const Athlete& athlete : host_.athletes())
+        if (athlete.id == id)
+            return athlete;
+    return std::nullopt;
+}
+
 void HostDashboardView::saveEditedAthlete(const Athlete& athlete)
 {
-    const auto refused = host_.saveAthlete(athlete);
+    // Only what the director changed: the roster may have moved on while
+    // the editor was open (a session, a judge device's edit).
+    const std::optional<Athlete> stored = storedAthlete(athlete.id);
+    const bool sameEdit = editorOpenedWith_ && editorOpenedWith_->id == athlete.id;
+    const auto refused = host_.saveAthlete(stored && sameEdit ? withEdits(*stored, *editorOpenedWith_, athlete) : athlete);
     if (!refused) {
         setEditingAthlete(std::nullopt);
         return;

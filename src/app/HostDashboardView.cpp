@@ -361,7 +361,9 @@ void HostDashboardView::showSheet(DashboardSheetKind kind)
 
 void HostDashboardView::setEditingAthlete(const std::optional<Athlete>& athlete)
 {
-    editingAthlete_ = athlete;
+    // A list hands over its own copy of the athlete, which may not hold what
+    // was saved since: the editor works on the athlete as stored.
+    editingAthlete_ = athlete ? storedAthlete(athlete->id).value_or(*athlete) : athlete;
     Q_EMIT editingAthleteChanged();
     QTimer::singleShot(0, this, &HostDashboardView::presentEditorSheet);
 }

@@ -126,15 +126,21 @@ public:
     // The CSV file chooser's answer: a file, none (closed), or an error text.
     void handleImporterResult(const std::optional<QString>& file, const std::optional<QString>& error = std::nullopt);
     // Reads the athlete CSV file and replaces the roster (refused while live
-    // or while a session is active).
+    // or when an import may not replace the roster, see refuseAthleteImport).
     void importAthletesCSV(const QString& path);
-    // True, with the host's notice, when the roster may not be replaced now:
-    // while the meet is live ("End meet first"), or while a session is active
-    // (`whileSessionActive`), whose athletes the new roster would not hold.
-    static bool refuseRosterReplacement(HostController& host, const QString& whileSessionActive);
+    // True, with the host's notice, when no project may be opened now: while
+    // the meet is live ("End meet first").
+    static bool refuseProjectOpen(HostController& host);
+    // True, with the host's notice saying why and what to do, when an import
+    // may not replace the roster now: while the meet is live, while a session
+    // is under way, or while any session lists athletes, which the imported
+    // roster would not hold.
+    static bool refuseAthleteImport(HostController& host);
     // Hands the edited athlete to the host; a refusal is shown over the
     // editor, which stays open.
     void saveEditedAthlete(const Athlete& athlete);
+    // The roster entry with the id as it is stored now, if any.
+    std::optional<Athlete> storedAthlete(const QUuid& id) const;
 
     // "START MEET", "END MEET", "MEET COMPLETED" or "MEET LOCKED" by phase.
     QString meetButtonTitle() const;
@@ -217,6 +223,9 @@ private:
     QList<MeetDocumentStore::StoredDocument> projects_;
     std::optional<DashboardSheet> activeSheet_;
     std::optional<Athlete> editingAthlete_;
+    // The athlete as the open editor showed it, so that Save writes only
+    // what the director changed over the athlete as stored by then.
+    std::optional<Athlete> editorOpenedWith_;
     std::optional<QString> errorMessage_;
     std::optional<HostHelpStep> helpStep_;
     bool isSetupExpanded_ = false;

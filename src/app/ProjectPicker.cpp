@@ -175,10 +175,8 @@ void ProjectPicker::openProjectDocument(int row)
     const auto& entries = dashboard_.projects();
     if (row < 0 || row >= entries.size())
         return;
-    // Opening replaces the whole meet: never under a live meet's judges, nor
-    // under a session that is under way.
-    if (HostDashboardView::refuseRosterReplacement(
-            ctx_.host, localizedText(QStringLiteral("You cannot open a project while a session is active."))))
+    // Opening replaces the whole meet: never under a live meet's judges.
+    if (HostDashboardView::refuseProjectOpen(ctx_.host))
         return;
     // The list holds only what it shows: the project is read now, on the
     // host's worker; it is loaded when it comes back.
@@ -206,8 +204,7 @@ void ProjectPicker::projectFileRead(const QString& path, const std::optional<Mee
         return;
     }
     // The meet may have gone live while the file was read.
-    if (HostDashboardView::refuseRosterReplacement(
-            ctx_.host, localizedText(QStringLiteral("You cannot open a project while a session is active."))))
+    if (HostDashboardView::refuseProjectOpen(ctx_.host))
         return;
     ctx_.host.loadDocument(*document);
     ctx_.panels.setShowProjectPicker(false);

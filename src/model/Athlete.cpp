@@ -9,6 +9,33 @@ bool Athlete::hasMedicalNotes() const
     return familyInfo && !familyInfo->medicalNotes.trimmed().isEmpty();
 }
 
+Athlete withEdits(const Athlete& stored, const Athlete& opened, const Athlete& edited)
+{
+    Athlete merged = stored;
+    const auto take = [&](auto Athlete::*field) {
+        if (!(edited.*field == opened.*field))
+            merged.*field = edited.*field;
+    };
+    take(&Athlete::firstName);
+    take(&Athlete::lastName);
+    take(&Athlete::club);
+    take(&Athlete::level);
+    take(&Athlete::birthDate);
+    take(&Athlete::age);
+    take(&Athlete::bibNumber);
+    take(&Athlete::federationType);
+    take(&Athlete::federationID);
+    take(&Athlete::group);
+    take(&Athlete::heat);
+    take(&Athlete::ageCategory);
+    take(&Athlete::notes);
+    take(&Athlete::familyInfo);
+    take(&Athlete::isScratched);
+    take(&Athlete::events);
+    take(&Athlete::sessionID);
+    return merged;
+}
+
 Json JsonCodec<Athlete>::encode(const Athlete& v)
 {
     QList<EventType> events(v.events.cbegin(), v.events.cend());

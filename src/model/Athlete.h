@@ -43,6 +43,12 @@ struct Athlete {
     bool hasMedicalNotes() const;
 };
 
+// An edit of `opened` made while the roster may have moved on: the athlete as
+// `stored` now, with every field that `edited` holds differently from
+// `opened` taken from `edited`. What changed elsewhere meanwhile (a session,
+// events, a judge device's edit) stays unless the editor changed that field too.
+Athlete withEdits(const Athlete& stored, const Athlete& opened, const Athlete& edited);
+
 // Events are written in event order so that equal athletes give equal text;
 // readers must not rely on any order.
 template <>

@@ -1,11 +1,11 @@
 #include "model/AwardRankings.h"
 
-#include <QCollator>
 #include <QSet>
 
 #include <algorithm>
 #include <numeric>
 
+#include "model/NameOrder.h"
 #include "model/ResultRow.h"
 #include "model/ScoreRule.h"
 
@@ -151,18 +151,17 @@ QList<RankedAthlete> allAroundRanking(const RankingSources& sources, const std::
 
     // Equal totals by last name: each name's collation key is made once, not
     // at every comparison.
-    QCollator collator; // the current locale
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    QList<QCollatorSortKey> keys;
+    const NameOrder names;
+    QList<NameOrder::Key> keys;
     keys.reserve(candidates.size());
     for (const Candidate& c : candidates)
-        keys.push_back(collator.sortKey(sources.athletes.at(c.place).lastName));
+        keys.push_back(names.key(sources.athletes.at(c.place).lastName));
     QList<qsizetype> order(candidates.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
         if (candidates.at(a).total != candidates.at(b).total)
             return candidates.at(a).total > candidates.at(b).total;
-        return keys.at(a).compare(keys.at(b)) < 0;
+        return NameOrder::less(keys.at(a), keys.at(b));
     });
     QList<RankedAthlete> ranking;
     ranking.reserve(order.size());

@@ -140,8 +140,11 @@ public:
         };
         for (int i = 0; i < next.size();) {
             if (i < rows_.size() && key_(rows_.at(i)) == key_(next.at(i))) {
-                if (!sameRow(rows_.at(i), next.at(i))) {
-                    rows_[i] = next.at(i);
+                const bool same = sameRow(rows_.at(i), next.at(i));
+                // Kept current even when nothing shown changed: row() hands
+                // the record on, and a field the table does not show counts there.
+                rows_[i] = next.at(i);
+                if (!same) {
                     if (changedFirst < 0)
                         changedFirst = i;
                 } else {

@@ -306,6 +306,47 @@ TEST_F(CsvImportTest, AnActiveSessionKeepsItsRoster)
     ASSERT_TRUE(waitUntil([&] { return host().athletes().first().firstName == QStringLiteral("Bo"); }));
 }
 
+// An import gives every athlete a new id: a session that lists athletes,
+// planned or held, would list only athletes the roster no longer has.
+TEST_F(CsvImportTest, NoImportOrphansASession)
+{
+    const Athlete ana = testAthlete(QStringLiteral("Ana"), QStringLiteral("Lee"));
+    host().setAthletes({ana});
+    host().addGroup();
+    host().moveAthleteToGroup(ana.id, host().persistentGroups().at(0).id);
+    host().createSession(QStringLiteral("Morning"), std::nullopt);
+    host().createSession(QStringLiteral("Spare"), std::nullopt); // no groups left: no athletes
+    ASSERT_EQ(host().sessions().at(0).status, SessionStatus::planned);
+    ASSERT_FALSE(host().activeSessionID().has_value());
+    const QString file = write("firstName,lastName\nBo,Kim\n");
+
+    // From the menu: refused before any file is chosen, saying why and what to do.
+    action(QStringLiteral("action-import-csv"))->trigger();
+    ASSERT_TRUE(waitUntil([&] { return host().systemNotice().has_value(); }));
+    const QString refused = host().systemNotice()->message;
+    EXPECT_EQ(refused, QStringLiteral("Importing athletes replaces the whole roster, and these sessions list athletes "
+                                      "of it: “Morning”. Delete them under Edit > Session Flow, or start a new meet "
+                                      "with File > New Meet, then import."));
+    EXPECT_TRUE(dialogs_.requestsOf(ScriptedDialogs::Kind::openFile).isEmpty());
+    EXPECT_FALSE(dashboard()->isImportingCSV());
+    // A file handed over directly: refused too; nothing changed.
+    host().setSystemNotice(std::nullopt);
+    dashboard()->importAthletesCSV(file);
+    ASSERT_TRUE(host().systemNotice().has_value());
+    EXPECT_EQ(host().systemNotice()->message, refused);
+    ASSERT_EQ(host().athletes().size(), 1);
+    EXPECT_EQ(host().athletes().first().id, ana.id);
+    EXPECT_EQ(host().sessions().at(0).athleteIDs, QList<QUuid>{ana.id});
+
+    // With the session deleted, the empty one orphans nothing.
+    host().deleteSession(host().sessions().at(0).id);
+    dashboard()->importAthletesCSV(file);
+    ASSERT_EQ(host().athletes().size(), 1);
+    EXPECT_EQ(host().athletes().first().firstName, QStringLiteral("Bo"));
+    ASSERT_EQ(host().sessions().size(), 1);
+    EXPECT_EQ(host().sessions().first().name, QStringLiteral("Spare"));
+}
+
 TEST(AthleteCsvImport, RecordsAndNumbers)
 {
     EXPECT_EQ(splitCsvRecords(QStringLiteral("a,b\r\n\r\n\"c,\"\"d\"\"\",e\n  \n")),

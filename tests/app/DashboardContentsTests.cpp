@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "../roster/RosterTestSupport.h"
 #include "AppTestSupport.h"
 #include "app/WindowFrame.h"
 #include "host/HostController.h"
@@ -24,6 +25,7 @@
 #include "roster/AthleteManualEntryView.h"
 #include "roster/GymnastsSetupContainerView.h"
 #include "roster/JudgeAssignmentView.h"
+#include "roster/RosterInput.h"
 #include "ui/EventDropZone.h"
 #include "ui/FloatingPanelManager.h"
 #include "ui/ViewSlots.h"
@@ -202,6 +204,107 @@ TEST_F(DashboardContentsTest, EditFromTheListOpensTheEditorSheetAndSaveStoresThe
     QTest::mouseClick(second->findChild<QPushButton*>(QStringLiteral("editor-cancel")), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return !second || !second->isVisible(); }));
     EXPECT_EQ(host().athletes().first().club, QStringLiteral("South Club"));
+}
+
+TEST_F(DashboardContentsTest, TheEditorShowsAndSavesTheAthleteAsStoredNow)
+{
+    AgeDivision junior;
+    junior.id = QUuid::createUuid();
+    junior.name = QStringLiteral("Junior");
+    junior.level = QStringLiteral("4");
+    junior.maxAge = 10;
+    host().setAgeDivisions({junior});
+    auto* area = child<GymnastsSetupContainerView>(QStringLiteral("gymnasts-setup"));
+    // Opens the editor from the athlete list, as the director does.
+    auto openEditor = [&](const QUuid& id) -> AthleteEditorPanel* {
+        AthleteEditorPanel* editor = nullptr;
+        waitUntil([&] {
+            // The list takes a new roster on its next refresh.
+            if (!dashboard()->editingAthlete())
+                area->listContainer()->list()->edit(id);
+            for (QDialog* s : mainWindow()->findChildren<QDialog*>(QStringLiteral("sheet-editAthlete")))
+                if (s->isVisible())
+                    editor = s->findChild<AthleteEditorPanel*>();
+            return editor != nullptr;
+        });
+        return editor;
+    };
+    auto save = [&](AthleteEditorPanel* editor) {
+        QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("editor-save")), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !dashboard()->editorSheetWindow(); }));
+    };
+    auto shown = [](AthleteEditorPanel* editor, const char* field) {
+        return editor->findChild<QLineEdit*>(QString::fromLatin1(field))->text();
+    };
+
+    // A first save stores a field the list does not show; the second opening
+    // shows it and a second save (of the heat, or of the notes) keeps it.
+    struct Case {
+        const char* field;
+        QString typed;
+        QString shownAgain;
+        std::function<void(const Athlete&)> stored;
+    };
+    const QList<Case> cases{
+        {"editor-notes", QStringLiteral("Knee tape"), QStringLiteral("Knee tape"),
+         [](const Athlete& a) { EXPECT_EQ(a.notes, QStringLiteral("Knee tape")); }},
+        {"editor-heat", QStringLiteral("H2"), QStringLiteral("H2"),
+         [](const Athlete& a) { EXPECT_EQ(a.heat, QStringLiteral("H2")); }},
+        {"editor-age", QStringLiteral("9"), QStringLiteral("9"),
+         [](const Athlete& a) {
+             EXPECT_EQ(a.age, 9);
+             EXPECT_EQ(a.ageCategory, QStringLiteral("Junior"));
+         }},
+        {"editor-birth-date", QStringLiteral("03152014"), QStringLiteral("03/15/2014"),
+         [](const Athlete& a) {
+             EXPECT_EQ(a.birthDate, startOfDay(QDate(2014, 3, 15)));
+             EXPECT_TRUE(a.age.has_value());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        host().setAthletes({athlete(QStringLiteral("Ana"), 11)});
+        const QUuid id = host().athletes().first().id;
+
+        AthleteEditorPanel* first = openEditor(id);
+        ASSERT_NE(first, nullptr);
+        typeInto(first, QString::fromLatin1(c.field), c.typed);
+        save(first);
+        c.stored(host().athletes().first());
+        const Athlete afterFirst = host().athletes().first();
+
+        AthleteEditorPanel* second = openEditor(id);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(shown(second, c.field), c.shownAgain);
+        EXPECT_EQ(shown(second, "editor-age-category"), afterFirst.ageCategory.value_or(QString()));
+        const bool heat = QByteArray(c.field) == "editor-heat";
+        typeInto(second, heat ? QStringLiteral("editor-notes") : QStringLiteral("editor-heat"), QStringLiteral("B"));
+        save(second);
+        const Athlete stored = host().athletes().first();
+        c.stored(stored);
+        EXPECT_EQ(heat ? stored.notes : stored.heat, QStringLiteral("B"));
+        EXPECT_EQ(stored.ageCategory, afterFirst.ageCategory);
+        EXPECT_EQ(stored.age, afterFirst.age);
+    }
+
+    // What changes while the editor is open stays: Save writes only what
+    // the director changed, over the athlete as stored then.
+    host().setAthletes({athlete(QStringLiteral("Bea"), 12)});
+    const QUuid bea = host().athletes().first().id;
+    AthleteEditorPanel* open = openEditor(bea);
+    ASSERT_NE(open, nullptr);
+    Athlete elsewhere = host().athletes().first();
+    elsewhere.notes = QStringLiteral("Left wrist");
+    elsewhere.events = {EventType::beam};
+    ASSERT_FALSE(host().saveAthlete(elsewhere).has_value());
+    typeInto(open, QStringLiteral("editor-heat"), QStringLiteral("H3"));
+    typeInto(open, QStringLiteral("editor-club"), QStringLiteral("East Club"));
+    save(open);
+    const Athlete stored = host().athletes().first();
+    EXPECT_EQ(stored.heat, QStringLiteral("H3"));
+    EXPECT_EQ(stored.club, QStringLiteral("East Club"));
+    EXPECT_EQ(stored.notes, QStringLiteral("Left wrist"));
+    EXPECT_EQ(stored.events, QSet<EventType>{EventType::beam});
 }
 
 TEST_F(DashboardContentsTest, PanelButtonsOpenTheRegisteredWindowsWithTheirViews)

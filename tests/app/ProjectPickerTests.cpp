@@ -134,21 +134,85 @@ TEST_F(ProjectPickerTest, ListsTheProjectsOpensOneAndRefusesWhileLive)
     Meet setup = host().meet();
     setup.phase = MeetPhase::setup;
     host().setMeet(setup);
-    // A session under way: refused, the session keeps its athletes.
-    const Athlete ana = testAthlete(QStringLiteral("Ana"), QStringLiteral("Lee"));
-    const QUuid session = startSessionWith(ana);
+    // A session activated in setup: the project replaces it along with the
+    // roster, so nothing is left listing athletes that are gone.
+    startSessionWith(testAthlete(QStringLiteral("Ana"), QStringLiteral("Lee")));
+    host().setSystemNotice(std::nullopt);
     openAndWait(picker, winterRow);
-    EXPECT_EQ(host().systemNotice()->message, QStringLiteral("You cannot open a project while a session is active."));
-    EXPECT_EQ(host().meet().id, mine.id);
-    EXPECT_EQ(host().athletes().first().id, ana.id);
-    EXPECT_TRUE(ctx().panels.showProjectPicker());
-
-    host().deleteSession(session);
-    openAndWait(picker, winterRow);
+    EXPECT_FALSE(host().systemNotice().has_value());
     EXPECT_EQ(host().meet().id, winter.id);
     EXPECT_EQ(host().athletes().size(), 1);
+    EXPECT_TRUE(host().sessions().isEmpty());
+    EXPECT_FALSE(host().activeSessionID().has_value());
     EXPECT_FALSE(ctx().panels.showProjectPicker());
     ASSERT_TRUE(waitUntil([&] { return dashboard()->projectPickerWindow() == nullptr; }));
+}
+
+// A meet run to its end, saved and opened again: its session kept its
+// "active" status and is the active session once more, but nothing is under
+// way. Another project opens; an import is refused for the sessions it would
+// orphan, saying so and what to do, until a new meet is started.
+TEST_F(ProjectPickerTest, AReopenedCompletedMeetLetsTheDirectorOut)
+{
+    MeetDocument other = documentNamed(QStringLiteral("Winter Cup"));
+    other.athletes = {testAthlete(QStringLiteral("Bo"), QStringLiteral("Kim"))};
+    store(other);
+    start();
+    Meet meet = host().meet();
+    meet.name = QStringLiteral("Spring Open");
+    host().setMeet(meet);
+    const QUuid session = startSessionWith(testAthlete(QStringLiteral("Ana"), QStringLiteral("Lee")));
+    host().startMeet();
+    ASSERT_EQ(host().meet().phase, MeetPhase::live);
+    host().endMeet();
+    ASSERT_EQ(host().meet().phase, MeetPhase::completed);
+    action(QStringLiteral("action-save-project"))->trigger();
+    ASSERT_TRUE(waitUntil([&] { return !host().hasUnsavedChanges(); }));
+
+    ProjectPicker* picker = openPicker();
+    ASSERT_NE(picker, nullptr);
+    picker->openProjectDocument(rowNamed(picker, QStringLiteral("Spring_Open.cvx")));
+    ASSERT_EQ(host().meet().name, QStringLiteral("Spring Open"));
+    ASSERT_EQ(host().meet().phase, MeetPhase::completed);
+    ASSERT_EQ(host().activeSessionID(), session);
+
+    // Import CSV: refused, with why and what to do, never "a session is active".
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("roster.csv"));
+    {
+        QFile file(csv);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("firstName,lastName,club,level,bibNumber\nCy,Ode,North,L4,3\n");
+    }
+    host().setSystemNotice(std::nullopt);
+    dashboard()->importAthletesCSV(csv);
+    ASSERT_TRUE(host().systemNotice().has_value());
+    const QString refused = host().systemNotice()->message;
+    EXPECT_FALSE(refused.contains(QStringLiteral("active"))) << refused.toStdString();
+    EXPECT_TRUE(refused.contains(QStringLiteral("“Morning”"))) << refused.toStdString();
+    EXPECT_TRUE(refused.contains(QStringLiteral("File > New Meet"))) << refused.toStdString();
+    EXPECT_EQ(host().athletes().first().firstName, QStringLiteral("Ana"));
+
+    // Open Project: another meet opens.
+    host().setSystemNotice(std::nullopt);
+    picker = openPicker();
+    ASSERT_NE(picker, nullptr);
+    picker->openProjectDocument(rowNamed(picker, QStringLiteral("Winter_Cup.cvx")));
+    EXPECT_FALSE(host().systemNotice().has_value());
+    EXPECT_EQ(host().meet().id, other.id);
+    EXPECT_EQ(host().athletes().first().firstName, QStringLiteral("Bo"));
+
+    // Back in the completed meet, File > New Meet clears it and the import goes through.
+    picker = openPicker();
+    ASSERT_NE(picker, nullptr);
+    picker->openProjectDocument(rowNamed(picker, QStringLiteral("Spring_Open.cvx")));
+    ASSERT_EQ(host().meet().name, QStringLiteral("Spring Open"));
+    dialogs_.answerAsk(1);
+    action(QStringLiteral("action-new-meet"))->trigger();
+    ASSERT_TRUE(host().sessions().isEmpty());
+    dashboard()->importAthletesCSV(csv);
+    ASSERT_EQ(host().athletes().size(), 1);
+    EXPECT_EQ(host().athletes().first().firstName, QStringLiteral("Cy"));
 }
 
 // The list holds only what it shows: a project is read when it is opened,

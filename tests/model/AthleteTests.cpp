@@ -205,3 +205,37 @@ TEST(PaymentRecord, EqualityAndHashCoverEveryField)
     emptyNote.note = QString();
     EXPECT_FALSE(noNote == emptyNote);
 }
+
+TEST(Athlete, WithEditsTakesWhatTheEditorChangedOverTheStoredAthlete)
+{
+    // The three copies of one athlete: as the editor opened it, as the
+    // editor hands it back, as the roster holds it by the time of saving.
+    const Athlete full = decodeText<Athlete>(kFullAthlete);
+    Athlete minimal = decodeText<Athlete>(kMinimalAthlete);
+    minimal.id = full.id;
+
+    // Every field edited: the edit whole, whatever is stored.
+    EXPECT_EQ(encodeText(withEdits(minimal, minimal, full)), encodeText(full));
+    EXPECT_EQ(encodeText(withEdits(minimal, full, minimal)), encodeText(minimal));
+    // Nothing edited: the athlete as stored.
+    EXPECT_EQ(encodeText(withEdits(full, minimal, minimal)), encodeText(full));
+
+    // One field edited, others changed elsewhere meanwhile: both kept.
+    Athlete edited = minimal;
+    edited.heat = QStringLiteral("9");
+    edited.notes.reset(); // as opened: the note saved elsewhere stays
+    Athlete expected = full;
+    expected.heat = QStringLiteral("9");
+    EXPECT_EQ(encodeText(withEdits(full, minimal, edited)), encodeText(expected));
+    // A field cleared in the editor is cleared.
+    edited = full;
+    edited.notes.reset();
+    edited.familyInfo.reset();
+    expected = full;
+    expected.notes.reset();
+    expected.familyInfo.reset();
+    expected.heat = QStringLiteral("3");
+    Athlete stored = full;
+    stored.heat = QStringLiteral("3");
+    EXPECT_EQ(encodeText(withEdits(stored, full, edited)), encodeText(expected));
+}

@@ -115,26 +115,47 @@ TEST(AllAroundRanking, TotalsOverEveryScoringEventOnly)
     EXPECT_TRUE(allAroundRanking(sources).isEmpty());
 }
 
+TEST(CLocaleRun, TheLocaleOfTheRunIsInForce)
+{
+    if (qgetenv("CORVEXA_TEST_LOCALE") != QByteArray("C"))
+        GTEST_SKIP() << "only in the C-locale run";
+    EXPECT_EQ(QLocale().language(), QLocale::C);
+    EXPECT_EQ(QLocale::system().language(), QLocale::C);
+}
+
 TEST(AllAroundRanking, EqualTotalsByLastNameInTheLocaleIgnoringCase)
 {
     RankingSources sources;
     sources.scoringEvents = {EventType::vault};
-    Athlete beta = athlete(u"B"_s, u"Beta"_s), alpha = athlete(u"A"_s, u"alpha"_s), oz = athlete(u"O"_s, u"Oz"_s),
-            oberg = athlete(u"O"_s, QString::fromUtf8("\xC3\x96" "berg")); // Öberg
-    sources.athletes = {beta, oz, oberg, alpha};
+    const QString oberg = QString::fromUtf8("\xC3\x96" "berg"); // Öberg
+    for (const QString& name : {u"Beta"_s, u"zeta"_s, u"Oz"_s, oberg, u"alpha"_s})
+        sources.athletes.push_back(athlete(name.left(1), name));
     for (const auto& a : sources.athletes)
         sources.finalResults.push_back(finalResult(a.id, EventType::vault, 9.0));
 
+    // Case is ignored everywhere (alpha before Beta, Oz before zeta). German
+    // sorts Ö with O, Swedish after Z. The C and POSIX locales, which a
+    // service or a bare session runs with, have no order of their own: they
+    // take the language-neutral one, never the order of the character codes.
+    const QStringList withO{u"alpha"_s, u"Beta"_s, oberg, u"Oz"_s, u"zeta"_s};
+    struct Case {
+        QLocale locale;
+        QStringList expected;
+    };
+    const QList<Case> cases{
+        {QLocale(QLocale::German, QLocale::Germany), withO},
+        {QLocale(QLocale::English, QLocale::UnitedStates), withO},
+        {QLocale(QLocale::Swedish, QLocale::Sweden), {u"alpha"_s, u"Beta"_s, u"Oz"_s, u"zeta"_s, oberg}},
+        {QLocale::c(), withO},
+        {QLocale(u"POSIX"_s), withO},
+    };
     const QLocale before;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    const auto german = lastNames(allAroundRanking(sources));
-    QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
-    const auto swedish = lastNames(allAroundRanking(sources));
+    for (const Case& c : cases) {
+        QLocale::setDefault(c.locale);
+        EXPECT_EQ(lastNames(allAroundRanking(sources)).join(u", "), c.expected.join(u", "))
+            << c.locale.bcp47Name().toStdString();
+    }
     QLocale::setDefault(before);
-
-    // Case is ignored (alpha before Beta); German sorts Ö with O, Swedish after Z.
-    EXPECT_EQ(german, (QStringList{u"alpha"_s, u"Beta"_s, QString::fromUtf8("\xC3\x96" "berg"), u"Oz"_s}));
-    EXPECT_EQ(swedish, (QStringList{u"alpha"_s, u"Beta"_s, u"Oz"_s, QString::fromUtf8("\xC3\x96" "berg")}));
 }
 
 TEST(AllAroundRanking, ARosterHoldingAnAthleteTwiceListsItOnce)

@@ -14,6 +14,7 @@ struct Row {
     QUuid id;
     QString name;
     int bib = 0;
+    QString note = {}; // in no column
 };
 
 using Model = RecordTableModel<Row>;
@@ -83,6 +84,7 @@ TEST(RecordTableModel, SmallChangesAreDiffedSoSelectionSurvives)
     QList<Row> next = data;
     next.removeAt(0);
     next[4].bib = 999; // the selected athlete's score comes in
+    next[6].note = QStringLiteral("Knee tape"); // nothing shown changes
     next.insert(2, Row{QUuid::createUuid(), QStringLiteral("New A"), 1});
     next.push_back(Row{QUuid::createUuid(), QStringLiteral("New B"), 2});
     model->setRows(next);
@@ -92,6 +94,8 @@ TEST(RecordTableModel, SmallChangesAreDiffedSoSelectionSurvives)
     EXPECT_EQ(inserted.count(), 2);
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed.first().at(0).toModelIndex().row(), model->indexOf(data[5].id));
+    // The row handed on is the new one all the same.
+    EXPECT_EQ(model->row(model->indexOf(data[7].id)).note, QStringLiteral("Knee tape"));
 
     QStringList expected;
     for (const Row& r : next)
