@@ -600,7 +600,8 @@ void deviceRightsFigures()
     QSet<QUuid> acked;
     QObject context;
     NotificationCenter::instance().observe(LinkNotification::didReceiveNetworkMessage, &context, [&](const Notification& n) {
-        if (const auto* ack = n.object.value<ReceivedNetworkMessage>().message.get<message::ScoreAck>())
+        const auto received = n.object.value<ReceivedNetworkMessage>();
+        if (const auto* ack = received.message.get<message::ScoreAck>())
             acked.insert(ack->scoreID);
     });
     int count = 0;
