@@ -78,6 +78,13 @@ public:
 
     // Times the step; an action may time one step only.
     void time(const std::function<void()>& step);
+    // Times the main thread's share of an action that hands its whole-meet
+    // work to a worker: `start` runs, then the event loop until `done` holds
+    // and for `settleMs` more (work the action queued for later turns); the
+    // figure is the time the main thread spent not waiting for events, which
+    // is what judges' acknowledgements and the windows wait behind.
+    void timeMainThread(const std::function<void()>& start, const std::function<bool()>& done, int settleMs = 200,
+                        int maxMs = 120000);
     double elapsedMs() const { return elapsedMs_; }
     bool timed() const { return timed_; }
 

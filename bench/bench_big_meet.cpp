@@ -9,6 +9,7 @@
 // Runs in a home folder of its own (settings, snapshot, projects and the
 // link's certificate never touch the user's), offscreen.
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -267,6 +268,44 @@ void BigMeetRun::time(const std::function<void()>& step)
     timer.start();
     step();
     elapsedMs_ = double(timer.nsecsElapsed()) / 1e6;
+    timed_ = true;
+}
+
+void BigMeetRun::timeMainThread(const std::function<void()>& start, const std::function<bool()>& done, int settleMs,
+                                int maxMs)
+{
+    // Busy from each wake-up of the event loop to its next wait.
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    QElapsedTimer busy;
+    double busyNs = 0;
+    bool waiting = false;
+    const QMetaObject::Connection blocks = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [&] {
+        if (!waiting)
+            busyNs += double(busy.nsecsElapsed());
+        waiting = true;
+    });
+    const QMetaObject::Connection wakes = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [&] {
+        if (waiting)
+            busy.restart();
+        waiting = false;
+    });
+    QElapsedTimer wall;
+    wall.start();
+    busy.start();
+    start();
+    while (!done() && wall.elapsed() < maxMs)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < settleMs)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    if (!waiting)
+        busyNs += double(busy.nsecsElapsed());
+    QObject::disconnect(blocks);
+    QObject::disconnect(wakes);
+    if (!done())
+        std::fprintf(stderr, "    (the action did not end within %d ms)\n", maxMs);
+    elapsedMs_ = busyNs / 1e6;
     timed_ = true;
 }
 

@@ -136,6 +136,25 @@ std::unique_ptr<JudgeMCManager> joinJudge(HostController& host, const QString& d
     return judge;
 }
 
+// The judge greets the host and the director assigns it to each of the
+// events in turn: the judge id it was given, valid on all of them.
+QUuid assignJudge(HostController& host, JudgeMCManager& judge, const QList<EventType>& events)
+{
+    const QString code = judge.deviceID();
+    const auto record = [&]() -> const ConnectedJudge* {
+        for (const ConnectedJudge& j : host.connectedJudges())
+            if (j.deviceCode == code)
+                return &j;
+        return nullptr;
+    };
+    judge.send(NetworkMessage{message::JudgeHello{code}});
+    if (!spinUntil([&] { return record() && record()->isOnline; }))
+        return {};
+    for (EventType event : events)
+        host.assignJudgeToEvent(*record(), QString(), event);
+    return record()->id;
+}
+
 // A device that writes its own bytes.
 struct RawDevice {
     QSslSocket socket;
@@ -215,6 +234,7 @@ void floodFigures()
     auto judge = joinJudge(*host, QStringLiteral("N1"));
     if (!judge)
         return;
+    const QUuid judgeID = assignJudge(*host, *judge, kEvents);
     QSet<QUuid> acked;
     QObject context;
     NotificationCenter::instance().observe(LinkNotification::didReceiveNetworkMessage, &context, [&](const Notification& n) {
@@ -228,8 +248,9 @@ void floodFigures()
     const auto roundTrips = [&](int n, const std::function<bool()>& until) {
         QList<double> ms;
         while (ms.size() < n || (until && !until())) {
-            const ScoreLog s = entry(athletes[count % athletes.size()].id, kEvents[(count / 600) % 4], QStringLiteral("N1"),
-                                     9.0 + (count % 10) * 0.05);
+            ScoreLog s = entry(athletes[count % athletes.size()].id, kEvents[(count / 600) % 4], QStringLiteral("N1"),
+                               9.0 + (count % 10) * 0.05);
+            s.judgeID = judgeID;
             ++count;
             const qint64 t0 = clock.nsecsElapsed();
             judge->send(NetworkMessage{message::Score{meetID, s}});
@@ -321,6 +342,7 @@ struct Scenario {
     QSet<QUuid> acked;
     QObject context;
     int count = 0;
+    QUuid judgeID;
 
     bool start()
     {
@@ -328,6 +350,7 @@ struct Scenario {
         judge = joinJudge(*host, QStringLiteral("N1"));
         if (!judge)
             return false;
+        judgeID = assignJudge(*host, *judge, kEvents);
         NotificationCenter::instance().observe(LinkNotification::didReceiveNetworkMessage, &context, [this](const Notification& n) {
             const auto received = n.object.value<ReceivedNetworkMessage>();
             if (const auto* ack = received.message.get<message::ScoreAck>())
@@ -342,8 +365,9 @@ struct Scenario {
         QElapsedTimer clock;
         clock.start();
         while (ms.size() < n || clock.elapsed() < forMs) {
-            const ScoreLog s = entry(athletes[count % athletes.size()].id, kEvents[(count / 600) % 4], QStringLiteral("N1"),
-                                     9.0 + (count % 10) * 0.05);
+            ScoreLog s = entry(athletes[count % athletes.size()].id, kEvents[(count / 600) % 4], QStringLiteral("N1"),
+                               9.0 + (count % 10) * 0.05);
+            s.judgeID = judgeID;
             ++count;
             const qint64 t0 = clock.nsecsElapsed();
             judge->send(NetworkMessage{message::Score{meetID, s}});
@@ -551,6 +575,140 @@ void guessFigures()
     std::fprintf(stderr, "  %d attempts made, %d codes checked by the host\n", tried, int(log.count(QStringLiteral(": wrong join code"))));
 }
 
+// A paired judge device that is assigned to vault and abuses it, one kind of
+// message at a time, each for five seconds at about 2,000 messages a second,
+// while a normal judge times its score -> scoreAck round trips: entries under
+// a new judge id each (every field at its bound), final results for made-up
+// athletes, deductions under new judge ids, corrections of the normal
+// judge's entries, and a storm of corrections of its own entry. Reports the
+// normal judge's round trips during each, and after all of them what the
+// host keeps and its process memory.
+void deviceRightsFigures()
+{
+    QUuid meetID;
+    QList<Athlete> athletes;
+    auto host = makeMeet(600, meetID, athletes);
+    Meet meet = host->meet();
+    meet.phase = MeetPhase::live;
+    host->setMeet(meet);
+    auto normal = joinJudge(*host, QStringLiteral("N1"));
+    auto rogue = joinJudge(*host, QStringLiteral("RG"));
+    if (!normal || !rogue)
+        return;
+    const QUuid normalID = assignJudge(*host, *normal, kEvents);
+    const QUuid rogueID = assignJudge(*host, *rogue, {EventType::vault});
+    QSet<QUuid> acked;
+    QObject context;
+    NotificationCenter::instance().observe(LinkNotification::didReceiveNetworkMessage, &context, [&](const Notification& n) {
+        const auto received = n.object.value<ReceivedNetworkMessage>();
+        if (const auto* ack = received.message.get<message::ScoreAck>())
+            acked.insert(ack->scoreID);
+    });
+    int count = 0;
+    QElapsedTimer clock;
+    clock.start();
+    const auto roundTrips = [&](const std::function<bool()>& until) {
+        QList<double> ms;
+        while (!until()) {
+            ScoreLog s = entry(athletes[count % athletes.size()].id, kEvents[(count / 600) % 4], QStringLiteral("N1"),
+                               9.0 + (count % 10) * 0.05);
+            s.judgeID = normalID;
+            ++count;
+            const qint64 t0 = clock.nsecsElapsed();
+            normal->send(NetworkMessage{message::Score{meetID, s}});
+            if (!spinUntil([&] { return acked.contains(s.id); }, 20000))
+                return ms;
+            ms.push_back((clock.nsecsElapsed() - t0) / 1e6);
+        }
+        return ms;
+    };
+    roundTrips([&, n = count + 300] { return count >= n; });
+    report("device rights: normal judge round trip, alone", roundTrips([&, n = count + 300] { return count >= n; }));
+
+    // The rogue's own entry, and one of the normal judge's, to correct.
+    ScoreLog own = entry(athletes[0].id, EventType::vault, QStringLiteral("RG"), 9.0);
+    own.judgeID = rogueID;
+    rogue->send(NetworkMessage{message::Score{meetID, own}});
+    spinUntil([&] { return acked.contains(own.id); });
+    const ScoreLog theirs = *std::find_if(host->scoreLogs().cbegin(), host->scoreLogs().cend(),
+                                          [](const ScoreLog& l) { return l.deviceID == QStringLiteral("N1"); });
+
+    const auto atBounds = [&](ScoreLog s) {
+        s.judgeName = QString(200, u'n');
+        s.correctionReason = QString(500, u'r');
+        s.correctedBy = QString(200, u'b');
+        for (int i = 0; i < 20; ++i)
+            s.corrections.push_back({QUuid::createUuid(), 9, 760000000, QString(500, u'c'), s.judgeID});
+        return s;
+    };
+    struct Phase {
+        const char* what;
+        std::function<NetworkMessage(int)> make;
+    };
+    const QList<Phase> phases{
+        {"entries under a new judge id each, every field at its bound", [&](int i) {
+             ScoreLog s = entry(athletes[i % 600].id, EventType::vault, QStringLiteral("RG"), 9.5);
+             s.judgeID = QUuid::createUuid();
+             s = atBounds(s);
+             return NetworkMessage{message::Score{meetID, s}};
+         }},
+        {"final results for made-up athletes", [&](int) {
+             return NetworkMessage{message::UpdateFinalResult{meetID, QUuid::createUuid(), EventType::vault, 99, false}};
+         }},
+        {"deductions under a new judge id each", [&](int i) {
+             ScoreLog s = entry(athletes[i % 600].id, EventType::vault, QStringLiteral("RG"), 5);
+             s.kind = ScoreEntryKind::neutralDeduction;
+             s.judgeID = QUuid::createUuid();
+             return NetworkMessage{message::Score{meetID, s}};
+         }},
+        {"corrections of another judge's entry", [&](int i) {
+             ScoreLog s = theirs;
+             s.deviceID = QStringLiteral("RG");
+             s.isCorrected = true;
+             s.correctedValue = 23.7 - (i % 10) * 0.1;
+             return NetworkMessage{message::ScoreCorrected{meetID, s}};
+         }},
+        {"a storm of corrections of its own entry", [&](int i) {
+             ScoreLog s = own;
+             s.isCorrected = true;
+             s.correctedValue = 8 + (i % 100) * 0.01;
+             return NetworkMessage{message::ScoreCorrected{meetID, s}};
+         }},
+    };
+    const auto [rssBefore, peakBefore] = memoryMB();
+    (void)peakBefore;
+    for (const Phase& phase : phases) {
+        int sent = 0;
+        QTimer flood;
+        flood.setInterval(10);
+        QObject::connect(&flood, &QTimer::timeout, [&] {
+            for (int k = 0; k < 20; ++k)
+                rogue->send(phase.make(sent++));
+        });
+        QElapsedTimer phaseClock;
+        phaseClock.start();
+        flood.start();
+        const QList<double> during = roundTrips([&] { return phaseClock.elapsed() > 5000; });
+        flood.stop();
+        char title[160];
+        std::snprintf(title, sizeof title, "  during %s (%d sent)", phase.what, sent);
+        report(title, during);
+        spinUntil([&] { return false; }, 500); // what is still in flight is handled
+    }
+    const auto [rssAfter, peakAfter] = memoryMB();
+    const qsizetype snapshotBytes = NetworkMessage{message::SyncState{meetID, std::nullopt, std::nullopt, athletes,
+                                                                      host->scoreLogs()}}.encode().size();
+    std::fprintf(stderr,
+                 "device rights: host keeps %lld entries (4,800 loaded + %d), %lld final results; "
+                 "the rogue's entry corrected to %.2f, the other judge's %s; entries as JSON %.1f MB; "
+                 "process memory %.0f MB before, %.0f MB after (peak %.0f MB)\n",
+                 static_cast<long long>(host->scoreLogs().size()), int(host->scoreLogs().size() - 4800),
+                 static_cast<long long>(host->finalResults().size()),
+                 host->scoreBook().find(own.id)->correctedValue.value_or(-1),
+                 host->scoreBook().find(theirs.id)->isCorrected ? "corrected" : "untouched", snapshotBytes / 1e6, rssBefore,
+                 rssAfter, peakAfter);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -578,6 +736,8 @@ int main(int argc, char** argv)
         oneCodeFigures();
     if (wanted("guess"))
         guessFigures();
+    if (wanted("rights"))
+        deviceRightsFigures();
     if (wanted("sync")) {
         fullSyncFigures(600);
         fullSyncFigures(6000);

@@ -23,6 +23,7 @@ AppCommands::AppCommands(AppContext& context, QWidget* dialogParent)
     , ctx_(context)
     , dialogParent_(dialogParent)
 {
+    connect(&ctx_.host, &HostController::projectFileSaved, this, &AppCommands::projectFileSaved);
 }
 
 void AppCommands::newMeet()
@@ -53,6 +54,11 @@ bool AppCommands::saveProject()
         host.postSystemNotice(localizedText(QStringLiteral("rename_meet_before_saving")), NoticeKind::error);
         return false;
     }
+    if (host.isSavingProject()) {
+        // The save under way holds the meet as it stood; the next one takes what changed since.
+        host.postSystemNotice(localizedText(QStringLiteral("A save is under way")), NoticeKind::info);
+        return false;
+    }
     MeetDocument document = host.makeMeetDocument();
     document.lastModified = Clock::nowDate();
     MeetDocumentStore& store = MeetDocumentStore::shared();
@@ -60,7 +66,9 @@ bool AppCommands::saveProject()
     // the file lands directly in the documents folder.
     const QString path = store.projectPath(document.name);
     if (QFile::exists(path)) {
-        const auto existing = store.load(path);
+        // Its id is enough, read from the file's head.
+        QString unreadable;
+        const auto existing = MeetDocumentStore::readSummary(path, unreadable);
         if (!existing || existing->id != document.id) {
             const int choice = ctx_.dialogs.ask(
                 dialogParent_,
@@ -72,16 +80,30 @@ bool AppCommands::saveProject()
                 return false;
         }
     }
-    if (const auto error = store.save(document, path)) {
+    // Encoded and written on the worker; the outcome comes back as projectFileSaved.
+    if (!host.saveProjectFile(document, path))
+        return false;
+    awaitingSave_ = true;
+    return true;
+}
+
+void AppCommands::projectFileSaved(const MeetDocument& document, const std::optional<QString>& error)
+{
+    if (!awaitingSave_)
+        return;
+    awaitingSave_ = false;
+    HostController& host = ctx_.host;
+    if (error) {
         logLine(QStringLiteral("❌ Save failed: ") + *error);
         host.postSystemNotice(localizedText(QStringLiteral("Save Failed: ")) + *error, NoticeKind::error);
-        return false;
+        Q_EMIT saveFinished(false);
+        return;
     }
-    host.markDocumentSaved(document);
     postCommandNotification(CommandNotification::projectSaved);
-    host.setActiveDocumentID(document.id);
+    if (document.id == host.meet().id)
+        host.setActiveDocumentID(document.id);
     host.postSystemNotice(localizedText(QStringLiteral("Project Saved")));
-    return true;
+    Q_EMIT saveFinished(true);
 }
 
 void AppCommands::exportAthletes()

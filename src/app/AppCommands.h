@@ -6,7 +6,10 @@
 #include <QObject>
 #include <QUrl>
 
+#include "model/MeetDocument.h"
 #include "ui/AppContext.h"
+
+#include <optional>
 
 class QWidget;
 
@@ -22,8 +25,10 @@ public:
     // meet holds athletes, since the roster, sessions and scores go).
     void newMeet();
     // Saves the meet as a project in the documents folder (named after the
-    // meet; asks before replacing a saved file of another meet). True once
-    // the project is written.
+    // meet; asks before replacing a saved file of another meet). The meet is
+    // taken as it stands and written on the host's worker: true once that
+    // write has started, and saveFinished tells how it ended. Refused (false,
+    // with a notice) while an earlier save is still being written.
     bool saveProject();
     // Save panels for the athlete list and the score audit as CSV.
     void exportAthletes();
@@ -44,8 +49,15 @@ public:
     // The address of the online guide (the user default "onlineGuideURL").
     static QUrl onlineGuideUrl();
 
+Q_SIGNALS:
+    // A save started by saveProject ended: the project is written, or not.
+    void saveFinished(bool written);
+
 private:
+    void projectFileSaved(const MeetDocument& document, const std::optional<QString>& error);
+
     AppContext& ctx_;
+    bool awaitingSave_ = false;
     QWidget* dialogParent_;
 };
 

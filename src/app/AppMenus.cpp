@@ -7,6 +7,7 @@
 #include <QMenuBar>
 
 #include "app/AppCommands.h"
+#include "host/HostController.h"
 #include "model/Texts.h"
 #include "ui/CommandNotifications.h"
 #include "ui/SymbolIcon.h"
@@ -47,6 +48,19 @@ void forwardsToFocus(QAction* action, const char* slot)
     });
 }
 
+// While the host writes in the background what the command asked for, the
+// command shows it and waits: greyed out, its title saying so.
+template <class Signal>
+void showsWork(QAction* action, HostController& host, Signal changed, bool (HostController::*busy)() const,
+               const QString& idleKey, const QString& busyKey)
+{
+    QObject::connect(&host, changed, action, [action, &host, busy, idleKey, busyKey] {
+        const bool working = (host.*busy)();
+        action->setEnabled(!working);
+        action->setText(localizedText(working ? busyKey : idleKey));
+    });
+}
+
 } // namespace
 
 void installMenus(QMainWindow& window, AppContext& context, AppCommands& commands)
@@ -59,9 +73,11 @@ void installMenus(QMainWindow& window, AppContext& context, AppCommands& command
     QObject::connect(addCommand(file, QStringLiteral("action-new-meet"), QStringLiteral("New Meet"),
                                 QStringLiteral("folder.badge.plus"), QKeySequence::New),
                      &QAction::triggered, &commands, &AppCommands::newMeet);
-    QObject::connect(addCommand(file, QStringLiteral("action-save-project"), QStringLiteral("Save Project"),
-                                QStringLiteral("arrow.down.document"), QKeySequence::Save),
-                     &QAction::triggered, &commands, &AppCommands::saveProject);
+    QAction* saveProject = addCommand(file, QStringLiteral("action-save-project"), QStringLiteral("Save Project"),
+                                      QStringLiteral("arrow.down.document"), QKeySequence::Save);
+    QObject::connect(saveProject, &QAction::triggered, &commands, &AppCommands::saveProject);
+    showsWork(saveProject, context.host, &HostController::isSavingProjectChanged, &HostController::isSavingProject,
+              QStringLiteral("Save Project"), QStringLiteral("Saving Project…"));
     file->addSeparator();
     posts(addCommand(file, QStringLiteral("action-projects"), QStringLiteral("Projects"), QStringLiteral("book.and.wrench")),
           CommandNotification::openProject);
@@ -76,9 +92,11 @@ void installMenus(QMainWindow& window, AppContext& context, AppCommands& command
                                 QStringLiteral("arrowshape.turn.up.left.2")),
                      &QAction::triggered, &commands, &AppCommands::exportScoreAudit);
     file->addSeparator();
-    QObject::connect(addCommand(file, QStringLiteral("action-publish-results"), QStringLiteral("Publish Results"),
-                                QStringLiteral("globe.americas")),
-                     &QAction::triggered, &commands, &AppCommands::publishResults);
+    QAction* publish = addCommand(file, QStringLiteral("action-publish-results"), QStringLiteral("Publish Results"),
+                                  QStringLiteral("globe.americas"));
+    QObject::connect(publish, &QAction::triggered, &commands, &AppCommands::publishResults);
+    showsWork(publish, context.host, &HostController::isPublishingChanged, &HostController::isPublishing,
+              QStringLiteral("Publish Results"), QStringLiteral("Publishing Results…"));
     QObject::connect(addCommand(file, QStringLiteral("action-open-published-folder"), QStringLiteral("Open Published Folder"),
                                 QStringLiteral("folder")),
                      &QAction::triggered, &commands, &AppCommands::openPublishedFolder);

@@ -155,7 +155,10 @@ AthleteCsvImport readAthletesCsv(const QByteArray& bytes, std::optional<Federati
         QStringList cells = records.at(r);
         bool allEmpty = true;
         for (QString& cell : cells) {
-            cell = withoutCsvFormulaGuard(cell.trimmed());
+            // The apostrophe the export put first goes before the trimming, so
+            // white space it guarded is trimmed and an apostrophe behind
+            // white space stays text.
+            cell = withoutCsvFormulaGuard(cell).trimmed();
             allEmpty = allEmpty && cell.isEmpty();
         }
         if (allEmpty)

@@ -9,7 +9,8 @@
 // text). Blank lines are dropped. Header names are trimmed and lower-cased; an
 // empty header cell names no column but keeps its place, so later names stay
 // over their own cells. A cell the export made formula-safe (see
-// model/CsvText.h) is read back without its apostrophe.
+// model/CsvText.h) is read back without its apostrophe, then trimmed, so an
+// exported text comes back as it was, without surrounding white space.
 //
 // Every row with a first or last name becomes a new athlete (new id, no
 // events, no session, the meet's federation). Each is checked: a missing

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -101,7 +102,11 @@ void HostDashboardView::presentResumeAlert()
 
 void HostDashboardView::resumeLastMeet()
 {
+    // The snapshot was decoded on a worker while the offer was up; what is
+    // left takes a moment on a big meet: the pointer shows it.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     host_.resumeFromSnapshot();
+    QGuiApplication::restoreOverrideCursor();
     // The offer went by the snapshot's meet; the rest of it may still have
     // turned out unreadable. The file stays for the next start.
     if (!host_.hasRecoveredFromCrashPrompt())

@@ -21,6 +21,13 @@ HostMainWindow::HostMainWindow(AppContext& context, QWidget* parent)
     resize(1200, 820);
     setCentralWidget(view_);
     installMenus(*this, context, *commands_);
+    // Quitting waits for the save the director chose: once it is written the
+    // window closes (asking again only for what changed meanwhile); a save
+    // that failed keeps it.
+    connect(commands_, &AppCommands::saveFinished, this, [this](bool written) {
+        if (std::exchange(closeAfterSave_, false) && written)
+            close();
+    });
 }
 
 HostMainWindow::~HostMainWindow() = default;
@@ -55,8 +62,10 @@ bool HostMainWindow::keepsUnsavedChanges()
                        cancel, save, dontSave});
     if (choice == dontSave)
         return true;
-    // Save Project, with its own notices; a save that did not happen keeps the window.
-    return choice == save && commands_->saveProject();
+    // Save Project, with its own notices; the window stays until it is written.
+    if (choice == save && commands_->saveProject())
+        closeAfterSave_ = true;
+    return false;
 }
 
 void HostMainWindow::closeEvent(QCloseEvent* event)
@@ -71,6 +80,11 @@ void HostMainWindow::closeEvent(QCloseEvent* event)
             event->ignore();
             return;
         }
+    } else if (ctx_.host.isSavingProject()) {
+        // A save is being written: the window closes once it is, or asks then.
+        closeAfterSave_ = true;
+        event->ignore();
+        return;
     } else if (!keepsUnsavedChanges()) {
         event->ignore();
         return;

@@ -46,6 +46,8 @@ private:
     AppContext& ctx_;
     AppCommands* commands_;
     HostMainView* view_;
+    // The window closes once the save under way is written.
+    bool closeAfterSave_ = false;
 };
 
 } // namespace corvexa

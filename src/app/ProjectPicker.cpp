@@ -44,6 +44,7 @@ ProjectPicker::ProjectPicker(AppContext& context, HostDashboardView& dashboard, 
     , dashboard_(dashboard)
     , list_(new QListWidget)
     , empty_(new QLabel)
+    , opening_(new QLabel)
 {
     setObjectName(QStringLiteral("sheet-projectPicker"));
     setWindowTitle(localizedText(QStringLiteral("Open Project")));
@@ -95,9 +96,16 @@ ProjectPicker::ProjectPicker(AppContext& context, HostDashboardView& dashboard, 
     empty_->setAlignment(Qt::AlignCenter);
     empty_->setStyleSheet(QStringLiteral("color: rgba(0, 0, 0, 130);"));
     column->addWidget(empty_, 1);
+    opening_->setObjectName(QStringLiteral("picker-opening"));
+    opening_->setContentsMargins(16, 8, 16, 12);
+    opening_->setStyleSheet(QStringLiteral("color: rgba(0, 0, 0, 160);"));
+    opening_->hide();
+    column->addWidget(opening_);
 
     connect(&dashboard_, &HostDashboardView::projectsChanged, this, &ProjectPicker::refresh);
     connect(&ctx_.host, &HostController::meetChanged, this, &ProjectPicker::refresh);
+    connect(&ctx_.host, &HostController::projectFileRead, this, &ProjectPicker::projectFileRead);
+    connect(&ctx_.host, &HostController::isReadingProjectChanged, this, &ProjectPicker::showOpening);
     refresh();
 }
 
@@ -170,12 +178,34 @@ void ProjectPicker::openProjectDocument(int row)
     // Opening replaces the whole meet: never under a live meet's judges.
     if (HostDashboardView::refuseProjectOpen(ctx_.host))
         return;
-    // The list holds only what it shows: the project is read now.
-    const std::optional<MeetDocument> document = MeetDocumentStore::shared().load(entries.at(row).path);
+    // The list holds only what it shows: the project is read now, on the
+    // host's worker; it is loaded when it comes back.
+    if (!ctx_.host.readProjectFile(entries.at(row).path))
+        return; // another project is being read
+    openingPath_ = entries.at(row).path;
+    opening_->setText(localizedText(QStringLiteral("Opening “%1”…")).arg(entries.at(row).name));
+    showOpening();
+}
+
+void ProjectPicker::showOpening()
+{
+    const bool busy = ctx_.host.isReadingProject();
+    opening_->setVisible(busy);
+    list_->setEnabled(!busy);
+}
+
+void ProjectPicker::projectFileRead(const QString& path, const std::optional<MeetDocument>& document)
+{
+    if (openingPath_ != path)
+        return;
+    openingPath_.reset();
     if (!document) {
         ctx_.host.postSystemNotice(localizedText(QStringLiteral("project_open_failed")), NoticeKind::error);
         return;
     }
+    // The meet may have gone live while the file was read.
+    if (HostDashboardView::refuseProjectOpen(ctx_.host))
+        return;
     ctx_.host.loadDocument(*document);
     ctx_.panels.setShowProjectPicker(false);
 }

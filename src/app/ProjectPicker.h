@@ -35,7 +35,10 @@ public:
     QListWidget* list() const { return list_; }
     int rowCount() const;
 
+    // Reads the row's project on the host's worker (the picker shows it is
+    // opening it, the list greyed out), then loads it into the host.
     void openProjectDocument(int row);
+    bool isOpening() const { return openingPath_.has_value(); }
     void importProject();
     void exportProject(int row);
     // Asks about the row's project; "Delete" removes its file.
@@ -55,6 +58,11 @@ private:
     HostDashboardView& dashboard_;
     QListWidget* list_;
     QLabel* empty_; // shown instead of the list while no project is saved
+    QLabel* opening_; // "Opening …" while a project is read on the worker
+    // The file this picker asked the host to read.
+    std::optional<QString> openingPath_;
+    void projectFileRead(const QString& path, const std::optional<MeetDocument>& document);
+    void showOpening();
     std::optional<MeetDocumentStore::StoredDocument> projectToDelete_;
 };
 

@@ -248,6 +248,18 @@ PublicResultsPreviewView::PublicResultsPreviewView(AppContext& context, QWidget*
     connect(&ctx_.host, &HostController::publicUploadStatesChanged, this,
             &PublicResultsPreviewView::scheduleHeaderRefresh);
     connect(&ctx_.host, &HostController::meetChanged, this, &PublicResultsPreviewView::scheduleHeaderRefresh);
+    connect(&ctx_.host, &HostController::isPublishingChanged, this, &PublicResultsPreviewView::scheduleHeaderRefresh);
+    // A publish of this view's that wrote its copy: the preview shows the meet as it stands now.
+    connect(&ctx_.host, &HostController::resultsPublished, this, [this](const std::optional<QString>& path) {
+        if (!awaitingPublish_)
+            return;
+        awaitingPublish_ = false;
+        if (path) {
+            hasEverPublished_ = true;
+            loadPayload();
+        }
+        refreshHeader();
+    });
 
     refreshHeader();
     refreshChips();
@@ -297,7 +309,8 @@ void PublicResultsPreviewView::buildHeader(QHBoxLayout* row)
     publish_->setMinimumHeight(30);
     publish_->setStyleSheet(QStringLiteral("QPushButton { background: rgb(0, 122, 255); color: white; border: none;"
                                            " border-radius: 7px; padding: 5px 14px; font-weight: 600; }"
-                                           "QPushButton:pressed { background: rgb(0, 96, 210); }"));
+                                           "QPushButton:pressed { background: rgb(0, 96, 210); }"
+                                           "QPushButton:disabled { background: rgb(120, 165, 220); }"));
     connect(publish_, &QPushButton::clicked, this, &PublicResultsPreviewView::publishOrUpdate);
     row->addWidget(publish_, 0, Qt::AlignVCenter);
 }
@@ -362,10 +375,9 @@ void PublicResultsPreviewView::publishOrUpdate()
         return;
     }
     wasUpdated_ = hasEverPublished_;
-    if (ctx_.host.publishResults()) {
-        hasEverPublished_ = true;
-        loadPayload();
-    }
+    // The document is made and written on a worker; the button shows it.
+    if (ctx_.host.publishResults())
+        awaitingPublish_ = true;
     refreshHeader();
 }
 
@@ -463,7 +475,11 @@ void PublicResultsPreviewView::refreshHeader()
     badge_->setStyleSheet(QStringLiteral("QLabel { color: rgb(%1); background: rgba(%1, 31); border-radius: 10px;"
                                          " padding: 4px 10px; }")
                               .arg(colour));
-    publish_->setText(publishButtonText());
+    // While a publish is under way the button shows it and waits for it.
+    const bool publishing = ctx_.host.isPublishing();
+    publish_->setEnabled(!publishing);
+    publish_->setToolTip(publishing ? localizedText(QStringLiteral("Writing the results document…")) : QString());
+    publish_->setText(publishing ? localizedText(QStringLiteral("Publishing…")) : publishButtonText());
     publish_->setIcon(symbolIcon(copy ? QStringLiteral("arrow.trianglehead.clockwise.icloud")
                                       : QStringLiteral("icloud.and.arrow.up"),
                                  Qt::white, 16));

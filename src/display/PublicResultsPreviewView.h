@@ -75,6 +75,8 @@ private:
     AppContext& ctx_;
     bool hasEverPublished_ = false;
     bool wasUpdated_ = false;
+    // A publish asked for here has not told its outcome yet.
+    bool awaitingPublish_ = false;
     std::optional<MeetPublicPayload> payload_;
     EventType selectedEvent_ = EventType::floor;
     bool loadedOnShow_ = false;

@@ -14,6 +14,7 @@
 #include "model/Log.h"
 #include "model/NotificationCenter.h"
 #include "model/Settings.h"
+#include "model/Texts.h"
 
 namespace corvexa {
 
@@ -48,8 +49,14 @@ HostController::HostController(const Meet& meet, EventType currentEvent, const H
     , autosaver_(durations.autosaveDebounceMs, durations.journalCeilingMs,
                  [this](const QString& reason) { autosave(reason); })
 {
-    autosaver_.setSecure(
-        [this](const QList<JournalRecord>& records) { return secureChanges(records) != SnapshotWrite::failed; });
+    autosaver_.setSecure([this](const QList<JournalRecord>& records, std::function<void(bool)> done) {
+        secureChanges(records, std::move(done));
+    });
+    autosaver_.setSource([this] { return snapshotToWrite(); });
+    // A snapshot that cannot be read is kept aside; the director hears where.
+    autosaver_.setOnKeptAside([this](const QString& name) {
+        postSystemNotice(localizedText(QStringLiteral("snapshot_kept_aside")).arg(name), NoticeKind::error);
+    });
     // Files that writes cut short by a crash left beside the snapshot.
     SnapshotAutosaver::removeInterruptedWrites();
     // Flags from the user defaults.

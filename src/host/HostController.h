@@ -44,11 +44,14 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
+#include "host/BackgroundWork.h"
 #include "host/HostDurations.h"
 #include "host/NoticeKind.h"
+#include "host/JudgeGrants.h"
 #include "host/JudgeSyncQueue.h"
 #include "host/ReleasedQueues.h"
 #include "host/ScoreBook.h"
@@ -90,6 +93,7 @@ class HostMCManager;
 class ResultsPublishing;
 enum class PublicUploadState;
 struct NetworkMessage;
+struct PublishOutcome;
 
 // A division that holds more athletes than the director asked for.
 struct AgeDivisionSplitSuggestion {
@@ -103,6 +107,20 @@ QString normalizedFederationID(const QString& federationID);
 // Whether two federation ids name one member: letter case and surrounding
 // white space are ignored.
 bool sameFederationID(const QString& a, const QString& b);
+
+// What the public results document is made of, taken from the host as it
+// stands (implicitly shared lists: a cheap copy).
+struct PublicDocumentSources {
+    Meet meet;
+    QList<Athlete> athletes;
+    QList<MeetSession> sessions;
+    QList<ScoreLog> scoreLogs;
+    Date generatedAt = 0;
+};
+// The public results document: the all-around block first, then one block
+// per event of the meet (but unassigned) that has rows. Touches nothing but
+// its sources, so a worker thread may make it.
+MeetPublicPayload makePublicPayload(const PublicDocumentSources& sources);
 
 // An event that a judge scores: neither allAround nor unassigned.
 bool isApparatusEvent(EventType event);
@@ -222,7 +240,8 @@ public:
     const JudgeSyncQueue& judgeSync() const { return judgeSync_; }
     const QSet<QString>& judgesPendingFullSync() const { return judgeSync_.pending(); }
     const QSet<QString>& judgesSyncInProgress() const { return judgeSync_.inProgress(); }
-    bool hasPendingAutosave() const { return autosaver_.isPending(); }
+    // A save that is due, under way or asked for: not on disk yet.
+    bool hasPendingAutosave() const { return autosaver_.isPending() || autosaver_.isWriting(); }
     const SnapshotAutosaver& autosaver() const { return autosaver_; }
     const QString& rememberedAssignmentsKey() const { return rememberedAssignmentsKey_; }
     int currentIndex() const { return currentIndex_; }
@@ -239,11 +258,18 @@ public:
     // ---- Autosave and the application lifecycle ----------------------------
     // Replaces the pending debounced save by a new one 0.8 s from now.
     void scheduleAutosave(const QString& reason);
-    // What became of a save at once.
-    enum class SnapshotWrite { written, skipped, failed };
-    // Writes the restore snapshot now, unless restore is blocked or there are
-    // no athletes (skipped); failed when the file could not be written.
+    // What became of a save at once: handed to the writer (started), or
+    // skipped; written or failed once waited for.
+    enum class SnapshotWrite { written, skipped, failed, started };
+    // Takes the restore snapshot now and hands it to the autosaver's worker
+    // (started), unless restore is blocked or there are no athletes
+    // (skipped). Its outcome is logged when the write ends.
     SnapshotWrite autosave(const QString& reason);
+    // The same, waiting for the write under way and this one: written, or
+    // failed when the file could not be written.
+    SnapshotWrite autosaveNow(const QString& reason);
+    // Waits for the snapshot writes under way; whether the last one succeeded.
+    bool finishSnapshotWrites();
     // Whether the last attempt to write the snapshot failed.
     bool lastSnapshotWriteFailed() const { return autosaver_.lastWriteFailed(); }
     // Whether a stored entry is neither in a written snapshot nor in the score journal.
@@ -362,8 +388,11 @@ public:
     // Replays the scores held while a restore was pending that were sent for
     // the restored meet, and drops the others; no judge is answered.
     void flushQueuedScores();
-    // Stores a neutral deduction, replacing the earlier one: stored or ignored.
+    // Stores a neutral deduction, replacing the earlier one: stored,
+    // duplicate (its id is stored already) or ignored.
     ScoreOutcome recordDeduction(const ScoreLog& entry);
+    // The judge ids given to the judge devices, with their events.
+    const JudgeGrants& judgeGrants() const { return judgeGrants_; }
 
     // ---- Host corrections and scratches -------------------------------------------
     void hostCorrectScore(const ScoreIssue& issue);
@@ -401,8 +430,9 @@ public:
     void makeAutoDivisions();
     // Sets the category of the first athlete with this id.
     void recomputeAgeCategory(const QUuid& athleteID);
-    // Console lines for athletes without a category or in another level's division.
-    void logAgeCategoryMismatches() const;
+    // Console lines for athletes without a category or in another level's
+    // division, once the full passes of this turn are done, written by the worker.
+    void logAgeCategoryMismatches();
     // A suggestion only for a division with more unscratched athletes than `threshold`.
     std::optional<AgeDivisionSplitSuggestion> splitSuggestion(const AgeDivision& division, int threshold) const;
 
@@ -458,6 +488,12 @@ public:
     };
     // Replaces the live meet by the document.
     void loadDocument(const MeetDocument& document);
+    // Reads and decodes a project file on the worker, one at a time: false,
+    // and nothing done, while another is being read. projectFileRead brings
+    // the document, or none when the file could not be read or decoded
+    // (logged); nothing of the meet changes until the caller loads it.
+    bool readProjectFile(const QString& path);
+    bool isReadingProject() const { return isReadingProject_; }
     // True when no athlete other than `excluding` holds the bib.
     bool isBibFree(int bib, std::optional<QUuid> excluding = std::nullopt) const;
     // True when no athlete other than `excluding` holds the federation id
@@ -520,10 +556,17 @@ public:
     QString publicSlug() const;
 
     // ---- Publishing the results ------------------------------------------------------
-    // Writes the local copy of the public results document and starts its
-    // upload; the copy's path, or none when a check refused or a step failed
-    // (each with its notice).
-    std::optional<QString> publishResults();
+    // Publishes the results: refused at once (false, with its notice) while
+    // the meet has no name of its own. Otherwise the document is made from
+    // the meet as it stands now and, on the worker, encoded once, logged and
+    // written as the local copy; then its upload starts. resultsPublished
+    // tells the copy's path, or none when there were no rows or a step
+    // failed (each with its notice). A publish asked for while one is under
+    // way follows it, from the meet as it stands then; one waiting publish
+    // stands for any number asked for meanwhile.
+    bool publishResults();
+    // A publish is under way (its document is being made, encoded or written).
+    bool isPublishing() const { return isPublishing_; }
     // The public viewer page of the current meet.
     QString publicResultsURL() const;
     // Shows the published-results folder (made when missing) in the file manager.
@@ -540,8 +583,16 @@ public:
     // differs from the one last saved or opened, or from the meet as it was
     // made at start or by New Meet. A demo meet has nothing of the director's.
     bool hasUnsavedChanges() const;
-    // The document was written as a project: the meet as it holds it is saved.
+    // The document was written as a project: the meet as it holds it is
+    // saved (a document of another meet marks nothing).
     void markDocumentSaved(const MeetDocument& document);
+    // Writes the document as a project file on the worker (encoding and the
+    // atomic owner-only write), one at a time: false, and nothing done, while
+    // another is being written. projectFileSaved tells the outcome; once the
+    // file is written, the document counts as saved, so what changed since
+    // it was taken stays unsaved.
+    bool saveProjectFile(const MeetDocument& document, const QString& path);
+    bool isSavingProject() const { return isSavingProject_; }
     QString makeAthletesCSV() const;
     QString makeScoreAuditCSV() const;
 
@@ -602,6 +653,14 @@ Q_SIGNALS:
     void historicalResultsChanged();
     void judgesChanged();
     void publicUploadStatesChanged();
+    void isPublishingChanged();
+    void isSavingProjectChanged();
+    void isReadingProjectChanged();
+    void projectFileRead(const QString& path, const std::optional<corvexa::MeetDocument>& document);
+    // A project file written (no error) or not (the error's text).
+    void projectFileSaved(const corvexa::MeetDocument& document, const std::optional<QString>& error);
+    // One per publish that ran: the local copy's path, or none.
+    void resultsPublished(const std::optional<QString>& path);
 
 private:
     // Setters of published fields that only the controller writes: views and
@@ -629,21 +688,57 @@ private:
     ScoreOutcome waitForAthlete(const ScoreLog& entry, int retry);
     // The cases of the dispatcher that carry scores.
     void handleScoreMessage(const QUuid& meetID, const ScoreLog& entry, const Peer& peer);
-    void handleScoreCorrected(const ScoreLog& entry);
-    void handleUpdateFinalResult(const QUuid& athleteID, EventType event, double deduction);
+    void handleScoreCorrected(const ScoreLog& entry, const Peer& peer);
+    void handleScoreIssue(const ScoreIssue& issue, const Peer& peer);
+    void handleUpdateFinalResult(const QUuid& athleteID, EventType event, double deduction, const Peer& peer);
     // A judge's finalize: the final at once when the host holds enough
     // entries, else held for the partner's score that it overtook.
-    void handleFinalizeScore(const QUuid& athleteID, EventType event);
+    void handleFinalizeScore(const QUuid& athleteID, EventType event, const Peer& peer);
     // Applies a held finalize once its entries are in; it stays held otherwise.
     void releaseHeldFinalize(const AthleteEventKey& key);
     // False, with a log line, when a message names a device other than the sending peer's.
     bool deviceMatchesPeer(const QString& deviceID, const Peer& peer, const char* kind) const;
-    // Writes the snapshot now and notes whether that worked.
-    bool writeSnapshotNow();
+    // The meet's state for a snapshot write, unless it is not to be written
+    // now (restore blocked, a critical change, no athletes).
+    std::optional<MeetSnapshot> snapshotToWrite() const;
+    // autosave, with what became of the write.
+    SnapshotWrite autosave(const QString& reason, std::function<void(SnapshotAutosaver::WriteResult)> then);
+    // ---- What a judge device may change (HostControllerIntake.cpp) ----
+    // The device code of the sending peer, none for a peer that is no judge device.
+    static std::optional<QString> senderDevice(const Peer& peer);
+    // Whether the host gave the device the judge id for the event: in an
+    // assignment it sent, now or earlier, or as the device's record holds it.
+    bool mayEnterUnder(const QString& deviceCode, const QUuid& judgeID, EventType event) const;
+    // Why the device may not store the entry (its own, with its device id
+    // filled in), or none; the athlete's roster check is storage's.
+    std::optional<QString> deviceEntryRefusal(const ScoreLog& entry, const QString& deviceCode) const;
+    // Whether the stored entry is the device's own: made under a judge id
+    // given to it, naming no other device.
+    bool ownsEntry(const QString& deviceCode, const ScoreLog& stored) const;
+    // Whether the device is assigned to the event now.
+    bool isAssignedTo(const QString& deviceCode, EventType event) const;
+    // Why a device's final result or finalize for the athlete on the event
+    // is refused, or none.
+    std::optional<QString> finalRefusal(const Peer& peer, const QUuid& athleteID, EventType event) const;
+    // Sends a judge device its assignment; the judge id it carries is the
+    // device's for the event from then on.
+    void sendAssignment(const ConnectedJudge& judge, const JudgeAssignment& assignment, const Peer& peer);
+    void noteAssignmentGiven(const ConnectedJudge& judge, const JudgeAssignment& assignment);
+    // The judge ids that a restored or loaded meet shows its devices held:
+    // the devices' records and the entries stored from each device.
+    void grantFromMeetState();
+    // The first roster athlete with the id, by a lookup.
+    const Athlete* rosterAthlete(const QUuid& athleteID) const;
+    // The position of the athlete's final result on the event, -1 when none; by a lookup.
+    qsizetype finalResultPosition(const QUuid& athleteID, EventType event) const;
+    // Journals a change of the logs together with the scores arriving with
+    // it, when the journal may be used; the debounced snapshot follows in any case.
+    void journalChangeSoon(const JournalRecord& record);
     // Makes a change of the score logs safe on disk before a judge hears of
-    // it: a journal record over a written snapshot of this meet, else the
-    // whole snapshot at once (skipped like any autosave).
-    SnapshotWrite secureChanges(const QList<JournalRecord>& records);
+    // it, then tells `done` whether it is: a journal record over a written
+    // snapshot of this meet, else the whole snapshot (skipped like any
+    // autosave), whose write the acknowledgement waits for.
+    void secureChanges(const QList<JournalRecord>& records, std::function<void(bool)> done);
     // Journals a change of the logs that no acknowledgement waits for, when
     // the journal may be used; the debounced snapshot follows in any case.
     void journalChange(const JournalRecord& record);
@@ -668,9 +763,8 @@ private:
     // The link has handed everything sent to the peer to the network: a full
     // sync owed to its device goes out now.
     void handlePeerDrained(const Peer& peer);
-    // The public block of every event of the meet but unassigned that has rows.
-    QList<PublicEventResults> publicEventBlocks() const;
-    PublicEventResults allAroundBlock(const QList<PublicEventResults>& eventBlocks) const;
+    // The state the public results document is made of, as it stands now.
+    PublicDocumentSources publicDocumentSources() const;
     void fillDemoMeet();
     // makeMeetDocument without its log lines.
     MeetDocument buildMeetDocument() const;
@@ -682,6 +776,8 @@ private:
     // Uploads the document's compact text under the current meet's slug, one
     // upload at a time; the outcome comes as a notice and in publicUploadStates.
     void uploadPublicDocument(const QByteArray& compactDocument);
+    void startPublishing();
+    void finishPublishing(const PublishOutcome& outcome);
 
     // Published fields, in declaration order.
     bool hasRecoveredFromCrashPrompt_ = false;
@@ -738,6 +834,14 @@ private:
     QString rememberedAssignmentsKey_ = QStringLiteral("rememberedJudgeAssignments");
     int currentIndex_ = 0;
     QPointer<QTimer> heartbeatTimer_;
+    // The judge ids given to the judge devices.
+    JudgeGrants judgeGrants_;
+    // Lookups by id, rebuilt when the roster or the final results were
+    // replaced or changed their length or order (a found position is checked).
+    mutable QHash<QUuid, qsizetype> rosterIndex_;
+    mutable QHash<AthleteEventKey, qsizetype> finalIndex_;
+    mutable qsizetype rosterIndexedSize_ = -1;
+    mutable qsizetype finalIndexedSize_ = -1;
     // Finalizes waiting for a partner's score, each with the number of its
     // hold (a newer hold of the same athlete and event outlives the older timer).
     QHash<AthleteEventKey, quint64> heldFinalizes_;
@@ -748,6 +852,14 @@ private:
     // their data with the host's until one of them changes, so comparing an
     // unchanged list costs nothing.
     MeetDocument savedDocument_;
+    bool isPublishing_ = false;
+    bool isSavingProject_ = false;
+    bool mismatchLogQueued_ = false;
+    bool isReadingProject_ = false;
+    bool publishWaiting_ = false;
+    // The worker for whole-meet work; declared last, so that it goes first
+    // and no result of it arrives at a half-destroyed controller.
+    BackgroundWork background_{this};
 };
 
 } // namespace corvexa

@@ -33,7 +33,7 @@ void HostController::loadAthletes(const QList<Athlete>& athletes)
             continue;
         const Peer peer = *judge.peerID;
         if (const std::optional<EventType> event = currentOrAnyEvent(judge.assignedEvents))
-            sendTo(judgeAssignmentMessage(meet_.id, makeAssignment(judge, *event)), peer);
+            sendAssignment(judge, makeAssignment(judge, *event), peer);
         sendSyncState(peer, judge, std::nullopt);
         syncAllAthletes(peer);
         if (const std::optional<EventType> event = currentOrAnyEvent(judge.assignedEvents))

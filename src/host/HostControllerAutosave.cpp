@@ -2,8 +2,10 @@
 //
 // Changes of the meet ask for a debounced save (a newer request replaces the
 // pending one); a stored judge score is made safe at once (a journal record
-// over a written snapshot of the meet, else the whole snapshot), and the end
-// of the application saves the whole snapshot at once. The two lifecycle hooks record whether a live meet was running, so
+// over a written snapshot of the meet, else the whole snapshot before its
+// acknowledgement), and the end of the application saves the whole snapshot
+// and waits for it. Every whole snapshot is written by the autosaver's
+// worker: here the meet's state is only taken as it stands. The two lifecycle hooks record whether a live meet was running, so
 // that the next start knows whether a restore may follow.
 
 #include "host/HostController.h"
@@ -32,24 +34,37 @@ void HostController::scheduleAutosave(const QString& reason)
     autosaver_.schedule(reason);
 }
 
-bool HostController::writeSnapshotNow()
+std::optional<MeetSnapshot> HostController::snapshotToWrite() const
 {
-    return autosaver_.write(makeSnapshot());
+    // Checked again when the write starts: a write folded into a later one
+    // may start after the restore was blocked or the roster emptied.
+    if (restoreBlockedForThisLaunch_ || isApplyingCriticalChange_ || athletes_.isEmpty())
+        return std::nullopt;
+    return makeSnapshot();
 }
 
-HostController::SnapshotWrite HostController::secureChanges(const QList<JournalRecord>& records)
+void HostController::secureChanges(const QList<JournalRecord>& records, std::function<void(bool)> done)
 {
-    if (!autosaver_.canJournal(meet_.id))
-        return autosave(QStringLiteral("scoreAcceptedBeforeAck"));
+    if (!autosaver_.canJournal(meet_.id)) {
+        // The acknowledgement waits for the whole snapshot; a skipped write
+        // is no failure of the disk.
+        if (autosave(QStringLiteral("scoreAcceptedBeforeAck"), [done](SnapshotAutosaver::WriteResult result) {
+                done(result != SnapshotAutosaver::WriteResult::failed);
+            }) != SnapshotWrite::started)
+            done(true);
+        return;
+    }
     if (restoreBlockedForThisLaunch_) {
         logLine(QStringLiteral("🚫 Autosave skipped (restore blocked)"));
-        return SnapshotWrite::skipped;
+        done(true);
+        return;
     }
     if (isApplyingCriticalChange_) {
         logLine(QStringLiteral("🧱 Autosave skipped (critical change)"));
-        return SnapshotWrite::skipped;
+        done(true);
+        return;
     }
-    return autosaver_.journal(records) ? SnapshotWrite::written : SnapshotWrite::failed;
+    done(autosaver_.journal(records));
 }
 
 void HostController::journalChange(const JournalRecord& record)
@@ -58,7 +73,24 @@ void HostController::journalChange(const JournalRecord& record)
         autosaver_.journal(record);
 }
 
+void HostController::journalChangeSoon(const JournalRecord& record)
+{
+    if (restoreBlockedForThisLaunch_ || isApplyingCriticalChange_ || !autosaver_.canJournal(meet_.id))
+        return;
+    // With the scores that arrive together: one append and one sync for all.
+    autosaver_.secureSoon(record, [id = record.entry.id](bool safe) {
+        if (!safe)
+            logItems(QStringLiteral("❌ Correction not journaled; the snapshot will hold it:"), uuidText(id));
+    });
+}
+
 HostController::SnapshotWrite HostController::autosave(const QString& reason)
+{
+    return autosave(reason, {});
+}
+
+HostController::SnapshotWrite HostController::autosave(const QString& reason,
+                                                       std::function<void(SnapshotAutosaver::WriteResult)> then)
 {
     if (restoreBlockedForThisLaunch_) {
         logLine(QStringLiteral("🚫 Autosave skipped (restore blocked)"));
@@ -72,13 +104,35 @@ HostController::SnapshotWrite HostController::autosave(const QString& reason)
         logItems(QStringLiteral("⏭️ Autosave skipped (no athletes yet) reason:"), reason);
         return SnapshotWrite::skipped;
     }
-    if (!writeSnapshotNow()) {
-        logItems(QStringLiteral("❌ Autosave failed:"), reason);
-        return SnapshotWrite::failed;
-    }
-    logItems(QStringLiteral("💾 Autosaved snapshot:"), reason, QStringLiteral("| athletes:"),
-             QString::number(athletes_.size()), QStringLiteral("| scores:"), QString::number(scoreLogs().size()));
-    return SnapshotWrite::written;
+    autosaver_.writeSoon([this, reason, then = std::move(then)](SnapshotAutosaver::WriteResult result) {
+        if (result == SnapshotAutosaver::WriteResult::written)
+            logItems(QStringLiteral("💾 Autosaved snapshot:"), reason, QStringLiteral("| athletes:"),
+                     QString::number(autosaver_.writtenAthletes()), QStringLiteral("| scores:"),
+                     QString::number(autosaver_.writtenEntries()));
+        else if (result == SnapshotAutosaver::WriteResult::failed)
+            logItems(QStringLiteral("❌ Autosave failed:"), reason);
+        if (then)
+            then(result);
+    });
+    return SnapshotWrite::started;
+}
+
+HostController::SnapshotWrite HostController::autosaveNow(const QString& reason)
+{
+    std::optional<SnapshotAutosaver::WriteResult> outcome;
+    const SnapshotWrite write =
+        autosave(reason, [&outcome](SnapshotAutosaver::WriteResult result) { outcome = result; });
+    if (write != SnapshotWrite::started)
+        return write;
+    autosaver_.finishWrites();
+    if (outcome == SnapshotAutosaver::WriteResult::written)
+        return SnapshotWrite::written;
+    return outcome == SnapshotAutosaver::WriteResult::failed ? SnapshotWrite::failed : SnapshotWrite::skipped;
+}
+
+bool HostController::finishSnapshotWrites()
+{
+    return autosaver_.finishWrites();
 }
 
 bool HostController::isRestorePending()
@@ -124,10 +178,13 @@ void HostController::discardRecoverableSnapshot()
 void HostController::appWillTerminate()
 {
     autosaver_.cancel();
-    if (!meetCountsAsLive())
+    if (!meetCountsAsLive()) {
+        autosaver_.finishWrites(); // what is under way still lands
         return;
+    }
     Settings::setValue(kMeetWasLiveKey, true);
-    autosave(QStringLiteral("appWillTerminate"));
+    // The write under way, then the whole meet as it stands, before the end.
+    autosaveNow(QStringLiteral("appWillTerminate"));
     logLine(QStringLiteral("💾 Live meet snapshot saved on terminate"));
 }
 

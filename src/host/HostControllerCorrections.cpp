@@ -1,7 +1,8 @@
 // The host's own changes of score entries: a judge's request to edit one of
 // its scores, and the director's scratch of an athlete by bib number. Both
-// change the logs, so both are journaled at once and ask for an autosave like
-// every other change of the logs: a crash right after them loses nothing.
+// change the logs, so both are journaled (an edit together with the scores
+// arriving with it) and ask for an autosave like every other change of the
+// logs: a crash right after them loses nothing.
 
 #include "host/HostController.h"
 
@@ -31,7 +32,7 @@ void HostController::hostCorrectScore(const ScoreIssue& issue)
     record.kind = JournalRecord::Kind::correction;
     record.meetID = meet_.id;
     record.entry = correction.entry;
-    journalChange(record);
+    journalChangeSoon(record);
     scheduleAutosave(QStringLiteral("updateSession"));
     if (hasFinalizedResult(correction.entry.athleteID, correction.entry.apparatus))
         publishAthleteScoreToBoard(correction.entry.athleteID, correction.entry.apparatus);

@@ -4,6 +4,8 @@
 
 #include "host/HostController.h"
 
+#include <QTimer>
+
 #include <QStringList>
 
 #include "model/Log.h"
@@ -133,17 +135,29 @@ void HostController::makeAutoDivisions()
     logItems(QStringLiteral("✅ Auto divisions created:"), QString::number(divisions.size()));
 }
 
-void HostController::logAgeCategoryMismatches() const
+void HostController::logAgeCategoryMismatches()
 {
-    for (const Athlete& athlete : athletes_) {
-        if (!athlete.ageCategory) {
-            logItems(QStringLiteral("⚠️ NO DIVISION:"), athlete.firstName, athlete.level);
-            continue;
-        }
-        if (!athlete.ageCategory->toLower().contains(athlete.level.toLower()))
-            logItems(QStringLiteral("⚠️ DIVISION MISMATCH:"), athlete.firstName, QStringLiteral("level"), athlete.level,
-                     QStringLiteral("assigned to"), *athlete.ageCategory);
-    }
+    // One line per athlete out of its level's divisions can be thousands of
+    // lines, and a project's load makes several full passes in a row: the
+    // lines are written once the passes of this turn are done, by the worker,
+    // from the roster as it stands then.
+    if (mismatchLogQueued_)
+        return;
+    mismatchLogQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        mismatchLogQueued_ = false;
+        background_.run([athletes = athletes_] {
+            for (const Athlete& athlete : athletes) {
+                if (!athlete.ageCategory) {
+                    logItems(QStringLiteral("⚠️ NO DIVISION:"), athlete.firstName, athlete.level);
+                    continue;
+                }
+                if (!athlete.ageCategory->toLower().contains(athlete.level.toLower()))
+                    logItems(QStringLiteral("⚠️ DIVISION MISMATCH:"), athlete.firstName, QStringLiteral("level"),
+                             athlete.level, QStringLiteral("assigned to"), *athlete.ageCategory);
+            }
+        });
+    });
 }
 
 std::optional<AgeDivisionSplitSuggestion> HostController::splitSuggestion(const AgeDivision& division, int threshold) const

@@ -8,6 +8,7 @@
 #include "host/HostController.h"
 
 #include "model/Log.h"
+#include "model/MeetDocumentStore.h"
 
 namespace corvexa {
 
@@ -108,6 +109,7 @@ void HostController::loadDocument(const MeetDocument& document)
         match->deviceName = device.deviceName;
     }
     setConnectedJudges(judges);
+    grantFromMeetState();
     // Templates, automatic divisions and age categories follow the loaded athletes.
     autoApplyTemplates();
     makeAutoDivisions();
@@ -129,6 +131,21 @@ void HostController::loadDocument(const MeetDocument& document)
     resyncAllJudges();
     // The meet is the opened project: nothing of it is unsaved.
     savedDocument_ = buildMeetDocument();
+}
+
+bool HostController::readProjectFile(const QString& path)
+{
+    if (isReadingProject_)
+        return false;
+    isReadingProject_ = true;
+    Q_EMIT isReadingProjectChanged();
+    background_.run<std::optional<MeetDocument>>([path] { return MeetDocumentStore::shared().load(path); },
+                                                 [this, path](std::optional<MeetDocument> document) {
+                                                     isReadingProject_ = false;
+                                                     Q_EMIT isReadingProjectChanged();
+                                                     Q_EMIT projectFileRead(path, document);
+                                                 });
+    return true;
 }
 
 bool HostController::isBibFree(int bib, std::optional<QUuid> excluding) const

@@ -32,6 +32,7 @@ void HostController::setBroadcastState(const std::optional<BroadcastState>& valu
 void HostController::setFinalResults(const QList<FinalResult>& value)
 {
     finalResults_ = value;
+    finalIndexedSize_ = -1;
     Q_EMIT finalResultsChanged();
 }
 
@@ -141,6 +142,7 @@ void HostController::setAgeDivisions(const QList<AgeDivision>& value)
 void HostController::setAthletes(const QList<Athlete>& value)
 {
     athletes_ = value;
+    rosterIndexedSize_ = -1;
     Q_EMIT athletesChanged();
 }
 

@@ -40,8 +40,8 @@ void HostController::publishAthleteScoreToBoard(const QUuid& athleteID, EventTyp
 {
     if (event == EventType::unassigned)
         return;
-    const auto athlete = std::find_if(athletes_.cbegin(), athletes_.cend(), [&](const Athlete& a) { return a.id == athleteID; });
-    if (athlete == athletes_.cend()) {
+    const Athlete* athlete = rosterAthlete(athleteID);
+    if (!athlete) {
         logLine(QStringLiteral("⚠️ publishAthleteScoreToBoard — athlete not found"));
         return;
     }
@@ -108,11 +108,8 @@ void HostController::applyFinalResult(const QUuid& athleteID, EventType event, c
     result.sessionID = sessionID;
     result.neutralDeduction = deduction;
     result.isFinalized = true;
-    const auto existing = std::find_if(finalResults_.begin(), finalResults_.end(), [&](const FinalResult& r) {
-        return r.athleteID == athleteID && r.apparatus == event;
-    });
-    if (existing != finalResults_.end())
-        *existing = result;
+    if (const qsizetype existing = finalResultPosition(athleteID, event); existing >= 0)
+        finalResults_[existing] = result;
     else
         finalResults_.push_back(result);
     Q_EMIT finalResultsChanged();
@@ -121,9 +118,8 @@ void HostController::applyFinalResult(const QUuid& athleteID, EventType event, c
 
 bool HostController::hasFinalizedResult(const QUuid& athleteID, EventType event) const
 {
-    return std::any_of(finalResults_.cbegin(), finalResults_.cend(), [&](const FinalResult& r) {
-        return r.athleteID == athleteID && r.apparatus == event && r.isFinalized;
-    });
+    const qsizetype position = finalResultPosition(athleteID, event);
+    return position >= 0 && finalResults_.at(position).isFinalized;
 }
 
 double HostController::neutralDeductionTotal(const QUuid& athleteID, EventType event) const

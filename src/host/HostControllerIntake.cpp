@@ -4,6 +4,15 @@
 // neutral deductions on a final; finalizes, held for a short while when they
 // overtook the partner's score.
 //
+// What a judge device may change: only its own entries, made under a judge
+// id the host gave that device (in its assignment now or an earlier one) for
+// an event given with it, for athletes of the roster; a device's new entry
+// replaces its earlier one of the athlete on the event, so what the host
+// keeps grows with the roster and the devices, never with what a device
+// sends. Only the device that made an entry corrects it. Final results and
+// finalizes come only from a device assigned to the event, for athletes of
+// the roster on it. Anything else is refused with one log line.
+//
 // "scoreAck" tells a judge device that the host holds its score safely, so it
 // goes out only after the score is on disk: a synced record of the score
 // journal beside a snapshot of the meet, or the snapshot itself when none was
@@ -20,6 +29,7 @@
 
 #include "host/HostMessages.h"
 #include "link/HostMCManager.h"
+#include "link/JudgeMessageBounds.h"
 #include "model/Clock.h"
 #include "model/Log.h"
 #include "model/ScoreRule.h"
@@ -38,13 +48,80 @@ bool HostController::deviceMatchesPeer(const QString& deviceID, const Peer& peer
     return false;
 }
 
-void HostController::handleScoreMessage(const QUuid& meetID, const ScoreLog& entry, const Peer& peer)
+std::optional<QString> HostController::senderDevice(const Peer& peer)
 {
+    return HostMCManager::deviceIDFromDisplayName(peer.displayName);
+}
+
+bool HostController::mayEnterUnder(const QString& deviceCode, const QUuid& judgeID, EventType event) const
+{
+    if (judgeGrants_.allows(deviceCode, judgeID, event))
+        return true;
+    const qsizetype index = judgeIndexForCode(deviceCode);
+    if (index < 0)
+        return false;
+    const ConnectedJudge& judge = connectedJudges_.at(index);
+    return judge.id == judgeID && judge.assignedEvents.contains(event);
+}
+
+std::optional<QString> HostController::deviceEntryRefusal(const ScoreLog& entry, const QString& deviceCode) const
+{
+    if (entry.deviceID != deviceCode)
+        return QStringLiteral("device id is not the sender's");
+    if (entry.kind == ScoreEntryKind::scratch)
+        return QStringLiteral("only the director scratches");
+    if (!isApparatusEvent(entry.apparatus) || !mayEnterUnder(deviceCode, entry.judgeID, entry.apparatus))
+        return QStringLiteral("judge id not given to the device for the event");
+    return std::nullopt;
+}
+
+bool HostController::ownsEntry(const QString& deviceCode, const ScoreLog& stored) const
+{
+    if (!stored.deviceID.isEmpty() && stored.deviceID != deviceCode)
+        return false;
+    if (judgeGrants_.deviceOf(stored.judgeID) == deviceCode)
+        return true;
+    const qsizetype index = judgeIndexForCode(deviceCode);
+    return index >= 0 && connectedJudges_.at(index).id == stored.judgeID;
+}
+
+bool HostController::isAssignedTo(const QString& deviceCode, EventType event) const
+{
+    if (judgeGrants_.latestEvent(deviceCode) == event)
+        return true;
+    const qsizetype index = judgeIndexForCode(deviceCode);
+    return index >= 0 && connectedJudges_.at(index).assignedEvents.contains(event);
+}
+
+std::optional<QString> HostController::finalRefusal(const Peer& peer, const QUuid& athleteID, EventType event) const
+{
+    const std::optional<QString> code = senderDevice(peer);
+    if (!code)
+        return QStringLiteral("the sender is no judge device");
+    if (!isApparatusEvent(event) || !isAssignedTo(*code, event))
+        return QStringLiteral("the device is not assigned to the event");
+    const Athlete* athlete = rosterAthlete(athleteID);
+    if (!athlete)
+        return QStringLiteral("athlete not in the roster");
+    if (!athlete->events.contains(event))
+        return QStringLiteral("athlete not on the event");
+    return std::nullopt;
+}
+
+void HostController::handleScoreMessage(const QUuid& meetID, const ScoreLog& received, const Peer& peer)
+{
+    const std::optional<QString> code = senderDevice(peer);
+    if (!code) {
+        logItems(QStringLiteral("⛔️ Score refused — the sender is no judge device:"), uuidText(received.id),
+                 QStringLiteral("| peer:"), peer.displayName);
+        return;
+    }
     if (meetID != meet_.id) {
         if (isRestorePending()) {
-            if (!scoreBook_.hold(meetID, entry))
+            // Checked against the restored meet when the restore completes.
+            if (!scoreBook_.hold(meetID, received, *code))
                 return;
-            logItems(QStringLiteral("⏳ Score queued until restore completes:"), uuidText(entry.id));
+            logItems(QStringLiteral("⏳ Score queued until restore completes:"), uuidText(received.id));
             logLine(QStringLiteral("🛡️ restore pending window active: true"));
             logItems(QStringLiteral("📦 queued scores count:"), QString::number(scoreBook_.held().size()));
             return;
@@ -53,8 +130,17 @@ void HostController::handleScoreMessage(const QUuid& meetID, const ScoreLog& ent
                  uuidText(meet_.id));
         return;
     }
-    if (!deviceMatchesPeer(entry.deviceID, peer, "score"))
+    if (!deviceMatchesPeer(received.deviceID, peer, "score"))
         return;
+    // An entry that names no device is its sender's.
+    ScoreLog entry = received;
+    if (entry.deviceID.isEmpty())
+        entry.deviceID = *code;
+    if (const std::optional<QString> refusal = deviceEntryRefusal(entry, *code)) {
+        logItems(QStringLiteral("⛔️ Score refused — %1:").arg(*refusal), uuidText(entry.id), QStringLiteral("| device:"),
+                 *code);
+        return;
+    }
 
     const ScoreOutcome outcome =
         entry.kind == ScoreEntryKind::neutralDeduction ? recordDeduction(entry) : storeScore(entry);
@@ -65,7 +151,7 @@ void HostController::handleScoreMessage(const QUuid& meetID, const ScoreLog& ent
     // the entry is not on disk yet (the last write failed, or it was stored
     // by a retry or a replay), it is written now before it is acknowledged.
     if (outcome == ScoreOutcome::stored)
-        sendToAllConnected(scoreMessage(meet_.id, entry));
+        sendToAllConnected(scoreMessage(meet_.id, received));
     if (!autosaver_.needsWriteBeforeAck(outcome, entry.id)) {
         sendTo(scoreAckMessage(entry.id), peer);
         return;
@@ -86,35 +172,76 @@ void HostController::handleScoreMessage(const QUuid& meetID, const ScoreLog& ent
     });
 }
 
-void HostController::handleScoreCorrected(const ScoreLog& entry)
+void HostController::handleScoreCorrected(const ScoreLog& entry, const Peer& peer)
 {
-    const std::optional<ScoreLog> corrected = scoreBook_.applyCorrection(entry);
-    if (!corrected) {
+    const ScoreLog* stored = scoreBook_.find(entry.id);
+    if (!stored) {
         logLine(QStringLiteral("⚠️ scoreCorrected recibido sin original — ignorado para evitar duplicados"));
         return;
     }
+    // Only the device that made the entry corrects it.
+    if (!deviceMatchesPeer(stored->deviceID, peer, "scoreCorrected"))
+        return;
+    const std::optional<QString> code = senderDevice(peer);
+    if (!code || !ownsEntry(*code, *stored)) {
+        logItems(QStringLiteral("⛔️ scoreCorrected ignored — the entry is not the sender's:"), uuidText(entry.id),
+                 QStringLiteral("| peer:"), peer.displayName);
+        return;
+    }
+    // The corrected entry stays within the bounds of its own kind.
+    ScoreLog merged = *stored;
+    merged.correctedValue = entry.correctedValue;
+    merged.correctedAt = entry.correctedAt;
+    if (const std::optional<QString> violation = JudgeMessageBounds::entryViolation(merged)) {
+        logItems(QStringLiteral("⛔️ scoreCorrected ignored —"), *violation, QStringLiteral("| score:"), uuidText(entry.id));
+        return;
+    }
+    const std::optional<ScoreLog> corrected = scoreBook_.applyCorrection(entry);
+    if (!corrected)
+        return;
     const QUuid athleteID = corrected->athleteID;
     const EventType event = corrected->apparatus;
     Q_EMIT scoreLogsChanged();
-    // A changed entry is journaled, and reaches the snapshot like every other
-    // change of the logs.
+    // A changed entry is journaled with the scores arriving with it, and
+    // reaches the snapshot like every other change of the logs.
     JournalRecord record;
     record.kind = JournalRecord::Kind::correction;
     record.meetID = meet_.id;
     record.entry = *corrected;
-    journalChange(record);
+    journalChangeSoon(record);
     scheduleAutosave(QStringLiteral("updateSession"));
     publishAthleteScoreToBoard(athleteID, event);
 }
 
-void HostController::handleUpdateFinalResult(const QUuid& athleteID, EventType event, double deduction)
+void HostController::handleScoreIssue(const ScoreIssue& issue, const Peer& peer)
 {
-    for (FinalResult& result : finalResults_)
-        if (result.athleteID == athleteID && result.apparatus == event) {
-            result.neutralDeduction = deduction;
-            Q_EMIT finalResultsChanged();
-            return;
+    // A report names the entry it is about; that entry must be the sender's.
+    if (issue.originalScoreID)
+        if (const ScoreLog* stored = scoreBook_.find(*issue.originalScoreID)) {
+            if (!deviceMatchesPeer(stored->deviceID, peer, "scoreIssue"))
+                return;
+            const std::optional<QString> code = senderDevice(peer);
+            if (!code || !ownsEntry(*code, *stored)) {
+                logItems(QStringLiteral("⛔️ scoreIssue ignored — the entry is not the sender's:"),
+                         uuidText(*issue.originalScoreID), QStringLiteral("| peer:"), peer.displayName);
+                return;
+            }
         }
+    hostCorrectScore(issue);
+}
+
+void HostController::handleUpdateFinalResult(const QUuid& athleteID, EventType event, double deduction, const Peer& peer)
+{
+    if (const std::optional<QString> refusal = finalRefusal(peer, athleteID, event)) {
+        logItems(QStringLiteral("⛔️ updateFinalResult refused — %1:").arg(*refusal), uuidText(athleteID),
+                 rawValue(event), QStringLiteral("| peer:"), peer.displayName);
+        return;
+    }
+    if (const qsizetype position = finalResultPosition(athleteID, event); position >= 0) {
+        finalResults_[position].neutralDeduction = deduction;
+        Q_EMIT finalResultsChanged();
+        return;
+    }
     FinalResult result;
     result.id = QUuid::createUuid();
     result.athleteID = athleteID;
@@ -131,12 +258,15 @@ void HostController::handleUpdateFinalResult(const QUuid& athleteID, EventType e
 // Two judge devices send on connections of their own, so one judge's
 // finalize can reach the host before the partner's score that was sent
 // earlier. Such a finalize waits, for a bounded time, for the entries it
-// needs; a finalize for an athlete or an event the meet cannot score is not
-// held.
-void HostController::handleFinalizeScore(const QUuid& athleteID, EventType event)
+// needs.
+void HostController::handleFinalizeScore(const QUuid& athleteID, EventType event, const Peer& peer)
 {
-    const bool known = std::any_of(athletes_.cbegin(), athletes_.cend(), [&](const Athlete& a) { return a.id == athleteID; });
-    if (known && isApparatusEvent(event) && !computeFinalScore(athleteID, event, scoreLogs())) {
+    if (const std::optional<QString> refusal = finalRefusal(peer, athleteID, event)) {
+        logItems(QStringLiteral("⛔️ finalizeScore refused — %1:").arg(*refusal), uuidText(athleteID), rawValue(event),
+                 QStringLiteral("| peer:"), peer.displayName);
+        return;
+    }
+    if (!computeFinalScore(athleteID, event, scoreLogs())) {
         const AthleteEventKey key{athleteID, event};
         const quint64 hold = ++finalizeHolds_;
         heldFinalizes_.insert(key, hold);
@@ -167,14 +297,101 @@ void HostController::releaseHeldFinalize(const AthleteEventKey& key)
 
 ScoreOutcome HostController::recordDeduction(const ScoreLog& entry)
 {
-    const auto athlete = std::find_if(athletes_.cbegin(), athletes_.cend(),
-                                      [&](const Athlete& a) { return a.id == entry.athleteID; });
-    const bool completed = athlete != athletes_.cend() && isSessionOrMeetCompleted(entry, *athlete);
-    if (scoreBook_.storeDeduction(entry, completed) != ScoreOutcome::stored)
+    if (scoreBook_.isDuplicate(entry))
+        return ScoreOutcome::duplicate;
+    const Athlete* athlete = rosterAthlete(entry.athleteID);
+    if (!athlete) {
+        logItems(QStringLiteral("⛔️ Deduction ignored — athlete not in the roster:"), uuidText(entry.athleteID));
         return ScoreOutcome::ignored;
+    }
+    if (athlete->isScratched) {
+        logLine(QStringLiteral("⛔️ Deduction ignored — athlete SCRATCHED"));
+        return ScoreOutcome::ignored;
+    }
+    if (scoreBook_.storeDeduction(entry, isSessionOrMeetCompleted(entry, *athlete)) != ScoreOutcome::stored)
+        return ScoreOutcome::ignored;
+    autosaver_.noteStored(entry.id);
     Q_EMIT scoreLogsChanged();
     scheduleAutosave(QStringLiteral("updateSession"));
     return ScoreOutcome::stored;
+}
+
+// ---- Assignments and the judge ids they give ---------------------------------
+
+void HostController::noteAssignmentGiven(const ConnectedJudge& judge, const JudgeAssignment& assignment)
+{
+    if (judge.deviceCode && isApparatusEvent(assignment.apparatus))
+        judgeGrants_.give(*judge.deviceCode, assignment.judgeID, assignment.apparatus);
+}
+
+void HostController::sendAssignment(const ConnectedJudge& judge, const JudgeAssignment& assignment, const Peer& peer)
+{
+    noteAssignmentGiven(judge, assignment);
+    sendTo(judgeAssignmentMessage(meet_.id, assignment), peer);
+}
+
+void HostController::grantFromMeetState()
+{
+    for (const ConnectedJudge& judge : connectedJudges_)
+        if (judge.deviceCode)
+            for (EventType event : sortedEvents(judge.assignedEvents))
+                if (isApparatusEvent(event))
+                    judgeGrants_.give(*judge.deviceCode, judge.id, event);
+    for (const ScoreLog& log : scoreLogs())
+        if (log.kind != ScoreEntryKind::scratch && !log.deviceID.isEmpty() && isApparatusEvent(log.apparatus))
+            judgeGrants_.give(log.deviceID, log.judgeID, log.apparatus);
+}
+
+// ---- Lookups -------------------------------------------------------------------
+
+const Athlete* HostController::rosterAthlete(const QUuid& athleteID) const
+{
+    const auto build = [this] {
+        rosterIndex_.clear();
+        rosterIndex_.reserve(athletes_.size());
+        for (qsizetype i = 0; i < athletes_.size(); ++i)
+            if (!rosterIndex_.contains(athletes_.at(i).id)) // the first athlete of an id wins
+                rosterIndex_.insert(athletes_.at(i).id, i);
+        rosterIndexedSize_ = athletes_.size();
+    };
+    if (rosterIndexedSize_ != athletes_.size())
+        build();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const auto found = rosterIndex_.constFind(athleteID);
+        if (found == rosterIndex_.cend())
+            return nullptr;
+        if (*found < athletes_.size() && athletes_.at(*found).id == athleteID)
+            return &athletes_.at(*found);
+        build(); // the roster moved since
+    }
+    return nullptr;
+}
+
+qsizetype HostController::finalResultPosition(const QUuid& athleteID, EventType event) const
+{
+    const auto build = [this] {
+        finalIndex_.clear();
+        finalIndex_.reserve(finalResults_.size());
+        for (qsizetype i = 0; i < finalResults_.size(); ++i) {
+            const AthleteEventKey key{finalResults_.at(i).athleteID, finalResults_.at(i).apparatus};
+            if (!finalIndex_.contains(key)) // the first result of an athlete and event wins
+                finalIndex_.insert(key, i);
+        }
+        finalIndexedSize_ = finalResults_.size();
+    };
+    if (finalIndexedSize_ != finalResults_.size())
+        build();
+    const AthleteEventKey key{athleteID, event};
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const auto found = finalIndex_.constFind(key);
+        if (found == finalIndex_.cend())
+            return -1;
+        if (*found < finalResults_.size() && finalResults_.at(*found).athleteID == athleteID
+            && finalResults_.at(*found).apparatus == event)
+            return *found;
+        build(); // the results moved since
+    }
+    return -1;
 }
 
 } // namespace corvexa

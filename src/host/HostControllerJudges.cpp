@@ -20,6 +20,23 @@ QString eventsText(const QSet<EventType>& events)
         texts.push_back(rawValue(event));
     return QStringLiteral("[") + texts.join(QStringLiteral(", ")) + QStringLiteral("]");
 }
+
+// Whether two lists of judge records hold the same records field by field
+// (a peer by its number and its display name).
+bool sameJudgeRecords(const QList<ConnectedJudge>& a, const QList<ConnectedJudge>& b)
+{
+    if (a.constData() == b.constData() && a.size() == b.size())
+        return true;
+    const auto samePeer = [](const std::optional<Peer>& x, const std::optional<Peer>& y) {
+        return x == y && (!x || x->displayName == y->displayName);
+    };
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [&](const ConnectedJudge& x, const ConnectedJudge& y) {
+        return x.id == y.id && samePeer(x.peerID, y.peerID) && x.deviceName == y.deviceName
+            && x.deviceCode == y.deviceCode && x.meetID == y.meetID && x.assignedEvents == y.assignedEvents
+            && x.judgeLabel == y.judgeLabel && x.isOnline == y.isOnline && x.currentAthleteID == y.currentAthleteID
+            && x.selectedJudgeSlot == y.selectedJudgeSlot && x.batteryState == y.batteryState;
+    });
+}
 } // namespace
 
 qsizetype HostController::judgeIndexForCode(const QString& deviceCode) const
@@ -80,6 +97,9 @@ ConnectedJudge HostController::upsertJudgeSlot(const QString& deviceCode, const 
 
 void HostController::refreshJudgeRoster()
 {
+    // The views rebuild their lists on each announcement: a refresh that
+    // finds every record as it was announces nothing.
+    const QList<ConnectedJudge> before = connectedJudges_;
     const QList<Peer> peers = connectedPeers();
     for (const Peer& peer : peers)
         if (const std::optional<QString> code = HostMCManager::deviceIDFromDisplayName(peer.displayName))
@@ -112,7 +132,8 @@ void HostController::refreshJudgeRoster()
             judge.deviceName = peer->displayName;
         }
     }
-    Q_EMIT connectedJudgesChanged();
+    if (!sameJudgeRecords(before, connectedJudges_))
+        Q_EMIT connectedJudgesChanged();
 }
 
 bool HostController::isHostReady() const
@@ -237,6 +258,8 @@ void HostController::startHeartbeat()
 void HostController::heartbeat()
 {
     refreshJudgeRoster();
+    // A tick that changes nothing announces nothing.
+    const QList<ConnectedJudge> before = connectedJudges_;
     const QList<Peer> peers = connectedPeers();
     for (ConnectedJudge& judge : connectedJudges_) {
         std::optional<Peer> mapped;
@@ -251,7 +274,8 @@ void HostController::heartbeat()
             judge.isOnline = false;
         }
     }
-    Q_EMIT connectedJudgesChanged();
+    if (!sameJudgeRecords(before, connectedJudges_))
+        Q_EMIT connectedJudgesChanged();
 }
 
 } // namespace corvexa

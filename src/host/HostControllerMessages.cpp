@@ -97,14 +97,14 @@ void HostController::handleMessage(const NetworkMessage& message, const Peer& pe
         const auto* corrected = message.get<message::ScoreCorrected>();
         if (corrected->meetID != meet_.id || !deviceMatchesPeer(corrected->score.deviceID, peer, "scoreCorrected"))
             return;
-        handleScoreCorrected(corrected->score);
+        handleScoreCorrected(corrected->score, peer);
         return;
     }
     case MessageType::updateFinalResult: {
         const auto* update = message.get<message::UpdateFinalResult>();
         if (update->meetID != meet_.id)
             return;
-        handleUpdateFinalResult(update->athleteID, update->apparatus, update->deduction);
+        handleUpdateFinalResult(update->athleteID, update->apparatus, update->deduction, peer);
         return;
     }
     case MessageType::finalizeScore: {
@@ -112,22 +112,12 @@ void HostController::handleMessage(const NetworkMessage& message, const Peer& pe
         const auto* finalize = message.get<message::FinalizeScore>();
         if (finalize->meetID != meet_.id)
             return;
-        handleFinalizeScore(finalize->athleteID, finalize->apparatus);
+        handleFinalizeScore(finalize->athleteID, finalize->apparatus, peer);
         return;
     }
-    case MessageType::scoreIssue: {
-        // A report names the entry it is about; that entry's device must be the sender.
-        const ScoreIssue& issue = message.get<message::ScoreIssue>()->issue;
-        if (issue.originalScoreID)
-            for (const ScoreLog& log : scoreLogs())
-                if (log.id == *issue.originalScoreID) {
-                    if (!deviceMatchesPeer(log.deviceID, peer, "scoreIssue"))
-                        return;
-                    break;
-                }
-        hostCorrectScore(issue);
+    case MessageType::scoreIssue:
+        handleScoreIssue(message.get<message::ScoreIssue>()->issue, peer);
         return;
-    }
     case MessageType::judgeBattery: {
         const auto* battery = message.get<message::JudgeBattery>();
         if (!deviceMatchesPeer(battery->deviceID, peer, "judgeBattery"))

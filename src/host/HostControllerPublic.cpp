@@ -5,7 +5,9 @@
 
 #include <algorithm>
 
+#include "model/Clock.h"
 #include "model/PublicSlug.h"
+#include "model/ScoreRule.h"
 
 namespace corvexa {
 
@@ -33,24 +35,39 @@ bool isEdited(const ScoreLog& log)
         && (log.isCorrected || log.correctedValue.has_value() || !log.corrections.isEmpty());
 }
 
-} // namespace
+// Every athlete of the roster with a score above 0 on the event, best
+// first, equal scores in roster order (as rankAthletesForEvent).
+QList<RankedAthlete> rankedForEvent(const QList<Athlete>& athletes,
+                                    const QHash<AthleteEventKey, QList<const ScoreLog*>>& byAthlete, EventType event)
+{
+    QList<RankedAthlete> pairs;
+    for (const Athlete& athlete : athletes) {
+        const double score = computeFinalScore(athlete.id, event, byAthlete.value({athlete.id, event})).value_or(0.0);
+        if (score > 0)
+            pairs.push_back({athlete, score});
+    }
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const RankedAthlete& a, const RankedAthlete& b) { return a.score > b.score; });
+    return pairs;
+}
 
-PublicEventResults HostController::makePublicResultRows(EventType event) const
+PublicEventResults eventBlock(const PublicDocumentSources& sources,
+                              const QHash<AthleteEventKey, QList<const ScoreLog*>>& byAthlete, EventType event)
 {
     QSet<QUuid> edited;
-    for (const ScoreLog& log : scoreLogs())
+    for (const ScoreLog& log : sources.scoreLogs)
         if (log.apparatus == event && isEdited(log))
             edited.insert(log.athleteID);
 
     PublicEventResults block;
     block.event = event;
-    const QList<RankedAthlete> ranking = rankAthletesForEvent(event);
+    const QList<RankedAthlete> ranking = rankedForEvent(sources.athletes, byAthlete, event);
     // The block names a session only when that session lists every athlete
     // of its rows (the first such session); rows from several sessions, or
     // from none, name no session.
     if (!ranking.isEmpty()) {
         const QUuid& first = ranking.first().athlete.id;
-        for (const MeetSession& session : sessions_) {
+        for (const MeetSession& session : sources.sessions) {
             // Only a session listing the first athlete can list them all.
             if (!session.athleteIDs.contains(first))
                 continue;
@@ -75,20 +92,22 @@ PublicEventResults HostController::makePublicResultRows(EventType event) const
     return block;
 }
 
-QList<PublicEventResults> HostController::publicEventBlocks() const
+// The block of every event of the meet but unassigned that has rows.
+QList<PublicEventResults> eventBlocks(const PublicDocumentSources& sources)
 {
+    const QHash<AthleteEventKey, QList<const ScoreLog*>> byAthlete = groupLogsByAthleteEvent(sources.scoreLogs);
     QList<PublicEventResults> blocks;
-    for (EventType event : meet_.events) {
+    for (EventType event : sources.meet.events) {
         if (event == EventType::unassigned)
             continue;
-        PublicEventResults block = makePublicResultRows(event);
+        PublicEventResults block = eventBlock(sources, byAthlete, event);
         if (!block.results.isEmpty())
             blocks.push_back(std::move(block));
     }
     return blocks;
 }
 
-PublicEventResults HostController::allAroundBlock(const QList<PublicEventResults>& eventBlocks) const
+PublicEventResults allAroundOf(const QList<Athlete>& athletes, const QList<PublicEventResults>& eventBlocks)
 {
     struct Total {
         PublicAthlete athlete;
@@ -105,7 +124,7 @@ PublicEventResults HostController::allAroundBlock(const QList<PublicEventResults
 
     // Equal totals keep roster order.
     QList<Total> ordered;
-    for (const Athlete& athlete : athletes_) {
+    for (const Athlete& athlete : athletes) {
         const auto found = totals.constFind(athlete.id);
         if (found == totals.cend())
             continue;
@@ -128,28 +147,48 @@ PublicEventResults HostController::allAroundBlock(const QList<PublicEventResults
     return block;
 }
 
+} // namespace
+
+MeetPublicPayload makePublicPayload(const PublicDocumentSources& sources)
+{
+    const QList<PublicEventResults> blocks = eventBlocks(sources);
+    const Meet& meet = sources.meet;
+    MeetPublicPayload payload;
+    payload.meet.id = meet.id;
+    payload.meet.name = meet.name;
+    // The document always carries the location, empty when the meet has none.
+    payload.meet.location = meet.location.value_or(QString());
+    payload.meet.startDate = meet.startDate;
+    payload.meet.hostGym = meet.hostGym ? *meet.hostGym : QStringLiteral("Corvexa Host");
+    payload.program = meet.program;
+    PublicEventResults allAround = allAroundOf(sources.athletes, blocks);
+    if (!allAround.results.isEmpty())
+        payload.events.push_back(std::move(allAround));
+    payload.events += blocks;
+    payload.generatedAt = sources.generatedAt;
+    return payload;
+}
+
+PublicDocumentSources HostController::publicDocumentSources() const
+{
+    // Implicitly shared lists: a cheap copy that later changes leave alone.
+    return PublicDocumentSources{meet_, athletes_, sessions_, scoreLogs(), Clock::nowDate()};
+}
+
+PublicEventResults HostController::makePublicResultRows(EventType event) const
+{
+    const PublicDocumentSources sources = publicDocumentSources();
+    return eventBlock(sources, groupLogsByAthleteEvent(sources.scoreLogs), event);
+}
+
 PublicEventResults HostController::publicEventResults() const
 {
-    return allAroundBlock(publicEventBlocks());
+    return allAroundOf(athletes_, eventBlocks(publicDocumentSources()));
 }
 
 MeetPublicPayload HostController::makePublicPayload() const
 {
-    const QList<PublicEventResults> blocks = publicEventBlocks();
-    MeetPublicPayload payload;
-    payload.meet.id = meet_.id;
-    payload.meet.name = meet_.name;
-    // The document always carries the location, empty when the meet has none.
-    payload.meet.location = meet_.location.value_or(QString());
-    payload.meet.startDate = meet_.startDate;
-    payload.meet.hostGym = meet_.hostGym ? *meet_.hostGym : QStringLiteral("Corvexa Host");
-    payload.program = meet_.program;
-    PublicEventResults allAround = allAroundBlock(blocks);
-    if (!allAround.results.isEmpty())
-        payload.events.push_back(std::move(allAround));
-    payload.events += blocks;
-    payload.generatedAt = Clock::nowDate();
-    return payload;
+    return corvexa::makePublicPayload(publicDocumentSources());
 }
 
 QString HostController::publicSlug() const

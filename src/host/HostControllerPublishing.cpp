@@ -66,41 +66,105 @@ void HostController::setPublicUploadState(const QString& slug, PublicUploadState
     Q_EMIT publicUploadStatesChanged();
 }
 
-std::optional<QString> HostController::publishResults()
+// What the worker made of one publish.
+struct PublishOutcome {
+    enum class Kind { written, noRows, failed } kind = Kind::failed;
+    QString path; // written
+    QString error; // failed
+    QByteArray compact; // written: the document's compact text, for the upload
+};
+
+namespace {
+
+// Builds the document, encodes it once (its compact text, which refuses what
+// JSON cannot hold, goes into the upload; the local copy's indented text is
+// written from the same tree), logs it and writes the local copy. Runs on
+// the worker: it touches nothing but its sources and the file.
+PublishOutcome publishOnWorker(const PublicDocumentSources& sources)
 {
-    if (!isMeetRenamed()) {
-        postSystemNotice(localizedText(QStringLiteral("rename_meet_before_publishing")), NoticeKind::error);
-        return std::nullopt;
-    }
-    const MeetPublicPayload payload = makePublicPayload();
+    PublishOutcome outcome;
+    const MeetPublicPayload payload = makePublicPayload(sources);
     if (!hasResultRows(payload)) {
-        postSystemNotice(localizedText(QStringLiteral("no_results_to_publish")), NoticeKind::error);
-        return std::nullopt;
+        outcome.kind = PublishOutcome::Kind::noRows;
+        return outcome;
     }
-    const auto fail = [this](const QString& error) -> std::optional<QString> {
-        logLine(QStringLiteral("❌ Failed to publish results: ") + error);
-        postSystemNotice(localizedText(QStringLiteral("publish_failed")), NoticeKind::error);
-        return std::nullopt;
-    };
-    // The document is encoded once: its compact text (which refuses what
-    // JSON cannot hold) goes into the upload, and the local copy's indented
-    // text is written from the same tree.
-    QByteArray compact;
     QByteArray text;
     try {
         const Json document = toJson(payload);
-        compact = dumpJson(document);
+        outcome.compact = dumpJson(document);
         text = ResultsPublisherService::localCopyText(document);
     } catch (const EncodeError& e) {
-        return fail(e.message());
+        outcome.error = e.message();
+        return outcome;
     }
     logLine(QStringLiteral("🧾 JSON DEBUG:\n") + ResultsPublisherService::debugText(text));
     const ResultsPublisherService::Result saved = ResultsPublisherService::save(payload, text);
-    if (!saved)
-        return fail(saved.error);
-    uploadPublicDocument(compact);
-    logLine(QStringLiteral("✅ Public results saved: ") + *saved.path);
-    return saved.path;
+    if (!saved) {
+        outcome.error = saved.error;
+        return outcome;
+    }
+    outcome.kind = PublishOutcome::Kind::written;
+    outcome.path = *saved.path;
+    return outcome;
+}
+
+} // namespace
+
+bool HostController::publishResults()
+{
+    if (!isMeetRenamed()) {
+        postSystemNotice(localizedText(QStringLiteral("rename_meet_before_publishing")), NoticeKind::error);
+        return false;
+    }
+    if (isPublishing_) {
+        // Follows the one under way, from the meet as it stands then; one
+        // waiting publish stands for any number asked for meanwhile.
+        publishWaiting_ = true;
+        return true;
+    }
+    startPublishing();
+    return true;
+}
+
+void HostController::startPublishing()
+{
+    publishWaiting_ = false;
+    if (!isPublishing_) {
+        isPublishing_ = true;
+        Q_EMIT isPublishingChanged();
+    }
+    // The state as it stands now: what changes from here on goes into the next publish.
+    background_.run<PublishOutcome>([sources = publicDocumentSources()] { return publishOnWorker(sources); },
+                                    [this](PublishOutcome outcome) { finishPublishing(outcome); });
+}
+
+void HostController::finishPublishing(const PublishOutcome& outcome)
+{
+    std::optional<QString> published;
+    switch (outcome.kind) {
+    case PublishOutcome::Kind::noRows:
+        postSystemNotice(localizedText(QStringLiteral("no_results_to_publish")), NoticeKind::error);
+        break;
+    case PublishOutcome::Kind::failed:
+        logLine(QStringLiteral("❌ Failed to publish results: ") + outcome.error);
+        postSystemNotice(localizedText(QStringLiteral("publish_failed")), NoticeKind::error);
+        break;
+    case PublishOutcome::Kind::written:
+        uploadPublicDocument(outcome.compact);
+        logLine(QStringLiteral("✅ Public results saved: ") + outcome.path);
+        published = outcome.path;
+        break;
+    }
+    if (publishWaiting_ && isMeetRenamed()) {
+        // Still under way: the publish that waited follows at once.
+        Q_EMIT resultsPublished(published);
+        startPublishing();
+        return;
+    }
+    publishWaiting_ = false;
+    isPublishing_ = false;
+    Q_EMIT isPublishingChanged();
+    Q_EMIT resultsPublished(published);
 }
 
 void HostController::uploadPublicDocument(const QByteArray& compactDocument)

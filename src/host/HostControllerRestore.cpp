@@ -91,6 +91,8 @@ void HostController::applySnapshot(const MeetSnapshot& snapshot)
     setConnectedJudges(restored);
     mergeJudgesIntoRestore(liveByCode, remembered);
     refreshJudgeRoster();
+    // The judge ids the devices held before go on being theirs.
+    grantFromMeetState();
     // Every known device waits for a full sync.
     for (const ConnectedJudge& judge : connectedJudges_)
         if (judge.deviceCode && !judge.deviceCode->isEmpty())

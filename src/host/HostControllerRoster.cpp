@@ -114,7 +114,7 @@ void HostController::assignJudgeToEvent(const ConnectedJudge& judgeArgument, con
     assignment.judgeName = label;
     assignment.apparatus = event;
     assignment.meetName = meet_.name;
-    sendTo(judgeAssignmentMessage(meet_.id, assignment), peer);
+    sendAssignment(judge, assignment, peer);
     syncAllAthletes(peer);
     syncAthletes(event);
 }

@@ -215,11 +215,13 @@ void HostController::saveRotationSnapshot()
         logLine(QStringLiteral("🚫 isolated rotation snapshot skipped (restore blocked)"));
         return;
     }
-    if (!writeSnapshotNow()) {
-        logLine(QStringLiteral("❌ Rotation snapshot failed"));
-        return;
-    }
-    logLine(QStringLiteral("💾 Meet snapshot saved after isolated rotation"));
+    // Written by the autosaver's worker; the rotation does not wait for it.
+    autosaver_.writeSoon([](SnapshotAutosaver::WriteResult result) {
+        if (result == SnapshotAutosaver::WriteResult::written)
+            logLine(QStringLiteral("💾 Meet snapshot saved after isolated rotation"));
+        else if (result == SnapshotAutosaver::WriteResult::failed)
+            logLine(QStringLiteral("❌ Rotation snapshot failed"));
+    });
 }
 
 } // namespace corvexa

@@ -5,6 +5,7 @@
 #include "host/HostController.h"
 
 #include "model/Log.h"
+#include "model/MeetDocumentStore.h"
 
 namespace corvexa {
 
@@ -85,7 +86,29 @@ bool HostController::hasUnsavedChanges() const
 
 void HostController::markDocumentSaved(const MeetDocument& document)
 {
-    savedDocument_ = document;
+    // A late save of a meet that is no longer the host's marks nothing.
+    if (document.id == meet_.id)
+        savedDocument_ = document;
+}
+
+bool HostController::saveProjectFile(const MeetDocument& document, const QString& path)
+{
+    if (isSavingProject_)
+        return false;
+    isSavingProject_ = true;
+    Q_EMIT isSavingProjectChanged();
+    // The document holds the meet as it stood when it was taken: what the
+    // director changes while it is written stays unsaved.
+    background_.run<std::optional<QString>>(
+        [document, path] { return MeetDocumentStore::shared().save(document, path); },
+        [this, document](std::optional<QString> error) {
+            if (!error)
+                markDocumentSaved(document);
+            isSavingProject_ = false;
+            Q_EMIT isSavingProjectChanged();
+            Q_EMIT projectFileSaved(document, error);
+        });
+    return true;
 }
 
 } // namespace corvexa

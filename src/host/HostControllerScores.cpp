@@ -148,10 +148,24 @@ void HostController::flushQueuedScores()
             ++dropped;
             continue;
         }
-        storeScore(held.entry);
+        // A device's entry gets the checks of one arriving now, against the restored meet.
+        ScoreLog entry = held.entry;
+        if (!held.deviceCode.isEmpty()) {
+            if (entry.deviceID.isEmpty())
+                entry.deviceID = held.deviceCode;
+            if (const std::optional<QString> refusal = deviceEntryRefusal(entry, held.deviceCode)) {
+                logItems(QStringLiteral("⛔️ Queued score refused — %1:").arg(*refusal), uuidText(entry.id),
+                         QStringLiteral("| device:"), held.deviceCode);
+                ++dropped;
+                continue;
+            }
+        }
+        storeScore(entry);
     }
-    if (dropped > 0)
-        logItems(QStringLiteral("⛔️ Queued scores of another meet dropped:"), QString::number(dropped),
+    if (const int otherMeet = int(std::count_if(queued.cbegin(), queued.cend(),
+                                                [&](const HeldScore& held) { return held.meetID != meet_.id; }));
+        otherMeet > 0)
+        logItems(QStringLiteral("⛔️ Queued scores of another meet dropped:"), QString::number(otherMeet),
                  QStringLiteral("| restored meet:"), uuidText(meet_.id));
     logItems(QStringLiteral("♻️ flushed queued scores count:"), QString::number(queued.size() - dropped));
 }

@@ -112,6 +112,7 @@ void HostController::deleteSession(const QUuid& sessionID)
         scoreBook_.removeIf([&](const ScoreLog& log) { return log.sessionID == sessionID; });
         Q_EMIT scoreLogsChanged();
         finalResults_.removeIf([&](const FinalResult& result) { return result.sessionID == sessionID; });
+        finalIndexedSize_ = -1;
         Q_EMIT finalResultsChanged();
         releasedQueues_.clear();
         // Judges with an event are shown empty lists and a waiting board.

@@ -90,7 +90,7 @@ bool HostController::fullSyncJudge(const QString& deviceCode)
              rawValue(*event));
 
     const JudgeAssignment assignment = makeAssignment(judge, *event);
-    sendTo(judgeAssignmentMessage(meet_.id, assignment), *peer);
+    sendAssignment(judge, assignment, *peer);
     syncAllAthletes(*peer);
     const QList<Athlete> released = releasedAthletes(*event);
     if (!released.isEmpty()) {
@@ -212,8 +212,10 @@ void HostController::sendSyncState(const Peer& peer, const ConnectedJudge& judge
                                                                            : currentState_.currentEvent;
     state.phase = broadcastState_ ? broadcastState_->phase : currentState_.phase;
     state.timerRemaining = broadcastState_ ? broadcastState_->timerRemaining : std::nullopt;
-    sendTo(syncStateMessage(meet_.id, syncAssignment(assignment, entry), state, unscratchedAthletes(), scoreLogs()),
-           peer);
+    const std::optional<JudgeAssignment> given = syncAssignment(assignment, entry);
+    if (given)
+        noteAssignmentGiven(entry, *given);
+    sendTo(syncStateMessage(meet_.id, given, state, unscratchedAthletes(), scoreLogs()), peer);
 }
 
 std::optional<EventType> HostController::resolveJudgeEvent(const QString& deviceCode, const ConnectedJudge& judge) const

@@ -60,26 +60,37 @@ ScoreOutcome ScoreBook::store(const ScoreLog& entry, const ScoreContext& context
     return ScoreOutcome::stored;
 }
 
+void ScoreBook::removeReplaced(const ScoreLog& stored, const std::function<bool(const ScoreLog&)>& replaced)
+{
+    QList<QUuid> gone;
+    logs_.removeIf([&](const ScoreLog& s) {
+        if (s.athleteID != stored.athleteID || s.apparatus != stored.apparatus || !replaced(s))
+            return false;
+        gone.push_back(s.id);
+        return true;
+    });
+    for (const QUuid& id : std::as_const(gone))
+        if (!find(id))
+            processed_.remove(id);
+}
+
 void ScoreBook::put(const ScoreLog& stored)
 {
     // A judge's new entry replaces its earlier one; a deduction never removes a judge's score.
     if (stored.kind != ScoreEntryKind::neutralDeduction) {
         const QString key = stored.judgeIdentityKey();
-        logs_.removeIf([&](const ScoreLog& s) {
-            return s.kind == ScoreEntryKind::normal && s.athleteID == stored.athleteID
-                && s.apparatus == stored.apparatus && s.judgeIdentityKey() == key;
+        removeReplaced(stored, [&](const ScoreLog& s) {
+            return s.kind == ScoreEntryKind::normal && s.judgeIdentityKey() == key;
         });
     }
-    processed_.insert(stored.id);
     if (stored.kind == ScoreEntryKind::neutralDeduction) {
-        logs_.removeIf([&](const ScoreLog& s) {
-            return s.kind == ScoreEntryKind::neutralDeduction && s.athleteID == stored.athleteID
-                && s.apparatus == stored.apparatus;
-        });
+        removeReplaced(stored, [](const ScoreLog& s) { return s.kind == ScoreEntryKind::neutralDeduction; });
+        processed_.insert(stored.id);
         logs_.push_back(stored);
         logItems(QStringLiteral("🟡 Deduction received:"), QString::number(stored.value));
         return;
     }
+    processed_.insert(stored.id);
     logs_.push_back(stored);
     logItems(QStringLiteral("✅ Score stored:"), QString::number(stored.value), QStringLiteral("| judgeKey:"),
              stored.judgeIdentityKey(), QStringLiteral("| logs:"), QString::number(logs_.size()));
@@ -91,10 +102,8 @@ ScoreOutcome ScoreBook::storeDeduction(const ScoreLog& entry, bool completed)
         logLine(QStringLiteral("⛔️ Deduction ignored — session or meet completed"));
         return ScoreOutcome::ignored;
     }
-    logs_.removeIf([&](const ScoreLog& s) {
-        return s.kind == ScoreEntryKind::neutralDeduction && s.athleteID == entry.athleteID
-            && s.apparatus == entry.apparatus;
-    });
+    removeReplaced(entry, [](const ScoreLog& s) { return s.kind == ScoreEntryKind::neutralDeduction; });
+    processed_.insert(entry.id);
     logs_.push_back(entry);
     logItems(QStringLiteral("🟡 Deduction replaced:"), QString::number(entry.value));
     return ScoreOutcome::stored;
@@ -138,21 +147,36 @@ void ScoreBook::clear()
 {
     logs_.clear();
     processed_.clear();
-    held_.clear();
+    clearHeld();
 }
 
-bool ScoreBook::hold(const QUuid& meetID, const ScoreLog& entry)
+bool ScoreBook::hold(const QUuid& meetID, const ScoreLog& entry, const QString& deviceCode)
 {
-    const bool held = std::any_of(held_.cbegin(), held_.cend(), [&](const HeldScore& s) { return s.entry.id == entry.id; });
-    if (held)
+    if (heldIDs_.contains(entry.id))
         return false;
-    held_.push_back({meetID, entry});
+    if (held_.size() >= maxHeld || heldByDevice_.value(deviceCode) >= maxHeldPerDevice) {
+        logItems(QStringLiteral("⛔️ Score refused — no room to hold it until the restore:"), uuidText(entry.id),
+                 QStringLiteral("| device:"), deviceCode);
+        return false;
+    }
+    held_.push_back({meetID, entry, deviceCode});
+    heldIDs_.insert(entry.id);
+    ++heldByDevice_[deviceCode];
     return true;
 }
 
 QList<HeldScore> ScoreBook::takeHeld()
 {
+    heldIDs_.clear();
+    heldByDevice_.clear();
     return std::exchange(held_, {});
+}
+
+void ScoreBook::clearHeld()
+{
+    held_.clear();
+    heldIDs_.clear();
+    heldByDevice_.clear();
 }
 
 } // namespace corvexa

@@ -6,6 +6,7 @@
 // the link, the meet's sessions or the snapshot: the host controller tells
 // it what it needs to know of one entry and acts on the outcome.
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QUuid>
@@ -18,10 +19,12 @@
 
 namespace corvexa {
 
-// A judge score held while a restore may follow, with the meet it was sent for.
+// A judge score held while a restore may follow, with the meet it was sent
+// for and the device that sent it (empty for an entry of the host's own).
 struct HeldScore {
     QUuid meetID;
     ScoreLog entry;
+    QString deviceCode;
 };
 
 // What became of one judge entry.
@@ -73,10 +76,13 @@ public:
     ScoreOutcome store(const ScoreLog& entry, const ScoreContext& context);
     // Puts an entry as it is stored (after those checks) in its place: it
     // replaces the judge's earlier entry or the earlier deduction, counts as
-    // processed and is appended. A replayed entry goes the same way.
+    // processed and is appended. A replayed entry goes the same way. The ids
+    // of the entries it replaced no longer count as processed, so the ids
+    // kept stay as many as the entries.
     void put(const ScoreLog& stored);
     // A neutral deduction sent on its own replaces the athlete's earlier one
-    // on the event, unless the session or meet is completed.
+    // on the event and counts as processed, unless the session or meet is
+    // completed.
     ScoreOutcome storeDeduction(const ScoreLog& entry, bool completed);
 
     // ---- Changes of stored entries -----------------------------------------
@@ -95,16 +101,26 @@ public:
     void clear();
 
     // ---- Entries held while a restore may follow ----------------------------
-    // Holds the entry sent for the meet; false when an entry with its id is held already.
-    bool hold(const QUuid& meetID, const ScoreLog& entry);
+    // At most this many entries are held, and this many from one device.
+    static constexpr qsizetype maxHeld = 4096;
+    static constexpr qsizetype maxHeldPerDevice = 1024;
+    // Holds the entry sent for the meet by the device; false when an entry
+    // with its id is held already, or the device's share or the whole room
+    // is taken (logged).
+    bool hold(const QUuid& meetID, const ScoreLog& entry, const QString& deviceCode = {});
     // The held entries, which the book no longer holds.
     QList<HeldScore> takeHeld();
-    void clearHeld() { held_.clear(); }
+    void clearHeld();
 
 private:
     QList<ScoreLog> logs_;
     QSet<QUuid> processed_;
     QList<HeldScore> held_;
+    QSet<QUuid> heldIDs_;
+    QHash<QString, qsizetype> heldByDevice_;
+    // Removes the matching entries of one kind for the athlete on the event
+    // and forgets their ids.
+    void removeReplaced(const ScoreLog& stored, const std::function<bool(const ScoreLog&)>& replaced);
 };
 
 } // namespace corvexa

@@ -1,5 +1,6 @@
 #include "host/SnapshotAutosaver.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,30 +50,139 @@ void SnapshotAutosaver::cancel()
     timer_.stop();
 }
 
-bool SnapshotAutosaver::write(const MeetSnapshot& snapshot)
+namespace {
+MeetSnapshotManager::StepHook& writeHook()
 {
-    if (!MeetSnapshotManager().save(snapshot)) {
+    static MeetSnapshotManager::StepHook hook;
+    return hook;
+}
+} // namespace
+
+void SnapshotAutosaver::setWriteHook(MeetSnapshotManager::StepHook hook)
+{
+    writeHook() = std::move(hook);
+}
+
+struct SnapshotAutosaver::Write {
+    quint64 number = 0;
+    QThread* thread = nullptr;
+    // Handed to the worker; it lets go of it once written.
+    MeetSnapshot snapshot;
+    QUuid meetID;
+    MeetPhase phase = MeetPhase::setup;
+    qsizetype athletes = 0;
+    qsizetype entries = 0;
+    // The journal's position when the snapshot was taken: every record
+    // before it is held by the snapshot.
+    qint64 journalPosition = 0;
+    // The entries not on disk yet when the snapshot was taken.
+    QSet<QUuid> unsaved;
+    // Since the first record no earlier written snapshot holds, as it stood.
+    QElapsedTimer journalSince;
+    QList<std::function<void(WriteResult)>> done;
+    std::optional<QString> error; // written by the worker, read once it has finished
+};
+
+void SnapshotAutosaver::writeSoon(std::function<void(WriteResult)> done)
+{
+    writeAsked_ = true;
+    if (done)
+        askedDone_.push_back(std::move(done));
+    if (!writing_)
+        startWrite();
+}
+
+void SnapshotAutosaver::startWrite()
+{
+    if (writing_ || !writeAsked_)
+        return;
+    writeAsked_ = false;
+    QList<std::function<void(WriteResult)>> done = std::exchange(askedDone_, {});
+    std::optional<MeetSnapshot> snapshot = source_ ? source_() : std::nullopt;
+    if (!snapshot) {
+        for (const auto& d : done)
+            d(WriteResult::skipped);
+        return;
+    }
+    auto write = std::make_unique<Write>();
+    write->number = ++writeNumber_;
+    write->meetID = snapshot->meet.id;
+    write->phase = snapshot->meet.phase;
+    write->athletes = snapshot->athletes.size();
+    write->entries = snapshot->scoreLogs.size();
+    write->snapshot = std::move(*snapshot);
+    write->journalPosition = journal_.position();
+    write->unsaved = unsaved_;
+    // Records journaled from now on are not in this snapshot: their clock starts afresh.
+    write->journalSince = std::exchange(journalSince_, QElapsedTimer());
+    write->done = std::move(done);
+    Write* state = write.get();
+    const QString path = MeetSnapshotManager().snapshotURL();
+    const MeetSnapshotManager::StepHook hook = writeHook();
+    state->thread = QThread::create([state, path, hook] {
+        state->error = MeetSnapshotManager::writeFile(path, state->snapshot, hook);
+        state->snapshot = MeetSnapshot(); // its share of the lists goes here, not on the main thread
+    });
+    const quint64 number = state->number;
+    QObject::connect(state->thread, &QThread::finished, &timer_, [this, number] {
+        if (writing_ && writing_->number == number)
+            finishWrite();
+    });
+    writing_ = std::move(write);
+    state->thread->start();
+}
+
+void SnapshotAutosaver::finishWrite()
+{
+    if (!writing_)
+        return;
+    const std::unique_ptr<Write> write = std::move(writing_);
+    write->thread->wait();
+    delete write->thread;
+    write->thread = nullptr;
+    WriteResult result = WriteResult::written;
+    if (write->error) {
+        result = WriteResult::failed;
         lastWriteFailed_ = true;
-        return false;
-    }
-    lastWriteFailed_ = false;
-    unsaved_.clear();
-    // The file on disk is now this snapshot: it decodes, and nothing read
-    // before it stands any more.
-    recoverable_.reset();
-    probedFile_ = stampOf(MeetSnapshotManager().snapshotURL());
-    probe_ = SnapshotProbe{true, snapshot.meet.phase};
-    // The snapshot holds every record: the journal starts afresh over it, once the snapshot's rename is durable.
-    Files::syncFolder(QFileInfo(MeetSnapshotManager().snapshotURL()).absolutePath());
-    if (journal_.clear()) {
-        baseMeetID_ = snapshot.meet.id;
-        journalSince_.invalidate();
+        logItems(QStringLiteral("❌ Failed to save snapshot:"), *write->error);
+        // Its records are still only in the journal, which stays whole.
+        if (write->journalSince.isValid()
+            && (!journalSince_.isValid() || write->journalSince.elapsed() > journalSince_.elapsed()))
+            journalSince_ = write->journalSince;
     } else {
-        // Records of an older snapshot may remain: the next change writes
-        // the whole snapshot again rather than journal over them.
-        baseMeetID_.reset();
+        logLine(QStringLiteral("💾 Meet snapshot saved"));
+        lastWriteFailed_ = false;
+        for (const QUuid& id : std::as_const(write->unsaved))
+            unsaved_.remove(id);
+        // The file on disk is now this snapshot: it decodes, and nothing read
+        // before it stands any more.
+        recoverable_.reset();
+        probedFile_ = stampOf(MeetSnapshotManager().snapshotURL());
+        probe_ = SnapshotProbe{true, write->phase};
+        // The records it holds go; those journaled since it was taken stay.
+        if (journal_.cutTo(write->journalPosition)) {
+            baseMeetID_ = write->meetID;
+        } else {
+            // Records of an older snapshot may remain: the next change writes
+            // the whole snapshot again rather than journal over them.
+            baseMeetID_.reset();
+        }
     }
-    return true;
+    writtenAthletes_ = write->athletes;
+    writtenEntries_ = write->entries;
+    for (const auto& d : std::as_const(write->done))
+        d(result);
+    // The writes asked for meanwhile, as one.
+    startWrite();
+}
+
+bool SnapshotAutosaver::finishWrites()
+{
+    while (writing_) {
+        writing_->thread->wait();
+        finishWrite();
+    }
+    return !lastWriteFailed_;
 }
 
 bool SnapshotAutosaver::canJournal(const QUuid& meetID) const
@@ -111,10 +221,15 @@ void SnapshotAutosaver::secureWaiting()
     records.reserve(batch.size());
     for (const Waiting& w : batch)
         records.push_back(w.record);
-    const bool safe = secure_ ? secure_(records) : journal(records);
-    for (const Waiting& w : batch)
-        if (w.done)
-            w.done(safe);
+    const auto tell = [batch](bool safe) {
+        for (const Waiting& w : batch)
+            if (w.done)
+                w.done(safe);
+    };
+    if (secure_)
+        secure_(records, tell);
+    else
+        tell(journal(records));
 }
 
 bool SnapshotAutosaver::needsWriteBeforeAck(ScoreOutcome outcome, const QUuid& id) const
@@ -155,6 +270,12 @@ struct SnapshotAutosaver::Reading {
 
 SnapshotAutosaver::~SnapshotAutosaver()
 {
+    // The write under way ends, and its journal cut is made; nobody hears of it.
+    if (writing_) {
+        writing_->done.clear();
+        writing_->thread->wait();
+        finishWrite();
+    }
     if (reading_) {
         reading_->thread->wait();
         delete reading_->thread;
@@ -211,6 +332,49 @@ void SnapshotAutosaver::takeReading(ReadOutcome outcome, const FileStamp& snapsh
     if (keepRecoverable_)
         read.snapshot = std::move(outcome.snapshot);
     recoverable_ = std::move(read);
+    if (!recoverable_->readable && stampOf(MeetSnapshotManager().snapshotURL()) == snapshotFile)
+        keepAside();
+}
+
+void SnapshotAutosaver::keepAside()
+{
+    const QString path = MeetSnapshotManager().snapshotURL();
+    // A file that cannot even be opened is left where it is: nothing here
+    // can tell it from one that a passing fault keeps shut.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    file.close();
+    const QFileInfo info(path);
+    const QDir folder = info.absoluteDir();
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString suffix;
+    for (int n = 2; QFileInfo::exists(folder.filePath(info.completeBaseName() + QStringLiteral("-unreadable-") + stamp
+                                                     + suffix + u'.' + info.suffix()));
+         ++n)
+        suffix = u'-' + QString::number(n);
+    const QString aside = info.completeBaseName() + QStringLiteral("-unreadable-") + stamp + suffix + u'.' + info.suffix();
+    if (!QFile::rename(path, folder.filePath(aside))) {
+        logItems(QStringLiteral("❌ Failed to keep the unreadable snapshot aside:"), info.fileName());
+        return;
+    }
+    // The journal's records belong to that snapshot: they go with it.
+    const QFileInfo journal(MeetJournal::journalURL());
+    if (journal.exists()) {
+        QFile::rename(journal.filePath(), folder.filePath(journal.completeBaseName() + QStringLiteral("-unreadable-")
+                                                          + stamp + suffix + u'.' + journal.suffix()));
+        journal_.remove();
+    }
+    Files::syncFolder(folder.absolutePath());
+    logItems(QStringLiteral("🗃️ Unreadable snapshot kept aside as:"), aside);
+    probedFile_ = stampOf(path);
+    probe_ = {};
+    Recoverable gone;
+    gone.snapshotFile = *probedFile_;
+    gone.journalFile = stampOf(MeetJournal::journalURL());
+    recoverable_ = gone;
+    if (keptAside_)
+        keptAside_(aside);
 }
 
 void SnapshotAutosaver::readRecoverable()
@@ -295,6 +459,7 @@ SnapshotAutosaver::SnapshotProbe SnapshotAutosaver::probeSnapshot()
         unreadable.snapshotFile = file;
         unreadable.journalFile = stampOf(MeetJournal::journalURL());
         recoverable_ = unreadable;
+        keepAside();
         return probe_;
     }
     probe_ = SnapshotProbe{true, meet->phase};
@@ -335,10 +500,10 @@ int SnapshotAutosaver::removeInterruptedWrites()
 {
     // An atomic write goes through "<name>.XXXXXX" beside the file; one that
     // a crash cut short stays behind with children's details in it.
-    const QString snapshotPath = MeetSnapshotManager().snapshotURL();
-    const QFileInfo info(snapshotPath);
-    const QRegularExpression temporary(QStringLiteral("^") + QRegularExpression::escape(info.fileName())
-                                       + QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    const QFileInfo info(MeetSnapshotManager().snapshotURL());
+    const QRegularExpression temporary(QStringLiteral("^(") + QRegularExpression::escape(info.fileName())
+                                       + QStringLiteral("|") + QRegularExpression::escape(QString::fromLatin1(MeetJournal::fileName))
+                                       + QStringLiteral(")\\.[A-Za-z0-9]{6}$"));
     int removed = 0;
     const QDir folder = info.absoluteDir();
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))

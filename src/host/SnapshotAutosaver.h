@@ -8,10 +8,20 @@
 // Durability costs what one change costs: a stored score is appended to the
 // journal and synced (a few hundred bytes), not written with the whole meet.
 // The journal is only used over a snapshot of the same meet that this
-// autosaver wrote or restored; otherwise the whole snapshot is written at
-// once. Once a written snapshot holds every record, the journal is emptied.
+// autosaver wrote or restored; otherwise the whole snapshot is written first.
+//
+// The whole snapshot is never encoded or written on the main thread: a write
+// takes the meet's state as it stands (the host's implicitly shared lists, a
+// cheap copy) with the journal's position, and a worker thread encodes it,
+// writes it atomically and syncs it. Only once it is durable is the journal
+// cut up to that position; the records appended meanwhile stay. One write at
+// a time: the writes asked for while one is under way are folded into the
+// next, which takes the state as it stands when it starts. The worker
+// touches nothing but the snapshot file; the journal is only ever read and
+// written on the main thread.
+//
 // It knows nothing of the link or the meet's rules: the host controller
-// builds the snapshot and the records and asks for the writes.
+// gives the snapshot and the records and asks for the writes.
 
 #include <QElapsedTimer>
 #include <QSet>
@@ -27,6 +37,7 @@
 #include "host/ScoreBook.h"
 #include "model/MeetJournal.h"
 #include "model/MeetSnapshot.h"
+#include "model/MeetSnapshotManager.h"
 
 namespace corvexa {
 
@@ -47,9 +58,29 @@ public:
     void setDelays(int debounceMs, int journalCeilingMs);
 
     // ---- Writes ---------------------------------------------------------------
-    // Writes the whole snapshot now. On success every entry counts as saved
-    // and the journal is emptied; the journal may then be used over it.
-    bool write(const MeetSnapshot& snapshot);
+    // Where a write's snapshot comes from: the meet as it stands, or no
+    // value when no snapshot is to be written now (the write is skipped).
+    void setSource(std::function<std::optional<MeetSnapshot>()> source) { source_ = std::move(source); }
+    enum class WriteResult { written, failed, skipped };
+    // Asks for the whole snapshot to be written: taken and handed to the
+    // worker at once when no write is under way, else folded into the next
+    // write, taken when the one under way is done. `done` hears (on the main
+    // thread) what became of a write whose snapshot was taken after this
+    // call. Once written, every entry stored before it counts as saved, the
+    // journal is cut up to its position and may be used over it.
+    void writeSoon(std::function<void(WriteResult)> done = {});
+    // Whether a write is under way or asked for.
+    bool isWriting() const { return writing_ != nullptr || writeAsked_; }
+    // Waits for the write under way and the one asked for after it (the end
+    // of the application); whether the last write succeeded.
+    bool finishWrites();
+    // The athletes and entries of the snapshot whose write just ended, while
+    // its `done` calls run.
+    qsizetype writtenAthletes() const { return writtenAthletes_; }
+    qsizetype writtenEntries() const { return writtenEntries_; }
+    // Runs on the worker after each step of every write (tests stop a write
+    // there, as a crash would). Set before writes begin.
+    static void setWriteHook(MeetSnapshotManager::StepHook hook);
     // Whether a change of this meet may go to the journal: a snapshot of the
     // meet written (or restored) by this autosaver is on disk.
     bool canJournal(const QUuid& meetID) const;
@@ -62,9 +93,21 @@ public:
     // Queues a change; once the messages that arrived with it are handled,
     // the queued changes are made safe together through `secure` (judges
     // scoring at once share one sync instead of queueing behind each
-    // other's), then each `done` hears whether its change is safe.
+    // other's), then each `done` hears whether its change is safe: at once
+    // for a journal record, once the snapshot is written when the change
+    // needs a whole snapshot.
     void secureSoon(const JournalRecord& record, std::function<void(bool safe)> done);
-    void setSecure(std::function<bool(const QList<JournalRecord>&)> secure) { secure_ = std::move(secure); }
+    // `secure` makes the records safe and then calls its second argument,
+    // at once or later, with whether they are.
+    using Secure = std::function<void(const QList<JournalRecord>&, std::function<void(bool safe)>)>;
+    void setSecure(Secure secure) { secure_ = std::move(secure); }
+    // The same for a `secure` that knows at once.
+    void setSecure(std::function<bool(const QList<JournalRecord>&)> secure)
+    {
+        secure_ = [secure = std::move(secure)](const QList<JournalRecord>& records, std::function<void(bool)> done) {
+            done(secure(records));
+        };
+    }
     bool hasChangesWaiting() const { return !waiting_.isEmpty(); }
 
     // ---- Entries and the acknowledgement ---------------------------------------
@@ -105,9 +148,14 @@ public:
     };
     SnapshotProbe probeSnapshot();
 
-    // Removes the temporary files of snapshot writes that a crash
-    // interrupted; how many went.
+    // Removes the temporary files of snapshot writes and journal cuts that
+    // a crash interrupted; how many went.
     static int removeInterruptedWrites();
+
+    // A snapshot file that exists but cannot be read or decoded is moved
+    // aside (with the journal beside it) under a name of its own, so that
+    // no new meet's snapshot ever replaces it; this hears the new file name.
+    void setOnKeptAside(std::function<void(const QString&)> told) { keptAside_ = std::move(told); }
 
     const MeetJournal& journalFile() const { return journal_; }
 
@@ -128,8 +176,23 @@ private:
         std::function<void(bool)> done;
     };
     QList<Waiting> waiting_;
-    std::function<bool(const QList<JournalRecord>&)> secure_;
+    Secure secure_;
     void secureWaiting();
+
+    // The write under way on the worker thread, and the one asked for after it.
+    struct Write;
+    std::unique_ptr<Write> writing_;
+    quint64 writeNumber_ = 0;
+    bool writeAsked_ = false;
+    QList<std::function<void(WriteResult)>> askedDone_;
+    std::function<std::optional<MeetSnapshot>()> source_;
+    qsizetype writtenAthletes_ = 0;
+    qsizetype writtenEntries_ = 0;
+    void startWrite();
+    void finishWrite();
+    std::function<void(const QString&)> keptAside_;
+    // Moves an unreadable snapshot file (and its journal) aside and tells.
+    void keepAside();
 
     // A file as the system last showed it: a change of content, size or
     // identity (an atomic write makes a new file) changes the stamp.

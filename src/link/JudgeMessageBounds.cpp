@@ -112,7 +112,8 @@ std::optional<QString> JudgeMessageBounds::violation(const NetworkMessage& messa
         check.number("deduction", message.get<m::UpdateFinalResult>()->deduction, -maxDeduction, maxDeduction);
         break;
     case MessageType::finalizeScore:
-        check.number("finalScore", message.get<m::FinalizeScore>()->finalScore, 0, maxScore);
+        // The judge's own final is never read (the host computes the final),
+        // so no figure of it refuses the finalize.
         break;
     case MessageType::broadcastBanner: {
         const BroadcastBanner& banner = message.get<m::BroadcastBanner>()->banner;

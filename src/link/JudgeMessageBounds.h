@@ -1,7 +1,8 @@
 #pragma once
-// The bounds of what a judge device may send the host. Every text field has a
-// length bound, every number a range no real score, deduction, date or
-// battery level leaves. A message past any of them comes from a broken or
+// The bounds of what a judge device may send the host. Every text field the
+// host reads has a length bound, every number it reads a range no real score,
+// deduction, date or battery level leaves; a field the host never reads (a
+// finalize's own figure) refuses nothing. A message past any of them comes from a broken or
 // hostile device: the host refuses it whole, with one log line, and neither
 // stores nor acknowledges anything of it.
 //
@@ -27,7 +28,7 @@ struct JudgeMessageBounds {
     static constexpr qsizetype maxDeviceIDLength = maxDisplayNameBytes;
     // The correction history one judge entry carries.
     static constexpr qsizetype maxCorrections = 20;
-    // A score, a corrected score, a judge's final: from 0 to well above the
+    // A score, a corrected score: from 0 to well above the
     // highest mark of any programme (open-ended difficulty stays under 20).
     static constexpr double maxScore = 30;
     // A neutral deduction, in points or (above 10) in hundredths of a point;

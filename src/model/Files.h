@@ -19,9 +19,13 @@ enum class Privacy { Shared, OwnerOnly };
 // untouched. Returns the error text on failure.
 std::optional<QString> writeAtomically(const QString& path, const QByteArray& bytes, Privacy privacy);
 
-// Files that a user picks or a peer sends (documents, the snapshot) are
-// never read past this size.
+// Files that a user picks or a peer sends are never read past this size.
 inline constexpr qint64 kMaxReadSize = 64LL * 1024 * 1024;
+// Files the host writes itself and must read back (the restore snapshot, the
+// score journal, saved projects): a meet whose roster fits the link's
+// 64 MiB packets writes a snapshot several times that size with its scores,
+// so these are read up to a bound far above it.
+inline constexpr qint64 kMaxStoredFileSize = 8LL * 1024 * 1024 * 1024;
 
 // Reads a whole file of at most `maxSize` bytes; the error text on failure
 // (also for a larger file, which is not read).

@@ -16,7 +16,7 @@ namespace {
 // Reads and decodes one file; the error text on failure.
 std::optional<MeetDocument> readDocument(const QString& path, QString& error)
 {
-    const auto read = Files::readAll(path);
+    const auto read = Files::readAll(path, Files::kMaxStoredFileSize);
     if (!read.bytes) {
         error = read.error;
         return std::nullopt;
@@ -115,7 +115,7 @@ public:
             key_ = k;
         return true;
     }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override
+    bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception& e) override
     {
         syntaxError = e.what();
         return false;

@@ -313,6 +313,84 @@ std::optional<QString> MeetJournal::append(const QList<JournalRecord>& records)
     return std::nullopt;
 }
 
+namespace {
+std::function<bool(MeetJournal::CutStep)>& cutHook()
+{
+    static std::function<bool(MeetJournal::CutStep)> hook;
+    return hook;
+}
+} // namespace
+
+void MeetJournal::setCutHook(std::function<bool(CutStep)> hook)
+{
+    cutHook() = std::move(hook);
+}
+
+qint64 MeetJournal::position()
+{
+    if (!goodSize_)
+        goodSize_ = read().validBytes;
+    return *goodSize_;
+}
+
+bool MeetJournal::cutTo(qint64 position)
+{
+    const qint64 end = this->position();
+    if (position <= 0)
+        return true;
+    if (position >= end)
+        return clear();
+    // The records after the position, read back and checked: a torn tail
+    // past them is left out.
+    const QString path = journalURL();
+    QFile file(path);
+    QByteArray tail;
+    if (file.open(QIODevice::ReadOnly) && file.seek(position))
+        tail = file.read(end - position);
+    file.close();
+    if (tail.size() != end - position) {
+        logItems(QStringLiteral("❌ Failed to cut the score journal:"), QStringLiteral("cannot read its records"));
+        goodSize_.reset();
+        return false;
+    }
+    tail.truncate(qsizetype(parseJournal(tail).validBytes));
+    const auto stop = [](CutStep step) { return cutHook() && !cutHook()(step); };
+    QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        logItems(QStringLiteral("❌ Failed to cut the score journal:"), errnoText("create"));
+        return false;
+    }
+    bool ok = ::fchmod(fd, 0600) == 0;
+    for (qsizetype written = 0; ok && written < tail.size();) {
+        const ssize_t n = ::write(fd, tail.constData() + written, size_t(tail.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        written += ok ? n : 0;
+    }
+    ok = ok && ::fdatasync(fd) == 0;
+    const QString error = ok ? QString() : errnoText("write");
+    ::close(fd);
+    if (ok && stop(CutStep::written))
+        return false;
+    if (ok && ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
+        ok = false;
+        logItems(QStringLiteral("❌ Failed to cut the score journal:"), errnoText("rename"));
+    } else if (!ok) {
+        logItems(QStringLiteral("❌ Failed to cut the score journal:"), error);
+    }
+    if (!ok) {
+        ::unlink(temporary.constData());
+        return false;
+    }
+    goodSize_ = tail.size();
+    if (stop(CutStep::renamed))
+        return true;
+    Files::syncFolder(QFileInfo(path).absolutePath());
+    return true;
+}
+
 bool MeetJournal::clear()
 {
     const QByteArray native = QFile::encodeName(journalURL());
@@ -336,7 +414,7 @@ JournalContents MeetJournal::read() const
     const QString path = journalURL();
     if (!QFileInfo::exists(path))
         return {};
-    const auto bytes = Files::readAll(path);
+    const auto bytes = Files::readAll(path, Files::kMaxStoredFileSize);
     if (!bytes.bytes) {
         logItems(QStringLiteral("❌ Failed to read the score journal:"), bytes.error);
         return {};

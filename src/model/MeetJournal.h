@@ -3,8 +3,10 @@
 // score logs that a judge's acknowledgement depends on is appended as one
 // self-checking record and synced to disk before the acknowledgement goes
 // out. The snapshot is still written whole on its debounce; once a written
-// snapshot holds every record, the journal is emptied. A restore loads the
-// snapshot and replays the records it does not hold yet.
+// snapshot is durable, the journal is cut up to the position that snapshot
+// covers, and the records appended after it stay. A restore loads the
+// snapshot and replays the records it does not hold yet (a record it holds
+// already, left by a crash before the cut, changes nothing).
 //
 // A record on disk: the payload's length (4 bytes, big-endian), the first 8
 // bytes of the payload's SHA-256, then the payload, one JSON object:
@@ -20,6 +22,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 
 #include "model/MeetSnapshot.h"
@@ -88,6 +91,20 @@ public:
 
     // Empties the journal; false (with a log line) when it could not be cut.
     bool clear();
+    // Where the whole records end: the position a snapshot taken now covers.
+    // Read from the file when this object does not know it yet.
+    qint64 position();
+    // Removes the records before `position` (a snapshot that holds them is
+    // durable) and keeps those after it: emptied when nothing follows,
+    // otherwise the records that follow replace the file atomically. A crash
+    // at any instant leaves either the old journal or the new one. False
+    // (with a log line) when it could not be cut; the journal is then whole.
+    bool cutTo(qint64 position);
+    // The steps of a cut that keeps records, for tests that stop it there as
+    // a crash would: the kept records written and synced to a temporary
+    // file, then renamed over the journal.
+    enum class CutStep { written, renamed };
+    static void setCutHook(std::function<bool(CutStep)> hook);
     // Removes the file, ignoring any failure.
     void remove();
 

@@ -4,6 +4,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "model/Files.h"
 #include "model/Log.h"
 #include "model/MeetJournal.h"
@@ -12,6 +21,89 @@
 
 namespace corvexa {
 
+namespace {
+
+QString errnoText(const char* what)
+{
+    return QString::fromLatin1(what) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Builds the tree of one JSON value from the library's public stream of
+// events; a value that ends before the text does stops the reading there.
+class ValueBuilder : public nlohmann::json_sax<Json> {
+public:
+    explicit ValueBuilder(Json& root)
+        : root_(root)
+    {
+    }
+    bool failed() const { return failed_; }
+    const std::string& error() const { return error_; }
+
+    bool null() override { return put(Json(nullptr)); }
+    bool boolean(bool v) override { return put(Json(v)); }
+    bool number_integer(number_integer_t v) override { return put(Json(v)); }
+    bool number_unsigned(number_unsigned_t v) override { return put(Json(v)); }
+    bool number_float(number_float_t v, const string_t&) override { return put(Json(v)); }
+    bool string(string_t& v) override { return put(Json(std::move(v))); }
+    bool binary(binary_t& v) override { return put(Json::binary(std::move(v))); }
+    bool start_object(std::size_t) override { return open(Json::object()); }
+    bool start_array(std::size_t) override { return open(Json::array()); }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+    bool key(string_t& k) override
+    {
+        key_ = std::move(k);
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const Json::exception& e) override
+    {
+        failed_ = true;
+        error_ = e.what();
+        return false;
+    }
+
+private:
+    // Places the value in the open container (or as the root); where it now lives.
+    Json* place(Json&& value)
+    {
+        if (stack_.empty()) {
+            root_ = std::move(value);
+            return &root_;
+        }
+        Json& parent = *stack_.back();
+        if (parent.is_array()) {
+            parent.push_back(std::move(value));
+            return &parent.back();
+        }
+        Json& slot = parent[key_];
+        slot = std::move(value);
+        return &slot;
+    }
+    bool put(Json&& value)
+    {
+        place(std::move(value));
+        return true;
+    }
+    bool open(Json&& container)
+    {
+        stack_.push_back(place(std::move(container)));
+        return true;
+    }
+    bool close()
+    {
+        stack_.pop_back();
+        return true;
+    }
+
+    Json& root_;
+    std::vector<Json*> stack_;
+    std::string key_;
+    bool failed_ = false;
+    std::string error_;
+};
+
+} // namespace
+
 QString MeetSnapshotManager::snapshotURL() const
 {
     return QDir(Files::applicationSupportFolder()).filePath(QString::fromLatin1(fileName));
@@ -19,20 +111,85 @@ QString MeetSnapshotManager::snapshotURL() const
 
 bool MeetSnapshotManager::save(const MeetSnapshot& snapshot) const
 {
-    const QString path = snapshotURL();
-    QByteArray bytes;
-    try {
-        bytes = encodeText(snapshot);
-    } catch (const std::exception& e) {
-        logItems(QStringLiteral("❌ Failed to save snapshot:"), QString::fromUtf8(e.what()));
-        return false;
-    }
-    if (const auto error = Files::writeAtomically(path, bytes, Files::Privacy::OwnerOnly)) {
+    if (const auto error = writeFile(snapshotURL(), snapshot)) {
         logItems(QStringLiteral("❌ Failed to save snapshot:"), *error);
         return false;
     }
     logLine(QStringLiteral("💾 Meet snapshot saved"));
     return true;
+}
+
+std::optional<QString> MeetSnapshotManager::writeFile(const QString& path, const MeetSnapshot& snapshot,
+                                                      const StepHook& hook)
+{
+    // A stop asked for by the hook: the files stay as they are now.
+    static const QString kStopped = QStringLiteral("stopped");
+    const auto step = [&](WriteStep s) { return !hook || hook(s); };
+    QByteArray bytes;
+    try {
+        bytes = encodeText(snapshot);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    if (!step(WriteStep::encoded))
+        return kStopped;
+    // "<name>.XXXXXX" beside the file, which a start after a crash removes.
+    QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return errnoText("create");
+    const auto fail = [&](const char* what) {
+        const QString error = errnoText(what);
+        ::close(fd);
+        ::unlink(temporary.constData());
+        return error;
+    };
+    if (::fchmod(fd, 0600) != 0)
+        return fail("fchmod");
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return fail("write");
+        written += n;
+    }
+    bytes = QByteArray(); // the text's memory goes before the slow part
+    if (!step(WriteStep::written)) {
+        ::close(fd);
+        return kStopped;
+    }
+    if (::fsync(fd) != 0)
+        return fail("fsync");
+    if (::close(fd) != 0) {
+        const QString error = errnoText("close");
+        ::unlink(temporary.constData());
+        return error;
+    }
+    if (!step(WriteStep::synced))
+        return kStopped;
+    if (::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
+        const QString error = errnoText("rename");
+        ::unlink(temporary.constData());
+        return error;
+    }
+    if (!step(WriteStep::renamed))
+        return kStopped;
+    // The rename is durable only once the folder is synced.
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return errnoText("open folder");
+    if (::fsync(dir) != 0) {
+        const QString error = errnoText("fsync folder");
+        ::close(dir);
+        return error;
+    }
+    ::close(dir);
+    if (!step(WriteStep::folderSynced))
+        return kStopped;
+    return std::nullopt;
 }
 
 void MeetSnapshotManager::clear() const
@@ -57,7 +214,7 @@ std::optional<MeetSnapshot> MeetSnapshotManager::load() const
 
 std::optional<MeetSnapshot> MeetSnapshotManager::decodeFile(const QString& path, QString& error)
 {
-    const auto read = Files::readAll(path);
+    const auto read = Files::readAll(path, Files::kMaxStoredFileSize);
     if (!read.bytes) {
         error = read.error;
         return std::nullopt;
@@ -88,10 +245,10 @@ std::optional<Meet> MeetSnapshotManager::loadMeet(QString& error) const
         for (;;) {
             // The meet's value alone: the reader stops at its end.
             Json meet;
-            nlohmann::detail::json_sax_dom_parser<Json> builder(meet, false);
+            ValueBuilder builder(meet);
             const bool whole = Json::sax_parse(head.cbegin() + kOpeningSize, head.cend(), &builder,
-                                               nlohmann::detail::input_format_t::json, false);
-            if (whole && !builder.is_errored()) {
+                                               Json::input_format_t::json, false);
+            if (whole && !builder.failed()) {
                 try {
                     return fromJson<Meet>(meet, jsonpath::key({}, "meet"));
                 } catch (const DecodeError& e) {

@@ -1,10 +1,12 @@
 #pragma once
 // Where the restore snapshot lives, and its saving, loading and clearing.
-// Main thread only; every operation is a synchronous file operation. The
-// manager holds no state: any instance serves.
+// Every operation is a synchronous file operation. The manager holds no
+// state: any instance serves. writeFile and decodeFile touch nothing but the
+// file, so they may run on a worker thread.
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 #include "model/MeetSnapshot.h"
@@ -27,6 +29,21 @@ public:
     // error, in which case the previous file stays whole. True when saved.
     bool save(const MeetSnapshot& snapshot) const;
 
+    // The steps of one write, in order: the text encoded, written to a
+    // temporary file beside the snapshot, that file synced, renamed over the
+    // snapshot, and the folder synced (the rename made durable).
+    enum class WriteStep { encoded, written, synced, renamed, folderSynced };
+    // Runs after each step; false stops the write there and leaves the files
+    // as they stand, as a crash at that instant would (tests only).
+    using StepHook = std::function<bool(WriteStep)>;
+    // Encodes the snapshot and writes it to `path` atomically and durably,
+    // owner-only: only once the file's data and the folder's entry are
+    // synced does it count as written. No log line; the error text on
+    // failure (a failed sync included), when the previous file stays whole
+    // or, past the rename, the new file may not be durable yet.
+    static std::optional<QString> writeFile(const QString& path, const MeetSnapshot& snapshot,
+                                            const StepHook& hook = {});
+
     // Removes the file and the score journal beside it, ignoring any
     // failure; always logs "🗑 Snapshot cleared".
     void clear() const;
@@ -37,8 +54,9 @@ public:
     std::optional<MeetSnapshot> load() const;
 
     // The file at `path` decoded, without a log line: the error text in
-    // `error` when there is no file or it cannot be read or decoded. Touches
-    // nothing but the file, so it may run on any thread.
+    // `error` when there is no file or it cannot be read or decoded. Read up
+    // to Files::kMaxStoredFileSize, well above any snapshot the host writes.
+    // Touches nothing but the file, so it may run on any thread.
     static std::optional<MeetSnapshot> decodeFile(const QString& path, QString& error);
 
     // The snapshot's meet alone, read from the head of the file: a snapshot

@@ -105,6 +105,8 @@ const QHash<QString, QString>& defaultTexts()
         {QStringLiteral("no_athletes_available_awards"), QStringLiteral("No ranked athletes for this selection yet.")},
         // The resume offer.
         {QStringLiteral("resume_failed"), QStringLiteral("The unfinished meet could not be read. Its file is kept.")},
+        {QStringLiteral("snapshot_kept_aside"),
+         QStringLiteral("The unfinished meet could not be read. Its file is kept aside as %1.")},
         // The project list.
         {QStringLiteral("project_open_failed"), QStringLiteral("The project could not be opened: its file is damaged.")},
         // Publishing the results.

@@ -125,14 +125,17 @@ TEST_F(CsvImportTest, FilesAsATable)
 
 // What the athletes export writes, the import reads back as the same
 // athletes, whatever line-break characters, quotes, commas or formula starts
-// their text holds.
+// their text holds; the import trims every cell, so white space around a
+// text (a leading TAB the export guarded included) is all that goes.
 TEST_F(CsvImportTest, ExportedAthletesReadBackTheSame)
 {
     const QStringList texts{u"plain"_s,          u"a,b"_s,          u"say \"hi\""_s,      u"one\ntwo"_s,
                             u"one\r\ntwo"_s,     u"one\rtwo"_s,     u"one\vtwo"_s,        u"one\ftwo"_s,
                             u"one\u0085two"_s,   u"one\u2028two"_s, u"one\u2029two"_s,    u"=1+1"_s,
                             u"+1+1"_s,           u"-2+3"_s,         u"@SUM(A1)"_s,        u"=HYPERLINK(\"http://x\",\"y\")"_s,
-                            u"'=already"_s,      u"''-twice"_s,     u"'quoted"_s,         u"Zoë “Ace” Muñoz…"_s};
+                            u"'=already"_s,      u"''-twice"_s,     u"'quoted"_s,         u"Zoë “Ace” Muñoz…"_s,
+                            u" '=Lee"_s,         u"\tLee"_s,        u"\t=Lee"_s,          u"\t'=Lee"_s,
+                            u"  ''-Lee "_s,      u"\r=Lee"_s,       u"Lee\t"_s};
     for (const bool federation : {false, true}) {
         setFederation(federation ? std::optional(FederationType::usag) : std::nullopt);
         QList<Athlete> roster;
@@ -157,18 +160,18 @@ TEST_F(CsvImportTest, ExportedAthletesReadBackTheSame)
             SCOPED_TRACE(texts.at(i).toStdString());
             const Athlete& want = roster.at(i);
             const Athlete& got = back.at(i);
-            EXPECT_EQ(got.firstName, want.firstName);
-            EXPECT_EQ(got.lastName, want.lastName);
-            EXPECT_EQ(got.club, want.club);
+            EXPECT_EQ(got.firstName, want.firstName.trimmed());
+            EXPECT_EQ(got.lastName, want.lastName.trimmed());
+            EXPECT_EQ(got.club, want.club.trimmed());
             EXPECT_EQ(got.level, want.level);
             EXPECT_EQ(got.age, want.age);
             EXPECT_EQ(got.bibNumber, want.bibNumber);
             if (federation) {
-                EXPECT_EQ(got.federationID, want.federationID);
+                EXPECT_EQ(got.federationID, want.federationID->trimmed());
             }
-            EXPECT_EQ(got.group, want.group);
-            EXPECT_EQ(got.heat, want.heat);
-            EXPECT_EQ(got.notes, want.notes);
+            EXPECT_EQ(got.group, want.group->trimmed());
+            EXPECT_EQ(got.heat, want.heat->trimmed());
+            EXPECT_EQ(got.notes, want.notes->trimmed());
         }
     }
 }

@@ -63,6 +63,7 @@ TEST_F(NoticeTest, SavingShowsASuccessThatCoversNoPanel)
     meet.name = QStringLiteral("Spring Open");
     host().setMeet(meet);
     action(QStringLiteral("action-save-project"))->trigger();
+    ASSERT_TRUE(waitUntil([&] { return !host().isSavingProject(); }));
     ASSERT_TRUE(host().systemNotice().has_value());
     EXPECT_EQ(host().systemNotice()->message, QStringLiteral("Project Saved"));
     EXPECT_EQ(host().systemNoticeKind(), NoticeKind::success);

@@ -52,7 +52,12 @@ protected:
     {
         return QDir(folder_).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     }
-    void save() { action(QStringLiteral("action-save-project"))->trigger(); }
+    // Saves and waits until the project is written (on the worker) or refused.
+    void save()
+    {
+        action(QStringLiteral("action-save-project"))->trigger();
+        ASSERT_TRUE(waitUntil([&] { return !host().isSavingProject(); }));
+    }
     QString notice() const { return app_->host().systemNotice() ? app_->host().systemNotice()->message : QString(); }
 
     QString folder_;
@@ -126,6 +131,34 @@ TEST_F(ProjectCommandTest, SaveProjectWritesTheDocumentThenTellsEveryone)
     save();
     EXPECT_EQ(savedFiles(), QStringList{QStringLiteral("Spring_Open_2025.cvx")});
     EXPECT_TRUE(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).isEmpty());
+}
+
+// The project is encoded and written on the worker from the meet as it
+// stood when Save was chosen: what the director changes meanwhile is not in
+// that file and stays unsaved until the next save.
+TEST_F(ProjectCommandTest, ChangesMadeWhileASaveIsWrittenStayUnsaved)
+{
+    rename(QStringLiteral("Spring Open"));
+    const Athlete ana = testAthlete(QStringLiteral("Ana"), QStringLiteral("Lee"));
+    const Athlete bo = testAthlete(QStringLiteral("Bo"), QStringLiteral("Ek"));
+    host().setAthletes({ana});
+    QAction* command = action(QStringLiteral("action-save-project"));
+    command->trigger();
+    EXPECT_TRUE(host().isSavingProject());
+    EXPECT_FALSE(command->isEnabled());
+    EXPECT_EQ(command->text(), QStringLiteral("Saving Project…"));
+    host().setAthletes({ana, bo});
+    ASSERT_TRUE(waitUntil([&] { return !host().isSavingProject(); }));
+    EXPECT_TRUE(command->isEnabled());
+    EXPECT_EQ(command->text(), QStringLiteral("Save Project"));
+    EXPECT_EQ(notice(), QStringLiteral("Project Saved"));
+    const QString path = QDir(folder_).filePath(QStringLiteral("Spring_Open.cvx"));
+    EXPECT_EQ(MeetDocumentStore::shared().load(path)->athletes.size(), 1);
+    EXPECT_TRUE(host().hasUnsavedChanges());
+
+    save();
+    EXPECT_EQ(MeetDocumentStore::shared().load(path)->athletes.size(), 2);
+    EXPECT_FALSE(host().hasUnsavedChanges());
 }
 
 TEST_F(ProjectCommandTest, SaveProjectNeedsANameAndStaysInTheFolder)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QPointer>
+
 #include <QDir>
 #include <QFile>
 #include <QTimeZone>
@@ -66,6 +68,14 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return dashboard()->projectPickerWindow() != nullptr; }));
         return qobject_cast<ProjectPicker*>(dashboard()->projectPickerWindow());
     }
+    // Opens the row's project and waits until its file has been read (on the
+    // host's worker) and loaded, or refused.
+    void openAndWait(ProjectPicker* picker, int row)
+    {
+        const QPointer<ProjectPicker> alive(picker);
+        picker->openProjectDocument(row);
+        EXPECT_TRUE(waitUntil([&] { return !alive || !alive->isOpening(); }));
+    }
     int rowNamed(ProjectPicker* picker, const QString& fileName) const
     {
         const auto& entries = const_cast<ProjectPickerTest*>(this)->dashboard()->projects();
@@ -116,7 +126,7 @@ TEST_F(ProjectPickerTest, ListsTheProjectsOpensOneAndRefusesWhileLive)
         host().setMeet(live);
     }
     const int winterRow = rowNamed(picker, QStringLiteral("Winter_Cup.cvx"));
-    picker->openProjectDocument(winterRow);
+    openAndWait(picker, winterRow);
     EXPECT_EQ(host().systemNotice()->message, QStringLiteral("End meet first"));
     EXPECT_EQ(host().meet().id, mine.id);
     EXPECT_TRUE(ctx().panels.showProjectPicker());
@@ -128,7 +138,7 @@ TEST_F(ProjectPickerTest, ListsTheProjectsOpensOneAndRefusesWhileLive)
     // roster, so nothing is left listing athletes that are gone.
     startSessionWith(testAthlete(QStringLiteral("Ana"), QStringLiteral("Lee")));
     host().setSystemNotice(std::nullopt);
-    picker->openProjectDocument(winterRow);
+    openAndWait(picker, winterRow);
     EXPECT_FALSE(host().systemNotice().has_value());
     EXPECT_EQ(host().meet().id, winter.id);
     EXPECT_EQ(host().athletes().size(), 1);
@@ -226,7 +236,7 @@ TEST_F(ProjectPickerTest, AProjectIsReadWhenOpened)
     damaged.write(whole.left(whole.size() - 20));
     damaged.close();
     LogCapture log;
-    picker->openProjectDocument(0);
+    openAndWait(picker, 0);
     EXPECT_EQ(host().meet().id, before);
     EXPECT_EQ(host().systemNotice()->message, localizedText(QStringLiteral("project_open_failed")));
     EXPECT_EQ(log.count(QStringLiteral("❌ Failed to load project file Fall_Classic.cvx:")), 1);
@@ -235,8 +245,13 @@ TEST_F(ProjectPickerTest, AProjectIsReadWhenOpened)
     damaged.open(QIODevice::WriteOnly | QIODevice::Truncate);
     damaged.write(whole);
     damaged.close();
+    // Read on the worker: the picker shows it, and the meet stays until the document is in.
     picker->openProjectDocument(0);
-    EXPECT_EQ(host().meet().id, fall.id);
+    EXPECT_TRUE(picker->isOpening());
+    EXPECT_TRUE(picker->findChild<QLabel*>(QStringLiteral("picker-opening"))->isVisibleTo(picker));
+    EXPECT_FALSE(picker->list()->isEnabled());
+    EXPECT_EQ(host().meet().id, before);
+    ASSERT_TRUE(waitUntil([&] { return host().meet().id == fall.id; }));
     EXPECT_EQ(host().athletes().size(), 2);
 }
 

@@ -86,6 +86,12 @@ TEST_F(PublishingAppTest, TheFileMenuPublishesInItsPlace)
     meet.name = u"Spring Classic"_s;
     host().setMeet(meet);
     publishResults->trigger(); // no results yet
+    // Found on the worker: the command shows the work under way until then.
+    EXPECT_FALSE(publishResults->isEnabled());
+    EXPECT_EQ(publishResults->text(), u"Publishing Results…"_s);
+    ASSERT_TRUE(waitUntil([&] { return !host().isPublishing(); }));
+    EXPECT_TRUE(publishResults->isEnabled());
+    EXPECT_EQ(publishResults->text(), u"Publish Results"_s);
     EXPECT_EQ(notice(), localizedText(u"no_results_to_publish"_s));
     EXPECT_FALSE(QFileInfo::exists(publishedFolder()));
 
@@ -93,6 +99,7 @@ TEST_F(PublishingAppTest, TheFileMenuPublishesInItsPlace)
     host().setAthletes({ada});
     scoreByTwoJudges(host(), ada.id, EventType::vault, 9.4);
     publishResults->trigger();
+    ASSERT_TRUE(waitUntil([&] { return !host().isPublishing(); }));
     const QString slug = host().publicSlug();
     EXPECT_TRUE(QFileInfo(publishedFolder() + u'/' + slug + u".json"_s).isFile());
     ASSERT_TRUE(waitUntil([&] { return notice().contains(u"/meets/view.html?slug="_s + slug); }));

@@ -53,6 +53,8 @@ protected:
             action(QStringLiteral("action-quit"))->trigger();
         else
             main->close();
+        // A save chosen on the way is written on the worker; the window closes once it is.
+        EXPECT_TRUE(waitUntil([&] { return !host().isSavingProject(); }));
         EXPECT_EQ(closed.count() == 1, !main->isVisible());
         return closed.count() == 1;
     }
@@ -96,6 +98,7 @@ TEST_F(UnsavedChangesTest, NothingIsAskedWhenNothingWouldBeLost)
              rename(QStringLiteral("Spring Open"));
              host().setAthletes({ana});
              action(QStringLiteral("action-save-project"))->trigger();
+             ASSERT_TRUE(waitUntil([&] { return !host().isSavingProject(); }));
          }},
         {"an athlete added and removed again",
          [&] {

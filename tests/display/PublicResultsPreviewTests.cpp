@@ -221,8 +221,12 @@ TEST_F(PublicResultsPreview, TheBadgeClaimsPublicationOnlyOnceTheServiceAccepted
     // Refused: the copy exists, the button updates, the badge tells the failure.
     server.statuses = {500, 201, 201};
     QTest::mouseClick(publish, Qt::LeftButton);
-    EXPECT_TRUE(view->hasEverPublished());
-    EXPECT_EQ(view->badge(), Badge::savedLocally); // on its way
+    // The document is made and written on the worker: the button shows it and waits.
+    EXPECT_FALSE(publish->isEnabled());
+    EXPECT_EQ(publish->text(), localizedText(u"Publishing…"_s));
+    EXPECT_FALSE(view->hasEverPublished());
+    ASSERT_TRUE(waitUntil([&] { return view->hasEverPublished(); }));
+    EXPECT_TRUE(publish->isEnabled());
     waitForUpload();
     EXPECT_EQ(view->badge(), Badge::failed);
     EXPECT_TRUE(badge->isVisibleTo(view.get()));
@@ -231,6 +235,7 @@ TEST_F(PublicResultsPreview, TheBadgeClaimsPublicationOnlyOnceTheServiceAccepted
 
     // Accepted: published; a second accepted publish from the sheet: updated.
     QTest::mouseClick(publish, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !host().isPublishing(); }));
     waitForUpload();
     EXPECT_EQ(view->badge(), Badge::updated); // an earlier publish of this sheet had written the copy
     EXPECT_TRUE(badge->text().contains(localizedText(u"live_updated_successfully"_s)));
@@ -238,6 +243,7 @@ TEST_F(PublicResultsPreview, TheBadgeClaimsPublicationOnlyOnceTheServiceAccepted
     auto fresh = openPreview();
     EXPECT_EQ(fresh->badge(), Badge::published); // accepted in this run, first of this sheet
     QTest::mouseClick(fresh->findChild<QPushButton*>(u"preview-publish"_s), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !host().isPublishing(); }));
     waitForUpload();
     EXPECT_EQ(fresh->badge(), Badge::published); // the first publish of this sheet
     EXPECT_EQ(server.requests().size(), 3);
@@ -324,7 +330,8 @@ TEST_F(ResultsServiceSettingsTest, WithoutAKeychainTheKeyLastsTheRunAndTheDirect
 
     // The key of this run still reaches the service.
     scoreMeet();
-    ASSERT_TRUE(host().publishResults().has_value());
+    ASSERT_TRUE(host().publishResults());
+    ASSERT_TRUE(waitUntil([&] { return !host().isPublishing(); }));
     waitForUpload();
     ASSERT_EQ(server.requests().size(), 1);
     EXPECT_EQ(server.requests().first().headers.value("apikey"), (kKey + u"2"_s).toUtf8());

@@ -1,7 +1,8 @@
 // A host of one live meet for the durability test, run as a child process
 // over the folders its environment names. When a restore snapshot is on disk
 // it resumes from it at once (as a director confirming the restore would);
-// otherwise it starts a live meet of 20 athletes. Then it writes, on
+// otherwise it starts a live meet of 2,000 athletes on vault, where the
+// judge device "K1" is remembered. Then it writes, on
 // standard error,
 //   RESTORED <id>,<id>,...     the score entries the host holds after start
 //   READY <port>               the loopback port judges join with
@@ -18,6 +19,7 @@
 #include <cstdio>
 
 #include "host/HostController.h"
+#include "host/RememberedAssignments.h"
 #include "link/HostMCManager.h"
 #include "model/Json.h"
 #include "model/MeetSnapshotManager.h"
@@ -49,8 +51,9 @@ int main(int argc, char** argv)
     if (QFile::exists(MeetSnapshotManager().snapshotURL())) {
         host.resumeFromSnapshot();
     } else {
+        RememberedAssignments::write({{QStringLiteral("K1"), EventType::vault}});
         QList<Athlete> athletes;
-        for (int i = 0; i < 20; ++i) {
+        for (int i = 0; i < 2000; ++i) {
             Athlete a;
             a.id = QUuid::createUuidV5(meet.id, QStringLiteral("athlete-%1").arg(i));
             a.firstName = QStringLiteral("Athlete");

@@ -69,18 +69,18 @@ TEST_F(HostAutosave, NewerRequestReplacesThePendingOne)
 TEST_F(HostAutosave, SaveAtOnceAndItsRefusals)
 {
     LogCapture log;
-    host->autosave(QStringLiteral("updateSession"));
+    host->autosaveNow(QStringLiteral("updateSession"));
     EXPECT_TRUE(log.contains(u"⏭️ Autosave skipped (no athletes yet) reason: updateSession"_s));
     EXPECT_FALSE(snapshotExists());
 
     makeLive();
     host->setRestoreBlockedForThisLaunch(true);
-    host->autosave(QStringLiteral("updateSession"));
+    host->autosaveNow(QStringLiteral("updateSession"));
     EXPECT_TRUE(log.contains(u"🚫 Autosave skipped (restore blocked)"_s));
     EXPECT_FALSE(snapshotExists());
 
     host->setRestoreBlockedForThisLaunch(false);
-    host->autosave(QStringLiteral("scoreAcceptedBeforeAck"));
+    host->autosaveNow(QStringLiteral("scoreAcceptedBeforeAck"));
     EXPECT_TRUE(snapshotExists());
     EXPECT_TRUE(log.contains(u"💾 Autosaved snapshot: scoreAcceptedBeforeAck | athletes: 2 | scores: 0"_s));
 }
@@ -159,7 +159,7 @@ TEST_F(HostAutosave, RestorePendingFollowsFlagSnapshotAndDecisions)
     EXPECT_TRUE(host->isRestorePending());
     Settings::setValue(QStringLiteral("meetWasLiveOnLastLaunch"), false);
     makeLive();
-    host->autosave(QStringLiteral("updateSession"));
+    host->autosaveNow(QStringLiteral("updateSession"));
     EXPECT_TRUE(host->isRestorePending());
     host->setRestoreBlockedForThisLaunch(true);
     EXPECT_FALSE(host->isRestorePending());
@@ -179,7 +179,7 @@ TEST_F(HostAutosave, RosterChangesOfALiveMeetReachTheSnapshotOnTheDebounce)
     EXPECT_FALSE(host->hasPendingAutosave());
 
     makeLive();
-    ASSERT_EQ(host->autosave(u"start"_s), HostController::SnapshotWrite::written);
+    ASSERT_EQ(host->autosaveNow(u"start"_s), HostController::SnapshotWrite::written);
     const Athlete added = testAthlete(u"Cy"_s, u"Nord"_s, {});
     Athlete renamed = host->athletes().at(0);
     renamed.firstName = u"Adeline"_s;

@@ -22,12 +22,13 @@ QUuid judgeIDOf(const QString& code)
                                              : u"AAAAAAAA-0000-4000-8000-000000000002"_s);
 }
 
-ScoreLog scoreBy(const QString& code, const Athlete& athlete, EventType event, double value)
+ScoreLog scoreBy(const QString& code, const Athlete& athlete, EventType event, double value,
+                 std::optional<QUuid> judgeID = std::nullopt)
 {
     ScoreLog s;
     s.id = QUuid::createUuid();
     s.athleteID = athlete.id;
-    s.judgeID = judgeIDOf(code);
+    s.judgeID = judgeID.value_or(judgeIDOf(code));
     s.apparatus = event;
     s.value = value;
     s.deviceID = code;
@@ -77,7 +78,10 @@ const FinalResult* resultOf(const QList<FinalResult>& results, const QUuid& athl
 TEST(HostCrashResume, LiveMeetComesBackWholeAfterACrash)
 {
     resetHostEnvironment();
-    RememberedAssignments::write({{u"V1"_s, EventType::vault}, {u"V2"_s, EventType::vault}});
+    RememberedAssignments::write(
+        {{u"V1"_s, EventType::vault}, {u"V2"_s, EventType::vault}, {u"B1"_s, EventType::bars}});
+    // The judge id each device was given by the first process.
+    QHash<QString, QUuid> judgeIDs;
     const Athlete ada = testAthlete(u"Ada"_s, u"Lind"_s, {});
     const Athlete bea = testAthlete(u"Bea"_s, u"Moss"_s, {});
     const Athlete cy = testAthlete(u"Cy"_s, u"Nord"_s, {});
@@ -94,9 +98,10 @@ TEST(HostCrashResume, LiveMeetComesBackWholeAfterACrash)
         auto host = makeHost(testMeet(), EventType::vault);
         meetID = host->meet().id;
         std::map<QString, std::unique_ptr<JudgeEnd>> judges;
-        for (const QString& code : {u"V1"_s, u"V2"_s}) {
+        for (const QString& code : {u"V1"_s, u"V2"_s, u"B1"_s}) {
             judges[code] = joinIdleJudge(*host, code);
             ASSERT_TRUE(judges[code]);
+            judgeIDs.insert(code, judgeRecord(*host, code)->id);
         }
         host->setAthletes({ada, bea, cy});
         host->addGroup();
@@ -114,7 +119,7 @@ TEST(HostCrashResume, LiveMeetComesBackWholeAfterACrash)
         ASSERT_EQ(host->meet().phase, MeetPhase::live);
 
         const auto score = [&](const QString& code, const Athlete& athlete, EventType event, double value) {
-            const ScoreLog s = scoreBy(code, athlete, event, value);
+            const ScoreLog s = scoreBy(code, athlete, event, value, judgeIDs.value(code));
             judges[code]->manager->send(NetworkMessage{m::Score{meetID, s}});
             EXPECT_TRUE(waitUntil([&] { return acked(*judges[code], s.id); })) << value;
             ackedScores.push_back(s);
@@ -129,7 +134,7 @@ TEST(HostCrashResume, LiveMeetComesBackWholeAfterACrash)
         score(u"V2"_s, bea, EventType::vault, 9.0);
         ASSERT_EQ(host->persistentGroups().at(0).currentEvent, EventType::bars);
         // Cy has one score on bars when the host goes down.
-        score(u"V1"_s, cy, EventType::bars, 9.5);
+        score(u"B1"_s, cy, EventType::bars, 9.5);
 
         finalsBefore = host->finalResults();
         groupsBefore = host->persistentGroups();
@@ -151,14 +156,15 @@ TEST(HostCrashResume, LiveMeetComesBackWholeAfterACrash)
     EXPECT_TRUE(log.contains(u"🧠 Host waiting for possible restore"_s));
     EXPECT_TRUE(host->isRestorePending());
     std::map<QString, std::unique_ptr<JudgeEnd>> judges;
-    for (const QString& code : {u"V1"_s, u"V2"_s}) {
+    for (const QString& code : {u"V1"_s, u"V2"_s, u"B1"_s}) {
         judges[code] = joinIdleJudge(*host, code);
         ASSERT_TRUE(judges[code]);
     }
-    // Judges keep scoring the live meet while the director has not decided yet.
-    const ScoreLog held = scoreBy(u"V2"_s, ada, EventType::bars, 9.4);
-    judges[u"V2"_s]->manager->send(NetworkMessage{m::Score{meetID, held}});
-    const ScoreLog stray = scoreBy(u"V1"_s, bea, EventType::bars, 7.0);
+    // Judges keep scoring the live meet while the director has not decided
+    // yet, under the judge ids the first process gave them.
+    const ScoreLog held = scoreBy(u"B1"_s, ada, EventType::bars, 9.4, judgeIDs.value(u"B1"_s));
+    judges[u"B1"_s]->manager->send(NetworkMessage{m::Score{meetID, held}});
+    const ScoreLog stray = scoreBy(u"V1"_s, bea, EventType::vault, 7.0, judgeIDs.value(u"V1"_s));
     judges[u"V1"_s]->manager->send(NetworkMessage{m::Score{QUuid::createUuid(), stray}});
     ASSERT_TRUE(waitUntil([&] { return host->scoresQueuedDuringRestore().size() == 2; }));
 
@@ -233,8 +239,8 @@ TEST(HostCrashResume, LiveMeetComesBackWholeAfterACrash)
     // the held score, resent, is saved before its acknowledgement.
     const ScoreLog resent = ackedScores.first();
     judges[u"V1"_s]->manager->send(NetworkMessage{m::Score{meetID, resent}});
-    judges[u"V2"_s]->manager->send(NetworkMessage{m::Score{meetID, held}});
-    ASSERT_TRUE(waitUntil([&] { return acked(*judges[u"V1"_s], resent.id) && acked(*judges[u"V2"_s], held.id); }));
+    judges[u"B1"_s]->manager->send(NetworkMessage{m::Score{meetID, held}});
+    ASSERT_TRUE(waitUntil([&] { return acked(*judges[u"V1"_s], resent.id) && acked(*judges[u"B1"_s], held.id); }));
     EXPECT_EQ(idsOf(host->scoreLogs()), expectedIDs);
     const std::optional<MeetSnapshot> saved = durableSnapshot();
     ASSERT_TRUE(saved);

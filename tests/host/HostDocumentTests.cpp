@@ -394,9 +394,15 @@ TEST_F(HostDocuments, AgeCategoriesAndSplitSuggestions)
     EXPECT_EQ(host->athletes().at(1).ageCategory, QStringLiteral("Senior"));
     EXPECT_FALSE(host->athletes().at(0).ageCategory.has_value()); // only that athlete
 
+    // The lines of the passes of one turn are written once, by the worker.
     LogCapture log;
     host->recomputeAgeCategories();
-    EXPECT_TRUE(log.contains(QStringLiteral("⚠️ DIVISION MISMATCH: Ten level level 5 assigned to Junior")));
+    host->recomputeAgeCategories();
+    const QString mismatch = QStringLiteral("⚠️ DIVISION MISMATCH: Ten level level 5 assigned to Junior");
+    EXPECT_FALSE(log.contains(mismatch));
+    ASSERT_TRUE(waitUntil([&] { return log.contains(mismatch); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log.count(mismatch), 1);
 
     // More unscratched athletes in a division than the threshold makes a suggestion.
     const AgeDivision senior = host->ageDivisions().at(1);

@@ -86,14 +86,16 @@ private:
     QByteArray errors_;
 };
 
-ScoreLog nextScore(int n)
+// The child host's athletes: one score each, so that none replaces another.
+constexpr int kAthletes = 2000;
+
+ScoreLog nextScore(int n, const QUuid& judgeID)
 {
-    // Every entry from its own judge: none replaces another.
     ScoreLog s;
     s.id = QUuid::createUuid();
-    s.athleteID = QUuid::createUuidV5(kMeetID, u"athlete-%1"_s.arg(n % 20));
-    s.judgeID = QUuid::createUuid();
-    s.apparatus = QList<EventType>{EventType::vault, EventType::bars, EventType::beam, EventType::floor}[n % 4];
+    s.athleteID = QUuid::createUuidV5(kMeetID, u"athlete-%1"_s.arg(n % kAthletes));
+    s.judgeID = judgeID;
+    s.apparatus = EventType::vault;
     s.value = 8.0 + (n % 20) * 0.1;
     s.deviceID = u"K1"_s;
     return s;
@@ -130,12 +132,18 @@ TEST(HostDurability, NoAcknowledgedScoreIsLostWhenTheHostIsKilledAtRandomInstant
 
         JudgeEnd judge(u"K1"_s, child.port);
         ASSERT_TRUE(judge.waitJoined());
+        // The device greets and scores under the judge id of its assignment
+        // (the same after a restore, a new one when the host started afresh).
+        judge.hello();
+        ASSERT_TRUE(judge.waitFor(MessageType::judgeAssignment, 10000));
+        const QUuid judgeID = judge.payloads<m::JudgeAssignment>().at(0).assignment.judgeID;
         const auto ackedNow = [&](const QUuid& id) {
             const auto acks = judge.payloads<m::ScoreAck>();
             return std::any_of(acks.cbegin(), acks.cend(), [&](const m::ScoreAck& a) { return a.scoreID == id; });
         };
         // What was never acknowledged is sent again and taken.
-        for (const ScoreLog& s : std::exchange(unacked, {})) {
+        for (ScoreLog s : std::exchange(unacked, {})) {
+            s.judgeID = judgeID;
             judge.manager->send(NetworkMessage{m::Score{kMeetID, s}});
             ASSERT_TRUE(waitUntil([&] { return ackedNow(s.id); }, 10000)) << "resent entry not taken";
             acked.insert(s.id);
@@ -149,7 +157,8 @@ TEST(HostDurability, NoAcknowledgedScoreIsLostWhenTheHostIsKilledAtRandomInstant
         QElapsedTimer clock;
         clock.start();
         while (true) {
-            const ScoreLog s = nextScore(sent++);
+            ASSERT_LT(sent, kAthletes) << "more scores than athletes";
+            const ScoreLog s = nextScore(sent++, judgeID);
             judge.manager->send(NetworkMessage{m::Score{kMeetID, s}});
             bool killed = false;
             ASSERT_TRUE(waitUntil([&] {

@@ -27,6 +27,11 @@ protected:
         k2 = std::make_unique<JudgeEnd>(QStringLiteral("K2"), portOf(*host));
         ASSERT_TRUE(k1->waitJoined() && k2->waitJoined());
         ASSERT_TRUE(waitUntil([&] { return host->mcManager().connectedPeers().size() == 2; }));
+        ASSERT_TRUE(assignJudge(*host, *k1));
+        ASSERT_TRUE(assignJudge(*host, *k2));
+        ASSERT_TRUE(settle());
+        k1->received.clear();
+        k2->received.clear();
     }
 
     ScoreLog entry(const JudgeEnd& judge, const Athlete& athlete, double value,
@@ -35,7 +40,7 @@ protected:
         ScoreLog s;
         s.id = QUuid::createUuid();
         s.athleteID = athlete.id;
-        s.judgeID = judge.manager->deviceID() == u"K1"_s ? judgeA : judgeB;
+        s.judgeID = judge.judgeID;
         s.apparatus = EventType::vault;
         s.value = value;
         s.kind = kind;
@@ -71,8 +76,6 @@ protected:
     Athlete ada = testAthlete(u"Ada"_s, u"Lind"_s);
     Athlete bea = testAthlete(u"Bea"_s, u"Moss"_s);
     Athlete cy = testAthlete(u"Cy"_s, u"Nord"_s);
-    const QUuid judgeA = QUuid::createUuid();
-    const QUuid judgeB = QUuid::createUuid();
     std::unique_ptr<HostController> host;
     std::unique_ptr<JudgeEnd> k1;
     std::unique_ptr<JudgeEnd> k2;
@@ -213,7 +216,7 @@ TEST_F(HostFinals, JudgesScoreIssueCorrectsTheEntryAndRepublishesAFinalizedScore
     EXPECT_EQ(corrected.correctedValue, 8.0);
     EXPECT_EQ(corrected.value, 9.0);
     EXPECT_EQ(corrected.correctedAt, 1234.5);
-    EXPECT_EQ(corrected.correctedBy, uuidText(judgeA));
+    EXPECT_EQ(corrected.correctedBy, uuidText(k1->judgeID));
     EXPECT_EQ(corrected.correctedByRole, ScoreEditor::judge);
     EXPECT_EQ(corrected.correctionReason, u"typo"_s);
     EXPECT_EQ(k2->payloads<m::ScoreCorrected>().at(0).score.correctedValue, 8.0);
@@ -227,7 +230,7 @@ TEST_F(HostFinals, JudgesScoreIssueCorrectsTheEntryAndRepublishesAFinalizedScore
     host->hostCorrectScore(editRequest(a, 9.2));
     EXPECT_FALSE(host->scoreLogs().at(0).correctionReason.has_value());
     EXPECT_DOUBLE_EQ(*host->broadcastState()->liveScore->finalScore, 9.3);
-    EXPECT_EQ(host->broadcastState()->liveScore->correctedBy, uuidText(judgeA));
+    EXPECT_EQ(host->broadcastState()->liveScore->correctedBy, uuidText(k1->judgeID));
     ASSERT_TRUE(waitUntil([&] { return host->finalResults().at(0).finalScore == 9.3; }));
 
     LogCapture log;
@@ -267,7 +270,7 @@ TEST_F(HostFinals, JudgesScoreCorrectedAndFinalDeduction)
     EXPECT_DOUBLE_EQ(*host->broadcastState()->liveScore->finalScore, 8.7);
 
     // A neutral deduction on a final that does not exist yet makes one of 0, not finalized.
-    k1->manager->send(NetworkMessage{m::UpdateFinalResult{host->meet().id, bea.id, EventType::beam, 0.5, true}});
+    k1->manager->send(NetworkMessage{m::UpdateFinalResult{host->meet().id, bea.id, EventType::vault, 0.5, true}});
     ASSERT_TRUE(waitUntil([&] { return host->finalResults().size() == 2; }));
     const FinalResult made = host->finalResults().last();
     EXPECT_EQ(made.athleteID, bea.id);
@@ -277,7 +280,7 @@ TEST_F(HostFinals, JudgesScoreCorrectedAndFinalDeduction)
     k1->manager->send(NetworkMessage{m::UpdateFinalResult{host->meet().id, ada.id, EventType::vault, 0.3, false}});
     ASSERT_TRUE(waitUntil([&] { return host->finalResults().at(0).neutralDeduction == 0.3; }));
     // Another meet's update is dropped.
-    k1->manager->send(NetworkMessage{m::UpdateFinalResult{QUuid::createUuid(), cy.id, EventType::beam, 0.5, true}});
+    k1->manager->send(NetworkMessage{m::UpdateFinalResult{QUuid::createUuid(), cy.id, EventType::vault, 0.5, true}});
     ASSERT_TRUE(settle());
     EXPECT_EQ(host->finalResults().size(), 2);
 }

@@ -31,6 +31,8 @@ protected:
         host->setAthletes({ada, bea});
         good = std::make_unique<JudgeEnd>(u"G1"_s, portOf(*host));
         ASSERT_TRUE(good->waitJoined());
+        ASSERT_TRUE(assignJudge(*host, *good));
+        judgeIDs.insert(u"G1"_s, good->judgeID);
     }
     void TearDown() override { resetHostEnvironment(); }
 
@@ -39,7 +41,7 @@ protected:
         ScoreLog s;
         s.id = QUuid::createUuid();
         s.athleteID = athlete.id;
-        s.judgeID = QUuid::createUuid();
+        s.judgeID = judgeIDs.value(device, QUuid::createUuid()); // a made-up one for a device never assigned
         s.apparatus = EventType::vault;
         s.value = value;
         s.submittedAt = 786543210;
@@ -85,6 +87,8 @@ protected:
     Athlete bea = testAthlete(u"Bea"_s, u"Moss"_s);
     std::unique_ptr<HostController> host;
     std::unique_ptr<JudgeEnd> good;
+    // The judge id each assigned device was given.
+    QHash<QString, QUuid> judgeIDs;
 };
 
 // The sample athletes of a big meet: names, club, level, bib, age and a
@@ -224,6 +228,8 @@ TEST_F(HostileJudge, RetriesOfUnknownAthletesAreBoundedAndLoggedOncePerEntry)
     host->setDurations(durations);
     auto other = std::make_unique<JudgeEnd>(u"G2"_s, portOf(*host));
     ASSERT_TRUE(other->waitJoined());
+    ASSERT_TRUE(assignJudge(*host, *other));
+    judgeIDs.insert(u"G2"_s, other->judgeID);
     LogCapture log;
 
     QList<ScoreLog> unknown;

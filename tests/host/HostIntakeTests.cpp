@@ -30,6 +30,12 @@ protected:
         k1 = join(QStringLiteral("K1"));
         k2 = join(QStringLiteral("K2"));
         ASSERT_TRUE(waitUntil([&] { return host->mcManager().connectedPeers().size() == 2; }));
+        ASSERT_TRUE(assignJudge(*host, *k1));
+        ASSERT_TRUE(assignJudge(*host, *k2));
+        // What the second assignment sent the first judge of the event too.
+        ASSERT_TRUE(settle());
+        k1->received.clear();
+        k2->received.clear();
     }
     void TearDown() override
     {
@@ -50,7 +56,7 @@ protected:
         ScoreLog s;
         s.id = QUuid::createUuid();
         s.athleteID = athlete.id;
-        s.judgeID = QUuid::fromString(QStringLiteral("00000000-0000-4000-8000-0000000000") + judge.manager->deviceID());
+        s.judgeID = judge.judgeID;
         s.apparatus = EventType::vault;
         s.value = value;
         s.kind = kind;
@@ -126,14 +132,16 @@ TEST_F(HostIntake, FailedSnapshotWriteWithholdsTheAckUntilTheResentEntryIsSaved)
     const ScoreLog s = entry(*k1, ada, 9.0);
     send(*k1, s);
     ASSERT_TRUE(k2->waitFor(MessageType::score));
+    // The acknowledgement waits for the write on the worker, which fails.
+    ASSERT_TRUE(waitUntil([&] { return log.contains(u"❌ scoreAck withheld — snapshot not written: "_s + uuidText(s.id)); }));
     ASSERT_TRUE(settle());
     EXPECT_EQ(acks(*k1, s.id), 0);
     EXPECT_TRUE(host->lastSnapshotWriteFailed());
-    EXPECT_TRUE(log.contains(u"❌ scoreAck withheld — snapshot not written: "_s + uuidText(s.id)));
     EXPECT_EQ(host->scoreLogs().size(), 1); // held in memory all the same
 
     // Resent while the folder is still in the way: still no ack.
     send(*k1, s);
+    ASSERT_TRUE(waitUntil([&] { return log.count(u"❌ scoreAck withheld — snapshot not written: "_s + uuidText(s.id)) == 2; }));
     ASSERT_TRUE(settle());
     EXPECT_EQ(acks(*k1, s.id), 0);
 
@@ -250,7 +258,10 @@ TEST_F(HostIntake, NeutralDeductionGoesToDeductionStorage)
     ASSERT_TRUE(waitUntil([&] { return acks(*k1, d2.id) == 1; }));
     ASSERT_EQ(host->scoreLogs().size(), 1);
     EXPECT_EQ(host->scoreLogs().at(0).value, 0.1);
-    EXPECT_FALSE(host->processedScoreIDs().contains(d2.id));
+    // The stored deduction's id is known (a resent one is a duplicate); the
+    // one it replaced is forgotten with it.
+    EXPECT_TRUE(host->processedScoreIDs().contains(d2.id));
+    EXPECT_FALSE(host->processedScoreIDs().contains(d1.id));
 
     // A completed meet refuses a deduction without any reply.
     Meet done = host->meet();
@@ -295,7 +306,7 @@ TEST_F(HostIntake, DeviceCannotSpeakForAnother)
     ASSERT_TRUE(settle());
     ASSERT_EQ(host->scoreLogs().size(), 1);
     EXPECT_FALSE(host->scoreLogs().at(0).isCorrected);
-    EXPECT_FALSE(host->rememberedDeviceCodes().contains(u"K2"_s));
+    EXPECT_EQ(log.count(u"💾 remembered device: K2"_s), 0);
     EXPECT_EQ(acks(*k1, forged.id), 0);
 }
 

@@ -67,6 +67,18 @@ protected:
         Meet meet = host->meet();
         meet.phase = MeetPhase::live;
         host->setMeet(meet);
+        // The device judged vault and bars before its current event, floor.
+        ASSERT_TRUE(assignJudge(*host, *judge, EventType::vault));
+        judgeID = judge->judgeID;
+        give(EventType::bars);
+        give(EventType::floor);
+    }
+    // The director assigns the device to the event.
+    void give(EventType event)
+    {
+        host->assignJudgeToEvent(*judgeRecord(*host, u"K1"_s), QString(), event);
+        ASSERT_TRUE(judge->roundTrip(*host));
+        judge->received.clear();
     }
     ScoreLog entry(const Athlete& athlete, EventType event, double value,
                    ScoreEntryKind kind = ScoreEntryKind::normal) const
@@ -74,7 +86,7 @@ protected:
         ScoreLog s;
         s.id = QUuid::createUuid();
         s.athleteID = athlete.id;
-        s.judgeID = QUuid::fromString(u"00000000-0000-4000-8000-000000000001"_s);
+        s.judgeID = judgeID;
         s.apparatus = event;
         s.value = value;
         s.kind = kind;
@@ -99,6 +111,8 @@ protected:
     Athlete bea = testAthlete(u"Bea"_s, u"Moss"_s, {EventType::vault, EventType::bars});
     std::unique_ptr<HostController> host;
     std::unique_ptr<JudgeEnd> judge;
+    // The judge id the host gave the device.
+    QUuid judgeID;
 };
 
 } // namespace
@@ -192,7 +206,7 @@ TEST_F(HostJournal, EveryJournaledChangeComesBackOnceAfterACrash)
         if (disk == Disk::snapshotAlsoHoldsTheJournal) {
             // The crash came after the snapshot was written, before the journal was emptied.
             const QByteArray journal = testdata::fileBytes(MeetJournal::journalURL());
-            ASSERT_EQ(host->autosave(u"updateSession"_s), HostController::SnapshotWrite::written);
+            ASSERT_EQ(host->autosaveNow(u"updateSession"_s), HostController::SnapshotWrite::written);
             ASSERT_TRUE(testdata::writeFile(MeetJournal::journalURL(), journal));
         }
         // The crash tore the last write, and left an interrupted snapshot write behind.
@@ -245,6 +259,7 @@ TEST_F(HostJournal, EveryJournaledChangeComesBackOnceAfterACrash)
 TEST_F(HostJournal, AResumeWritesTheSnapshotAndEmptiesTheJournal)
 {
     live();
+    give(EventType::bars); // the event the device is on when the host restarts
     QList<ScoreLog> sent;
     for (EventType event : {EventType::vault, EventType::bars}) {
         SCOPED_TRACE(rawValue(event).toStdString());
@@ -261,6 +276,7 @@ TEST_F(HostJournal, AResumeWritesTheSnapshotAndEmptiesTheJournal)
         start();
         host->resumeFromSnapshot();
         ASSERT_EQ(host->scoreLogs().size(), sent.size());
+        ASSERT_TRUE(host->finishSnapshotWrites()); // the resumed meet's write
         EXPECT_EQ(QFileInfo(MeetJournal::journalURL()).size(), 0);
         const std::optional<MeetSnapshot> disk = MeetSnapshotManager().load();
         ASSERT_TRUE(disk);

@@ -243,6 +243,29 @@ TEST_F(HostJudgeDevices, HeartbeatMarksFollowTheTransport)
     EXPECT_EQ(host->connectedJudges().at(1).peerID, gone);
 }
 
+TEST_F(HostJudgeDevices, HeartbeatAndRosterRefreshAnnounceOnlyWhatChanged)
+{
+    // Views rebuild their lists on every announcement: a tick or a refresh
+    // that finds every record as it was announces nothing.
+    auto live = join(QStringLiteral("H1"));
+    ASSERT_TRUE(waitUntil([&] { return record(u"H1"_s) && record(u"H1"_s)->isOnline; }));
+    restoreJudgeDevices(*host, {savedJudgeDevice(QStringLiteral("H2"), {EventType::vault})});
+    ASSERT_NE(record(u"H2"_s), nullptr);
+    int announced = 0;
+    QObject::connect(host.get(), &HostController::connectedJudgesChanged, host.get(), [&] { ++announced; });
+    host->heartbeat();
+    host->refreshJudgeRoster();
+    host->judgePeersForEvent(EventType::vault);
+    EXPECT_EQ(announced, 0);
+
+    // A change is still announced: the offline record's peer comes back.
+    auto back = join(QStringLiteral("H2"));
+    ASSERT_TRUE(waitUntil([&] { return announced > 0 && record(u"H2"_s)->isOnline; }));
+    announced = 0;
+    host->heartbeat();
+    EXPECT_EQ(announced, 0);
+}
+
 TEST_F(HostJudgeDevices, DirectorsRosterOperations)
 {
     auto judge = join(QStringLiteral("K6"));

@@ -187,7 +187,7 @@ TEST_F(HostLifecycle, StartGoesLiveAndReleasesTheWorkingGroups)
 TEST_F(HostLifecycle, EndingAMeetThatIsNotLiveDoesNothing)
 {
     host->setAthletes({ada});
-    ASSERT_EQ(host->autosave(QStringLiteral("test")), HostController::SnapshotWrite::written);
+    ASSERT_EQ(host->autosaveNow(QStringLiteral("test")), HostController::SnapshotWrite::written);
     Settings::setValue(QStringLiteral("meetWasLiveOnLastLaunch"), true);
     for (MeetPhase phase : {MeetPhase::setup, MeetPhase::completed}) {
         setPhase(phase);
@@ -205,7 +205,7 @@ TEST_F(HostLifecycle, EndingOrResettingDropsASavePendingFromTheLastScore)
     for (const bool reset : {false, true}) {
         SCOPED_TRACE(reset ? "reset" : "end");
         host->setAthletes({ada});
-        ASSERT_EQ(host->autosave(QStringLiteral("test")), HostController::SnapshotWrite::written);
+        ASSERT_EQ(host->autosaveNow(QStringLiteral("test")), HostController::SnapshotWrite::written);
         setPhase(MeetPhase::live);
         ASSERT_EQ(host->storeScore(vaultScore(ada)), ScoreOutcome::stored);
         ASSERT_TRUE(host->hasPendingAutosave());
@@ -264,7 +264,7 @@ TEST_F(HostLifecycle, EndingALiveMeetSendsJudgesToTheLobbyAndClearsRecovery)
     ASSERT_TRUE(judge->roundTrip(*host));
     // The released group put Ada on vault: a roster change of a live meet, saved on its debounce.
     ASSERT_TRUE(waitUntil([&] { return !host->hasPendingAutosave(); }));
-    ASSERT_EQ(host->autosave(QStringLiteral("test")), HostController::SnapshotWrite::written);
+    ASSERT_EQ(host->autosaveNow(QStringLiteral("test")), HostController::SnapshotWrite::written);
     ASSERT_FALSE(host->hasPendingAutosave());
     Settings::setValue(QStringLiteral("meetWasLiveOnLastLaunch"), true);
     judge->received.clear();
@@ -330,7 +330,7 @@ TEST_F(HostLifecycle, ResetReplacesTheMeetAndTellsTheJudges)
     host->setPayments({payment});
     host->setActiveDocumentID(QUuid::createUuid());
     ASSERT_EQ(host->currentEventIndex(), 3);
-    ASSERT_EQ(host->autosave(QStringLiteral("test")), HostController::SnapshotWrite::written);
+    ASSERT_EQ(host->autosaveNow(QStringLiteral("test")), HostController::SnapshotWrite::written);
     Settings::setValue(QStringLiteral("meetWasLiveOnLastLaunch"), true);
     const QList<AgeDivision> divisions = host->ageDivisions();
     ASSERT_TRUE(judge->roundTrip(*host));

@@ -118,10 +118,24 @@ public:
 
     QString notice() const { return host->systemNotice() ? host->systemNotice()->message : QString(); }
 
+    // Publishes and waits for its outcome: the local copy's path, or none
+    // (refused at once, no rows, or a step failed).
+    std::optional<QString> publish()
+    {
+        std::optional<std::optional<QString>> outcome;
+        QObject context;
+        QObject::connect(host.get(), &HostController::resultsPublished, &context,
+                         [&](const std::optional<QString>& path) { outcome = path; });
+        if (!host->publishResults())
+            return std::nullopt;
+        EXPECT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+        return outcome.value_or(std::nullopt);
+    }
+
     // Publishes and waits until the server has answered that many requests.
     void publishAndWaitForAnswer(int answered)
     {
-        ASSERT_TRUE(host->publishResults().has_value());
+        ASSERT_TRUE(publish().has_value());
         ASSERT_TRUE(waitUntil([&] { return host->publicUploadStates().value(host->publicSlug()) != PublicUploadState::sending
                                            && int(server->requests().size()) >= answered; }));
     }
@@ -141,7 +155,7 @@ TEST_F(HostPublishing, TheLocalCopyIsIndentedSortedAndReadsBackAsTheDocument)
 {
     scoreMeet();
     LogCapture log;
-    const std::optional<QString> path = host->publishResults();
+    const std::optional<QString> path = publish();
     ASSERT_TRUE(path.has_value());
     EXPECT_EQ(QFileInfo(*path).fileName(), u"spring-open-6e1c.json"_s);
     EXPECT_EQ(QFileInfo(*path).absolutePath(), QFileInfo(publishedFolder()).absoluteFilePath());
@@ -160,11 +174,11 @@ TEST_F(HostPublishing, TheLocalCopyIsIndentedSortedAndReadsBackAsTheDocument)
 
     // Again: the same file is replaced. Renamed: a second file, the first stays.
     store(twoJudges(ada.id, EventType::beam, 8.5));
-    ASSERT_EQ(host->publishResults(), path);
+    ASSERT_EQ(publish(), path);
     EXPECT_EQ(publishedFiles(), QStringList{u"spring-open-6e1c.json"_s});
     EXPECT_TRUE(Files::readAll(*path).bytes->contains("\"beam\""));
     rename(u"Spring Open Finals"_s);
-    const std::optional<QString> renamed = host->publishResults();
+    const std::optional<QString> renamed = publish();
     ASSERT_TRUE(renamed.has_value());
     EXPECT_EQ(publishedFiles(), (QStringList{u"spring-open-6e1c.json"_s, u"spring-open-finals-6e1c.json"_s}));
 }
@@ -228,7 +242,7 @@ TEST_F(HostPublishing, RefusalsWriteNothingAndSendNothing)
         SetUp();
         c.arrange(*this);
         LogCapture log;
-        EXPECT_FALSE(host->publishResults().has_value());
+        EXPECT_FALSE(publish().has_value());
         EXPECT_EQ(notice(), c.notice);
         if (!c.logLine.isEmpty()) {
             EXPECT_EQ(log.count(c.logLine), 1);
@@ -315,7 +329,7 @@ TEST_F(HostPublishing, EveryOtherAnswerIsToldAndNoneLogsTheKey)
         scoreMeet();
         c.arrange(*this);
         LogCapture log;
-        ASSERT_TRUE(host->publishResults().has_value()); // the local copy is written whatever follows
+        ASSERT_TRUE(publish().has_value()); // the local copy is written whatever follows
         ASSERT_TRUE(waitUntil([&] {
             return host->publicUploadStates().value(host->publicSlug(), PublicUploadState::sending)
                 != PublicUploadState::sending;
@@ -339,14 +353,14 @@ TEST_F(HostPublishing, OneUploadAtATimeAndTheNewestWaitingDocumentWins)
 {
     scoreMeet();
     server->holdAnswers = true;
-    ASSERT_TRUE(host->publishResults().has_value());
+    ASSERT_TRUE(publish().has_value());
     ASSERT_TRUE(waitUntil([&] { return server->requests().size() == 1; }));
 
     // Two more while the first is unanswered: only the newer one waits.
     store(twoJudges(ada.id, EventType::beam, 8.5));
-    ASSERT_TRUE(host->publishResults().has_value());
+    ASSERT_TRUE(publish().has_value());
     store(twoJudges(bea.id, EventType::floor, 9.75));
-    ASSERT_TRUE(host->publishResults().has_value());
+    ASSERT_TRUE(publish().has_value());
     QCoreApplication::processEvents();
     EXPECT_EQ(server->requests().size(), 1);
     EXPECT_TRUE(host->publishing().isBusy());
@@ -408,4 +422,33 @@ TEST(ResultsPublishingAddress, OnlyHttpsOrLoopbackHttpIsAccepted)
             EXPECT_EQ(address->toString(), c.base + u"/rest/v1/meets?on_conflict=slug"_s);
         }
     }
+}
+
+// The document is made and written on the worker from the meet as it stood
+// when the publish was asked for; publishes asked for meanwhile are one that
+// follows, from the meet as it stands then.
+TEST_F(HostPublishing, PublishesAskedForDuringOneUnderWayFollowItWithTheNewerMeet)
+{
+    scoreMeet();
+    QList<std::optional<QString>> outcomes;
+    QObject::connect(host.get(), &HostController::resultsPublished, host.get(),
+                     [&](const std::optional<QString>& path) { outcomes.push_back(path); });
+    int busyChanges = 0;
+    QObject::connect(host.get(), &HostController::isPublishingChanged, host.get(), [&] { ++busyChanges; });
+    LogCapture log;
+    ASSERT_TRUE(host->publishResults());
+    EXPECT_TRUE(host->isPublishing());
+    // Changed after the first was taken: only the one that follows holds these.
+    store(twoJudges(ada.id, EventType::beam, 8.5));
+    ASSERT_TRUE(host->publishResults());
+    ASSERT_TRUE(host->publishResults());
+    ASSERT_TRUE(waitUntil([&] { return outcomes.size() == 2 && !host->isPublishing(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(outcomes.size(), 2);
+    EXPECT_EQ(busyChanges, 2); // under way from the first ask until the one that followed ended
+    const QStringList documents = log.matching(u"🧾 JSON DEBUG:\n"_s);
+    ASSERT_EQ(documents.size(), 2);
+    EXPECT_FALSE(documents.at(0).contains(u"\"beam\""_s));
+    EXPECT_TRUE(documents.at(1).contains(u"\"beam\""_s));
+    EXPECT_TRUE(Files::readAll(*outcomes.at(1)).bytes->contains("\"beam\""));
 }

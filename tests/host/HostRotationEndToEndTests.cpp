@@ -50,8 +50,7 @@ TEST(HostRotationEndToEnd, GroupRunsVaultAndMovesToBars)
         ScoreLog s;
         s.id = QUuid::createUuid();
         s.athleteID = athlete.id;
-        s.judgeID = judge.manager->deviceID() == u"V1"_s ? QUuid::fromString(QStringLiteral("AAAAAAAA-0000-4000-8000-000000000001"))
-                                                       : QUuid::fromString(QStringLiteral("AAAAAAAA-0000-4000-8000-000000000002"));
+        s.judgeID = judge.payloads<m::JudgeAssignment>().at(0).assignment.judgeID; // the id its assignment gave
         s.apparatus = EventType::vault;
         s.value = value;
         s.deviceID = judge.manager->deviceID();

@@ -275,6 +275,7 @@ TEST_F(HostRouting, RotationSnapshotRespectsTheBlock)
     EXPECT_FALSE(QFileInfo::exists(MeetSnapshotManager().snapshotURL()));
     host->setRestoreBlockedForThisLaunch(false);
     host->saveRotationSnapshot();
+    ASSERT_TRUE(host->finishSnapshotWrites());
     EXPECT_TRUE(log.contains(u"💾 Meet snapshot saved after isolated rotation"_s));
     EXPECT_TRUE(QFileInfo::exists(MeetSnapshotManager().snapshotURL()));
 }

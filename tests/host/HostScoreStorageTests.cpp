@@ -114,6 +114,7 @@ TEST_F(HostScoreStorage, GroupRotatesWhenEveryMemberHasTwoJudges)
     host->storeScore(entry(bea, judgeB, 9.1));
     EXPECT_EQ(host->persistentGroups().at(0).currentEvent, EventType::bars);
     EXPECT_TRUE(log.contains(u"🔄 Group rotated to: bars"_s));
+    ASSERT_TRUE(host->finishSnapshotWrites());
     EXPECT_TRUE(log.contains(u"💾 Meet snapshot saved after isolated rotation"_s));
     EXPECT_EQ(host->releasedAthleteIDsByEvent().value(EventType::bars), (QSet<QUuid>{ada.id, bea.id}));
     EXPECT_TRUE(host->athletes().at(0).events.contains(EventType::bars));

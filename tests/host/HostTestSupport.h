@@ -148,6 +148,8 @@ public:
 
     std::unique_ptr<JudgeMCManager> manager;
     QList<Arrival> received;
+    // The judge id of the assignment the host gave this end (assignJudge).
+    QUuid judgeID;
 
 private:
     int markersSent_ = 0;
@@ -155,6 +157,28 @@ private:
     int markersReceived_ = 0;
     Peer peerAtHost_;
 };
+
+inline const ConnectedJudge* judgeRecord(const HostController& host, const QString& code);
+
+// The judge end greets the host and the director assigns its device to the
+// event, as a judge device is set up before it scores; the end keeps the
+// judge id of its assignment and forgets what the setup sent it.
+inline bool assignJudge(HostController& host, JudgeEnd& judge, EventType event = EventType::vault)
+{
+    const QString code = judge.manager->deviceID();
+    judge.hello();
+    if (!waitUntil([&] {
+            const ConnectedJudge* record = judgeRecord(host, code);
+            return record && record->isOnline && record->peerID;
+        }))
+        return false;
+    host.assignJudgeToEvent(*judgeRecord(host, code), QString(), event);
+    judge.judgeID = judgeRecord(host, code)->id;
+    if (!judge.roundTrip(host))
+        return false;
+    judge.received.clear();
+    return true;
+}
 
 // Settings and snapshot as a fresh installation has them.
 inline void resetHostEnvironment()

@@ -64,11 +64,11 @@ TEST(ScoreBook, AJudgesNewEntryReplacesItsEarlierOneAndDeductionsReplaceDeductio
     ASSERT_EQ(book.store(entry(ada, judgeA, 0.1, ScoreEntryKind::neutralDeduction), context), ScoreOutcome::stored);
     ASSERT_EQ(book.store(entry(ada, judgeB, 0.3, ScoreEntryKind::neutralDeduction), context), ScoreOutcome::stored);
     EXPECT_EQ(values(book), (QList<double>{9.0, 9.3, 8.7, 0.3}));
-    // The replaced entry's id stays processed, but no longer stored: sent again it is taken again.
-    LogCapture log;
-    EXPECT_FALSE(book.isDuplicate(first));
-    EXPECT_TRUE(log.contains(u"⚠️ Score ID known but missing from logs — re-accepting:"_s));
+    // The replaced entries' ids go with them (the ids kept stay as many as
+    // the entries): sent again, an entry is taken again.
     EXPECT_FALSE(book.processedIDs().contains(first.id));
+    EXPECT_FALSE(book.isDuplicate(first));
+    EXPECT_EQ(book.processedIDs().size(), book.logs().size());
 }
 
 TEST(ScoreBook, EntriesAreRefusedForScratchedAthletesAndCompletedSessions)

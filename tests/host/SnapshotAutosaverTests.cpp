@@ -37,6 +37,16 @@ JournalRecord scoreRecord(const MeetSnapshot& s)
     return r;
 }
 
+// Writes the snapshot through the autosaver's worker and waits for it.
+bool writeNow(SnapshotAutosaver& saver, const MeetSnapshot& snapshot)
+{
+    saver.setSource([snapshot] { return std::optional<MeetSnapshot>(snapshot); });
+    std::optional<SnapshotAutosaver::WriteResult> result;
+    saver.writeSoon([&](SnapshotAutosaver::WriteResult r) { result = r; });
+    saver.finishWrites();
+    return result == SnapshotAutosaver::WriteResult::written;
+}
+
 class SnapshotAutosaverTest : public ::testing::Test {
 protected:
     void SetUp() override { resetHostEnvironment(); }
@@ -67,7 +77,7 @@ TEST_F(SnapshotAutosaverTest, ANewerRequestReplacesThePendingOneAndTheJournalBou
     due.clear();
     saver.setDelays(600000, 50);
     const MeetSnapshot s = smallSnapshot();
-    ASSERT_TRUE(saver.write(s));
+    ASSERT_TRUE(writeNow(saver, s));
     saver.schedule(u"idle"_s);
     EXPECT_TRUE(saver.isPending());
     saver.cancel();
@@ -86,7 +96,7 @@ TEST_F(SnapshotAutosaverTest, TheJournalIsUsedOnlyOverAWrittenSnapshotOfTheMeetA
     SnapshotAutosaver saver(800, 5000, {});
     const MeetSnapshot s = smallSnapshot();
     EXPECT_FALSE(saver.canJournal(s.meet.id)); // nothing written by this run yet
-    ASSERT_TRUE(saver.write(s));
+    ASSERT_TRUE(writeNow(saver, s));
     EXPECT_TRUE(saver.canJournal(s.meet.id));
     EXPECT_FALSE(saver.canJournal(QUuid::createUuid()));
 
@@ -97,7 +107,7 @@ TEST_F(SnapshotAutosaverTest, TheJournalIsUsedOnlyOverAWrittenSnapshotOfTheMeetA
     EXPECT_FALSE(saver.isUnsaved(r.entry.id));
     EXPECT_EQ(MeetJournal().read().records.size(), 1);
 
-    ASSERT_TRUE(saver.write(s));
+    ASSERT_TRUE(writeNow(saver, s));
     EXPECT_TRUE(MeetJournal().read().records.isEmpty());
     EXPECT_EQ(QFileInfo(MeetJournal::journalURL()).size(), 0);
 
@@ -114,12 +124,12 @@ TEST_F(SnapshotAutosaverTest, FailedWritesAreRememberedAndEntriesStayUnsaved)
     saver.noteStored(r.entry.id);
     // A folder where the snapshot belongs.
     ASSERT_TRUE(QDir().mkpath(MeetSnapshotManager().snapshotURL()));
-    EXPECT_FALSE(saver.write(s));
+    EXPECT_FALSE(writeNow(saver, s));
     EXPECT_TRUE(saver.lastWriteFailed());
     EXPECT_TRUE(saver.isUnsaved(r.entry.id));
     EXPECT_FALSE(saver.canJournal(s.meet.id));
     ASSERT_TRUE(QDir(MeetSnapshotManager().snapshotURL()).removeRecursively());
-    ASSERT_TRUE(saver.write(s));
+    ASSERT_TRUE(writeNow(saver, s));
     EXPECT_FALSE(saver.lastWriteFailed());
     EXPECT_FALSE(saver.isUnsaved(r.entry.id));
 

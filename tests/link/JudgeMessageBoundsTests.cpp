@@ -110,9 +110,6 @@ TEST(JudgeMessageBounds, EachFieldAtItsBoundPassesAndPastItIsRefused)
         {"deduction on a final", [](bool p) {
              return NetworkMessage{m::UpdateFinalResult{meetID, QUuid::createUuid(), EventType::beam, p ? 1e308 : 100, false}};
          }, "deduction"},
-        {"judge's final", [](bool p) {
-             return NetworkMessage{m::FinalizeScore{meetID, QUuid::createUuid(), EventType::beam, p ? -0.5 : 0}};
-         }, "finalScore"},
         {"banner text", [](bool p) {
              return NetworkMessage{m::BroadcastBanner{meetID, {QUuid::createUuid(), wide(500 + p), AudienceEffect::stars, 5}}};
          }, "banner.message"},
@@ -133,6 +130,16 @@ TEST(JudgeMessageBounds, EachFieldAtItsBoundPassesAndPastItIsRefused)
         ASSERT_TRUE(refused.has_value());
         EXPECT_TRUE(refused->startsWith(QString::fromLatin1(c.field) + u' ')) << refused->toStdString();
     }
+}
+
+// A finalize's own figure is never read (the host computes the final
+// itself), so no value of it refuses the finalize.
+TEST(JudgeMessageBounds, AFinalizeIsNeverRefusedForItsOwnFigure)
+{
+    for (const double figure : {-0.25, 0.0, 9.5, 31.0, 1e308, -1e308})
+        EXPECT_EQ(Bounds::violation(NetworkMessage{m::FinalizeScore{meetID, QUuid::createUuid(), EventType::beam, figure}}),
+                  std::nullopt)
+            << figure;
 }
 
 // The packet bound of the judge -> host direction is justified by this: a

@@ -193,11 +193,13 @@ TEST_F(SnapshotFileTest, BadFilesLoadAsNothingWithOneLineAndStayUntouched)
     QDir(path()).removeRecursively();
 }
 
-// A file over the read limit is never read into memory: the snapshot and a
-// project file of 65 MiB are refused with their line and left as they are.
-TEST_F(SnapshotFileTest, FilesOverTheReadLimitAreRefusedWithTheirLine)
+// The files the host writes itself are read back whatever size the host can
+// write: the snapshot and a project file of 65 MiB are read (and fail only
+// for what they hold, zeros), and left as they are.
+TEST_F(SnapshotFileTest, FilesTheHostWritesAreReadPastTheLimitOfPickedFiles)
 {
     const qint64 size = 65LL * 1024 * 1024;
+    EXPECT_GT(Files::kMaxStoredFileSize, 1024LL * size);
     const QString project = QDir(MeetDocumentStore::shared().documentsFolder()).filePath(u"Huge.cvx"_s);
     for (const QString& file : {path(), project}) {
         QFile f(file);
@@ -207,9 +209,12 @@ TEST_F(SnapshotFileTest, FilesOverTheReadLimitAreRefusedWithTheirLine)
     LogCapture log;
     EXPECT_FALSE(MeetSnapshotManager().load().has_value());
     EXPECT_FALSE(MeetDocumentStore::shared().load(project).has_value());
-    EXPECT_EQ(log.lines(), (QStringList{kLoadFailed + u" the file is larger than 64 MiB (68157440 bytes)"_s,
-                                        u"❌ Failed to load project file Huge.cvx: the file is larger than 64 MiB (68157440 bytes)"_s}));
+    ASSERT_EQ(log.lines().size(), 2);
+    EXPECT_TRUE(log.lines().at(0).startsWith(kLoadFailed + u' '));
+    EXPECT_TRUE(log.lines().at(1).startsWith(u"❌ Failed to load project file Huge.cvx:"_s));
+    EXPECT_FALSE(log.contains(u"larger than"_s));
     EXPECT_EQ(QFileInfo(path()).size(), size);
+    EXPECT_EQ(QFileInfo(project).size(), size);
     QFile::remove(project);
 
     // The limit itself: a file of exactly that size is read, one byte more is not.

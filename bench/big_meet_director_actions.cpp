@@ -1,0 +1,94 @@
+// What a director's actions cost the main thread on a big meet while judges
+// score: saving the project and publishing (whose encoding and file work go
+// to a worker), opening a project from the list (read and decoded on the
+// worker, applied on the main thread), Resume after the offer, and a
+// rotation or a final on the board. Each figure is the main thread's busy
+// time from the action until its work has ended, as BigMeetRun::timeMainThread
+// measures it.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include "BigMeetBench.h"
+#include "host/HostController.h"
+#include "model/MeetDocumentStore.h"
+#include "model/MeetSnapshotManager.h"
+
+namespace corvexa::bench {
+
+namespace {
+
+std::unique_ptr<HostController> resumedHost(const BigMeetRun& run)
+{
+    std::unique_ptr<HostController> host = run.makeHost();
+    host->applySnapshot(run.meet.snapshot);
+    drainEvents(200);
+    return host;
+}
+
+// Runs the event loop for a while (a worker's reading started meanwhile ends).
+void settle(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+}
+
+const BigMeetRegistrar directorActions{{
+    {QStringLiteral("director, main thread: save the project"),
+     [](BigMeetRun& run) {
+         auto host = run.makeLoadedHost();
+         const QString path = MeetDocumentStore::shared().projectPath(run.meet.document.name);
+         run.timeMainThread([&] { host->saveProjectFile(host->makeMeetDocument(), path); },
+                            [&] { return !host->isSavingProject(); });
+         QFile::remove(path);
+     }},
+    {QStringLiteral("director, main thread: publish results"),
+     [](BigMeetRun& run) {
+         auto host = run.makeLoadedHost();
+         run.timeMainThread([&] { host->publishResults(); }, [&] { return !host->isPublishing(); });
+     }},
+    {QStringLiteral("director, main thread: open a project from the list"),
+     [](BigMeetRun& run) {
+         MeetDocumentStore& store = MeetDocumentStore::shared();
+         const QString path = store.projectPath(run.meet.document.name);
+         store.save(run.meet.document, path);
+         auto host = run.makeHost();
+         bool loaded = false;
+         // As the project list does: loaded once the worker has read it.
+         QObject::connect(host.get(), &HostController::projectFileRead, host.get(),
+                          [&](const QString&, const std::optional<MeetDocument>& document) {
+                              if (document)
+                                  host->loadDocument(*document);
+                              loaded = true;
+                          });
+         run.timeMainThread([&] { host->readProjectFile(path); }, [&] { return loaded; });
+         QFile::remove(path);
+     }},
+    {QStringLiteral("director, main thread: Resume after the offer"),
+     [](BigMeetRun& run) {
+         MeetSnapshotManager().save(run.meet.snapshot);
+         auto host = run.makeHost();
+         host->checkRecoverableMeet();
+         settle(3000); // the offer is up; the snapshot is decoded meanwhile
+         run.timeMainThread([&] { host->resumeFromSnapshot(); }, [] { return true; });
+     }},
+    {QStringLiteral("director, main thread: rotate a group"),
+     [](BigMeetRun& run) {
+         auto host = resumedHost(run);
+         const QUuid group = host->persistentGroups().first().id;
+         run.timeMainThread([&] { host->rotateGroup(group); }, [] { return true; });
+     }},
+    {QStringLiteral("director, main thread: a final on the board"),
+     [](BigMeetRun& run) {
+         auto host = resumedHost(run);
+         run.timeMainThread([&] { host->publishAthleteScoreToBoard(run.meet.athleteIDs.first(), EventType::vault); },
+                            [] { return true; });
+     }},
+}};
+
+} // namespace
+
+} // namespace corvexa::bench

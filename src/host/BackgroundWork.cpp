@@ -1,0 +1,39 @@
+#include "host/BackgroundWork.h"
+
+#include <QRunnable>
+
+namespace corvexa {
+
+BackgroundWork::BackgroundWork(QObject* owner)
+    : owner_(owner)
+    , stopping_(std::make_shared<std::atomic<bool>>(false))
+{
+    pool_.setMaxThreadCount(1);
+    // The thread stays for the next job a while, then goes.
+    pool_.setExpiryTimeout(30000);
+}
+
+BackgroundWork::~BackgroundWork()
+{
+    // The results of the jobs still under way have no one to go to.
+    *stopping_ = true;
+    pool_.clear();
+    pool_.waitForDone();
+}
+
+void BackgroundWork::post(std::function<void(const Stopping& stopping)> job)
+{
+    pool_.start([job = std::move(job), stopping = stopping_] { job(stopping); });
+}
+
+void BackgroundWork::run(std::function<void()> work)
+{
+    post([work = std::move(work)](const Stopping&) { work(); });
+}
+
+void BackgroundWork::waitForDone()
+{
+    pool_.waitForDone();
+}
+
+} // namespace corvexa
