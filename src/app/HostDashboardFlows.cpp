@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -20,6 +21,7 @@
 #include "link/ConnectivityMonitor.h"
 #include "model/Files.h"
 #include "model/Log.h"
+#include "model/MeetSnapshotManager.h"
 #include "model/Texts.h"
 #include "ui/Dialogs.h"
 
@@ -108,8 +110,10 @@ void HostDashboardView::resumeLastMeet()
     host_.resumeFromSnapshot();
     QGuiApplication::restoreOverrideCursor();
     // The offer went by the snapshot's meet; the rest of it may still have
-    // turned out unreadable. The file stays for the next start.
-    if (!host_.hasRecoveredFromCrashPrompt())
+    // turned out unreadable. Such a file was kept aside under another name,
+    // and the notice that says so stays; one that could not be moved stays
+    // for the next start.
+    if (!host_.hasRecoveredFromCrashPrompt() && QFile::exists(MeetSnapshotManager().snapshotURL()))
         host_.postSystemNotice(localizedText(QStringLiteral("resume_failed")), NoticeKind::error);
     hasPendingSnapshot_ = false;
     scheduleRefresh();

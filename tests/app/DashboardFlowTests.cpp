@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimeZone>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -59,6 +63,25 @@ void settle()
 {
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
+}
+
+// The snapshots kept aside as unreadable: names and bytes.
+QStringList keptAsideNames()
+{
+    const QFileInfo snapshot(MeetSnapshotManager().snapshotURL());
+    return snapshot.absoluteDir().entryList({snapshot.completeBaseName() + QStringLiteral("-unreadable-*.json")},
+                                            QDir::Files, QDir::Name);
+}
+
+QList<QByteArray> keptAside()
+{
+    QList<QByteArray> files;
+    const QDir folder = QFileInfo(MeetSnapshotManager().snapshotURL()).absoluteDir();
+    for (const QString& name : keptAsideNames()) {
+        QFile f(folder.filePath(name));
+        files.push_back(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)"));
+    }
+    return files;
 }
 
 } // namespace
@@ -132,7 +155,14 @@ TEST_F(DashboardFlowTest, NoOfferForAMeetNotLiveOrAnUnreadableSnapshot)
     settle();
     EXPECT_EQ(log.count(QStringLiteral("❌ Failed to load snapshot:")), 2);
     EXPECT_TRUE(dialogs_.requests().isEmpty());
-    EXPECT_TRUE(QFile::exists(MeetSnapshotManager().snapshotURL()));
+    // Each unreadable file was kept aside as it was, and the director told.
+    EXPECT_FALSE(QFile::exists(MeetSnapshotManager().snapshotURL()));
+    QList<QByteArray> aside = keptAside();
+    std::sort(aside.begin(), aside.end());
+    EXPECT_EQ(aside, (QList<QByteArray>{"[1, 2", "{\"meet\": "}));
+    ASSERT_TRUE(host().systemNotice().has_value());
+    EXPECT_TRUE(host().systemNotice()->message.startsWith(
+        QStringLiteral("The unfinished meet could not be read. Its file is kept aside as corvexa_meet_snapshot-unreadable-")));
 }
 
 // The snapshot is read once per start: the host's first look, its check a
@@ -155,7 +185,8 @@ TEST_F(DashboardFlowTest, TheSnapshotIsReadOncePerStart)
 
 // The offer goes by the snapshot's meet, read from the head of the file; the
 // rest is decoded meanwhile. A snapshot damaged after its meet is offered,
-// and its resume then fails with a notice: the new meet stays, the file too.
+// and its resume then fails with a notice: the new meet stays, and the file
+// is kept aside as it was.
 TEST_F(DashboardFlowTest, AResumeOfADamagedSnapshotFailsWithANotice)
 {
     const QByteArray whole = encodeText(snapshotOf(MeetPhase::live));
@@ -167,12 +198,15 @@ TEST_F(DashboardFlowTest, AResumeOfADamagedSnapshotFailsWithANotice)
     start();
     ASSERT_TRUE(waitUntil([&] { return dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size() == 1; }));
     ASSERT_TRUE(waitUntil([&] { return host().systemNotice().has_value(); }));
-    EXPECT_EQ(host().systemNotice()->message, localizedText(QStringLiteral("resume_failed")));
-    EXPECT_TRUE(log.contains(QStringLiteral("⚠️ Resume skipped: no snapshot")));
+    settle();
+    ASSERT_EQ(keptAside().size(), 1);
+    EXPECT_EQ(keptAside().first(), whole.left(whole.size() - 20));
+    EXPECT_EQ(host().systemNotice()->message,
+              localizedText(QStringLiteral("snapshot_kept_aside")).arg(keptAsideNames().first()));
     EXPECT_EQ(log.count(QStringLiteral("❌ Failed to load snapshot:")), 1);
     EXPECT_TRUE(host().athletes().isEmpty());
     EXPECT_EQ(host().meet().phase, MeetPhase::setup);
-    EXPECT_TRUE(QFile::exists(MeetSnapshotManager().snapshotURL()));
+    EXPECT_FALSE(QFile::exists(MeetSnapshotManager().snapshotURL()));
 }
 
 TEST_F(DashboardFlowTest, TheMeetButtonStartsAndEndsAfterConfirming)

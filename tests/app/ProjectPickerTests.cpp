@@ -171,7 +171,7 @@ TEST_F(ProjectPickerTest, AReopenedCompletedMeetLetsTheDirectorOut)
 
     ProjectPicker* picker = openPicker();
     ASSERT_NE(picker, nullptr);
-    picker->openProjectDocument(rowNamed(picker, QStringLiteral("Spring_Open.cvx")));
+    openAndWait(picker, rowNamed(picker, QStringLiteral("Spring_Open.cvx")));
     ASSERT_EQ(host().meet().name, QStringLiteral("Spring Open"));
     ASSERT_EQ(host().meet().phase, MeetPhase::completed);
     ASSERT_EQ(host().activeSessionID(), session);
@@ -197,7 +197,7 @@ TEST_F(ProjectPickerTest, AReopenedCompletedMeetLetsTheDirectorOut)
     host().setSystemNotice(std::nullopt);
     picker = openPicker();
     ASSERT_NE(picker, nullptr);
-    picker->openProjectDocument(rowNamed(picker, QStringLiteral("Winter_Cup.cvx")));
+    openAndWait(picker, rowNamed(picker, QStringLiteral("Winter_Cup.cvx")));
     EXPECT_FALSE(host().systemNotice().has_value());
     EXPECT_EQ(host().meet().id, other.id);
     EXPECT_EQ(host().athletes().first().firstName, QStringLiteral("Bo"));
@@ -205,7 +205,7 @@ TEST_F(ProjectPickerTest, AReopenedCompletedMeetLetsTheDirectorOut)
     // Back in the completed meet, File > New Meet clears it and the import goes through.
     picker = openPicker();
     ASSERT_NE(picker, nullptr);
-    picker->openProjectDocument(rowNamed(picker, QStringLiteral("Spring_Open.cvx")));
+    openAndWait(picker, rowNamed(picker, QStringLiteral("Spring_Open.cvx")));
     ASSERT_EQ(host().meet().name, QStringLiteral("Spring Open"));
     dialogs_.answerAsk(1);
     action(QStringLiteral("action-new-meet"))->trigger();

@@ -28,8 +28,8 @@ using namespace corvexa;
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <join code>\n", argv[0]);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s <join code> <athletes>\n", argv[0]);
         return 2;
     }
     QStandardPaths::setTestModeEnabled(true);
@@ -53,7 +53,8 @@ int main(int argc, char** argv)
     } else {
         RememberedAssignments::write({{QStringLiteral("K1"), EventType::vault}});
         QList<Athlete> athletes;
-        for (int i = 0; i < 2000; ++i) {
+        const int count = QByteArray(argv[2]).toInt();
+        for (int i = 0; i < count; ++i) {
             Athlete a;
             a.id = QUuid::createUuidV5(meet.id, QStringLiteral("athlete-%1").arg(i));
             a.firstName = QStringLiteral("Athlete");

@@ -25,6 +25,10 @@ namespace {
 
 const QUuid kMeetID = QUuid::fromString(u"D0A6B1E5-0000-4000-8000-00000000D00D"_s);
 
+// The child host's athletes: one score each, so that none replaces another.
+// Acknowledgements come in a millisecond or two, so a run sends hundreds.
+constexpr int kAthletes = 12000;
+
 // One run of the child host: its process, port and restored entries.
 class ChildHost {
 public:
@@ -43,7 +47,7 @@ public:
         folder("XDG_STATE_HOME", u"home/.local/state"_s);
         process_.setProcessEnvironment(env);
         process_.setStandardOutputFile(QProcess::nullDevice());
-        process_.start(QStringLiteral(CORVEXA_DURABILITY_HOST), {testJoinCode});
+        process_.start(QStringLiteral(CORVEXA_DURABILITY_HOST), {testJoinCode, QString::number(kAthletes)});
     }
     ~ChildHost() { kill(); }
 
@@ -86,8 +90,6 @@ private:
     QByteArray errors_;
 };
 
-// The child host's athletes: one score each, so that none replaces another.
-constexpr int kAthletes = 2000;
 
 ScoreLog nextScore(int n, const QUuid& judgeID)
 {
@@ -154,6 +156,8 @@ TEST(HostDurability, NoAcknowledgedScoreIsLostWhenTheHostIsKilledAtRandomInstant
 
         // Scores as fast as the acknowledgements come, until the kill at a random instant.
         const int killAfterMs = int(random.bounded(30, 400));
+        // Or after a random number of scores, within the run's share of the athletes.
+        const int killAtScore = sent + int(random.bounded(1, kAthletes / (kKills + 1)));
         QElapsedTimer clock;
         clock.start();
         while (true) {
@@ -175,7 +179,7 @@ TEST(HostDurability, NoAcknowledgedScoreIsLostWhenTheHostIsKilledAtRandomInstant
                 acked.insert(s.id);
             else
                 unacked.push_back(s);
-            if (killed || clock.elapsed() >= killAfterMs) {
+            if (killed || clock.elapsed() >= killAfterMs || sent >= killAtScore) {
                 child.kill();
                 ++kills;
                 break;

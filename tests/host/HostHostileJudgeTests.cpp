@@ -419,7 +419,14 @@ TEST_F(HostileJudge, AValidScoreFloodIsReadAtItsShareAndLoggedInBursts)
     host->setAthletes({ada, bea});
     good = std::make_unique<JudgeEnd>(u"G1"_s, portOf(*host));
     ASSERT_TRUE(good->waitJoined());
+    ASSERT_TRUE(assignJudge(*host, *good));
+    judgeIDs.insert(u"G1"_s, good->judgeID);
+    // The flooding device is assigned too, so that its scores are valid.
     auto flooder = rawDevice(u"FL"_s);
+    flooder->sendPacket(NetworkMessage{m::JudgeHello{u"FL"_s}}.encode());
+    ASSERT_TRUE(waitUntil([&] { return judgeRecord(*host, u"FL"_s) && judgeRecord(*host, u"FL"_s)->isOnline; }));
+    host->assignJudgeToEvent(*judgeRecord(*host, u"FL"_s), QString(), EventType::vault);
+    judgeIDs.insert(u"FL"_s, judgeRecord(*host, u"FL"_s)->id);
     int floodHandled = 0;
     QObject counter;
     countHandledFrom(u"FL"_s, counter, floodHandled);

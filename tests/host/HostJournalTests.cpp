@@ -144,8 +144,9 @@ TEST_F(HostJournal, LaterScoresAreJournaledBeforeTheirAckAndTheSnapshotFollows)
     EXPECT_EQ(inSnapshot, false);
     EXPECT_EQ(log.count(u"💾 Autosaved snapshot: scoreAcceptedBeforeAck"_s), 1);
     // The debounced snapshot then holds it, and the journal is empty again.
+    // The journal is cut once that snapshot is on disk.
     ASSERT_TRUE(waitUntil([&] { return holds(MeetSnapshotManager().load(), second.id); }));
-    EXPECT_TRUE(MeetJournal().read().records.isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return MeetJournal().read().records.isEmpty(); }));
 }
 
 TEST_F(HostJournal, AFullDiskWithholdsTheAckUntilTheResentEntryIsJournaled)

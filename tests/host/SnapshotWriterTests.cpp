@@ -230,9 +230,13 @@ TEST_F(SnapshotWriter, JudgesAreAcknowledgedWhileTheSnapshotIsBeingWritten)
     host->setAthletes({ada});
     JudgeEnd judge(u"K1"_s, portOf(*host));
     ASSERT_TRUE(judge.waitJoined());
+    // The device judged bars before it moved to vault.
+    ASSERT_TRUE(assignJudge(*host, judge, EventType::bars));
+    ASSERT_TRUE(assignJudge(*host, judge, EventType::vault));
     const auto send = [&](EventType event, double value) {
         ScoreLog s = testdata::entry(ada.id, event, value);
         s.deviceID = u"K1"_s;
+        s.judgeID = judge.judgeID;
         judge.manager->send(NetworkMessage{m::Score{host->meet().id, s}});
         return s.id;
     };

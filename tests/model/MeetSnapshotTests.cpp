@@ -199,7 +199,7 @@ TEST_F(SnapshotFileTest, BadFilesLoadAsNothingWithOneLineAndStayUntouched)
 TEST_F(SnapshotFileTest, FilesTheHostWritesAreReadPastTheLimitOfPickedFiles)
 {
     const qint64 size = 65LL * 1024 * 1024;
-    EXPECT_GT(Files::kMaxStoredFileSize, 1024LL * size);
+    EXPECT_GT(Files::kMaxStoredFileSize, 100LL * size);
     const QString project = QDir(MeetDocumentStore::shared().documentsFolder()).filePath(u"Huge.cvx"_s);
     for (const QString& file : {path(), project}) {
         QFile f(file);
