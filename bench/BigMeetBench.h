@@ -81,8 +81,9 @@ public:
     // Times the main thread's share of an action that hands its whole-meet
     // work to a worker: `start` runs, then the event loop until `done` holds
     // and for `settleMs` more (work the action queued for later turns); the
-    // figure is the time the main thread spent not waiting for events, which
-    // is what judges' acknowledgements and the windows wait behind.
+    // figure is the main thread's processor time meanwhile, which is what
+    // judges' acknowledgements and the windows wait behind. The longest turn
+    // of the event loop is printed beside it.
     void timeMainThread(const std::function<void()>& start, const std::function<bool()>& done, int settleMs = 200,
                         int maxMs = 120000);
     double elapsedMs() const { return elapsedMs_; }

@@ -9,14 +9,15 @@
 // Runs in a home folder of its own (settings, snapshot, projects and the
 // link's certificate never touch the user's), offscreen.
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -274,37 +275,53 @@ void BigMeetRun::time(const std::function<void()>& step)
 void BigMeetRun::timeMainThread(const std::function<void()>& start, const std::function<bool()>& done, int settleMs,
                                 int maxMs)
 {
-    // Busy from each wake-up of the event loop to its next wait.
-    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    QElapsedTimer busy;
-    double busyNs = 0;
-    bool waiting = false;
-    const QMetaObject::Connection blocks = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [&] {
-        if (!waiting)
-            busyNs += double(busy.nsecsElapsed());
-        waiting = true;
+    // The main thread's own processor time: what it spends working, never
+    // what it spends waiting for the worker or for events. (The dispatcher's
+    // aboutToBlock / awake signals do not bracket the work: the GLib loop
+    // announces its wait before the turn that dispatches the events.)
+    const auto threadNs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+    };
+    // And the longest turn: the longest gap between two ticks of a 1 ms
+    // timer, which is what a judge's acknowledgement could wait behind.
+    QElapsedTimer sinceTick;
+    double longestGapMs = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestGapMs = std::max(longestGapMs, double(sinceTick.nsecsElapsed()) / 1e6);
+        sinceTick.restart();
     });
-    const QMetaObject::Connection wakes = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [&] {
-        if (waiting)
-            busy.restart();
-        waiting = false;
-    });
+    // A real event loop, which waits for its events.
+    const auto runUntil = [](const std::function<bool()>& stop) {
+        QEventLoop loop;
+        QTimer check;
+        QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+            if (stop())
+                loop.quit();
+        });
+        check.start(5);
+        if (!stop())
+            loop.exec();
+    };
     QElapsedTimer wall;
     wall.start();
-    busy.start();
+    const double before = threadNs();
+    ticker.start(1);
+    sinceTick.start();
     start();
-    while (!done() && wall.elapsed() < maxMs)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    runUntil([&] { return done() || wall.elapsed() >= maxMs; });
     QElapsedTimer settle;
     settle.start();
-    while (settle.elapsed() < settleMs)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    if (!waiting)
-        busyNs += double(busy.nsecsElapsed());
-    QObject::disconnect(blocks);
-    QObject::disconnect(wakes);
+    runUntil([&] { return settle.elapsed() >= settleMs; });
+    ticker.stop();
+    const double busyNs = threadNs() - before;
     if (!done())
         std::fprintf(stderr, "    (the action did not end within %d ms)\n", maxMs);
+    std::fprintf(stderr, "    (longest turn of the event loop %.1f ms, done after %lld ms)\n", longestGapMs,
+                 static_cast<long long>(wall.elapsed() - settle.elapsed()));
     elapsedMs_ = busyNs / 1e6;
     timed_ = true;
 }

@@ -23,20 +23,22 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
-#include <malloc.h>
 
 #include "host/HostController.h"
 #include "host/RememberedAssignments.h"
@@ -480,25 +482,42 @@ void churnFigures()
     if (!sc.start())
         return;
     const quint16 port = sc.host->mcManager().port();
-    std::vector<std::unique_ptr<QTcpSocket>> churn;
-    qsizetype opened = 0;
+    // The churning device is another machine: it runs on a thread of its own,
+    // so that its sockets cost the judge's figures nothing the host does not pay.
+    std::atomic<bool> stop = false;
+    std::atomic<qsizetype> opened = 0;
+    std::unique_ptr<QThread> device(QThread::create([&] {
+        std::vector<std::unique_ptr<QTcpSocket>> churn;
+        const QByteArray tlsStart("\x16\x03\x01\x02\x00", 5);
+        QEventLoop loop;
+        QTimer every10ms;
+        every10ms.setInterval(10);
+        QObject::connect(&every10ms, &QTimer::timeout, &loop, [&] {
+            if (stop) {
+                loop.quit();
+                return;
+            }
+            // 100 new connections each 10 ms, the oldest of ours closed.
+            for (int i = 0; i < 100; ++i, ++opened) {
+                auto socket = std::make_unique<QTcpSocket>();
+                socket->bind(QHostAddress(QStringLiteral("127.0.0.2")), 0);
+                socket->connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+                if (opened % 2)
+                    QObject::connect(socket.get(), &QTcpSocket::connected, socket.get(),
+                                     [s = socket.get(), tlsStart] { s->write(tlsStart); });
+                churn.push_back(std::move(socket));
+            }
+            while (churn.size() > 500)
+                churn.erase(churn.begin());
+        });
+        every10ms.start();
+        loop.exec();
+    }));
+    device->start();
     int attempts = 0, firstTry = 0;
     std::unique_ptr<JudgeMCManager> joining;
     QElapsedTimer joiningFor;
-    const QByteArray tlsStart("\x16\x03\x01\x02\x00", 5);
     sc.run("while a device churns connections (TCP, 5 bytes of TLS) and judges pair", 15, [&] {
-        // 100 new connections each 10 ms, the oldest of ours closed.
-        for (int i = 0; i < 100; ++i, ++opened) {
-            auto socket = std::make_unique<QTcpSocket>();
-            socket->bind(QHostAddress(QStringLiteral("127.0.0.2")), 0);
-            socket->connectToHost(QHostAddress(QHostAddress::LocalHost), port);
-            if (opened % 2)
-                QObject::connect(socket.get(), &QTcpSocket::connected, socket.get(),
-                                 [s = socket.get(), tlsStart] { s->write(tlsStart); });
-            churn.push_back(std::move(socket));
-        }
-        while (churn.size() > 500)
-            churn.erase(churn.begin());
         // A real judge pairs, then goes, every 200 ms or so.
         if (joining && !joining->connectedPeers().isEmpty()) {
             ++firstTry;
@@ -513,8 +532,10 @@ void churnFigures()
             joiningFor.start();
         }
     });
+    stop = true;
+    device->wait();
     std::fprintf(stderr, "  %lld connections opened by the device; %d of %d judge attempts paired at the first try\n",
-                 static_cast<long long>(opened), firstTry, attempts - (joining ? 1 : 0));
+                 static_cast<long long>(opened.load()), firstTry, attempts - (joining ? 1 : 0));
 }
 
 void oneCodeFigures()
@@ -546,10 +567,10 @@ void oneCodeFigures()
                  static_cast<long long>(sc.host->mcManager().connectedPeers().size()));
     devices.clear();
     spinUntil([&] { return sc.host->mcManager().connectedPeers().size() == 1; }, 10000);
-    spinUntil([] { return false; }, 1000);
     const double rssClosed = memoryMB().first;
-    malloc_trim(0);
-    std::fprintf(stderr, "  after they closed: memory %.0f MB, %.0f MB after malloc_trim\n", rssClosed, memoryMB().first);
+    // The host gives the memory back two seconds after the last close.
+    spinUntil([] { return false; }, 3000);
+    std::fprintf(stderr, "  after they closed: memory %.0f MB at once, %.0f MB 3 s later\n", rssClosed, memoryMB().first);
 }
 
 void guessFigures()
@@ -599,10 +620,13 @@ void deviceRightsFigures()
     const QUuid rogueID = assignJudge(*host, *rogue, {EventType::vault});
     QSet<QUuid> acked;
     QObject context;
+    int rogueHandled = 0; // the rogue's messages the host has read
     NotificationCenter::instance().observe(LinkNotification::didReceiveNetworkMessage, &context, [&](const Notification& n) {
         const auto received = n.object.value<ReceivedNetworkMessage>();
         if (const auto* ack = received.message.get<message::ScoreAck>())
             acked.insert(ack->scoreID);
+        if (received.peer.displayName.startsWith(QStringLiteral("JUDGE-RG")))
+            ++rogueHandled;
     });
     int count = 0;
     QElapsedTimer clock;
@@ -679,6 +703,7 @@ void deviceRightsFigures()
     (void)peakBefore;
     for (const Phase& phase : phases) {
         int sent = 0;
+        const int handledBefore = rogueHandled;
         QTimer flood;
         flood.setInterval(10);
         QObject::connect(&flood, &QTimer::timeout, [&] {
@@ -693,9 +718,15 @@ void deviceRightsFigures()
         char title[160];
         std::snprintf(title, sizeof title, "  during %s (%d sent)", phase.what, sent);
         report(title, during);
-        spinUntil([&] { return false; }, 500); // what is still in flight is handled
+        // The rogue sends past its fair share: what waits in the network is
+        // read before the next phase.
+        spinUntil([&] { return rogueHandled - handledBefore >= sent; }, 30000);
     }
     const auto [rssAfter, peakAfter] = memoryMB();
+    // The normal judge goes on scoring the same athletes, so its entry may
+    // since have been replaced by its own newer one.
+    const ScoreLog* ownNow = host->scoreBook().find(own.id);
+    const ScoreLog* theirsNow = host->scoreBook().find(theirs.id);
     const qsizetype snapshotBytes = NetworkMessage{message::SyncState{meetID, std::nullopt, std::nullopt, athletes,
                                                                       host->scoreLogs()}}.encode().size();
     std::fprintf(stderr,
@@ -704,8 +735,9 @@ void deviceRightsFigures()
                  "process memory %.0f MB before, %.0f MB after (peak %.0f MB)\n",
                  static_cast<long long>(host->scoreLogs().size()), int(host->scoreLogs().size() - 4800),
                  static_cast<long long>(host->finalResults().size()),
-                 host->scoreBook().find(own.id)->correctedValue.value_or(-1),
-                 host->scoreBook().find(theirs.id)->isCorrected ? "corrected" : "untouched", snapshotBytes / 1e6, rssBefore,
+                 ownNow ? ownNow->correctedValue.value_or(-1) : -1,
+                 !theirsNow ? "replaced by its own newer entry" : theirsNow->isCorrected ? "corrected" : "untouched",
+                 snapshotBytes / 1e6, rssBefore,
                  rssAfter, peakAfter);
 }
 

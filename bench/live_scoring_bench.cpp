@@ -1,7 +1,7 @@
 // A live meet resumed from its restore snapshot, scored at a steady pace: a
-// judge end on 127.0.0.1 sends a score and then its finalize every interval,
-// while the host writes its snapshot on the usual debounce (and journals each
-// score before its acknowledgement). For 600 and 6,000 athletes (8 entries
+// judge end on 127.0.0.1, assigned to vault, sends a score and then its
+// finalize every interval, while the host writes its snapshot on the usual
+// debounce (and journals each score before its acknowledgement). For 600 and 6,000 athletes (8 entries
 // each, plus the score and finalize of each step) it prints
 //   - score -> "scoreAck" at the judge end: p50 / p99 / max;
 //   - the main thread's longest stall: the longest gap between turns of its
@@ -123,7 +123,22 @@ std::optional<Figures> run(int athleteCount, int seconds, int intervalMs)
     judge.joinHost(QHostAddress(QHostAddress::LocalHost), host.mcManager().port());
     if (!spinUntil([&] { return !judge.connectedPeers().isEmpty() && !host.mcManager().connectedPeers().isEmpty(); }))
         return std::nullopt;
-    spinUntil([] { return false; }, 500); // the join's sync settles
+    // The device greets and the director assigns it to vault, the event it
+    // then scores; its entries go under the judge id the host gave it.
+    judge.send(NetworkMessage{message::JudgeHello{kDevice}});
+    const auto record = [&]() -> const ConnectedJudge* {
+        for (const ConnectedJudge& j : host.connectedJudges())
+            if (j.deviceCode == kDevice && j.isOnline)
+                return &j;
+        return nullptr;
+    };
+    if (!spinUntil([&] { return record() != nullptr; }))
+        return std::nullopt;
+    host.assignJudgeToEvent(*record(), QString(), EventType::vault);
+    const QUuid assignedJudge = record()->id;
+    // The judge end reads the full sync that follows its assignment (on this
+    // thread too: at 6,000 athletes that takes a while) before the figures start.
+    spinUntil([] { return false; }, athleteCount >= 6000 ? 4000 : 1000);
 
     // The main thread's turns: a 1 ms timer, and the longest gap between two.
     Figures figures;
@@ -153,8 +168,9 @@ std::optional<Figures> run(int athleteCount, int seconds, int intervalMs)
     for (int step = 0; clock.elapsed() < end; ++step) {
         const qint64 stepStart = clock.elapsed();
         const Athlete& a = athletes[(step * 7919) % athleteCount];
-        const EventType event = kEvents[step % 4];
-        const ScoreLog s = entry(a, event, 0, 9.0 + (step % 10) * 0.05);
+        const EventType event = EventType::vault;
+        ScoreLog s = entry(a, event, 0, 9.0 + (step % 10) * 0.05);
+        s.judgeID = assignedJudge;
         const qint64 t0 = clock.nsecsElapsed();
         judge.send(NetworkMessage{message::Score{meet.id, s}});
         if (!spinUntil([&] { return acked.contains(s.id); }, 30000))

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 
+#include <malloc.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -78,6 +79,14 @@ HostLinkServer::HostLinkServer(const QString& displayName, const HostLinkOptions
     , guard_(options.joinGuard)
 {
     clock_.start();
+    giveBackMemory_ = new QTimer(this);
+    giveBackMemory_->setSingleShot(true);
+    giveBackMemory_->setInterval(2000);
+    connect(giveBackMemory_, &QTimer::timeout, this, [] {
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    });
     qRegisterMetaType<Peer>();
     qRegisterMetaType<PeerState>();
     listen();
@@ -610,6 +619,7 @@ void HostLinkServer::handleClosed(PeerConnection* connection)
         if (paired_[i].second == connection) {
             const Peer peer = paired_[i].first;
             paired_.removeAt(i);
+            giveBackMemory_->start();
             Q_EMIT peerStateChanged(peer, PeerState::notConnected);
             return;
         }

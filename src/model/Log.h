@@ -1,6 +1,7 @@
 #pragma once
 // Console diagnostics: one whole line at a time on standard output, with the
-// exact texts (emoji prefixes included).
+// exact texts (emoji prefixes included). Lines are written by a thread of
+// their own, so logging never waits for the terminal.
 
 #include <QString>
 #include <QStringList>
@@ -8,6 +9,8 @@
 namespace corvexa {
 
 void logLine(const QString& line);
+// Waits until every line logged so far is on standard output.
+void flushLog();
 
 // Joins the items with one space, the form of every diagnostic line.
 template <class... Items>

@@ -96,8 +96,9 @@ TEST(HostRotationEndToEnd, GroupRunsVaultAndMovesToBars)
     // The rotation checks of the final (run with it) find the group on bars and leave it there.
     EXPECT_EQ(host->persistentGroups().at(0).currentEvent, EventType::bars);
 
-    // Everything acknowledged is in the snapshot.
-    const std::optional<MeetSnapshot> saved = MeetSnapshotManager().load();
+    // Everything acknowledged is on disk, and the rotation's snapshot holds the group on bars.
+    ASSERT_TRUE(host->finishSnapshotWrites());
+    const std::optional<MeetSnapshot> saved = durableSnapshot();
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->scoreLogs.size(), 4);
     EXPECT_EQ(saved->persistentGroups.at(0).currentEvent, EventType::bars);
