@@ -75,6 +75,8 @@ public:
     // with no meet loaded / with the meet's project loaded (untimed).
     std::unique_ptr<HostController> makeHost() const;
     std::unique_ptr<HostController> makeLoadedHost() const;
+    // With the snapshot's live meet applied (untimed).
+    std::unique_ptr<HostController> makeResumedHost() const;
 
     // Times the step; an action may time one step only.
     void time(const std::function<void()>& step);

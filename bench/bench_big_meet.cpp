@@ -263,6 +263,14 @@ std::unique_ptr<HostController> BigMeetRun::makeLoadedHost() const
     return host;
 }
 
+std::unique_ptr<HostController> BigMeetRun::makeResumedHost() const
+{
+    std::unique_ptr<HostController> host = makeHost();
+    host->applySnapshot(meet.snapshot);
+    drainEvents(200);
+    return host;
+}
+
 void BigMeetRun::time(const std::function<void()>& step)
 {
     QElapsedTimer timer;

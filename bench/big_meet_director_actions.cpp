@@ -19,14 +19,6 @@ namespace corvexa::bench {
 
 namespace {
 
-std::unique_ptr<HostController> resumedHost(const BigMeetRun& run)
-{
-    std::unique_ptr<HostController> host = run.makeHost();
-    host->applySnapshot(run.meet.snapshot);
-    drainEvents(200);
-    return host;
-}
-
 // Runs the event loop for a while (a worker's reading started meanwhile ends).
 void settle(int ms)
 {
@@ -77,13 +69,13 @@ const BigMeetRegistrar directorActions{{
      }},
     {QStringLiteral("director, main thread: rotate a group"),
      [](BigMeetRun& run) {
-         auto host = resumedHost(run);
+         auto host = run.makeResumedHost();
          const QUuid group = host->persistentGroups().first().id;
          run.timeMainThread([&] { host->rotateGroup(group); }, [] { return true; });
      }},
     {QStringLiteral("director, main thread: a final on the board"),
      [](BigMeetRun& run) {
-         auto host = resumedHost(run);
+         auto host = run.makeResumedHost();
          run.timeMainThread([&] { host->publishAthleteScoreToBoard(run.meet.athleteIDs.first(), EventType::vault); },
                             [] { return true; });
      }},

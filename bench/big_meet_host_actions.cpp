@@ -22,15 +22,6 @@ namespace corvexa::bench {
 
 namespace {
 
-// A host with the snapshot's live meet applied (untimed).
-std::unique_ptr<HostController> makeResumedHost(const BigMeetRun& run)
-{
-    std::unique_ptr<HostController> host = run.makeHost();
-    host->applySnapshot(run.meet.snapshot);
-    drainEvents(200);
-    return host;
-}
-
 // A step timed on a host with the meet's project open (untimed).
 std::function<void(BigMeetRun&)> onLoadedHost(std::function<void(HostController&)> step)
 {
@@ -115,7 +106,7 @@ const BigMeetRegistrar hostActions{{
      }},
     {QStringLiteral("snapshot write (autosave)"),
      [](BigMeetRun& run) {
-         auto host = makeResumedHost(run);
+         auto host = run.makeResumedHost();
          run.time([&] { host->autosave(QStringLiteral("updateSession")); });
      }},
     {QStringLiteral("snapshot file read and decoded (MeetSnapshotManager::load)"),
@@ -161,19 +152,19 @@ const BigMeetRegistrar hostActions{{
      }},
     {QStringLiteral("activate the second session"),
      [](BigMeetRun& run) {
-         auto host = makeResumedHost(run);
+         auto host = run.makeResumedHost();
          const QUuid second = run.meet.snapshot.sessions.value(1, run.meet.snapshot.sessions.first()).id;
          run.time([&] { host->activateSession(second); });
      }},
     {QStringLiteral("rotate a group"),
      [](BigMeetRun& run) {
-         auto host = makeResumedHost(run);
+         auto host = run.makeResumedHost();
          const QUuid group = host->persistentGroups().first().id;
          run.time([&] { host->rotateGroup(group); });
      }},
     {QStringLiteral("a final on the board (publishAthleteScoreToBoard)"),
      [](BigMeetRun& run) {
-         auto host = makeResumedHost(run);
+         auto host = run.makeResumedHost();
          run.time([&] {
              host->publishAthleteScoreToBoard(run.meet.athleteIDs.first(), EventType::vault);
              // The result follows one turn later (and with it the rotation); the debounced save is not waited for.
@@ -182,13 +173,13 @@ const BigMeetRegistrar hostActions{{
      }},
     {QStringLiteral("scratch an athlete (toggleScratch)"),
      [](BigMeetRun& run) {
-         auto host = makeResumedHost(run);
+         auto host = run.makeResumedHost();
          const int bib = *run.meet.snapshot.athletes.last().bibNumber;
          run.time([&] { host->toggleScratch(bib); });
      }},
     {QStringLiteral("host correction of one score"),
      [](BigMeetRun& run) {
-         auto host = makeResumedHost(run);
+         auto host = run.makeResumedHost();
          const ScoreLog& log = run.meet.snapshot.scoreLogs.last();
          ScoreIssue issue;
          issue.id = QUuid::createUuid();

@@ -228,27 +228,38 @@ void fullSyncFigures(int athleteCount)
     report("  hello -> sync state decoded on the judge end", total);
 }
 
-void floodFigures()
-{
+// A normal judge's round trips while `tick` runs every 10 ms for `seconds`.
+struct Scenario {
+    std::unique_ptr<HostController> host;
+    std::unique_ptr<JudgeMCManager> judge;
     QUuid meetID;
     QList<Athlete> athletes;
-    auto host = makeMeet(600, meetID, athletes);
-    auto judge = joinJudge(*host, QStringLiteral("N1"));
-    if (!judge)
-        return;
-    const QUuid judgeID = assignJudge(*host, *judge, kEvents);
     QSet<QUuid> acked;
     QObject context;
-    NotificationCenter::instance().observe(LinkNotification::didReceiveNetworkMessage, &context, [&](const Notification& n) {
-        const auto received = n.object.value<ReceivedNetworkMessage>();
-        if (const auto* ack = received.message.get<message::ScoreAck>())
-            acked.insert(ack->scoreID);
-    });
-    QElapsedTimer clock;
-    clock.start();
     int count = 0;
-    const auto roundTrips = [&](int n, const std::function<bool()>& until) {
+    QUuid judgeID;
+
+    bool start()
+    {
+        host = makeMeet(600, meetID, athletes);
+        judge = joinJudge(*host, QStringLiteral("N1"));
+        if (!judge)
+            return false;
+        judgeID = assignJudge(*host, *judge, kEvents);
+        NotificationCenter::instance().observe(LinkNotification::didReceiveNetworkMessage, &context, [this](const Notification& n) {
+            const auto received = n.object.value<ReceivedNetworkMessage>();
+            if (const auto* ack = received.message.get<message::ScoreAck>())
+                acked.insert(ack->scoreID);
+        });
+        roundTrips(20);
+        return true;
+    }
+    // At least `n` round trips, and on until `until` holds.
+    QList<double> roundTrips(int n, const std::function<bool()>& until = {})
+    {
         QList<double> ms;
+        QElapsedTimer clock;
+        clock.start();
         while (ms.size() < n || (until && !until())) {
             ScoreLog s = entry(athletes[count % athletes.size()].id, kEvents[(count / 600) % 4], QStringLiteral("N1"),
                                9.0 + (count % 10) * 0.05);
@@ -256,14 +267,45 @@ void floodFigures()
             ++count;
             const qint64 t0 = clock.nsecsElapsed();
             judge->send(NetworkMessage{message::Score{meetID, s}});
-            if (!spinUntil([&] { return acked.contains(s.id); }, 20000))
+            if (!spinUntil([&] { return acked.contains(s.id); }, 20000)) {
+                std::fprintf(stderr, "  a round trip took over 20 s\n");
                 return ms;
+            }
             ms.push_back((clock.nsecsElapsed() - t0) / 1e6);
         }
         return ms;
-    };
-    roundTrips(20, {});
-    report("normal judge round trip, 600 athletes, alone", roundTrips(300, {}));
+    }
+    void run(const char* what, double seconds, const std::function<void()>& tick)
+    {
+        LogCapture log;
+        const double rssBefore = memoryMB().first;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, tick);
+        timer.start();
+        QElapsedTimer running;
+        running.start();
+        const QList<double> during = roundTrips(50, [&] { return running.elapsed() >= qint64(seconds * 1000); });
+        timer.stop();
+        const auto [rssAfter, peak] = memoryMB();
+        qsizetype bytes = 0;
+        const QStringList lines = log.lines();
+        for (const QString& line : lines)
+            bytes += line.toUtf8().size() + 1;
+        report(what, during);
+        std::fprintf(stderr, "  memory %.0f MB before, %.0f MB after (process peak %.0f MB); log %lld lines, %.2f MB\n",
+                     rssBefore, rssAfter, peak, static_cast<long long>(lines.size()), bytes / 1e6);
+    }
+};
+
+void floodFigures()
+{
+    Scenario sc;
+    if (!sc.start())
+        return;
+    HostController* host = sc.host.get();
+    const QUuid meetID = sc.meetID;
+    report("normal judge round trip, 600 athletes, alone", sc.roundTrips(300));
 
     const auto [rssBefore, peakBefore] = memoryMB();
     (void)peakBefore;
@@ -318,7 +360,7 @@ void floodFigures()
     QObject::connect(&helloTimer, &QTimer::timeout, [&] { stalled.send(hello); });
     floodTimer.start();
     helloTimer.start();
-    const QList<double> during = roundTrips(50, [&] { return floodDone; });
+    const QList<double> during = sc.roundTrips(50, [&] { return floodDone; });
     floodTimer.stop();
     // Ten more seconds of greetings, and the retries running out.
     QElapsedTimer after;
@@ -335,72 +377,6 @@ void floodFigures()
                  static_cast<long long>(host->mcManager().unsentBytes(*host->mcManager().peerForJudgeDevice(QStringLiteral("SL")))));
 }
 
-// A normal judge's round trips while `tick` runs every 10 ms for `seconds`.
-struct Scenario {
-    std::unique_ptr<HostController> host;
-    std::unique_ptr<JudgeMCManager> judge;
-    QUuid meetID;
-    QList<Athlete> athletes;
-    QSet<QUuid> acked;
-    QObject context;
-    int count = 0;
-    QUuid judgeID;
-
-    bool start()
-    {
-        host = makeMeet(600, meetID, athletes);
-        judge = joinJudge(*host, QStringLiteral("N1"));
-        if (!judge)
-            return false;
-        judgeID = assignJudge(*host, *judge, kEvents);
-        NotificationCenter::instance().observe(LinkNotification::didReceiveNetworkMessage, &context, [this](const Notification& n) {
-            const auto received = n.object.value<ReceivedNetworkMessage>();
-            if (const auto* ack = received.message.get<message::ScoreAck>())
-                acked.insert(ack->scoreID);
-        });
-        roundTrips(20);
-        return true;
-    }
-    QList<double> roundTrips(int n, qint64 forMs = 0)
-    {
-        QList<double> ms;
-        QElapsedTimer clock;
-        clock.start();
-        while (ms.size() < n || clock.elapsed() < forMs) {
-            ScoreLog s = entry(athletes[count % athletes.size()].id, kEvents[(count / 600) % 4], QStringLiteral("N1"),
-                               9.0 + (count % 10) * 0.05);
-            s.judgeID = judgeID;
-            ++count;
-            const qint64 t0 = clock.nsecsElapsed();
-            judge->send(NetworkMessage{message::Score{meetID, s}});
-            if (!spinUntil([&] { return acked.contains(s.id); }, 20000)) {
-                std::fprintf(stderr, "  a round trip took over 20 s\n");
-                return ms;
-            }
-            ms.push_back((clock.nsecsElapsed() - t0) / 1e6);
-        }
-        return ms;
-    }
-    void run(const char* what, double seconds, const std::function<void()>& tick)
-    {
-        LogCapture log;
-        const double rssBefore = memoryMB().first;
-        QTimer timer;
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, tick);
-        timer.start();
-        const QList<double> during = roundTrips(50, qint64(seconds * 1000));
-        timer.stop();
-        const auto [rssAfter, peak] = memoryMB();
-        qsizetype bytes = 0;
-        const QStringList lines = log.lines();
-        for (const QString& line : lines)
-            bytes += line.toUtf8().size() + 1;
-        report(what, during);
-        std::fprintf(stderr, "  memory %.0f MB before, %.0f MB after (process peak %.0f MB); log %lld lines, %.2f MB\n",
-                     rssBefore, rssAfter, peak, static_cast<long long>(lines.size()), bytes / 1e6);
-    }
-};
 
 void validFloodFigures()
 {
@@ -606,54 +582,32 @@ void guessFigures()
 // host keeps and its process memory.
 void deviceRightsFigures()
 {
-    QUuid meetID;
-    QList<Athlete> athletes;
-    auto host = makeMeet(600, meetID, athletes);
+    Scenario sc;
+    if (!sc.start())
+        return;
+    HostController* host = sc.host.get();
+    const QUuid meetID = sc.meetID;
+    const QList<Athlete>& athletes = sc.athletes;
     Meet meet = host->meet();
     meet.phase = MeetPhase::live;
     host->setMeet(meet);
-    auto normal = joinJudge(*host, QStringLiteral("N1"));
     auto rogue = joinJudge(*host, QStringLiteral("RG"));
-    if (!normal || !rogue)
+    if (!rogue)
         return;
-    const QUuid normalID = assignJudge(*host, *normal, kEvents);
     const QUuid rogueID = assignJudge(*host, *rogue, {EventType::vault});
-    QSet<QUuid> acked;
     QObject context;
     int rogueHandled = 0; // the rogue's messages the host has read
     NotificationCenter::instance().observe(LinkNotification::didReceiveNetworkMessage, &context, [&](const Notification& n) {
-        const auto received = n.object.value<ReceivedNetworkMessage>();
-        if (const auto* ack = received.message.get<message::ScoreAck>())
-            acked.insert(ack->scoreID);
-        if (received.peer.displayName.startsWith(QStringLiteral("JUDGE-RG")))
+        if (n.object.value<ReceivedNetworkMessage>().peer.displayName.startsWith(QStringLiteral("JUDGE-RG")))
             ++rogueHandled;
     });
-    int count = 0;
-    QElapsedTimer clock;
-    clock.start();
-    const auto roundTrips = [&](const std::function<bool()>& until) {
-        QList<double> ms;
-        while (!until()) {
-            ScoreLog s = entry(athletes[count % athletes.size()].id, kEvents[(count / 600) % 4], QStringLiteral("N1"),
-                               9.0 + (count % 10) * 0.05);
-            s.judgeID = normalID;
-            ++count;
-            const qint64 t0 = clock.nsecsElapsed();
-            normal->send(NetworkMessage{message::Score{meetID, s}});
-            if (!spinUntil([&] { return acked.contains(s.id); }, 20000))
-                return ms;
-            ms.push_back((clock.nsecsElapsed() - t0) / 1e6);
-        }
-        return ms;
-    };
-    roundTrips([&, n = count + 300] { return count >= n; });
-    report("device rights: normal judge round trip, alone", roundTrips([&, n = count + 300] { return count >= n; }));
+    report("device rights: normal judge round trip, alone", sc.roundTrips(300));
 
     // The rogue's own entry, and one of the normal judge's, to correct.
     ScoreLog own = entry(athletes[0].id, EventType::vault, QStringLiteral("RG"), 9.0);
     own.judgeID = rogueID;
     rogue->send(NetworkMessage{message::Score{meetID, own}});
-    spinUntil([&] { return acked.contains(own.id); });
+    spinUntil([&] { return sc.acked.contains(own.id); });
     const ScoreLog theirs = *std::find_if(host->scoreLogs().cbegin(), host->scoreLogs().cend(),
                                           [](const ScoreLog& l) { return l.deviceID == QStringLiteral("N1"); });
 
@@ -713,7 +667,7 @@ void deviceRightsFigures()
         QElapsedTimer phaseClock;
         phaseClock.start();
         flood.start();
-        const QList<double> during = roundTrips([&] { return phaseClock.elapsed() > 5000; });
+        const QList<double> during = sc.roundTrips(50, [&] { return phaseClock.elapsed() > 5000; });
         flood.stop();
         char title[160];
         std::snprintf(title, sizeof title, "  during %s (%d sent)", phase.what, sent);
