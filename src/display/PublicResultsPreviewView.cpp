@@ -296,6 +296,11 @@ void PublicResultsPreviewView::buildHeader(QHBoxLayout* row)
     badgeFont.setPointSizeF(badgeFont.pointSizeF() * 0.9);
     badgeFont.setWeight(QFont::DemiBold);
     badge_->setFont(badgeFont);
+    // Its place is kept while it is hidden, so the header keeps its height
+    // and nothing under it moves when a publish brings the badge.
+    QSizePolicy keepPlace = badge_->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    badge_->setSizePolicy(keepPlace);
     status->addWidget(withSymbol(QStringLiteral("mappin.and.ellipse"), location_));
     status->addWidget(withSymbol(QStringLiteral("clock"), updated_));
     status->addWidget(badge_);

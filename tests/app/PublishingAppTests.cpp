@@ -179,8 +179,21 @@ TEST_F(PublishingAppTest, PublishingFromThePreviewShowsTheOutcomeInTheSheetAndTh
     // director is, and does not leave by itself.
     PublicResultsPreviewView* preview = openPreview();
     ASSERT_NE(preview, nullptr);
+    // Where the table and the button (its right edge: its label changes)
+    // lie in the sheet: the outcome moves neither.
+    auto places = [&] {
+        QWidget* sheet = dashboard()->itemSheetWindow();
+        auto* table = sheet->findChild<QWidget*>(u"preview-table"_s);
+        auto* button = sheet->findChild<QWidget*>(u"preview-publish"_s);
+        const QRect buttonAt(button->mapTo(sheet, QPoint(0, 0)), button->size());
+        return QList<QRect>{QRect(table->mapTo(sheet, QPoint(0, 0)), table->size()),
+                            QRect(buttonAt.topRight(), QSize(1, buttonAt.height()))};
+    };
+    const QList<QRect> before = places();
     QTest::mouseClick(preview->findChild<QPushButton*>(u"preview-publish"_s), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return notice().contains(link); }));
+    QApplication::processEvents();
+    EXPECT_EQ(places(), before);
     auto* inSheet = dashboard()->itemSheetWindow()->findChild<NoticeCard*>(u"sheet-notice-card"_s);
     ASSERT_NE(inSheet, nullptr);
     EXPECT_TRUE(inSheet->isVisible());
