@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "host/HostController.h"
 #include "link/LinkNotifications.h"
 #include "model/Clock.h"
@@ -28,6 +30,8 @@ namespace corvexa {
 namespace {
 
 constexpr qreal kLockedOpacity = 0.65;
+// The width the meet information needs when it stands beside the athlete row.
+constexpr int kInfoWidth = 380;
 
 QLabel* caption(const QString& text)
 {
@@ -106,9 +110,15 @@ EntryPanel::EntryPanel(AppContext& context, QWidget* parent)
     content->setStyleSheet(QStringLiteral("#entry-content { background: transparent; }"));
     scroll->setWidget(content);
     outer->addWidget(scroll);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(12, 12, 12, 12);
+    // Two parts: the meet information and the athlete row, one above the
+    // other, or side by side when the panel is wide enough for both, so the
+    // whole form shows on a large screen.
+    auto* parts = new QBoxLayout(QBoxLayout::TopToBottom, content);
+    parts->setContentsMargins(12, 12, 12, 12);
+    parts->setSpacing(16);
+    auto* column = new QVBoxLayout;
     column->setSpacing(16);
+    parts->addLayout(column);
 
     // Header with the lock.
     auto* header = new QHBoxLayout;
@@ -186,6 +196,7 @@ EntryPanel::EntryPanel(AppContext& context, QWidget* parent)
     federationRow->addWidget(federationButtons_, 0, Qt::AlignBottom);
     federationRow->addStretch(1);
     column->addLayout(federationRow);
+    column->addStretch(1);
 
     // The athlete row.
     auto* athleteRow = new QHBoxLayout;
@@ -242,7 +253,8 @@ EntryPanel::EntryPanel(AppContext& context, QWidget* parent)
     actions->addStretch(1);
     athleteRow->addLayout(actions);
     athleteRow->addStretch(0); // the form takes its full width first
-    column->addLayout(athleteRow);
+    parts->addLayout(athleteRow);
+    parts_ = parts;
     athleteRow_ = athleteRow;
     actions_ = actions;
     // The panel never gets narrower than its content stacked in one column,
@@ -251,7 +263,7 @@ EntryPanel::EntryPanel(AppContext& context, QWidget* parent)
     actions_->setContentsMargins(0, 0, 0, 0);
     scroll->setMinimumWidth(content->minimumSizeHint().width()
                             + scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2);
-    column->addStretch(1);
+    parts->addStretch(1);
 
     lockable_ = {name_, location, hostGym, date, section, federationButtons_};
     for (QWidget* w : lockable_)
@@ -335,16 +347,26 @@ void EntryPanel::arrangeAthleteRow()
 {
     if (!athleteRow_ || !formView_)
         return;
-    // Side by side needs the form's least width, the spacing, the error
-    // line's width and the content margins (and room for a scroll bar).
-    const int sideBySide = formView_->minimumSizeHint().width() + athleteRow_->spacing() + error_->width() + 24 + 16;
-    const bool narrow = width() < sideBySide;
-    const QBoxLayout::Direction wanted = narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
-    if (athleteRow_->direction() == wanted)
-        return;
-    athleteRow_->setDirection(wanted);
-    // Beside the form the buttons line up with its fields; under it they follow it.
-    actions_->setContentsMargins(0, narrow ? 0 : 96, 0, 0);
+    // Widths beside one another: the content margins and room for a scroll
+    // bar around all of it.
+    const int margins = 24 + 16;
+    const int form = formView_->minimumSizeHint().width();
+    const int buttons = athleteRow_->spacing() + error_->width();
+    const int info = kInfoWidth + parts_->spacing();
+    // Beside the form the buttons line up with its fields; under it they
+    // follow it. The meet information goes beside the athlete row (the
+    // buttons under the form, if need be) once both fit, so the whole panel
+    // shows without scrolling on a large screen.
+    const bool infoBeside = width() >= info + form + margins;
+    const bool buttonsBeside = width() >= (infoBeside ? info : 0) + form + buttons + margins;
+    const QBoxLayout::Direction wanted = buttonsBeside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (athleteRow_->direction() != wanted) {
+        athleteRow_->setDirection(wanted);
+        actions_->setContentsMargins(0, buttonsBeside ? 96 : 0, 0, 0);
+    }
+    const QBoxLayout::Direction partsWanted = infoBeside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (parts_->direction() != partsWanted)
+        parts_->setDirection(partsWanted);
 }
 
 void EntryPanel::onAdd()

@@ -50,7 +50,8 @@ protected:
 
 private:
     // The add and clear buttons beside the athlete form, or under it when
-    // the panel is too narrow for both side by side.
+    // the panel is too narrow for both side by side; the meet information
+    // beside the athlete row when the panel is wide enough for all of it.
     void arrangeAthleteRow();
 
     void refreshFromMeet();
@@ -74,6 +75,7 @@ private:
     QPushButton* coaches_;
     QPointer<QWidget> formView_;
     QLabel* error_;
+    QBoxLayout* parts_ = nullptr;
     QBoxLayout* athleteRow_ = nullptr;
     QBoxLayout* actions_ = nullptr;
     QList<QWidget*> lockable_;

@@ -75,6 +75,7 @@ QDialog* HostDashboardView::makeItemSheet(const DashboardSheet& sheet)
     }
     auto* frame = new SheetFrame(parent, name, QSize(900, 600), lent(slot));
     frame->setWindowTitle(localizedText(title));
+    frame->showHostNotices(host_);
     frame->resize(1000, 700);
     return frame;
 }

@@ -156,22 +156,22 @@ HostDashboardView::HostDashboardView(AppContext& context, QWidget* parent)
     root->addWidget(divider);
     root->addWidget(grid_, 1);
 
-    // The notice banner: a low strip of its own above the panels, so it
-    // never covers a control the director needs (the panels move down while
-    // it shows).
+    // The notice banner: a low strip in a band of its own above the panels,
+    // kept whether a notice shows or not, so a notice neither covers a
+    // control nor moves one under the pointer when it comes or goes.
     noticeBand_ = new QWidget(this);
     noticeBand_->setObjectName(QStringLiteral("notice-band"));
     auto* band = new QHBoxLayout(noticeBand_);
     band->setContentsMargins(0, 2, 0, 0);
     notice_ = new NoticeCard(host_, noticeBand_, NoticeCard::Style::strip);
+    noticeBand_->setFixedHeight(NoticeCard::stripHeight() + 2);
     root->insertWidget(1, noticeBand_);
-    noticeOpacity_ = new QGraphicsOpacityEffect(noticeBand_);
+    noticeOpacity_ = new QGraphicsOpacityEffect(notice_);
     noticeOpacity_->setOpacity(1.0);
-    noticeBand_->setGraphicsEffect(noticeOpacity_);
-    noticeBand_->hide();
+    notice_->setGraphicsEffect(noticeOpacity_);
     notice_->setMinimumWidth(360);
     band->addStretch(1);
-    band->addWidget(notice_);
+    band->addWidget(notice_, 8); // as wide as it may be, for long messages
     band->addStretch(1);
 
     coordinator_ = new MeetCoordinator(host_, this);
@@ -654,16 +654,16 @@ void HostDashboardView::refresh()
     gymnastsDemo_->setVisible(host_.isDemoMode());
     toolbarDemo_->setVisible(host_.isDemoMode());
     const bool noticeShown = host_.systemNotice().has_value();
-    if (noticeShown && noticeBand_->isHidden()) {
+    if (noticeShown && !noticeWasShown_) {
         // The banner fades in (ease-out, 0.3 s).
-        auto* fade = new QPropertyAnimation(noticeOpacity_, "opacity", noticeBand_);
+        auto* fade = new QPropertyAnimation(noticeOpacity_, "opacity", notice_);
         fade->setDuration(300);
         fade->setStartValue(0.0);
         fade->setEndValue(1.0);
         fade->setEasingCurve(QEasingCurve::OutCubic);
         fade->start(QAbstractAnimation::DeleteWhenStopped);
     }
-    noticeBand_->setVisible(noticeShown);
+    noticeWasShown_ = noticeShown;
     placeOverlays();
 }
 

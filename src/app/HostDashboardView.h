@@ -264,6 +264,7 @@ private:
     QWidget* noticeBand_ = nullptr;
     NoticeCard* notice_ = nullptr;
     QGraphicsOpacityEffect* noticeOpacity_ = nullptr;
+    bool noticeWasShown_ = false;
     QPointer<ScratchFloatingPanel> scratch_;
     ConnectivityMonitor* connectivity_ = nullptr;
     QPointer<QDialog> itemSheet_;

@@ -1,6 +1,9 @@
 #include "app/SheetFrame.h"
 
+#include <QHBoxLayout>
 #include <QVBoxLayout>
+
+#include "ui/NoticeCard.h"
 
 namespace corvexa {
 
@@ -23,7 +26,30 @@ void SheetFrame::setContent(QWidget* content)
         content_->deleteLater();
     content_ = content;
     if (content)
-        layout_->addWidget(content);
+        layout_->insertWidget(0, content, 1); // above the notice band, if any
+}
+
+void SheetFrame::showHostNotices(HostController& host)
+{
+    if (noticeBand_)
+        return;
+    // A band of its own at the foot, kept whether a notice shows or not, so
+    // nothing in the sheet moves when one comes or goes; the content keeps
+    // its least size above it.
+    noticeBand_ = new QWidget(this);
+    noticeBand_->setObjectName(QStringLiteral("sheet-notice-band"));
+    noticeBand_->setFixedHeight(NoticeCard::stripHeight() + 4);
+    auto* band = new QHBoxLayout(noticeBand_);
+    band->setContentsMargins(8, 0, 8, 4);
+    auto* notice = new NoticeCard(host, noticeBand_, NoticeCard::Style::strip);
+    notice->setObjectName(QStringLiteral("sheet-notice-card"));
+    notice->setMinimumWidth(360);
+    band->addStretch(1);
+    band->addWidget(notice, 8); // as wide as it may be, for long messages
+    band->addStretch(1);
+    layout_->addWidget(noticeBand_);
+    if (minimumHeight() > 0)
+        setMinimumHeight(minimumHeight() + noticeBand_->height());
 }
 
 } // namespace corvexa

@@ -296,6 +296,11 @@ void PublicResultsPreviewView::buildHeader(QHBoxLayout* row)
     badgeFont.setPointSizeF(badgeFont.pointSizeF() * 0.9);
     badgeFont.setWeight(QFont::DemiBold);
     badge_->setFont(badgeFont);
+    // Its place is kept while it is hidden, so the header keeps its height
+    // and nothing under it moves when a publish brings the badge.
+    QSizePolicy keepPlace = badge_->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    badge_->setSizePolicy(keepPlace);
     status->addWidget(withSymbol(QStringLiteral("mappin.and.ellipse"), location_));
     status->addWidget(withSymbol(QStringLiteral("clock"), updated_));
     status->addWidget(badge_);
@@ -374,7 +379,9 @@ void PublicResultsPreviewView::publishOrUpdate()
                                           localizedText(QStringLiteral("OK"))});
         return;
     }
-    wasUpdated_ = hasEverPublished_;
+    // An update when this meet's results were online before this publish,
+    // whichever sheet (or command) put them there.
+    wasUpdated_ = wasPublishedOnline();
     // The document is made and written on a worker; the button shows it.
     if (ctx_.host.publishResults())
         awaitingPublish_ = true;
@@ -389,6 +396,16 @@ bool PublicResultsPreviewView::hasPublishedCopy() const
     if (!folder)
         return false;
     return QFileInfo(QDir(*folder.path).filePath(ctx_.host.publicSlug() + QStringLiteral(".json"))).isFile();
+}
+
+bool PublicResultsPreviewView::wasPublishedOnline() const
+{
+    // Accepted by the service in this run; or, before any upload of this
+    // meet in this run, a copy left by an earlier one (its "Update Live").
+    const QString slug = ctx_.host.publicSlug();
+    if (ctx_.host.wasAcceptedOnline(slug))
+        return true;
+    return !ctx_.host.publicUploadStates().contains(slug) && hasPublishedCopy();
 }
 
 PublicResultsPreviewView::Badge PublicResultsPreviewView::badge() const

@@ -7,7 +7,8 @@
 // The header tells whether the current meet has a published copy: the button
 // reads "update_live" once a local copy exists, else "publish". The badge
 // claims publication only once the results service has accepted an upload of
-// the current slug in this run; a local copy without that reads
+// the current slug in this run ("updated" when the meet was online before
+// that publish); a local copy without that reads
 // "saved_locally", and a failed or refused upload shows its failure.
 
 #include <QWidget>
@@ -45,6 +46,10 @@ public:
 
     // A file named after the current meet's slug exists in the published folder.
     bool hasPublishedCopy() const;
+    // This meet's results are online already: the service accepted an upload
+    // of it in this run, or (no upload of it yet in this run) a published
+    // copy exists. A publish then reads as an update, in any sheet.
+    bool wasPublishedOnline() const;
 
     const std::optional<MeetPublicPayload>& payload() const { return payload_; }
     EventType selectedEvent() const { return selectedEvent_; }

@@ -45,6 +45,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -411,10 +412,12 @@ public:
 
     // ---- Roster, notices and the program ------------------------------------------
     void loadAthletes(const QList<Athlete>& athletes);
-    // The notice banner for `duration` seconds (errors stay until closed).
+    // The notice banner for `duration` seconds (errors stay until closed);
+    // kNoticeStays: until the director closes it or a newer one replaces it.
     void postSystemNotice(const QString& message, NoticeKind kind = NoticeKind::success,
                           double duration = kNoticeSeconds);
     static constexpr double kNoticeSeconds = 4.0;
+    static constexpr double kNoticeStays = std::numeric_limits<double>::infinity();
     void scheduleProgramChange(GymnasticsProgram program);
     void changeProgram(GymnasticsProgram program);
 
@@ -575,6 +578,9 @@ public:
     ResultsPublishing& publishing();
     // The latest upload outcome of each slug in this run.
     const QHash<QString, PublicUploadState>& publicUploadStates() const { return publicUploadStates_; }
+    // The service has accepted an upload of `slug` in this run: its results
+    // are online, whatever became of a later upload.
+    bool wasAcceptedOnline(const QString& slug) const { return acceptedSlugs_.contains(slug); }
 
     // ---- Documents and exports -----------------------------------------------------------
     // The meet as the Save Project command writes it.
@@ -817,6 +823,7 @@ private:
     std::unique_ptr<HostMCManager> mcManager_;
     ResultsPublishing* publishing_ = nullptr;
     QHash<QString, PublicUploadState> publicUploadStates_;
+    QSet<QString> acceptedSlugs_;
     bool isReadyToSync_ = false;
     QHash<QString, Date> lastHelloAtByDevice_;
     // The score logs with their rules.

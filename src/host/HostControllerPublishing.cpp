@@ -36,8 +36,9 @@ ResultsPublishing& HostController::publishing()
                 // Posted one turn later, on the main thread.
                 QTimer::singleShot(0, this, [this] {
                     QString text = localizedText(QStringLiteral("live_results_available_slug"));
-                    // Long enough to read the address.
-                    postSystemNotice(text.replace(QStringLiteral("%@"), publicResultsURL()), NoticeKind::success, 12.0);
+                    // The public address stays until the director closes it.
+                    postSystemNotice(text.replace(QStringLiteral("%@"), publicResultsURL()), NoticeKind::success,
+                                     kNoticeStays);
                 });
                 return;
             }
@@ -63,6 +64,8 @@ ResultsPublishing& HostController::publishing()
 void HostController::setPublicUploadState(const QString& slug, PublicUploadState state)
 {
     publicUploadStates_.insert(slug, state);
+    if (state == PublicUploadState::accepted)
+        acceptedSlugs_.insert(slug);
     Q_EMIT publicUploadStatesChanged();
 }
 

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "host/HostController.h"
 #include "link/LinkNotifications.h"
 #include "model/NotificationCenter.h"
@@ -23,6 +25,12 @@ constexpr int kRowSpacing = 12;
 std::optional<QString> optionalText(const QString& text)
 {
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+// A field never narrower than its whole placeholder, so no hint is cut.
+void keepPlaceholderWhole(QLineEdit* field)
+{
+    field->setMinimumWidth(std::max(120, field->fontMetrics().horizontalAdvance(field->placeholderText()) + 16));
 }
 
 QGridLayout* makeGrid()
@@ -106,7 +114,7 @@ QLineEdit* AthleteManualEntryView::makeField(const QString& objectName, const QS
     if (!placeholderKey.isEmpty())
         field->setPlaceholderText(localizedText(placeholderKey));
     field->setClearButtonEnabled(false);
-    field->setMinimumWidth(10);
+    keepPlaceholderWhole(field);
     return field;
 }
 
@@ -115,8 +123,10 @@ void AthleteManualEntryView::refreshFederation()
     const std::optional<FederationType> federation = host_.meet().federation;
     // Hidden without a federation; what was typed stays until a clear.
     federationID_->setVisible(federation.has_value());
-    if (federation)
+    if (federation) {
         federationID_->setPlaceholderText(membershipIDLabel(*federation));
+        keepPlaceholderWhole(federationID_);
+    }
 }
 
 void AthleteManualEntryView::setSubmitTrigger(bool value)

@@ -1,6 +1,7 @@
 #include "ui/NoticeCard.h"
 #include "ui/TextContrast.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 #include "host/HostController.h"
 #include "host/NoticeKind.h"
@@ -67,17 +69,16 @@ NoticeCard::NoticeCard(HostController& host, QWidget* parent, Style style)
         layout->addWidget(title_);
         layout->addWidget(message_);
     } else {
+        // One row: the title, then the message in up to two lines.
         message_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(18, 8, 12, 14);
-        row->setSpacing(12);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        texts->addWidget(title_);
-        texts->addWidget(message_);
+        row->setContentsMargins(kStripLeft, kStripTop, kStripRight, kStripBottom);
+        row->setSpacing(10);
         row->addWidget(icon_, 0, Qt::AlignVCenter);
-        row->addLayout(texts, 1);
+        row->addWidget(title_, 0, Qt::AlignVCenter);
+        row->addWidget(message_, 1);
         row->addWidget(close_, 0, Qt::AlignVCenter);
+        setFixedHeight(stripHeight());
     }
 
     // A notice that leaves by itself clears the field once its time is up,
@@ -103,6 +104,39 @@ QString NoticeCard::symbolFor(NoticeKind kind)
     return QStringLiteral("checkmark.circle.fill");
 }
 
+int NoticeCard::stripHeight()
+{
+    const QFontMetrics metrics(QApplication::font());
+    return kStripTop + kStripBottom + std::max(kStripLines * metrics.lineSpacing(), 28);
+}
+
+void NoticeCard::fitMessage()
+{
+    if (style_ != Style::strip)
+        return;
+    // A message longer than the strip's two lines is set smaller (down to
+    // 70 %), so the whole of it shows in the strip's own height.
+    QFont font = QApplication::font();
+    const int width = message_->width() > 0 ? message_->width() : 400;
+    const int lines = kStripLines * QFontMetrics(font).lineSpacing();
+    const qreal full = font.pointSizeF();
+    for (qreal scale = 1.0; scale >= 0.7; scale -= 0.05) {
+        font.setPointSizeF(full * scale);
+        const QRect needed =
+            QFontMetrics(font).boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, message_->text());
+        if (needed.height() <= lines)
+            break;
+    }
+    if (message_->font() != font)
+        message_->setFont(font);
+}
+
+void NoticeCard::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitMessage();
+}
+
 QString NoticeCard::message() const
 {
     return message_->text();
@@ -112,6 +146,8 @@ void NoticeCard::refresh()
 {
     const auto& notice = host_.systemNotice();
     message_->setText(notice ? notice->message : QString());
+    message_->setToolTip(message_->text());
+    fitMessage();
     const NoticeKind kind = host_.systemNoticeKind();
     symbol_ = symbolFor(kind);
     // Deep enough for the symbol's white mark inside to read.
@@ -119,10 +155,10 @@ void NoticeCard::refresh()
     const int symbolSize = style_ == Style::card ? 40 : 26;
     icon_->setPixmap(symbolIcon(symbol_, tint, symbolSize).pixmap(symbolSize, symbolSize));
     icon_->setProperty("symbol", symbol_);
-    if (notice && noticeLeavesByItself(kind)) {
+    if (notice && noticeLeavesByItself(kind) && std::isfinite(notice->duration)) {
         if (timedNotice_ != notice->id || !timeOut_.isActive()) {
             timedNotice_ = notice->id;
-            timeOut_.start(std::max(0, int(notice->duration * 1000)));
+            timeOut_.start(int(std::clamp(notice->duration * 1000, 0.0, 24.0 * 3600 * 1000)));
         }
     } else {
         timeOut_.stop();

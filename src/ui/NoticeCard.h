@@ -5,8 +5,8 @@
 // HostController.systemNotice and hides itself while there is none; its
 // close button clears the notice, which removes it from every window that
 // shows it. A success or information notice leaves by itself once its
-// banner's duration has passed; an error stays until it is closed or
-// replaced.
+// banner's duration has passed (one posted to stay, with an endless
+// duration, does not); an error stays until it is closed or replaced.
 
 #include <QTimer>
 #include <QUuid>
@@ -24,9 +24,13 @@ class NoticeCard : public QWidget {
     Q_OBJECT
 public:
     // card: the symbol over the title and the message, for a window's top
-    // layer; strip: one low row (symbol, title and message, close) that
-    // takes its own place in a layout, so it covers nothing.
+    // layer; strip: one low row of a fixed height (symbol, title, the
+    // message in up to two lines, close) that takes its own place in a
+    // layout, so it covers nothing.
     enum class Style { card, strip };
+    // The strip's height, whatever its message: a place kept for it never
+    // changes when a notice comes or goes.
+    static int stripHeight();
 
     explicit NoticeCard(HostController& host, QWidget* parent = nullptr, Style style = Style::card);
 
@@ -39,10 +43,18 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void refresh();
+    void fitMessage();
+
+    static constexpr int kStripLeft = 18;
+    static constexpr int kStripTop = 6;
+    static constexpr int kStripRight = 12;
+    static constexpr int kStripBottom = 10;
+    static constexpr int kStripLines = 2;
 
     HostController& host_;
     QLabel* icon_;

@@ -11,6 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QToolButton>
 
@@ -160,6 +163,70 @@ TEST_F(DashboardContentsTest, ReturnInTheAthleteFormAddsTheAthlete)
     QTest::keyClick(form->findChild<QLineEdit*>(QStringLiteral("entry-first-name")), Qt::Key_Return);
     EXPECT_EQ(host().athletes().size(), 1);
     EXPECT_FALSE(child<QLabel>(QStringLiteral("entry-error"))->text().trimmed().isEmpty());
+}
+
+namespace {
+
+// What of a field is left for text: the width between its frame and margins.
+int textRoom(QLineEdit* field)
+{
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.rect = field->rect();
+    option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
+    const QMargins margins = field->textMargins();
+    return field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field).width() - margins.left()
+        - margins.right() - 4; // the line edit's own side margin of 2
+}
+
+} // namespace
+
+TEST_F(DashboardContentsTest, TheAthleteFormIsUsableAtTheSmallestWindowAndWholeOnAFullHDScreen)
+{
+    // A federation shows the membership field too.
+    Meet meet = host().meet();
+    meet.federation = FederationType::usag;
+    host().setMeet(meet);
+    HostMainWindow* main = mainWindow();
+    auto* form = child<AthleteManualEntryView>(QStringLiteral("athlete-manual-entry"));
+    ASSERT_NE(form, nullptr);
+    auto* scroll = child<QWidget>(QStringLiteral("entry-panel"))->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    auto settle = [&](QSize size) {
+        main->resize(size);
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QApplication::processEvents();
+        }
+    };
+
+    // The smallest window: every field is wide enough to type in, shows its
+    // whole hint and lies inside the panel, none of it cut at the side.
+    settle(main->minimumSize().expandedTo(main->minimumSizeHint()));
+    const QList<QLineEdit*> fields = form->findChildren<QLineEdit*>();
+    ASSERT_GE(fields.size(), 10);
+    for (QLineEdit* field : fields) {
+        if (!field->isVisible())
+            continue;
+        SCOPED_TRACE(field->objectName().toStdString());
+        EXPECT_GE(field->width(), 100);
+        EXPECT_GE(textRoom(field), field->fontMetrics().horizontalAdvance(field->placeholderText()));
+        const QRect inView(field->mapTo(scroll->viewport(), QPoint(0, 0)), field->size());
+        EXPECT_GE(inView.left(), 0);
+        EXPECT_LE(inView.right(), scroll->viewport()->width());
+    }
+
+    // A full HD screen: the whole form and its add button show at once,
+    // without scrolling.
+    settle(QSize(1920, 1080));
+    ASSERT_EQ(main->size(), QSize(1920, 1080));
+    auto* add = child<QWidget>(QStringLiteral("entry-add"));
+    for (QWidget* part : {static_cast<QWidget*>(form->findChild<QLineEdit*>(QStringLiteral("entry-notes"))), add}) {
+        SCOPED_TRACE(part->objectName().toStdString());
+        const QRect inView(part->mapTo(scroll->viewport(), QPoint(0, 0)), part->size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(inView))
+            << inView.top() << ".." << inView.bottom() << " in " << scroll->viewport()->height();
+    }
 }
 
 TEST_F(DashboardContentsTest, JudgesCardHoldsTheJudgeDevicesPanel)

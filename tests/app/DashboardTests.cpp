@@ -255,16 +255,17 @@ TEST_F(DashboardTest, TheNoticeBannerShowsAndClosesTheHostNotice)
 {
     auto* band = dashboard()->findChild<QWidget*>(QStringLiteral("notice-band"));
     ASSERT_NE(band, nullptr);
-    EXPECT_FALSE(band->isVisible());
-    host().postSystemNotice(QStringLiteral("Project Saved"));
-    EXPECT_TRUE(band->isVisible());
     auto* card = band->findChild<NoticeCard*>();
+    ASSERT_NE(card, nullptr);
+    EXPECT_FALSE(card->isVisible());
+    host().postSystemNotice(QStringLiteral("Project Saved"));
+    EXPECT_TRUE(card->isVisible());
     EXPECT_EQ(card->message(), QStringLiteral("Project Saved"));
     host().postSystemNotice(QStringLiteral("End meet first")); // replaced in place
     EXPECT_EQ(card->message(), QStringLiteral("End meet first"));
     QTest::mouseClick(band->findChild<QToolButton*>(QStringLiteral("notice-close")), Qt::LeftButton);
     EXPECT_FALSE(host().systemNotice().has_value());
-    EXPECT_FALSE(band->isVisible());
+    EXPECT_FALSE(card->isVisible());
 }
 
 TEST(DashboardSheet, IdentityTellsEditedAthletesApart)

@@ -1,9 +1,11 @@
 // The host's notice banner in the dashboard: successes leave by themselves,
-// errors carry their own symbol and stay, and the strip covers no control.
+// errors carry their own symbol and stay, and the strip neither covers nor
+// moves a control.
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QTest>
 
 #include "AppTestSupport.h"
@@ -37,10 +39,10 @@ TEST_F(NoticeTest, SuccessesLeaveByThemselvesErrorsStayWithTheirOwnSymbol)
         host().postSystemNotice(QStringLiteral("Something happened"), c.kind, 0.05);
         ASSERT_TRUE(host().systemNotice().has_value());
         EXPECT_EQ(card()->symbolName(), c.symbol);
-        EXPECT_TRUE(waitUntil([&] { return band()->isVisible(); }));
+        EXPECT_TRUE(waitUntil([&] { return card()->isVisible(); }));
         if (c.leaves) {
             EXPECT_TRUE(waitUntil([&] { return !host().systemNotice().has_value(); }, 2000));
-            EXPECT_TRUE(waitUntil([&] { return !band()->isVisible(); }));
+            EXPECT_TRUE(waitUntil([&] { return !card()->isVisible(); }));
         } else {
             QTest::qWait(200); // four times its duration
             EXPECT_TRUE(host().systemNotice().has_value());
@@ -78,4 +80,42 @@ TEST_F(NoticeTest, SavingShowsASuccessThatCoversNoPanel)
     const QRect panels(grid->mapTo(main, QPoint(0, 0)), grid->size());
     EXPECT_FALSE(strip.intersects(panels));
     EXPECT_LE(strip.bottom(), panels.top());
+}
+
+TEST_F(NoticeTest, ANoticeComingAndGoingMovesNoControl)
+{
+    HostMainWindow* main = start();
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
+    // Where every control of the dashboard lies, in the window.
+    auto places = [&] {
+        QList<QRect> out;
+        for (QWidget* w : dashboard()->findChildren<QWidget*>()) {
+            if (w->isVisible() && w->focusPolicy() != Qt::NoFocus && !band()->isAncestorOf(w))
+                out.push_back(QRect(w->mapTo(main, QPoint(0, 0)), w->size()));
+        }
+        return out;
+    };
+    const QList<QRect> before = places();
+    ASSERT_GT(before.size(), 10);
+    const QRect bandBefore(band()->mapTo(main, QPoint(0, 0)), band()->size());
+    const QString longest = QStringLiteral("Results saved on this computer but not uploaded: enter the results "
+                                           "service's https address and key in Settings. ")
+        + QStringLiteral("Live results are online: https://results.example.org/meets/view.html?slug=spring-open-ab12");
+    for (const QString& message : {QStringLiteral("Project Saved"), longest}) {
+        SCOPED_TRACE(message.toStdString());
+        host().postSystemNotice(message, NoticeKind::error);
+        ASSERT_TRUE(waitUntil([&] { return card()->isVisible(); }));
+        QApplication::processEvents();
+        EXPECT_EQ(places(), before);
+        // The whole card lies in the band, none of it cut.
+        const QRect strip(card()->mapTo(main, QPoint(0, 0)), card()->size());
+        EXPECT_TRUE(bandBefore.contains(strip));
+        auto* text = card()->findChild<QLabel*>(QStringLiteral("notice-message"));
+        EXPECT_LE(text->heightForWidth(text->width()), text->height());
+        host().setSystemNotice(std::nullopt);
+        ASSERT_TRUE(waitUntil([&] { return !card()->isVisible(); }));
+        QApplication::processEvents();
+        EXPECT_EQ(places(), before);
+    }
 }

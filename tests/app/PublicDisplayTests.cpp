@@ -30,10 +30,10 @@ TEST_F(PublicDisplayTest, OpensFullScreenOnBlackWithTheHostNotice)
     EXPECT_EQ(card->message(), QStringLiteral("Awards at 4 pm"));
 
     // Closed on the display, the notice leaves the dashboard too.
-    auto* dashboardBand = dashboard()->findChild<QWidget*>(QStringLiteral("notice-band"));
-    EXPECT_TRUE(dashboardBand->isVisible());
+    auto* dashboardCard = dashboard()->findChild<NoticeCard*>(QStringLiteral("notice-card"));
+    EXPECT_TRUE(dashboardCard->isVisible());
     QTest::mouseClick(card->findChild<QToolButton*>(QStringLiteral("notice-close")), Qt::LeftButton);
     EXPECT_FALSE(host().systemNotice().has_value());
     EXPECT_FALSE(card->isVisibleTo(display));
-    EXPECT_FALSE(dashboardBand->isVisible());
+    EXPECT_FALSE(dashboardCard->isVisible());
 }

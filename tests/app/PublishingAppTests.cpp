@@ -21,6 +21,7 @@
 #include "host/ResultsPublishing.h"
 #include "model/Texts.h"
 #include "ui/ExternalUrls.h"
+#include "ui/NoticeCard.h"
 
 using namespace corvexa;
 using namespace corvexa::testing;
@@ -148,6 +149,115 @@ TEST_F(PublishingAppTest, PublicPreviewSheetShowsThePreviewAndPublishesFromIt)
     // Its close button ends the sheet.
     QTest::mouseClick(preview->findChild<QToolButton*>(u"preview-close"_s), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return dashboard()->itemSheetWindow() == nullptr; }));
+}
+
+TEST_F(PublishingAppTest, PublishingFromThePreviewShowsTheOutcomeInTheSheetAndTheLinkStays)
+{
+    start();
+    Meet meet = host().meet();
+    meet.name = u"Spring Classic"_s;
+    host().setMeet(meet);
+    Athlete ada = testAthlete(u"Ada"_s, u"Lind"_s);
+    host().setAthletes({ada});
+    scoreByTwoJudges(host(), ada.id, EventType::vault, 9.4);
+    auto openPreview = [&]() -> PublicResultsPreviewView* {
+        action(u"action-public-preview"_s)->trigger();
+        if (!waitUntil([&] { return dashboard()->itemSheetWindow() != nullptr; }))
+            return nullptr;
+        auto* preview = dashboard()->itemSheetWindow()->findChild<PublicResultsPreviewView*>();
+        if (!preview || !waitUntil([&] { return preview->payload().has_value(); }))
+            return nullptr;
+        return preview;
+    };
+    auto closeSheet = [&] {
+        QTest::mouseClick(dashboard()->itemSheetWindow()->findChild<QToolButton*>(u"preview-close"_s), Qt::LeftButton);
+        return waitUntil([&] { return dashboard()->itemSheetWindow() == nullptr; });
+    };
+    const QString link = u"https://live.example.org/meets/view.html?slug="_s + host().publicSlug();
+
+    // The first publish of this meet: the link shows in the sheet, where the
+    // director is, and does not leave by itself.
+    PublicResultsPreviewView* preview = openPreview();
+    ASSERT_NE(preview, nullptr);
+    // Where the table and the button (its right edge: its label changes)
+    // lie in the sheet: the outcome moves neither.
+    auto places = [&] {
+        QWidget* sheet = dashboard()->itemSheetWindow();
+        auto* table = sheet->findChild<QWidget*>(u"preview-table"_s);
+        auto* button = sheet->findChild<QWidget*>(u"preview-publish"_s);
+        const QRect buttonAt(button->mapTo(sheet, QPoint(0, 0)), button->size());
+        return QList<QRect>{QRect(table->mapTo(sheet, QPoint(0, 0)), table->size()),
+                            QRect(buttonAt.topRight(), QSize(1, buttonAt.height()))};
+    };
+    const QList<QRect> before = places();
+    QTest::mouseClick(preview->findChild<QPushButton*>(u"preview-publish"_s), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return notice().contains(link); }));
+    QApplication::processEvents();
+    EXPECT_EQ(places(), before);
+    auto* inSheet = dashboard()->itemSheetWindow()->findChild<NoticeCard*>(u"sheet-notice-card"_s);
+    ASSERT_NE(inSheet, nullptr);
+    EXPECT_TRUE(inSheet->isVisible());
+    EXPECT_TRUE(inSheet->message().contains(link));
+    EXPECT_FALSE(inSheet->isTimingOut());
+    EXPECT_EQ(preview->badgeText(), u"Published successfully"_s);
+    // Closed later, the sheet leaves the link behind in the dashboard.
+    ASSERT_TRUE(closeSheet());
+    auto* onDashboard = dashboard()->findChild<NoticeCard*>(u"notice-card"_s);
+    EXPECT_TRUE(onDashboard->isVisible());
+    EXPECT_TRUE(onDashboard->message().contains(link));
+    EXPECT_FALSE(onDashboard->isTimingOut());
+
+    // A reopened preview: its first "Update Live" updates what is online.
+    preview = openPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->publishButtonText(), localizedText(u"update_live"_s));
+    host().setSystemNotice(std::nullopt);
+    QTest::mouseClick(preview->findChild<QPushButton*>(u"preview-publish"_s), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return notice().contains(link); }));
+    EXPECT_EQ(preview->badge(), PublicResultsPreviewView::Badge::updated);
+    EXPECT_EQ(preview->badgeText(), localizedText(u"live_updated_successfully"_s));
+
+    // An upload the service refuses: the sheet says so. What was accepted
+    // before is still online, so the next accepted one updates it.
+    server.statuses = {500};
+    QTest::mouseClick(preview->findChild<QPushButton*>(u"preview-publish"_s), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return host().systemNoticeKind() == NoticeKind::error && host().systemNotice(); }));
+    EXPECT_EQ(preview->badge(), PublicResultsPreviewView::Badge::failed);
+    inSheet = dashboard()->itemSheetWindow()->findChild<NoticeCard*>(u"sheet-notice-card"_s);
+    ASSERT_NE(inSheet, nullptr);
+    EXPECT_TRUE(inSheet->isVisible());
+    EXPECT_EQ(inSheet->message(), notice());
+    QTest::mouseClick(preview->findChild<QPushButton*>(u"preview-publish"_s), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return notice().contains(link); }));
+    EXPECT_EQ(preview->badgeText(), localizedText(u"live_updated_successfully"_s));
+    ASSERT_TRUE(closeSheet());
+}
+
+TEST_F(PublishingAppTest, AMeetFirstPublishedFromAReopenedPreviewReadsPublished)
+{
+    start();
+    Meet meet = host().meet();
+    meet.name = u"Autumn Cup"_s;
+    host().setMeet(meet);
+    Athlete ada = testAthlete(u"Ada"_s, u"Lind"_s);
+    host().setAthletes({ada});
+    scoreByTwoJudges(host(), ada.id, EventType::vault, 9.4);
+    // Opened and closed without publishing: the next sheet's first publish
+    // is still the meet's first.
+    for (int round = 0; round < 2; ++round) {
+        action(u"action-public-preview"_s)->trigger();
+        ASSERT_TRUE(waitUntil([&] { return dashboard()->itemSheetWindow() != nullptr; }));
+        auto* preview = dashboard()->itemSheetWindow()->findChild<PublicResultsPreviewView*>();
+        ASSERT_TRUE(waitUntil([&] { return preview->payload().has_value(); }));
+        if (round == 1) {
+            QTest::mouseClick(preview->findChild<QPushButton*>(u"preview-publish"_s), Qt::LeftButton);
+            ASSERT_TRUE(waitUntil([&] { return preview->badge() != PublicResultsPreviewView::Badge::none
+                                               && !host().isPublishing() && notice().contains(u"slug="_s); }));
+            EXPECT_EQ(preview->badgeText(), u"Published successfully"_s);
+        }
+        QTest::mouseClick(dashboard()->itemSheetWindow()->findChild<QToolButton*>(u"preview-close"_s), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return dashboard()->itemSheetWindow() == nullptr; }));
+    }
 }
 
 TEST_F(PublishingAppTest, TheSettingsSheetHasTheResultsServiceGroup)

@@ -233,19 +233,23 @@ TEST_F(PublicResultsPreview, TheBadgeClaimsPublicationOnlyOnceTheServiceAccepted
     EXPECT_TRUE(badge->text().contains(localizedText(u"publish_upload_failed"_s)));
     EXPECT_EQ(publish->text(), localizedText(u"update_live"_s));
 
-    // Accepted: published; a second accepted publish from the sheet: updated.
+    // Accepted: published, since nothing of this meet was online before
+    // (the copy of the refused upload never was).
     QTest::mouseClick(publish, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return !host().isPublishing(); }));
     waitForUpload();
-    EXPECT_EQ(view->badge(), Badge::updated); // an earlier publish of this sheet had written the copy
-    EXPECT_TRUE(badge->text().contains(localizedText(u"live_updated_successfully"_s)));
+    EXPECT_EQ(view->badge(), Badge::published);
+    EXPECT_TRUE(badge->text().contains(localizedText(u"Published successfully"_s)));
 
     auto fresh = openPreview();
     EXPECT_EQ(fresh->badge(), Badge::published); // accepted in this run, first of this sheet
     QTest::mouseClick(fresh->findChild<QPushButton*>(u"preview-publish"_s), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return !host().isPublishing(); }));
     waitForUpload();
-    EXPECT_EQ(fresh->badge(), Badge::published); // the first publish of this sheet
+    // The first publish of this sheet, but the meet was online: updated.
+    EXPECT_EQ(fresh->badge(), Badge::updated);
+    EXPECT_TRUE(fresh->findChild<QLabel*>(u"preview-badge"_s)->text().contains(
+        localizedText(u"live_updated_successfully"_s)));
     EXPECT_EQ(server.requests().size(), 3);
 
     // A new name: the badge and button follow the new slug, the title keeps the document's.
