@@ -8,10 +8,11 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 
 build_dir=build
-extra=()
+# Tests (and benchmarks) on, whatever an earlier scripts/run.sh left in the cache.
+extra=(-DCORVEXA_BUILD_TESTS=ON -DCORVEXA_BUILD_BENCH=ON)
 if [ "${1:-}" = "--sanitize" ]; then
   build_dir=build-asan
-  extra=(-DCORVEXA_SANITIZE=ON -DCORVEXA_BUILD_BENCH=OFF)
+  extra=(-DCORVEXA_BUILD_TESTS=ON -DCORVEXA_SANITIZE=ON -DCORVEXA_BUILD_BENCH=OFF)
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
   export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
@@ -20,4 +21,4 @@ fi
 jobs=$(nproc)
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${extra[@]}"
 cmake --build "$build_dir" -j "$jobs"
-ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
+ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j "$jobs"
