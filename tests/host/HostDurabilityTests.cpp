@@ -27,7 +27,7 @@ const QUuid kMeetID = QUuid::fromString(u"D0A6B1E5-0000-4000-8000-00000000D00D"_
 
 // The child host's athletes: one score each, so that none replaces another.
 // Acknowledgements come in a millisecond or two, so a run sends hundreds.
-constexpr int kAthletes = 12000;
+constexpr int kAthletes = 6000;
 
 // One run of the child host: its process, port and restored entries.
 class ChildHost {

@@ -214,9 +214,10 @@ TEST_F(JudgeDevicesPanelTest, AssigningThroughTheMenuReachesTheJudgeOverTheLink)
     auto judge = joinIdleJudge(host(), QStringLiteral("K7"));
     ASSERT_NE(judge, nullptr);
     settle();
-    const ConnectedJudge* record = judgeRecord(host(), QStringLiteral("K7"));
-    ASSERT_NE(record, nullptr);
-    JudgeDeviceCard* shown = card(record->id);
+    ASSERT_NE(judgeRecord(host(), QStringLiteral("K7")), nullptr);
+    // The id, not the record: the host's list of records changes under it.
+    const QUuid recordID = judgeRecord(host(), QStringLiteral("K7"))->id;
+    JudgeDeviceCard* shown = card(recordID);
     ASSERT_NE(shown, nullptr);
     ASSERT_NE(shown->eventMenu(), nullptr);
     shown->eventMenu()->findChild<QAction*>(QStringLiteral("judge-assign-bars"))->trigger();
@@ -229,7 +230,7 @@ TEST_F(JudgeDevicesPanelTest, AssigningThroughTheMenuReachesTheJudgeOverTheLink)
     EXPECT_EQ(counts().at(1), QStringLiteral("1 Judges/#34c759"));
 
     // A second event replaces the first.
-    card(record->id)->eventMenu()->findChild<QAction*>(QStringLiteral("judge-assign-floor"))->trigger();
+    card(recordID)->eventMenu()->findChild<QAction*>(QStringLiteral("judge-assign-floor"))->trigger();
     settle();
     EXPECT_EQ(judgeRecord(host(), QStringLiteral("K7"))->assignedEvents, QSet<EventType>{EventType::floor});
     EXPECT_EQ(counts().at(1), QStringLiteral("0 Judges/#ff9500"));
