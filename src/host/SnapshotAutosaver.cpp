@@ -120,6 +120,17 @@ void SnapshotAutosaver::startWrite()
     const QString path = MeetSnapshotManager().snapshotURL();
     const MeetSnapshotManager::StepHook hook = writeHook();
     state->thread = QThread::create([state, path, hook] {
+        // The snapshot shares its lists with the live meet. Whichever side
+        // changes a shared list first copies it whole: the worker makes its
+        // own copies at once, so that the next score, final or rotation does
+        // not copy the whole meet on the main thread while this write runs.
+        MeetSnapshot& own = state->snapshot;
+        own.athletes.detach();
+        own.scoreLogs.detach();
+        own.finalResults.detach();
+        own.persistentGroups.detach();
+        own.judges.detach();
+        own.sessions.detach();
         state->error = MeetSnapshotManager::writeFile(path, state->snapshot, hook);
         state->snapshot = MeetSnapshot(); // its share of the lists goes here, not on the main thread
     });
@@ -270,7 +281,11 @@ struct SnapshotAutosaver::Reading {
 
 SnapshotAutosaver::~SnapshotAutosaver()
 {
-    // The write under way ends, and its journal cut is made; nobody hears of it.
+    // The write under way ends, and its journal cut is made; nobody hears of
+    // it. No further write starts: its source may already be gone (the quit
+    // path asks for its last write before this).
+    writeAsked_ = false;
+    askedDone_.clear();
     if (writing_) {
         writing_->done.clear();
         writing_->thread->wait();

@@ -220,6 +220,30 @@ TEST_F(SnapshotWriter, WritesAskedForMeanwhileAreFoldedIntoOneThatTakesTheLatest
     EXPECT_EQ(disk->scoreLogs.size(), 3);
 }
 
+// A saver that goes while a write runs and another is asked for ends the one
+// under way and starts no other: what it would take the state from may be
+// gone already.
+TEST_F(SnapshotWriter, ASaverThatGoesEndsItsWriteAndStartsNoOther)
+{
+    LiveMeet meet;
+    int taken = 0;
+    QSemaphore go;
+    SnapshotAutosaver::setWriteHook([&](Step step) { return step != Step::encoded || go.tryAcquire(1, 10000); });
+    {
+        SnapshotAutosaver saver(600000, 600000, {});
+        saver.setSource([&] {
+            ++taken;
+            return std::optional<MeetSnapshot>(meet.state);
+        });
+        saver.writeSoon({});
+        saver.writeSoon({});
+        EXPECT_EQ(taken, 1);
+        go.release();
+    }
+    EXPECT_EQ(taken, 1);
+    ASSERT_TRUE(MeetSnapshotManager().load().has_value());
+}
+
 TEST_F(SnapshotWriter, JudgesAreAcknowledgedWhileTheSnapshotIsBeingWritten)
 {
     HostDurations durations;

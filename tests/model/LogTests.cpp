@@ -88,8 +88,10 @@ TEST(Log, ALineNeverWaitsForTheOutput)
     const bool returned = logging.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
     EXPECT_TRUE(returned) << "logging waited for the output after " << logged.load() << " lines";
 
-    // Read again, the output gets what waited, the count, then a later line.
+    // Read again, the output gets what waited, the count, then a later line
+    // (logged once the count is out, so that it finds room).
     logging.wait();
+    ASSERT_TRUE(out.drainUntil("log lines were not written: the output did not keep up\n", 30000));
     logLine(QStringLiteral("the end"));
     ASSERT_TRUE(out.drainUntil("the end\n", 30000));
     const QList<QByteArray> lines = out.read().split('\n');
