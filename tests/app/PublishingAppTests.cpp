@@ -58,6 +58,34 @@ protected:
         forgetPublishingService();
     }
     QString notice() { return host().systemNotice() ? host().systemNotice()->message : QString(); }
+    // Starts the application on a named meet with one athlete's vault scored.
+    void startWithAScore(const QString& meetName)
+    {
+        start();
+        Meet meet = host().meet();
+        meet.name = meetName;
+        host().setMeet(meet);
+        const Athlete ada = testAthlete(u"Ada"_s, u"Lind"_s);
+        host().setAthletes({ada});
+        scoreByTwoJudges(host(), ada.id, EventType::vault, 9.4);
+    }
+    // Opens the Public Preview sheet from its command; null when it does not come.
+    PublicResultsPreviewView* openPreview()
+    {
+        action(u"action-public-preview"_s)->trigger();
+        if (!waitUntil([&] { return dashboard()->itemSheetWindow() != nullptr; }))
+            return nullptr;
+        auto* preview = dashboard()->itemSheetWindow()->findChild<PublicResultsPreviewView*>();
+        if (!preview || !waitUntil([&] { return preview->payload().has_value(); }))
+            return nullptr;
+        return preview;
+    }
+    // Closes it with its close button.
+    bool closePreview()
+    {
+        QTest::mouseClick(dashboard()->itemSheetWindow()->findChild<QToolButton*>(u"preview-close"_s), Qt::LeftButton);
+        return waitUntil([&] { return dashboard()->itemSheetWindow() == nullptr; });
+    }
 
     TestHttpServer server;
     MemoryKey key;
@@ -124,21 +152,11 @@ TEST_F(PublishingAppTest, OpenPublishedFolderShowsTheFolder)
 
 TEST_F(PublishingAppTest, PublicPreviewSheetShowsThePreviewAndPublishesFromIt)
 {
-    start();
-    Meet meet = host().meet();
-    meet.name = u"Spring Classic"_s;
-    host().setMeet(meet);
-    Athlete ada = testAthlete(u"Ada"_s, u"Lind"_s);
-    host().setAthletes({ada});
-    scoreByTwoJudges(host(), ada.id, EventType::vault, 9.4);
-
-    action(u"action-public-preview"_s)->trigger();
-    ASSERT_TRUE(waitUntil([&] { return dashboard()->itemSheetWindow() != nullptr; }));
+    startWithAScore(u"Spring Classic"_s);
+    PublicResultsPreviewView* preview = openPreview();
+    ASSERT_NE(preview, nullptr);
     QWidget* sheet = dashboard()->itemSheetWindow();
     EXPECT_EQ(sheet->objectName(), u"sheet-publicPreview"_s);
-    auto* preview = sheet->findChild<PublicResultsPreviewView*>();
-    ASSERT_NE(preview, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return preview->payload().has_value(); }));
     EXPECT_EQ(preview->selectedEvent(), EventType::allAround);
     EXPECT_GE(sheet->minimumWidth(), 900);
 
@@ -147,32 +165,12 @@ TEST_F(PublishingAppTest, PublicPreviewSheetShowsThePreviewAndPublishesFromIt)
     EXPECT_EQ(server.requests().size(), 1);
 
     // Its close button ends the sheet.
-    QTest::mouseClick(preview->findChild<QToolButton*>(u"preview-close"_s), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return dashboard()->itemSheetWindow() == nullptr; }));
+    EXPECT_TRUE(closePreview());
 }
 
 TEST_F(PublishingAppTest, PublishingFromThePreviewShowsTheOutcomeInTheSheetAndTheLinkStays)
 {
-    start();
-    Meet meet = host().meet();
-    meet.name = u"Spring Classic"_s;
-    host().setMeet(meet);
-    Athlete ada = testAthlete(u"Ada"_s, u"Lind"_s);
-    host().setAthletes({ada});
-    scoreByTwoJudges(host(), ada.id, EventType::vault, 9.4);
-    auto openPreview = [&]() -> PublicResultsPreviewView* {
-        action(u"action-public-preview"_s)->trigger();
-        if (!waitUntil([&] { return dashboard()->itemSheetWindow() != nullptr; }))
-            return nullptr;
-        auto* preview = dashboard()->itemSheetWindow()->findChild<PublicResultsPreviewView*>();
-        if (!preview || !waitUntil([&] { return preview->payload().has_value(); }))
-            return nullptr;
-        return preview;
-    };
-    auto closeSheet = [&] {
-        QTest::mouseClick(dashboard()->itemSheetWindow()->findChild<QToolButton*>(u"preview-close"_s), Qt::LeftButton);
-        return waitUntil([&] { return dashboard()->itemSheetWindow() == nullptr; });
-    };
+    startWithAScore(u"Spring Classic"_s);
     const QString link = u"https://live.example.org/meets/view.html?slug="_s + host().publicSlug();
 
     // The first publish of this meet: the link shows in the sheet, where the
@@ -201,7 +199,7 @@ TEST_F(PublishingAppTest, PublishingFromThePreviewShowsTheOutcomeInTheSheetAndTh
     EXPECT_FALSE(inSheet->isTimingOut());
     EXPECT_EQ(preview->badgeText(), u"Published successfully"_s);
     // Closed later, the sheet leaves the link behind in the dashboard.
-    ASSERT_TRUE(closeSheet());
+    ASSERT_TRUE(closePreview());
     auto* onDashboard = dashboard()->findChild<NoticeCard*>(u"notice-card"_s);
     EXPECT_TRUE(onDashboard->isVisible());
     EXPECT_TRUE(onDashboard->message().contains(link));
@@ -230,33 +228,24 @@ TEST_F(PublishingAppTest, PublishingFromThePreviewShowsTheOutcomeInTheSheetAndTh
     QTest::mouseClick(preview->findChild<QPushButton*>(u"preview-publish"_s), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return notice().contains(link); }));
     EXPECT_EQ(preview->badgeText(), localizedText(u"live_updated_successfully"_s));
-    ASSERT_TRUE(closeSheet());
+    ASSERT_TRUE(closePreview());
 }
 
 TEST_F(PublishingAppTest, AMeetFirstPublishedFromAReopenedPreviewReadsPublished)
 {
-    start();
-    Meet meet = host().meet();
-    meet.name = u"Autumn Cup"_s;
-    host().setMeet(meet);
-    Athlete ada = testAthlete(u"Ada"_s, u"Lind"_s);
-    host().setAthletes({ada});
-    scoreByTwoJudges(host(), ada.id, EventType::vault, 9.4);
+    startWithAScore(u"Autumn Cup"_s);
     // Opened and closed without publishing: the next sheet's first publish
     // is still the meet's first.
     for (int round = 0; round < 2; ++round) {
-        action(u"action-public-preview"_s)->trigger();
-        ASSERT_TRUE(waitUntil([&] { return dashboard()->itemSheetWindow() != nullptr; }));
-        auto* preview = dashboard()->itemSheetWindow()->findChild<PublicResultsPreviewView*>();
-        ASSERT_TRUE(waitUntil([&] { return preview->payload().has_value(); }));
+        PublicResultsPreviewView* preview = openPreview();
+        ASSERT_NE(preview, nullptr);
         if (round == 1) {
             QTest::mouseClick(preview->findChild<QPushButton*>(u"preview-publish"_s), Qt::LeftButton);
             ASSERT_TRUE(waitUntil([&] { return preview->badge() != PublicResultsPreviewView::Badge::none
                                                && !host().isPublishing() && notice().contains(u"slug="_s); }));
             EXPECT_EQ(preview->badgeText(), u"Published successfully"_s);
         }
-        QTest::mouseClick(dashboard()->itemSheetWindow()->findChild<QToolButton*>(u"preview-close"_s), Qt::LeftButton);
-        ASSERT_TRUE(waitUntil([&] { return dashboard()->itemSheetWindow() == nullptr; }));
+        ASSERT_TRUE(closePreview());
     }
 }
 
