@@ -750,6 +750,8 @@ private:
     void journalChange(const JournalRecord& record);
     // Helpers shared by the files of the controller.
     qsizetype judgeIndexForCode(const QString& deviceCode) const;
+    // The device's judge record as it stands, or null.
+    const ConnectedJudge* judgeOfDevice(const QString& deviceCode) const;
     // The position of the first roster athlete with each of the ids that has one.
     QHash<QUuid, qsizetype> rosterPositions(const QList<QUuid>& athleteIDs) const;
     qsizetype judgeIndexForPeer(const Peer& peer) const;

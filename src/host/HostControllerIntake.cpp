@@ -40,7 +40,7 @@ bool HostController::deviceMatchesPeer(const QString& deviceID, const Peer& peer
 {
     if (deviceID.isEmpty())
         return true;
-    if (HostMCManager::deviceIDFromDisplayName(peer.displayName) == deviceID)
+    if (senderDevice(peer) == deviceID)
         return true;
     // A paired device never speaks for another one.
     logItems(QStringLiteral("⛔️ %1 ignored — device id is not the sender's:").arg(QLatin1String(kind)), deviceID,
@@ -53,15 +53,18 @@ std::optional<QString> HostController::senderDevice(const Peer& peer)
     return HostMCManager::deviceIDFromDisplayName(peer.displayName);
 }
 
+const ConnectedJudge* HostController::judgeOfDevice(const QString& deviceCode) const
+{
+    const qsizetype index = judgeIndexForCode(deviceCode);
+    return index >= 0 ? &connectedJudges_.at(index) : nullptr;
+}
+
 bool HostController::mayEnterUnder(const QString& deviceCode, const QUuid& judgeID, EventType event) const
 {
     if (judgeGrants_.allows(deviceCode, judgeID, event))
         return true;
-    const qsizetype index = judgeIndexForCode(deviceCode);
-    if (index < 0)
-        return false;
-    const ConnectedJudge& judge = connectedJudges_.at(index);
-    return judge.id == judgeID && judge.assignedEvents.contains(event);
+    const ConnectedJudge* judge = judgeOfDevice(deviceCode);
+    return judge && judge->id == judgeID && judge->assignedEvents.contains(event);
 }
 
 std::optional<QString> HostController::deviceEntryRefusal(const ScoreLog& entry, const QString& deviceCode) const
@@ -81,16 +84,16 @@ bool HostController::ownsEntry(const QString& deviceCode, const ScoreLog& stored
         return false;
     if (judgeGrants_.deviceOf(stored.judgeID) == deviceCode)
         return true;
-    const qsizetype index = judgeIndexForCode(deviceCode);
-    return index >= 0 && connectedJudges_.at(index).id == stored.judgeID;
+    const ConnectedJudge* judge = judgeOfDevice(deviceCode);
+    return judge && judge->id == stored.judgeID;
 }
 
 bool HostController::isAssignedTo(const QString& deviceCode, EventType event) const
 {
     if (judgeGrants_.latestEvent(deviceCode) == event)
         return true;
-    const qsizetype index = judgeIndexForCode(deviceCode);
-    return index >= 0 && connectedJudges_.at(index).assignedEvents.contains(event);
+    const ConnectedJudge* judge = judgeOfDevice(deviceCode);
+    return judge && judge->assignedEvents.contains(event);
 }
 
 std::optional<QString> HostController::finalRefusal(const Peer& peer, const QUuid& athleteID, EventType event) const

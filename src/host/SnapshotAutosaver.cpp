@@ -189,10 +189,8 @@ void SnapshotAutosaver::finishWrite()
 
 bool SnapshotAutosaver::finishWrites()
 {
-    while (writing_) {
-        writing_->thread->wait();
+    while (writing_)
         finishWrite();
-    }
     return !lastWriteFailed_;
 }
 
@@ -288,7 +286,6 @@ SnapshotAutosaver::~SnapshotAutosaver()
     askedDone_.clear();
     if (writing_) {
         writing_->done.clear();
-        writing_->thread->wait();
         finishWrite();
     }
     if (reading_) {
@@ -363,12 +360,14 @@ void SnapshotAutosaver::keepAside()
     const QFileInfo info(path);
     const QDir folder = info.absoluteDir();
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    // The file's name aside, "<name>-unreadable-<time>[-n].<suffix>".
     QString suffix;
-    for (int n = 2; QFileInfo::exists(folder.filePath(info.completeBaseName() + QStringLiteral("-unreadable-") + stamp
-                                                     + suffix + u'.' + info.suffix()));
-         ++n)
+    const auto asideName = [&](const QFileInfo& original) -> QString {
+        return original.completeBaseName() + QStringLiteral("-unreadable-") + stamp + suffix + u'.' + original.suffix();
+    };
+    for (int n = 2; QFileInfo::exists(folder.filePath(asideName(info))); ++n)
         suffix = u'-' + QString::number(n);
-    const QString aside = info.completeBaseName() + QStringLiteral("-unreadable-") + stamp + suffix + u'.' + info.suffix();
+    const QString aside = asideName(info);
     if (!QFile::rename(path, folder.filePath(aside))) {
         logItems(QStringLiteral("❌ Failed to keep the unreadable snapshot aside:"), info.fileName());
         return;
@@ -376,8 +375,7 @@ void SnapshotAutosaver::keepAside()
     // The journal's records belong to that snapshot: they go with it.
     const QFileInfo journal(MeetJournal::journalURL());
     if (journal.exists()) {
-        QFile::rename(journal.filePath(), folder.filePath(journal.completeBaseName() + QStringLiteral("-unreadable-")
-                                                          + stamp + suffix + u'.' + journal.suffix()));
+        QFile::rename(journal.filePath(), folder.filePath(asideName(journal)));
         journal_.remove();
     }
     Files::syncFolder(folder.absolutePath());
