@@ -64,13 +64,13 @@ void HostController::secureChanges(const QList<JournalRecord>& records, std::fun
         done(true);
         return;
     }
-    done(autosaver_.journal(records));
+    autosaver_.journal(records, std::move(done));
 }
 
 void HostController::journalChange(const JournalRecord& record)
 {
     if (!restoreBlockedForThisLaunch_ && !isApplyingCriticalChange_ && autosaver_.canJournal(meet_.id))
-        autosaver_.journal(record);
+        autosaver_.journal({record});
 }
 
 void HostController::journalChangeSoon(const JournalRecord& record)
@@ -172,7 +172,7 @@ void HostController::releaseRecoverableSnapshot()
 void HostController::discardRecoverableSnapshot()
 {
     autosaver_.releaseRecoverable();
-    MeetSnapshotManager().clear();
+    autosaver_.clearSnapshot();
 }
 
 void HostController::appWillTerminate()

@@ -113,8 +113,7 @@ void HostController::endMeet()
     sendToAllConnected(broadcastMessage(meet_.id, board));
     Settings::setValue(kMeetWasLiveKey, false);
     // A save still pending from the last change would write the ended meet back.
-    autosaver_.cancel();
-    MeetSnapshotManager().clear();
+    autosaver_.clearSnapshot();
     logLine(QStringLiteral("✅ MEET ENDED — restore pipeline preserved"));
 }
 
@@ -156,8 +155,7 @@ void HostController::resetForNewMeet(const QString& meetName, GymnasticsProgram 
     currentIndex_ = 0;
     setCurrentEventIndex(0);
     // The old meet's snapshot goes, with any save of it still pending.
-    autosaver_.cancel();
-    MeetSnapshotManager().clear();
+    autosaver_.clearSnapshot();
     // The host stands on the first event, and the judges learn of the new meet.
     const std::optional<EventType> event =
         meet.events.isEmpty() ? std::nullopt : std::optional<EventType>(meet.events.first());

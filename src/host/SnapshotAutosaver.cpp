@@ -72,9 +72,9 @@ struct SnapshotAutosaver::Write {
     MeetPhase phase = MeetPhase::setup;
     qsizetype athletes = 0;
     qsizetype entries = 0;
-    // The journal's position when the snapshot was taken: every record
-    // before it is held by the snapshot.
-    qint64 journalPosition = 0;
+    // The last journal append asked for when the snapshot was taken: the
+    // snapshot holds its records and every earlier one's.
+    quint64 journalThrough = 0;
     // The entries not on disk yet when the snapshot was taken.
     QSet<QUuid> unsaved;
     // Since the first record no earlier written snapshot holds, as it stood.
@@ -111,7 +111,7 @@ void SnapshotAutosaver::startWrite()
     write->athletes = snapshot->athletes.size();
     write->entries = snapshot->scoreLogs.size();
     write->snapshot = std::move(*snapshot);
-    write->journalPosition = journal_.position();
+    write->journalThrough = journal_.lastAppend();
     write->unsaved = unsaved_;
     // Records journaled from now on are not in this snapshot: their clock starts afresh.
     write->journalSince = std::exchange(journalSince_, QElapsedTimer());
@@ -170,14 +170,17 @@ void SnapshotAutosaver::finishWrite()
         recoverable_.reset();
         probedFile_ = stampOf(MeetSnapshotManager().snapshotURL());
         probe_ = SnapshotProbe{true, write->phase};
-        // The records it holds go; those journaled since it was taken stay.
-        if (journal_.cutTo(write->journalPosition)) {
-            baseMeetID_ = write->meetID;
-        } else {
-            // Records of an older snapshot may remain: the next change writes
-            // the whole snapshot again rather than journal over them.
-            baseMeetID_.reset();
-        }
+        // The records it holds go, those journaled since it was taken stay;
+        // the changes journaled from now on follow the cut.
+        baseMeetID_ = write->meetID;
+        journal_.cutThrough(write->journalThrough, [this, meetID = write->meetID](bool cut) {
+            // Not cut: records of an older snapshot may remain, and the next
+            // change writes the whole snapshot again rather than journal over them.
+            if (cut)
+                baseMeetID_ = meetID;
+            else
+                baseMeetID_.reset();
+        });
     }
     writtenAthletes_ = write->athletes;
     writtenEntries_ = write->entries;
@@ -189,9 +192,35 @@ void SnapshotAutosaver::finishWrite()
 
 bool SnapshotAutosaver::finishWrites()
 {
-    while (writing_)
-        finishWrite();
+    do {
+        while (writing_)
+            finishWrite();
+        // What the journal hears may ask for another write.
+        journal_.finish();
+    } while (writing_);
     return !lastWriteFailed_;
+}
+
+void SnapshotAutosaver::clearSnapshot()
+{
+    cancel();
+    // A write still to come would bring the meet back; the one under way
+    // lands before the files go.
+    const QList<std::function<void(WriteResult)>> asked = std::exchange(askedDone_, {});
+    writeAsked_ = false;
+    for (const auto& done : asked)
+        done(WriteResult::skipped);
+    while (writing_) {
+        finishWrite();
+        writeAsked_ = false;
+        for (const auto& done : std::exchange(askedDone_, {}))
+            done(WriteResult::skipped);
+    }
+    journal_.remove();
+    journal_.finish();
+    baseMeetID_.reset();
+    journalSince_.invalidate();
+    MeetSnapshotManager().clear();
 }
 
 bool SnapshotAutosaver::canJournal(const QUuid& meetID) const
@@ -199,19 +228,27 @@ bool SnapshotAutosaver::canJournal(const QUuid& meetID) const
     return baseMeetID_ == meetID && QFileInfo::exists(MeetSnapshotManager().snapshotURL());
 }
 
-bool SnapshotAutosaver::journal(const QList<JournalRecord>& records)
+void SnapshotAutosaver::journal(const QList<JournalRecord>& records, std::function<void(bool)> done)
 {
-    if (const auto error = journal_.append(records)) {
-        lastWriteFailed_ = true;
-        logItems(QStringLiteral("❌ Failed to journal score change:"), *error);
-        return false;
-    }
-    lastWriteFailed_ = false;
-    for (const JournalRecord& record : records)
-        unsaved_.remove(record.entry.id);
+    // The next snapshot is due within the ceiling of the first record it does not hold.
     if (!journalSince_.isValid())
         journalSince_.start();
-    return true;
+    QList<QUuid> ids;
+    ids.reserve(records.size());
+    for (const JournalRecord& record : records)
+        ids.push_back(record.entry.id);
+    journal_.append(records, [this, ids = std::move(ids), done = std::move(done)](std::optional<QString> error) {
+        if (error) {
+            lastWriteFailed_ = true;
+            logItems(QStringLiteral("❌ Failed to journal score change:"), *error);
+        } else {
+            lastWriteFailed_ = false;
+            for (const QUuid& id : ids)
+                unsaved_.remove(id);
+        }
+        if (done)
+            done(!error);
+    });
 }
 
 void SnapshotAutosaver::secureSoon(const JournalRecord& record, std::function<void(bool)> done)
@@ -238,7 +275,7 @@ void SnapshotAutosaver::secureWaiting()
     if (secure_)
         secure_(records, tell);
     else
-        tell(journal(records));
+        journal(records, tell);
 }
 
 bool SnapshotAutosaver::needsWriteBeforeAck(ScoreOutcome outcome, const QUuid& id) const
@@ -374,10 +411,8 @@ void SnapshotAutosaver::keepAside()
     }
     // The journal's records belong to that snapshot: they go with it.
     const QFileInfo journal(MeetJournal::journalURL());
-    if (journal.exists()) {
-        QFile::rename(journal.filePath(), folder.filePath(asideName(journal)));
-        journal_.remove();
-    }
+    journal_.remove(journal.exists() ? folder.filePath(asideName(journal)) : QString());
+    journal_.finish();
     Files::syncFolder(folder.absolutePath());
     logItems(QStringLiteral("🗃️ Unreadable snapshot kept aside as:"), aside);
     probedFile_ = stampOf(path);

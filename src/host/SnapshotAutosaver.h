@@ -17,8 +17,9 @@
 // cut up to that position; the records appended meanwhile stay. One write at
 // a time: the writes asked for while one is under way are folded into the
 // next, which takes the state as it stands when it starts. The worker
-// touches nothing but the snapshot file; the journal is only ever read and
-// written on the main thread.
+// touches nothing but the snapshot file. The journal file is written by a
+// thread of its own (appends, cuts, removal, in the order asked), so that no
+// sync of the disk ever holds the main thread.
 //
 // It knows nothing of the link or the meet's rules: the host controller
 // gives the snapshot and the records and asks for the writes.
@@ -34,6 +35,7 @@
 #include <memory>
 #include <optional>
 
+#include "host/JournalThread.h"
 #include "host/ScoreBook.h"
 #include "model/MeetJournal.h"
 #include "model/MeetSnapshot.h"
@@ -71,8 +73,9 @@ public:
     void writeSoon(std::function<void(WriteResult)> done = {});
     // Whether a write is under way or asked for.
     bool isWriting() const { return writing_ != nullptr || writeAsked_; }
-    // Waits for the write under way and the one asked for after it (the end
-    // of the application); whether the last write succeeded.
+    // Waits for the write under way and the one asked for after it, and for
+    // the journal's work (the end of the application); whether the last
+    // write succeeded.
     bool finishWrites();
     // The athletes and entries of the snapshot whose write just ended, while
     // its `done` calls run.
@@ -82,12 +85,18 @@ public:
     // there, as a crash would). Set before writes begin.
     static void setWriteHook(MeetSnapshotManager::StepHook hook);
     // Whether a change of this meet may go to the journal: a snapshot of the
-    // meet written (or restored) by this autosaver is on disk.
+    // meet written (or restored) by this autosaver is on disk, and the
+    // journal holds nothing older than it.
     bool canJournal(const QUuid& meetID) const;
-    // Appends the records and syncs them (one write, one sync); on success
-    // their entries count as saved. Logs the failure.
-    bool journal(const QList<JournalRecord>& records);
-    bool journal(const JournalRecord& record) { return journal(QList<JournalRecord>{record}); }
+    // Appends the records and syncs them (one write, one sync) on the
+    // journal's thread; once they are on disk their entries count as saved,
+    // and `done` hears (on the main thread) whether they are. Logs the failure.
+    void journal(const QList<JournalRecord>& records, std::function<void(bool safe)> done = {});
+    // Waits for the journal's work asked so far, and delivers its outcomes.
+    void finishJournal() { journal_.finish(); }
+    // Ends the meet's files: no write asked for is made, the one under way
+    // ends, and then the snapshot and the journal are removed.
+    void clearSnapshot();
 
     // ---- Changes whose acknowledgement waits ---------------------------------------
     // Queues a change; once the messages that arrived with it are handled,
@@ -157,8 +166,6 @@ public:
     // no new meet's snapshot ever replaces it; this hears the new file name.
     void setOnKeptAside(std::function<void(const QString&)> told) { keptAside_ = std::move(told); }
 
-    const MeetJournal& journalFile() const { return journal_; }
-
 private:
     QTimer timer_;
     QString pendingReason_;
@@ -167,7 +174,7 @@ private:
     int journalCeilingMs_;
     // Since the first record of the journal that no written snapshot holds.
     QElapsedTimer journalSince_;
-    MeetJournal journal_;
+    JournalThread journal_;
     std::optional<QUuid> baseMeetID_;
     bool lastWriteFailed_ = false;
     QSet<QUuid> unsaved_;

@@ -241,12 +241,25 @@ QString MeetJournal::journalURL()
     return QDir(Files::applicationSupportFolder()).filePath(QString::fromLatin1(fileName));
 }
 
+namespace {
+std::function<void()>& appendHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+} // namespace
+
+void MeetJournal::setAppendHook(std::function<void()> hook)
+{
+    appendHook() = std::move(hook);
+}
+
 std::optional<QString> MeetJournal::append(const JournalRecord& record)
 {
     return append(QList<JournalRecord>{record});
 }
 
-std::optional<QString> MeetJournal::append(const QList<JournalRecord>& records)
+std::optional<QString> MeetJournal::append(const QList<JournalRecord>& records, qint64* startsAt)
 {
     QByteArray bytes;
     try {
@@ -299,6 +312,8 @@ std::optional<QString> MeetJournal::append(const QList<JournalRecord>& records)
         }
         written += n;
     }
+    if (appendHook())
+        appendHook()();
     if (::fdatasync(fd) != 0) {
         const QString error = errnoText("fdatasync");
         if (::ftruncate(fd, off_t(start)) != 0)
@@ -308,6 +323,8 @@ std::optional<QString> MeetJournal::append(const QList<JournalRecord>& records)
     }
     ::close(fd);
     goodSize_ = start + bytes.size();
+    if (startsAt)
+        *startsAt = start;
     if (!existed)
         Files::syncFolder(QFileInfo(path).absolutePath());
     return std::nullopt;

@@ -15,7 +15,7 @@
 // Reading stops at the first record that is cut short or fails its check (a
 // write that a crash interrupted); whatever follows it is ignored.
 //
-// Main thread only. The journal keeps no file open between calls.
+// One thread at a time. The journal keeps no file open between calls.
 
 #include <QByteArray>
 #include <QList>
@@ -86,8 +86,9 @@ public:
     // file is cut back to its last whole record and the error text returned;
     // a later append writes over what a failed one left.
     std::optional<QString> append(const JournalRecord& record);
-    // The same for several records: one write, one sync.
-    std::optional<QString> append(const QList<JournalRecord>& records);
+    // The same for several records: one write, one sync. On success `start`
+    // (when given) hears where in the file the first of them begins.
+    std::optional<QString> append(const QList<JournalRecord>& records, qint64* start = nullptr);
 
     // Empties the journal; false (with a log line) when it could not be cut.
     bool clear();
@@ -105,6 +106,9 @@ public:
     // file, then renamed over the journal.
     enum class CutStep { written, renamed };
     static void setCutHook(std::function<bool(CutStep)> hook);
+    // Runs before each append's sync, on the thread that appends (tests
+    // hold an append there, as a slow disk would).
+    static void setAppendHook(std::function<void()> hook);
     // Removes the file, ignoring any failure.
     void remove();
 

@@ -203,7 +203,8 @@ TEST_F(HostJournal, EveryJournaledChangeComesBackOnceAfterACrash)
         ASSERT_TRUE(bea.id == host->athletes().at(1).id && host->athletes().at(1).isScratched);
         const QList<ScoreLog> before = host->scoreLogs();
         ASSERT_EQ(before.size(), 4);
-        EXPECT_EQ(MeetJournal().read().records.size(), 4);
+        // The journal's own thread writes the director's scratch soon after.
+        EXPECT_TRUE(waitUntil([] { return MeetJournal().read().records.size() == 4; }));
         if (disk == Disk::snapshotAlsoHoldsTheJournal) {
             // The crash came after the snapshot was written, before the journal was emptied.
             const QByteArray journal = testdata::fileBytes(MeetJournal::journalURL());

@@ -200,6 +200,16 @@ inline std::optional<MeetSnapshot> durableSnapshot()
     return replayJournal(std::move(*snapshot), MeetJournal().read().records).snapshot;
 }
 
+// Journals the record through the autosaver's journal thread and waits
+// until it is on disk; whether it is.
+inline bool journalNow(SnapshotAutosaver& saver, const JournalRecord& record)
+{
+    std::optional<bool> safe;
+    saver.journal({record}, [&safe](bool ok) { safe = ok; });
+    saver.finishJournal();
+    return safe.value_or(false);
+}
+
 // Delays short enough that a test waits for them in a few milliseconds; the
 // heartbeat stays out of the way.
 inline HostDurations shortDurations()

@@ -81,7 +81,7 @@ TEST_F(SnapshotAutosaverTest, ANewerRequestReplacesThePendingOneAndTheJournalBou
     saver.schedule(u"idle"_s);
     EXPECT_TRUE(saver.isPending());
     saver.cancel();
-    ASSERT_TRUE(saver.journal(scoreRecord(s)));
+    ASSERT_TRUE(journalNow(saver, scoreRecord(s)));
     saver.schedule(u"busy"_s);
     ASSERT_TRUE(waitUntil([&] {
         if (due.isEmpty())
@@ -103,7 +103,7 @@ TEST_F(SnapshotAutosaverTest, TheJournalIsUsedOnlyOverAWrittenSnapshotOfTheMeetA
     const JournalRecord r = scoreRecord(s);
     saver.noteStored(r.entry.id);
     EXPECT_TRUE(saver.isUnsaved(r.entry.id));
-    ASSERT_TRUE(saver.journal(r));
+    ASSERT_TRUE(journalNow(saver, r));
     EXPECT_FALSE(saver.isUnsaved(r.entry.id));
     EXPECT_EQ(MeetJournal().read().records.size(), 1);
 
@@ -138,7 +138,7 @@ TEST_F(SnapshotAutosaverTest, FailedWritesAreRememberedAndEntriesStayUnsaved)
     const JournalRecord next = scoreRecord(s);
     saver.noteStored(next.entry.id);
     LogCapture log;
-    EXPECT_FALSE(saver.journal(next));
+    EXPECT_FALSE(journalNow(saver, next));
     EXPECT_TRUE(saver.lastWriteFailed());
     EXPECT_TRUE(saver.isUnsaved(next.entry.id));
     EXPECT_TRUE(log.contains(u"❌ Failed to journal score change:"_s));

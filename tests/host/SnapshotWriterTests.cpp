@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QSemaphore>
 
+#include <atomic>
+
 #include "HostTestSupport.h"
 #include "host/SnapshotAutosaver.h"
 #include "../model/MeetTestData.h"
@@ -49,6 +51,7 @@ protected:
     {
         SnapshotAutosaver::setWriteHook({});
         MeetJournal::setCutHook({});
+        MeetJournal::setAppendHook({});
         removeBeside(u"*-unreadable-*"_s);
         removeBeside(u"*.json.*"_s);
         removeBeside(u"*.bin.*"_s);
@@ -82,7 +85,7 @@ struct LiveMeet {
         JournalRecord r;
         r.meetID = state.meet.id;
         r.entry = s;
-        if (!saver.journal(r))
+        if (!journalNow(saver, r))
             return false;
         acknowledged.push_back(s.id);
         return true;
@@ -288,6 +291,85 @@ TEST_F(SnapshotWriter, JudgesAreAcknowledgedWhileTheSnapshotIsBeingWritten)
     const std::optional<MeetSnapshot> disk = durableSnapshot();
     ASSERT_TRUE(disk);
     EXPECT_EQ(countOf(disk->scoreLogs, second), 1);
+}
+
+// The journal's sync runs on a thread of its own: while the disk holds it,
+// the host goes on answering, and the judge's acknowledgement waits for it.
+TEST_F(SnapshotWriter, AnAckWaitsForItsJournalSyncWhileTheMainThreadGoesOn)
+{
+    HostDurations durations;
+    durations.autosaveDebounceMs = 600000;
+    durations.journalCeilingMs = 600000;
+    auto host = makeHost(testMeet(MeetPhase::live), EventType::beam, durations);
+    const Athlete ada = testAthlete(u"Ada"_s, u"Lind"_s, {EventType::vault});
+    host->setAthletes({ada});
+    JudgeEnd judge(u"K1"_s, portOf(*host));
+    ASSERT_TRUE(judge.waitJoined());
+    ASSERT_TRUE(assignJudge(*host, judge, EventType::vault));
+    const auto send = [&](double value) {
+        ScoreLog s = testdata::entry(ada.id, EventType::vault, value);
+        s.deviceID = u"K1"_s;
+        s.judgeID = judge.judgeID;
+        judge.manager->send(NetworkMessage{m::Score{host->meet().id, s}});
+        return s.id;
+    };
+    const auto isAcked = [&](const QUuid& id) {
+        const auto acks = judge.payloads<m::ScoreAck>();
+        return std::any_of(acks.cbegin(), acks.cend(), [&](const m::ScoreAck& a) { return a.scoreID == id; });
+    };
+    const QUuid first = send(9.0);
+    ASSERT_TRUE(waitUntil([&] { return isAcked(first); }));
+    ASSERT_TRUE(host->autosaver().canJournal(host->meet().id));
+
+    QSemaphore holding;
+    QSemaphore go;
+    std::atomic<bool> hold = true;
+    MeetJournal::setAppendHook([&] {
+        if (!hold.exchange(false))
+            return;
+        holding.release();
+        go.tryAcquire(1, 10000);
+    });
+    const QUuid second = send(9.2);
+    ASSERT_TRUE(waitUntil([&] { return holding.available() > 0; }));
+    EXPECT_TRUE(judge.roundTrip(*host));
+    EXPECT_FALSE(isAcked(second));
+    go.release();
+    EXPECT_TRUE(waitUntil([&] { return isAcked(second); }));
+    const std::optional<MeetSnapshot> disk = durableSnapshot();
+    ASSERT_TRUE(disk);
+    EXPECT_EQ(countOf(disk->scoreLogs, second), 1);
+}
+
+// Ending a meet's files while a write is under way and another is asked for:
+// neither brings the snapshot back, and the journal goes too.
+TEST_F(SnapshotWriter, ClearingWhileAWriteIsUnderWayLeavesNoFileBehind)
+{
+    LiveMeet meet;
+    SnapshotAutosaver saver(600000, 600000, {});
+    saver.setSource([&] { return std::optional<MeetSnapshot>(meet.state); });
+    saver.writeSoon();
+    ASSERT_TRUE(saver.finishWrites());
+    ASSERT_TRUE(meet.scoreAndJournal(saver, 0));
+    QSemaphore started;
+    QSemaphore go;
+    SnapshotAutosaver::setWriteHook([&](Step step) {
+        if (step != Step::encoded)
+            return true;
+        started.release();
+        return go.tryAcquire(1, 10000);
+    });
+    saver.writeSoon();
+    ASSERT_TRUE(started.tryAcquire(1, 10000));
+    std::optional<SnapshotAutosaver::WriteResult> asked;
+    saver.writeSoon([&](SnapshotAutosaver::WriteResult r) { asked = r; });
+    go.release(2);
+    saver.clearSnapshot();
+    saver.finishWrites();
+    EXPECT_EQ(asked, SnapshotAutosaver::WriteResult::skipped);
+    EXPECT_FALSE(QFileInfo::exists(MeetSnapshotManager().snapshotURL()));
+    EXPECT_FALSE(QFileInfo::exists(MeetJournal::journalURL()));
+    EXPECT_FALSE(saver.canJournal(meet.state.meet.id));
 }
 
 TEST_F(SnapshotWriter, ASnapshotOver64MiBIsWrittenAndResumed)

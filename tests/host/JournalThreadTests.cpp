@@ -1,0 +1,157 @@
+// The score journal's own thread: appends run in order off the asking
+// thread, a cut after a snapshot takes exactly the appends asked for before
+// it (also one still on its way to the disk), a cut that fails keeps every
+// record for the next one, and the file can go or be moved aside in turn.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSemaphore>
+
+#include <atomic>
+
+#include "HostTestSupport.h"
+#include "host/JournalThread.h"
+#include "../model/MeetTestData.h"
+
+using namespace corvexa;
+using namespace Qt::StringLiterals;
+using namespace corvexa::testing;
+
+namespace {
+
+class JournalThreadTest : public ::testing::Test {
+protected:
+    void SetUp() override { resetHostEnvironment(); }
+    void TearDown() override
+    {
+        MeetJournal::setAppendHook({});
+        MeetJournal::setCutHook({});
+        QFile::remove(MeetJournal::journalURL() + u".aside"_s);
+        resetHostEnvironment();
+    }
+
+    JournalRecord record()
+    {
+        JournalRecord r;
+        r.meetID = meetID;
+        r.entry = testdata::entry(QUuid::createUuid(), EventType::vault, 9.0);
+        return r;
+    }
+    static QList<QUuid> onDisk(const QString& path = MeetJournal::journalURL())
+    {
+        QList<QUuid> ids;
+        for (const JournalRecord& r : parseJournal(testdata::fileBytes(path)).records)
+            ids.push_back(r.entry.id);
+        return ids;
+    }
+
+    const QUuid meetID = QUuid::createUuid();
+};
+
+} // namespace
+
+TEST_F(JournalThreadTest, ACutTakesTheAppendsAskedBeforeItAlsoOneStillOnItsWayToTheDisk)
+{
+    // The file as an earlier run left it: a snapshot's cut takes it too.
+    const JournalRecord earlier = record();
+    ASSERT_FALSE(MeetJournal().append(earlier));
+
+    JournalThread journal;
+    QList<QString> heard;
+    const auto append = [&](const JournalRecord& r) {
+        return journal.append({r}, [&heard, id = r.entry.id](std::optional<QString> error) {
+            heard.push_back(error ? *error : uuidText(id));
+        });
+    };
+    const JournalRecord a = record();
+    const JournalRecord b = record();
+    const JournalRecord c = record();
+    EXPECT_EQ(append(a), 1u);
+    journal.finish();
+
+    // The next append is held before its sync, as a slow disk would hold it;
+    // the asking thread goes on, and hears nothing of it yet.
+    QSemaphore holding;
+    QSemaphore go;
+    std::atomic<bool> hold = true;
+    MeetJournal::setAppendHook([&] {
+        if (!hold.exchange(false))
+            return;
+        holding.release();
+        go.tryAcquire(1, 10000);
+    });
+    EXPECT_EQ(heard, QList<QString>{uuidText(a.entry.id)});
+    EXPECT_EQ(append(b), 2u);
+    ASSERT_TRUE(holding.tryAcquire(1, 10000));
+    // A snapshot taken now holds b: its cut names b's append. c follows it.
+    const quint64 through = journal.lastAppend();
+    append(c);
+    std::optional<bool> cut;
+    journal.cutThrough(through, [&](bool done) { cut = done; });
+    EXPECT_EQ(heard.size(), 1);
+    EXPECT_FALSE(cut);
+    go.release();
+    journal.finish();
+    EXPECT_EQ(heard, (QList<QString>{uuidText(a.entry.id), uuidText(b.entry.id), uuidText(c.entry.id)}));
+    EXPECT_EQ(cut, true);
+    EXPECT_EQ(onDisk(), QList<QUuid>{c.entry.id});
+}
+
+TEST_F(JournalThreadTest, AFailedCutKeepsEveryRecordForTheNextCut)
+{
+    JournalThread journal;
+    const JournalRecord a = record();
+    const JournalRecord b = record();
+    const JournalRecord c = record();
+    journal.append({a}, {});
+    journal.append({b}, {});
+    const quint64 first = journal.lastAppend();
+    journal.append({c}, {});
+    journal.finish();
+    const quint64 second = journal.lastAppend();
+
+    std::optional<bool> cut;
+    MeetJournal::setCutHook([](MeetJournal::CutStep step) { return step != MeetJournal::CutStep::written; });
+    journal.cutThrough(first, [&](bool done) { cut = done; });
+    journal.finish();
+    EXPECT_EQ(cut, false);
+    EXPECT_EQ(onDisk(), (QList<QUuid>{a.entry.id, b.entry.id, c.entry.id}));
+
+    // The next snapshot's cut takes the records the failed one left, and its own.
+    MeetJournal::setCutHook({});
+    const JournalRecord d = record();
+    journal.append({d}, {});
+    journal.cutThrough(second, [&](bool done) { cut = done; });
+    journal.finish();
+    EXPECT_EQ(cut, true);
+    EXPECT_EQ(onDisk(), QList<QUuid>{d.entry.id});
+}
+
+TEST_F(JournalThreadTest, TheFileGoesOrIsMovedAsideInTurnAndACutAfterItKeepsWhatFollows)
+{
+    JournalThread journal;
+    const JournalRecord a = record();
+    const JournalRecord b = record();
+    const JournalRecord c = record();
+    journal.append({a}, {});
+    const QString aside = MeetJournal::journalURL() + u".aside"_s;
+    journal.remove(aside);
+    journal.append({b}, {});
+    journal.finish();
+    EXPECT_EQ(onDisk(aside), QList<QUuid>{a.entry.id});
+    EXPECT_EQ(onDisk(), QList<QUuid>{b.entry.id});
+
+    // Emptied behind the thread's back: what is appended after stays when a
+    // cut names only appends from before.
+    const quint64 before = journal.lastAppend();
+    ASSERT_TRUE(QFile::remove(MeetJournal::journalURL()));
+    journal.append({c}, {});
+    journal.cutThrough(before, {});
+    journal.finish();
+    EXPECT_EQ(onDisk(), QList<QUuid>{c.entry.id});
+
+    journal.remove();
+    journal.finish();
+    EXPECT_FALSE(QFile::exists(MeetJournal::journalURL()));
+}
