@@ -11,17 +11,42 @@
 
 #include <sys/stat.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "model/Files.h"
 #include "model/Log.h"
 #include "model/MeetSnapshotManager.h"
 
 namespace corvexa {
 
+namespace {
+// Every write copies the meet's lists (tens of megabytes at a big meet), and
+// so does the main thread when it changes a list that a starting write still
+// shares. With the allocator's defaults, blocks that large are mapped afresh
+// each time and every page of them faulted in again, which costs tens of
+// milliseconds at 6,000 athletes; kept for reuse, a copy costs a few. The
+// link gives the memory back to the system once the judges have gone.
+void keepLargeBlocksForReuse()
+{
+#ifdef __GLIBC__
+    static const bool once = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+        return true;
+    }();
+    Q_UNUSED(once);
+#endif
+}
+} // namespace
+
 SnapshotAutosaver::SnapshotAutosaver(int debounceMs, int journalCeilingMs, std::function<void(const QString&)> due)
     : due_(std::move(due))
     , debounceMs_(debounceMs)
     , journalCeilingMs_(journalCeilingMs)
 {
+    keepLargeBlocksForReuse();
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer_, &QTimer::timeout, [this] {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -146,14 +147,26 @@ std::optional<QString> MeetSnapshotManager::writeFile(const QString& path, const
     };
     if (::fchmod(fd, 0600) != 0)
         return fail("fchmod");
+    // Written and synced a slice at a time. A sync waits for everything
+    // written before it, whoever asks: the score journal's sync, which a
+    // judge's acknowledgement waits for, would otherwise wait behind the
+    // whole snapshot (tens of megabytes at a big meet) whenever it comes
+    // while one is written. This way it waits for a slice at most.
+    constexpr qsizetype kSlice = 1024 * 1024;
     qsizetype written = 0;
+    qsizetype synced = 0;
     while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(std::min(kSlice, bytes.size() - written)));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return fail("write");
         written += n;
+        if (written - synced >= kSlice && written < bytes.size()) {
+            if (::fdatasync(fd) != 0)
+                return fail("fdatasync");
+            synced = written;
+        }
     }
     bytes = QByteArray(); // the text's memory goes before the slow part
     if (!step(WriteStep::written)) {
