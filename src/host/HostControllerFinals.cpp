@@ -45,7 +45,7 @@ void HostController::publishAthleteScoreToBoard(const QUuid& athleteID, EventTyp
         logLine(QStringLiteral("⚠️ publishAthleteScoreToBoard — athlete not found"));
         return;
     }
-    const std::optional<double> final = computeFinalScore(athleteID, event, scoreLogs());
+    const std::optional<double> final = computeFinalScore(athleteID, event, scoreBook_.entriesOf(athleteID, event));
     if (!final) {
         logLine(QStringLiteral("⏳ publishAthleteScoreToBoard — not enough judge scores yet"));
         return;
@@ -79,9 +79,9 @@ void HostController::submitFinal(const Athlete& athlete, EventType event, double
     score.neutralDeduction = deduction;
     score.finalScore = finalScore;
     score.isFinal = true;
-    for (const ScoreLog& log : scoreLogs())
-        if (log.athleteID == athlete.id && log.apparatus == event && log.isCorrected) {
-            score.correctedBy = log.correctedBy;
+    for (const ScoreLog* log : scoreBook_.entriesOf(athlete.id, event))
+        if (log->isCorrected) {
+            score.correctedBy = log->correctedBy;
             break;
         }
     BroadcastState state;
@@ -124,7 +124,7 @@ bool HostController::hasFinalizedResult(const QUuid& athleteID, EventType event)
 
 double HostController::neutralDeductionTotal(const QUuid& athleteID, EventType event) const
 {
-    return neutralDeductionFor(athleteID, event, scoreLogs());
+    return neutralDeductionFor(athleteID, event, scoreBook_.entriesOf(athleteID, event));
 }
 
 void HostController::sendBroadcastBanner(const QString& message, AudienceEffect effect, double duration)

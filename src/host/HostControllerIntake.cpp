@@ -269,7 +269,7 @@ void HostController::handleFinalizeScore(const QUuid& athleteID, EventType event
                  QStringLiteral("| peer:"), peer.displayName);
         return;
     }
-    if (!computeFinalScore(athleteID, event, scoreLogs())) {
+    if (!computeFinalScore(athleteID, event, scoreBook_.entriesOf(athleteID, event))) {
         const AthleteEventKey key{athleteID, event};
         const quint64 hold = ++finalizeHolds_;
         heldFinalizes_.insert(key, hold);
@@ -290,7 +290,7 @@ void HostController::handleFinalizeScore(const QUuid& athleteID, EventType event
 
 void HostController::releaseHeldFinalize(const AthleteEventKey& key)
 {
-    if (!heldFinalizes_.contains(key) || !computeFinalScore(key.athleteID, key.event, scoreLogs()))
+    if (!heldFinalizes_.contains(key) || !computeFinalScore(key.athleteID, key.event, scoreBook_.entriesOf(key.athleteID, key.event)))
         return;
     heldFinalizes_.remove(key);
     logItems(QStringLiteral("✅ Held finalize applied:"), uuidText(key.athleteID), rawValue(key.event));

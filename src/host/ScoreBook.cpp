@@ -14,10 +14,51 @@ bool blank(const std::optional<QString>& name)
 }
 } // namespace
 
+const ScoreBook::Index& ScoreBook::index() const
+{
+    if (!index_) {
+        Index built;
+        built.byID.reserve(logs_.size());
+        for (qsizetype i = 0; i < logs_.size(); ++i) {
+            const ScoreLog& log = logs_.at(i);
+            if (!built.byID.contains(log.id))
+                built.byID.insert(log.id, i);
+            built.byPair[{log.athleteID, log.apparatus}].push_back(i);
+        }
+        index_ = std::move(built);
+    }
+    return *index_;
+}
+
+void ScoreBook::indexLast()
+{
+    if (!index_)
+        return;
+    const qsizetype i = logs_.size() - 1;
+    const ScoreLog& log = logs_.at(i);
+    if (!index_->byID.contains(log.id))
+        index_->byID.insert(log.id, i);
+    index_->byPair[{log.athleteID, log.apparatus}].push_back(i);
+}
+
+void ScoreBook::push(const ScoreLog& entry)
+{
+    logs_.push_back(entry);
+    indexLast();
+}
+
 const ScoreLog* ScoreBook::find(const QUuid& id) const
 {
-    const auto it = std::find_if(logs_.cbegin(), logs_.cend(), [&](const ScoreLog& s) { return s.id == id; });
-    return it == logs_.cend() ? nullptr : &*it;
+    const auto it = index().byID.constFind(id);
+    return it == index().byID.cend() ? nullptr : &logs_.at(*it);
+}
+
+QList<const ScoreLog*> ScoreBook::entriesOf(const QUuid& athleteID, EventType event) const
+{
+    QList<const ScoreLog*> entries;
+    for (qsizetype i : index().byPair.value({athleteID, event}))
+        entries.push_back(&logs_.at(i));
+    return entries;
 }
 
 void ScoreBook::markLogsProcessed()
@@ -62,6 +103,10 @@ ScoreOutcome ScoreBook::store(const ScoreLog& entry, const ScoreContext& context
 
 void ScoreBook::removeReplaced(const ScoreLog& stored, const std::function<bool(const ScoreLog&)>& replaced)
 {
+    const QList<const ScoreLog*> candidates = entriesOf(stored.athleteID, stored.apparatus);
+    if (std::none_of(candidates.cbegin(), candidates.cend(), [&](const ScoreLog* s) { return replaced(*s); }))
+        return;
+    index_.reset();
     QList<QUuid> gone;
     logs_.removeIf([&](const ScoreLog& s) {
         if (s.athleteID != stored.athleteID || s.apparatus != stored.apparatus || !replaced(s))
@@ -86,12 +131,12 @@ void ScoreBook::put(const ScoreLog& stored)
     if (stored.kind == ScoreEntryKind::neutralDeduction) {
         removeReplaced(stored, [](const ScoreLog& s) { return s.kind == ScoreEntryKind::neutralDeduction; });
         processed_.insert(stored.id);
-        logs_.push_back(stored);
+        push(stored);
         logItems(QStringLiteral("🟡 Deduction received:"), QString::number(stored.value));
         return;
     }
     processed_.insert(stored.id);
-    logs_.push_back(stored);
+    push(stored);
     logItems(QStringLiteral("✅ Score stored:"), QString::number(stored.value), QStringLiteral("| judgeKey:"),
              stored.judgeIdentityKey(), QStringLiteral("| logs:"), QString::number(logs_.size()));
 }
@@ -104,16 +149,17 @@ ScoreOutcome ScoreBook::storeDeduction(const ScoreLog& entry, bool completed)
     }
     removeReplaced(entry, [](const ScoreLog& s) { return s.kind == ScoreEntryKind::neutralDeduction; });
     processed_.insert(entry.id);
-    logs_.push_back(entry);
+    push(entry);
     logItems(QStringLiteral("🟡 Deduction replaced:"), QString::number(entry.value));
     return ScoreOutcome::stored;
 }
 
 std::optional<ScoreLog> ScoreBook::applyCorrection(const ScoreLog& correction)
 {
-    const auto stored = std::find_if(logs_.begin(), logs_.end(), [&](const ScoreLog& s) { return s.id == correction.id; });
-    if (stored == logs_.end())
+    const auto at = index().byID.constFind(correction.id);
+    if (at == index().byID.cend())
         return std::nullopt;
+    ScoreLog* stored = &logs_[*at];
     stored->correctedValue = correction.correctedValue;
     stored->correctedAt = correction.correctedAt;
     stored->isCorrected = correction.isCorrected;
@@ -126,26 +172,33 @@ std::optional<ScoreLog> ScoreBook::applyCorrection(const ScoreLog& correction)
 
 bool ScoreBook::replace(const ScoreLog& entry)
 {
-    const auto stored = std::find_if(logs_.begin(), logs_.end(), [&](const ScoreLog& s) { return s.id == entry.id; });
-    if (stored == logs_.end())
+    const auto at = index().byID.constFind(entry.id);
+    if (at == index().byID.cend())
         return false;
-    *stored = entry;
+    ScoreLog& stored = logs_[*at];
+    if (stored.athleteID != entry.athleteID || stored.apparatus != entry.apparatus)
+        index_.reset();
+    stored = entry;
     return true;
 }
 
 void ScoreBook::append(const ScoreLog& entry)
 {
-    logs_.push_back(entry);
+    push(entry);
 }
 
 qsizetype ScoreBook::removeIf(const std::function<bool(const ScoreLog&)>& matches)
 {
-    return logs_.removeIf(matches);
+    const qsizetype removed = logs_.removeIf(matches);
+    if (removed > 0)
+        index_.reset();
+    return removed;
 }
 
 void ScoreBook::clear()
 {
     logs_.clear();
+    index_.reset();
     processed_.clear();
     clearHeld();
 }

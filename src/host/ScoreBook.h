@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "model/Athlete.h"
+#include "model/ResultRow.h"
 #include "model/ScoreLog.h"
 
 namespace corvexa {
@@ -53,11 +54,18 @@ public:
     const QSet<QUuid>& processedIDs() const { return processed_; }
     const QList<HeldScore>& held() const { return held_; }
 
-    // The stored entry with this id.
+    // The stored entry with this id (the first, should two share it).
     const ScoreLog* find(const QUuid& id) const;
+    // The stored entries of the athlete on the event, in the logs' order;
+    // valid until the logs change.
+    QList<const ScoreLog*> entriesOf(const QUuid& athleteID, EventType event) const;
 
     // Replaces the logs; the processed ids stay as they are.
-    void setLogs(const QList<ScoreLog>& logs) { logs_ = logs; }
+    void setLogs(const QList<ScoreLog>& logs)
+    {
+        logs_ = logs;
+        index_.reset();
+    }
     // Exactly the entries of the logs count as processed (after a restore or
     // a loaded document replaced the logs).
     void markLogsProcessed();
@@ -114,6 +122,19 @@ public:
 
 private:
     QList<ScoreLog> logs_;
+    // Where the entries stand in the logs, by id and by athlete and event,
+    // so that storing, finding and finalizing one entry cost the same at any
+    // size of meet. Kept up as entries are appended or changed in place;
+    // dropped when entries move (a removal, new logs) and built again when
+    // next needed.
+    struct Index {
+        QHash<QUuid, qsizetype> byID;
+        QHash<AthleteEventKey, QList<qsizetype>> byPair;
+    };
+    mutable std::optional<Index> index_;
+    const Index& index() const;
+    void indexLast();
+    void push(const ScoreLog& entry);
     QSet<QUuid> processed_;
     QList<HeldScore> held_;
     QSet<QUuid> heldIDs_;

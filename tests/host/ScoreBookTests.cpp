@@ -195,3 +195,63 @@ TEST(ScoreBook, CorrectionsAndReplacementsChangeOnlyTheNamedEntry)
     book.markLogsProcessed();
     EXPECT_EQ(book.processedIDs(), QSet<QUuid>{book.logs().first().id});
 }
+
+// Entries are found by id and by athlete and event without going through
+// the logs; whatever changes the logs, what is found is what the logs hold.
+TEST(ScoreBook, EntriesAreFoundAsTheLogsHoldThemAfterEveryKindOfChange)
+{
+    const Athlete ada = athlete();
+    const Athlete bea = athlete();
+    ScoreBook book;
+    const auto expectFound = [&](const char* after) {
+        SCOPED_TRACE(after);
+        for (const ScoreLog& log : book.logs()) {
+            const ScoreLog* found = book.find(log.id);
+            ASSERT_TRUE(found);
+            EXPECT_EQ(found->id, log.id);
+        }
+        for (const Athlete* a : {&ada, &bea})
+            for (EventType event : {EventType::vault, EventType::bars}) {
+                QList<QUuid> expected;
+                for (const ScoreLog& log : book.logs())
+                    if (log.athleteID == a->id && log.apparatus == event)
+                        expected.push_back(log.id);
+                QList<QUuid> found;
+                for (const ScoreLog* log : book.entriesOf(a->id, event))
+                    found.push_back(log->id);
+                EXPECT_EQ(found, expected);
+            }
+    };
+    const ScoreContext context{&ada, false, std::nullopt, std::nullopt};
+    const ScoreLog first = entry(ada, judgeA, 9.0);
+    book.store(first, context);
+    book.store(entry(ada, judgeB, 9.2), context);
+    book.store(entry(bea, judgeA, 8.8, ScoreEntryKind::normal, EventType::bars), context);
+    expectFound("stored");
+
+    const ScoreLog again = entry(ada, judgeA, 9.1); // replaces the judge's first entry
+    book.store(again, context);
+    EXPECT_FALSE(book.find(first.id));
+    expectFound("replaced");
+
+    ScoreLog moved = again;
+    moved.athleteID = bea.id;
+    ASSERT_TRUE(book.replace(moved));
+    expectFound("moved to another athlete");
+
+    ScoreLog correction = again;
+    correction.correctedValue = 9.4;
+    correction.isCorrected = true;
+    ASSERT_TRUE(book.applyCorrection(correction));
+    EXPECT_EQ(book.find(again.id)->correctedValue, 9.4);
+
+    book.append(entry(ada, judgeB, 0.3, ScoreEntryKind::neutralDeduction, EventType::bars));
+    EXPECT_EQ(book.removeIf([&](const ScoreLog& s) { return s.athleteID == bea.id; }), 2);
+    expectFound("removed");
+
+    book.setLogs({entry(bea, judgeB, 9.5), entry(ada, judgeA, 9.6, ScoreEntryKind::normal, EventType::bars)});
+    expectFound("new logs");
+    book.clear();
+    EXPECT_TRUE(book.entriesOf(ada.id, EventType::bars).isEmpty());
+    EXPECT_FALSE(book.find(again.id));
+}
