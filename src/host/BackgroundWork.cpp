@@ -4,13 +4,13 @@
 
 namespace corvexa {
 
-BackgroundWork::BackgroundWork(QObject* owner)
+BackgroundWork::BackgroundWork(QObject* owner, Thread thread)
     : owner_(owner)
     , stopping_(std::make_shared<std::atomic<bool>>(false))
 {
     pool_.setMaxThreadCount(1);
-    // The thread stays for the next job a while, then goes.
-    pool_.setExpiryTimeout(30000);
+    // The thread stays for the next job a while, then goes; or for good.
+    pool_.setExpiryTimeout(thread == Thread::stays ? -1 : 30000);
 }
 
 BackgroundWork::~BackgroundWork()

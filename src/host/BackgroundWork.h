@@ -22,7 +22,10 @@ namespace corvexa {
 
 class BackgroundWork {
 public:
-    explicit BackgroundWork(QObject* owner);
+    // A worker whose thread stays between jobs keeps its memory warm for
+    // the next one; otherwise the thread goes after a while without work.
+    enum class Thread { expires, stays };
+    explicit BackgroundWork(QObject* owner, Thread thread = Thread::expires);
     ~BackgroundWork();
     BackgroundWork(const BackgroundWork&) = delete;
     BackgroundWork& operator=(const BackgroundWork&) = delete;

@@ -90,7 +90,6 @@ void SnapshotAutosaver::setWriteHook(MeetSnapshotManager::StepHook hook)
 
 struct SnapshotAutosaver::Write {
     quint64 number = 0;
-    QThread* thread = nullptr;
     // Handed to the worker; it lets go of it once written.
     MeetSnapshot snapshot;
     QUuid meetID;
@@ -144,7 +143,9 @@ void SnapshotAutosaver::startWrite()
     Write* state = write.get();
     const QString path = MeetSnapshotManager().snapshotURL();
     const MeetSnapshotManager::StepHook hook = writeHook();
-    state->thread = QThread::create([state, path, hook] {
+    const quint64 number = state->number;
+    writing_ = std::move(write);
+    writer_.run(std::function<bool()>([state, path, hook] {
         // The snapshot shares its lists with the live meet. Whichever side
         // changes a shared list first copies it whole: the worker makes its
         // own copies at once, so that the next score, final or rotation does
@@ -158,14 +159,12 @@ void SnapshotAutosaver::startWrite()
         own.sessions.detach();
         state->error = MeetSnapshotManager::writeFile(path, state->snapshot, hook);
         state->snapshot = MeetSnapshot(); // its share of the lists goes here, not on the main thread
-    });
-    const quint64 number = state->number;
-    QObject::connect(state->thread, &QThread::finished, &timer_, [this, number] {
-        if (writing_ && writing_->number == number)
-            finishWrite();
-    });
-    writing_ = std::move(write);
-    state->thread->start();
+        return true;
+    }),
+                std::function<void(bool)>([this, number](bool) {
+                    if (writing_ && writing_->number == number)
+                        finishWrite();
+                }));
 }
 
 void SnapshotAutosaver::finishWrite()
@@ -173,9 +172,7 @@ void SnapshotAutosaver::finishWrite()
     if (!writing_)
         return;
     const std::unique_ptr<Write> write = std::move(writing_);
-    write->thread->wait();
-    delete write->thread;
-    write->thread = nullptr;
+    writer_.waitForDone();
     WriteResult result = WriteResult::written;
     if (write->error) {
         result = WriteResult::failed;

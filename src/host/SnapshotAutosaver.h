@@ -35,6 +35,7 @@
 #include <memory>
 #include <optional>
 
+#include "host/BackgroundWork.h"
 #include "host/JournalThread.h"
 #include "host/ScoreBook.h"
 #include "model/MeetJournal.h"
@@ -186,7 +187,10 @@ private:
     Secure secure_;
     void secureWaiting();
 
-    // The write under way on the worker thread, and the one asked for after it.
+    // The writer's thread stays from one write to the next, so that the
+    // memory it copies the meet into stays warm.
+    BackgroundWork writer_{&timer_, BackgroundWork::Thread::stays};
+    // The write under way on the writer's thread, and the one asked for after it.
     struct Write;
     std::unique_ptr<Write> writing_;
     quint64 writeNumber_ = 0;

@@ -12,6 +12,7 @@
 
 #include "HostTestSupport.h"
 #include "host/JournalThread.h"
+#include "host/SnapshotAutosaver.h"
 #include "../model/MeetTestData.h"
 
 using namespace corvexa;
@@ -28,6 +29,8 @@ protected:
         MeetJournal::setAppendHook({});
         MeetJournal::setCutHook({});
         QFile::remove(MeetJournal::journalURL() + u".aside"_s);
+        // A cut stopped as a crash would stop it leaves its temporary file.
+        SnapshotAutosaver::removeInterruptedWrites();
         resetHostEnvironment();
     }
 
