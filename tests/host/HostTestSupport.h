@@ -6,6 +6,9 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSemaphore>
+
+#include <atomic>
 
 #include <memory>
 
@@ -209,6 +212,30 @@ inline bool journalNow(SnapshotAutosaver& saver, const JournalRecord& record)
     saver.finishJournal();
     return safe.value_or(false);
 }
+
+// Holds the next journal append before its sync, as a slow disk would,
+// until released (at the latest when this goes). The fixture clears the hook
+// once the journal's thread is done with it.
+struct HeldJournalAppend {
+    QSemaphore holding;
+    QSemaphore go;
+    std::atomic<bool> hold = true;
+    HeldJournalAppend()
+    {
+        MeetJournal::setAppendHook([this] {
+            if (!hold.exchange(false))
+                return;
+            holding.release();
+            go.tryAcquire(1, 10000);
+        });
+    }
+    ~HeldJournalAppend() { release(); }
+    void release()
+    {
+        if (go.available() == 0)
+            go.release();
+    }
+};
 
 // Delays short enough that a test waits for them in a few milliseconds; the
 // heartbeat stays out of the way.

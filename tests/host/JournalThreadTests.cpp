@@ -6,9 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QSemaphore>
-
-#include <atomic>
 
 #include "HostTestSupport.h"
 #include "host/JournalThread.h"
@@ -75,18 +72,10 @@ TEST_F(JournalThreadTest, ACutTakesTheAppendsAskedBeforeItAlsoOneStillOnItsWayTo
 
     // The next append is held before its sync, as a slow disk would hold it;
     // the asking thread goes on, and hears nothing of it yet.
-    QSemaphore holding;
-    QSemaphore go;
-    std::atomic<bool> hold = true;
-    MeetJournal::setAppendHook([&] {
-        if (!hold.exchange(false))
-            return;
-        holding.release();
-        go.tryAcquire(1, 10000);
-    });
+    HeldJournalAppend held;
     EXPECT_EQ(heard, QList<QString>{uuidText(a.entry.id)});
     EXPECT_EQ(append(b), 2u);
-    ASSERT_TRUE(holding.tryAcquire(1, 10000));
+    ASSERT_TRUE(held.holding.tryAcquire(1, 10000));
     // A snapshot taken now holds b: its cut names b's append. c follows it.
     const quint64 through = journal.lastAppend();
     append(c);
@@ -94,7 +83,7 @@ TEST_F(JournalThreadTest, ACutTakesTheAppendsAskedBeforeItAlsoOneStillOnItsWayTo
     journal.cutThrough(through, [&](bool done) { cut = done; });
     EXPECT_EQ(heard.size(), 1);
     EXPECT_FALSE(cut);
-    go.release();
+    held.release();
     journal.finish();
     EXPECT_EQ(heard, (QList<QString>{uuidText(a.entry.id), uuidText(b.entry.id), uuidText(c.entry.id)}));
     EXPECT_EQ(cut, true);

@@ -11,8 +11,6 @@
 #include <QFileInfo>
 #include <QSemaphore>
 
-#include <atomic>
-
 #include "HostTestSupport.h"
 #include "host/SnapshotAutosaver.h"
 #include "../model/MeetTestData.h"
@@ -78,6 +76,13 @@ struct LiveMeet {
         s.judgeID = QUuid::createUuid(); // a judge of its own: no entry replaces another
         return s;
     }
+    // The saver takes the meet from here; its first snapshot is written.
+    bool writtenBy(SnapshotAutosaver& saver)
+    {
+        saver.setSource([this] { return std::optional<MeetSnapshot>(state); });
+        saver.writeSoon();
+        return saver.finishWrites();
+    }
     bool scoreAndJournal(SnapshotAutosaver& saver, int i)
     {
         const ScoreLog s = score(i);
@@ -117,9 +122,7 @@ TEST_F(SnapshotWriter, ACrashAtAnyStepOfAWriteOrOfTheJournalsCutLosesNoAcknowled
         LiveMeet meet;
         {
             SnapshotAutosaver saver(600000, 600000, {});
-            saver.setSource([&] { return std::optional<MeetSnapshot>(meet.state); });
-            saver.writeSoon();
-            ASSERT_TRUE(saver.finishWrites());
+            ASSERT_TRUE(meet.writtenBy(saver));
             ASSERT_TRUE(saver.canJournal(meet.state.meet.id));
             ASSERT_TRUE(meet.scoreAndJournal(saver, 0));
             ASSERT_TRUE(meet.scoreAndJournal(saver, 1));
@@ -166,9 +169,7 @@ TEST_F(SnapshotWriter, AFailedWriteKeepsTheJournalAndTheEntriesUnsaved)
 {
     LiveMeet meet;
     SnapshotAutosaver saver(600000, 600000, {});
-    saver.setSource([&] { return std::optional<MeetSnapshot>(meet.state); });
-    saver.writeSoon();
-    ASSERT_TRUE(saver.finishWrites());
+    ASSERT_TRUE(meet.writtenBy(saver));
     ASSERT_TRUE(meet.scoreAndJournal(saver, 0));
     const ScoreLog unjournaled = meet.score(1);
     meet.state.scoreLogs.push_back(unjournaled);
@@ -321,20 +322,12 @@ TEST_F(SnapshotWriter, AnAckWaitsForItsJournalSyncWhileTheMainThreadGoesOn)
     ASSERT_TRUE(waitUntil([&] { return isAcked(first); }));
     ASSERT_TRUE(host->autosaver().canJournal(host->meet().id));
 
-    QSemaphore holding;
-    QSemaphore go;
-    std::atomic<bool> hold = true;
-    MeetJournal::setAppendHook([&] {
-        if (!hold.exchange(false))
-            return;
-        holding.release();
-        go.tryAcquire(1, 10000);
-    });
+    HeldJournalAppend held;
     const QUuid second = send(9.2);
-    ASSERT_TRUE(waitUntil([&] { return holding.available() > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return held.holding.available() > 0; }));
     EXPECT_TRUE(judge.roundTrip(*host));
     EXPECT_FALSE(isAcked(second));
-    go.release();
+    held.release();
     EXPECT_TRUE(waitUntil([&] { return isAcked(second); }));
     const std::optional<MeetSnapshot> disk = durableSnapshot();
     ASSERT_TRUE(disk);
@@ -347,9 +340,7 @@ TEST_F(SnapshotWriter, ClearingWhileAWriteIsUnderWayLeavesNoFileBehind)
 {
     LiveMeet meet;
     SnapshotAutosaver saver(600000, 600000, {});
-    saver.setSource([&] { return std::optional<MeetSnapshot>(meet.state); });
-    saver.writeSoon();
-    ASSERT_TRUE(saver.finishWrites());
+    ASSERT_TRUE(meet.writtenBy(saver));
     ASSERT_TRUE(meet.scoreAndJournal(saver, 0));
     QSemaphore started;
     QSemaphore go;
