@@ -31,6 +31,15 @@ void BackgroundWork::run(std::function<void()> work)
     post([work = std::move(work)](const Stopping&) { work(); });
 }
 
+void BackgroundWork::run(std::function<void()> work, std::function<void()> done)
+{
+    post([owner = owner_, work = std::move(work), done = std::move(done)](const Stopping& stopping) {
+        work();
+        if (!*stopping)
+            QMetaObject::invokeMethod(owner, done, Qt::QueuedConnection);
+    });
+}
+
 void BackgroundWork::waitForDone()
 {
     pool_.waitForDone();

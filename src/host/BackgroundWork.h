@@ -45,6 +45,8 @@ public:
     }
     // Runs `work` on the worker; nothing comes back.
     void run(std::function<void()> work);
+    // Runs `work` on the worker, then `done` on the owner's thread.
+    void run(std::function<void()> work, std::function<void()> done);
 
     // Waits until every job given so far has ended (tests, and the end of the application).
     void waitForDone();

@@ -14,43 +14,40 @@ bool blank(const std::optional<QString>& name)
 }
 } // namespace
 
+void ScoreBook::Index::add(const ScoreLog& entry, qsizetype position)
+{
+    if (!byID.contains(entry.id)) // the first entry with an id is the one found
+        byID.insert(entry.id, position);
+    byPair[{entry.athleteID, entry.apparatus}].push_back(position);
+}
+
 const ScoreBook::Index& ScoreBook::index() const
 {
     if (!index_) {
-        Index built;
-        built.byID.reserve(logs_.size());
-        for (qsizetype i = 0; i < logs_.size(); ++i) {
-            const ScoreLog& log = logs_.at(i);
-            if (!built.byID.contains(log.id))
-                built.byID.insert(log.id, i);
-            built.byPair[{log.athleteID, log.apparatus}].push_back(i);
-        }
-        index_ = std::move(built);
+        index_.emplace();
+        index_->byID.reserve(logs_.size());
+        for (qsizetype i = 0; i < logs_.size(); ++i)
+            index_->add(logs_.at(i), i);
     }
     return *index_;
 }
 
-void ScoreBook::indexLast()
+qsizetype ScoreBook::positionOf(const QUuid& id) const
 {
-    if (!index_)
-        return;
-    const qsizetype i = logs_.size() - 1;
-    const ScoreLog& log = logs_.at(i);
-    if (!index_->byID.contains(log.id))
-        index_->byID.insert(log.id, i);
-    index_->byPair[{log.athleteID, log.apparatus}].push_back(i);
+    return index().byID.value(id, -1);
 }
 
 void ScoreBook::push(const ScoreLog& entry)
 {
     logs_.push_back(entry);
-    indexLast();
+    if (index_)
+        index_->add(logs_.constLast(), logs_.size() - 1);
 }
 
 const ScoreLog* ScoreBook::find(const QUuid& id) const
 {
-    const auto it = index().byID.constFind(id);
-    return it == index().byID.cend() ? nullptr : &logs_.at(*it);
+    const qsizetype position = positionOf(id);
+    return position < 0 ? nullptr : &logs_.at(position);
 }
 
 QList<const ScoreLog*> ScoreBook::entriesOf(const QUuid& athleteID, EventType event) const
@@ -156,10 +153,10 @@ ScoreOutcome ScoreBook::storeDeduction(const ScoreLog& entry, bool completed)
 
 std::optional<ScoreLog> ScoreBook::applyCorrection(const ScoreLog& correction)
 {
-    const auto at = index().byID.constFind(correction.id);
-    if (at == index().byID.cend())
+    const qsizetype position = positionOf(correction.id);
+    if (position < 0)
         return std::nullopt;
-    ScoreLog* stored = &logs_[*at];
+    ScoreLog* stored = &logs_[position];
     stored->correctedValue = correction.correctedValue;
     stored->correctedAt = correction.correctedAt;
     stored->isCorrected = correction.isCorrected;
@@ -172,10 +169,10 @@ std::optional<ScoreLog> ScoreBook::applyCorrection(const ScoreLog& correction)
 
 bool ScoreBook::replace(const ScoreLog& entry)
 {
-    const auto at = index().byID.constFind(entry.id);
-    if (at == index().byID.cend())
+    const qsizetype position = positionOf(entry.id);
+    if (position < 0)
         return false;
-    ScoreLog& stored = logs_[*at];
+    ScoreLog& stored = logs_[position];
     if (stored.athleteID != entry.athleteID || stored.apparatus != entry.apparatus)
         index_.reset();
     stored = entry;

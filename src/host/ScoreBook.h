@@ -130,10 +130,13 @@ private:
     struct Index {
         QHash<QUuid, qsizetype> byID;
         QHash<AthleteEventKey, QList<qsizetype>> byPair;
+        // The entry at `position`, after every earlier one.
+        void add(const ScoreLog& entry, qsizetype position);
     };
     mutable std::optional<Index> index_;
     const Index& index() const;
-    void indexLast();
+    // Where the entry with this id stands in the logs; -1 when none does.
+    qsizetype positionOf(const QUuid& id) const;
     void push(const ScoreLog& entry);
     QSet<QUuid> processed_;
     QList<HeldScore> held_;

@@ -145,7 +145,7 @@ void SnapshotAutosaver::startWrite()
     const MeetSnapshotManager::StepHook hook = writeHook();
     const quint64 number = state->number;
     writing_ = std::move(write);
-    writer_.run(std::function<bool()>([state, path, hook] {
+    writer_.run([state, path, hook] {
         // The snapshot shares its lists with the live meet. Whichever side
         // changes a shared list first copies it whole: the worker makes its
         // own copies at once, so that the next score, final or rotation does
@@ -159,12 +159,10 @@ void SnapshotAutosaver::startWrite()
         own.sessions.detach();
         state->error = MeetSnapshotManager::writeFile(path, state->snapshot, hook);
         state->snapshot = MeetSnapshot(); // its share of the lists goes here, not on the main thread
-        return true;
-    }),
-                std::function<void(bool)>([this, number](bool) {
-                    if (writing_ && writing_->number == number)
-                        finishWrite();
-                }));
+    }, [this, number] {
+        if (writing_ && writing_->number == number)
+            finishWrite();
+    });
 }
 
 void SnapshotAutosaver::finishWrite()
@@ -226,17 +224,15 @@ bool SnapshotAutosaver::finishWrites()
 void SnapshotAutosaver::clearSnapshot()
 {
     cancel();
-    // A write still to come would bring the meet back; the one under way
-    // lands before the files go.
-    const QList<std::function<void(WriteResult)>> asked = std::exchange(askedDone_, {});
-    writeAsked_ = false;
-    for (const auto& done : asked)
-        done(WriteResult::skipped);
-    while (writing_) {
-        finishWrite();
+    // A write still to come would bring the meet back (also one asked for
+    // by those told of the write under way); that one lands before the files go.
+    for (;;) {
         writeAsked_ = false;
         for (const auto& done : std::exchange(askedDone_, {}))
             done(WriteResult::skipped);
+        if (!writing_)
+            break;
+        finishWrite();
     }
     journal_.remove();
     journal_.finish();
