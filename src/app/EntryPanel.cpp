@@ -57,6 +57,8 @@ QLineEdit* plainField(const QString& objectName, const QString& placeholder)
     QPalette palette = field->palette();
     palette.setColor(QPalette::PlaceholderText, readableOnPanels(QColor(0, 0, 0, 110)));
     field->setPalette(palette);
+    // A long name shows from its start whenever the field is not being typed in.
+    QObject::connect(field, &QLineEdit::editingFinished, field, [field] { field->setCursorPosition(0); });
     return field;
 }
 
@@ -303,6 +305,9 @@ void EntryPanel::refreshFromMeet()
         location_->setText(meet.location.value_or(QString()));
     if (noneWhenEmpty(hostGym_->text()) != meet.hostGym)
         hostGym_->setText(meet.hostGym.value_or(QString()));
+    for (QLineEdit* field : {name_, location_, hostGym_})
+        if (!field->hasFocus())
+            field->setCursorPosition(0);
     const QDateTime start = dateTimeFromDate(meet.startDate).toLocalTime();
     if (qAbs(date_->dateTime().secsTo(start)) >= 60)
         date_->setDateTime(start);

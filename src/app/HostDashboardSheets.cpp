@@ -132,6 +132,7 @@ void HostDashboardView::presentEditorSheet()
     auto* sheet = new SheetFrame(window(), QStringLiteral("sheet-editAthlete"), QSize(),
                                  ctx_.windows.makeView(ViewSlot::athleteEditor, request));
     sheet->setProperty("athleteID", wanted);
+    sheet->setWindowTitle(localizedText(QStringLiteral("edit_gymnast")));
     editorSheet_ = sheet;
     connect(sheet, &QDialog::finished, this, [this, sheet] {
         if (editorSheet_ != sheet)
@@ -196,6 +197,7 @@ void HostDashboardView::presentSettingsSheet()
         if (wanted > sheet->height())
             sheet->resize(view->width() + scrollBar, wanted);
     });
+    sheet->setWindowTitle(localizedText(QStringLiteral("Settings")));
     settingsSheet_ = sheet;
     connect(view, &HostSettingsView::doneRequested, sheet, &QDialog::accept);
     connect(sheet, &QDialog::finished, this, [this, sheet] {
@@ -228,6 +230,9 @@ void HostDashboardView::presentProjectPicker()
     }
     if (projectPicker_)
         return;
+    // The folder is read again each time the list opens, so a project copied
+    // into it while the application runs is there.
+    reloadProjects();
     auto* picker = new ProjectPicker(ctx_, *this, window());
     projectPicker_ = picker;
     connect(picker, &QDialog::finished, this, [this, picker] {

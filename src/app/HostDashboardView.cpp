@@ -163,16 +163,22 @@ HostDashboardView::HostDashboardView(AppContext& context, QWidget* parent)
     noticeBand_->setObjectName(QStringLiteral("notice-band"));
     auto* band = new QHBoxLayout(noticeBand_);
     band->setContentsMargins(0, 2, 0, 0);
-    notice_ = new NoticeCard(host_, noticeBand_, NoticeCard::Style::strip);
     noticeBand_->setFixedHeight(NoticeCard::stripHeight() + 2);
     root->insertWidget(1, noticeBand_);
+    auto* noticePlace = new QWidget(noticeBand_);
+    noticePlace->setObjectName(QStringLiteral("notice-place"));
+    noticePlace->setMinimumWidth(360);
+    noticePlace->setMaximumWidth(720);
+    band->addStretch(1);
+    band->addWidget(noticePlace, 8); // as wide as it may be, for long messages
+    band->addStretch(1);
+    // The card lies over its place, above the panels, so that a message
+    // longer than the band shows whole over them while it stays.
+    notice_ = new NoticeCard(host_, this, NoticeCard::Style::strip);
+    notice_->placeOver(noticePlace);
     noticeOpacity_ = new QGraphicsOpacityEffect(notice_);
     noticeOpacity_->setOpacity(1.0);
     notice_->setGraphicsEffect(noticeOpacity_);
-    notice_->setMinimumWidth(360);
-    band->addStretch(1);
-    band->addWidget(notice_, 8); // as wide as it may be, for long messages
-    band->addStretch(1);
 
     coordinator_ = new MeetCoordinator(host_, this);
     // The public display window follows the host's display switch: on opens

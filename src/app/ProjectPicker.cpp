@@ -18,6 +18,7 @@
 #include "model/Texts.h"
 #include "ui/Dialogs.h"
 #include "ui/FloatingPanelManager.h"
+#include "ui/ElidedText.h"
 #include "ui/SymbolIcon.h"
 
 namespace corvexa {
@@ -121,15 +122,16 @@ QWidget* ProjectPicker::makeRow(int row, const MeetDocumentStore::StoredDocument
     auto* layout = new QHBoxLayout(widget);
     layout->setContentsMargins(16, 4, 12, 4);
     layout->setSpacing(8);
-    auto* name = new QPushButton(entry.name);
+    auto* name = new QPushButton;
     name->setObjectName(QStringLiteral("project-open"));
     name->setFlat(true);
     name->setCursor(Qt::PointingHandCursor);
-    name->setToolTip(QFileInfo(entry.path).fileName());
     name->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 2px 4px; }"));
+    // A long name ends in "…" (whole in the tooltip) and leaves the row's
+    // buttons in view.
+    setElidedText(name, entry.name);
     connect(name, &QPushButton::clicked, this, [this, row] { openProjectDocument(row); });
-    layout->addWidget(name);
-    layout->addStretch(1);
+    layout->addWidget(name, 1);
     if (entry.id == ctx_.host.meet().id) {
         auto* active = new QLabel(localizedText(QStringLiteral("Active")));
         active->setObjectName(QStringLiteral("project-active"));

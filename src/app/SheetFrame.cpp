@@ -41,13 +41,18 @@ void SheetFrame::showHostNotices(HostController& host)
     noticeBand_->setFixedHeight(NoticeCard::stripHeight() + 4);
     auto* band = new QHBoxLayout(noticeBand_);
     band->setContentsMargins(8, 0, 8, 4);
-    auto* notice = new NoticeCard(host, noticeBand_, NoticeCard::Style::strip);
-    notice->setObjectName(QStringLiteral("sheet-notice-card"));
-    notice->setMinimumWidth(360);
+    auto* place = new QWidget(noticeBand_);
+    place->setObjectName(QStringLiteral("sheet-notice-place"));
+    place->setMinimumWidth(360);
+    place->setMaximumWidth(720);
     band->addStretch(1);
-    band->addWidget(notice, 8); // as wide as it may be, for long messages
+    band->addWidget(place, 8); // as wide as it may be, for long messages
     band->addStretch(1);
     layout_->addWidget(noticeBand_);
+    // Over its place at the foot; a long message grows up over the content.
+    auto* notice = new NoticeCard(host, this, NoticeCard::Style::strip);
+    notice->setObjectName(QStringLiteral("sheet-notice-card"));
+    notice->placeOver(place, true);
     if (minimumHeight() > 0)
         setMinimumHeight(minimumHeight() + noticeBand_->height());
 }

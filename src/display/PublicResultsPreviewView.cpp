@@ -21,6 +21,7 @@
 #include "host/ResultsPublisherService.h"
 #include "host/ResultsPublishing.h"
 #include "model/Texts.h"
+#include "ui/ElidedText.h"
 #include "ui/Dialogs.h"
 #include "ui/SymbolIcon.h"
 
@@ -470,7 +471,7 @@ void PublicResultsPreviewView::scheduleHeaderRefresh()
 void PublicResultsPreviewView::refreshHeader()
 {
     headerRefreshPending_ = false;
-    title_->setText(payload_ ? payload_->meet.name : ctx_.host.meet().name);
+    setElidedText(title_, payload_ ? payload_->meet.name : ctx_.host.meet().name);
     const QString location = payload_ ? payload_->meet.location.value_or(QString()) : QString();
     location_->parentWidget()->setVisible(!location.isEmpty());
     location_->setText(location);

@@ -6,7 +6,7 @@
 //                [--sheet settings|projects|preview|awards|results|sessions|editor]
 //                [--tab team] [--unfold vault] [--events] [--projects 3]
 //                [--alert] [--resume-offer] [--csv roster.csv] [--pending-session]
-//                [--notice-kind success|info|error] [--hold ms]
+//                [--notice-kind success|info|error] [--hold ms] [--judges 4]
 //                [--report <kind>] [--audience coaches|judges]
 //                [--sheet session-reports|session-detail|award-pages]
 //
@@ -52,6 +52,7 @@
 #include "sessions/SessionConfirmationView.h"
 #include "sessions/SessionsListView.h"
 #include "model/MeetDocumentStore.h"
+#include "model/ConnectedJudgeSnapshot.h"
 #include "model/MeetSnapshotManager.h"
 #include "ui/Dialogs.h"
 #include "ui/DisplayAwake.h"
@@ -184,8 +185,11 @@ int main(int argc, char** argv)
                                     QStringLiteral("kind"));
     const QCommandLineOption audience(QStringLiteral("audience"), QStringLiteral("Sign-in audience."),
                                       QStringLiteral("audience"));
+    const QCommandLineOption judges(QStringLiteral("judges"),
+                                    QStringLiteral("Judge devices the meet knows (offline), one per event in turn."),
+                                    QStringLiteral("count"));
     parser.addOptions({size, style, focus, notice, scratch, phase, demo, broadcast, helpStep, sheet, projects, alert,
-                       resumeOffer, csv, report, audience, tab, unfold, events, pending, noticeKind, hold});
+                       resumeOffer, csv, report, audience, tab, unfold, events, pending, noticeKind, hold, judges});
     parser.addHelpOption();
     parser.process(app);
     const QStringList args = parser.positionalArguments();
@@ -261,6 +265,21 @@ int main(int argc, char** argv)
         ctx.host.startDemoMode();
     if (parser.isSet(broadcast))
         ctx.host.setIsBroadcastingResults(true);
+    if (const int count = parser.value(judges).toInt(); count > 0) {
+        corvexa::MeetSnapshot snapshot = ctx.host.makeSnapshot();
+        const QList<corvexa::EventType> meetEvents = ctx.host.meet().events;
+        for (int i = 0; i < count; ++i) {
+            corvexa::ConnectedJudge judge;
+            judge.id = QUuid::createUuid();
+            judge.deviceName = QStringLiteral("Judge iPad %1").arg(i + 1);
+            judge.deviceCode = QStringLiteral("%1").arg(0x7F3A + i, 4, 16, QLatin1Char('0')).toUpper();
+            judge.meetID = ctx.host.meet().id;
+            if (!meetEvents.isEmpty())
+                judge.assignedEvents = {meetEvents.at(i % meetEvents.size())};
+            snapshot.judges.push_back(corvexa::ConnectedJudgeSnapshot::of(judge, 0));
+        }
+        ctx.host.applySnapshot(snapshot);
+    }
     if (parser.isSet(pending))
         ctx.host.setCurrentSessionStartTime(corvexa::Clock::nowDate());
     const auto kind = corvexa::fromRaw<corvexa::ReportTemplate>(parser.value(report));

@@ -110,31 +110,50 @@ int NoticeCard::stripHeight()
     return kStripTop + kStripBottom + std::max(kStripLines * metrics.lineSpacing(), 28);
 }
 
-void NoticeCard::fitMessage()
+void NoticeCard::placeOver(QWidget* place, bool growsUp)
 {
-    if (style_ != Style::strip)
-        return;
-    // A message longer than the strip's two lines is set smaller (down to
-    // 70 %), so the whole of it shows in the strip's own height.
-    QFont font = QApplication::font();
-    const int width = message_->width() > 0 ? message_->width() : 400;
-    const int lines = kStripLines * QFontMetrics(font).lineSpacing();
-    const qreal full = font.pointSizeF();
-    for (qreal scale = 1.0; scale >= 0.7; scale -= 0.05) {
-        font.setPointSizeF(full * scale);
-        const QRect needed =
-            QFontMetrics(font).boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, message_->text());
-        if (needed.height() <= lines)
-            break;
-    }
-    if (message_->font() != font)
-        message_->setFont(font);
+    place_ = place;
+    growsUp_ = growsUp;
+    // The place keeps the band's height; the card takes what its message needs.
+    setMinimumHeight(0);
+    setMaximumHeight(QWIDGETSIZE_MAX);
+    for (QWidget* w = place; w && w != parentWidget(); w = w->parentWidget())
+        w->installEventFilter(this);
+    followPlace();
 }
 
-void NoticeCard::resizeEvent(QResizeEvent* event)
+void NoticeCard::followPlace()
 {
-    QWidget::resizeEvent(event);
-    fitMessage();
+    QWidget* layer = parentWidget();
+    if (!place_ || !layer)
+        return;
+    const QPoint corner = place_->mapTo(layer, QPoint(0, 0));
+    const int width = place_->width();
+    int height = std::max(stripHeight(), place_->height());
+    if (layout() && layout()->hasHeightForWidth())
+        height = std::max(height, layout()->totalHeightForWidth(width));
+    // Never past the window's edge it grows towards.
+    const int room = growsUp_ ? corner.y() + place_->height() : layer->height() - corner.y();
+    if (room > 0)
+        height = std::min(height, room);
+    const int top = growsUp_ ? corner.y() + place_->height() - height : corner.y();
+    setGeometry(corner.x(), top, width, height);
+    raise();
+}
+
+bool NoticeCard::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::LayoutRequest:
+        followPlace();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString NoticeCard::message() const
@@ -147,7 +166,6 @@ void NoticeCard::refresh()
     const auto& notice = host_.systemNotice();
     message_->setText(notice ? notice->message : QString());
     message_->setToolTip(message_->text());
-    fitMessage();
     const NoticeKind kind = host_.systemNoticeKind();
     symbol_ = symbolFor(kind);
     // Deep enough for the symbol's white mark inside to read.
@@ -166,6 +184,7 @@ void NoticeCard::refresh()
     }
     if (parentWidget()) // never a window of its own
         setVisible(notice.has_value());
+    followPlace();
 }
 
 bool NoticeCard::event(QEvent* event)

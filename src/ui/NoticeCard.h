@@ -8,6 +8,7 @@
 // banner's duration has passed (one posted to stay, with an endless
 // duration, does not); an error stays until it is closed or replaced.
 
+#include <QPointer>
 #include <QTimer>
 #include <QUuid>
 #include <QWidget>
@@ -24,9 +25,9 @@ class NoticeCard : public QWidget {
     Q_OBJECT
 public:
     // card: the symbol over the title and the message, for a window's top
-    // layer; strip: one low row of a fixed height (symbol, title, the
-    // message in up to two lines, close) that takes its own place in a
-    // layout, so it covers nothing.
+    // layer; strip: one low row (symbol, title, the message, close) over a
+    // place of its own in a layout, two lines high, so that a short notice
+    // covers nothing; a longer one grows over its neighbours (placeOver).
     enum class Style { card, strip };
     // The strip's height, whatever its message: a place kept for it never
     // changes when a notice comes or goes.
@@ -40,15 +41,22 @@ public:
     static QString symbolFor(NoticeKind kind);
     // Counting down to the notice's own departure.
     bool isTimingOut() const { return timeOut_.isActive(); }
+    // A strip laid over a place kept for it in a layout (an empty widget
+    // that shares an ancestor with the card's parent): it takes the place's
+    // left edge and width, and its top (its bottom when it grows up). A
+    // message longer than the place holds is shown whole all the same: the
+    // card grows past the place, over what lies below (above) it, and moves
+    // nothing.
+    void placeOver(QWidget* place, bool growsUp = false);
 
 protected:
     bool event(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void refresh();
-    void fitMessage();
+    void followPlace();
 
     static constexpr int kStripLeft = 18;
     static constexpr int kStripTop = 6;
@@ -63,6 +71,8 @@ private:
     QToolButton* close_;
     QString symbol_;
     Style style_;
+    QPointer<QWidget> place_;
+    bool growsUp_ = false;
     QTimer timeOut_;
     QUuid timedNotice_;
 };

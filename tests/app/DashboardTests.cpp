@@ -255,7 +255,7 @@ TEST_F(DashboardTest, TheNoticeBannerShowsAndClosesTheHostNotice)
 {
     auto* band = dashboard()->findChild<QWidget*>(QStringLiteral("notice-band"));
     ASSERT_NE(band, nullptr);
-    auto* card = band->findChild<NoticeCard*>();
+    auto* card = dashboard()->findChild<NoticeCard*>(QStringLiteral("notice-card"));
     ASSERT_NE(card, nullptr);
     EXPECT_FALSE(card->isVisible());
     host().postSystemNotice(QStringLiteral("Project Saved"));
@@ -263,7 +263,7 @@ TEST_F(DashboardTest, TheNoticeBannerShowsAndClosesTheHostNotice)
     EXPECT_EQ(card->message(), QStringLiteral("Project Saved"));
     host().postSystemNotice(QStringLiteral("End meet first")); // replaced in place
     EXPECT_EQ(card->message(), QStringLiteral("End meet first"));
-    QTest::mouseClick(band->findChild<QToolButton*>(QStringLiteral("notice-close")), Qt::LeftButton);
+    QTest::mouseClick(card->findChild<QToolButton*>(QStringLiteral("notice-close")), Qt::LeftButton);
     EXPECT_FALSE(host().systemNotice().has_value());
     EXPECT_FALSE(card->isVisible());
 }

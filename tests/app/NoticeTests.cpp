@@ -91,7 +91,8 @@ TEST_F(NoticeTest, ANoticeComingAndGoingMovesNoControl)
     auto places = [&] {
         QList<QRect> out;
         for (QWidget* w : dashboard()->findChildren<QWidget*>()) {
-            if (w->isVisible() && w->focusPolicy() != Qt::NoFocus && !band()->isAncestorOf(w))
+            if (w->isVisible() && w->focusPolicy() != Qt::NoFocus && !band()->isAncestorOf(w)
+                && !card()->isAncestorOf(w))
                 out.push_back(QRect(w->mapTo(main, QPoint(0, 0)), w->size()));
         }
         return out;
@@ -108,11 +109,21 @@ TEST_F(NoticeTest, ANoticeComingAndGoingMovesNoControl)
         ASSERT_TRUE(waitUntil([&] { return card()->isVisible(); }));
         QApplication::processEvents();
         EXPECT_EQ(places(), before);
-        // The whole card lies in the band, none of it cut.
+        const QRect bandNow(band()->mapTo(main, QPoint(0, 0)), band()->size());
+        EXPECT_EQ(bandNow, bandBefore);
+        // The card starts where the band does and the message shows whole, at
+        // the window's own size: a short one within the band, a long one on
+        // a card grown over the panels below.
         const QRect strip(card()->mapTo(main, QPoint(0, 0)), card()->size());
-        EXPECT_TRUE(bandBefore.contains(strip));
+        EXPECT_EQ(strip.top(), bandBefore.top());
         auto* text = card()->findChild<QLabel*>(QStringLiteral("notice-message"));
+        EXPECT_GE(text->font().pointSizeF(), QApplication::font().pointSizeF());
         EXPECT_LE(text->heightForWidth(text->width()), text->height());
+        EXPECT_TRUE(QRect(text->mapTo(main, QPoint(0, 0)), text->size()).bottom() <= strip.bottom());
+        if (message == longest)
+            EXPECT_GT(strip.height(), bandBefore.height());
+        else
+            EXPECT_TRUE(bandBefore.contains(strip));
         host().setSystemNotice(std::nullopt);
         ASSERT_TRUE(waitUntil([&] { return !card()->isVisible(); }));
         QApplication::processEvents();

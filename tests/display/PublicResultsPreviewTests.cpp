@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "ui/ElidedText.h"
 #include "../host/TestHttpServer.h"
 #include "../support/GuiTestContext.h"
 #include "../support/PublishingTestSupport.h"
@@ -166,7 +167,7 @@ TEST_F(PublicResultsPreview, OpensOnTheAllAroundBlockAndChipsSwitchTheTable)
     EXPECT_EQ(cell(*view, 0, 4), u"9.500"_s);
     EXPECT_EQ(cell(*view, 1, 4), u"9.125"_s);
     auto* title = view->findChild<QLabel*>(u"preview-title"_s);
-    EXPECT_EQ(title->text(), u"Spring Open"_s);
+    EXPECT_EQ(fullText(title), u"Spring Open"_s);
     EXPECT_FALSE(view->findChild<QLabel*>(u"preview-location"_s)->isVisibleTo(view.get()));
     EXPECT_TRUE(view->findChild<QLabel*>(u"preview-updated"_s)->isVisibleTo(view.get()));
 
@@ -257,7 +258,7 @@ TEST_F(PublicResultsPreview, TheBadgeClaimsPublicationOnlyOnceTheServiceAccepted
     QCoreApplication::processEvents();
     EXPECT_EQ(fresh->badge(), Badge::none);
     EXPECT_EQ(fresh->findChild<QPushButton*>(u"preview-publish"_s)->text(), localizedText(u"publish"_s));
-    EXPECT_EQ(fresh->findChild<QLabel*>(u"preview-title"_s)->text(), u"Spring Open"_s);
+    EXPECT_EQ(fullText(fresh->findChild<QLabel*>(u"preview-title"_s)), u"Spring Open"_s);
 }
 
 TEST_F(PublicResultsPreview, ACopyLeftByAnEarlierRunReadsSavedLocally)
