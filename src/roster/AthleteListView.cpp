@@ -144,6 +144,14 @@ public:
 
 } // namespace
 
+QSize AthleteListView::minimumSizeHint() const
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const int row = itemDelegate()->sizeHint(option, QModelIndex()).height();
+    return {QListView::minimumSizeHint().width(), kLeastRows * row + 2 * frameWidth()};
+}
+
 AthleteListView::AthleteListView(AthleteListModel& model, AthleteFilterProxy& proxy, AthleteSelection& selection,
                                  QWidget* parent)
     : QListView(parent)

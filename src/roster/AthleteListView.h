@@ -60,6 +60,11 @@ public:
     // The handle's rectangle in a row's rectangle.
     static QRect handleRect(const QRect& rowRect);
 
+    // Five rows at the least, so the list stays a list at the window's
+    // smallest size.
+    QSize minimumSizeHint() const override;
+    static constexpr int kLeastRows = 5;
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

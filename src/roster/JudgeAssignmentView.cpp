@@ -31,14 +31,16 @@ const QColor kOrange(255, 149, 0);
 JudgeAssignmentView::JudgeAssignmentView(HostController& host, QWidget* parent)
     : QWidget(parent)
     , host_(host)
-    , summary_(new QVBoxLayout)
+    , summary_(new QGridLayout)
     , grid_(new QWidget)
     , gridLayout_(new QGridLayout(grid_))
     , emptyState_(new QWidget)
 {
     setObjectName(QStringLiteral("judge-assignment-view"));
+    // Two events a line, so that the cards keep the panel's height.
     summary_->setContentsMargins(12, 0, 12, 0);
-    summary_->setSpacing(8);
+    summary_->setHorizontalSpacing(24);
+    summary_->setVerticalSpacing(4);
 
     emptyState_->setObjectName(QStringLiteral("judges-empty-state"));
     auto* emptyColumn = new QVBoxLayout(emptyState_);
@@ -98,9 +100,9 @@ JudgeAssignmentView::JudgeAssignmentView(HostController& host, QWidget* parent)
     joinColumn->addWidget(joinAddress_);
 
     grid_->setObjectName(QStringLiteral("judges-grid"));
-    gridLayout_->setContentsMargins(12, 8, 12, 8);
+    gridLayout_->setContentsMargins(12, 2, 12, 2);
     gridLayout_->setHorizontalSpacing(kColumnSpacing);
-    gridLayout_->setVerticalSpacing(12);
+    gridLayout_->setVerticalSpacing(8);
     auto* gridColumn = new QWidget;
     auto* gridColumnLayout = new QVBoxLayout(gridColumn);
     gridColumnLayout->setContentsMargins(0, 0, 0, 0);
@@ -118,7 +120,7 @@ JudgeAssignmentView::JudgeAssignmentView(HostController& host, QWidget* parent)
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 8, 0, 8);
-    column->setSpacing(12);
+    column->setSpacing(6);
     column->addLayout(summary_);
     column->addWidget(scroll, 1);
     column->addWidget(joinDetails_);
@@ -230,7 +232,8 @@ void JudgeAssignmentView::refresh()
             delete item;
         }
         summaryCounts_.clear();
-        for (EventType event : events) {
+        for (int i = 0; i < events.size(); ++i) {
+            const EventType event = events.at(i);
             auto* row = new QHBoxLayout;
             auto* name = new QLabel(localizedEventName(event).toUpper());
             QFont caption = name->font();
@@ -243,7 +246,7 @@ void JudgeAssignmentView::refresh()
             row->addWidget(name);
             row->addStretch(1);
             row->addWidget(count);
-            summary_->addLayout(row);
+            summary_->addLayout(row, i / 2, i % 2);
             summaryCounts_.push_back(count);
         }
     }

@@ -1,7 +1,7 @@
 #pragma once
-// The dashboard's judges panel: one summary row per scoring event with the
-// number of online devices assigned to it, then every judge device the host
-// knows as a card in a grid that fits as many 240-point columns as the width
+// The dashboard's judges panel: a summary of each scoring event, two a line,
+// with the number of online devices assigned to it, then every judge device the host
+// knows as a card in a grid that fits as many 190-point columns as the width
 // allows, with "No judges connected" while there is none; under them, for as
 // long as the link takes devices, what a judge needs to join (the join code,
 // the host's address and port). From a card the director assigns the device to an event, renames
@@ -46,7 +46,7 @@ public:
     QList<QLabel*> summaryCounts() const { return summaryCounts_; }
     int columnCount() const { return columns_; }
 
-    static constexpr int kMinimumColumnWidth = 240;
+    static constexpr int kMinimumColumnWidth = 190;
     static constexpr int kColumnSpacing = 12;
 
     // The join code and address, shown while the link takes devices.
@@ -72,7 +72,7 @@ private:
     bool refreshQueued_ = false;
     int columns_ = 1;
 
-    QVBoxLayout* summary_;
+    QGridLayout* summary_;
     QWidget* grid_;
     QGridLayout* gridLayout_;
     QWidget* emptyState_;

@@ -175,13 +175,13 @@ JudgeDeviceCard::JudgeDeviceCard(const ConnectedJudge& judge, const std::optiona
         auto* tag = new QLabel(localizedEventName(event).toUpper());
         tag->setObjectName(QStringLiteral("judge-event-tag"));
         tag->setFont(scaled(tag->font(), 0.75));
-        tag->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 25); border-radius: 8px; padding: 4px 8px;"));
+        tag->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 25); border-radius: 8px; padding: 2px 8px;"));
         tags->addWidget(tag);
     }
     tags->addStretch(1);
 
     auto* text = new QVBoxLayout;
-    text->setSpacing(4);
+    text->setSpacing(2);
     text->addWidget(label);
     text->addWidget(deviceLine);
     text->addLayout(tags);
@@ -216,8 +216,8 @@ JudgeDeviceCard::JudgeDeviceCard(const ConnectedJudge& judge, const std::optiona
     }
 
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 12, 12, 12);
-    row->setSpacing(12);
+    row->setContentsMargins(10, 8, 10, 8);
+    row->setSpacing(8);
     row->addWidget(dot, 0, Qt::AlignVCenter);
     row->addLayout(text, 1);
     row->addWidget(batteryBox);
