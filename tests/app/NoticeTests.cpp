@@ -115,7 +115,8 @@ TEST_F(NoticeTest, ANoticeComingAndGoingMovesNoControl)
         // the window's own size: a short one within the band, a long one on
         // a card grown over the panels below.
         const QRect strip(card()->mapTo(main, QPoint(0, 0)), card()->size());
-        EXPECT_EQ(strip.top(), bandBefore.top());
+        auto* place = band()->findChild<QWidget*>(QStringLiteral("notice-place"));
+        EXPECT_EQ(strip.topLeft(), place->mapTo(main, QPoint(0, 0)));
         auto* text = card()->findChild<QLabel*>(QStringLiteral("notice-message"));
         EXPECT_GE(text->font().pointSizeF(), QApplication::font().pointSizeF());
         EXPECT_LE(text->heightForWidth(text->width()), text->height());

@@ -7,6 +7,8 @@
 #include <QTimeZone>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include "../model/MeetTestData.h"
@@ -398,4 +400,53 @@ TEST_F(ProjectPickerTest, DeleteActsOnTheRowsFileOnly)
     picker->confirmDeleteProject(springRow);
     EXPECT_EQ(dialogs_.requestsOf(ScriptedDialogs::Kind::inform).size(), informed);
     EXPECT_EQ(picker->rowCount(), 1);
+}
+
+// A long name ends in "…" with the whole of it in the tooltip; the row's
+// "Active" mark and its buttons stay in view, with no sideways scrolling.
+TEST_F(ProjectPickerTest, ALongNameLeavesTheRowsButtonsInView)
+{
+    const QString name = QStringLiteral("State Championship of the Northern Region, Levels 3 to 10 and Xcel, "
+                                        "Spring Session at the Riverside Arena");
+    MeetDocument mine = documentNamed(name);
+    store(mine);
+    Meet meet = testMeet();
+    meet.id = mine.id;
+    meet.name = name;
+    host().setMeet(meet);
+
+    ProjectPicker* picker = openPicker();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_EQ(picker->rowCount(), 1);
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
+    QWidget* row = picker->list()->itemWidget(picker->list()->item(0));
+    const QRect viewport(picker->list()->viewport()->mapTo(picker, QPoint(0, 0)), picker->list()->viewport()->size());
+    for (const char* control : {"project-active", "project-export", "project-delete"}) {
+        auto* widget = row->findChild<QWidget*>(QString::fromLatin1(control));
+        ASSERT_NE(widget, nullptr) << control;
+        EXPECT_TRUE(widget->isVisible()) << control;
+        EXPECT_TRUE(viewport.contains(QRect(widget->mapTo(picker, QPoint(0, 0)), widget->size()))) << control;
+    }
+    EXPECT_FALSE(picker->list()->horizontalScrollBar()->isVisible());
+    auto* open = row->findChild<QPushButton*>(QStringLiteral("project-open"));
+    EXPECT_TRUE(open->text().endsWith(QChar(0x2026))) << open->text().toStdString();
+    EXPECT_EQ(open->toolTip(), name);
+}
+
+// A project copied into the folder while the application runs is listed the
+// next time the list opens.
+TEST_F(ProjectPickerTest, AProjectCopiedInWhileRunningIsListedOnTheNextOpen)
+{
+    store(documentNamed(QStringLiteral("Spring Open")));
+    ProjectPicker* picker = openPicker();
+    ASSERT_EQ(picker->rowCount(), 1);
+    picker->reject();
+    ASSERT_TRUE(waitUntil([&] { return dashboard()->projectPickerWindow() == nullptr; }));
+
+    store(documentNamed(QStringLiteral("Fall Classic")), QStringLiteral("Fall_Classic_copy.cvx"));
+    picker = openPicker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->rowCount(), 2);
+    EXPECT_GE(rowNamed(picker, QStringLiteral("Fall_Classic_copy.cvx")), 0);
 }
