@@ -272,6 +272,8 @@ TEST_F(HostSessions, DeletingTheActiveSessionClearsItsScoresAndTakesTheMeetBackT
     ASSERT_EQ(host->persistentGroups(), QList<PersistentGroup>{working});
     host->setCurrentSessionStartTime(760000000.0);
     host->sendMeetMode(true);
+    // The hellos held until the meet was live and on its session are answered first.
+    ASSERT_TRUE(waitUntil([&] { return host->judgesPendingFullSync().isEmpty(); }));
     ASSERT_TRUE(vaultJudge->roundTrip(*host) && idleJudge->roundTrip(*host));
     vaultJudge->received.clear();
     idleJudge->received.clear();
