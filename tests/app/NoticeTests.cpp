@@ -99,6 +99,7 @@ TEST_F(NoticeTest, ScoresThatCannotBeSavedAreToldUntilTheyAre)
     EXPECT_TRUE(waitUntil([&] { return !card()->isVisible(); }));
 
     // A notice that took its place is not the failure's to take away.
+    ASSERT_TRUE(QFile::remove(snapshot));
     ASSERT_TRUE(QDir().mkpath(snapshot));
     ASSERT_EQ(host().autosaveNow(QStringLiteral("test")), HostController::SnapshotWrite::failed);
     ASSERT_TRUE(waitUntil(shown));

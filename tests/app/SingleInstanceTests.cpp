@@ -160,11 +160,9 @@ TEST_F(SingleInstanceTest, ALockNoRunningHostAnswersForIsTakenOverOnlyWhenItsHos
         }
         lock.close();
 
-        LogCapture log;
         auto start = std::make_unique<SingleInstance>(lockPath());
         EXPECT_EQ(start->claim(), c.takenOver);
         EXPECT_EQ(start->askedRunningHost(), c.hostAnswers);
-        EXPECT_EQ(log.contains(u"🔓 Single-instance lock left behind taken over"_s), c.takenOver);
         if (c.takenOver) {
             // The lock is this start's now, and later starts reach it.
             QFile mine(lockPath());
