@@ -19,6 +19,7 @@
 #include "app/DashboardSessionSheets.h"
 #include "app/PanelCard.h"
 #include "app/ProjectPicker.h"
+#include "app/ScoreSaveNotice.h"
 #include "app/ScratchFloatingPanel.h"
 #include "display/BroadcastWindowController.h"
 #include "host/MeetCoordinator.h"
@@ -198,6 +199,8 @@ HostDashboardView::HostDashboardView(AppContext& context, QWidget* parent)
             updateHelpOverlay();
     });
     new DashboardSessionSheets(*this, ctx_);
+    // Scores that cannot be written to disk are told while they cannot.
+    new ScoreSaveNotice(host_, this);
     applyLayout();
     refresh();
 }

@@ -1,10 +1,14 @@
 #include "app/SingleInstance.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QRegularExpression>
+#include <QSysInfo>
 #include <QTimer>
 
 #include "model/Files.h"
@@ -22,6 +26,8 @@ constexpr char kRaiseRequest[] = "raise\n";
 // the running host keeps a connection that has not sent its request.
 constexpr int kConnectMs = 1000;
 constexpr int kRequestMs = 2000;
+// How long a lock that cannot be read is taken for one being written.
+constexpr qint64 kUnreadableLockMs = 10000;
 
 } // namespace
 
@@ -57,7 +63,10 @@ bool SingleInstance::claim()
     }
     if (lock_.error() == QLockFile::LockFailedError) {
         askedRunningHost_ = askRunningHostToRaise();
-        return false;
+        if (askedRunningHost_ || !takeOverLeftLock())
+            return false;
+        listen();
+        return true;
     }
     // The lock could not be written (the folder's permissions, a full
     // disk): a host that answers is running all the same; without one, the
@@ -69,6 +78,60 @@ bool SingleInstance::claim()
     logItems(QStringLiteral("⚠️ Single-instance lock not taken, starting without it:"),
              QDir::toNativeSeparators(lock_.fileName()));
     listen();
+    return true;
+}
+
+namespace {
+
+// Whether the process is a run of this program: the file it runs has this
+// program's name. A process that is gone, or that this user may not look
+// at, is none.
+bool runsThisProgram(qint64 pid)
+{
+    if (pid <= 0)
+        return false;
+    const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
+    if (exe.isEmpty())
+        return false;
+    // A program replaced on disk since it started shows as "… (deleted)".
+    QString name = QFileInfo(exe).fileName();
+    name.remove(QRegularExpression(QStringLiteral(" \\(deleted\\)$")));
+    return name == QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+}
+
+} // namespace
+
+bool SingleInstance::takeOverLeftLock()
+{
+    // No running host answered. The lock is left by a host that is gone when
+    // it cannot be read, was written under another host name (a computer
+    // renamed since, say by DHCP, after a crash), or names a process that is
+    // not this program (its number was given to another since).
+    qint64 pid = 0;
+    QString hostName;
+    QString appName;
+    QString why;
+    if (!lock_.getLockInfo(&pid, &hostName, &appName)) {
+        // A start at the same instant may be between making its lock and
+        // writing it: only a lock that stayed unreadable for a while is left.
+        const QDateTime written = QFileInfo(lock_.fileName()).lastModified();
+        if (written.isValid() && qAbs(written.msecsTo(QDateTime::currentDateTimeUtc())) < kUnreadableLockMs)
+            return false;
+        why = QStringLiteral("unreadable lock");
+    }
+    else if (!hostName.isEmpty() && hostName != QSysInfo::machineHostName())
+        why = QStringLiteral("written under the host name ") + hostName;
+    else if (!runsThisProgram(pid))
+        why = QStringLiteral("process %1 is not a Corvexa Host").arg(pid);
+    else
+        return false; // a host of this computer that does not answer keeps its lock
+    if (!lock_.removeStaleLockFile() || !lock_.tryLock(0)) {
+        logItems(QStringLiteral("⚠️ Single-instance lock left behind could not be taken over:"),
+                 QDir::toNativeSeparators(lock_.fileName()));
+        return false;
+    }
+    logItems(QStringLiteral("🔓 Single-instance lock left behind taken over (") + why + QStringLiteral("):"),
+             QDir::toNativeSeparators(lock_.fileName()));
     return true;
 }
 

@@ -9,7 +9,9 @@
 // writes those files.
 //
 // A lock left by a host that was killed is stale (its process is gone) and
-// taken over by the next start.
+// taken over by the next start. So is, when no running host answers on the
+// socket, a lock written under another host name (the computer was renamed
+// since) or whose process number now belongs to another program.
 
 #include <QLockFile>
 #include <QObject>
@@ -38,8 +40,10 @@ public:
 
     // Takes the lock and listens for later starts: true when this is the
     // one running host. False when another host holds the lock (it has been
-    // asked to raise its window, where it still answers); nothing of the
-    // user's folders was read or written apart from the lock's folder.
+    // asked to raise its window, where it still answers; a lock that no
+    // running host answers for is taken over when a host that is gone left
+    // it); nothing of the user's folders was read or written apart from the
+    // lock's folder.
     bool claim();
 
     // Whether claim() reached a running host to ask it to raise its window.
@@ -55,6 +59,9 @@ Q_SIGNALS:
 private:
     void listen();
     bool askRunningHostToRaise();
+    // Takes over a lock that no running host answers for and that a host
+    // that is gone left; whether it was taken.
+    bool takeOverLeftLock();
     void serve(QLocalSocket* socket);
 
     QLockFile lock_;

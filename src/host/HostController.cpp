@@ -53,6 +53,7 @@ HostController::HostController(const Meet& meet, EventType currentEvent, const H
         secureChanges(records, std::move(done));
     });
     autosaver_.setSource([this] { return snapshotToWrite(); });
+    autosaver_.setOnFailuresChanged([this] { Q_EMIT scoreSaveFailureChanged(); });
     // A snapshot that cannot be read is kept aside; the director hears where.
     autosaver_.setOnKeptAside([this](const QString& name) {
         postSystemNotice(localizedText(QStringLiteral("snapshot_kept_aside")).arg(name), NoticeKind::error);
@@ -84,6 +85,10 @@ HostController::HostController(const Meet& meet, EventType currentEvent, const H
             if (!isRestoringMeet_ && meetCountsAsLive())
                 scheduleAutosave(QStringLiteral("rosterChanged"));
         });
+    // The hellos held while the host was not ready are answered once it is.
+    for (auto changed : {&HostController::meetChanged, &HostController::athletesChanged,
+                         &HostController::activeSessionIDChanged})
+        connect(this, changed, this, &HostController::noteReadinessMayHaveChanged);
     logLine(QStringLiteral("🧠 HostController INIT"));
     // The application's end. Its becoming inactive is connected by the
     // application, which knows the GUI (see appWillResignActive).

@@ -162,6 +162,7 @@ class HostController : public QObject {
     Q_PROPERTY(bool judgeSelectionMode READ judgeSelectionMode NOTIFY judgeSelectionModeChanged)
     Q_PROPERTY(QList<corvexa::FinalResult> historicalResults READ historicalResults NOTIFY historicalResultsChanged)
     Q_PROPERTY(QList<corvexa::Judge> judges READ judges NOTIFY judgesChanged)
+    Q_PROPERTY(std::optional<QString> scoreSaveFailure READ scoreSaveFailure NOTIFY scoreSaveFailureChanged)
 
 public:
     // Builds the controller for `meet` with `currentEvent` as the host's event;
@@ -271,8 +272,14 @@ public:
     SnapshotWrite autosaveNow(const QString& reason);
     // Waits for the snapshot writes under way; whether the last one succeeded.
     bool finishSnapshotWrites();
-    // Whether the last attempt to write the snapshot failed.
+    // Whether the last attempt to write the snapshot, or to append to the
+    // score journal, failed.
     bool lastSnapshotWriteFailed() const { return autosaver_.lastWriteFailed(); }
+    // Why scores cannot be saved, while the snapshot or the score journal
+    // cannot be written: which file, its folder and the system's error. None
+    // once each failing one has been written again (or the meet's files went).
+    // Announced at every failed write and when the failure ends.
+    std::optional<QString> scoreSaveFailure() const;
     // Whether a stored entry is neither in a written snapshot nor in the score journal.
     bool isScoreUnsaved(const QUuid& id) const { return autosaver_.isUnsaved(id); }
     // Whether a restore of the meet from the snapshot may still come.
@@ -324,6 +331,12 @@ public:
     bool fullSyncJudge(const QString& deviceCode);
     void syncPendingJudgesSerially();
     void flushPendingJudgeSync(const QString& deviceCode);
+    // The devices waiting for a full sync (the hellos held while the host was
+    // not ready among them) are answered in turn once the host is ready,
+    // whatever made it so: looked at one turn of the event loop after the
+    // meet, its roster or its active session changed.
+    void noteReadinessMayHaveChanged();
+    void answerHeldHello(const QString& deviceCode);
     void syncAllAthletes(const Peer& peer);
     void syncAthletes(EventType event);
     void sendSyncState(const Peer& peer, const ConnectedJudge& judge, const std::optional<JudgeAssignment>& assignment);
@@ -564,14 +577,18 @@ public:
     // the meet as it stands now and, on the worker, encoded once, logged and
     // written as the local copy; then its upload starts. resultsPublished
     // tells the copy's path, or none when there were no rows or a step
-    // failed (each with its notice). A publish asked for while one is under
-    // way follows it, from the meet as it stands then; one waiting publish
-    // stands for any number asked for meanwhile.
+    // failed (each with its notice). The upload goes under the slug of the
+    // meet the document was made from. A publish asked for while one is
+    // under way follows it, from the meet as it stands then; one waiting
+    // publish stands for any number asked for meanwhile, and goes when the
+    // host holds another meet by then.
     bool publishResults();
     // A publish is under way (its document is being made, encoded or written).
     bool isPublishing() const { return isPublishing_; }
     // The public viewer page of the current meet.
     QString publicResultsURL() const;
+    // The public viewer page of a slug.
+    static QString publicResultsURL(const QString& slug);
     // Shows the published-results folder (made when missing) in the file manager.
     void openPublishedResultsFolder();
     // The upload, its addresses and the seams the application fills.
@@ -658,6 +675,7 @@ Q_SIGNALS:
     void judgeSelectionModeChanged();
     void historicalResultsChanged();
     void judgesChanged();
+    void scoreSaveFailureChanged();
     void publicUploadStatesChanged();
     void isPublishingChanged();
     void isSavingProjectChanged();
@@ -781,9 +799,10 @@ private:
     // host settings keep).
     static bool holdSameMeet(const MeetDocument& a, const MeetDocument& b);
     void setPublicUploadState(const QString& slug, PublicUploadState state);
-    // Uploads the document's compact text under the current meet's slug, one
-    // upload at a time; the outcome comes as a notice and in publicUploadStates.
-    void uploadPublicDocument(const QByteArray& compactDocument);
+    // Uploads the document's compact text under the slug of the meet it was
+    // made from, one upload at a time; the outcome comes as a notice and in
+    // publicUploadStates.
+    void uploadPublicDocument(const QByteArray& compactDocument, const QString& slug);
     void startPublishing();
     void finishPublishing(const PublishOutcome& outcome);
 
@@ -838,6 +857,9 @@ private:
     ReleasedQueues releasedQueues_;
     bool meetResumedAfterCrash_ = false;
     JudgeSyncQueue judgeSync_;
+    // Whether the host was ready when last looked at, and whether a look is due.
+    bool wasHostReady_ = false;
+    bool readinessLookQueued_ = false;
     // Entries waiting for their athletes to be loaded, with their devices.
     QHash<QUuid, QString> athleteWaits_;
     QString rememberedAssignmentsKey_ = QStringLiteral("rememberedJudgeAssignments");
@@ -866,6 +888,8 @@ private:
     bool mismatchLogQueued_ = false;
     bool isReadingProject_ = false;
     bool publishWaiting_ = false;
+    // The meet the waiting publish was asked for.
+    QUuid publishWaitingMeetID_;
     // The worker for whole-meet work; declared last, so that it goes first
     // and no result of it arrives at a half-destroyed controller.
     BackgroundWork background_{this};

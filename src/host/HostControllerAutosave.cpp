@@ -10,6 +10,8 @@
 
 #include "host/HostController.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
 
@@ -17,11 +19,25 @@
 #include "model/Log.h"
 #include "model/MeetSnapshotManager.h"
 #include "model/Settings.h"
+#include "model/Texts.h"
 
 namespace corvexa {
 
 namespace {
 const QString kMeetWasLiveKey = QStringLiteral("meetWasLiveOnLastLaunch");
+}
+
+std::optional<QString> HostController::scoreSaveFailure() const
+{
+    const QString folder = QDir::toNativeSeparators(QFileInfo(MeetSnapshotManager().snapshotURL()).absolutePath());
+    QStringList reasons;
+    if (const std::optional<QString>& error = autosaver_.journalFailure())
+        reasons.push_back(localizedText(QStringLiteral("score_journal_not_written")).arg(folder, *error));
+    if (const std::optional<QString>& error = autosaver_.snapshotFailure())
+        reasons.push_back(localizedText(QStringLiteral("restore_snapshot_not_written")).arg(folder, *error));
+    if (reasons.isEmpty())
+        return std::nullopt;
+    return reasons.join(QStringLiteral("; "));
 }
 
 bool HostController::meetCountsAsLive() const

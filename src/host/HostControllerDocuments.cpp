@@ -128,6 +128,7 @@ void HostController::loadDocument(const MeetDocument& document)
     logItems(QStringLiteral("📂 Project loaded:"), document.name, QStringLiteral("👥 Athletes:"),
              QString::number(athletes_.size()));
     isReadyToSync_ = true;
+    noteReadinessMayHaveChanged();
     resyncAllJudges();
     // The meet is the opened project: nothing of it is unsaved.
     savedDocument_ = buildMeetDocument();

@@ -228,6 +228,7 @@ void HostController::handleJudgeHello(const QString& deviceCode, const Peer& pee
     refreshJudgeRoster();
     if (!isHostReady()) {
         judgeSync_.add(deviceCode);
+        wasHostReady_ = false;
         logItems(QStringLiteral("⏸️ judgeHello pending until host ready:"), deviceCode);
         return;
     }

@@ -21,6 +21,7 @@ void HostController::startMeet()
 {
     // Judges are resynced even when the start is refused below.
     isReadyToSync_ = true;
+    noteReadinessMayHaveChanged();
     resyncAllJudges();
     // Under a federation every athlete needs a membership id to start.
     if (meet_.federation) {

@@ -9,6 +9,7 @@
 #include "host/ResultsPublisherService.h"
 #include "host/ResultsPublishing.h"
 #include "model/Log.h"
+#include "model/PublicSlug.h"
 #include "model/Texts.h"
 
 namespace corvexa {
@@ -34,11 +35,12 @@ ResultsPublishing& HostController::publishing()
                 if (publishing_->bringToFront)
                     publishing_->bringToFront();
                 // Posted one turn later, on the main thread.
-                QTimer::singleShot(0, this, [this] {
+                // The address of the meet that was uploaded, which the host
+                // may have left meanwhile.
+                QTimer::singleShot(0, this, [this, url = publicResultsURL(answer.slug)] {
                     QString text = localizedText(QStringLiteral("live_results_available_slug"));
                     // The public address stays until the director closes it.
-                    postSystemNotice(text.replace(QStringLiteral("%@"), publicResultsURL()), NoticeKind::success,
-                                     kNoticeStays);
+                    postSystemNotice(text.replace(QStringLiteral("%@"), url), NoticeKind::success, kNoticeStays);
                 });
                 return;
             }
@@ -72,6 +74,9 @@ void HostController::setPublicUploadState(const QString& slug, PublicUploadState
 // What the worker made of one publish.
 struct PublishOutcome {
     enum class Kind { written, noRows, failed } kind = Kind::failed;
+    // The slug of the meet the document was made from: the upload goes
+    // there, whatever meet the host holds when the worker is done.
+    QString slug;
     QString path; // written
     QString error; // failed
     QByteArray compact; // written: the document's compact text, for the upload
@@ -123,6 +128,7 @@ bool HostController::publishResults()
         // Follows the one under way, from the meet as it stands then; one
         // waiting publish stands for any number asked for meanwhile.
         publishWaiting_ = true;
+        publishWaitingMeetID_ = meet_.id;
         return true;
     }
     startPublishing();
@@ -137,8 +143,15 @@ void HostController::startPublishing()
         Q_EMIT isPublishingChanged();
     }
     // The state as it stands now: what changes from here on goes into the next publish.
-    background_.run<PublishOutcome>([sources = publicDocumentSources()] { return publishOnWorker(sources); },
-                                    [this](PublishOutcome outcome) { finishPublishing(outcome); });
+    PublicDocumentSources sources = publicDocumentSources();
+    QString slug = corvexa::publicSlug(sources.meet.name, sources.meet.id);
+    background_.run<PublishOutcome>(
+        [sources = std::move(sources), slug = std::move(slug)] {
+            PublishOutcome outcome = publishOnWorker(sources);
+            outcome.slug = slug;
+            return outcome;
+        },
+        [this](PublishOutcome outcome) { finishPublishing(outcome); });
 }
 
 void HostController::finishPublishing(const PublishOutcome& outcome)
@@ -153,10 +166,16 @@ void HostController::finishPublishing(const PublishOutcome& outcome)
         postSystemNotice(localizedText(QStringLiteral("publish_failed")), NoticeKind::error);
         break;
     case PublishOutcome::Kind::written:
-        uploadPublicDocument(outcome.compact);
+        uploadPublicDocument(outcome.compact, outcome.slug);
         logLine(QStringLiteral("✅ Public results saved: ") + outcome.path);
         published = outcome.path;
         break;
+    }
+    // A publish asked for another meet than the one the host holds now
+    // (the director started a new meet or opened a project meanwhile) goes.
+    if (publishWaiting_ && publishWaitingMeetID_ != meet_.id) {
+        logLine(QStringLiteral("⏭️ Waiting publish dropped: the meet it was asked for is no longer open"));
+        publishWaiting_ = false;
     }
     if (publishWaiting_ && isMeetRenamed()) {
         // Still under way: the publish that waited follows at once.
@@ -170,9 +189,8 @@ void HostController::finishPublishing(const PublishOutcome& outcome)
     Q_EMIT resultsPublished(published);
 }
 
-void HostController::uploadPublicDocument(const QByteArray& compactDocument)
+void HostController::uploadPublicDocument(const QByteArray& compactDocument, const QString& slug)
 {
-    const QString slug = publicSlug();
     // The document with ISO 8601 dates under "data", next to "slug": its
     // compact text is placed as it stands, as the writer would write it.
     QByteArray body;
@@ -198,7 +216,12 @@ void HostController::uploadPublicDocument(const QByteArray& compactDocument)
 
 QString HostController::publicResultsURL() const
 {
-    return ResultsPublishing::siteURL() + QStringLiteral("/meets/view.html?slug=") + publicSlug();
+    return publicResultsURL(publicSlug());
+}
+
+QString HostController::publicResultsURL(const QString& slug)
+{
+    return ResultsPublishing::siteURL() + QStringLiteral("/meets/view.html?slug=") + slug;
 }
 
 void HostController::openPublishedResultsFolder()

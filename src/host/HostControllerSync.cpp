@@ -133,6 +133,9 @@ void HostController::syncPendingJudgesSerially()
 {
     if (!isReadyToSync_ || isRestoringMeet_)
         return;
+    // The waiting devices are answered here: the next look at the host's
+    // readiness finds nothing new.
+    wasHostReady_ = isHostReady();
     refreshJudgeRoster();
     const QStringList codes = judgeSync_.pendingInOrder();
     if (codes.isEmpty())
@@ -143,6 +146,45 @@ void HostController::syncPendingJudgesSerially()
         // The context object drops the flush when the controller is gone.
         QTimer::singleShot(delayMs, Qt::PreciseTimer, this, [this, deviceCode = code] { flushPendingJudgeSync(deviceCode); });
     }
+}
+
+void HostController::noteReadinessMayHaveChanged()
+{
+    if (readinessLookQueued_)
+        return;
+    readinessLookQueued_ = true;
+    // One look per turn of the event loop, once the change is complete (a
+    // project opens in many steps, each of them announced).
+    QTimer::singleShot(0, this, [this] {
+        readinessLookQueued_ = false;
+        const bool ready = isHostReady();
+        const bool becameReady = ready && !wasHostReady_;
+        wasHostReady_ = ready;
+        if (!becameReady || judgeSync_.pending().isEmpty())
+            return;
+        refreshJudgeRoster();
+        const QStringList codes = judgeSync_.pendingInOrder();
+        logItems(QStringLiteral("🔄 Host ready — answering held judge hellos:"), QString::number(codes.size()),
+                 QStringLiteral("[") + codes.join(QStringLiteral(", ")) + QStringLiteral("]"));
+        for (const auto& [code, delayMs] : judgeSync_.schedule())
+            QTimer::singleShot(delayMs, Qt::PreciseTimer, this, [this, deviceCode = code] { answerHeldHello(deviceCode); });
+    });
+}
+
+void HostController::answerHeldHello(const QString& deviceCode)
+{
+    // Answered meanwhile (a hello of its own), or the host is no longer ready:
+    // a later readiness answers it.
+    if (!judgeSync_.isPending(deviceCode) || !isHostReady())
+        return;
+    if (!resolveJudgePeer(deviceCode)) {
+        logItems(QStringLiteral("⏳ Held hello not answered — transport not ready:"), deviceCode);
+        return;
+    }
+    if (fullSyncJudge(deviceCode))
+        judgeSync_.remove(deviceCode);
+    else
+        logItems(QStringLiteral("⏳ Held hello answer deferred:"), deviceCode);
 }
 
 void HostController::flushPendingJudgeSync(const QString& deviceCode)

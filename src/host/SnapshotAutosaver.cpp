@@ -174,15 +174,15 @@ void SnapshotAutosaver::finishWrite()
     WriteResult result = WriteResult::written;
     if (write->error) {
         result = WriteResult::failed;
-        lastWriteFailed_ = true;
         logItems(QStringLiteral("❌ Failed to save snapshot:"), *write->error);
+        noteWrite(snapshotFailure_, write->error);
         // Its records are still only in the journal, which stays whole.
         if (write->journalSince.isValid()
             && (!journalSince_.isValid() || write->journalSince.elapsed() > journalSince_.elapsed()))
             journalSince_ = write->journalSince;
     } else {
         logLine(QStringLiteral("💾 Meet snapshot saved"));
-        lastWriteFailed_ = false;
+        noteWrite(snapshotFailure_, std::nullopt);
         for (const QUuid& id : std::as_const(write->unsaved))
             unsaved_.remove(id);
         // The file on disk is now this snapshot: it decodes, and nothing read
@@ -196,10 +196,14 @@ void SnapshotAutosaver::finishWrite()
         journal_.cutThrough(write->journalThrough, [this, meetID = write->meetID](bool cut) {
             // Not cut: records of an older snapshot may remain, and the next
             // change writes the whole snapshot again rather than journal over them.
-            if (cut)
+            if (cut) {
                 baseMeetID_ = meetID;
-            else
+                // The journal's file took a write: appends failing before it
+                // no longer stand, and what they held is in the snapshot.
+                noteWrite(journalFailure_, std::nullopt);
+            } else {
                 baseMeetID_.reset();
+            }
         });
     }
     writtenAthletes_ = write->athletes;
@@ -218,7 +222,7 @@ bool SnapshotAutosaver::finishWrites()
         // What the journal hears may ask for another write.
         journal_.finish();
     } while (writing_);
-    return !lastWriteFailed_;
+    return !lastWriteFailed();
 }
 
 void SnapshotAutosaver::clearSnapshot()
@@ -239,6 +243,9 @@ void SnapshotAutosaver::clearSnapshot()
     baseMeetID_.reset();
     journalSince_.invalidate();
     MeetSnapshotManager().clear();
+    // The failed writes were of the meet whose files went.
+    noteWrite(snapshotFailure_, std::nullopt);
+    noteWrite(journalFailure_, std::nullopt);
 }
 
 bool SnapshotAutosaver::canJournal(const QUuid& meetID) const
@@ -257,16 +264,23 @@ void SnapshotAutosaver::journal(const QList<JournalRecord>& records, std::functi
         ids.push_back(record.entry.id);
     journal_.append(records, [this, ids = std::move(ids), done = std::move(done)](std::optional<QString> error) {
         if (error) {
-            lastWriteFailed_ = true;
             logItems(QStringLiteral("❌ Failed to journal score change:"), *error);
         } else {
-            lastWriteFailed_ = false;
             for (const QUuid& id : ids)
                 unsaved_.remove(id);
         }
+        noteWrite(journalFailure_, error);
         if (done)
             done(!error);
     });
+}
+
+void SnapshotAutosaver::noteWrite(std::optional<QString>& failure, const std::optional<QString>& error)
+{
+    const bool ended = failure && !error;
+    failure = error;
+    if ((error || ended) && failuresChanged_)
+        failuresChanged_();
 }
 
 void SnapshotAutosaver::secureSoon(const JournalRecord& record, std::function<void(bool)> done)

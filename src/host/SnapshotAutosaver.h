@@ -124,7 +124,17 @@ public:
     // A stored entry that is not on disk yet.
     void noteStored(const QUuid& id) { unsaved_.insert(id); }
     bool isUnsaved(const QUuid& id) const { return unsaved_.contains(id); }
-    bool lastWriteFailed() const { return lastWriteFailed_; }
+    // Whether the snapshot's last write or the journal's last append failed.
+    // The two are kept apart: a good append does not hide a snapshot that
+    // still cannot be written, nor a written snapshot a journal that cannot
+    // be appended to (its cut, a write of the journal, clears that one).
+    bool lastWriteFailed() const { return snapshotFailure_ || journalFailure_; }
+    // Why the last failing writes failed (the system's error), each while it
+    // lasts; both go when the meet's files are cleared.
+    const std::optional<QString>& snapshotFailure() const { return snapshotFailure_; }
+    const std::optional<QString>& journalFailure() const { return journalFailure_; }
+    // Hears (on the main thread) every failed write, and the end of the last failure.
+    void setOnFailuresChanged(std::function<void()> told) { failuresChanged_ = std::move(told); }
     // Whether an entry must be written before its acknowledgement: a newly
     // stored one always, a resent duplicate while it is not on disk yet.
     bool needsWriteBeforeAck(ScoreOutcome outcome, const QUuid& id) const;
@@ -177,7 +187,11 @@ private:
     QElapsedTimer journalSince_;
     JournalThread journal_;
     std::optional<QUuid> baseMeetID_;
-    bool lastWriteFailed_ = false;
+    std::optional<QString> snapshotFailure_;
+    std::optional<QString> journalFailure_;
+    std::function<void()> failuresChanged_;
+    // Records the outcome of a write of the snapshot or the journal, and tells.
+    void noteWrite(std::optional<QString>& failure, const std::optional<QString>& error);
     QSet<QUuid> unsaved_;
     struct Waiting {
         JournalRecord record;

@@ -1,7 +1,10 @@
 #pragma once
 // Console diagnostics: one whole line at a time on standard output, with the
 // exact texts (emoji prefixes included). Lines are written by a thread of
-// their own, so logging never waits for the terminal.
+// their own, so logging never waits for the terminal. The application's end
+// waits a couple of seconds at most for the lines still to be written; an
+// output that nobody reads has the rest left, and their number said in a
+// last line on standard error.
 
 #include <QString>
 #include <QStringList>
@@ -9,7 +12,8 @@
 namespace corvexa {
 
 void logLine(const QString& line);
-// Waits until every line logged so far is on standard output.
+// Waits until every line logged so far is on standard output (or was left
+// at the end of the application).
 void flushLog();
 
 // Joins the items with one space, the form of every diagnostic line.

@@ -343,6 +343,25 @@ void MeetJournal::setCutHook(std::function<bool(CutStep)> hook)
     cutHook() = std::move(hook);
 }
 
+namespace {
+std::function<void(const QString&)>& cutSyncHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+void cutSynced(const QString& path)
+{
+    if (cutSyncHook())
+        cutSyncHook()(path);
+}
+} // namespace
+
+void MeetJournal::setCutSyncHook(std::function<void(const QString&)> hook)
+{
+    cutSyncHook() = std::move(hook);
+}
+
 qint64 MeetJournal::position()
 {
     if (!goodSize_)
@@ -389,6 +408,8 @@ bool MeetJournal::cutTo(qint64 position)
     ok = ok && ::fdatasync(fd) == 0;
     const QString error = ok ? QString() : errnoText("write");
     ::close(fd);
+    if (ok)
+        cutSynced(QString::fromLocal8Bit(temporary));
     if (ok && stop(CutStep::written))
         return false;
     if (ok && ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
@@ -405,17 +426,38 @@ bool MeetJournal::cutTo(qint64 position)
     if (stop(CutStep::renamed))
         return true;
     Files::syncFolder(QFileInfo(path).absolutePath());
+    cutSynced(QFileInfo(path).absolutePath());
     return true;
 }
 
 bool MeetJournal::clear()
 {
-    const QByteArray native = QFile::encodeName(journalURL());
-    if (::truncate(native.constData(), 0) != 0 && errno != ENOENT) {
-        logItems(QStringLiteral("❌ Failed to empty the score journal:"), errnoText("truncate"));
+    // Emptied and synced, as a cut that keeps records is: after a power cut
+    // the old records must not come back over the newer snapshot that holds
+    // them. The file stays where it is, so its folder needs no sync.
+    const QString path = journalURL();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            goodSize_ = 0;
+            return true;
+        }
+        logItems(QStringLiteral("❌ Failed to empty the score journal:"), errnoText("open"));
         goodSize_.reset();
         return false;
     }
+    QString error;
+    if (::ftruncate(fd, 0) != 0)
+        error = errnoText("truncate");
+    else if (::fdatasync(fd) != 0)
+        error = errnoText("fdatasync");
+    ::close(fd);
+    if (!error.isEmpty()) {
+        logItems(QStringLiteral("❌ Failed to empty the score journal:"), error);
+        goodSize_.reset();
+        return false;
+    }
+    cutSynced(path);
     goodSize_ = 0;
     return true;
 }

@@ -90,7 +90,8 @@ public:
     // (when given) hears where in the file the first of them begins.
     std::optional<QString> append(const QList<JournalRecord>& records, qint64* start = nullptr);
 
-    // Empties the journal; false (with a log line) when it could not be cut.
+    // Empties the journal and syncs the emptied file (fdatasync); false
+    // (with a log line) when it could not be cut.
     bool clear();
     // Where the whole records end: the position a snapshot taken now covers.
     // Read from the file when this object does not know it yet.
@@ -106,6 +107,9 @@ public:
     // file, then renamed over the journal.
     enum class CutStep { written, renamed };
     static void setCutHook(std::function<bool(CutStep)> hook);
+    // Hears each sync a cut makes, on the thread that cuts, with the path of
+    // what was synced (a file, or the folder of a rename).
+    static void setCutSyncHook(std::function<void(const QString&)> hook);
     // Runs before each append's sync, on the thread that appends (tests
     // hold an append there, as a slow disk would).
     static void setAppendHook(std::function<void()> hook);

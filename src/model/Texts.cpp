@@ -107,6 +107,11 @@ const QHash<QString, QString>& defaultTexts()
         {QStringLiteral("resume_failed"), QStringLiteral("The unfinished meet could not be read. Its file is kept.")},
         {QStringLiteral("snapshot_kept_aside"),
          QStringLiteral("The unfinished meet could not be read. Its file is kept aside as %1.")},
+        // Scores that cannot be written to disk.
+        {QStringLiteral("scores_cannot_be_saved"), QStringLiteral("Scores cannot be saved: %1.")},
+        {QStringLiteral("score_journal_not_written"), QStringLiteral("the score journal in %1 cannot be written (%2)")},
+        {QStringLiteral("restore_snapshot_not_written"),
+         QStringLiteral("the restore snapshot in %1 cannot be written (%2)")},
         // The project list.
         {QStringLiteral("project_open_failed"), QStringLiteral("The project could not be opened: its file is damaged.")},
         // Publishing the results.

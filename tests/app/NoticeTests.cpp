@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QTest>
+#include <QToolButton>
 
 #include "AppTestSupport.h"
+#include "model/MeetSnapshotManager.h"
 #include "ui/NoticeCard.h"
 
 using namespace corvexa;
@@ -54,6 +57,55 @@ TEST_F(NoticeTest, SuccessesLeaveByThemselvesErrorsStayWithTheirOwnSymbol)
     host().postSystemNotice(QStringLiteral("Project Saved"), NoticeKind::success, 0.05);
     host().postSystemNotice(QStringLiteral("Save Failed: disk full"), NoticeKind::error, 0.05);
     QTest::qWait(200);
+    ASSERT_TRUE(host().systemNotice().has_value());
+    EXPECT_EQ(host().systemNotice()->message, QStringLiteral("Save Failed: disk full"));
+}
+
+// While the restore snapshot cannot be written the main window says so and
+// why, in an error notice that stays: closed, or replaced by another notice,
+// it comes back at the next failed write. It goes once a write succeeds.
+TEST_F(NoticeTest, ScoresThatCannotBeSavedAreToldUntilTheyAre)
+{
+    start();
+    host().setAthletes({testAthlete(QStringLiteral("Ada"), QStringLiteral("Lind"))});
+    const QString snapshot = MeetSnapshotManager().snapshotURL();
+    const QString expected = QStringLiteral("Scores cannot be saved: the restore snapshot in ")
+        + QDir::toNativeSeparators(QFileInfo(snapshot).absolutePath())
+        + QStringLiteral(" cannot be written (rename: Is a directory).");
+    const auto shown = [&] {
+        return host().systemNotice() && host().systemNotice()->message == expected
+            && host().systemNoticeKind() == NoticeKind::error && card()->isVisible() && card()->message() == expected;
+    };
+    // A folder where the snapshot file goes: no snapshot can be written.
+    QFile::remove(snapshot);
+    ASSERT_TRUE(QDir().mkpath(snapshot));
+    ASSERT_EQ(host().autosaveNow(QStringLiteral("test")), HostController::SnapshotWrite::failed);
+    ASSERT_TRUE(waitUntil(shown));
+    EXPECT_FALSE(card()->isTimingOut()); // it stays
+
+    // Closed by the director, or replaced: back at the next failed write.
+    QTest::mouseClick(card()->findChild<QToolButton*>(QStringLiteral("notice-close")), Qt::LeftButton);
+    ASSERT_FALSE(host().systemNotice().has_value());
+    ASSERT_EQ(host().autosaveNow(QStringLiteral("test")), HostController::SnapshotWrite::failed);
+    EXPECT_TRUE(waitUntil(shown));
+    host().postSystemNotice(QStringLiteral("Adding athlete during live session"), NoticeKind::info);
+    ASSERT_EQ(host().autosaveNow(QStringLiteral("test")), HostController::SnapshotWrite::failed);
+    EXPECT_TRUE(waitUntil(shown));
+
+    // Written again: the notice goes.
+    ASSERT_TRUE(QDir(snapshot).removeRecursively());
+    ASSERT_EQ(host().autosaveNow(QStringLiteral("test")), HostController::SnapshotWrite::written);
+    EXPECT_FALSE(host().systemNotice().has_value());
+    EXPECT_TRUE(waitUntil([&] { return !card()->isVisible(); }));
+
+    // A notice that took its place is not the failure's to take away.
+    ASSERT_TRUE(QFile::remove(snapshot));
+    ASSERT_TRUE(QDir().mkpath(snapshot));
+    ASSERT_EQ(host().autosaveNow(QStringLiteral("test")), HostController::SnapshotWrite::failed);
+    ASSERT_TRUE(waitUntil(shown));
+    host().postSystemNotice(QStringLiteral("Save Failed: disk full"), NoticeKind::error);
+    ASSERT_TRUE(QDir(snapshot).removeRecursively());
+    ASSERT_EQ(host().autosaveNow(QStringLiteral("test")), HostController::SnapshotWrite::written);
     ASSERT_TRUE(host().systemNotice().has_value());
     EXPECT_EQ(host().systemNotice()->message, QStringLiteral("Save Failed: disk full"));
 }

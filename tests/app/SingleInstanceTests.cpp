@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include "../support/ScriptedDialogs.h"
@@ -94,6 +97,93 @@ TEST_F(SingleInstanceTest, ALockLeftByAKilledHostIsTakenOver)
     SingleInstance later(lockPath());
     EXPECT_FALSE(later.claim());
     EXPECT_TRUE(raised.wait(5000));
+}
+
+// No running host answers on the socket: a lock that a host that is gone
+// left is taken over (written under another host name, naming a process
+// that now runs another program, or unreadable); the lock of a host of this
+// computer that still runs stays, and a host that answers always wins.
+TEST_F(SingleInstanceTest, ALockNoRunningHostAnswersForIsTakenOverOnlyWhenItsHostIsGone)
+{
+    // The lock's lines as a host writes them: its process, program, host name, ...
+    QList<QByteArray> written;
+    {
+        QLockFile probe(folder_.filePath(u"probe.lock"_s));
+        ASSERT_TRUE(probe.tryLock(0));
+        QFile file(probe.fileName());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        written = file.readAll().split('\n');
+        ASSERT_GE(written.size(), 3);
+    }
+    // `sleep` stands for the program that was given the process number since.
+    QProcess unrelated;
+    unrelated.start(u"sleep"_s, {u"600"_s});
+    ASSERT_TRUE(unrelated.waitForStarted(10000));
+    const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
+    const QByteArray here = QSysInfo::machineHostName().toUtf8();
+    const auto lockOf = [&](const QByteArray& pid, const QByteArray& hostName) {
+        QList<QByteArray> lines = written;
+        lines[0] = pid;
+        lines[2] = hostName;
+        return lines.join('\n');
+    };
+    struct Case {
+        const char* what;
+        QByteArray lock;
+        bool hostAnswers;
+        bool takenOver;
+    };
+    const Case cases[] = {
+        {"written under another host name", lockOf(self, "renamed-laptop"), false, true},
+        {"its process number now another program's", lockOf(QByteArray::number(unrelated.processId()), here), false, true},
+        {"unreadable", "not a lock\n", false, true},
+        {"unreadable, but just written: a start making its lock", "", false, false},
+        {"a host of this computer that runs but does not answer", lockOf(self, here), false, false},
+        {"another host name, but a host answers", lockOf(self, "renamed-laptop"), true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<SingleInstance> running;
+        std::unique_ptr<QSignalSpy> raised;
+        if (c.hostAnswers) {
+            running = std::make_unique<SingleInstance>(lockPath());
+            ASSERT_TRUE(running->claim());
+            raised = std::make_unique<QSignalSpy>(running.get(), &SingleInstance::raiseRequested);
+        }
+        QFile lock(lockPath());
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lock.write(c.lock);
+        ASSERT_TRUE(lock.flush());
+        // Written a while ago, as a lock left behind is.
+        if (!c.lock.isEmpty()) {
+            ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-60), QFileDevice::FileModificationTime));
+        }
+        lock.close();
+
+        auto start = std::make_unique<SingleInstance>(lockPath());
+        EXPECT_EQ(start->claim(), c.takenOver);
+        EXPECT_EQ(start->askedRunningHost(), c.hostAnswers);
+        if (c.takenOver) {
+            // The lock is this start's now, and later starts reach it.
+            QFile mine(lockPath());
+            ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+            EXPECT_EQ(mine.readLine().trimmed(), self);
+            QSignalSpy asked(start.get(), &SingleInstance::raiseRequested);
+            SingleInstance later(lockPath());
+            EXPECT_FALSE(later.claim());
+            EXPECT_TRUE(asked.wait(5000));
+        } else {
+            EXPECT_EQ(QFile(lockPath()).size(), qint64(c.lock.size())); // left as it was
+        }
+        if (raised) {
+            EXPECT_TRUE(raised->count() == 1 || raised->wait(5000));
+        }
+        start.reset();
+        running.reset();
+        QFile::remove(lockPath());
+    }
+    unrelated.kill();
+    unrelated.waitForFinished(10000);
 }
 
 TEST_F(SingleInstanceTest, TheHostAnswersOnlyTheRaiseRequest)

@@ -177,6 +177,60 @@ TEST_F(HostJournal, AFullDiskWithholdsTheAckUntilTheResentEntryIsJournaled)
     EXPECT_FALSE(host->isScoreUnsaved(s.id));
 }
 
+// The snapshot and the journal fail apart and are reported apart: a good
+// journal append does not hide a snapshot that still cannot be written, and
+// each failure goes once its own file is written again.
+TEST_F(HostJournal, AFailingSnapshotOrJournalIsReportedUntilItIsWrittenAgain)
+{
+    live();
+    ASSERT_TRUE(scoreAcked(entry(ada, EventType::vault, 9.0))); // the snapshot is on disk; the journal is used
+    int announced = 0;
+    QObject::connect(host.get(), &HostController::scoreSaveFailureChanged, host.get(), [&] { ++announced; });
+    const QString folder = QDir::toNativeSeparators(QFileInfo(MeetSnapshotManager().snapshotURL()).absolutePath());
+
+    // A folder where the snapshot file goes: no snapshot can be written.
+    ASSERT_TRUE(QFile::remove(MeetSnapshotManager().snapshotURL()));
+    ASSERT_TRUE(QDir().mkpath(MeetSnapshotManager().snapshotURL()));
+    EXPECT_EQ(host->autosaveNow(u"test"_s), HostController::SnapshotWrite::failed);
+    ASSERT_TRUE(host->scoreSaveFailure());
+    EXPECT_EQ(*host->scoreSaveFailure(),
+              u"the restore snapshot in "_s + folder + u" cannot be written (rename: Is a directory)"_s);
+    EXPECT_EQ(announced, 1);
+
+    // Scores are journaled all the same and acknowledged; the snapshot still fails.
+    const ScoreLog journaled = entry(bea, EventType::vault, 9.3);
+    ASSERT_TRUE(scoreAcked(journaled));
+    EXPECT_TRUE(journalHolds(journaled.id));
+    EXPECT_TRUE(host->lastSnapshotWriteFailed());
+    ASSERT_TRUE(host->scoreSaveFailure());
+    EXPECT_TRUE(host->scoreSaveFailure()->startsWith(u"the restore snapshot in "_s));
+
+    // The journal fails as well: both are told, the journal first.
+    ASSERT_TRUE(QFile::remove(MeetJournal::journalURL()));
+    ASSERT_TRUE(QDir().mkpath(MeetJournal::journalURL()));
+    LogCapture log;
+    const ScoreLog held = entry(ada, EventType::bars, 8.8);
+    send(held);
+    ASSERT_TRUE(waitUntil([&] { return log.contains(u"❌ Failed to journal score change:"_s); }));
+    ASSERT_TRUE(judge->roundTrip(*host));
+    EXPECT_EQ(acks(held.id), 0);
+    EXPECT_EQ(host->scoreSaveFailure(),
+              u"the score journal in "_s + folder + u" cannot be written (open: Is a directory); the restore snapshot in "_s
+                  + folder + u" cannot be written (rename: Is a directory)"_s);
+    const int announcedWhileFailing = announced;
+    EXPECT_GE(announcedWhileFailing, 2);
+
+    // Both folders go: the snapshot is written and the journal cut, and nothing is reported any more.
+    ASSERT_TRUE(QDir(MeetSnapshotManager().snapshotURL()).removeRecursively());
+    ASSERT_TRUE(QDir(MeetJournal::journalURL()).removeRecursively());
+    EXPECT_EQ(host->autosaveNow(u"test"_s), HostController::SnapshotWrite::written);
+    ASSERT_TRUE(host->finishSnapshotWrites());
+    EXPECT_FALSE(host->scoreSaveFailure());
+    EXPECT_FALSE(host->lastSnapshotWriteFailed());
+    EXPECT_GT(announced, announcedWhileFailing);
+    EXPECT_TRUE(holds(MeetSnapshotManager().load(), held.id));
+}
+
 TEST_F(HostJournal, EveryJournaledChangeComesBackOnceAfterACrash)
 {
     enum class Disk { journalNewerThanSnapshot, snapshotAlsoHoldsTheJournal };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "HostTestSupport.h"
+#include "model/MeetDocumentStore.h"
 
 using namespace corvexa;
 using namespace Qt::StringLiterals;
@@ -57,6 +58,127 @@ TEST_F(HostJudgeDevices, HelloBeforeTheHostIsReadyLeavesTheDevicePending)
     // No athletes, so nothing was sent to the device.
     ASSERT_TRUE(judge->roundTrip(*host));
     EXPECT_TRUE(judge->received.isEmpty());
+}
+
+// A hello held while the host was not ready is answered, with the device's
+// assignment and the full state, once the host is ready, whatever made it
+// so; until then the device gets no assignment.
+TEST_F(HostJudgeDevices, HellosHeldUntilTheHostIsReadyAreAnsweredOnceItIs)
+{
+    enum class Ready { atOpen, atStart, atResume, atFirstAthletes };
+    struct Case {
+        const char* what;
+        Ready ready;
+        bool joinAfterOpen;
+    };
+    const Case cases[] = {
+        {"a saved project without an active session, device joined before the open", Ready::atOpen, false},
+        {"a saved project waiting for START MEET, device joined before the open", Ready::atStart, false},
+        {"a saved project waiting for START MEET, device joined after the open", Ready::atStart, true},
+        {"a resumed meet whose session is live", Ready::atResume, false},
+        {"a new meet's first athletes", Ready::atFirstAthletes, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetHostEnvironment();
+        host = makeHost(testMeet(), EventType::beam, shortDurations());
+
+        const Athlete ada = testAthlete(u"Ada"_s, u"Lind"_s, {EventType::vault});
+        const Athlete bea = testAthlete(u"Bea"_s, u"Moss"_s, {EventType::vault});
+        PersistentGroup group;
+        group.id = QUuid::createUuid();
+        group.name = u"Group 1"_s;
+        group.athleteIDs = {ada.id, bea.id};
+        group.currentEvent = EventType::vault;
+        MeetDocument doc;
+        doc.id = QUuid::createUuid();
+        doc.name = u"Regional Finals"_s;
+        doc.athletes = {ada, bea};
+        doc.rememberedJudgeDevices = {{u"V1"_s, EventType::vault}};
+        if (c.ready == Ready::atStart) {
+            MeetSession session = MeetSession::fromWorkingGroups(u"Morning"_s, std::nullopt, std::nullopt, {group});
+            session.athleteIDs = {ada.id, bea.id};
+            session.status = SessionStatus::active;
+            doc.groups = {group};
+            doc.sessions = {session};
+        }
+        RememberedAssignments::write({{u"V1"_s, EventType::vault}});
+
+        LogCapture log;
+        std::unique_ptr<JudgeEnd> judge;
+        const auto joinAndGreet = [&] {
+            judge = join(u"V1"_s);
+            judge->hello();
+            return waitUntil([&] { return log.contains(u"⏸️ judgeHello pending until host ready: V1"_s); });
+        };
+        if (!c.joinAfterOpen) {
+            ASSERT_TRUE(joinAndGreet());
+        }
+        switch (c.ready) {
+        case Ready::atOpen:
+        case Ready::atStart: {
+            // Opened as File ▸ Projects opens it: the saved file, read back.
+            const MeetDocumentStore& store = MeetDocumentStore::shared();
+            const QString path = store.projectPath(doc.name);
+            ASSERT_EQ(store.save(doc, path), std::nullopt);
+            const std::optional<MeetDocument> loaded = store.load(path);
+            ASSERT_TRUE(loaded);
+            host->loadDocument(*loaded);
+            QFile::remove(path);
+            break;
+        }
+        case Ready::atResume: {
+            MeetSession session = MeetSession::fromWorkingGroups(u"Morning"_s, std::nullopt, std::nullopt, {group});
+            session.athleteIDs = {ada.id, bea.id};
+            session.status = SessionStatus::active;
+            BroadcastState board;
+            board.meetName = host->meet().name;
+            board.currentEvent = EventType::vault;
+            board.phase = MeetPhase::live;
+            restoreWith(*host, [&](MeetSnapshot& s) {
+                s.athletes = {ada, bea};
+                s.persistentGroups = {group};
+                s.sessions = {session};
+                s.activeSessionID = session.id;
+                s.broadcastState = board;
+            });
+            break;
+        }
+        case Ready::atFirstAthletes:
+            host->setAthletes({ada, bea});
+            break;
+        }
+        if (c.joinAfterOpen) {
+            ASSERT_TRUE(joinAndGreet());
+        }
+        if (c.ready == Ready::atStart) {
+            // Open, but not ready until the meet starts: nothing assigns the device yet.
+            ASSERT_TRUE(judge->roundTrip(*host));
+            EXPECT_FALSE(host->isHostReady());
+            EXPECT_FALSE(judge->first(MessageType::judgeAssignment));
+            EXPECT_TRUE(host->judgesPendingFullSync().contains(u"V1"_s));
+            host->startMeet();
+        }
+
+        ASSERT_TRUE(judge->waitFor(MessageType::syncState));
+        ASSERT_TRUE(judge->waitFor(MessageType::judgeAssignment));
+        const QList<MessageType> kinds = judge->kinds();
+        EXPECT_LT(kinds.lastIndexOf(MessageType::judgeAssignment), kinds.lastIndexOf(MessageType::syncState));
+        const ConnectedJudge* rec = record(u"V1"_s);
+        ASSERT_NE(rec, nullptr);
+        const auto assignment = judge->payloads<m::JudgeAssignment>().last();
+        EXPECT_EQ(assignment.meetID, host->meet().id);
+        EXPECT_EQ(assignment.assignment.judgeID, rec->id);
+        EXPECT_EQ(assignment.assignment.apparatus, EventType::vault);
+        const auto state = judge->payloads<m::SyncState>().last();
+        ASSERT_TRUE(state.assignment);
+        EXPECT_EQ(state.assignment->judgeID, rec->id);
+        EXPECT_EQ(state.assignment->apparatus, EventType::vault);
+        EXPECT_EQ(state.athletes.size(), 2);
+        EXPECT_TRUE(waitUntil([&] { return !host->judgesPendingFullSync().contains(u"V1"_s); }));
+        judge.reset();
+        host.reset();
+    }
 }
 
 TEST_F(HostJudgeDevices, FullSyncSendsAssignmentListsAndStateInOrder)

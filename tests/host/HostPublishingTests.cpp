@@ -452,3 +452,63 @@ TEST_F(HostPublishing, PublishesAskedForDuringOneUnderWayFollowItWithTheNewerMee
     EXPECT_TRUE(documents.at(1).contains(u"\"beam\""_s));
     EXPECT_TRUE(Files::readAll(*outcomes.at(1)).bytes->contains("\"beam\""));
 }
+
+// The meet changes while the worker makes the document (the director starts
+// a new meet or opens another project): the upload goes under the slug and
+// id of the meet the document was made from, the viewer address told is
+// that meet's, and the publish that waited for the old meet goes.
+TEST_F(HostPublishing, AnUploadGoesToTheMeetItsDocumentWasMadeFrom)
+{
+    struct Case {
+        const char* what;
+        std::function<void(HostController&)> leaveTheMeet;
+    };
+    const Case cases[] = {
+        {"New Meet", [](HostController& h) { h.resetForNewMeet(u"Fall Classic"_s, h.meet().program); }},
+        {"another project opened",
+         [](HostController& h) {
+             MeetDocument other;
+             other.id = QUuid::createUuid();
+             other.name = u"Fall Classic"_s;
+             Athlete cy = testAthlete(u"Cy"_s, u"Nord"_s);
+             other.athletes = {cy};
+             other.confirmedScores = twoJudges(cy.id, EventType::vault, 8.75);
+             h.loadDocument(other);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        scoreMeet();
+        const QUuid springID = host->meet().id;
+        const QString springSlug = host->publicSlug();
+        ASSERT_EQ(springSlug, u"spring-open-6e1c"_s);
+        QList<std::optional<QString>> outcomes;
+        QObject::connect(host.get(), &HostController::resultsPublished, host.get(),
+                         [&](const std::optional<QString>& path) { outcomes.push_back(path); });
+        LogCapture log;
+        // The worker's document comes back one turn of the event loop after
+        // it is done at the earliest: the meet is left before that.
+        ASSERT_TRUE(host->publishResults());
+        ASSERT_TRUE(host->publishResults()); // waits behind the first
+        c.leaveTheMeet(*host);
+        ASSERT_NE(host->publicSlug(), springSlug);
+
+        ASSERT_TRUE(waitUntil([&] { return server->requests().size() == 1 && !host->isPublishing(); }));
+        ASSERT_TRUE(waitUntil([&] { return notice().startsWith(u"Live results are online"_s); }));
+        const nlohmann::json body = parsed(server->requests().first().body);
+        EXPECT_EQ(body.at("slug"), springSlug.toStdString());
+        EXPECT_EQ(body.at("data").at("meet").at("id"), springID.toString(QUuid::WithoutBraces).toUpper().toStdString());
+        EXPECT_EQ(body.at("data").at("meet").at("name"), "Spring Open");
+        EXPECT_EQ(host->publicUploadStates().value(springSlug), PublicUploadState::accepted);
+        EXPECT_FALSE(host->publicUploadStates().contains(host->publicSlug()));
+        EXPECT_EQ(notice(), u"Live results are online: https://live.example.org/meets/view.html?slug="_s + springSlug);
+        // The waiting publish was the old meet's: nothing more is made or sent.
+        EXPECT_EQ(outcomes.size(), 1);
+        EXPECT_EQ(log.count(u"🧾 JSON DEBUG:\n"_s), 1);
+        EXPECT_TRUE(log.contains(u"⏭️ Waiting publish dropped: the meet it was asked for is no longer open"_s));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(server->requests().size(), 1);
+    }
+}

@@ -272,6 +272,9 @@ TEST_F(HostSessions, DeletingTheActiveSessionClearsItsScoresAndTakesTheMeetBackT
     ASSERT_EQ(host->persistentGroups(), QList<PersistentGroup>{working});
     host->setCurrentSessionStartTime(760000000.0);
     host->sendMeetMode(true);
+    // The meet runs on its session: the hellos held until then are answered first.
+    host->startMeet();
+    ASSERT_TRUE(waitUntil([&] { return host->judgesPendingFullSync().isEmpty(); }));
     ASSERT_TRUE(vaultJudge->roundTrip(*host) && idleJudge->roundTrip(*host));
     vaultJudge->received.clear();
     idleJudge->received.clear();

@@ -6,8 +6,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <QDeadlineTimer>
+#include <QRegularExpression>
+
+#include <csignal>
 #include <fcntl.h>
 #include <future>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -114,4 +120,86 @@ TEST(Log, ALineNeverWaitsForTheOutput)
     EXPECT_GT(written, 30000);
     EXPECT_GT(notWritten, 0);
     EXPECT_EQ(written + notWritten, kLines);
+}
+
+namespace {
+
+// Everything a pipe holds once its writers are gone.
+QByteArray readToEnd(int fd)
+{
+    QByteArray bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return bytes;
+        bytes.append(buffer, n);
+    }
+}
+
+} // namespace
+
+// The application ends with its standard output on a pipe that nobody reads
+// and far more lines than the pipe holds still to be written: the exit does
+// not wait for them for ever. The lines that reached the pipe are whole and
+// in order, and the last line on standard error counts the others.
+TEST(Log, TheExitDoesNotWaitForAnOutputNobodyReads)
+{
+    constexpr int kLines = 20000; // about 4 MB, within what may wait
+    int out[2] = {-1, -1};
+    int err[2] = {-1, -1};
+    ASSERT_EQ(::pipe(out), 0);
+    ASSERT_EQ(::pipe(err), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    for (int fd : {out[0], out[1], err[0], err[1]})
+        posix_spawn_file_actions_addclose(&actions, fd);
+    const std::string program = CORVEXA_LOG_EXIT_CHILD;
+    const std::string count = std::to_string(kLines);
+    char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(count.c_str()), nullptr};
+    pid_t child = 0;
+    const int spawned = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    ::close(err[1]);
+    ASSERT_EQ(spawned, 0);
+
+    // Nobody reads either pipe until the child has ended.
+    int status = 0;
+    bool ended = false;
+    for (QDeadlineTimer deadline(120000); !ended && !deadline.hasExpired();) {
+        ended = ::waitpid(child, &status, WNOHANG) == child;
+        if (!ended)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!ended) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    const QByteArray written = readToEnd(out[0]);
+    const QByteArray told = readToEnd(err[0]);
+    ::close(out[0]);
+    ::close(err[0]);
+    ASSERT_TRUE(ended) << "the exit waited for the output";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    const QRegularExpression last(
+        QStringLiteral("^⚠️ (\\d+) log lines were not written: the output was not read when the application ended\n$"));
+    const QRegularExpressionMatch match = last.match(QString::fromUtf8(told));
+    ASSERT_TRUE(match.hasMatch()) << told.constData();
+    const qint64 left = match.captured(1).toLongLong();
+    // The whole lines that reached the pipe, from the first on and in order;
+    // a line cut short at the end counts as left.
+    QList<QByteArray> lines = written.split('\n');
+    lines.removeLast();
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        ASSERT_EQ(lines.at(i), QByteArray(200, 'x') + ' ' + QByteArray::number(i));
+    EXPECT_GT(left, 0);
+    EXPECT_GT(lines.size(), 0);
+    EXPECT_EQ(lines.size() + left, kLines);
 }

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <functional>
 
@@ -152,6 +153,55 @@ TEST_F(JournalFileTest, AFullDiskFailsTheAppendAndLeavesOnlyWholeRecords)
     // With room again the same record goes in after the first.
     ASSERT_FALSE(journal.append(record(JournalRecord::Kind::score, second)));
     EXPECT_EQ(idsOf(MeetJournal().read().records), (QList<QUuid>{first.id, second.id}));
+}
+
+// A cut is synced before it counts, so that a power cut cannot bring old
+// records back over the newer snapshot: emptied, the journal file itself;
+// keeping records, the file that replaces the journal, then the folder.
+TEST_F(JournalFileTest, EveryCutIsSyncedBeforeItCounts)
+{
+    struct Synced {
+        QString path;
+        qint64 size = -1; // of a file, as it was when synced
+        bool operator==(const Synced&) const = default;
+    };
+    struct Case {
+        const char* what;
+        int cutRecords; // of three
+    };
+    const Case cases[] = {{"every record cut: the journal is emptied", 3}, {"the last record kept", 2}};
+    const QString folder = QFileInfo(MeetJournal::journalURL()).absolutePath();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(MeetJournal::journalURL());
+        MeetJournal journal;
+        QList<qint64> ends;
+        QList<QUuid> ids;
+        for (EventType event : {EventType::vault, EventType::bars, EventType::beam}) {
+            const ScoreLog s = entry(athleteID, event, 9.0);
+            ASSERT_FALSE(journal.append(record(JournalRecord::Kind::score, s)));
+            ends.push_back(journal.position());
+            ids.push_back(s.id);
+        }
+        QList<Synced> synced;
+        MeetJournal::setCutSyncHook([&](const QString& path) {
+            const QFileInfo info(path);
+            synced.push_back({path, info.isDir() ? -1 : info.size()});
+        });
+        const bool cut = journal.cutTo(ends.at(c.cutRecords - 1));
+        MeetJournal::setCutSyncHook({});
+        ASSERT_TRUE(cut);
+
+        EXPECT_EQ(idsOf(MeetJournal().read().records), ids.mid(c.cutRecords));
+        if (c.cutRecords == 3) {
+            EXPECT_EQ(synced, (QList<Synced>{{MeetJournal::journalURL(), 0}}));
+        } else {
+            ASSERT_EQ(synced.size(), 2);
+            EXPECT_TRUE(synced.at(0).path.startsWith(MeetJournal::journalURL() + u'.')) << qPrintable(synced.at(0).path);
+            EXPECT_EQ(synced.at(0).size, fileSize());
+            EXPECT_EQ(synced.at(1), (Synced{folder, -1}));
+        }
+    }
 }
 
 TEST_F(JournalFileTest, AFileRemovedBehindTheJournalStartsAfresh)
