@@ -84,6 +84,9 @@ bool AppCommands::saveProject()
     if (!host.saveProjectFile(document, path))
         return false;
     awaitingSave_ = true;
+    // A large meet takes a moment to write: the window says so until the
+    // outcome replaces it.
+    host.postSystemNotice(localizedText(QStringLiteral("Saving Project…")), NoticeKind::info, HostController::kNoticeStays);
     return true;
 }
 

@@ -583,7 +583,8 @@ public:
     // publish stands for any number asked for meanwhile, and goes when the
     // host holds another meet by then.
     bool publishResults();
-    // A publish is under way (its document is being made, encoded or written).
+    // A publish is under way: its document is being made, encoded or
+    // written, or its upload has not been answered yet.
     bool isPublishing() const { return isPublishing_; }
     // The public viewer page of the current meet.
     QString publicResultsURL() const;
@@ -802,9 +803,12 @@ private:
     // Uploads the document's compact text under the slug of the meet it was
     // made from, one upload at a time; the outcome comes as a notice and in
     // publicUploadStates.
-    void uploadPublicDocument(const QByteArray& compactDocument, const QString& slug);
+    // Whether the upload was sent (it is answered through publishing()).
+    bool uploadPublicDocument(const QByteArray& compactDocument, const QString& slug);
     void startPublishing();
     void finishPublishing(const PublishOutcome& outcome);
+    // The end of a publish, its upload answered: the waiting one follows.
+    void endPublishing();
 
     // Published fields, in declaration order.
     bool hasRecoveredFromCrashPrompt_ = false;
@@ -888,6 +892,8 @@ private:
     bool mismatchLogQueued_ = false;
     bool isReadingProject_ = false;
     bool publishWaiting_ = false;
+    // The publish under way waits for its upload's answer.
+    bool awaitingUpload_ = false;
     // The meet the waiting publish was asked for.
     QUuid publishWaitingMeetID_;
     // The worker for whole-meet work; declared last, so that it goes first

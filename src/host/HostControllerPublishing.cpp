@@ -6,6 +6,8 @@
 
 #include <QTimer>
 
+#include <utility>
+
 #include "host/ResultsPublisherService.h"
 #include "host/ResultsPublishing.h"
 #include "model/Log.h"
@@ -30,6 +32,8 @@ ResultsPublishing& HostController::publishing()
         publishing_ = new ResultsPublishing(this);
         connect(publishing_, &ResultsPublishing::answered, this, [this](const ResultsPublishing::Answer& answer) {
             setPublicUploadState(answer.slug, answer.state);
+            if (std::exchange(awaitingUpload_, false))
+                QTimer::singleShot(0, this, [this] { endPublishing(); });
             switch (answer.state) {
             case PublicUploadState::accepted: {
                 if (publishing_->bringToFront)
@@ -129,6 +133,7 @@ bool HostController::publishResults()
         // waiting publish stands for any number asked for meanwhile.
         publishWaiting_ = true;
         publishWaitingMeetID_ = meet_.id;
+        postSystemNotice(localizedText(QStringLiteral("publish_follows")), NoticeKind::info);
         return true;
     }
     startPublishing();
@@ -157,6 +162,7 @@ void HostController::startPublishing()
 void HostController::finishPublishing(const PublishOutcome& outcome)
 {
     std::optional<QString> published;
+    bool uploading = false;
     switch (outcome.kind) {
     case PublishOutcome::Kind::noRows:
         postSystemNotice(localizedText(QStringLiteral("no_results_to_publish")), NoticeKind::error);
@@ -166,11 +172,20 @@ void HostController::finishPublishing(const PublishOutcome& outcome)
         postSystemNotice(localizedText(QStringLiteral("publish_failed")), NoticeKind::error);
         break;
     case PublishOutcome::Kind::written:
-        uploadPublicDocument(outcome.compact, outcome.slug);
+        uploading = uploadPublicDocument(outcome.compact, outcome.slug);
         logLine(QStringLiteral("✅ Public results saved: ") + outcome.path);
         published = outcome.path;
         break;
     }
+    Q_EMIT resultsPublished(published);
+    // Under way until the upload is answered: the command and the button
+    // say so, and a publish asked for meanwhile waits for it.
+    if (!uploading)
+        endPublishing();
+}
+
+void HostController::endPublishing()
+{
     // A publish asked for another meet than the one the host holds now
     // (the director started a new meet or opened a project meanwhile) goes.
     if (publishWaiting_ && publishWaitingMeetID_ != meet_.id) {
@@ -179,17 +194,15 @@ void HostController::finishPublishing(const PublishOutcome& outcome)
     }
     if (publishWaiting_ && isMeetRenamed()) {
         // Still under way: the publish that waited follows at once.
-        Q_EMIT resultsPublished(published);
         startPublishing();
         return;
     }
     publishWaiting_ = false;
     isPublishing_ = false;
     Q_EMIT isPublishingChanged();
-    Q_EMIT resultsPublished(published);
 }
 
-void HostController::uploadPublicDocument(const QByteArray& compactDocument, const QString& slug)
+bool HostController::uploadPublicDocument(const QByteArray& compactDocument, const QString& slug)
 {
     // The document with ISO 8601 dates under "data", next to "slug": its
     // compact text is placed as it stands, as the writer would write it.
@@ -200,7 +213,7 @@ void HostController::uploadPublicDocument(const QByteArray& compactDocument, con
     } catch (const std::exception&) {
         setPublicUploadState(slug, PublicUploadState::failed);
         postSystemNotice(localizedText(QStringLiteral("connection_error")), NoticeKind::error);
-        return;
+        return false;
     }
     const std::optional<QUrl> address = ResultsPublishing::uploadAddress(ResultsPublishing::serviceBaseURL());
     if (!address) {
@@ -208,10 +221,13 @@ void HostController::uploadPublicDocument(const QByteArray& compactDocument, con
         logLine(QStringLiteral("❌ Results not uploaded: the results service address is missing or not https"));
         setPublicUploadState(slug, PublicUploadState::failed);
         postSystemNotice(localizedText(QStringLiteral("results_service_not_set")), NoticeKind::error);
-        return;
+        return false;
     }
     setPublicUploadState(slug, PublicUploadState::sending);
+    // Set first: an upload that cannot start is answered at once.
+    awaitingUpload_ = true;
     publishing().enqueue(ResultsPublishing::Upload{slug, *address, body});
+    return true;
 }
 
 QString HostController::publicResultsURL() const

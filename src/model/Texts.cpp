@@ -116,6 +116,8 @@ const QHash<QString, QString>& defaultTexts()
         {QStringLiteral("project_open_failed"), QStringLiteral("The project could not be opened: its file is damaged.")},
         // Publishing the results.
         {QStringLiteral("publish_failed"), QStringLiteral("The results could not be published.")},
+        {QStringLiteral("publish_follows"),
+         QStringLiteral("Publishing… The results are published again once this publish is done.")},
         {QStringLiteral("connection_error"),
          QStringLiteral("The results service could not be reached. The results are saved on this computer.")},
         {QStringLiteral("live_results_available_slug"), QStringLiteral("Live results are online: %@")},

@@ -259,3 +259,34 @@ TEST_F(PublishingAppTest, TheSettingsSheetHasTheResultsServiceGroup)
     EXPECT_EQ(group->findChild<QLineEdit*>(u"results-service-address"_s)->text(), server.baseURL());
     EXPECT_EQ(group->findChild<QLineEdit*>(u"results-site-address"_s)->text(), u"https://live.example.org"_s);
 }
+
+// The command and the preview's button say a publish is under way for as
+// long as its upload lasts, and saving says so in the window until it ends.
+TEST_F(PublishingAppTest, WorkUnderWayIsShownUntilTheUploadAndTheSaveEnd)
+{
+    startWithAScore(u"Spring Classic"_s);
+    PublicResultsPreviewView* preview = openPreview();
+    ASSERT_NE(preview, nullptr);
+    auto* button = preview->findChild<QPushButton*>(u"preview-publish"_s);
+    QAction* command = action(u"action-publish-results"_s);
+    server.holdAnswers = true;
+    command->trigger();
+    ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(command->isEnabled());
+    EXPECT_EQ(command->text(), u"Publishing Results…"_s);
+    EXPECT_TRUE(waitUntil([&] { return button->text() == localizedText(u"Publishing…"_s); }));
+    EXPECT_FALSE(button->isEnabled());
+    server.releaseOne();
+    ASSERT_TRUE(waitUntil([&] { return !host().isPublishing(); }));
+    EXPECT_TRUE(command->isEnabled());
+    EXPECT_EQ(command->text(), u"Publish Results"_s);
+    EXPECT_TRUE(waitUntil([&] { return button->isEnabled() && button->text() != localizedText(u"Publishing…"_s); }));
+    ASSERT_TRUE(closePreview());
+
+    action(u"action-save-project"_s)->trigger();
+    ASSERT_TRUE(host().isSavingProject());
+    EXPECT_EQ(notice(), u"Saving Project…"_s);
+    ASSERT_TRUE(waitUntil([&] { return !host().isSavingProject(); }));
+    ASSERT_TRUE(waitUntil([&] { return notice() == u"Project Saved"_s; }));
+}

@@ -349,32 +349,41 @@ TEST_F(HostPublishing, EveryOtherAnswerIsToldAndNoneLogsTheKey)
     }
 }
 
-TEST_F(HostPublishing, OneUploadAtATimeAndTheNewestWaitingDocumentWins)
+// A publish is under way until its upload is answered: publishes asked for
+// meanwhile are told that they follow, and follow as one, with the meet as it
+// stands when the upload is answered.
+TEST_F(HostPublishing, OneUploadAtATimeAndAPublishAskedMeanwhileFollowsWithTheNewestMeet)
 {
     scoreMeet();
     server->holdAnswers = true;
     ASSERT_TRUE(publish().has_value());
     ASSERT_TRUE(waitUntil([&] { return server->requests().size() == 1; }));
+    EXPECT_TRUE(host->isPublishing());
 
-    // Two more while the first is unanswered: only the newer one waits.
+    QList<std::optional<QString>> outcomes;
+    QObject::connect(host.get(), &HostController::resultsPublished, host.get(),
+                     [&](const std::optional<QString>& path) { outcomes.push_back(path); });
     store(twoJudges(ada.id, EventType::beam, 8.5));
-    ASSERT_TRUE(publish().has_value());
+    ASSERT_TRUE(host->publishResults());
+    EXPECT_EQ(notice(), localizedText(u"publish_follows"_s));
     store(twoJudges(bea.id, EventType::floor, 9.75));
-    ASSERT_TRUE(publish().has_value());
+    ASSERT_TRUE(host->publishResults());
     QCoreApplication::processEvents();
     EXPECT_EQ(server->requests().size(), 1);
-    EXPECT_TRUE(host->publishing().isBusy());
-    EXPECT_TRUE(host->publishing().hasWaiting());
+    EXPECT_TRUE(outcomes.isEmpty()); // no document made while the upload waits
 
     server->releaseOne();
     ASSERT_TRUE(waitUntil([&] { return server->requests().size() == 2; }));
+    EXPECT_EQ(outcomes.size(), 1);
+    EXPECT_TRUE(host->isPublishing());
     const nlohmann::json second = parsed(server->requests().at(1).body);
     const auto& events = second.at("data").at("events");
     EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const auto& b) { return b.at("event") == "floor"; }));
     server->releaseOne();
-    ASSERT_TRUE(waitUntil([&] { return !host->publishing().isBusy(); }));
+    ASSERT_TRUE(waitUntil([&] { return !host->isPublishing(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(server->requests().size(), 2);
+    EXPECT_EQ(outcomes.size(), 1);
     EXPECT_EQ(host->publicUploadStates().value(host->publicSlug()), PublicUploadState::accepted);
 }
 
