@@ -414,9 +414,10 @@ PublicResultsPreviewView::Badge PublicResultsPreviewView::badge() const
     if (!hasPublishedCopy())
         return Badge::none;
     const auto& states = ctx_.host.publicUploadStates();
-    const auto state = states.constFind(ctx_.host.publicSlug());
-    if (state == states.cend())
-        return Badge::savedLocally;
+    const QString slug = ctx_.host.publicSlug();
+    const auto state = states.constFind(slug);
+    if (state == states.cend()) // nothing sent in this run: online if an earlier run's upload was taken
+        return ctx_.host.wasAcceptedOnline(slug) ? Badge::published : Badge::savedLocally;
     switch (*state) {
     case PublicUploadState::accepted: return wasUpdated_ ? Badge::updated : Badge::published;
     case PublicUploadState::refused:

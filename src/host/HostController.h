@@ -596,9 +596,10 @@ public:
     ResultsPublishing& publishing();
     // The latest upload outcome of each slug in this run.
     const QHash<QString, PublicUploadState>& publicUploadStates() const { return publicUploadStates_; }
-    // The service has accepted an upload of `slug` in this run: its results
-    // are online, whatever became of a later upload.
-    bool wasAcceptedOnline(const QString& slug) const { return acceptedSlugs_.contains(slug); }
+    // The service has accepted an upload of `slug`, in this run or an earlier
+    // one (the slugs are kept in the user defaults): its results are online,
+    // whatever became of a later upload.
+    bool wasAcceptedOnline(const QString& slug) const;
 
     // ---- Documents and exports -----------------------------------------------------------
     // The meet as the Save Project command writes it.

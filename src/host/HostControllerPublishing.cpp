@@ -12,6 +12,7 @@
 #include "host/ResultsPublishing.h"
 #include "model/Log.h"
 #include "model/PublicSlug.h"
+#include "model/Settings.h"
 #include "model/Texts.h"
 
 namespace corvexa {
@@ -23,6 +24,10 @@ bool hasResultRows(const MeetPublicPayload& payload)
     return std::any_of(payload.events.cbegin(), payload.events.cend(),
                        [](const PublicEventResults& block) { return !block.results.isEmpty(); });
 }
+
+// The slugs whose results the service has accepted, kept across runs.
+const QString kOnlineSlugsKey = QStringLiteral("publishedOnlineSlugs");
+constexpr qsizetype kOnlineSlugsKept = 200;
 
 } // namespace
 
@@ -70,9 +75,22 @@ ResultsPublishing& HostController::publishing()
 void HostController::setPublicUploadState(const QString& slug, PublicUploadState state)
 {
     publicUploadStates_.insert(slug, state);
-    if (state == PublicUploadState::accepted)
+    if (state == PublicUploadState::accepted) {
         acceptedSlugs_.insert(slug);
+        // Remembered for the next runs, the newest last, a bounded few.
+        QStringList online = Settings::value(kOnlineSlugsKey).toStringList();
+        online.removeAll(slug);
+        online.push_back(slug);
+        while (online.size() > kOnlineSlugsKept)
+            online.removeFirst();
+        Settings::setValue(kOnlineSlugsKey, online);
+    }
     Q_EMIT publicUploadStatesChanged();
+}
+
+bool HostController::wasAcceptedOnline(const QString& slug) const
+{
+    return acceptedSlugs_.contains(slug) || Settings::value(kOnlineSlugsKey).toStringList().contains(slug);
 }
 
 // What the worker made of one publish.

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "model/Settings.h"
 #include "ui/ElidedText.h"
 #include "../host/TestHttpServer.h"
 #include "../support/GuiTestContext.h"
@@ -227,8 +228,11 @@ TEST_F(PublicResultsPreview, TheBadgeClaimsPublicationOnlyOnceTheServiceAccepted
     EXPECT_EQ(publish->text(), localizedText(u"Publishing…"_s));
     EXPECT_FALSE(view->hasEverPublished());
     ASSERT_TRUE(waitUntil([&] { return view->hasEverPublished(); }));
-    EXPECT_TRUE(publish->isEnabled());
     waitForUpload();
+    // Under way until the upload is answered, then ready again.
+    ASSERT_TRUE(waitUntil([&] { return !host().isPublishing(); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(publish->isEnabled());
     EXPECT_EQ(view->badge(), Badge::failed);
     EXPECT_TRUE(badge->isVisibleTo(view.get()));
     EXPECT_TRUE(badge->text().contains(localizedText(u"publish_upload_failed"_s)));
@@ -343,3 +347,32 @@ TEST_F(ResultsServiceSettingsTest, WithoutAKeychainTheKeyLastsTheRunAndTheDirect
 }
 
 } // namespace corvexa
+
+// The service took this meet's results in an earlier run: the preview says
+// they are online, and an update after a failed one reads as an update.
+TEST_F(PublicResultsPreview, ResultsTakenOnlineInAnEarlierRunReadOnlineAndUpdate)
+{
+    scoreMeet();
+    QDir().mkpath(publishedFolder());
+    QFile copy(publishedFolder() + u"/spring-open-6e1c.json"_s);
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write("{}");
+    copy.close();
+    Settings::setValue(u"publishedOnlineSlugs"_s, QStringList{host().publicSlug()});
+    auto view = openPreview();
+    EXPECT_EQ(view->badge(), Badge::published);
+
+    auto* publish = view->findChild<QPushButton*>(u"preview-publish"_s);
+    server.statuses = {500, 201};
+    for (const Badge expected : {Badge::failed, Badge::updated}) {
+        QTest::mouseClick(publish, Qt::LeftButton);
+        waitForUpload();
+        ASSERT_TRUE(waitUntil([&] { return !host().isPublishing(); }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view->badge(), expected);
+    }
+    EXPECT_TRUE(view->findChild<QLabel*>(u"preview-badge"_s)->text().contains(
+        localizedText(u"live_updated_successfully"_s)));
+    // And the next run knows it too.
+    EXPECT_TRUE(Settings::value(u"publishedOnlineSlugs"_s).toStringList().contains(host().publicSlug()));
+}

@@ -187,6 +187,7 @@ inline bool assignJudge(HostController& host, JudgeEnd& judge, EventType event =
 inline void resetHostEnvironment()
 {
     for (const QString& key : {QStringLiteral("meetWasLiveOnLastLaunch"), QStringLiteral("rememberJudgeDevices"),
+                               QStringLiteral("publishedOnlineSlugs"),
                                RememberedAssignments::kKey})
         Settings::remove(key);
     QFile::remove(MeetSnapshotManager().snapshotURL());
