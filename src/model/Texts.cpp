@@ -107,6 +107,9 @@ const QHash<QString, QString>& defaultTexts()
         {QStringLiteral("resume_failed"), QStringLiteral("The unfinished meet could not be read. Its file is kept.")},
         {QStringLiteral("snapshot_kept_aside"),
          QStringLiteral("The unfinished meet could not be read. Its file is kept aside as %1.")},
+        // The judge link.
+        {QStringLiteral("join_code_guessing"),
+         QStringLiteral("Many wrong join codes: a device on the network may be guessing it")},
         // The project list.
         {QStringLiteral("project_open_failed"), QStringLiteral("The project could not be opened: its file is damaged.")},
         // Publishing the results.
