@@ -247,6 +247,8 @@ TEST_F(LinkBounds, ADeviceLeavingEchoesUnreadIsClosedWhileOthersScore)
             EXPECT_EQ(log.count(u"JUDGE-NR-raw has taken nothing"_s), 1);
         }
         EXPECT_FALSE(hostEnd(u"NR"_s));
+        // Reading again, the device finds its connection closed.
+        stalled->startReading();
         ASSERT_TRUE(stalled->waitClosed());
         EXPECT_LT(rounds, 400);
         EXPECT_FALSE(host->mcManager().peerForJudgeDevice(u"NR"_s).has_value());
