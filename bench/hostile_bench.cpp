@@ -18,6 +18,9 @@
 //     while real judges pair, 400 connections pair under one device code,
 //     and a device guesses join codes; with the memory of the process, the
 //     log written and what each hostile device got;
+//   - the same from 1,000 rotating addresses: connection churn while judges
+//     pair, and join codes guessed while an assigned judge comes back;
+//   - the same judge's round trip while 62 made-up devices never read;
 //
 //   build/bench/bench_hostile [scenario ...]   (report on stderr; BENCH_LOG=1 keeps the log lines)
 
@@ -685,6 +688,54 @@ void rotatingFigures()
     report("  the assigned judge back in (hello to paired)", backIn);
 }
 
+// 62 devices with made-up codes pair from addresses of their own, greet and
+// never read again, while the normal judge scores entries with their text
+// fields at their bounds (each echoed to every device) for 15 s: the
+// judge's round trips, the process's memory, and how many of the devices
+// that do not read the host closed.
+void unreadFigures()
+{
+    Scenario sc;
+    if (!sc.start())
+        return;
+    const quint16 port = sc.host->mcManager().port();
+    std::vector<std::unique_ptr<RawDevice>> stalled;
+    for (int i = 0; i < 62; ++i) {
+        stalled.push_back(std::make_unique<RawDevice>(port, QHostAddress(QStringLiteral("127.0.60.%1").arg(2 + i))));
+        const QString code = QStringLiteral("MU%1").arg(i);
+        if (!stalled.back()->pair(*sc.host, code))
+            return;
+        stalled.back()->send(NetworkMessage{message::JudgeHello{code}}.encode());
+        stalled.back()->reading = false;
+        stalled.back()->socket.setReadBufferSize(4096);
+    }
+    const auto [rssBefore, peakBefore] = memoryMB();
+    (void)peakBefore;
+    LogCapture log;
+    QList<double> ms;
+    QElapsedTimer clock, running;
+    clock.start();
+    running.start();
+    int n = 0;
+    while (running.elapsed() < 15000) {
+        ScoreLog s = entry(sc.athletes[n % sc.athletes.size()].id, EventType::vault, QStringLiteral("N1"), 9.0);
+        s.judgeID = sc.judgeID;
+        s.judgeName = QString(200, u'n');
+        ++n;
+        const qint64 t0 = clock.nsecsElapsed();
+        sc.judge->send(NetworkMessage{message::Score{sc.meetID, s}});
+        if (!spinUntil([&] { return sc.acked.contains(s.id); }, 20000))
+            break;
+        ms.push_back((clock.nsecsElapsed() - t0) / 1e6);
+    }
+    const auto [rssAfter, peakAfter] = memoryMB();
+    report("while 62 made-up devices never read (scores echoed to all, 15 s)", ms);
+    std::fprintf(stderr, "  memory %.0f MB before, %.0f MB after (process peak %.0f MB); %lld devices paired on the host at the end; "
+                         "%d closed for leaving messages unread, %d for reading nothing in time\n",
+                 rssBefore, rssAfter, peakAfter, static_cast<long long>(sc.host->mcManager().connectedPeers().size()),
+                 int(log.count(QStringLiteral("of messages unread"))), int(log.count(QStringLiteral("has taken nothing"))));
+}
+
 // A paired judge device that is assigned to vault and abuses it, one kind of
 // message at a time, each for five seconds at about 2,000 messages a second,
 // while a normal judge times its score -> scoreAck round trips: entries under
@@ -839,6 +890,8 @@ int main(int argc, char** argv)
         deviceRightsFigures();
     if (wanted("rotating"))
         rotatingFigures();
+    if (wanted("unread"))
+        unreadFigures();
     if (wanted("sync")) {
         fullSyncFigures(600);
         fullSyncFigures(6000);

@@ -71,6 +71,16 @@ constexpr int kUnreadCheckMs = 1000;
 // A TLS record is at most 16 KiB of data and 2 KiB of overhead.
 constexpr int kTlsRecordMax = 16384 + 2048;
 
+// Counts a hello refused unread for the address's next line about it; the
+// addresses counted are bounded (a device may take any number of them), and
+// past the bound the counts start afresh.
+void countRefusal(QHash<QString, int>& counts, const QString& address)
+{
+    if (counts.size() >= kRememberedAddresses && !counts.contains(address))
+        counts.clear();
+    ++counts[address];
+}
+
 QString mebibytes(qint64 bytes)
 {
     return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MiB");
@@ -589,7 +599,7 @@ void HostLinkServer::handleHello(PeerConnection* connection, const QByteArray& p
         return;
     }
     if (addressHolds) {
-        ++slowedRefusals_[address];
+        countRefusal(slowedRefusals_, address);
         refuse(index, connection->remoteAddress(), QStringLiteral("join attempts from its address are slowed"), true);
         return;
     }
@@ -605,7 +615,7 @@ void HostLinkServer::handleHello(PeerConnection* connection, const QByteArray& p
         for (qsizetype i = 0; i < unpaired_.size(); ++i)
             if (unpaired_[i].progress == Progress::helloHeld && (last < 0 || !heldBefore(unpaired_[i], unpaired_[last])))
                 last = i;
-        ++slowedRefusals_[unpaired_[last].address];
+        countRefusal(slowedRefusals_, unpaired_[last].address);
         refuse(last, addressOf(unpaired_[last]), QStringLiteral("join attempts wait their turn"), true);
     }
     checkHeldHellos();
