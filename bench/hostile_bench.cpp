@@ -18,6 +18,9 @@
 //     while real judges pair, 400 connections pair under one device code,
 //     and a device guesses join codes; with the memory of the process, the
 //     log written and what each hostile device got;
+//   - the same from 1,000 rotating addresses: connection churn while judges
+//     pair, and join codes guessed while an assigned judge comes back;
+//   - the same judge's round trip while 62 made-up devices never read;
 //
 //   build/bench/bench_hostile [scenario ...]   (report on stderr; BENCH_LOG=1 keeps the log lines)
 
@@ -572,6 +575,167 @@ void guessFigures()
     std::fprintf(stderr, "  %d attempts made, %d codes checked by the host\n", tried, int(log.count(QStringLiteral(": wrong join code"))));
 }
 
+// From many addresses, as a device that takes a new address for each attempt
+// would (127.0.x.y, 1,000 of them): first a device on a thread of its own
+// opens 12 connections each 10 ms (plain TCP and five bytes of TLS) while
+// real judges pair one after another; then devices guess join codes, 16
+// connections at a time, each from an address of its own, while a judge the
+// director assigned comes back every few seconds. The normal judge's round
+// trips during each, what the host checked, and how the judges fared.
+QHostAddress rotatingAddress(qsizetype n)
+{
+    return QHostAddress(QStringLiteral("127.0.%1.%2").arg(100 + (n / 250) % 4).arg(2 + n % 250));
+}
+
+void rotatingFigures()
+{
+    Scenario sc;
+    if (!sc.start())
+        return;
+    const quint16 port = sc.host->mcManager().port();
+    {
+        std::atomic<bool> stop = false;
+        std::atomic<qsizetype> opened = 0;
+        std::unique_ptr<QThread> device(QThread::create([&] {
+            std::vector<std::unique_ptr<QTcpSocket>> churn;
+            const QByteArray tlsStart("\x16\x03\x01\x02\x00", 5);
+            QEventLoop loop;
+            QTimer every10ms;
+            every10ms.setInterval(10);
+            QObject::connect(&every10ms, &QTimer::timeout, &loop, [&] {
+                if (stop) {
+                    loop.quit();
+                    return;
+                }
+                for (int i = 0; i < 12; ++i, ++opened) {
+                    auto socket = std::make_unique<QTcpSocket>();
+                    socket->bind(rotatingAddress(opened), 0);
+                    socket->connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+                    if (opened % 2)
+                        QObject::connect(socket.get(), &QTcpSocket::connected, socket.get(),
+                                         [s = socket.get(), tlsStart] { s->write(tlsStart); });
+                    churn.push_back(std::move(socket));
+                }
+                while (churn.size() > 500)
+                    churn.erase(churn.begin());
+            });
+            every10ms.start();
+            loop.exec();
+        }));
+        device->start();
+        int attempts = 0, firstTry = 0;
+        std::unique_ptr<JudgeMCManager> joining;
+        QElapsedTimer joiningFor;
+        sc.run("rotating addresses: churn of 1,200 connections a second while judges pair", 15, [&] {
+            if (joining && !joining->connectedPeers().isEmpty()) {
+                ++firstTry;
+                joining.reset();
+            } else if (joining && joiningFor.elapsed() > 3000) {
+                joining.reset();
+            }
+            if (!joining) {
+                ++attempts;
+                joining = std::make_unique<JudgeMCManager>(loopbackJudgeOptions(QStringLiteral("R%1").arg(attempts), kJoinCode));
+                joining->joinHost(QHostAddress(QHostAddress::LocalHost), port);
+                joiningFor.start();
+            }
+        });
+        stop = true;
+        device->wait();
+        std::fprintf(stderr, "  %lld connections opened from 1,000 addresses; %d of %d judge attempts paired at the first try\n",
+                     static_cast<long long>(opened.load()), firstTry, attempts - (joining ? 1 : 0));
+    }
+
+    // A judge the director assigned, whose link then dropped.
+    auto assigned = joinJudge(*sc.host, QStringLiteral("AJ"));
+    if (!assigned)
+        return;
+    assignJudge(*sc.host, *assigned, {EventType::vault});
+    assigned.reset();
+    spinUntil([&] { return !sc.host->mcManager().peerForJudgeDevice(QStringLiteral("AJ")); });
+
+    std::vector<std::unique_ptr<RawDevice>> guesses;
+    qsizetype tried = 0;
+    LogCapture log;
+    QList<double> backIn;
+    QElapsedTimer waiting;
+    QElapsedTimer sinceBack;
+    sinceBack.start();
+    sc.run("rotating addresses: join codes guessed, 16 at a time (20 s)", 20, [&] {
+        std::erase_if(guesses, [](const auto& g) { return g->socket.state() == QAbstractSocket::UnconnectedState; });
+        while (guesses.size() < 16) {
+            guesses.push_back(std::make_unique<RawDevice>(port, rotatingAddress(tried)));
+            RawDevice* d = guesses.back().get();
+            const QString code = QStringLiteral("%1").arg(100000 + tried++);
+            QObject::connect(&d->socket, &QSslSocket::encrypted, [d, code] {
+                d->socket.write(PacketFramer::frame(writeJoinRequest(QStringLiteral("JUDGE-GU-x"), code)));
+            });
+        }
+        // The assigned judge comes back every few seconds.
+        if (assigned && !assigned->connectedPeers().isEmpty()) {
+            backIn.push_back(double(waiting.elapsed()));
+            assigned.reset();
+            sinceBack.start();
+        } else if (!assigned && sinceBack.elapsed() > 3000) {
+            assigned = std::make_unique<JudgeMCManager>(loopbackJudgeOptions(QStringLiteral("AJ"), kJoinCode));
+            assigned->joinHost(QHostAddress(QHostAddress::LocalHost), port);
+            waiting.start();
+        }
+    });
+    std::fprintf(stderr, "  %lld attempts made from %lld addresses, %d codes checked by the host; host tells guessing: %s\n",
+                 static_cast<long long>(tried), static_cast<long long>(std::min<qsizetype>(tried, 1000)),
+                 int(log.count(QStringLiteral(": wrong join code"))), sc.host->mcManager().isJoinCodeBeingGuessed() ? "yes" : "no");
+    report("  the assigned judge back in (hello to paired)", backIn);
+}
+
+// 62 devices with made-up codes pair from addresses of their own, greet and
+// never read again, while the normal judge scores entries with their text
+// fields at their bounds (each echoed to every device) for 15 s: the
+// judge's round trips, the process's memory, and how many of the devices
+// that do not read the host closed.
+void unreadFigures()
+{
+    Scenario sc;
+    if (!sc.start())
+        return;
+    const quint16 port = sc.host->mcManager().port();
+    std::vector<std::unique_ptr<RawDevice>> stalled;
+    for (int i = 0; i < 62; ++i) {
+        stalled.push_back(std::make_unique<RawDevice>(port, QHostAddress(QStringLiteral("127.0.60.%1").arg(2 + i))));
+        const QString code = QStringLiteral("MU%1").arg(i);
+        if (!stalled.back()->pair(*sc.host, code))
+            return;
+        stalled.back()->send(NetworkMessage{message::JudgeHello{code}}.encode());
+        stalled.back()->reading = false;
+        stalled.back()->socket.setReadBufferSize(4096);
+    }
+    const auto [rssBefore, peakBefore] = memoryMB();
+    (void)peakBefore;
+    LogCapture log;
+    QList<double> ms;
+    QElapsedTimer clock, running;
+    clock.start();
+    running.start();
+    int n = 0;
+    while (running.elapsed() < 15000) {
+        ScoreLog s = entry(sc.athletes[n % sc.athletes.size()].id, EventType::vault, QStringLiteral("N1"), 9.0);
+        s.judgeID = sc.judgeID;
+        s.judgeName = QString(200, u'n');
+        ++n;
+        const qint64 t0 = clock.nsecsElapsed();
+        sc.judge->send(NetworkMessage{message::Score{sc.meetID, s}});
+        if (!spinUntil([&] { return sc.acked.contains(s.id); }, 20000))
+            break;
+        ms.push_back((clock.nsecsElapsed() - t0) / 1e6);
+    }
+    const auto [rssAfter, peakAfter] = memoryMB();
+    report("while 62 made-up devices never read (scores echoed to all, 15 s)", ms);
+    std::fprintf(stderr, "  memory %.0f MB before, %.0f MB after (process peak %.0f MB); %lld devices paired on the host at the end; "
+                         "%d closed for leaving messages unread, %d for reading nothing in time\n",
+                 rssBefore, rssAfter, peakAfter, static_cast<long long>(sc.host->mcManager().connectedPeers().size()),
+                 int(log.count(QStringLiteral("of messages unread"))), int(log.count(QStringLiteral("has taken nothing"))));
+}
+
 // A paired judge device that is assigned to vault and abuses it, one kind of
 // message at a time, each for five seconds at about 2,000 messages a second,
 // while a normal judge times its score -> scoreAck round trips: entries under
@@ -724,6 +888,10 @@ int main(int argc, char** argv)
         guessFigures();
     if (wanted("rights"))
         deviceRightsFigures();
+    if (wanted("rotating"))
+        rotatingFigures();
+    if (wanted("unread"))
+        unreadFigures();
     if (wanted("sync")) {
         fullSyncFigures(600);
         fullSyncFigures(6000);

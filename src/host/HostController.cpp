@@ -10,6 +10,7 @@
 
 #include "host/HostDurations.h"
 #include "host/HostMessages.h"
+#include "host/PairedPlaces.h"
 #include "link/HostMCManager.h"
 #include "model/Log.h"
 #include "model/NotificationCenter.h"
@@ -66,6 +67,14 @@ HostController::HostController(const Meet& meet, EventType currentEvent, const H
     meet_ = meet;
     // The host transport, listening at once.
     mcManager_ = std::make_unique<HostMCManager>(linkOptions);
+    // Devices the director has assigned keep their place on the link; the
+    // director hears when the join code is being guessed.
+    mcManager_->linkServer()->setPlaceReservation(
+        [this](const QString& code) { return keepsPairedPlace(connectedJudges_, code); });
+    connect(mcManager_.get(), &HostMCManager::isJoinCodeBeingGuessedChanged, this, [this] {
+        if (mcManager_->isJoinCodeBeingGuessed())
+            postSystemNotice(localizedText(QStringLiteral("join_code_guessing")), NoticeKind::error);
+    });
     // The position of the host's event (the first when the meet lacks it).
     currentEventIndex_ = std::max<int>(0, int(meet_.events.indexOf(currentEvent)));
     // Position and board start in the phase setup, whatever the meet's phase.

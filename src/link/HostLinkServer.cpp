@@ -58,9 +58,33 @@ constexpr int kRememberedAddresses = 4096;
 // The line about an address refused or slowed is written at most this often.
 constexpr qint64 kLogEveryMs = 60 * 1000;
 
-// A held hello looks this often whether its address's wait is over (the wait
-// is measured by Clock, which tests move on).
+// Held hellos look this often whether their turn has come (the waits are
+// measured by SteadyClock, which tests move on).
 constexpr qint64 kHeldRecheckMs = 250;
+
+// How often the guessing state looks whether it is over.
+constexpr qint64 kGuessingRecheckMs = 1000;
+
+// How often devices that have bytes waiting are looked at.
+constexpr int kUnreadCheckMs = 1000;
+
+// A TLS record is at most 16 KiB of data and 2 KiB of overhead.
+constexpr int kTlsRecordMax = 16384 + 2048;
+
+// Counts a hello refused unread for the address's next line about it; the
+// addresses counted are bounded (a device may take any number of them), and
+// past the bound the counts start afresh.
+void countRefusal(QHash<QString, int>& counts, const QString& address)
+{
+    if (counts.size() >= kRememberedAddresses && !counts.contains(address))
+        counts.clear();
+    ++counts[address];
+}
+
+QString mebibytes(qint64 bytes)
+{
+    return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MiB");
+}
 
 } // namespace
 
@@ -87,6 +111,15 @@ HostLinkServer::HostLinkServer(const QString& displayName, const HostLinkOptions
         malloc_trim(0);
 #endif
     });
+    heldTimer_ = new QTimer(this);
+    heldTimer_->setSingleShot(true);
+    connect(heldTimer_, &QTimer::timeout, this, &HostLinkServer::checkHeldHellos);
+    guessingTimer_ = new QTimer(this);
+    guessingTimer_->setSingleShot(true);
+    connect(guessingTimer_, &QTimer::timeout, this, &HostLinkServer::updateGuessing);
+    unreadTimer_ = new QTimer(this);
+    unreadTimer_->setInterval(kUnreadCheckMs);
+    connect(unreadTimer_, &QTimer::timeout, this, &HostLinkServer::boundUnread);
     qRegisterMetaType<Peer>();
     qRegisterMetaType<PeerState>();
     listen();
@@ -196,7 +229,66 @@ std::optional<QString> HostLinkServer::send(const QByteArray& packet, const QLis
         if (error && !firstError)
             firstError = peer.displayName + QStringLiteral(": ") + *error;
     }
+    boundUnread();
     return firstError;
+}
+
+void HostLinkServer::boundUnread()
+{
+    bool waiting = false;
+    qint64 total = 0;
+    PeerConnection* most = nullptr;
+    qint64 mostBytes = 0;
+    for (const auto& [peer, connection] : std::as_const(paired_)) {
+        if (connection->isClosed())
+            continue;
+        const qint64 ordinary = connection->unsentOrdinaryBytes();
+        const qint64 unread = connection->unreadForMs();
+        if (ordinary > options_.echoUnsentLimit) {
+            logLine(QStringLiteral("⚠️ Judge link: %1 has left %2 of messages unread, over the %3 limit; closing the "
+                                   "connection (it gets a full sync when it greets again)")
+                        .arg(connection->label(), mebibytes(ordinary), mebibytes(options_.echoUnsentLimit)));
+            connection->close(QStringLiteral("too much left unread"));
+            continue;
+        }
+        if (unread > options_.unreadLimitMs) {
+            logLine(QStringLiteral("⚠️ Judge link: %1 has taken nothing of the %2 waiting for it for %3 s; closing the "
+                                   "connection (it gets a full sync when it greets again)")
+                        .arg(connection->label(), mebibytes(connection->unsentBytes()))
+                        .arg(unread / 1000));
+            connection->close(QStringLiteral("nothing read for too long"));
+            continue;
+        }
+        waiting = waiting || connection->unsentBytes() > 0;
+        total += ordinary;
+        if (ordinary > mostBytes) {
+            mostBytes = ordinary;
+            most = connection;
+        }
+    }
+    // All devices together: the one leaving the most goes until the rest fit.
+    while (most && total > options_.totalEchoUnsentLimit) {
+        logLine(QStringLiteral("⚠️ Judge link: devices leave %1 of messages unread in all, over the %2 limit; closing %3, "
+                               "which leaves %4 (it gets a full sync when it greets again)")
+                    .arg(mebibytes(total), mebibytes(options_.totalEchoUnsentLimit), most->label(), mebibytes(mostBytes)));
+        most->close(QStringLiteral("too much left unread by all devices"));
+        total -= mostBytes;
+        most = nullptr;
+        mostBytes = 0;
+        for (const auto& entry : std::as_const(paired_)) {
+            if (entry.second->isClosed())
+                continue;
+            if (const qint64 ordinary = entry.second->unsentOrdinaryBytes(); ordinary > mostBytes) {
+                mostBytes = ordinary;
+                most = entry.second;
+            }
+        }
+    }
+    // Looked at again now and then while bytes wait, for the time bound.
+    if (waiting && !unreadTimer_->isActive())
+        unreadTimer_->start();
+    else if (!waiting)
+        unreadTimer_->stop();
 }
 
 QString HostLinkServer::addressKey(const QHostAddress& address)
@@ -367,24 +459,19 @@ int HostLinkServer::unpairedFrom(const QString& address) const
 
 qsizetype HostLinkServer::evictionCandidate(const QString& address) const
 {
-    QString from = address;
-    if (from.isNull()) {
-        // The address holding the most places gives one up.
-        QHash<QString, int> held;
-        int most = 0;
-        for (const Unpaired& entry : unpaired_) {
-            const int count = ++held[entry.address];
-            if (count > most) {
-                most = count;
-                from = entry.address;
-            }
-        }
-    }
+    // From the address given, or else from the addresses holding the most
+    // places (with one place each, that is every address: the least advanced
+    // connection of all goes, never simply the oldest).
+    QHash<QString, int> held;
+    int most = 0;
+    for (const Unpaired& entry : unpaired_)
+        most = std::max(most, ++held[entry.address]);
     qsizetype best = -1;
     for (qsizetype i = 0; i < unpaired_.size(); ++i) {
         const Unpaired& entry = unpaired_[i];
-        if (entry.address != from)
+        if (address.isNull() ? held.value(entry.address) < most : entry.address != address)
             continue;
+        // A held hello waits its turn; the others go first.
         if (best < 0 || entry.progress < unpaired_[best].progress
             || (entry.progress == unpaired_[best].progress && entry.progressAt < unpaired_[best].progressAt))
             best = i;
@@ -405,13 +492,26 @@ void HostLinkServer::startTls(QSslSocket* socket)
     const qsizetype index = unpairedIndex(socket);
     if (index < 0 || unpaired_[index].connection)
         return;
-    socket->disconnect(this);
     const QString address = addressOf(unpaired_[index]);
-    char first = 0;
-    if (socket->peek(&first, 1) != 1 || first != kTlsHandshakeRecord) {
+    // TLS counts as started once the whole first record (the client's hello)
+    // is in: a connection that sends a few bytes and stops has made no
+    // progress, and goes before one whose TLS is truly under way.
+    char head[5] = {};
+    const qint64 peeked = socket->peek(head, sizeof head);
+    if (peeked < 1 || head[0] != kTlsHandshakeRecord) {
         refuse(index, address, QStringLiteral("not a TLS client"));
         return;
     }
+    if (peeked < qint64(sizeof head))
+        return;
+    const int recordLength = (int(quint8(head[3])) << 8) | int(quint8(head[4]));
+    if (recordLength > kTlsRecordMax) {
+        refuse(index, address, QStringLiteral("not a TLS client"));
+        return;
+    }
+    if (socket->bytesAvailable() < qint64(sizeof head) + recordLength)
+        return;
+    socket->disconnect(this);
     auto* connection = new PeerConnection(socket, this);
     connection->setPacketLimit(options_.helloPacketLimit);
     unpaired_[index].connection = connection;
@@ -481,41 +581,96 @@ void HostLinkServer::handleHello(PeerConnection* connection, const QByteArray& p
         refuse(index, connection->remoteAddress(), QStringLiteral("a second hello"));
         return;
     }
-    // After a few wrong codes from its address, a hello waits before its
-    // code is looked at; one at a time per address, the others are refused.
+    // A hello is checked at once unless its address has given wrong codes
+    // lately, or wrong codes over all addresses have used their bound (or
+    // others already wait their turn): then it is held, one per address, the
+    // others from there refused at once.
     const QString address = unpaired_[index].address;
-    if (const qint64 wait = guard_.waitFor(address); wait > 0) {
-        bool oneWaits = false;
-        for (const Unpaired& entry : std::as_const(unpaired_))
-            oneWaits = oneWaits || (entry.address == address && entry.progress == Progress::helloHeld);
-        if (oneWaits) {
-            ++slowedRefusals_[address];
-            refuse(index, connection->remoteAddress(), QStringLiteral("join attempts from its address are slowed"), true);
-            return;
-        }
-        unpaired_[index].progress = Progress::helloHeld;
-        unpaired_[index].progressAt = clock_.elapsed();
-        unpaired_[index].heldHello = packet;
-        scheduleHeldCheck(connection, wait);
+    int held = 0;
+    bool addressHolds = false;
+    for (const Unpaired& entry : std::as_const(unpaired_)) {
+        if (entry.progress != Progress::helloHeld)
+            continue;
+        ++held;
+        addressHolds = addressHolds || entry.address == address;
+    }
+    if (guard_.waitFor(address) == 0 && guard_.overallWait() == 0 && held == 0) {
+        checkJoinCode(connection, packet);
         return;
     }
-    checkJoinCode(connection, packet);
+    if (addressHolds) {
+        countRefusal(slowedRefusals_, address);
+        refuse(index, connection->remoteAddress(), QStringLiteral("join attempts from its address are slowed"), true);
+        return;
+    }
+    Unpaired& entry = unpaired_[index];
+    entry.progress = Progress::helloHeld;
+    entry.progressAt = clock_.elapsed();
+    entry.heldHello = packet;
+    const auto request = readJoinRequest(packet);
+    entry.heldForKeptPlace = std::holds_alternative<JoinRequest>(request) && keepsPlace(std::get<JoinRequest>(request).peer);
+    // Held hellos are bounded in all: past that, the one whose turn would come last goes.
+    if (held + 1 > std::max(1, options_.maxHeldHellos)) {
+        qsizetype last = -1;
+        for (qsizetype i = 0; i < unpaired_.size(); ++i)
+            if (unpaired_[i].progress == Progress::helloHeld && (last < 0 || !heldBefore(unpaired_[i], unpaired_[last])))
+                last = i;
+        countRefusal(slowedRefusals_, unpaired_[last].address);
+        refuse(last, addressOf(unpaired_[last]), QStringLiteral("join attempts wait their turn"), true);
+    }
+    checkHeldHellos();
 }
 
-void HostLinkServer::scheduleHeldCheck(PeerConnection* connection, qint64 wait)
+bool HostLinkServer::heldBefore(const Unpaired& a, const Unpaired& b)
 {
-    QTimer::singleShot(int(std::min(wait, kHeldRecheckMs)), connection, [this, connection] {
-        const qsizetype held = unpairedIndex(connection);
-        if (held < 0 || unpaired_[held].progress != Progress::helloHeld)
-            return;
-        if (const qint64 left = guard_.waitFor(unpaired_[held].address); left > 0) {
-            scheduleHeldCheck(connection, left);
+    // A device the director has assigned first, then addresses that have
+    // given fewer wrong codes, then the one waiting longest.
+    if (a.heldForKeptPlace != b.heldForKeptPlace)
+        return a.heldForKeptPlace;
+    const int wrongA = guard_.wrongCount(a.address);
+    const int wrongB = guard_.wrongCount(b.address);
+    if (wrongA != wrongB)
+        return wrongA < wrongB;
+    return a.progressAt < b.progressAt;
+}
+
+int HostLinkServer::heldHelloCount() const
+{
+    int held = 0;
+    for (const Unpaired& entry : unpaired_)
+        held += entry.progress == Progress::helloHeld;
+    return held;
+}
+
+void HostLinkServer::checkHeldHellos()
+{
+    for (;;) {
+        qsizetype next = -1;
+        qint64 soonest = -1;
+        for (qsizetype i = 0; i < unpaired_.size(); ++i) {
+            if (unpaired_[i].progress != Progress::helloHeld)
+                continue;
+            if (const qint64 wait = guard_.waitFor(unpaired_[i].address); wait > 0) {
+                soonest = soonest < 0 ? wait : std::min(soonest, wait);
+                continue;
+            }
+            if (next < 0 || heldBefore(unpaired_[i], unpaired_[next]))
+                next = i;
+        }
+        if (next < 0) {
+            if (soonest > 0)
+                heldTimer_->start(int(std::min(soonest, kHeldRecheckMs)));
             return;
         }
-        const QByteArray hello = std::exchange(unpaired_[held].heldHello, {});
-        unpaired_[held].progress = Progress::encrypted;
+        if (const qint64 wait = guard_.overallWait(); wait > 0) {
+            heldTimer_->start(int(std::min(wait, kHeldRecheckMs)));
+            return;
+        }
+        PeerConnection* connection = unpaired_[next].connection;
+        const QByteArray hello = std::exchange(unpaired_[next].heldHello, {});
+        unpaired_[next].progress = Progress::encrypted;
         checkJoinCode(connection, hello);
-    });
+    }
 }
 
 void HostLinkServer::checkJoinCode(PeerConnection* connection, const QByteArray& packet)
@@ -540,6 +695,7 @@ void HostLinkServer::checkJoinCode(PeerConnection* connection, const QByteArray&
     if (!joinCodesMatch(*join.joinCode, options_.joinCode)) {
         const qint64 wait = guard_.noteWrong(address);
         refuseHello(who, QStringLiteral("wrong join code"));
+        updateGuessing();
         if (wait > 0 && guard_.takeLogTurn(address)) {
             const int refused = slowedRefusals_.take(address);
             logLine(QStringLiteral("⏳ Judge link slows join attempts from %1: %2 wrong join codes, the next attempt "
@@ -556,6 +712,54 @@ void HostLinkServer::checkJoinCode(PeerConnection* connection, const QByteArray&
     pair(connection, join.peer, who);
 }
 
+void HostLinkServer::updateGuessing()
+{
+    const bool underWay = guard_.guessingUnderWay();
+    if (underWay != guessing_) {
+        guessing_ = underWay;
+        if (underWay)
+            logLine(QStringLiteral("⚠️ Judge link: many wrong join codes: a device on the network may be guessing it; "
+                                   "join attempts from every address now wait their turn (%1 wrong codes a minute are checked)")
+                        .arg(std::max(1, options_.joinGuard.overallWrongPerMinute)));
+        else
+            logLine(QStringLiteral("✅ Judge link: no more wrong join codes than usual; join attempts no longer wait"));
+        Q_EMIT joinCodeGuessingChanged(underWay);
+    }
+    if (guessing_)
+        guessingTimer_->start(int(std::min(guard_.guessingEndsIn(), kGuessingRecheckMs)));
+    else
+        guessingTimer_->stop();
+}
+
+void HostLinkServer::setPlaceReservation(std::function<bool(const QString& deviceCode)> keepsPlace)
+{
+    keepsPlace_ = std::move(keepsPlace);
+}
+
+bool HostLinkServer::keepsPlace(const QString& displayName) const
+{
+    const std::optional<QString> code = judgeDeviceCode(displayName);
+    return code && keepsPlace_ && keepsPlace_(*code);
+}
+
+qsizetype HostLinkServer::placeToFree() const
+{
+    // Of the devices that keep no place, the one heard from least lately
+    // (never, first), and of those the one paired last.
+    qsizetype chosen = -1;
+    qint64 chosenHeard = 0;
+    for (qsizetype i = 0; i < paired_.size(); ++i) {
+        if (paired_[i].second->isClosed() || keepsPlace(paired_[i].first.displayName))
+            continue;
+        const qint64 heard = shares_.value(paired_[i].second).lastPacketAt;
+        if (chosen < 0 || heard <= chosenHeard) {
+            chosen = i;
+            chosenHeard = heard;
+        }
+    }
+    return chosen;
+}
+
 void HostLinkServer::pair(PeerConnection* connection, const QString& name, const QString& who)
 {
     // A device that connects again replaces its earlier connection; any
@@ -567,10 +771,16 @@ void HostLinkServer::pair(PeerConnection* connection, const QString& name, const
         if (code ? judgeDeviceCode(other) == code : other == name)
             earlier = i;
     }
+    // A device the director has assigned takes the place of one nobody assigned.
+    qsizetype freed = -1;
     if (earlier < 0 && paired_.size() >= std::max(1, options_.maxPairedConnections)) {
-        if (const qsizetype index = unpairedIndex(connection); index >= 0)
-            refuse(index, who, QStringLiteral("too many paired connections"));
-        return;
+        if (keepsPlace(name))
+            freed = placeToFree();
+        if (freed < 0) {
+            if (const qsizetype index = unpairedIndex(connection); index >= 0)
+                refuse(index, who, QStringLiteral("too many paired connections"));
+            return;
+        }
     }
     if (auto error = connection->sendPacket(writeJoinAnswer(displayName_))) {
         if (const qsizetype index = unpairedIndex(connection); index >= 0)
@@ -581,12 +791,17 @@ void HostLinkServer::pair(PeerConnection* connection, const QString& name, const
     // drop is told after the newcomer's arrival, so the device's entry moves
     // to the newcomer and the drop then finds nothing of it to remove.
     std::optional<Peer> replaced;
-    if (earlier >= 0) {
-        const auto [oldPeer, oldConnection] = paired_.takeAt(earlier);
-        logLine(QStringLiteral("🔁 Judge link: %1 connected again; its earlier connection is closed").arg(who));
+    if (earlier >= 0 || freed >= 0) {
+        const auto [oldPeer, oldConnection] = paired_.takeAt(earlier >= 0 ? earlier : freed);
+        if (earlier >= 0)
+            logLine(QStringLiteral("🔁 Judge link: %1 connected again; its earlier connection is closed").arg(who));
+        else
+            logLine(QStringLiteral("⛔️ Judge link: %1 gives its place to %2, a device the director has assigned")
+                        .arg(oldPeer.displayName, who));
         shares_.remove(oldConnection);
         oldConnection->disconnect(this);
-        oldConnection->close(QStringLiteral("replaced by a newer connection"));
+        oldConnection->close(earlier >= 0 ? QStringLiteral("replaced by a newer connection")
+                                          : QStringLiteral("its place went to an assigned device"));
         replaced = oldPeer;
     }
     const Peer peer = Peer::make(name);

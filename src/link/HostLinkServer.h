@@ -9,16 +9,28 @@
 // address holds a few of those places at most and opens only so many
 // connections a second; when places run out, the connection that has made
 // the least progress (and has made none for the longest) goes, so a judge
-// whose TLS and hello are under way is never the one dropped. Join codes are
-// guessed slowly (JoinAttemptGuard).
+// whose TLS and hello are under way is never the one dropped (TLS counts as
+// started once a whole first record has come). Join codes are guessed slowly
+// (JoinAttemptGuard), per address and over all addresses: a hello that must
+// wait is held, one per address and a bounded number in all, and the held
+// ones are checked in turn, those naming a device the director has assigned
+// first.
 //
 // Paired connections are bounded in number, a judge device code has one
 // connection at a time (a device that connects again replaces its earlier
-// connection, which goes at once with what was queued for it), and each
+// connection, which goes at once with what was queued for it), and a device
+// the director has assigned always finds a place: when places are full, a
+// device nobody assigned gives up its own. Each
 // paired connection is read at a fair share while other devices are talking
 // too: so many packets a second and so much of the main thread's time
 // (charged by whoever handles its messages), with some room for a burst.
 // What a device sends past its share waits in the network.
+//
+// What waits to be sent to devices that do not read is bounded per device
+// and in all: a device that leaves more than a few MiB of messages unread
+// (beyond the full sync it is taking), or lets what was sent to it lie for
+// some seconds, is closed, and so is the one leaving the most when all of
+// them together leave too much. It gets a full sync when it greets again.
 
 #include <QHash>
 #include <QHostAddress>
@@ -29,6 +41,7 @@
 #include <QSslConfiguration>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -90,9 +103,19 @@ struct HostLinkOptions {
     // The largest packet taken from a paired judge device.
     quint32 judgePacketLimit = PacketFramer::judgeToHostLimit;
     // Bytes a paired device may leave untaken (it stopped reading) before its
-    // connection is closed: room for a full sync at the largest and the
-    // messages that follow it.
+    // connection is closed, whatever they are: room for a full sync at the
+    // largest and the messages that follow it.
     qint64 unsentLimit = 2 * qint64(PacketFramer::hostToJudgeLimit);
+    // Bytes of ordinary messages (echoes of scores, acks, states) a device
+    // may leave untaken beyond the bulky packets (a full sync) it is taking.
+    qint64 echoUnsentLimit = 4 * 1024 * 1024;
+    // The same over all paired devices together; past it the device leaving
+    // the most is closed.
+    qint64 totalEchoUnsentLimit = 48 * 1024 * 1024;
+    // A device that has taken nothing of what waits for it for this long is closed.
+    qint64 unreadLimitMs = 15000;
+    // Hellos waiting for their turn to be checked, over all addresses.
+    int maxHeldHellos = 16;
 
     // Port and join code from the host's settings (the code is made on first use).
     static HostLinkOptions fromSettings();
@@ -131,6 +154,17 @@ public:
     // Main-thread time spent on what the peer sent, counted against its share.
     void chargeWork(const Peer& peer, qint64 nanoseconds);
 
+    // Whether the device code keeps a place among the paired (the director
+    // has assigned it); such a device is never kept out by unassigned ones,
+    // and its hello is checked first when hellos wait their turn. Without
+    // one, no device keeps a place.
+    void setPlaceReservation(std::function<bool(const QString& deviceCode)> keepsPlace);
+
+    // Wrong join codes over all addresses have reached their bound lately.
+    bool isJoinCodeBeingGuessed() const { return guessing_; }
+    // Hellos waiting for their turn to be checked.
+    int heldHelloCount() const;
+
     // The address of a connection's other end as the link's bounds count it
     // (an IPv4 address mapped into IPv6 counts as the IPv4 one).
     static QString addressKey(const QHostAddress& address);
@@ -140,6 +174,9 @@ Q_SIGNALS:
     void packetReceived(const corvexa::Peer& peer, const QByteArray& packet);
     // Everything written to the peer has been handed to the network.
     void peerDrained(const corvexa::Peer& peer);
+    // Wrong join codes over all addresses reached their bound (true), or
+    // their bound has gone unused for a while since (false).
+    void joinCodeGuessingChanged(bool underWay);
 
 private:
     // A connection that has not paired: first only its socket, waiting for
@@ -151,8 +188,10 @@ private:
         QString address;
         Progress progress = Progress::accepted;
         qint64 progressAt = 0;
-        // A hello that waits out its address's wait.
+        // A hello that waits its turn.
         QByteArray heldHello;
+        // The held hello names a device that keeps a place.
+        bool heldForKeptPlace = false;
     };
     // A paired connection's share of packets and main-thread time.
     struct Share {
@@ -179,8 +218,18 @@ private:
     qsizetype evictionCandidate(const QString& address) const;
     int unpairedFrom(const QString& address) const;
     void checkJoinCode(PeerConnection* connection, const QByteArray& packet);
-    // Looks again, after at most `wait` ms, whether a held hello may be checked.
-    void scheduleHeldCheck(PeerConnection* connection, qint64 wait);
+    // Checks the held hellos whose turn has come; looks again later for the rest.
+    void checkHeldHellos();
+    // Whether held hello a goes before held hello b.
+    bool heldBefore(const Unpaired& a, const Unpaired& b);
+    // The display name's device code keeps a place.
+    bool keepsPlace(const QString& displayName) const;
+    // The paired connection to close for a device that keeps a place, or -1.
+    qsizetype placeToFree() const;
+    // Tells a change of the guessing state, and looks again until it ends.
+    void updateGuessing();
+    // Closes paired connections that leave too much unread, each alone and all together.
+    void boundUnread();
     void pair(PeerConnection* connection, const QString& name, const QString& who);
     // Milliseconds the connection waits before its next packet (0: take it now).
     qint64 shareWait(PeerConnection* connection);
@@ -210,6 +259,12 @@ private:
     JoinAttemptGuard guard_;
     // Hellos refused while their address was slowed, since the last line about it.
     QHash<QString, int> slowedRefusals_;
+    std::function<bool(const QString&)> keepsPlace_;
+    QTimer* heldTimer_ = nullptr;
+    QTimer* guessingTimer_ = nullptr;
+    // Looks now and then whether a device has left what was sent to it for too long.
+    QTimer* unreadTimer_ = nullptr;
+    bool guessing_ = false;
     QElapsedTimer clock_;
     // Gives the memory of closed paired connections back to the system a
     // moment after the last of them closed (the allocator keeps it otherwise).

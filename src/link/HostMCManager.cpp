@@ -28,6 +28,7 @@ HostMCManager::HostMCManager(const HostLinkOptions& options, QObject* parent)
     connect(server_, &HostLinkServer::peerStateChanged, this, &HostMCManager::handleStateChange, Qt::QueuedConnection);
     connect(server_, &HostLinkServer::packetReceived, this, &HostMCManager::handlePacket);
     connect(server_, &HostLinkServer::peerDrained, this, &HostMCManager::handleDrained, Qt::QueuedConnection);
+    connect(server_, &HostLinkServer::joinCodeGuessingChanged, this, &HostMCManager::isJoinCodeBeingGuessedChanged);
     writers_.setMaxThreadCount(1);
     if (options.advertise && server_->isListening())
         advertiser_ = new DnsSdAdvertiser(myPeerID_.displayName, server_->port(), this);
@@ -62,6 +63,11 @@ QString HostMCManager::joinCode() const
 QString HostMCManager::certificateFingerprint() const
 {
     return server_->certificateFingerprint();
+}
+
+bool HostMCManager::isJoinCodeBeingGuessed() const
+{
+    return server_->isJoinCodeBeingGuessed();
 }
 
 bool HostMCManager::isListening() const

@@ -36,6 +36,7 @@ class DnsSdAdvertiser;
 class HostMCManager : public QObject {
     Q_OBJECT
     Q_PROPERTY(QList<corvexa::Peer> connectedPeers READ connectedPeers NOTIFY connectedPeersChanged)
+    Q_PROPERTY(bool isJoinCodeBeingGuessed READ isJoinCodeBeingGuessed NOTIFY isJoinCodeBeingGuessedChanged)
 public:
     // Listens on the port of the settings (or a free one) with the settings'
     // join code, and announces itself by DNS-SD.
@@ -50,6 +51,10 @@ public:
 
     Peer myPeerID() const { return myPeerID_; }
     QList<Peer> connectedPeers() const { return connectedPeers_; }
+
+    // Wrong join codes over all addresses have reached the link's bound
+    // lately: a device on the network may be guessing the code.
+    bool isJoinCodeBeingGuessed() const;
 
     // Connection details for the director.
     quint16 port() const;
@@ -81,6 +86,7 @@ public:
 
 Q_SIGNALS:
     void connectedPeersChanged(const QList<corvexa::Peer>& peers);
+    void isJoinCodeBeingGuessedChanged();
     // Everything sent to the peer has been handed to the network (after some
     // of it had to wait). Emitted from the event loop, never inside a send.
     void peerDrained(const corvexa::Peer& peer);

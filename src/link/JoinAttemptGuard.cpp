@@ -2,18 +2,55 @@
 
 #include <algorithm>
 
-#include "model/Clock.h"
+#include "model/SteadyClock.h"
 
 namespace corvexa {
 
 JoinAttemptGuard::JoinAttemptGuard(const JoinGuardOptions& options)
     : options_(options)
+    , overallTokens_(std::max(1, options.overallWrongPerMinute))
+    , overallRefilledAt_(nowMs())
 {
 }
 
 qint64 JoinAttemptGuard::nowMs()
 {
-    return Clock::now().toMSecsSinceEpoch();
+    return SteadyClock::nowMs();
+}
+
+void JoinAttemptGuard::refillOverall()
+{
+    const qint64 now = nowMs();
+    const double perMinute = std::max(1, options_.overallWrongPerMinute);
+    // A monotonic clock never goes back; a replaced one in a test might.
+    const qint64 elapsed = std::max<qint64>(0, now - overallRefilledAt_);
+    overallTokens_ = std::min(perMinute, overallTokens_ + double(elapsed) * perMinute / 60000.0);
+    overallRefilledAt_ = now;
+}
+
+qint64 JoinAttemptGuard::overallWait()
+{
+    refillOverall();
+    if (overallTokens_ >= 1)
+        return 0;
+    const double perMinute = std::max(1, options_.overallWrongPerMinute);
+    return std::max<qint64>(1, qint64((1 - overallTokens_) * 60000.0 / perMinute + 0.999));
+}
+
+bool JoinAttemptGuard::guessingUnderWay()
+{
+    refillOverall();
+    if (guessing_ && overallTokens_ >= std::max(1, options_.overallWrongPerMinute))
+        guessing_ = false;
+    return guessing_;
+}
+
+qint64 JoinAttemptGuard::guessingEndsIn()
+{
+    if (!guessingUnderWay())
+        return 0;
+    const double perMinute = std::max(1, options_.overallWrongPerMinute);
+    return std::max<qint64>(1, qint64((perMinute - overallTokens_) * 60000.0 / perMinute + 0.999));
 }
 
 qint64 JoinAttemptGuard::delayAfter(int wrong) const
@@ -70,6 +107,10 @@ qint64 JoinAttemptGuard::noteWrong(const QString& address)
     const qint64 now = nowMs();
     record.lastSeenAt = now;
     ++record.wrong;
+    refillOverall();
+    overallTokens_ = std::max(0.0, overallTokens_ - 1);
+    if (overallTokens_ < 1)
+        guessing_ = true;
     const qint64 delay = delayAfter(record.wrong);
     record.nextAttemptAt = now + delay;
     return delay;

@@ -9,7 +9,15 @@
 // Other addresses are not slowed. An address that tries nothing for an hour
 // is forgotten, and a right code forgives the address at once.
 //
-// "Now" comes from Clock::now(), so tests can move time on.
+// Over all addresses together, the wrong codes checked are bounded as well: a
+// burst of a few, then a few a minute (at ten a minute the million codes take
+// about seventy days), so a device that takes a new address for each guess
+// gains nothing. Past that bound every attempt waits its turn, a real judge's
+// too; the guard then tells that guessing is under way, until a minute has
+// passed with the bound unused.
+//
+// "Now" comes from SteadyClock, which a change of the computer's clock never
+// moves (and which tests replace).
 
 #include <QHash>
 #include <QString>
@@ -29,6 +37,9 @@ struct JoinGuardOptions {
     int maxAddresses = 4096;
     // The line telling that an address is slowed is written at most this often.
     qint64 logEveryMs = 60 * 1000;
+    // Wrong codes checked over all addresses: a burst of this many, then
+    // this many a minute.
+    int overallWrongPerMinute = 10;
 };
 
 class JoinAttemptGuard {
@@ -47,6 +58,14 @@ public:
     // True at most once per logEveryMs for an address (for its "slowed" line).
     bool takeLogTurn(const QString& address);
 
+    // Milliseconds until the next code of any address may be checked (0: now).
+    qint64 overallWait();
+    // The bound over all addresses was reached, and has not had a minute
+    // unused since: someone on the network may be guessing the code.
+    bool guessingUnderWay();
+    // Milliseconds until guessing counts as over if no wrong code comes (0: not under way).
+    qint64 guessingEndsIn();
+
     // The wait after `wrong` wrong codes.
     qint64 delayAfter(int wrong) const;
     int rememberedAddresses() const { return int(records_.size()); }
@@ -62,8 +81,15 @@ private:
     // The address's record, forgotten first when it is stale.
     Record& recordOf(const QString& address);
 
+    // Brings the allowance over all addresses up to now.
+    void refillOverall();
+
     JoinGuardOptions options_;
     QHash<QString, Record> records_;
+    // Wrong codes that may be checked now over all addresses.
+    double overallTokens_ = 0;
+    qint64 overallRefilledAt_ = 0;
+    bool guessing_ = false;
 };
 
 } // namespace corvexa

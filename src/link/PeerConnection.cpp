@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/SteadyClock.h"
 #include "model/Log.h"
 
 namespace corvexa {
@@ -66,6 +67,28 @@ qint64 PeerConnection::unsentBytes() const
     return socket_->bytesToWrite() + socket_->encryptedBytesToWrite();
 }
 
+qint64 PeerConnection::unsentOrdinaryBytes() const
+{
+    const qint64 unsent = unsentBytes();
+    if (unsent <= 0)
+        return 0;
+    // What the network has taken of the bytes written (TLS adds a little to
+    // what waits, so this errs on the side of the device).
+    const qint64 taken = std::max<qint64>(0, written_ - unsent);
+    qint64 bulkyLeft = 0;
+    for (const auto& [end, length] : bulky_)
+        if (end > taken)
+            bulkyLeft += std::min(length, end - taken);
+    return std::max<qint64>(0, unsent - bulkyLeft);
+}
+
+qint64 PeerConnection::unreadForMs() const
+{
+    if (closed_ || unsentBytes() <= 0)
+        return 0;
+    return std::max<qint64>(0, SteadyClock::nowMs() - progressAt_);
+}
+
 std::optional<QString> PeerConnection::sendPacket(const QByteArray& packet)
 {
     if (closed_ || !socket_)
@@ -83,14 +106,23 @@ std::optional<QString> PeerConnection::sendPacket(const QByteArray& packet)
         close(QStringLiteral("too much unsent data"));
         return QStringLiteral("connection closed: too much unsent data");
     }
+    if (unsent == 0)
+        progressAt_ = SteadyClock::nowMs();
     if (socket_->write(PacketFramer::frame(packet)) < 0)
         return socket_->errorString();
+    written_ += 4 + packet.size();
+    if (4 + packet.size() >= bulkyPacketBytes) {
+        const qint64 taken = written_ - unsentBytes();
+        bulky_.removeIf([taken](const auto& b) { return b.first <= taken; });
+        bulky_.push_back({written_, 4 + packet.size()});
+    }
     waitingToDrain_ = true;
     return std::nullopt;
 }
 
 void PeerConnection::noteWritten()
 {
+    progressAt_ = SteadyClock::nowMs();
     if (closed_ || !waitingToDrain_ || drainCheckQueued_)
         return;
     // The TLS socket tells of written bytes before it hands their encrypted

@@ -13,6 +13,7 @@
 // reading) is closed with a log line.
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSslSocket>
@@ -20,6 +21,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <utility>
 
 #include "link/PacketFramer.h"
 
@@ -58,6 +60,14 @@ public:
 
     // Bytes written that the network has not taken yet.
     qint64 unsentBytes() const;
+
+    // A packet of at least this many bytes is bulky (a part of a full sync).
+    static constexpr qint64 bulkyPacketBytes = 1024 * 1024;
+    // Of the unsent bytes, those of packets that are not bulky.
+    qint64 unsentOrdinaryBytes() const;
+    // Milliseconds (on SteadyClock) that bytes have waited with the network
+    // taking none of them; 0 when nothing waits.
+    qint64 unreadForMs() const;
 
     // Asked before each packet is handed on: 0 hands it on (the gate counts
     // it), more is the milliseconds to wait first. Meanwhile the packets wait
@@ -100,6 +110,12 @@ private:
     QString remote_;
     quint32 sendLimit_ = PacketFramer::maxPacketSize;
     qint64 unsentLimit_ = 0;
+    // Bytes written so far, and where each bulky packet still waiting ends
+    // among them (with its length).
+    qint64 written_ = 0;
+    QList<std::pair<qint64, qint64>> bulky_;
+    // When the network last took bytes, or bytes began to wait.
+    qint64 progressAt_ = 0;
     bool turnScheduled_ = false;
     bool inTurn_ = false;
     bool waitingToDrain_ = false;

@@ -112,6 +112,9 @@ const QHash<QString, QString>& defaultTexts()
         {QStringLiteral("score_journal_not_written"), QStringLiteral("the score journal in %1 cannot be written (%2)")},
         {QStringLiteral("restore_snapshot_not_written"),
          QStringLiteral("the restore snapshot in %1 cannot be written (%2)")},
+        // The judge link.
+        {QStringLiteral("join_code_guessing"),
+         QStringLiteral("Many wrong join codes: a device on the network may be guessing it")},
         // The project list.
         {QStringLiteral("project_open_failed"), QStringLiteral("The project could not be opened: its file is damaged.")},
         // Publishing the results.

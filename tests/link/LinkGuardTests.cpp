@@ -16,6 +16,7 @@
 #include "link/LinkHello.h"
 #include "link/PeerConnection.h"
 #include "model/Clock.h"
+#include "model/SteadyClock.h"
 #include "model/Log.h"
 
 using namespace corvexa;
@@ -27,18 +28,32 @@ namespace {
 
 const QHostAddress otherAddress(QStringLiteral("127.0.0.2"));
 
-// "Now" stands still unless the test moves it.
+// "Now", on the computer's clock and on the steady one, stands still unless
+// the test moves it.
 class FrozenClock {
 public:
     FrozenClock()
     {
         Clock::setNowForTesting([this] { return at_; });
+        SteadyClock::setNowForTesting([this] { return steadyMs_; });
     }
-    ~FrozenClock() { Clock::setNowForTesting({}); }
-    void advance(qint64 ms) { at_ = at_.addMSecs(ms); }
+    ~FrozenClock()
+    {
+        Clock::setNowForTesting({});
+        SteadyClock::setNowForTesting({});
+    }
+    // Time passes.
+    void advance(qint64 ms)
+    {
+        at_ = at_.addMSecs(ms);
+        steadyMs_ += ms;
+    }
+    // The computer's clock is set to another time; no time passes.
+    void setWallClock(qint64 byMs) { at_ = at_.addMSecs(byMs); }
 
 private:
     QDateTime at_ = QDateTime(QDate(2026, 3, 7), QTime(9, 0), Qt::UTC);
+    qint64 steadyMs_ = 5'000'000;
 };
 
 bool pairs(HostMCManager& host, std::unique_ptr<JudgeMCManager>& judge, const QString& deviceID)
@@ -128,6 +143,113 @@ TEST(JoinAttemptGuard, WaitsGrowPerAddressPastTheFreeAttempts)
     for (int i = 0; i < 100; ++i)
         bounded.noteWrong(u"10.1.0.%1"_s.arg(i));
     EXPECT_LE(bounded.rememberedAddresses(), 16);
+}
+
+// Over all addresses together the host checks ten wrong codes at once and
+// then one each six seconds: a device taking a new address for each guess is
+// as slow as one that keeps its own. Guessing counts as under way from the
+// tenth until a minute has passed with the bound unused. Every wait runs on
+// the steady clock: setting the computer's clock forward or back releases
+// nothing, stretches nothing and forgets no address.
+TEST(JoinAttemptGuard, WrongCodesOverAllAddressesAreBoundedOnTheSteadyClock)
+{
+    FrozenClock clock;
+    JoinAttemptGuard guard;
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(guard.overallWait(), 0);
+        EXPECT_FALSE(guard.guessingUnderWay());
+        guard.noteWrong(u"10.2.0.%1"_s.arg(i));
+    }
+    EXPECT_TRUE(guard.guessingUnderWay());
+    EXPECT_EQ(guard.overallWait(), 6000);
+    const QString slowed = u"10.3.0.1"_s;
+    for (int i = 0; i < 4; ++i)
+        guard.noteWrong(slowed); // past the bound: these were checked by a test, not the link
+    const qint64 slowedWait = guard.waitFor(slowed);
+    ASSERT_EQ(slowedWait, 1000);
+    const qint64 overallWait = guard.overallWait();
+
+    const struct {
+        const char* change;
+        qint64 byMs;
+    } changes[] = {{"three hours forward", 3 * 3600 * 1000}, {"back again and a day back", -27 * 3600 * 1000},
+                   {"a year forward", 366LL * 86400 * 1000}};
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.change);
+        clock.setWallClock(change.byMs);
+        EXPECT_EQ(guard.overallWait(), overallWait);
+        EXPECT_EQ(guard.waitFor(slowed), slowedWait);
+        EXPECT_EQ(guard.wrongCount(slowed), 4);
+        EXPECT_TRUE(guard.guessingUnderWay());
+    }
+
+    // Time passes: one wrong code per six seconds.
+    clock.advance(overallWait);
+    EXPECT_EQ(guard.overallWait(), 0);
+    EXPECT_EQ(guard.waitFor(slowed), 0);
+    guard.noteWrong(u"10.2.1.1"_s);
+    EXPECT_EQ(guard.overallWait(), 6000);
+    // A minute with the bound unused ends it.
+    clock.advance(59999);
+    EXPECT_TRUE(guard.guessingUnderWay());
+    EXPECT_EQ(guard.guessingEndsIn(), 1);
+    clock.advance(1);
+    EXPECT_FALSE(guard.guessingUnderWay());
+    EXPECT_EQ(guard.overallWait(), 0);
+}
+
+// Over the real link, from rotating addresses (127.0.x.y, one attempt each):
+// the first ten wrong codes are checked, then the host tells that guessing is
+// under way and every further hello waits its turn (a bounded number, one
+// per address; the rest refused unread). The hello of a device the director
+// has assigned, though it came last, is checked first when the next turn
+// comes; setting the computer's clock forward and back meanwhile brings no
+// turn sooner.
+TEST(LinkGuards, GuessingFromRotatingAddressesIsBoundedOverAll)
+{
+    FrozenClock clock;
+    HostLinkOptions options = loopbackHostOptions();
+    options.maxHeldHellos = 8;
+    HostMCManager host(options);
+    HostLinkServer& server = *host.linkServer();
+    server.setPlaceReservation([](const QString& code) { return code == u"AS"_s; });
+    QList<bool> told;
+    QObject::connect(&server, &HostLinkServer::joinCodeGuessingChanged, &server, [&](bool on) { told.push_back(on); });
+    LogCapture log;
+
+    std::vector<std::unique_ptr<Attempt>> guesses;
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        const QHostAddress from(u"127.0.%1.%2"_s.arg(10 + i / 8).arg(2 + i % 8));
+        guesses.push_back(std::make_unique<Attempt>(host.port(), u"JUDGE-GX-%1"_s.arg(i), u"%1"_s.arg(200000 + i), from));
+        if (i < 10)
+            ASSERT_TRUE(waitUntil([&] { return guesses.back()->refused(); }, 5000));
+        else
+            ASSERT_TRUE(waitUntil([&] { return server.heldHelloCount() == std::min(i - 9, 8) && server.unpairedCount() == std::min(i - 9, 8); }, 5000));
+    }
+    EXPECT_EQ(log.count(u": wrong join code"_s), 10);
+    EXPECT_EQ(told, QList<bool>{true});
+    EXPECT_TRUE(server.isJoinCodeBeingGuessed());
+    EXPECT_EQ(log.count(u"many wrong join codes: a device on the network may be guessing it"_s), 1);
+    // Past the bound of held hellos, the newest went unread.
+    for (int i = 10; i < 18; ++i)
+        EXPECT_FALSE(guesses[i]->refused()) << i;
+    EXPECT_TRUE(waitUntil([&] { return guesses[18]->refused() && guesses[19]->refused(); }, 5000));
+
+    Attempt assigned(host.port(), u"JUDGE-AS-tablet"_s, testJoinCode, QHostAddress(u"127.0.99.7"_s));
+    ASSERT_TRUE(waitUntil([&] { return guesses[17]->refused(); }, 5000)); // it gave its place in line
+    EXPECT_EQ(server.heldHelloCount(), 8);
+    clock.setWallClock(3 * 3600 * 1000);
+    clock.setWallClock(-6 * 3600 * 1000);
+
+    // The next turn: the assigned device first; its right code uses no turn,
+    // so one guess follows it at once.
+    clock.advance(6000);
+    ASSERT_TRUE(waitUntil([&] { return assigned.answered() && host.peerForJudgeDevice(u"AS"_s).has_value(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return log.count(u": wrong join code"_s) == 11; }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return guesses[10]->refused(); }, 5000));
+    EXPECT_EQ(server.heldHelloCount(), 6);
 }
 
 // Over the real link: after three wrong codes from 127.0.0.1 the fourth is

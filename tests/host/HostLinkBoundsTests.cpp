@@ -1,0 +1,264 @@
+// The judge link's bounds against many devices, through a real host
+// controller on the loopback link: the director hears when the join code is
+// being guessed, a device the director has assigned always gets back in
+// when places are full of devices nobody assigned, and a device that leaves
+// what is sent to it unread is closed while the others go on scoring.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "HostTestSupport.h"
+#include "link/JudgeMessageBounds.h"
+#include "link/LinkHello.h"
+#include "link/PeerConnection.h"
+#include "model/SteadyClock.h"
+#include "model/Texts.h"
+
+using namespace corvexa;
+using namespace Qt::StringLiterals;
+using namespace corvexa::testing;
+namespace m = corvexa::message;
+
+namespace {
+
+// The steady clock stands still unless the test moves it.
+class FrozenSteadyClock {
+public:
+    FrozenSteadyClock() { SteadyClock::setNowForTesting([this] { return ms_; }); }
+    ~FrozenSteadyClock() { SteadyClock::setNowForTesting({}); }
+    void advance(qint64 ms) { ms_ += ms; }
+
+private:
+    qint64 ms_ = 7'000'000;
+};
+
+class LinkBounds : public ::testing::Test {
+protected:
+    void SetUp() override { resetHostEnvironment(); }
+    void TearDown() override { resetHostEnvironment(); }
+
+    void start(const HostLinkOptions& options)
+    {
+        host = std::make_unique<HostController>(testMeet(), EventType::beam, options, shortDurations());
+        host->setAthletes({ada, bea});
+        good = std::make_unique<JudgeEnd>(u"G1"_s, portOf(*host));
+        ASSERT_TRUE(good->waitJoined());
+        ASSERT_TRUE(assignJudge(*host, *good));
+    }
+    ScoreLog entry(const Athlete& athlete, double value) const
+    {
+        ScoreLog s;
+        s.id = QUuid::createUuid();
+        s.athleteID = athlete.id;
+        s.judgeID = good->judgeID;
+        s.judgeName = QString(JudgeMessageBounds::maxNameLength, u'j');
+        s.apparatus = EventType::vault;
+        s.value = value;
+        s.submittedAt = 786543210;
+        s.deviceID = u"G1"_s;
+        return s;
+    }
+    bool acked(const QUuid& id) const
+    {
+        for (const auto& ack : good->payloads<m::ScoreAck>())
+            if (ack.scoreID == id)
+                return true;
+        return false;
+    }
+    // The good judge scores `count` entries, each acknowledged; false when one is not.
+    bool score(int count)
+    {
+        QUuid last;
+        for (int i = 0; i < count; ++i) {
+            const ScoreLog s = entry(i % 2 ? ada : bea, 8.0 + (i % 20) * 0.1);
+            good->manager->send(NetworkMessage{m::Score{host->meet().id, s}});
+            last = s.id;
+        }
+        return waitUntil([&] { return acked(last); }, 10000);
+    }
+    // A device paired and greeted under the code from its own loopback address.
+    std::unique_ptr<RawLinkClient> device(const QString& code, const QString& from)
+    {
+        auto d = std::make_unique<RawLinkClient>(portOf(*host), QHostAddress(from));
+        EXPECT_TRUE(d->pair(u"JUDGE-"_s + code + u"-raw"_s));
+        d->sendPacket(NetworkMessage{m::JudgeHello{code}}.encode());
+        EXPECT_TRUE(waitUntil([&] {
+            const ConnectedJudge* record = judgeRecord(*host, code);
+            return record && record->isOnline;
+        }));
+        return d;
+    }
+    // The host's end of a paired device's connection.
+    PeerConnection* hostEnd(const QString& code) const
+    {
+        for (PeerConnection* c : host->mcManager().linkServer()->findChildren<PeerConnection*>())
+            if (c->label().startsWith(u"JUDGE-"_s + code + u'-') && !c->isClosed())
+                return c;
+        return nullptr;
+    }
+    // The device stops reading, and the host's end keeps little in the
+    // system's buffers, so what the device leaves unread soon waits in the host.
+    void stopReading(RawLinkClient& d, const QString& code)
+    {
+        d.stopReading();
+        d.socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+        ASSERT_TRUE(hostEnd(code));
+        hostEnd(code)->socket()->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 8192);
+    }
+
+    Athlete ada = testAthlete(u"Ada"_s, u"Lind"_s);
+    Athlete bea = testAthlete(u"Bea"_s, u"Moss"_s);
+    std::unique_ptr<HostController> host;
+    std::unique_ptr<JudgeEnd> good;
+};
+
+} // namespace
+
+// Ten wrong codes from ten addresses reach the bound over all addresses: the
+// host publishes that the join code is being guessed and tells the director
+// with a notice that stays until closed.
+TEST_F(LinkBounds, GuessingTheJoinCodeTellsTheDirector)
+{
+    FrozenSteadyClock clock;
+    HostLinkOptions options = loopbackHostOptions();
+    start(options);
+    int changes = 0;
+    QObject::connect(&host->mcManager(), &HostMCManager::isJoinCodeBeingGuessedChanged, host.get(), [&] { ++changes; });
+    EXPECT_FALSE(host->mcManager().isJoinCodeBeingGuessed());
+
+    for (int i = 0; i < options.joinGuard.overallWrongPerMinute; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(host->mcManager().isJoinCodeBeingGuessed());
+        RawLinkClient guess(portOf(*host), QHostAddress(u"127.0.30.%1"_s.arg(2 + i)));
+        ASSERT_TRUE(guess.waitEncrypted());
+        guess.sendPacket(writeJoinRequest(u"JUDGE-GZ-%1"_s.arg(i), u"%1"_s.arg(300000 + i)));
+        ASSERT_TRUE(guess.waitClosed());
+    }
+    ASSERT_TRUE(waitUntil([&] { return host->mcManager().isJoinCodeBeingGuessed(); }));
+    EXPECT_EQ(changes, 1);
+    ASSERT_TRUE(host->systemNotice().has_value());
+    EXPECT_EQ(host->systemNotice()->message, u"Many wrong join codes: a device on the network may be guessing it"_s);
+    EXPECT_EQ(host->systemNotice()->message, localizedText(u"join_code_guessing"_s));
+    EXPECT_FALSE(noticeLeavesByItself(host->systemNoticeKind()));
+    // The assigned judge, already paired, is heard as before.
+    EXPECT_TRUE(score(1));
+
+    // A minute with the bound unused: no longer under way; the notice stays
+    // until the director closes it.
+    clock.advance(60000);
+    ASSERT_TRUE(waitUntil([&] { return !host->mcManager().isJoinCodeBeingGuessed(); }, 5000));
+    EXPECT_EQ(changes, 2);
+    EXPECT_TRUE(host->systemNotice().has_value());
+}
+
+// Places among the paired are full of devices nobody assigned when the
+// assigned judge's link drops: the judge gets back in at once, one of them
+// gives up its place, and the judge scores. A device nobody assigned still
+// finds no place.
+TEST_F(LinkBounds, AnAssignedDeviceGetsBackInWhenPlacesAreFullOfMadeUpDevices)
+{
+    HostLinkOptions options = loopbackHostOptions();
+    options.maxPairedConnections = 4;
+    start(options);
+    std::vector<std::unique_ptr<RawLinkClient>> madeUp;
+    for (int i = 0; i < 3; ++i)
+        madeUp.push_back(device(u"MU%1"_s.arg(i), u"127.0.40.%1"_s.arg(2 + i)));
+
+    good.reset(); // the judge's Wi-Fi drops
+    ASSERT_TRUE(waitUntil([&] { return host->mcManager().connectedPeers().size() == 3; }));
+    madeUp.push_back(device(u"MU3"_s, u"127.0.40.9"_s));
+    ASSERT_EQ(host->mcManager().connectedPeers().size(), 4);
+
+    LogCapture log;
+    RawLinkClient unassigned(portOf(*host), QHostAddress(u"127.0.40.20"_s));
+    ASSERT_TRUE(unassigned.waitEncrypted());
+    unassigned.sendPacket(writeJoinRequest(u"JUDGE-UN-raw"_s, testJoinCode));
+    ASSERT_TRUE(unassigned.waitClosed());
+    EXPECT_TRUE(log.contains(u"too many paired connections"_s));
+
+    good = std::make_unique<JudgeEnd>(u"G1"_s, portOf(*host));
+    ASSERT_TRUE(good->waitJoined());
+    EXPECT_EQ(log.count(u"a device the director has assigned"_s), 1);
+    int closed = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        closed = 0;
+        for (const auto& d : madeUp)
+            closed += !d->isOpen();
+        return closed == 1;
+    }));
+    EXPECT_EQ(host->mcManager().connectedPeers().size(), 4);
+
+    good->judgeID = judgeRecord(*host, u"G1"_s)->id;
+    good->hello();
+    EXPECT_TRUE(score(3));
+    ASSERT_TRUE(waitUntil([&] { return judgeRecord(*host, u"G1"_s)->isOnline; }));
+}
+
+// A device that stops reading while the assigned judge scores: once it has
+// left more messages unread than its bound (the bytes case), or has taken
+// nothing of what waits for it for longer than its bound (the time case,
+// on the steady clock), the host closes it; the judge's scores are all
+// acknowledged and a device that reads is left alone.
+TEST_F(LinkBounds, ADeviceLeavingEchoesUnreadIsClosedWhileOthersScore)
+{
+    const struct {
+        const char* name;
+        qint64 echoLimit;
+        bool byTime;
+    } cases[] = {{"bytes", 64 * 1024, false}, {"time", 64 * 1024 * 1024, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrozenSteadyClock clock;
+        HostLinkOptions options = loopbackHostOptions();
+        options.echoUnsentLimit = c.echoLimit;
+        start(options);
+        auto reader = device(u"RD"_s, u"127.0.50.2"_s);
+        auto stalled = device(u"NR"_s, u"127.0.50.3"_s);
+        stopReading(*stalled, u"NR"_s);
+        const Peer stalledPeer = *host->mcManager().peerForJudgeDevice(u"NR"_s);
+        LogCapture log;
+
+        // The host weighs what waits after each message it sends, so once a
+        // score is acknowledged its echoes have been weighed.
+        int rounds = 0;
+        if (!c.byTime) {
+            // Each echo of the judge's entries adds to what the device leaves unread.
+            while (hostEnd(u"NR"_s) && rounds < 400) {
+                ASSERT_TRUE(score(10));
+                ++rounds;
+            }
+            EXPECT_EQ(log.count(u"JUDGE-NR-raw has left"_s), 1);
+        } else {
+            while (host->mcManager().unsentBytes(stalledPeer) == 0 && rounds < 400) {
+                ASSERT_TRUE(score(10));
+                ++rounds;
+            }
+            ASSERT_GT(host->mcManager().unsentBytes(stalledPeer), 0);
+            ASSERT_TRUE(score(5));
+            EXPECT_TRUE(hostEnd(u"NR"_s));
+            // Time passes with nothing taken (the network may still have
+            // taken a last few bytes after the first step).
+            for (int step = 0; step < 5 && hostEnd(u"NR"_s); ++step) {
+                clock.advance(options.unreadLimitMs + 1);
+                ASSERT_TRUE(score(1));
+            }
+            EXPECT_EQ(log.count(u"JUDGE-NR-raw has taken nothing"_s), 1);
+        }
+        EXPECT_FALSE(hostEnd(u"NR"_s));
+        // Reading again, the device finds its connection closed.
+        stalled->startReading();
+        ASSERT_TRUE(stalled->waitClosed());
+        EXPECT_LT(rounds, 400);
+        EXPECT_FALSE(host->mcManager().peerForJudgeDevice(u"NR"_s).has_value());
+        // The others go on.
+        EXPECT_TRUE(score(5));
+        EXPECT_TRUE(reader->isOpen());
+        EXPECT_TRUE(host->mcManager().peerForJudgeDevice(u"RD"_s).has_value());
+        EXPECT_EQ(log.count(u"closing the connection"_s), 1);
+
+        good.reset();
+        host.reset();
+    }
+}
