@@ -22,7 +22,6 @@
 
 #include <QHash>
 #include <QHostAddress>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QList>
 #include <QObject>
@@ -210,7 +209,6 @@ private:
     JoinAttemptGuard guard_;
     // Hellos refused while their address was slowed, since the last line about it.
     QHash<QString, int> slowedRefusals_;
-    QElapsedTimer clock_;
     // Gives the memory of closed paired connections back to the system a
     // moment after the last of them closed (the allocator keeps it otherwise).
     QTimer* giveBackMemory_ = nullptr;
