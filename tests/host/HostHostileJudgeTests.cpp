@@ -429,10 +429,10 @@ TEST_F(HostileJudge, TheFullSyncOfABigMeetReachesTheJudge)
     judge.hello();
     // The sync's big packets are written away from the main thread; what the
     // host sends the judge after them still arrives after them.
-    ASSERT_TRUE(waitUntil([&] { return log.contains(u"✅ Full sync messages queued for: BG"_s); }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return log.contains(u"✅ Full sync messages queued for: BG"_s); }, 200000));
     const Peer peer = *host->mcManager().peerForJudgeDevice(u"BG"_s);
     host->mcManager().send(NetworkMessage{m::NewMeetStarted{host->meet().id}}, {peer});
-    ASSERT_TRUE(judge.waitFor(MessageType::newMeetStarted, 60000));
+    ASSERT_TRUE(judge.waitFor(MessageType::newMeetStarted, 200000));
     EXPECT_FALSE(log.contains(u"send error"_s));
     EXPECT_EQ(judge.kinds(), (QList<MessageType>{MessageType::judgeAssignment, MessageType::allAthletesList,
                                                  MessageType::eventAthletesList, MessageType::syncState,

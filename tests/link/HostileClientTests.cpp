@@ -259,11 +259,12 @@ TEST(HostileClients, AFloodTakesTurnsWithTheOtherJudges)
             delivered = delivered && deliverNow(*judgeSocket);
         }
     };
-    ASSERT_TRUE(waitUntil([&] { return floodHeard() == kFlood && floodHeardBefore.size() == kMessages; }, 60000))
+    ASSERT_TRUE(waitUntil([&] { return floodHeard() == kFlood && floodHeardBefore.size() == sent; }, 60000))
         << floodHeard() << " of the flood, " << floodHeardBefore.size() << " of the judge";
     recorder.onNote = nullptr;
     ASSERT_TRUE(delivered);
-    for (int i = 0; i < kMessages; ++i)
+    EXPECT_EQ(sent, kMessages) << "the flood was all heard before the judge had its turns";
+    for (qsizetype i = 0; i < floodHeardBefore.size(); ++i)
         EXPECT_LT(floodHeardBefore[i], kFlood) << "message " << i << " was heard after the whole flood";
     EXPECT_TRUE(flooder.isOpen());
 }

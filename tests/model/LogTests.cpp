@@ -90,15 +90,15 @@ TEST(Log, ALineNeverWaitsForTheOutput)
     // Nobody reads the pipe meanwhile (it holds 64 KiB): a logger that waited
     // for the output would wait for good, so the deadline only ends a wait
     // that never ends; it is no measure of speed.
-    const bool returned = logging.wait_for(std::chrono::seconds(90)) == std::future_status::ready;
+    const bool returned = logging.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
     EXPECT_TRUE(returned) << "logging waited for the output after " << logged.load() << " lines";
 
     // Read again, the output gets what waited, the count, then a later line
     // (logged once the count is out, so that it finds room).
-    ASSERT_TRUE(out.drainUntil("log lines were not written: the output did not keep up\n", 60000));
+    ASSERT_TRUE(out.drainUntil("log lines were not written: the output did not keep up\n", 30000));
     logging.wait();
     logLine(QStringLiteral("the end"));
-    ASSERT_TRUE(out.drainUntil("the end\n", 60000));
+    ASSERT_TRUE(out.drainUntil("the end\n", 30000));
     const QList<QByteArray> lines = out.read().split('\n');
     int written = 0;
     qint64 notWritten = 0;
