@@ -16,6 +16,7 @@
 #include "link/LinkSettings.h"
 #include "link/PeerConnection.h"
 #include "model/Log.h"
+#include "model/SteadyClock.h"
 
 namespace corvexa {
 
@@ -102,7 +103,6 @@ HostLinkServer::HostLinkServer(const QString& displayName, const HostLinkOptions
     , options_(options)
     , guard_(options.joinGuard)
 {
-    clock_.start();
     giveBackMemory_ = new QTimer(this);
     giveBackMemory_->setSingleShot(true);
     giveBackMemory_->setInterval(2000);
@@ -311,7 +311,7 @@ void HostLinkServer::chargeWork(const Peer& peer, qint64 nanoseconds)
 
 void HostLinkServer::refill(Share& share) const
 {
-    const qint64 now = clock_.elapsed();
+    const qint64 now = SteadyClock::nowMs();
     const double seconds = double(now - share.refilledAt) / 1000.0;
     share.refilledAt = now;
     share.packets = std::min<double>(options_.devicePacketBurst, share.packets + seconds * options_.devicePacketsPerSecond);
@@ -320,7 +320,7 @@ void HostLinkServer::refill(Share& share) const
 
 bool HostLinkServer::othersActive(PeerConnection* connection) const
 {
-    const qint64 now = clock_.elapsed();
+    const qint64 now = SteadyClock::nowMs();
     for (auto it = shares_.cbegin(); it != shares_.cend(); ++it)
         if (it.key() != connection && it->lastPacketAt >= 0 && now - it->lastPacketAt <= options_.deviceActiveWindowMs)
             return true;
@@ -343,7 +343,7 @@ qint64 HostLinkServer::shareWait(PeerConnection* connection)
     if (waitMs > 0 && othersActive(connection))
         return std::max<qint64>(1, qint64(waitMs + 0.999));
     share.packets = std::max(0.0, share.packets - 1);
-    share.lastPacketAt = clock_.elapsed();
+    share.lastPacketAt = SteadyClock::nowMs();
     return 0;
 }
 
@@ -387,7 +387,7 @@ void HostLinkServer::accept(qintptr descriptor)
     Unpaired entry;
     entry.socket = socket;
     entry.address = address;
-    entry.progressAt = clock_.elapsed();
+    entry.progressAt = SteadyClock::nowMs();
     unpaired_.push_back(entry);
 
     // The other end speaks first: its first bytes start TLS.
@@ -414,7 +414,7 @@ void HostLinkServer::accept(qintptr descriptor)
 
 bool HostLinkServer::admitArrival(const QString& address)
 {
-    const qint64 now = clock_.elapsed();
+    const qint64 now = SteadyClock::nowMs();
     const double burst = std::max(1, options_.connectionBurstPerAddress);
     // The connections the address may open at `now`.
     const auto tokensAt = [&](const Arrivals& a) {
@@ -483,7 +483,7 @@ void HostLinkServer::noteProgress(QSslSocket* socket, Progress progress)
 {
     if (const qsizetype index = unpairedIndex(socket); index >= 0 && unpaired_[index].progress < progress) {
         unpaired_[index].progress = progress;
-        unpaired_[index].progressAt = clock_.elapsed();
+        unpaired_[index].progressAt = SteadyClock::nowMs();
     }
 }
 
@@ -605,7 +605,7 @@ void HostLinkServer::handleHello(PeerConnection* connection, const QByteArray& p
     }
     Unpaired& entry = unpaired_[index];
     entry.progress = Progress::helloHeld;
-    entry.progressAt = clock_.elapsed();
+    entry.progressAt = SteadyClock::nowMs();
     entry.heldHello = packet;
     const auto request = readJoinRequest(packet);
     entry.heldForKeptPlace = std::holds_alternative<JoinRequest>(request) && keepsPlace(std::get<JoinRequest>(request).peer);
@@ -814,7 +814,7 @@ void HostLinkServer::pair(PeerConnection* connection, const QString& name, const
     Share share;
     share.packets = options_.devicePacketBurst;
     share.workMs = options_.deviceWorkBurstMs;
-    share.refilledAt = clock_.elapsed();
+    share.refilledAt = SteadyClock::nowMs();
     shares_.insert(connection, share);
     connection->setReadGate([this, connection] { return shareWait(connection); });
     connect(connection, &PeerConnection::drained, this, [this, peer] { Q_EMIT peerDrained(peer); });

@@ -34,7 +34,6 @@
 
 #include <QHash>
 #include <QHostAddress>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QList>
 #include <QObject>
@@ -265,7 +264,6 @@ private:
     // Looks now and then whether a device has left what was sent to it for too long.
     QTimer* unreadTimer_ = nullptr;
     bool guessing_ = false;
-    QElapsedTimer clock_;
     // Gives the memory of closed paired connections back to the system a
     // moment after the last of them closed (the allocator keeps it otherwise).
     QTimer* giveBackMemory_ = nullptr;

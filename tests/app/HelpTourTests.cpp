@@ -128,7 +128,7 @@ TEST_F(HelpTourTest, ALongPressOnHelpStartsTheDemoOnlyOnAnEmptyRoster)
     host().setAthletes({testAthlete(QStringLiteral("Ana"), QStringLiteral("Lee"))});
     QSignalSpy fired(detector, &LongPressDetector::longPressed);
     QTest::mousePress(help, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return fired.count() == 1; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return fired.count() == 1; }));
     QTest::mouseRelease(help, Qt::LeftButton);
     EXPECT_FALSE(host().isDemoMode());
     // The long press was the gesture: its release starts no tour.
@@ -137,7 +137,7 @@ TEST_F(HelpTourTest, ALongPressOnHelpStartsTheDemoOnlyOnAnEmptyRoster)
 
     host().setAthletes({});
     QTest::mousePress(help, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return fired.count() == 2; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return fired.count() == 2; }));
     QTest::mouseRelease(help, Qt::LeftButton);
     EXPECT_TRUE(host().isDemoMode());
     EXPECT_FALSE(host().athletes().isEmpty());

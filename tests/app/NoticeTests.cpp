@@ -44,10 +44,10 @@ TEST_F(NoticeTest, SuccessesLeaveByThemselvesErrorsStayWithTheirOwnSymbol)
         EXPECT_EQ(card()->symbolName(), c.symbol);
         EXPECT_TRUE(waitUntil([&] { return card()->isVisible(); }));
         if (c.leaves) {
-            EXPECT_TRUE(waitUntil([&] { return !host().systemNotice().has_value(); }, 2000));
+            EXPECT_TRUE(waitUntil([&] { return !host().systemNotice().has_value(); }));
             EXPECT_TRUE(waitUntil([&] { return !card()->isVisible(); }));
         } else {
-            QTest::qWait(200); // four times its duration
+            runEventLoopFor(200); // four times its duration
             EXPECT_TRUE(host().systemNotice().has_value());
             EXPECT_FALSE(card()->isTimingOut());
             host().setSystemNotice(std::nullopt);
@@ -56,7 +56,7 @@ TEST_F(NoticeTest, SuccessesLeaveByThemselvesErrorsStayWithTheirOwnSymbol)
     // A success replaced by an error before its time: the error stays.
     host().postSystemNotice(QStringLiteral("Project Saved"), NoticeKind::success, 0.05);
     host().postSystemNotice(QStringLiteral("Save Failed: disk full"), NoticeKind::error, 0.05);
-    QTest::qWait(200);
+    runEventLoopFor(200);
     ASSERT_TRUE(host().systemNotice().has_value());
     EXPECT_EQ(host().systemNotice()->message, QStringLiteral("Save Failed: disk full"));
 }

@@ -142,7 +142,7 @@ TEST_F(ScratchPanelTest, HoldingTheTitleStartsTheDemoOnlyOnAnEmptyRoster)
         hold->setDurationMs(20);
         QSignalSpy held(hold, &LongPressDetector::longPressed);
         QTest::mousePress(title, Qt::LeftButton);
-        ASSERT_TRUE(waitUntil([&] { return held.count() == 1; }, 2000));
+        ASSERT_TRUE(waitUntil([&] { return held.count() == 1; }));
         QTest::mouseRelease(title, Qt::LeftButton);
         EXPECT_EQ(host().isDemoMode(), empty);
         QTest::mouseClick(panel->findChild<QToolButton*>(QStringLiteral("scratch-close")), Qt::LeftButton);

@@ -165,13 +165,19 @@ TEST_F(SettingsSheetTest, ConnectionDetailsReadAndTheResultsServiceMessageShowsW
     QTest::mouseClick(child<QPushButton>(view, QStringLiteral("results-service-save")), Qt::LeftButton);
     auto* status = child<QLabel>(view, QStringLiteral("results-service-status"));
     ASSERT_TRUE(waitUntil([&] { return status->isVisible() && !status->text().isEmpty(); }));
-    QApplication::processEvents();
-    QTest::qWait(50);
-    EXPECT_GE(status->height(), status->heightForWidth(status->width()));
     auto* save = child<QPushButton>(view, QStringLiteral("results-service-save"));
+    // Once the layout has taken the message in (the sheet may grow for it).
+    const auto besideSave = [&] {
+        return QRect(status->mapTo(view, QPoint(0, 0)), status->size())
+            .intersects(QRect(save->mapTo(view, QPoint(0, 0)), save->size()));
+    };
+    EXPECT_TRUE(waitUntil([&] {
+        return status->height() >= status->heightForWidth(status->width()) && status->width() >= view->width() / 2
+            && !besideSave();
+    }));
+    EXPECT_GE(status->height(), status->heightForWidth(status->width()));
     EXPECT_GE(status->width(), view->width() / 2) << "not squeezed beside the buttons";
-    EXPECT_FALSE(QRect(status->mapTo(view, QPoint(0, 0)), status->size())
-                     .intersects(QRect(save->mapTo(view, QPoint(0, 0)), save->size())));
+    EXPECT_FALSE(besideSave());
     // Everything of the view lies inside the sheet or in its scroll range.
     auto* scroll = sheet->findChild<QScrollArea*>(QStringLiteral("settings-scroll"));
     ASSERT_NE(scroll, nullptr);

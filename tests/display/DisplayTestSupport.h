@@ -45,13 +45,4 @@ inline void settle()
     }
 }
 
-// Runs the event loop until `ms` milliseconds have passed on a timer: for
-// tests that must see that something did not happen within a time.
-inline void runEventLoopFor(int ms)
-{
-    bool done = false;
-    QTimer::singleShot(ms, [&done] { done = true; });
-    waitUntil([&done] { return done; }, ms + 5000);
-}
-
 } // namespace corvexa::testing

@@ -55,7 +55,7 @@ TEST_F(HostAutosave, NewerRequestReplacesThePendingOne)
     const qint64 lastRequestAt = clock.elapsed();
     EXPECT_FALSE(snapshotExists());
     EXPECT_TRUE(host->hasPendingAutosave());
-    ASSERT_TRUE(waitUntil([&] { return log.contains(u"💾 Autosaved snapshot:"_s); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return log.contains(u"💾 Autosaved snapshot:"_s); }));
     EXPECT_GE(clock.elapsed() - lastRequestAt, host->durations().autosaveDebounceMs);
     // The replaced requests are gone: nothing else is pending.
     EXPECT_FALSE(host->hasPendingAutosave());
@@ -142,7 +142,7 @@ TEST_F(HostAutosave, ResignActiveMarksALiveMeetRecoverable)
     host->appWillResignActive();
     EXPECT_EQ(liveFlag(), true);
     EXPECT_TRUE(log.contains(u"💾 Live meet marked recoverable"_s));
-    ASSERT_TRUE(waitUntil([&] { return log.contains(u"💾 Autosaved snapshot: appWillResignActive"_s); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return log.contains(u"💾 Autosaved snapshot: appWillResignActive"_s); }));
 
     Meet completed = host->meet();
     completed.phase = MeetPhase::completed;
@@ -201,7 +201,7 @@ TEST_F(HostAutosave, RosterChangesOfALiveMeetReachTheSnapshotOnTheDebounce)
         c.change();
         EXPECT_TRUE(host->hasPendingAutosave());
         EXPECT_FALSE(c.holds(*MeetSnapshotManager().load()));
-        ASSERT_TRUE(waitUntil([&] { return !host->hasPendingAutosave(); }, 3000));
+        ASSERT_TRUE(waitUntil([&] { return !host->hasPendingAutosave(); }));
         const std::optional<MeetSnapshot> saved = MeetSnapshotManager().load();
         ASSERT_TRUE(saved);
         EXPECT_TRUE(c.holds(*saved));

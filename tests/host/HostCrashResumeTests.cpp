@@ -213,7 +213,7 @@ TEST(HostCrashResume, LiveMeetComesBackWholeAfterACrash)
     for (const QString& code : {u"V1"_s, u"V2"_s}) {
         SCOPED_TRACE(code.toStdString());
         JudgeEnd& judge = *judges[code];
-        ASSERT_TRUE(judge.waitFor(MessageType::syncState, 3000));
+        ASSERT_TRUE(judge.waitFor(MessageType::syncState));
         EXPECT_EQ(judge.kinds(), (QList<MessageType>{MessageType::broadcast, MessageType::judgeAssignment,
                                                      MessageType::allAthletesList, MessageType::eventAthletesList,
                                                      MessageType::syncState}));
@@ -226,13 +226,13 @@ TEST(HostCrashResume, LiveMeetComesBackWholeAfterACrash)
         EXPECT_TRUE(judge.payloads<m::Score>().isEmpty());
         EXPECT_TRUE(judge.payloads<m::ScoreAck>().isEmpty());
     }
-    // The host syncs them in code order (arrival times only bound it: the
-    // test's event loop can read both devices' packets in one millisecond).
+    // The host syncs them in code order, as its log tells. (When each device
+    // reads its sync is no measure of it: two connections, and on a busy
+    // machine the second sync can be read first.)
     const QStringList lines = log.lines();
     EXPECT_GE(lines.indexOf(u"🔄 Single restore sync starting: V1"_s), 0);
     EXPECT_LT(lines.indexOf(u"🔄 Single restore sync starting: V1"_s),
               lines.indexOf(u"🔄 Single restore sync starting: V2"_s));
-    EXPECT_LE(judges[u"V1"_s]->first(MessageType::syncState)->atMs, judges[u"V2"_s]->first(MessageType::syncState)->atMs);
     ASSERT_TRUE(waitUntil([&] { return host->judgesPendingFullSync().isEmpty(); }));
 
     // A judge that resends what it was told is safe gets only an acknowledgement;

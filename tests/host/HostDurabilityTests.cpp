@@ -69,7 +69,7 @@ public:
                 }
                 return port != 0 || process_.state() == QProcess::NotRunning;
             },
-            20000)
+            60000)
             && port != 0;
     }
     bool running() const { return process_.state() == QProcess::Running; }
@@ -114,6 +114,9 @@ TEST(HostDurability, NoAcknowledgedScoreIsLostWhenTheHostIsKilledAtRandomInstant
     QRandomGenerator random(seed);
 
     constexpr int kKills = 32;
+    // Kills every run makes, however slow the machine: the budget below only
+    // stops the runs past these.
+    constexpr int kFewestKills = 8;
     QElapsedTimer budget;
     budget.start();
     QSet<QUuid> acked;
@@ -137,7 +140,7 @@ TEST(HostDurability, NoAcknowledgedScoreIsLostWhenTheHostIsKilledAtRandomInstant
         // The device greets and scores under the judge id of its assignment
         // (the same after a restore, a new one when the host started afresh).
         judge.hello();
-        ASSERT_TRUE(judge.waitFor(MessageType::judgeAssignment, 10000));
+        ASSERT_TRUE(judge.waitFor(MessageType::judgeAssignment));
         const QUuid judgeID = judge.payloads<m::JudgeAssignment>().at(0).assignment.judgeID;
         const auto ackedNow = [&](const QUuid& id) {
             const auto acks = judge.payloads<m::ScoreAck>();
@@ -147,35 +150,50 @@ TEST(HostDurability, NoAcknowledgedScoreIsLostWhenTheHostIsKilledAtRandomInstant
         for (ScoreLog s : std::exchange(unacked, {})) {
             s.judgeID = judgeID;
             judge.manager->send(NetworkMessage{m::Score{kMeetID, s}});
-            ASSERT_TRUE(waitUntil([&] { return ackedNow(s.id); }, 10000)) << "resent entry not taken";
+            ASSERT_TRUE(waitUntil([&] { return ackedNow(s.id); })) << "resent entry not taken";
             acked.insert(s.id);
             ++resentAccepted;
         }
-        // The last run only checks; a slow build (sanitizers) stops early
-        // rather than run past the test's time.
-        if (run == kKills || budget.elapsed() > 70000)
+        // The last run only checks; a slow build (sanitizers) stops early,
+        // past the fewest kills, rather than run past the test's time.
+        if (run == kKills || (kills >= kFewestKills && budget.elapsed() > 70000))
             break;
 
-        // Scores as fast as the acknowledgements come, until the kill at a random instant.
+        // The first run is killed right after a score went out, before its
+        // acknowledgement can have come: an entry that is sent again later.
+        if (run == 0) {
+            const ScoreLog s = nextScore(sent++, judgeID);
+            judge.manager->send(NetworkMessage{m::Score{kMeetID, s}});
+            ASSERT_TRUE(deliverNow(*linkSocketOf(*judge.manager)));
+            child.kill();
+            ++kills;
+            unacked.push_back(s);
+            continue;
+        }
+
+        // Scores as fast as the acknowledgements come, until the kill at a
+        // random instant once the first has been acknowledged.
         const int killAfterMs = int(random.bounded(30, 400));
         // Or after a random number of scores, within the run's share of the athletes.
         const int killAtScore = sent + int(random.bounded(1, kAthletes / (kKills + 1)));
         QElapsedTimer clock;
         clock.start();
+        const int runStart = sent;
         while (true) {
             ASSERT_LT(sent, kAthletes) << "more scores than athletes";
             const ScoreLog s = nextScore(sent++, judgeID);
             judge.manager->send(NetworkMessage{m::Score{kMeetID, s}});
             bool killed = false;
+            const bool first = sent == runStart + 1;
             ASSERT_TRUE(waitUntil([&] {
                 if (ackedNow(s.id))
                     return true;
-                if (clock.elapsed() >= killAfterMs) {
+                if (!first && clock.elapsed() >= killAfterMs) {
                     child.kill();
                     killed = true;
                 }
                 return killed;
-            }, 10000));
+            }));
             // An acknowledgement that arrived with the kill still counts.
             if (ackedNow(s.id))
                 acked.insert(s.id);
@@ -188,8 +206,10 @@ TEST(HostDurability, NoAcknowledgedScoreIsLostWhenTheHostIsKilledAtRandomInstant
             }
         }
     }
-    EXPECT_GE(kills, 8);
-    EXPECT_GT(acked.size(), kKills);
+    EXPECT_GE(kills, kFewestKills);
+    // Every run past the first had its first entry acknowledged; the first
+    // run's entry was taken when sent again.
+    EXPECT_GE(acked.size(), kills);
     EXPECT_GT(resentAccepted, 0);
     std::printf("durability: %d kills, %lld entries acknowledged, %d resent after a kill, %lld ms\n", kills,
                 static_cast<long long>(acked.size()), resentAccepted, static_cast<long long>(budget.elapsed()));

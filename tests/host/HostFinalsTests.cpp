@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
+#include <QTimer>
 
 #include "HostTestSupport.h"
 
@@ -155,9 +155,11 @@ TEST_F(HostFinals, AFinalizeThatOvertookThePartnersScoreWaitsForIt)
     ASSERT_TRUE(waitUntil([&] { return log.contains(u"⌛️ Finalize dropped — the partner's score never arrived:"_s); }));
     score(*k2, entry(*k2, bea, 9.0));
     ASSERT_TRUE(settle());
-    QElapsedTimer since;
-    since.start();
-    waitUntil([&] { return since.elapsed() > 60; }); // past the hold once more
+    // Past the hold once more: a timer started now fires after any hold
+    // that the late score could have started.
+    bool pastTheHold = false;
+    QTimer::singleShot(2 * shortHold.finalizeHoldMs, Qt::PreciseTimer, host.get(), [&] { pastTheHold = true; });
+    ASSERT_TRUE(waitUntil([&] { return pastTheHold; }));
     EXPECT_FALSE(host->hasFinalizedResult(bea.id, EventType::vault));
     EXPECT_EQ(log.count(u"⌛️ Finalize dropped"_s), 1);
 }

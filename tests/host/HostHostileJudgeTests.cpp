@@ -36,6 +36,21 @@ protected:
     }
     void TearDown() override { resetHostEnvironment(); }
 
+    // Starts the host again with the link's options, the judge G1 joined and
+    // assigned.
+    void restartHost(const HostLinkOptions& options)
+    {
+        good.reset();
+        host.reset();
+        resetHostEnvironment();
+        host = std::make_unique<HostController>(testMeet(), EventType::beam, options, shortDurations());
+        host->setAthletes({ada, bea});
+        good = std::make_unique<JudgeEnd>(u"G1"_s, portOf(*host));
+        ASSERT_TRUE(good->waitJoined());
+        ASSERT_TRUE(assignJudge(*host, *good));
+        judgeIDs.insert(u"G1"_s, good->judgeID);
+    }
+
     ScoreLog entry(const Athlete& athlete, double value, const QString& device = u"G1"_s) const
     {
         ScoreLog s;
@@ -223,8 +238,11 @@ TEST_F(HostileJudge, EntriesPastTheirBoundsAreRefusedWithOneLine)
 // with a line each. An athlete that arrives meanwhile gets its score.
 TEST_F(HostileJudge, RetriesOfUnknownAthletesAreBoundedAndLoggedOncePerEntry)
 {
+    // The twenty retries of an entry span ten seconds: the counts below are
+    // taken long before the first entry could be given up, however slowly
+    // the host handles what comes before them.
     HostDurations durations = shortDurations();
-    durations.scoreRetryMs = 25;
+    durations.scoreRetryMs = 500;
     host->setDurations(durations);
     auto other = std::make_unique<JudgeEnd>(u"G2"_s, portOf(*host));
     ASSERT_TRUE(other->waitJoined());
@@ -265,9 +283,16 @@ TEST_F(HostileJudge, RetriesOfUnknownAthletesAreBoundedAndLoggedOncePerEntry)
 // A device floods the host with thousands of packets: scores for athletes
 // nobody loaded, entries past their bounds and packets that are not messages.
 // Another judge's scores are stored and acknowledged one after another while
-// the flood is still being handled.
+// the flood waits for its share, which every packet spends, handled or not:
+// time stands still (the held steady clock), so the flood is read as far as
+// its burst and no further however long the judge takes. Once the judge has
+// been quiet a while the device is alone and read to the end.
 TEST_F(HostileJudge, AFloodingDeviceDoesNotStarveAnotherJudge)
 {
+    HeldSteadyClock clock;
+    HostLinkOptions options = loopbackHostOptions();
+    options.deviceWorkMsPerSecond = options.deviceWorkBurstMs = 1000000; // packets alone here
+    ASSERT_NO_FATAL_FAILURE(restartHost(options));
     auto flooder = rawDevice(u"FL"_s);
     int floodHandled = 0;
     QObject counter;
@@ -286,6 +311,12 @@ TEST_F(HostileJudge, AFloodingDeviceDoesNotStarveAnotherJudge)
         toBeHandled += i % 3 == 0;
         flood += PacketFramer::frame(text);
     }
+    // Of the burst's packets, every third is a message the host acts on.
+    const int handledInBurst = (options.devicePacketBurst + 2) / 3;
+    ASSERT_LT(handledInBurst, toBeHandled);
+    PeerConnection* floodEnd = hostEndOf(*host->mcManager().linkServer(), flooder->socket);
+    ASSERT_NE(floodEnd, nullptr);
+    ASSERT_TRUE(good->roundTrip(*host)); // the judge talks: the device is not alone
     LogCapture log;
     flooder->socket.write(flood);
     ASSERT_TRUE(waitUntil([&] { return floodHandled > 0; }, 30000));
@@ -294,13 +325,21 @@ TEST_F(HostileJudge, AFloodingDeviceDoesNotStarveAnotherJudge)
         SCOPED_TRACE(i);
         const ScoreLog s = entry(i % 2 ? bea : ada, 9 + 0.1 * i);
         send(*good, s);
-        ASSERT_TRUE(waitUntil([&] { return answered(*good, s.id); }, 20000));
+        ASSERT_TRUE(waitUntil([&] { return answered(*good, s.id); }, 30000));
         EXPECT_TRUE(stored(s.id));
-        EXPECT_LT(floodHandled, toBeHandled);
+        EXPECT_LE(floodHandled, handledInBurst);
     }
-    ASSERT_TRUE(waitUntil([&] { return floodHandled == toBeHandled; }, 60000));
+    // The flood has spent its burst and waits; the judge is still heard.
+    ASSERT_TRUE(waitUntil([&] { return floodEnd->isReadingPaused(); }, 30000));
+    ASSERT_TRUE(good->roundTrip(*host));
+    EXPECT_EQ(floodHandled, handledInBurst);
+
+    clock.advance(options.deviceActiveWindowMs + 1);
+    ASSERT_TRUE(waitUntil([&] { return floodHandled == toBeHandled; }, 60000)) << floodHandled;
     EXPECT_TRUE(flooder->isOpen());
     EXPECT_LE(host->scoresWaitingForAthletes(), 32);
+    flooder.reset();
+    host.reset(); // before the clock goes
 }
 
 // A device that stopped reading and greets ten times a second gets one full
@@ -315,17 +354,21 @@ TEST_F(HostileJudge, AStalledDeviceHasAtMostOneFullSyncWaiting)
     const QByteArray hello = NetworkMessage{m::JudgeHello{u"SL"_s}}.encode();
     const Peer peer = *host->mcManager().peerForJudgeDevice(u"SL"_s);
 
+    int hellosHandled = 0;
+    QObject counter;
+    countHandledFrom(u"SL"_s, counter, hellosHandled);
     LogCapture log;
     stalled->sendPacket(hello);
-    ASSERT_TRUE(waitUntil([&] { return log.contains(u"✅ Full sync messages queued for: SL"_s); }));
+    ASSERT_TRUE(waitUntil([&] { return log.contains(u"✅ Full sync messages queued for: SL"_s); }, 30000));
     ASSERT_EQ(log.count(u"🔄 Single restore sync starting: SL"_s), 1);
 
-    // Greetings keep coming while the device reads nothing: the network's
-    // buffers take a few syncs, then one waits in the host and no more.
+    // Greetings keep coming while the device reads nothing, each once the
+    // host has handled the one before: the network's buffers take a few
+    // syncs, then one waits in the host and no more.
     qint64 mostUnsent = 0;
     for (int i = 0; i < 40; ++i) {
         stalled->sendPacket(hello);
-        waitUntil([] { return false; }, 20);
+        ASSERT_TRUE(waitUntil([&] { return hellosHandled == i + 2; }, 30000)) << i;
         mostUnsent = std::max(mostUnsent, host->mcManager().unsentBytes(peer));
     }
     const int builtWhileStalled = log.count(u"🔄 Single restore sync starting: SL"_s);
@@ -346,7 +389,7 @@ TEST_F(HostileJudge, AStalledDeviceHasAtMostOneFullSyncWaiting)
 
     // Reading again, the device gets what waited and then the sync it is owed.
     stalled->startReading();
-    ASSERT_TRUE(waitUntil([&] { return log.contains(u"🔄 Owed full sync starting: SL"_s); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return log.contains(u"🔄 Owed full sync starting: SL"_s); }, 30000));
     // Every sync built reaches the device whole. Greetings a loaded machine
     // got to only after the device read again may add a sync each, never one
     // per greeting.
@@ -357,7 +400,7 @@ TEST_F(HostileJudge, AStalledDeviceHasAtMostOneFullSyncWaiting)
         for (const QByteArray& packet : stalled->packets())
             syncs += packet.startsWith(R"({"type":"syncState")");
         return host->mcManager().unsentBytes(peer) == 0 && syncs == built;
-    }, 10000));
+    }, 30000));
     EXPECT_LT(built, 41);
 
 }
@@ -386,10 +429,10 @@ TEST_F(HostileJudge, TheFullSyncOfABigMeetReachesTheJudge)
     judge.hello();
     // The sync's big packets are written away from the main thread; what the
     // host sends the judge after them still arrives after them.
-    ASSERT_TRUE(waitUntil([&] { return log.contains(u"✅ Full sync messages queued for: BG"_s); }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return log.contains(u"✅ Full sync messages queued for: BG"_s); }, 200000));
     const Peer peer = *host->mcManager().peerForJudgeDevice(u"BG"_s);
     host->mcManager().send(NetworkMessage{m::NewMeetStarted{host->meet().id}}, {peer});
-    ASSERT_TRUE(judge.waitFor(MessageType::newMeetStarted, 60000));
+    ASSERT_TRUE(judge.waitFor(MessageType::newMeetStarted, 200000));
     EXPECT_FALSE(log.contains(u"send error"_s));
     EXPECT_EQ(judge.kinds(), (QList<MessageType>{MessageType::judgeAssignment, MessageType::allAthletesList,
                                                  MessageType::eventAthletesList, MessageType::syncState,
@@ -404,32 +447,30 @@ TEST_F(HostileJudge, TheFullSyncOfABigMeetReachesTheJudge)
 
 // A device floods the host with well-formed scores while another judge
 // scores. The judge's scores are acknowledged one after another while the
-// flood is read at the device's share; the log holds the judge's messages
-// whole and only the first lines of each burst of the flood, with one line
-// counting the rest; a message past the bound is cut.
+// flood is read at the device's share: with time held still, as far as what
+// is left of its burst; moved on, by the rate's packets for the time. The log
+// holds the judge's messages whole and only the first lines of each burst of
+// the flood, with one line counting the rest; a message past the bound is cut.
 TEST_F(HostileJudge, AValidScoreFloodIsReadAtItsShareAndLoggedInBursts)
 {
-    good.reset();
-    host.reset();
-    resetHostEnvironment();
+    HeldSteadyClock clock;
     HostLinkOptions options = loopbackHostOptions();
     options.devicePacketsPerSecond = 100;
     options.devicePacketBurst = 50;
-    host = std::make_unique<HostController>(testMeet(), EventType::beam, options, shortDurations());
-    host->setAthletes({ada, bea});
-    good = std::make_unique<JudgeEnd>(u"G1"_s, portOf(*host));
-    ASSERT_TRUE(good->waitJoined());
-    ASSERT_TRUE(assignJudge(*host, *good));
-    judgeIDs.insert(u"G1"_s, good->judgeID);
+    options.deviceWorkMsPerSecond = options.deviceWorkBurstMs = 1000000; // packets alone here
+    ASSERT_NO_FATAL_FAILURE(restartHost(options));
     // The flooding device is assigned too, so that its scores are valid.
     auto flooder = rawDevice(u"FL"_s);
-    flooder->sendPacket(NetworkMessage{m::JudgeHello{u"FL"_s}}.encode());
-    ASSERT_TRUE(waitUntil([&] { return judgeRecord(*host, u"FL"_s) && judgeRecord(*host, u"FL"_s)->isOnline; }));
-    host->assignJudgeToEvent(*judgeRecord(*host, u"FL"_s), QString(), EventType::vault);
-    judgeIDs.insert(u"FL"_s, judgeRecord(*host, u"FL"_s)->id);
     int floodHandled = 0;
     QObject counter;
     countHandledFrom(u"FL"_s, counter, floodHandled);
+    flooder->sendPacket(NetworkMessage{m::JudgeHello{u"FL"_s}}.encode());
+    ASSERT_TRUE(waitUntil([&] { return floodHandled == 1 && judgeRecord(*host, u"FL"_s) && judgeRecord(*host, u"FL"_s)->isOnline; }));
+    floodHandled = 0; // the flood's own from here
+    host->assignJudgeToEvent(*judgeRecord(*host, u"FL"_s), QString(), EventType::vault);
+    judgeIDs.insert(u"FL"_s, judgeRecord(*host, u"FL"_s)->id);
+    PeerConnection* floodEnd = hostEndOf(*host->mcManager().linkServer(), flooder->socket);
+    ASSERT_NE(floodEnd, nullptr);
 
     constexpr int kFlood = 1500;
     QByteArray flood;
@@ -438,7 +479,7 @@ TEST_F(HostileJudge, AValidScoreFloodIsReadAtItsShareAndLoggedInBursts)
     LogCapture log;
     QElapsedTimer elapsed;
     elapsed.start();
-    ASSERT_TRUE(good->roundTrip(*host));
+    ASSERT_TRUE(good->roundTrip(*host)); // the judge talks: the device is not alone
     flooder->socket.write(flood);
     ASSERT_TRUE(waitUntil([&] { return floodHandled > 0; }, 30000));
 
@@ -447,22 +488,31 @@ TEST_F(HostileJudge, AValidScoreFloodIsReadAtItsShareAndLoggedInBursts)
         SCOPED_TRACE(i);
         sent.push_back(entry(i % 2 ? bea : ada, 9 + 0.1 * i));
         send(*good, sent.last());
-        ASSERT_TRUE(waitUntil([&] { return answered(*good, sent.last().id); }, 20000));
-        const double seconds = double(elapsed.elapsed()) / 1000.0;
-        EXPECT_LE(floodHandled, options.devicePacketBurst + seconds * options.devicePacketsPerSecond
-                                    + PeerConnection::packetsPerTurn);
+        ASSERT_TRUE(waitUntil([&] { return answered(*good, sent.last().id); }, 30000));
+        EXPECT_LE(floodHandled, options.devicePacketBurst);
     }
-    EXPECT_LT(floodHandled, kFlood);
+    // What is left of the burst (the device's hello took a packet of it) is
+    // read, and the flood waits.
+    ASSERT_TRUE(waitUntil([&] { return floodEnd->isReadingPaused(); }, 30000));
+    ASSERT_TRUE(good->roundTrip(*host));
+    EXPECT_EQ(floodHandled, options.devicePacketBurst - 1);
+    // A quarter of a second: a quarter of the rate's packets.
+    clock.advance(250);
+    ASSERT_TRUE(waitUntil([&] { return floodHandled >= options.devicePacketBurst - 1 + 25 && floodEnd->isReadingPaused(); },
+                          30000));
+    ASSERT_TRUE(good->roundTrip(*host));
+    EXPECT_EQ(floodHandled, options.devicePacketBurst - 1 + 25);
     EXPECT_TRUE(flooder->isOpen());
 
     // Every message of the judge is logged whole; of the flood, at most a
-    // burst's first lines a second, and the rest is counted.
+    // burst's first lines a second, and the rest is counted (the lines are
+    // told by the real clock, which has run at least as long as `elapsed`).
     const QStringList received = log.matching(u"📥 HOST RECEIVED MESSAGE: "_s);
     for (const ScoreLog& s : sent)
         EXPECT_EQ(received.filter(uuidText(s.id)).size(), 1);
     const double seconds = double(elapsed.elapsed()) / 1000.0;
     EXPECT_LE(double(received.filter(u"\"deviceID\":\"FL\""_s).size()), 20 * (seconds + 2));
-    ASSERT_TRUE(waitUntil([&] { return log.contains(u"more like lines not shown"_s); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return log.contains(u"more like lines not shown"_s); }, 30000));
     EXPECT_TRUE(log.matching(u"more like lines not shown"_s).first().endsWith(u"📥 HOST RECEIVED MESSAGE: score from JUDGE-FL-raw"_s));
 
     // A long message is cut at the bound, with what was left out.
@@ -477,4 +527,6 @@ TEST_F(HostileJudge, AValidScoreFloodIsReadAtItsShareAndLoggedInBursts)
     ASSERT_EQ(cut.size(), 1);
     EXPECT_TRUE(cut.first().contains(u"more characters)"_s));
     EXPECT_LT(cut.first().size(), 4200);
+    flooder.reset();
+    host.reset(); // before the clock goes
 }

@@ -100,10 +100,10 @@ TEST_F(HostRestoreSync, PendingDevicesAreSyncedOneByOneInCodeOrder)
     }
 
     for (auto& [code, judge] : judges)
-        ASSERT_TRUE(judge->waitFor(MessageType::syncState, 3000)) << code.toStdString();
-    // The host starts the syncs in code order. (Arrival times at the judge
-    // ends only bound it: on a busy machine the test's event loop can read two
-    // devices' packets in the same millisecond.)
+        ASSERT_TRUE(judge->waitFor(MessageType::syncState)) << code.toStdString();
+    // The host starts the syncs in code order, as its log tells. (When each
+    // device reads its sync is no measure of it: separate connections, and on
+    // a busy machine a later sync can be read first.)
     const QStringList lines = log.lines();
     const auto syncStart = [&](const QString& code) {
         return lines.indexOf(u"🔄 Single restore sync starting: "_s + code);
@@ -111,14 +111,12 @@ TEST_F(HostRestoreSync, PendingDevicesAreSyncedOneByOneInCodeOrder)
     EXPECT_GE(syncStart(u"A1"_s), 0);
     EXPECT_LT(syncStart(u"A1"_s), syncStart(u"B2"_s));
     EXPECT_LT(syncStart(u"B2"_s), syncStart(u"C3"_s));
-    const qint64 a = judges[u"A1"_s]->first(MessageType::judgeAssignment)->atMs;
     const qint64 b = judges[u"B2"_s]->first(MessageType::judgeAssignment)->atMs;
     const qint64 c = judges[u"C3"_s]->first(MessageType::judgeAssignment)->atMs;
-    EXPECT_LE(a, b);
-    EXPECT_LE(b, c);
     // The i-th device in code order is synced no earlier than i spacings after
-    // the resume. (Gaps between arrivals are not compared: a busy machine
-    // delays one timer more than the next.)
+    // the resume (a bound a slow machine only keeps further; gaps between
+    // arrivals are not compared: a busy machine delays one timer more than
+    // the next).
     EXPECT_GE(b - resumedAt, 100);
     EXPECT_GE(c - resumedAt, 200);
     for (auto& [code, judge] : judges) {

@@ -144,7 +144,7 @@ public:
                 return a;
         return std::nullopt;
     }
-    bool waitFor(MessageType type, int ms = 5000) const
+    bool waitFor(MessageType type, int ms = 30000) const
     {
         return waitUntil([&] { return first(type).has_value(); }, ms);
     }

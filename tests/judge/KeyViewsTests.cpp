@@ -81,13 +81,13 @@ TEST(KeyButtons, TheLabelSinksWhilePressedAndComesBackOnRelease)
 
         QTest::mousePress(key, Qt::LeftButton, {}, at);
         // The change eases in over 0.08 s.
-        EXPECT_TRUE(waitUntil([&] { return key->pressProgress() == 1.0; }, 2000));
+        EXPECT_TRUE(waitUntil([&] { return key->pressProgress() == 1.0; }));
         EXPECT_EQ(key->currentLook(), c.pressed);
         EXPECT_EQ(actions, 0);
 
         QTest::mouseRelease(key, Qt::LeftButton, {}, at);
         EXPECT_EQ(actions, 1);
-        EXPECT_TRUE(waitUntil([&] { return key->pressProgress() == 0.0; }, 2000));
+        EXPECT_TRUE(waitUntil([&] { return key->pressProgress() == 0.0; }));
         EXPECT_EQ(key->currentLook(), released);
     }
 }
@@ -102,7 +102,7 @@ TEST(KeyButtons, TheJudgeButtonsShadowFollowsThePress)
     EXPECT_EQ(shadow->offset(), QPointF(0, 6));
 
     QTest::mousePress(button.button(), Qt::LeftButton, {}, button.button()->capRect().center().toPoint());
-    ASSERT_TRUE(waitUntil([&] { return button.button()->pressProgress() == 1.0; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return button.button()->pressProgress() == 1.0; }));
     EXPECT_NEAR(shadow->color().alphaF(), 0.25, 0.01);
     EXPECT_EQ(shadow->offset(), QPointF(0, 1));
     EXPECT_DOUBLE_EQ(shadow->blurRadius(), 2);

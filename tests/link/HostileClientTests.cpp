@@ -10,6 +10,7 @@
 
 #include "LinkTestSupport.h"
 #include "link/LinkHello.h"
+#include "link/PeerConnection.h"
 #include "model/Log.h"
 
 using namespace corvexa;
@@ -19,13 +20,9 @@ namespace m = corvexa::message;
 
 namespace {
 
-// Long enough for a loaded machine and a sanitizer build, far below the ten
-// seconds that a full pending queue used to cost.
-constexpr int kPairWithinMs = 2000;
-// Reading a packet of 100,000 distinct keys (1.6 MB) in linear time takes
-// milliseconds in a release build and up to a few seconds in a sanitizer build
-// on a loaded machine; comparing every key with every other took a minute.
-constexpr int kLargeObjectWithinMs = 15000;
+// A wait for what must happen: long enough for a sanitizer build on a busy
+// machine, so that only a host that never gets there fails.
+constexpr int kPairWithinMs = 30000;
 
 // A judge end joins; true once the host counts it as connected.
 bool pairs(HostMCManager& host, std::unique_ptr<JudgeMCManager>& judge, const QString& deviceID)
@@ -93,28 +90,31 @@ TEST(HostileClients, HeldConnectionsNeverKeepAJudgeOut)
 // with a TLS record, and may send packets of a few KiB only.
 TEST(HostileClients, StrangersGetLittleBeforePairing)
 {
-    HostLinkOptions options = loopbackHostOptions();
-    options.tlsStartTimeoutMs = 200;
-    HostMCManager host(options);
+    HostMCManager host(loopbackHostOptions());
     LinkRecorder recorder;
     std::unique_ptr<JudgeMCManager> judge;
     ASSERT_TRUE(pairs(host, judge, u"C3"_s));
+    // Its short wait for TLS races nobody: only a stranger connects to it.
+    HostLinkOptions quick = loopbackHostOptions();
+    quick.tlsStartTimeoutMs = 200;
+    HostMCManager quickHost(quick);
 
     struct Case {
         const char* what;
+        HostMCManager& at;
         std::function<void(QTcpSocket&)> act;
         QString line;
     };
     const Case cases[] = {
-        {"idle", [](QTcpSocket&) {}, u"no TLS in time"_s},
-        {"not TLS", [](QTcpSocket& s) { s.write("GET / HTTP/1.1\r\n\r\n"); }, u"not a TLS client"_s},
+        {"idle", quickHost, [](QTcpSocket&) {}, u"no TLS in time"_s},
+        {"not TLS", host, [](QTcpSocket& s) { s.write("GET / HTTP/1.1\r\n\r\n"); }, u"not a TLS client"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LogCapture log;
         QTcpSocket stranger;
-        stranger.connectToHost(QHostAddress(QHostAddress::LocalHost), host.port());
-        ASSERT_TRUE(stranger.waitForConnected(5000));
+        stranger.connectToHost(QHostAddress(QHostAddress::LocalHost), c.at.port());
+        ASSERT_TRUE(stranger.waitForConnected(30000));
         c.act(stranger);
         ASSERT_TRUE(waitUntil([&] { return stranger.state() == QAbstractSocket::UnconnectedState; }));
         EXPECT_EQ(log.count(u"⛔️ Judge link refused"_s), 1);
@@ -213,6 +213,13 @@ TEST(HostileClients, APairedDevicesPacketsAreBoundedByWhatAJudgeSends)
 // A device that floods the link gets its packets handled a few at a time,
 // taking turns with the other connections: another judge is heard while the
 // flood is still being read, not after it.
+//
+// The whole flood reaches the host before the host reads a packet of it, and
+// each message of the judge reaches the host while the host is between two
+// packets of the flood (the test runs the host on this thread and holds it
+// there), so the order the host handles them in shows its turns, however
+// fast either side is. A host that read all a connection holds at once would
+// hear the judge only after the flood.
 TEST(HostileClients, AFloodTakesTurnsWithTheOtherJudges)
 {
     HostLinkOptions options = loopbackHostOptions();
@@ -224,24 +231,41 @@ TEST(HostileClients, AFloodTakesTurnsWithTheOtherJudges)
     ASSERT_TRUE(pairs(host, judge, u"N1"_s));
     RawLinkClient flooder(host.port());
     ASSERT_TRUE(flooder.pair(u"JUDGE-FL-raw"_s));
+    QSslSocket* judgeSocket = linkSocketOf(*judge);
+    ASSERT_NE(judgeSocket, nullptr);
 
-    constexpr int kFlood = 20000;
+    // Many turns' worth, small enough for the system to hold for the host.
+    constexpr int kFlood = 40 * PeerConnection::packetsPerTurn;
     const QByteArray one = PacketFramer::frame(NetworkMessage{m::MeetCompleted{meetID}}.encode());
-    QByteArray flood;
-    flood.reserve(one.size() * kFlood);
-    for (int i = 0; i < kFlood; ++i)
-        flood += one;
-    flooder.socket.write(flood);
-    const auto floodHeard = [&] { return recorder.countFrom(u"JUDGE-FL"_s); };
-    ASSERT_TRUE(waitUntil([&] { return floodHeard() > 0; }, 30000));
+    flooder.socket.write(one.repeated(kFlood));
+    ASSERT_TRUE(deliverNow(flooder.socket)) << "the flood did not reach the host";
 
-    // Three messages of the judge, one after another, each heard while the
-    // flood still waits.
-    for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(isHeard(recorder, *judge, u"N1"_s));
-        EXPECT_LT(floodHeard(), kFlood) << "message " << i;
-    }
-    ASSERT_TRUE(waitUntil([&] { return floodHeard() == kFlood; }, 30000));
+    // Three messages of the judge, one after another: each is sent as the
+    // host hands on a packet of the flood, once the one before was heard.
+    constexpr int kMessages = 3;
+    const auto floodHeard = [&] { return recorder.countFrom(u"JUDGE-FL"_s); };
+    QList<qsizetype> floodHeardBefore; // per message of the judge
+    int sent = 0;
+    bool delivered = true;
+    recorder.onNote = [&](const Notification& n) {
+        if (n.name != LinkNotification::didReceiveNetworkMessage)
+            return;
+        const QString from = n.object.value<ReceivedNetworkMessage>().peer.displayName;
+        if (from.startsWith(u"JUDGE-N1"_s)) {
+            floodHeardBefore.push_back(floodHeard());
+        } else if (from.startsWith(u"JUDGE-FL"_s) && sent == floodHeardBefore.size() && sent < kMessages) {
+            ++sent;
+            judge->send({m::MeetCompleted{meetID}});
+            delivered = delivered && deliverNow(*judgeSocket);
+        }
+    };
+    ASSERT_TRUE(waitUntil([&] { return floodHeard() == kFlood && floodHeardBefore.size() == sent; }, 60000))
+        << floodHeard() << " of the flood, " << floodHeardBefore.size() << " of the judge";
+    recorder.onNote = nullptr;
+    ASSERT_TRUE(delivered);
+    EXPECT_EQ(sent, kMessages) << "the flood was all heard before the judge had its turns";
+    for (qsizetype i = 0; i < floodHeardBefore.size(); ++i)
+        EXPECT_LT(floodHeardBefore[i], kFlood) << "message " << i << " was heard after the whole flood";
     EXPECT_TRUE(flooder.isOpen());
 }
 

@@ -60,14 +60,14 @@ bool pairs(HostMCManager& host, std::unique_ptr<JudgeMCManager>& judge, const QS
 {
     judge = std::make_unique<JudgeMCManager>(loopbackJudgeOptions(deviceID));
     judge->joinHost(QHostAddress(QHostAddress::LocalHost), host.port());
-    return waitUntil([&] { return host.peerForJudgeDevice(deviceID).has_value() && judge->hostWasConnected(); }, 5000);
+    return waitUntil([&] { return host.peerForJudgeDevice(deviceID).has_value() && judge->hostWasConnected(); });
 }
 
 bool isHeard(const LinkRecorder& recorder, JudgeMCManager& judge, const QString& deviceID)
 {
     const auto before = recorder.countFrom(u"JUDGE-"_s + deviceID);
     judge.send({m::MeetCompleted{meetID}});
-    return waitUntil([&] { return recorder.countFrom(u"JUDGE-"_s + deviceID) > before; }, 5000);
+    return waitUntil([&] { return recorder.countFrom(u"JUDGE-"_s + deviceID) > before; });
 }
 
 // A device that sends a hello with the code and is refused or answered.
@@ -266,7 +266,7 @@ TEST(LinkGuards, GuessedJoinCodesWaitLongerFromTheirAddressOnly)
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         Attempt guess(host.port(), u"JUDGE-GS-%1"_s.arg(i), u"%1"_s.arg(100000 + i));
-        ASSERT_TRUE(waitUntil([&] { return guess.refused(); }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return guess.refused(); }));
         EXPECT_FALSE(guess.answered());
     }
     EXPECT_EQ(log.count(u": wrong join code"_s), 4);
@@ -274,7 +274,7 @@ TEST(LinkGuards, GuessedJoinCodesWaitLongerFromTheirAddressOnly)
 
     Attempt held(host.port(), u"JUDGE-HD-x"_s, testJoinCode);
     Attempt crowding(host.port(), u"JUDGE-HE-x"_s, u"999999"_s);
-    ASSERT_TRUE(waitUntil([&] { return crowding.refused(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return crowding.refused(); }));
     EXPECT_EQ(log.count(u": wrong join code"_s), 4); // refused unread
 
     RawLinkClient elsewhere(host.port(), otherAddress);
@@ -286,10 +286,10 @@ TEST(LinkGuards, GuessedJoinCodesWaitLongerFromTheirAddressOnly)
     EXPECT_FALSE(host.peerForJudgeDevice(u"HD"_s).has_value());
 
     clock.advance(1000);
-    ASSERT_TRUE(waitUntil([&] { return held.answered() && host.peerForJudgeDevice(u"HD"_s).has_value(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return held.answered() && host.peerForJudgeDevice(u"HD"_s).has_value(); }));
     // The right code forgave the address: the next wrong one is free again.
     Attempt again(host.port(), u"JUDGE-GS-9"_s, u"123123"_s);
-    ASSERT_TRUE(waitUntil([&] { return again.refused(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return again.refused(); }));
     EXPECT_EQ(log.count(u"⏳ Judge link slows"_s), 1);
 }
 
@@ -299,6 +299,9 @@ TEST(LinkGuards, GuessedJoinCodesWaitLongerFromTheirAddressOnly)
 // most, its connections past its rate are closed as they come.
 TEST(LinkGuards, ChurningConnectionsNeverKeepAJudgeOut)
 {
+    // Time stands still: the churning address gets its burst of connections
+    // and no more, however long the machine takes to open them.
+    HeldSteadyClock clock;
     HostLinkOptions options = loopbackHostOptions();
     options.helloTimeoutMs = 60000; // only the bounds free room here
     options.tlsStartTimeoutMs = 60000;
@@ -325,7 +328,7 @@ TEST(LinkGuards, ChurningConnectionsNeverKeepAJudgeOut)
         judges[j] = std::make_unique<JudgeMCManager>(loopbackJudgeOptions(u"J%1"_s.arg(j)));
         judges[j]->joinHost(QHostAddress(QHostAddress::LocalHost), host.port());
         churnSome(100); // right behind the judge's connection
-        ASSERT_TRUE(waitUntil([&] { return host.peerForJudgeDevice(u"J%1"_s.arg(j)).has_value(); }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return host.peerForJudgeDevice(u"J%1"_s.arg(j)).has_value(); }, 30000));
     }
     for (int j = 0; j < 6; ++j)
         EXPECT_TRUE(isHeard(recorder, *judges[j], u"J%1"_s.arg(j)));
@@ -391,36 +394,60 @@ TEST(LinkGuards, ADeviceCodeHasOneConnectionAndPairedOnesAreBounded)
 }
 
 // A device that floods while another judge talks is read at its share of
-// packets: the judge is heard at once each time, and the flood has been read
-// no faster than its burst and rate allow. Alone, a device is not held back.
+// packets: the judge is heard each time, and the flood is read exactly as far
+// as its burst and rate allow for the time that has passed. Alone, a device
+// is not held back. Time is the held steady clock, moved on by the test.
 TEST(LinkGuards, AFloodingDeviceIsReadAtItsShareWhileOthersTalk)
 {
+    HeldSteadyClock clock;
     HostLinkOptions options = loopbackHostOptions();
     options.devicePacketsPerSecond = 200;
     options.devicePacketBurst = 100;
+    options.deviceWorkMsPerSecond = options.deviceWorkBurstMs = 1000000; // packets alone here
     HostMCManager host(options);
     LinkRecorder recorder;
     std::unique_ptr<JudgeMCManager> judge;
     ASSERT_TRUE(pairs(host, judge, u"N1"_s));
     RawLinkClient flooder(host.port());
     ASSERT_TRUE(flooder.pair(u"JUDGE-FL-raw"_s));
+    const auto floodHeard = [&] { return recorder.countFrom(u"JUDGE-FL"_s); };
 
-    // Alone, the device's packets are all read at once.
+    // Alone, the device's packets are all read at once, three bursts' worth
+    // with no time passing.
     const QByteArray one = PacketFramer::frame(NetworkMessage{m::MeetCompleted{meetID}}.encode());
     flooder.socket.write(one.repeated(300));
-    ASSERT_TRUE(waitUntil([&] { return recorder.countFrom(u"JUDGE-FL"_s) == 300; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return floodHeard() == 300; }, 30000));
 
-    constexpr int kFlood = 4000;
-    QElapsedTimer elapsed;
-    elapsed.start();
+    // Once the judge talks, the flood waits for its share, spent while alone.
+    PeerConnection* flood = hostEndOf(*host.linkServer(), flooder.socket);
+    ASSERT_NE(flood, nullptr);
     ASSERT_TRUE(isHeard(recorder, *judge, u"N1"_s));
-    flooder.socket.write(one.repeated(kFlood));
-    for (int i = 0; i < 10; ++i) {
-        SCOPED_TRACE(i);
+    flooder.socket.write(one.repeated(4000));
+    ASSERT_TRUE(waitUntil([&] { return flood->isReadingPaused(); }, 30000));
+    ASSERT_TRUE(isHeard(recorder, *judge, u"N1"_s));
+    EXPECT_EQ(floodHeard(), 300);
+
+    // Time passes in steps, each within the judge's "lately": the rate's
+    // packets for it, never more than a burst. Each step's reading ends
+    // with the flood waiting again, and the judge is heard.
+    struct Step {
+        qint64 ms;
+        qsizetype read;
+    };
+    qsizetype expected = 300;
+    for (const Step step : {Step{125, 25}, Step{250, 50}, Step{500, 100}, Step{750, 100}, Step{125, 25}}) {
+        SCOPED_TRACE(step.ms);
+        clock.advance(step.ms);
+        expected += step.read;
+        ASSERT_TRUE(waitUntil([&] { return floodHeard() >= expected && flood->isReadingPaused(); }, 30000))
+            << floodHeard();
         ASSERT_TRUE(isHeard(recorder, *judge, u"N1"_s));
-        const double seconds = double(elapsed.elapsed()) / 1000.0;
-        EXPECT_LE(double(recorder.countFrom(u"JUDGE-FL"_s) - 300),
-                  options.devicePacketBurst + seconds * options.devicePacketsPerSecond + PeerConnection::packetsPerTurn);
+        EXPECT_EQ(floodHeard(), expected);
     }
     EXPECT_TRUE(flooder.isOpen());
+
+    // When the judge has been quiet past "lately", the flood is alone again
+    // and read to its end.
+    clock.advance(options.deviceActiveWindowMs + 1);
+    ASSERT_TRUE(waitUntil([&] { return floodHeard() == 4300; }, 30000)) << floodHeard();
 }

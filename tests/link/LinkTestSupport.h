@@ -7,7 +7,12 @@
 #include <QSslSocket>
 #include <QUuid>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
+
+#include <sys/ioctl.h>
 
 #include "../support/TestSupport.h"
 #include "link/HostMCManager.h"
@@ -15,7 +20,9 @@
 #include "link/LinkHello.h"
 #include "link/LinkNotifications.h"
 #include "link/PacketFramer.h"
+#include "link/PeerConnection.h"
 #include "model/NotificationCenter.h"
+#include "model/SteadyClock.h"
 
 namespace corvexa::testing {
 
@@ -30,7 +37,9 @@ inline HostLinkOptions loopbackHostOptions(quint16 port = 0)
     o.port = port;
     o.joinCode = testJoinCode;
     o.advertise = false;
-    o.helloTimeoutMs = 3000;
+    // Generous: a judge slowed by a busy machine is never closed for it.
+    o.helloTimeoutMs = 30000;
+    o.tlsStartTimeoutMs = 30000;
     return o;
 }
 
@@ -40,7 +49,7 @@ inline JudgeLinkOptions loopbackJudgeOptions(const QString& deviceID, const QStr
     o.deviceID = deviceID;
     o.joinCode = joinCode;
     o.browse = false;
-    o.invitationTimeoutMs = 3000;
+    o.invitationTimeoutMs = 30000;
     o.hostGoneDelayMs = 100;
     return o;
 }
@@ -97,6 +106,66 @@ private:
     QHash<QString, qsizetype> heardFrom_;
 };
 
+// Holds the steady clock (the one the link's shares of packets and time are
+// measured by) still while it lives, so that what a device may send is what
+// the test gives it by moving the clock on, never what a busy machine's
+// pace makes of it. Made before the host, so that the host sees only it.
+class HeldSteadyClock {
+public:
+    HeldSteadyClock()
+        : at_(SteadyClock::nowMs())
+    {
+        SteadyClock::setNowForTesting([this] { return at_.load(); });
+    }
+    ~HeldSteadyClock() { SteadyClock::setNowForTesting({}); }
+    HeldSteadyClock(const HeldSteadyClock&) = delete;
+    HeldSteadyClock& operator=(const HeldSteadyClock&) = delete;
+    void advance(qint64 ms) { at_ += ms; }
+
+private:
+    std::atomic<qint64> at_;
+};
+
+// Hands what the socket was given to the network now and waits, without
+// running the event loop, until the other end's system has taken every byte
+// (nothing unacknowledged is left in this end's send queue). The other end
+// then finds it all there the next time it reads, however slow either side
+// is: the way a test holds a host on this thread while packets reach it.
+inline bool deliverNow(QSslSocket& socket, int timeoutMs = 60000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        socket.flush();
+        int unacknowledged = -1;
+        const bool known = ::ioctl(int(socket.socketDescriptor()), TIOCOUTQ, &unacknowledged) == 0;
+        if (known && unacknowledged == 0 && socket.bytesToWrite() == 0 && socket.encryptedBytesToWrite() == 0)
+            return true;
+        if (!known || deadline.hasExpired())
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// The socket of a judge end's connection to its host.
+inline QSslSocket* linkSocketOf(QObject& judgeEnd)
+{
+    const QList<QSslSocket*> sockets = judgeEnd.findChildren<QSslSocket*>();
+    for (QSslSocket* socket : sockets)
+        if (socket->state() == QAbstractSocket::ConnectedState)
+            return socket;
+    return nullptr;
+}
+
+// The host's end of a client's connection (found by the client's port).
+inline PeerConnection* hostEndOf(QObject& linkServer, const QAbstractSocket& client)
+{
+    const QList<PeerConnection*> connections = linkServer.findChildren<PeerConnection*>();
+    for (PeerConnection* connection : connections)
+        if (connection->socket() && connection->socket()->peerPort() == client.localPort())
+            return connection;
+    return nullptr;
+}
+
 // A bare TLS client that speaks bytes, for packets no judge end would send.
 class RawLinkClient {
 public:
@@ -121,7 +190,7 @@ public:
         if (!waitEncrypted())
             return false;
         sendPacket(writeJoinRequest(displayName, joinCode));
-        return waitUntil([this] { return received.size() > 4; }, 5000);
+        return waitUntil([this] { return received.size() > 4; });
     }
     // Stops reading: what the host sends piles up in its buffers and the network's.
     void stopReading()
@@ -147,9 +216,9 @@ public:
         return out;
     }
     bool reading = true;
-    bool waitEncrypted() { return waitUntil([this] { return socket.isEncrypted(); }, 5000); }
+    bool waitEncrypted() { return waitUntil([this] { return socket.isEncrypted(); }); }
     void sendPacket(const QByteArray& packet) { socket.write(PacketFramer::frame(packet)); }
-    bool waitClosed(int ms = 5000)
+    bool waitClosed(int ms = 30000)
     {
         return waitUntil([this] { return socket.state() == QAbstractSocket::UnconnectedState; }, ms);
     }

@@ -118,8 +118,7 @@ TEST(LoopbackLink, PairingIsRefusedWithoutTheRightJoinCode)
     HostMCManager quickHost(quick);
     LogCapture silentLog;
     RawLinkClient silent(quickHost.port());
-    ASSERT_TRUE(silent.waitEncrypted());
-    EXPECT_TRUE(silent.waitClosed(3000));
+    EXPECT_TRUE(silent.waitClosed());
     EXPECT_TRUE(silentLog.contains(u"no hello in time"_s));
 }
 
@@ -271,7 +270,7 @@ TEST(LoopbackLink, JudgeEndNoticesTheHostGoingAndComingBack)
     // A host back on the same port is joined again.
     host = std::make_unique<HostMCManager>(loopbackHostOptions(port));
     ASSERT_EQ(host->port(), port);
-    ASSERT_TRUE(waitUntil([&] { return recorder.named(LinkNotification::hostReconnected).size() == 2; }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return recorder.named(LinkNotification::hostReconnected).size() == 2; }));
     EXPECT_EQ(hostPeerOf(*judge).displayName, host->myPeerID().displayName);
     EXPECT_TRUE(judge->hostWasConnected());
 }

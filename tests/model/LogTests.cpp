@@ -81,7 +81,10 @@ TEST(Log, ALineNeverWaitsForTheOutput)
 {
     PipedStdout out;
     ASSERT_TRUE(out.ok());
-    constexpr int kLines = 60000; // about 12 MB: past what may wait
+    // About 20 MB: past all that may wait at once (the pipe's 64 KiB, the
+    // lines being written and those queued behind them, 8 MiB each at most),
+    // however the writing thread's turns fall, so some are always left out.
+    constexpr int kLines = 100000;
     const QString text(200, u'x');
     std::atomic<int> logged = 0;
     auto logging = std::async(std::launch::async, [&] {
@@ -90,14 +93,16 @@ TEST(Log, ALineNeverWaitsForTheOutput)
             ++logged;
         }
     });
-    // Nobody reads the pipe meanwhile (it holds 64 KiB).
-    const bool returned = logging.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    // Nobody reads the pipe meanwhile (it holds 64 KiB): a logger that waited
+    // for the output would wait for good, so the deadline only ends a wait
+    // that never ends; it is no measure of speed.
+    const bool returned = logging.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
     EXPECT_TRUE(returned) << "logging waited for the output after " << logged.load() << " lines";
 
     // Read again, the output gets what waited, the count, then a later line
     // (logged once the count is out, so that it finds room).
-    logging.wait();
     ASSERT_TRUE(out.drainUntil("log lines were not written: the output did not keep up\n", 30000));
+    logging.wait();
     logLine(QStringLiteral("the end"));
     ASSERT_TRUE(out.drainUntil("the end\n", 30000));
     const QList<QByteArray> lines = out.read().split('\n');

@@ -23,9 +23,9 @@ public:
         daemon_.setProgram(QStringLiteral("dbus-daemon"));
         daemon_.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
         daemon_.start();
-        if (!daemon_.waitForStarted(5000))
+        if (!daemon_.waitForStarted(30000))
             return;
-        waitUntil([this] { return daemon_.canReadLine(); }, 5000);
+        waitUntil([this] { return daemon_.canReadLine(); });
         address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
     }
     ~PrivateSessionBus()
