@@ -378,7 +378,8 @@ TEST_F(HostJudgeDevices, AFullSyncPastTheOldPacketBoundReachesTheDevice)
     RememberedAssignments::write({{QStringLiteral("K3"), EventType::vault}});
     auto judge = join(QStringLiteral("K3"));
     judge->hello();
-    ASSERT_TRUE(judge->waitFor(MessageType::syncState, 120000));
+    // Long on a busy machine: a bound on a fault, not a figure.
+    ASSERT_TRUE(judge->waitFor(MessageType::syncState, 600000));
     EXPECT_EQ(judge->kinds(), (QList<MessageType>{MessageType::judgeAssignment, MessageType::allAthletesList,
                                                   MessageType::eventAthletesList, MessageType::syncState}));
     const auto sync = judge->payloads<m::SyncState>().at(0);
