@@ -64,6 +64,7 @@ const BigMeetRegistrar directorActions{{
          MeetSnapshotManager().save(run.meet.snapshot);
          auto host = run.makeHost();
          host->checkRecoverableMeet();
+         host->readRecoverableSnapshotAhead(); // as the offer is shown
          settle(3000); // the offer is up; the snapshot is decoded meanwhile
          run.timeMainThread([&] { host->resumeFromSnapshot(); }, [] { return true; });
      }},

@@ -85,6 +85,8 @@ void HostDashboardView::presentResumeAlert()
     if (!showResumeAlert_)
         return;
     logLine(QStringLiteral("[HostDashboardView] presenting resumeAlert"));
+    // The whole snapshot is decoded while the director reads the offer.
+    host_.readRecoverableSnapshotAhead();
     Question question;
     question.title = localizedText(QStringLiteral("Resume Last Meet?"));
     question.text = localizedText(QStringLiteral("Corvexa detected an unfinished meet."));

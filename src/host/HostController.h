@@ -288,9 +288,12 @@ public:
     void checkRecoverableMeet();
     // The phase of the meet in the snapshot waiting for the director's
     // decision; none when there is no readable snapshot or the decision was
-    // made (resumed, or restore blocked). The snapshot is decoded once per
-    // start and kept for the resume; it is read again only when it changed.
+    // made (resumed, or restore blocked). Only the snapshot's meet is read
+    // for it, from the head of the file.
     std::optional<MeetPhase> recoverableMeetPhase();
+    // The resume offer is shown: the whole snapshot is decoded on a worker
+    // meanwhile and kept for the resume; it is read again only when it changed.
+    void readRecoverableSnapshotAhead();
     // Frees the snapshot kept for the resume (no offer is made); a later
     // resume reads it again.
     void releaseRecoverableSnapshot();

@@ -180,6 +180,13 @@ std::optional<MeetPhase> HostController::recoverableMeetPhase()
     return autosaver_.probeSnapshot().phase;
 }
 
+void HostController::readRecoverableSnapshotAhead()
+{
+    if (hasRecoveredFromCrashPrompt_ || restoreBlockedForThisLaunch_)
+        return;
+    autosaver_.readRecoverableAhead();
+}
+
 void HostController::releaseRecoverableSnapshot()
 {
     autosaver_.releaseRecoverable();

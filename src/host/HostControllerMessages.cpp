@@ -11,6 +11,7 @@
 #include "model/Log.h"
 #include "model/LogBurst.h"
 #include "model/NotificationCenter.h"
+#include "model/Texts.h"
 
 namespace corvexa {
 
@@ -52,6 +53,19 @@ void HostController::registerObservers()
             handlePeerDisconnected(*peer);
     });
     connect(mcManager_.get(), &HostMCManager::peerDrained, this, &HostController::handlePeerDrained);
+    // A judge that cannot be brought into step is the director's to know of,
+    // not only the log's.
+    connect(mcManager_.get(), &HostMCManager::messageTooLarge, this,
+            [this](MessageType, qint64 bytes, const QList<Peer>& peers) {
+                QStringList devices;
+                for (const Peer& peer : peers)
+                    devices.push_back(HostMCManager::deviceIDFromDisplayName(peer.displayName).value_or(peer.displayName));
+                const auto megabytes = [](qint64 n) { return QString::number(double(n) / 1e6, 'f', 1); };
+                postSystemNotice(localizedText(QStringLiteral("judge_sync_too_large"))
+                                     .arg(devices.join(QStringLiteral(", ")), megabytes(bytes),
+                                          megabytes(mcManager_->linkServer()->packetSendLimit())),
+                                 NoticeKind::error);
+            });
     center.observe(LinkNotification::peerConnected, this, [this](const Notification& n) {
         const std::optional<Peer> peer = peerOf(n.object);
         if (!peer)

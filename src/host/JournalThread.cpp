@@ -79,11 +79,22 @@ void JournalThread::run()
         wake_.wait(guard, [this] { return stopping_ || !queue_.empty(); });
         if (queue_.empty()) // stopping, with nothing left to run
             return;
-        Job job = std::move(queue_.front());
+        std::vector<Job> jobs;
+        jobs.push_back(std::move(queue_.front()));
         queue_.pop_front();
+        // The appends that waited behind the last write go in one; a cut or
+        // a removal after them waits for its turn.
+        if (jobs.front().kind == Job::Kind::append)
+            while (!queue_.empty() && queue_.front().kind == Job::Kind::append) {
+                jobs.push_back(std::move(queue_.front()));
+                queue_.pop_front();
+            }
         running_ = true;
         guard.unlock();
-        runJob(job);
+        if (jobs.front().kind == Job::Kind::append)
+            runAppends(jobs);
+        else
+            runJob(jobs.front());
         guard.lock();
         running_ = false;
         if (queue_.empty())
@@ -100,6 +111,47 @@ void JournalThread::noteEnd(quint64 number, qint64 start, qint64 end)
     ends_->push_back({number, end});
 }
 
+void JournalThread::runAppends(std::vector<Job>& jobs)
+{
+    if (!ends_)
+        ends_ = std::deque<End>{{0, journal_.position()}};
+    // Each append's records, encoded one after another; one that cannot be
+    // encoded fails alone and writes nothing.
+    struct Part {
+        qsizetype begin = 0;
+        qsizetype end = 0;
+        std::optional<QString> error;
+    };
+    std::vector<Part> parts(jobs.size());
+    QByteArray bytes;
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        Part& part = parts[i];
+        part.begin = bytes.size();
+        try {
+            QByteArray own;
+            for (const JournalRecord& record : std::as_const(jobs[i].records))
+                own += encodeJournalRecord(record);
+            bytes += own;
+        } catch (const std::exception& e) {
+            part.error = QString::fromUtf8(e.what());
+        }
+        part.end = bytes.size();
+    }
+    qint64 start = 0;
+    const std::optional<QString> error = journal_.appendEncoded(bytes, &start);
+    QList<std::function<void()>> outcomes;
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        Job& job = jobs[i];
+        const Part& part = parts[i];
+        std::optional<QString> own = part.error ? part.error : error;
+        if (!own)
+            noteEnd(job.number, start + part.begin, start + part.end);
+        if (job.appended)
+            outcomes.push_back([done = std::move(job.appended), own = std::move(own)] { done(own); });
+    }
+    post(std::move(outcomes));
+}
+
 void JournalThread::runJob(Job& job)
 {
     if (!ends_)
@@ -107,13 +159,10 @@ void JournalThread::runJob(Job& job)
     std::function<void()> outcome;
     switch (job.kind) {
     case Job::Kind::append: {
-        qint64 start = 0;
-        std::optional<QString> error = journal_.append(job.records, &start);
-        if (!error)
-            noteEnd(job.number, start, journal_.position());
-        if (job.appended)
-            outcome = [done = std::move(job.appended), error = std::move(error)] { done(error); };
-        break;
+        std::vector<Job> one;
+        one.push_back(std::move(job));
+        runAppends(one);
+        return;
     }
     case Job::Kind::cut: {
         // The end of the last append the snapshot holds (a failed append
@@ -146,15 +195,21 @@ void JournalThread::runJob(Job& job)
         ends_ = std::deque<End>{{0, 0}};
         break;
     }
-    if (!outcome)
+    if (outcome)
+        post({std::move(outcome)});
+}
+
+void JournalThread::post(QList<std::function<void()>> outcomes)
+{
+    if (outcomes.isEmpty())
         return;
-    bool post = false;
+    bool first = false;
     {
         const std::lock_guard guard(lock_);
-        post = outcomes_.isEmpty();
-        outcomes_.push_back(std::move(outcome));
+        first = outcomes_.isEmpty();
+        outcomes_.append(std::move(outcomes));
     }
-    if (post)
+    if (first)
         QMetaObject::invokeMethod(receiver_.get(), [this] { deliver(); }, Qt::QueuedConnection);
 }
 

@@ -6,6 +6,11 @@
 // it asks and goes on, and hears of each outcome on its next turn of the
 // event loop.
 //
+// Appends that wait while a write and sync run share the next one (group
+// commit): however many a busy device asks for meanwhile, an append waits
+// for at most the sync under way and its own. Each is still heard of only
+// once its records are synced, in the order they were asked for.
+//
 // Appends are numbered. A snapshot taken on the main thread holds every
 // change appended (or asked to be) before it, so its cut names the number of
 // the last append asked for then: the records of that append and of every
@@ -26,6 +31,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "model/MeetJournal.h"
 
@@ -41,8 +47,9 @@ public:
     JournalThread(const JournalThread&) = delete;
     JournalThread& operator=(const JournalThread&) = delete;
 
-    // Appends the records and syncs them (one write, one sync); `done`
-    // hears the error, or nothing once they are on disk. The append's number.
+    // Appends the records and syncs them (one write and one sync, shared
+    // with the other appends waiting then); `done` hears the error, or
+    // nothing once they are on disk. The append's number.
     quint64 append(QList<JournalRecord> records, std::function<void(std::optional<QString> error)> done);
     // The number of the last append asked for (0 before any).
     quint64 lastAppend() const { return lastAppend_; }
@@ -67,6 +74,9 @@ private:
     void enqueue(Job job);
     void run();
     void runJob(Job& job);
+    // Appends that waited one after another: one write, one sync.
+    void runAppends(std::vector<Job>& jobs);
+    void post(QList<std::function<void()>> outcomes);
     void deliver();
 
     // Main thread only.

@@ -543,20 +543,19 @@ SnapshotAutosaver::SnapshotProbe SnapshotAutosaver::probeSnapshot()
         return probe_;
     }
     probe_ = SnapshotProbe{true, meet->phase};
-    const bool current = recoverable_ && recoverable_->snapshotFile == file;
-    if (keepRecoverable_ && !current && !(reading_ && reading_->snapshotFile == file)) {
-        // Begun once the work already queued has run (at start-up: once the
-        // main window is up), so that it does not slow the window down.
-        QTimer::singleShot(0, &timer_, [this, file] {
-            const bool read = recoverable_ && recoverable_->snapshotFile == file;
-            if (!keepRecoverable_ || read || (reading_ && reading_->snapshotFile == file)
-                || stampOf(MeetSnapshotManager().snapshotURL()) != file)
-                return;
-            finishReading(); // an older reading, of a file that is gone
-            startReading(file);
-        });
-    }
     return probe_;
+}
+
+void SnapshotAutosaver::readRecoverableAhead()
+{
+    if (!keepRecoverable_ || !probeSnapshot().readable)
+        return;
+    const FileStamp file = *probedFile_;
+    const bool read = recoverable_ && recoverable_->snapshotFile == file && recoverable_->snapshot;
+    if (read || (reading_ && reading_->snapshotFile == file))
+        return;
+    finishReading(); // an older reading, of a file that is gone
+    startReading(file);
 }
 
 std::optional<MeetSnapshot> SnapshotAutosaver::loadForRestore()

@@ -149,8 +149,14 @@ public:
     // The snapshot on disk with the journal's records, decoded once and kept
     // (for the resume offer and the resume) while neither file changes; no
     // value when there is none or it does not decode (logged once). Waits
-    // for the reading that probeSnapshot started, when it is still under way.
+    // for the reading that readRecoverableAhead started, when it is still
+    // under way; reads the files itself when none was started.
     const std::optional<MeetSnapshot>& recoverableSnapshot();
+    // Begins decoding the snapshot on a worker thread, when a readable one
+    // was probed and is neither read nor being read, and it is still to be
+    // kept: the resume offer asks for it as it is shown, so that the start
+    // pays for the snapshot's meet alone and the resume waits for little.
+    void readRecoverableAhead();
     // Forgets the kept snapshot (its memory); what is known of the file stays.
     void releaseRecoverable();
 
@@ -158,10 +164,9 @@ public:
     // meet's phase. Looked at again only when the file changed since it was
     // last read or written here. A changed file is judged by its meet, read
     // from its head at once ("❌ Failed to load snapshot:" when that fails);
-    // until the first release or resume, the whole snapshot is then decoded
-    // on a worker thread (from the next turn of the event loop on) and kept,
-    // so that a resume offer waits for nothing and the resume for little. A snapshot that turns out not to decode is
-    // then logged and no longer counts as readable.
+    // the rest is decoded when it is read (readRecoverableAhead, or the
+    // resume). A snapshot that turns out not to decode is then logged and no
+    // longer counts as readable.
     struct SnapshotProbe {
         bool readable = false;
         std::optional<MeetPhase> phase;

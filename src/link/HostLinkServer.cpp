@@ -807,7 +807,7 @@ void HostLinkServer::pair(PeerConnection* connection, const QString& name, const
     const Peer peer = Peer::make(name);
     connection->setLabel(name);
     connection->setPacketLimit(options_.judgePacketLimit);
-    connection->setSendLimit(PacketFramer::hostToJudgeLimit);
+    connection->setSendLimit(options_.hostPacketLimit);
     connection->setUnsentLimit(options_.unsentLimit);
     unpaired_.removeAt(unpairedIndex(connection));
     paired_.push_back({peer, connection});

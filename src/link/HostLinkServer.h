@@ -101,10 +101,13 @@ struct HostLinkOptions {
     quint32 helloPacketLimit = 4096;
     // The largest packet taken from a paired judge device.
     quint32 judgePacketLimit = PacketFramer::judgeToHostLimit;
+    // The largest packet sent to a paired device; a larger one is not sent
+    // (HostMCManager tells of it).
+    quint32 hostPacketLimit = PacketFramer::hostToJudgeLimit;
     // Bytes a paired device may leave untaken (it stopped reading) before its
-    // connection is closed, whatever they are: room for a full sync at the
-    // largest and the messages that follow it.
-    qint64 unsentLimit = 2 * qint64(PacketFramer::hostToJudgeLimit);
+    // connection is closed, beyond the largest packet sent to it since it
+    // last took everything: room for the messages that follow a full sync.
+    qint64 unsentLimit = 128 * 1024 * 1024;
     // Bytes of ordinary messages (echoes of scores, acks, states) a device
     // may leave untaken beyond the bulky packets (a full sync) it is taking.
     qint64 echoUnsentLimit = 4 * 1024 * 1024;
@@ -131,6 +134,8 @@ public:
     quint16 port() const;
     QString displayName() const { return displayName_; }
     QString joinCode() const { return options_.joinCode; }
+    // The largest packet sent to a paired peer.
+    quint32 packetSendLimit() const { return options_.hostPacketLimit; }
     // SHA-256 of the host certificate, for the director to compare on a judge device.
     QString certificateFingerprint() const;
 

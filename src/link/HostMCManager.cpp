@@ -205,6 +205,22 @@ void HostMCManager::sendNow(const QByteArray& bytes, const QList<Peer>& peers)
         logItems(QStringLiteral("HostMCManager send error:"), *error);
 }
 
+bool HostMCManager::fitsLink(const QByteArray& bytes, MessageType type, const QList<Peer>& peers)
+{
+    const quint32 limit = server_->packetSendLimit();
+    if (bytes.size() <= qsizetype(limit))
+        return true;
+    QStringList names;
+    for (const Peer& peer : peers)
+        names.push_back(peer.displayName);
+    logItems(QStringLiteral("⛔️ HOST cannot send"), rawValue(type), QStringLiteral("to"), names.join(QStringLiteral(", ")),
+             QStringLiteral("— %1 bytes, over the link's bound of %2").arg(bytes.size()).arg(limit));
+    QMetaObject::invokeMethod(
+        this, [this, type, size = qint64(bytes.size()), peers] { Q_EMIT messageTooLarge(type, size, peers); },
+        Qt::QueuedConnection);
+    return false;
+}
+
 void HostMCManager::flushOutbox(const Peer& peer)
 {
     auto it = outbox_.find(peer);
@@ -239,7 +255,7 @@ void HostMCManager::send(const NetworkMessage& message, const QList<Peer>& peers
         const auto out = std::make_shared<Outgoing>();
         for (const Peer& peer : kept)
             outbox_[peer].push_back(out);
-        writers_.start([this, message, out] {
+        writers_.start([this, message, out, kept] {
             QByteArray bytes;
             QString error;
             try {
@@ -249,10 +265,11 @@ void HostMCManager::send(const NetworkMessage& message, const QList<Peer>& peers
             }
             QMetaObject::invokeMethod(
                 this,
-                [this, out, bytes = std::move(bytes), error] {
+                [this, out, bytes = std::move(bytes), error, type = message.type(), kept] {
                     if (!error.isEmpty())
                         logItems(QStringLiteral("HostMCManager send error:"), error);
-                    out->bytes = bytes;
+                    // Nothing goes of a message over the bound; what follows it still does.
+                    out->bytes = fitsLink(bytes, type, kept) ? bytes : QByteArray();
                     out->ready = true;
                     for (const Peer& peer : outbox_.keys())
                         flushOutbox(peer);
@@ -268,6 +285,8 @@ void HostMCManager::send(const NetworkMessage& message, const QList<Peer>& peers
         logItems(QStringLiteral("HostMCManager send error:"), error.message());
         return;
     }
+    if (!fitsLink(bytes, message.type(), kept))
+        return;
     // A peer with packets waiting gets this one after them.
     QList<Peer> now;
     for (const Peer& peer : std::as_const(kept)) {

@@ -90,6 +90,10 @@ Q_SIGNALS:
     // Everything sent to the peer has been handed to the network (after some
     // of it had to wait). Emitted from the event loop, never inside a send.
     void peerDrained(const corvexa::Peer& peer);
+    // A message was not sent to these peers: written out, it is larger than
+    // the largest packet the link sends a judge (the full sync of a meet
+    // beyond what a judge end takes). Emitted from the event loop.
+    void messageTooLarge(corvexa::MessageType type, qint64 bytes, const QList<corvexa::Peer>& peers);
 
 private:
     // A packet on its way to one or more peers; ready once written.
@@ -105,6 +109,9 @@ private:
     void handlePacket(const Peer& peer, const QByteArray& packet);
     void handleDrained(const Peer& peer);
     void sendNow(const QByteArray& bytes, const QList<Peer>& peers);
+    // False, with a log line and `messageTooLarge`, when the packet is over
+    // the link's bound.
+    bool fitsLink(const QByteArray& bytes, MessageType type, const QList<Peer>& peers);
     // Sends the peer's waiting packets that are ready, in order.
     void flushOutbox(const Peer& peer);
 

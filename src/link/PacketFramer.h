@@ -13,8 +13,13 @@
 // - host to judge: the full sync. Its largest packet is the sync state with
 //   every athlete who is not scratched and every score entry of the meet:
 //   20 MB at 6,000 athletes and 48,000 entries (the athlete list alone is
-//   3.4 MB). 64 MiB leaves room for athletes with long notes and entries with
-//   correction histories.
+//   3.4 MB), 69 MB at 18,000, about 4 KB an athlete with eight entries. The
+//   bound is set by the meets the host can hold rather than by the judge's
+//   messages: 1 GiB is a meet of some 250,000 athletes, whose host would
+//   need several times that in memory for the meet itself. A judge end that
+//   takes a sync holds it whole anyway, so a bound it can keep in memory is
+//   what it accepts; a sync that is larger still is not sent, and the
+//   director is told.
 
 #include <QByteArray>
 
@@ -26,7 +31,7 @@ namespace corvexa {
 class PacketFramer {
 public:
     // The largest packet any end takes.
-    static constexpr quint32 maxPacketSize = 64u * 1024u * 1024u;
+    static constexpr quint32 maxPacketSize = 1024u * 1024u * 1024u;
     static constexpr quint32 hostToJudgeLimit = maxPacketSize;
     static constexpr quint32 judgeToHostLimit = 64u * 1024u;
 

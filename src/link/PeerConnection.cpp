@@ -96,7 +96,10 @@ std::optional<QString> PeerConnection::sendPacket(const QByteArray& packet)
     if (packet.size() > qsizetype(sendLimit_))
         return QStringLiteral("packet of %1 bytes is over the %2 limit").arg(packet.size()).arg(sizeText(sendLimit_));
     const qint64 unsent = unsentBytes();
-    if (unsentLimit_ > 0 && unsent + 4 + packet.size() > unsentLimit_) {
+    if (unsent == 0)
+        largestUnsent_ = 0;
+    largestUnsent_ = std::max<qint64>(largestUnsent_, 4 + packet.size());
+    if (unsentLimit_ > 0 && unsent + 4 + packet.size() > unsentLimit_ + largestUnsent_) {
         logLine(QStringLiteral("⚠️ Judge link: %1 has not taken %2 bytes; with %3 more that passes the %4 limit, "
                                "closing the connection")
                     .arg(label())

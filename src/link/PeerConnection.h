@@ -55,7 +55,9 @@ public:
     // The largest packet this connection sends; a longer one is refused.
     void setSendLimit(quint32 limit) { sendLimit_ = std::min(limit, PacketFramer::maxPacketSize); }
     // Bytes written but not yet handed to the network above which the
-    // connection is closed (0: no bound).
+    // connection is closed (0: no bound), beyond the largest packet written
+    // since everything was last handed on: a full sync of a big meet may
+    // wait whole, and what follows it gets the limit's room.
     void setUnsentLimit(qint64 bytes) { unsentLimit_ = bytes; }
 
     // Bytes written that the network has not taken yet.
@@ -116,6 +118,8 @@ private:
     QList<std::pair<qint64, qint64>> bulky_;
     // When the network last took bytes, or bytes began to wait.
     qint64 progressAt_ = 0;
+    // The largest packet written since nothing was left unsent.
+    qint64 largestUnsent_ = 0;
     bool turnScheduled_ = false;
     bool inTurn_ = false;
     bool waitingToDrain_ = false;

@@ -268,6 +268,11 @@ std::optional<QString> MeetJournal::append(const QList<JournalRecord>& records, 
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     }
+    return appendEncoded(bytes, startsAt);
+}
+
+std::optional<QString> MeetJournal::appendEncoded(const QByteArray& bytes, qint64* startsAt)
+{
     const QString path = journalURL();
     const QByteArray native = QFile::encodeName(path);
     const bool existed = ::access(native.constData(), F_OK) == 0;

@@ -89,6 +89,9 @@ public:
     // The same for several records: one write, one sync. On success `start`
     // (when given) hears where in the file the first of them begins.
     std::optional<QString> append(const QList<JournalRecord>& records, qint64* start = nullptr);
+    // The same for records already encoded (encodeJournalRecord, one after
+    // another), so that appends asked for apart can share one write and sync.
+    std::optional<QString> appendEncoded(const QByteArray& bytes, qint64* start = nullptr);
 
     // Empties the journal and syncs the emptied file (fdatasync); false
     // (with a log line) when it could not be cut.

@@ -104,6 +104,9 @@ const QHash<QString, QString>& defaultTexts()
         {QStringLiteral("print"), QStringLiteral("Print")},
         {QStringLiteral("no_athletes_available_awards"), QStringLiteral("No ranked athletes for this selection yet.")},
         // The resume offer.
+        {QStringLiteral("judge_sync_too_large"),
+         QStringLiteral("Judge device %1 could not be brought up to date: the meet is too large to send to it "
+                        "(%2 MB; the judge link sends at most %3 MB).")},
         {QStringLiteral("resume_failed"), QStringLiteral("The unfinished meet could not be read. Its file is kept.")},
         {QStringLiteral("snapshot_kept_aside"),
          QStringLiteral("The unfinished meet could not be read. Its file is kept aside as %1.")},

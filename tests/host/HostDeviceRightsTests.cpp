@@ -171,9 +171,10 @@ TEST_F(DeviceRights, WhatADeviceSendsNeverGrowsTheMeetPastTheRoster)
     // K1's latest score and deduction of each of the two athletes.
     EXPECT_EQ(host->scoreLogs().size(), 4);
     EXPECT_EQ(host->processedScoreIDs().size(), 4);
-    const std::optional<MeetSnapshot> disk = durableSnapshot();
-    ASSERT_TRUE(disk);
-    EXPECT_EQ(disk->scoreLogs.size(), 4);
+    // The journal's writes are done once the acks are out; the snapshot
+    // follows on its debounce.
+    ASSERT_TRUE(waitUntil([] { return durableSnapshot().has_value(); }));
+    EXPECT_EQ(durableSnapshot()->scoreLogs.size(), 4);
 
     // A re-score by a well-behaved judge still replaces its earlier one.
     const ScoreLog first = entry(u"K2"_s, ada, 9.0);

@@ -6,6 +6,7 @@
 
 #include "HostTestSupport.h"
 #include "model/MeetDocumentStore.h"
+#include "../model/MeetTestData.h"
 
 using namespace corvexa;
 using namespace Qt::StringLiterals;
@@ -484,4 +485,55 @@ TEST_F(HostJudgeDevices, HelloWithAnUnusableDeviceIdIsIgnored)
     ASSERT_TRUE(waitUntil([&] { return log.count(u"⛔️ judgeHello with an unusable device id ignored: JUDGE-K9-judge"_s) == 2; }));
     EXPECT_TRUE(host->rememberedDeviceCodes().isEmpty());
     EXPECT_EQ(host->connectedJudges().size(), 1); // the record the peer's name gave
+}
+
+// A full sync past the link's old 64 MiB bound (an 18,000-athlete meet's is
+// 69 MB) reaches the device whole. The meet is made that large by one
+// athlete's notes, so that the test moves the bytes of a big meet without
+// the cost of building one.
+TEST_F(HostJudgeDevices, AFullSyncPastTheOldPacketBoundReachesTheDevice)
+{
+    Athlete ada = testAthlete(u"Ada"_s, u"Lind"_s, {EventType::floor});
+    ada.notes = QString(65 * 1024 * 1024, u'n');
+    const Athlete bea = testAthlete(u"Bea"_s, u"Moss"_s, {EventType::vault});
+    host->setAthletes({ada, bea});
+    RememberedAssignments::write({{QStringLiteral("K3"), EventType::vault}});
+    auto judge = join(QStringLiteral("K3"));
+    judge->hello();
+    // Long on a busy machine: a bound on a fault, not a figure.
+    ASSERT_TRUE(judge->waitFor(MessageType::syncState, 600000));
+    EXPECT_EQ(judge->kinds(), (QList<MessageType>{MessageType::judgeAssignment, MessageType::allAthletesList,
+                                                  MessageType::eventAthletesList, MessageType::syncState}));
+    const auto sync = judge->payloads<m::SyncState>().at(0);
+    ASSERT_EQ(sync.athletes.size(), 2);
+    EXPECT_EQ(sync.athletes.first().notes, ada.notes);
+    EXPECT_EQ(sync.athletes.last().id, bea.id);
+    EXPECT_FALSE(host->systemNotice());
+}
+
+// A sync larger than the link sends is not sent, and the director is told
+// which device it was for; what fits still goes.
+TEST_F(HostJudgeDevices, ASyncOverTheLinksBoundIsShownToTheDirector)
+{
+    HostLinkOptions options = loopbackHostOptions();
+    options.hostPacketLimit = 64 * 1024;
+    host = std::make_unique<HostController>(testMeet(), EventType::beam, options);
+    QList<Athlete> roster;
+    for (int i = 0; i < 400; ++i)
+        roster.push_back(testAthlete(u"First%1"_s.arg(i), u"Last%1"_s.arg(i)));
+    host->setAthletes(roster);
+    RememberedAssignments::write({{QStringLiteral("K2"), EventType::vault}});
+
+    LogCapture log;
+    auto judge = join(QStringLiteral("K2"));
+    judge->hello();
+    ASSERT_TRUE(waitUntil([&] { return host->systemNotice().has_value(); }, 30000));
+    EXPECT_EQ(host->systemNoticeKind(), NoticeKind::error);
+    const QString text = host->systemNotice()->message;
+    EXPECT_TRUE(text.contains(u"Judge device K2 could not be brought up to date"_s)) << text.toStdString();
+    EXPECT_TRUE(log.contains(u"⛔️ HOST cannot send syncState to JUDGE-K2"_s));
+    ASSERT_TRUE(judge->roundTrip(*host));
+    EXPECT_EQ(judge->kinds(), QList<MessageType>{MessageType::judgeAssignment});
+    // Still connected, and told of later changes.
+    EXPECT_TRUE(host->mcManager().peerForJudgeDevice(u"K2"_s).has_value());
 }

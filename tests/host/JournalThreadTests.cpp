@@ -147,3 +147,65 @@ TEST_F(JournalThreadTest, TheFileGoesOrIsMovedAsideInTurnAndACutAfterItKeepsWhat
     journal.finish();
     EXPECT_FALSE(QFile::exists(MeetJournal::journalURL()));
 }
+
+TEST_F(JournalThreadTest, AppendsThatWaitWhileASyncRunsShareTheNextWriteAndSyncAndAreHeardInOrderAfterIt)
+{
+    // Every sync is held as a slow disk would hold it; each notes how many
+    // records the file holds then.
+    QList<int> recordsAtSync; // the journal thread writes it while the test waits on `holding`
+    QSemaphore holding;
+    QSemaphore go;
+    MeetJournal::setAppendHook([&] {
+        recordsAtSync.push_back(int(parseJournal(testdata::fileBytes(MeetJournal::journalURL())).records.size()));
+        holding.release();
+        go.tryAcquire(1, 10000);
+    });
+
+    JournalThread journal;
+    QList<QString> heard;
+    const auto append = [&](const QList<JournalRecord>& records) {
+        return journal.append(records, [&heard, id = records.first().entry.id](std::optional<QString> error) {
+            heard.push_back(error ? *error : uuidText(id));
+        });
+    };
+    const JournalRecord first = record();
+    append({first});
+    ASSERT_TRUE(holding.tryAcquire(1, 10000));
+
+    // While it syncs, one device sends a burst and another one score with
+    // its deduction.
+    QList<QString> expected{uuidText(first.entry.id)};
+    for (int i = 0; i < 20; ++i) {
+        const JournalRecord r = record();
+        append({r});
+        expected.push_back(uuidText(r.entry.id));
+    }
+    const quint64 throughBurst = journal.lastAppend();
+    const JournalRecord other = record();
+    const JournalRecord otherDeduction = record();
+    append({other, otherDeduction});
+    expected.push_back(uuidText(other.entry.id));
+    // A snapshot taken now holds the burst but not the other device's score.
+    std::optional<bool> cut;
+    journal.cutThrough(throughBurst, [&](bool done) { cut = done; });
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(heard.isEmpty());
+
+    // The first is heard once synced; everything that waited is in the next
+    // write, and nothing of it is heard while that write's sync runs.
+    go.release();
+    ASSERT_TRUE(holding.tryAcquire(1, 10000));
+    EXPECT_EQ(recordsAtSync, (QList<int>{1, 1 + 20 + 2}));
+    EXPECT_TRUE(waitUntil([&] { return !heard.isEmpty(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(heard, QList<QString>{uuidText(first.entry.id)});
+
+    go.release();
+    journal.finish();
+    EXPECT_EQ(recordsAtSync.size(), 2);
+    EXPECT_EQ(heard, expected);
+    // The cut named an append in the middle of the shared write: the records
+    // after it stay.
+    EXPECT_EQ(cut, true);
+    EXPECT_EQ(onDisk(), (QList<QUuid>{other.entry.id, otherDeduction.entry.id}));
+}

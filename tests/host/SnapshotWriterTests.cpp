@@ -414,6 +414,7 @@ TEST_F(SnapshotWriter, AnUnreadableSnapshotIsKeptAsideAndTheDirectorTold)
         LogCapture log;
         auto host = makeHost(testMeet(), EventType::beam, shortDurations());
         host->isRestorePending();
+        host->readRecoverableSnapshotAhead(); // as the resume offer is shown
         ASSERT_TRUE(waitUntil([&] { return filesBeside(u"corvexa_meet_snapshot-unreadable-*.json"_s).size() == 1; }));
         const QString aside = filesBeside(u"corvexa_meet_snapshot-unreadable-*.json"_s).first();
         EXPECT_TRUE(log.contains(u"🗃️ Unreadable snapshot kept aside as: "_s + aside));
