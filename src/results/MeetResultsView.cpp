@@ -21,6 +21,7 @@
 #include "ui/CsvSave.h"
 #include "ui/Dialogs.h"
 #include "ui/SymbolIcon.h"
+#include "ui/Tints.h"
 
 namespace corvexa {
 
@@ -127,7 +128,7 @@ MeetResultsView::MeetResultsView(AppContext& context, QWidget* parent)
     meetName_ = name;
     auto* hint = label(localizedText(QStringLiteral("For printable awards, use Awards Center.")), captionFont());
     hint->setAlignment(Qt::AlignCenter);
-    hint->setStyleSheet(QStringLiteral("color: #6e6e73;"));
+    hint->setStyleSheet(QStringLiteral("color: %1;").arg(tintText(Tint::secondary).name()));
     titles->addWidget(official);
     titles->addWidget(name);
     titles->addWidget(hint);

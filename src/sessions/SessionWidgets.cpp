@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "ui/SymbolIcon.h"
+#include "ui/Tints.h"
 
 namespace corvexa {
 
@@ -162,7 +163,7 @@ ActionCard::ActionCard(const QString& symbol, const QString& subtitle, const QCo
     texts->setSpacing(4);
     title_ = styledLabel(QString(), sizedFont(15, QFont::DemiBold), ink);
     title_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    subtitle_ = styledLabel(subtitle, sizedFont(TextStyle::caption), QColor(0, 0, 0, 140));
+    subtitle_ = styledLabel(subtitle, sizedFont(TextStyle::caption), tintText(Tint::secondary));
     subtitle_->setWordWrap(true);
     subtitle_->setAttribute(Qt::WA_TransparentForMouseEvents);
     texts->addWidget(title_);
