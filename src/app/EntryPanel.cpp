@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QDateTimeEdit>
-#include <QGraphicsOpacityEffect>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,13 +22,13 @@
 #include "model/Texts.h"
 #include "ui/SymbolIcon.h"
 #include "ui/TextContrast.h"
+#include "ui/Tints.h"
 #include "ui/WindowRegistry.h"
 
 namespace corvexa {
 
 namespace {
 
-constexpr qreal kLockedOpacity = 0.65;
 // The width the meet information needs when it stands beside the athlete row.
 constexpr int kInfoWidth = 380;
 
@@ -248,7 +247,7 @@ EntryPanel::EntryPanel(AppContext& context, QWidget* parent)
     QFont small = error_->font();
     small.setPointSizeF(small.pointSizeF() * 0.8);
     error_->setFont(small);
-    error_->setStyleSheet(QStringLiteral("color: #ff3b30;"));
+    error_->setStyleSheet(QStringLiteral("color: %1;").arg(tintTextOnPanels(Tint::error).name()));
     actions->addWidget(add, 0, Qt::AlignHCenter);
     actions->addWidget(clear, 0, Qt::AlignHCenter);
     actions->addWidget(error_);
@@ -268,8 +267,15 @@ EntryPanel::EntryPanel(AppContext& context, QWidget* parent)
     parts->addStretch(1);
 
     lockable_ = {name_, location, hostGym, date, section, federationButtons_};
-    for (QWidget* w : lockable_)
-        w->setGraphicsEffect(new QGraphicsOpacityEffect(w));
+    // Locked, the information stays readable: it shows in the panel's
+    // secondary grey instead of the platform's faint disabled text.
+    for (QWidget* w : lockable_) {
+        QPalette palette = w->palette();
+        const QColor locked = tintTextOnPanels(Tint::secondary);
+        for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+            palette.setColor(QPalette::Disabled, role, locked);
+        w->setPalette(palette);
+    }
 
     connect(binding_, &AthleteFormBinding::athleteFormErrorChanged, this, &EntryPanel::refreshError);
     connect(&ctx_.host, &HostController::meetChanged, this, [this] {
@@ -330,10 +336,8 @@ void EntryPanel::refreshLock()
                        : symbolIcon(QStringLiteral("lock.open"), readableOnPanels(QColor(88, 86, 214), kPaintedIconContrast), 16));
     lock_->setToolTip(localizedText(isMeetInfoLocked_ ? QStringLiteral("Unlock meet information")
                                                       : QStringLiteral("Lock meet information")));
-    for (QWidget* w : lockable_) {
+    for (QWidget* w : lockable_)
         w->setEnabled(!isMeetInfoLocked_);
-        static_cast<QGraphicsOpacityEffect*>(w->graphicsEffect())->setOpacity(isMeetInfoLocked_ ? kLockedOpacity : 1.0);
-    }
 }
 
 void EntryPanel::refreshError()

@@ -269,7 +269,7 @@ void HostSettingsView::refresh()
     logsCaption_->setText(localizedText(all ? QStringLiteral("Showing: All Sessions")
                                             : QStringLiteral("Showing: Current Session Only")));
     // The tint, deepened where needed to read on the sheet (orange alone does not).
-    const QColor readable = readableOn(tint, {palette().color(QPalette::Window)});
+    const QColor readable = readableOn(tint, {palette().color(QPalette::Window)}, kPaintedTextContrast);
     logsCaption_->setStyleSheet(QStringLiteral("color: %1;").arg(readable.name()));
     logsCaption_->setProperty("tint", tint.name());
 }

@@ -20,6 +20,7 @@
 #include "ui/FloatingPanelManager.h"
 #include "ui/ElidedText.h"
 #include "ui/SymbolIcon.h"
+#include "ui/Tints.h"
 
 namespace corvexa {
 
@@ -138,7 +139,7 @@ QWidget* ProjectPicker::makeRow(int row, const MeetDocumentStore::StoredDocument
         QFont caption = active->font();
         caption.setPointSizeF(caption.pointSizeF() * 0.85);
         active->setFont(caption);
-        active->setStyleSheet(QStringLiteral("color: #28a745;"));
+        active->setStyleSheet(QStringLiteral("color: %1;").arg(tintText(Tint::done).name()));
         layout->addWidget(active);
     }
     auto* exportButton = new QToolButton;

@@ -24,14 +24,13 @@
 #include "ui/ElidedText.h"
 #include "ui/Dialogs.h"
 #include "ui/SymbolIcon.h"
+#include "ui/Tints.h"
 
 namespace corvexa {
 
 namespace {
 
 const QString kDash = QStringLiteral("\u2014");
-const QColor kSecondary(110, 110, 118);
-const QColor kAccent(0, 122, 255);
 
 QString eventName(EventType event)
 {
@@ -54,7 +53,7 @@ QLabel* secondaryLabel(const QString& objectName)
     QFont font = label->font();
     font.setPointSizeF(font.pointSizeF() * 0.95);
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: rgb(110, 110, 118);"));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(tintText(Tint::secondary).name()));
     return label;
 }
 
@@ -67,7 +66,7 @@ QWidget* withSymbol(const QString& symbol, QLabel* label)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     auto* icon = new QLabel;
-    icon->setPixmap(symbolIcon(symbol, kSecondary, 14).pixmap(14, 14));
+    icon->setPixmap(symbolIcon(symbol, tintText(Tint::secondary), 14).pixmap(14, 14));
     layout->addWidget(icon);
     layout->addWidget(label);
     return row;
@@ -75,7 +74,7 @@ QWidget* withSymbol(const QString& symbol, QLabel* label)
 
 QPixmap placeholderSymbol(const QString& symbol)
 {
-    return symbolIcon(symbol, kSecondary, 44).pixmap(44, 44);
+    return symbolIcon(symbol, tintMark(Tint::secondary), 44).pixmap(44, 44);
 }
 
 QWidget* placeholder(const QString& objectName, QLabel* icon, QLabel* title, QLabel* text)
@@ -94,7 +93,7 @@ QWidget* placeholder(const QString& objectName, QLabel* icon, QLabel* title, QLa
     column->addWidget(title);
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
-    text->setStyleSheet(QStringLiteral("color: rgb(110, 110, 118);"));
+    text->setStyleSheet(QStringLiteral("color: %1;").arg(tintText(Tint::secondary).name()));
     column->addWidget(text);
     column->addStretch(1);
     return page;
@@ -240,7 +239,8 @@ PublicResultsPreviewView::PublicResultsPreviewView(AppContext& context, QWidget*
         tableView_->setColumnWidth(i, widths[i]);
     // The titles keep the cells' small side margin, so each stands over its column.
     columns->setStyleSheet(QStringLiteral("QHeaderView::section { background: rgba(120, 120, 128, 20); border: none;"
-                                          " padding: 8px 4px; color: rgb(110, 110, 118); font-weight: 600; }"));
+                                          " padding: 8px 4px; color: %1; font-weight: 600; }")
+                               .arg(tintText(Tint::secondary).name()));
     section_->addWidget(tableView_);
     contentColumn->addWidget(section_, 1);
     body_->addWidget(content);
@@ -272,7 +272,7 @@ void PublicResultsPreviewView::buildHeader(QHBoxLayout* row)
     auto* close = new QToolButton;
     close->setObjectName(QStringLiteral("preview-close"));
     close->setAutoRaise(true);
-    close->setIcon(symbolIcon(QStringLiteral("xmark.circle.fill"), kSecondary, 22));
+    close->setIcon(symbolIcon(QStringLiteral("xmark.circle.fill"), tintMark(Tint::secondary), 22));
     close->setIconSize(QSize(22, 22));
     close->setToolTip(localizedText(QStringLiteral("Close")));
     connect(close, &QToolButton::clicked, this, &PublicResultsPreviewView::dismiss);
@@ -313,10 +313,8 @@ void PublicResultsPreviewView::buildHeader(QHBoxLayout* row)
     publish_->setObjectName(QStringLiteral("preview-publish"));
     publish_->setDefault(true);
     publish_->setMinimumHeight(30);
-    publish_->setStyleSheet(QStringLiteral("QPushButton { background: rgb(0, 122, 255); color: white; border: none;"
-                                           " border-radius: 7px; padding: 5px 14px; font-weight: 600; }"
-                                           "QPushButton:pressed { background: rgb(0, 96, 210); }"
-                                           "QPushButton:disabled { background: rgb(120, 165, 220); }"));
+    publish_->setStyleSheet(filledButtonCss(Tint::action, QStringLiteral("border-radius: 7px; padding: 5px 14px; font-weight: 600;"))
+                            + QStringLiteral("QPushButton:disabled { background: rgb(120, 165, 220); }"));
     connect(publish_, &QPushButton::clicked, this, &PublicResultsPreviewView::publishOrUpdate);
     row->addWidget(publish_, 0, Qt::AlignVCenter);
 }
@@ -486,14 +484,9 @@ void PublicResultsPreviewView::refreshHeader()
     badge_->setVisible(shown != Badge::none);
     badge_->setText(QStringLiteral("%1 %2").arg(shown == Badge::failed ? QStringLiteral("✕") : QStringLiteral("✓"),
                                                badgeText()));
-    QString colour = QStringLiteral("52, 168, 83");
-    if (shown == Badge::savedLocally)
-        colour = QStringLiteral("110, 110, 118");
-    else if (shown == Badge::failed)
-        colour = QStringLiteral("215, 58, 50");
-    badge_->setStyleSheet(QStringLiteral("QLabel { color: rgb(%1); background: rgba(%1, 31); border-radius: 10px;"
-                                         " padding: 4px 10px; }")
-                              .arg(colour));
+    const Tint tint = shown == Badge::savedLocally ? Tint::secondary : shown == Badge::failed ? Tint::error : Tint::done;
+    badge_->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 10px; padding: 4px 10px; }")
+                              .arg(tintText(tint).name(), tintWashCss(tint)));
     // While a publish is under way the button shows it and waits for it.
     const bool publishing = ctx_.host.isPublishing();
     publish_->setEnabled(!publishing);

@@ -12,6 +12,7 @@
 #include "host/ResultsPublishing.h"
 #include "model/Texts.h"
 #include "ui/HostSettings.h"
+#include "ui/Tints.h"
 
 namespace corvexa {
 
@@ -142,8 +143,7 @@ void ResultsServiceSettings::refreshKeyState()
 void ResultsServiceSettings::showStatus(const QString& text, bool isError)
 {
     status_->setText(text);
-    status_->setStyleSheet(isError ? QStringLiteral("color: rgb(215, 58, 50);")
-                                   : QStringLiteral("color: rgb(110, 110, 118);"));
+    status_->setStyleSheet(QStringLiteral("color: %1;").arg(tintText(isError ? Tint::error : Tint::secondary).name()));
     status_->setVisible(!text.isEmpty());
 }
 

@@ -15,6 +15,7 @@
 #include "model/Texts.h"
 #include "printing/ScreenText.h"
 #include "ui/SymbolIcon.h"
+#include "ui/Tints.h"
 
 namespace corvexa {
 
@@ -26,9 +27,10 @@ constexpr int kGridSpacing = 18;
 constexpr int kSymbolSize = 34;
 constexpr qreal kCardRadius = 22;
 
+// The chosen card's fill, under its white title and symbol.
 QColor accentColor()
 {
-    return QColor(0, 122, 255);
+    return tintFill(Tint::action);
 }
 
 } // namespace
@@ -142,9 +144,8 @@ ReportTemplatePanel::ReportTemplatePanel(QWidget* parent)
     large.setWeight(QFont::DemiBold);
     generate_->setFont(large);
     generate_->setMinimumHeight(36);
-    generate_->setStyleSheet(QStringLiteral("QPushButton { background: #007aff; color: white; border-radius: 8px; padding: 6px 18px; }"
-                                            "QPushButton:disabled { background: #b9d3f5; color: #f4f7fb; }"
-                                            "QPushButton:pressed { background: #0062cc; }"));
+    generate_->setStyleSheet(filledButtonCss(Tint::action, QStringLiteral("border-radius: 8px; padding: 6px 18px;"))
+                             + QStringLiteral("QPushButton:disabled { background: #b9d3f5; color: #f4f7fb; }"));
     connect(generate_, &QPushButton::clicked, this, &ReportTemplatePanel::generateRequested);
     auto* buttonRow = new QHBoxLayout;
     buttonRow->addStretch(1);

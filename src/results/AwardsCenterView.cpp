@@ -15,6 +15,7 @@
 #include "results/TeamAwards.h"
 #include "results/TeamAwardsResultsView.h"
 #include "ui/SymbolIcon.h"
+#include "ui/Tints.h"
 
 namespace corvexa {
 
@@ -59,7 +60,7 @@ AwardsCenterView::AwardsCenterView(AppContext& context, QWidget* parent)
     header->setContentsMargins(16, 10, 16, 8);
     auto* close = new QToolButton;
     close->setObjectName(QStringLiteral("awards-close-button"));
-    close->setIcon(symbolIcon(QStringLiteral("xmark.circle.fill"), QColor(0x6e, 0x6e, 0x73), 20));
+    close->setIcon(symbolIcon(QStringLiteral("xmark.circle.fill"), tintText(Tint::secondary), 20));
     close->setIconSize(QSize(20, 20));
     close->setAutoRaise(true);
     close->setToolTip(localizedText(QStringLiteral("Close")));

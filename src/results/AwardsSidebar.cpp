@@ -11,6 +11,7 @@
 #include "model/Texts.h"
 #include "results/ResultsWidgets.h"
 #include "ui/SymbolIcon.h"
+#include "ui/Tints.h"
 
 namespace corvexa {
 
@@ -66,7 +67,7 @@ AwardsSidebar::AwardsSidebar(QWidget* parent)
     scope->setContentsMargins(0, 0, 0, 8);
     scope->setSpacing(4);
     auto* caption = label(localizedText(QStringLiteral("Scope")), captionFont());
-    caption->setStyleSheet(QStringLiteral("color: #6e6e73;"));
+    caption->setStyleSheet(QStringLiteral("color: %1;").arg(tintText(Tint::secondary).name()));
     picker_ = new ScopePicker;
     picker_->setObjectName(QStringLiteral("awards-scope-picker"));
     picker_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

@@ -14,6 +14,7 @@
 #include "host/HostController.h"
 #include "model/Texts.h"
 #include "ui/TextContrast.h"
+#include "ui/Tints.h"
 #include "ui/HostSettings.h"
 #include "ui/SymbolIcon.h"
 
@@ -21,10 +22,25 @@ namespace corvexa {
 
 namespace {
 
-const QColor kRed(0xd7, 0x26, 0x1e);
-const QColor kOrange(0xe0, 0x7b, 0x00);
-const QColor kYellow(0xb8, 0x8a, 0x00); // a yellow that reads on a light panel
-const QColor kSecondary(0x6e, 0x6e, 0x73);
+// The colours of a line's meanings, deep enough to read on the panel in
+// every background style.
+QColor red()
+{
+    return tintTextOnPanels(Tint::error);
+}
+QColor orange()
+{
+    return tintTextOnPanels(Tint::attention);
+}
+QColor yellow()
+{
+    static const QColor readable = readableOnPanels(QColor(0xb8, 0x8a, 0x00));
+    return readable;
+}
+QColor secondary()
+{
+    return tintTextOnPanels(Tint::secondary);
+}
 
 constexpr int kRowHeight = 30;
 
@@ -46,7 +62,7 @@ public:
         layout->addStretch(1);
         auto* icon = new QLabel;
         // The secondary grey, deep enough to read on the panel in every style.
-        icon->setPixmap(symbolIcon(QStringLiteral("hourglass"), readableOnPanels(kSecondary, kPaintedIconContrast), 22)
+        icon->setPixmap(symbolIcon(QStringLiteral("hourglass"), readableOnPanels(secondary(), kPaintedIconContrast), 22)
                             .pixmap(22, 22));
         icon->setAlignment(Qt::AlignCenter);
         auto* text = new QLabel(localizedText(QStringLiteral("No scores yet")));
@@ -56,7 +72,7 @@ public:
         font.setPixelSize(11);
         font.setWeight(QFont::DemiBold);
         text->setFont(font);
-        text->setStyleSheet(QStringLiteral("color: %1;").arg(readableOnPanels(kSecondary).name()));
+        text->setStyleSheet(QStringLiteral("color: %1;").arg(readableOnPanels(secondary()).name()));
         layout->addWidget(icon);
         layout->addSpacing(12);
         layout->addWidget(text);
@@ -108,14 +124,14 @@ QList<ReviewLineText> layOutReviewLine(const ReviewLine& line, const QRect& rowR
     case ReviewLine::Kind::scratch: {
         QFont bold = headline;
         bold.setBold(true);
-        value.push_back({line.value, bold, kRed});
+        value.push_back({line.value, bold, red()});
         break;
     }
     case ReviewLine::Kind::normal: value.push_back({line.value, mono, textColor}); break;
     case ReviewLine::Kind::deduction:
-        value.push_back({line.value, headline, kRed, 6});
-        value.push_back({QStringLiteral("→"), headline, kSecondary, 6});
-        value.push_back({line.net, mono, kYellow});
+        value.push_back({line.value, headline, red(), 6});
+        value.push_back({QStringLiteral("→"), headline, secondary(), 6});
+        value.push_back({line.net, mono, yellow()});
         break;
     }
     int x = r.left();
@@ -136,14 +152,14 @@ QList<ReviewLineText> layOutReviewLine(const ReviewLine& line, const QRect& rowR
         right -= width + 8;
     };
     if (line.corrected)
-        rightText(QStringLiteral("✎"), caption, kOrange, wholeTextWidth(QStringLiteral("✎"), caption));
+        rightText(QStringLiteral("✎"), caption, orange(), wholeTextWidth(QStringLiteral("✎"), caption));
     rightText(line.event, caption, textColor, wholeTextWidth(line.event, caption));
     const int nameRoom = 2 * wholeTextWidth(QStringLiteral("W…"), headline);
     rightText(line.judge, caption, textColor,
               std::min(wholeTextWidth(line.judge, caption), std::max(0, right - x - nameRoom - 8)));
 
     // The athlete fills what is left, shortened with "…" when narrow.
-    const QColor nameColor = line.missingFederationID ? kOrange : textColor;
+    const QColor nameColor = line.missingFederationID ? orange() : textColor;
     const QString warning = line.missingFederationID ? QStringLiteral(" ⚠") : QString();
     const int available = std::max(0, right - x);
     const int warningWidth = warning.isEmpty() ? 0 : wholeTextWidth(warning, caption);

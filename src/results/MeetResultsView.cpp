@@ -21,6 +21,7 @@
 #include "ui/CsvSave.h"
 #include "ui/Dialogs.h"
 #include "ui/SymbolIcon.h"
+#include "ui/Tints.h"
 
 namespace corvexa {
 
@@ -101,9 +102,9 @@ MeetResultsView::MeetResultsView(AppContext& context, QWidget* parent)
     export_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     export_->setPopupMode(QToolButton::InstantPopup);
     export_->setStyleSheet(QStringLiteral(
-        "QToolButton { background: #0a64d6; color: white; border: none; border-radius: 6px; padding: 5px 14px; }"
+        "QToolButton { background: %1; color: white; border: none; border-radius: 6px; padding: 5px 14px; }"
         "QToolButton:disabled { background: rgba(0, 0, 0, 40); }"
-        "QToolButton::menu-indicator { image: none; }"));
+        "QToolButton::menu-indicator { image: none; }").arg(tintFill(Tint::action).name()));
     auto* menu = new QMenu(export_);
     sessionAction_ = menu->addAction(symbolIcon(QStringLiteral("calendar.badge.clock")), localizedText(QStringLiteral("Session")));
     sessionAction_->setObjectName(QStringLiteral("action-export-session-results"));
@@ -127,7 +128,7 @@ MeetResultsView::MeetResultsView(AppContext& context, QWidget* parent)
     meetName_ = name;
     auto* hint = label(localizedText(QStringLiteral("For printable awards, use Awards Center.")), captionFont());
     hint->setAlignment(Qt::AlignCenter);
-    hint->setStyleSheet(QStringLiteral("color: #6e6e73;"));
+    hint->setStyleSheet(QStringLiteral("color: %1;").arg(tintText(Tint::secondary).name()));
     titles->addWidget(official);
     titles->addWidget(name);
     titles->addWidget(hint);

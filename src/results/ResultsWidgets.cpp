@@ -10,6 +10,7 @@
 
 #include "printing/ElidedLabel.h"
 #include "ui/SymbolIcon.h"
+#include "ui/Tints.h"
 
 namespace corvexa::results {
 
@@ -49,19 +50,19 @@ QWidget* emptyState(const QString& objectName, const QString& symbol, int symbol
     layout->setSpacing(12);
     layout->addStretch(1);
     auto* icon = new QLabel;
-    icon->setPixmap(symbolIcon(symbol, QColor(0x6e, 0x6e, 0x73), symbolSize).pixmap(symbolSize, symbolSize));
+    icon->setPixmap(symbolIcon(symbol, tintText(Tint::secondary), symbolSize).pixmap(symbolSize, symbolSize));
     icon->setAlignment(Qt::AlignCenter);
     layout->addWidget(icon);
     auto* head = label(headline, headlineFont(), objectName + QStringLiteral("-headline"));
     head->setAlignment(Qt::AlignCenter);
     head->setWordWrap(true);
-    head->setStyleSheet(QStringLiteral("color: #6e6e73;"));
+    head->setStyleSheet(QStringLiteral("color: %1;").arg(tintText(Tint::secondary).name()));
     layout->addWidget(head);
     for (const QString& text : lines) {
         auto* line = label(text, subheadlineFont());
         line->setAlignment(Qt::AlignCenter);
         line->setWordWrap(true);
-        line->setStyleSheet(QStringLiteral("color: #6e6e73;"));
+        line->setStyleSheet(QStringLiteral("color: %1;").arg(tintText(Tint::secondary).name()));
         layout->addWidget(line);
     }
     layout->addStretch(1);

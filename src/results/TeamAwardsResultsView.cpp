@@ -16,6 +16,7 @@
 #include "results/ResultsWidgets.h"
 #include "results/TeamAwards.h"
 #include "results/TeamAwardsPrintPage.h"
+#include "ui/Tints.h"
 
 namespace corvexa {
 
@@ -43,7 +44,7 @@ TeamAwardsResultsView::TeamAwardsResultsView(AppContext& context, const std::opt
     group->setContentsMargins(0, 0, 0, 0);
     group->setSpacing(8);
     auto* levelLabel = label(localizedText(QStringLiteral("Level")), headlineFont());
-    levelLabel->setStyleSheet(QStringLiteral("color: #6e6e73;"));
+    levelLabel->setStyleSheet(QStringLiteral("color: %1;").arg(tintText(Tint::secondary).name()));
     picker_ = new QComboBox;
     picker_->setObjectName(QStringLiteral("team-level-picker"));
     picker_->setFixedWidth(120);
@@ -132,7 +133,7 @@ void TeamAwardsResultsView::refresh()
             line->findChild<QLabel*>(QStringLiteral("place"))->hide();
             QFont regular = subheadlineFont();
             line->findChild<QLabel*>(QStringLiteral("score"))->setFont(regular);
-            line->setStyleSheet(QStringLiteral("color: #6e6e73;"));
+            line->setStyleSheet(QStringLiteral("color: %1;").arg(tintText(Tint::secondary).name()));
             layout->addWidget(line);
         }
         listLayout_->addWidget(team);

@@ -17,6 +17,7 @@
 #include "roster/PaymentLedger.h"
 #include "roster/RosterInput.h"
 #include "ui/SymbolIcon.h"
+#include "ui/Tints.h"
 
 namespace corvexa {
 
@@ -87,9 +88,8 @@ AthleteEditorPanel::AthleteEditorPanel(HostController& host, const Athlete& athl
     auto* saveButton = new QPushButton(localizedText(QStringLiteral("save")));
     saveButton->setObjectName(QStringLiteral("editor-save"));
     saveButton->setAutoDefault(false);
-    saveButton->setStyleSheet(QStringLiteral("QPushButton { color: white; background: #0a84ff; border-radius: 6px;"
-                                             " padding: 5px 18px; font-weight: 600; }"
-                                             " QPushButton:pressed { background: #0060df; }"));
+    saveButton->setStyleSheet(
+        filledButtonCss(Tint::action, QStringLiteral("border-radius: 6px; padding: 5px 18px; font-weight: 600;")));
     connect(saveButton, &QPushButton::clicked, this, &AthleteEditorPanel::save);
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(0, 8, 0, 0);

@@ -17,13 +17,12 @@
 #include "roster/PaymentLedger.h"
 #include "roster/RosterInput.h"
 #include "ui/SymbolIcon.h"
+#include "ui/Tints.h"
 
 namespace corvexa {
 
 namespace {
 
-const QColor kGreen(52, 199, 89);
-const QColor kOrange(255, 149, 0);
 
 QHBoxLayout* labelledRow(const QString& key, QWidget* value)
 {
@@ -59,7 +58,7 @@ public:
             QFont caption = note->font();
             caption.setPointSizeF(caption.pointSizeF() * 0.85);
             note->setFont(caption);
-            note->setStyleSheet(QStringLiteral("color: rgba(60, 60, 67, 153);"));
+            note->setStyleSheet(QStringLiteral("color: %1;").arg(tintText(Tint::secondary).name()));
             text->addWidget(note);
         }
         auto* amount = new QLabel(u'$' + amountText(record.paid));
@@ -130,8 +129,7 @@ AthleteFinanceTab::AthleteFinanceTab(AthleteEditorPanel& panel, QWidget* parent)
     add->setObjectName(QStringLiteral("finance-add-payment"));
     add->setDefault(false);
     add->setAutoDefault(false);
-    add->setStyleSheet(QStringLiteral("QPushButton { color: white; background: #0a84ff; border-radius: 6px;"
-                                      " padding: 4px 10px; } QPushButton:pressed { background: #0060df; }"));
+    add->setStyleSheet(filledButtonCss(Tint::action, QStringLiteral("border-radius: 6px; padding: 4px 10px;")));
     connect(add, &QPushButton::clicked, &panel_, &AthleteEditorPanel::addPayment);
     auto* historyHeader = new QHBoxLayout;
     historyHeader->addWidget(historyTitle);
@@ -139,7 +137,7 @@ AthleteFinanceTab::AthleteFinanceTab(AthleteEditorPanel& panel, QWidget* parent)
     historyHeader->addWidget(add);
 
     empty_->setObjectName(QStringLiteral("finance-no-records"));
-    empty_->setStyleSheet(QStringLiteral("color: rgba(60, 60, 67, 153); padding-top: 6px;"));
+    empty_->setStyleSheet(QStringLiteral("color: %1; padding-top: 6px;").arg(tintText(Tint::secondary).name()));
     rows_->setObjectName(QStringLiteral("finance-history"));
     rowsLayout_->setContentsMargins(0, 4, 0, 0);
     rowsLayout_->setSpacing(8);
@@ -192,7 +190,7 @@ void AthleteFinanceTab::refresh()
     const PaymentLedger::Balance balance = PaymentLedger::balance(history, panel_.payment());
     settled_ = balance.settled;
     balance_->setText(u'$' + amountText(balance.shown));
-    balance_->setStyleSheet(QStringLiteral("color: %1;").arg((settled_ ? kGreen : kOrange).name()));
+    balance_->setStyleSheet(QStringLiteral("color: %1;").arg(tintText(settled_ ? Tint::done : Tint::attention).name()));
 
     while (QLayoutItem* item = rowsLayout_->takeAt(0)) {
         delete item->widget();

@@ -5,6 +5,7 @@
 
 #include "model/Texts.h"
 #include "roster/RosterTexts.h"
+#include "ui/Tints.h"
 
 namespace corvexa {
 
@@ -54,7 +55,7 @@ void JudgeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         const QString cj = localizedText(QStringLiteral("CJ"));
         const int width = QFontMetrics(caption).horizontalAdvance(cj);
         painter->setFont(caption);
-        painter->setPen(selected ? text : QColor(10, 132, 255));
+        painter->setPen(selected ? text : tintText(Tint::action));
         painter->drawText(QRect(right - width, row.top(), width, row.height()), Qt::AlignVCenter | Qt::AlignRight, cj);
         right -= width + 8;
     }

@@ -14,6 +14,7 @@
 #include "sessions/SessionRules.h"
 #include "sessions/SessionWidgets.h"
 #include "ui/SymbolIcon.h"
+#include "ui/Tints.h"
 
 namespace corvexa {
 
@@ -86,9 +87,9 @@ SessionConfirmationView::SessionConfirmationView(const QString& sessionName, std
         auto* when = new QHBoxLayout;
         when->setSpacing(6);
         auto* icon = new QLabel;
-        icon->setPixmap(symbolIcon(QStringLiteral("calendar"), QColor(0, 0, 0, 140), 14).pixmap(14, 14));
+        icon->setPixmap(symbolIcon(QStringLiteral("calendar"), tintText(Tint::secondary), 14).pixmap(14, 14));
         when->addWidget(icon);
-        when->addWidget(styledLabel(sessionDateText(*startTime_), sizedFont(TextStyle::callout), QColor(0, 0, 0, 140),
+        when->addWidget(styledLabel(sessionDateText(*startTime_), sizedFont(TextStyle::callout), tintText(Tint::secondary),
                                     QStringLiteral("start-time")));
         when->addStretch(1);
         header->addLayout(when);
@@ -130,10 +131,9 @@ SessionConfirmationView::SessionConfirmationView(const QString& sessionName, std
     create_->setObjectName(QStringLiteral("create-session-button"));
     create_->setDefault(true);
     create_->setMinimumHeight(34);
-    create_->setStyleSheet(QStringLiteral(
-        "QPushButton { background: #007aff; color: white; border-radius: 8px; padding: 6px 18px; font-weight: 600; }"
-        "QPushButton:pressed { background: #0062cc; }"
-        "QPushButton:disabled { background: rgba(0, 0, 0, 40); color: rgba(255, 255, 255, 200); }"));
+    create_->setStyleSheet(
+        filledButtonCss(Tint::action, QStringLiteral("border-radius: 8px; padding: 6px 18px; font-weight: 600;"))
+        + QStringLiteral("QPushButton:disabled { background: rgba(0, 0, 0, 40); color: rgba(255, 255, 255, 200); }"));
     create_->setEnabled(canCreate());
     connect(create_, &QPushButton::clicked, this, &SessionConfirmationView::accept);
     buttons->addWidget(cancel);
@@ -185,7 +185,7 @@ QWidget* SessionConfirmationView::makeSummaryBox(const QString& value, const QSt
                                    QStringLiteral("value"));
     valueLabel->setAlignment(Qt::AlignCenter);
     valueLabel->setTextFormat(Qt::PlainText);
-    auto* captionLabel = styledLabel(caption, sizedFont(TextStyle::caption), QColor(0, 0, 0, 140));
+    auto* captionLabel = styledLabel(caption, sizedFont(TextStyle::caption), tintText(Tint::secondary));
     captionLabel->setAlignment(Qt::AlignCenter);
     layout->addWidget(valueLabel);
     layout->addWidget(captionLabel);
@@ -217,7 +217,7 @@ QWidget* SessionConfirmationView::makeGroupCard(const PersistentGroup& group)
     const QList<Athlete> found = members(group, athletes_);
     labelRow->addWidget(styledLabel(
         localizedText(QStringLiteral("%lld athletes")).replace(QStringLiteral("%lld"), QString::number(found.size())),
-        sizedFont(TextStyle::caption, QFont::Bold), QColor(0, 0, 0, 140), QStringLiteral("member-count")));
+        sizedFont(TextStyle::caption, QFont::Bold), tintText(Tint::secondary), QStringLiteral("member-count")));
     layout->addLayout(labelRow);
 
     auto* content = new QWidget;
@@ -228,7 +228,7 @@ QWidget* SessionConfirmationView::makeGroupCard(const PersistentGroup& group)
     const QStringList texts = memberLines(group, athletes_);
     for (int i = 0; i < texts.size(); ++i) {
         const bool more = found.size() > kShownMembers && i == texts.size() - 1;
-        auto* line = more ? styledLabel(texts.at(i), sizedFont(TextStyle::caption), QColor(0, 0, 0, 140),
+        auto* line = more ? styledLabel(texts.at(i), sizedFont(TextStyle::caption), tintText(Tint::secondary),
                                         QStringLiteral("more-line"))
                           : styledLabel(texts.at(i), sizedFont(TextStyle::callout), QColor(0, 0, 0, 220),
                                         QStringLiteral("member-line"));

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "ui/SymbolIcon.h"
+#include "ui/Tints.h"
 
 namespace corvexa {
 
@@ -83,10 +84,10 @@ StepRow::StepRow(const QString& symbol, const QString& title, bool clickable, QW
     title_->setMinimumWidth(title_->sizeHint().width()); // never cut
     row->addWidget(title_);
     row->addStretch(1);
-    check_ = symbolLabel(QStringLiteral("checkmark.circle.fill"), 16, QColor(52, 199, 89));
+    check_ = symbolLabel(QStringLiteral("checkmark.circle.fill"), 16, tintText(Tint::done));
     check_->setObjectName(QStringLiteral("step-done"));
     row->addWidget(check_);
-    chevronLabel_ = symbolLabel(QStringLiteral("chevron.right"), 11, QColor(0, 0, 0, 89));
+    chevronLabel_ = symbolLabel(QStringLiteral("chevron.right"), 11, tintText(Tint::secondary));
     row->addWidget(chevronLabel_);
     // The tick keeps its place while hidden, so a step turning done never
     // squeezes its title.
@@ -162,13 +163,13 @@ ActionCard::ActionCard(const QString& symbol, const QString& subtitle, const QCo
     texts->setSpacing(4);
     title_ = styledLabel(QString(), sizedFont(15, QFont::DemiBold), ink);
     title_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    subtitle_ = styledLabel(subtitle, sizedFont(TextStyle::caption), QColor(0, 0, 0, 140));
+    subtitle_ = styledLabel(subtitle, sizedFont(TextStyle::caption), tintText(Tint::secondary));
     subtitle_->setWordWrap(true);
     subtitle_->setAttribute(Qt::WA_TransparentForMouseEvents);
     texts->addWidget(title_);
     texts->addWidget(subtitle_);
     row->addLayout(texts, 1);
-    row->addWidget(symbolLabel(QStringLiteral("chevron.right"), 11, QColor(0, 0, 0, 89)));
+    row->addWidget(symbolLabel(QStringLiteral("chevron.right"), 11, tintText(Tint::secondary)));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

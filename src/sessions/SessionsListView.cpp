@@ -22,13 +22,12 @@
 #include "sessions/SessionWidgets.h"
 #include "ui/Dialogs.h"
 #include "ui/SymbolIcon.h"
+#include "ui/Tints.h"
 
 namespace corvexa {
 
 namespace {
 
-const QColor kGreen(52, 199, 89);
-const QColor kOrange(255, 149, 0);
 const QColor kGray(142, 142, 147);
 
 // A white rounded card with a soft shadow, painted inside its own rectangle
@@ -115,8 +114,8 @@ QString statusText(SessionStatus status)
 QColor statusColor(SessionStatus status)
 {
     switch (status) {
-    case SessionStatus::planned: return kOrange;
-    case SessionStatus::active: return kGreen;
+    case SessionStatus::planned: return tintMark(Tint::attention);
+    case SessionStatus::active: return tintMark(Tint::done);
     case SessionStatus::completed: return kGray;
     }
     return kGray;
@@ -248,7 +247,7 @@ QWidget* SessionsListView::makeEmptyState()
                               Qt::black);
     title->setAlignment(Qt::AlignCenter);
     auto* subtitle = styledLabel(localizedText(QStringLiteral("Create the session flow first to continue")),
-                                 sizedFont(15, QFont::Medium), QColor(0, 0, 0, 140));
+                                 sizedFont(15, QFont::Medium), tintText(Tint::secondary));
     subtitle->setAlignment(Qt::AlignCenter);
     subtitle->setWordWrap(true);
     texts->addWidget(title);
@@ -497,12 +496,12 @@ QWidget* SessionsListView::makeSessionRow(const MeetSession& session)
     name->setToolTip(session.name);
     texts->addWidget(name);
     texts->addWidget(styledLabel(session.startTime ? sessionDateText(*session.startTime) : QStringLiteral("No time"),
-                                 sizedFont(TextStyle::caption), QColor(0, 0, 0, 140), QStringLiteral("session-time")));
+                                 sizedFont(TextStyle::caption), tintText(Tint::secondary), QStringLiteral("session-time")));
     auto* status = new QHBoxLayout;
     status->setSpacing(8);
     status->addWidget(dot(statusColor(session.status)));
     status->addWidget(styledLabel(statusText(session.status), sizedFont(TextStyle::caption, QFont::DemiBold),
-                                  QColor(0, 0, 0, 140), QStringLiteral("session-status")));
+                                  tintText(Tint::secondary), QStringLiteral("session-status")));
     auto* edit = new QToolButton;
     edit->setObjectName(QStringLiteral("edit-button"));
     edit->setAutoRaise(true);
@@ -522,10 +521,7 @@ QWidget* SessionsListView::makeSessionRow(const MeetSession& session)
                                        localizedText(QStringLiteral("Deploy")));
         deploy->setObjectName(QStringLiteral("deploy-button"));
         deploy->setAutoDefault(false);
-        deploy->setStyleSheet(QStringLiteral(
-            "QPushButton { background: #34c759; color: white; border: none; border-radius: 7px; padding: 5px 12px;"
-            " font-weight: 600; }"
-            "QPushButton:pressed { background: #248a3d; }"));
+        deploy->setStyleSheet(filledButtonCss(Tint::done, QStringLiteral("border-radius: 7px; padding: 5px 12px; font-weight: 600;")));
         connect(deploy, &QPushButton::clicked, this, [this, session] { deploySession(session); });
         controls->addWidget(deploy);
     }
@@ -539,11 +535,11 @@ QWidget* SessionsListView::makeSessionRow(const MeetSession& session)
         controls->addWidget(trash);
     }
     if (session.status == SessionStatus::active)
-        controls->addWidget(badge(QStringLiteral("dot.radiowaves.left.and.right"), QStringLiteral("ACTIVE"), kGreen,
+        controls->addWidget(badge(QStringLiteral("dot.radiowaves.left.and.right"), QStringLiteral("ACTIVE"), tintText(Tint::done),
                                   QStringLiteral("active-badge")));
     if (session.status == SessionStatus::completed)
         controls->addWidget(badge(QStringLiteral("checkmark.circle.fill"), QStringLiteral("COMPLETED"),
-                                  QColor(0, 0, 0, 140), QStringLiteral("completed-badge")));
+                                  tintText(Tint::secondary), QStringLiteral("completed-badge")));
     layout->addLayout(controls);
     return row;
 }

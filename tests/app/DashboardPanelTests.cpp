@@ -133,7 +133,8 @@ TEST_F(EntryPanelTest, TheLockFreezesTheMeetFieldsButNotTheAthleteRow)
     for (QWidget* w : {static_cast<QWidget*>(name), static_cast<QWidget*>(federation)})
         EXPECT_FALSE(w->isEnabled());
     EXPECT_FALSE(child<QLineEdit>(QStringLiteral("meet-location"))->isEnabled());
-    EXPECT_DOUBLE_EQ(opacityOf(name), 0.65);
+    // Not faded: what is locked still reads (the contrast walk reads it).
+    EXPECT_DOUBLE_EQ(opacityOf(name), 1.0);
     EXPECT_TRUE(child<QToolButton>(QStringLiteral("entry-add"))->isEnabled());
     EXPECT_TRUE(child<QToolButton>(QStringLiteral("entry-clear"))->isEnabled());
     QTest::keyClicks(name, QStringLiteral("X"));

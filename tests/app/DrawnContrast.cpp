@@ -312,12 +312,14 @@ QList<TextRegion> textRegions(QWidget* window)
             const double required = button->text().isEmpty() || isLarge(button->font()) ? kLargeOrIcon : kText;
             regions.push_back({describe(button, button->text()), place(local), required});
         } else if (auto* field = qobject_cast<QLineEdit*>(widget)) {
-            if (!field->isEnabled() || (field->text().isEmpty() && field->placeholderText().isEmpty()))
+            // A field that cannot be changed now (locked, read only) still
+            // shows what it holds; its hint alone is not read then.
+            if (field->text().isEmpty() && (field->placeholderText().isEmpty() || !field->isEnabled()))
                 continue;
             regions.push_back({describe(field, field->text().isEmpty() ? field->placeholderText() : field->text()),
                                place(field->rect().adjusted(3, 3, -3, -3)), kText});
         } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-            if (!combo->isEnabled() || combo->isEditable())
+            if (combo->isEditable() || combo->currentText().isEmpty())
                 continue;
             regions.push_back({describe(combo, combo->currentText()), place(combo->rect().adjusted(3, 3, -3, -3)), kText});
         } else if (auto* view = qobject_cast<QAbstractItemView*>(widget)) {

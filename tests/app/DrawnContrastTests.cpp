@@ -9,11 +9,28 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
+#include "../host/TestHttpServer.h"
+#include "../support/PublishingTestSupport.h"
 #include "AppTestSupport.h"
 #include "DrawnContrast.h"
+#include "app/WindowFrame.h"
+#include "display/PublicResultsPreviewView.h"
 #include "host/HostController.h"
+#include "host/ResultsPublishing.h"
+#include "model/MeetDocumentStore.h"
+#include "printing/ReportsCenterView.h"
+#include "printing/awards/AwardsPrintPreviewSheet.h"
+#include "printing/sessions/SessionReportsView.h"
+#include "results/AwardsCenterView.h"
+#include "results/MeetResultsView.h"
+#include "roster/AthleteEditorPanel.h"
+#include "sessions/SessionConfirmationView.h"
+#include "sessions/SessionsListView.h"
 #include "ui/HostSettings.h"
 #include "ui/TextContrast.h"
 
@@ -103,6 +120,26 @@ TEST(DrawnContrastReader, ReadsTextOnABadgeAgainstTheBadgeAndFindsTheWeakestOfMa
 
 namespace {
 
+// The results service's key, kept in memory.
+class PublishingKey : public ResultsServiceKeySource {
+public:
+    void fetchKey(QObject*, std::function<void(const QString&)> done) override
+    {
+        done(QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJhcHAiOiJ0ZXN0In0.YXBwLXRlc3Qta2V5"));
+    }
+    void storeKey(const QString&, QObject*, std::function<void(bool)> done) override { done(true); }
+};
+
+// The shown window of type T parented to `main` (a sheet), if any.
+template <typename T>
+T* shownChild(QWidget* main)
+{
+    for (T* child : main->findChildren<T*>())
+        if (child->isVisible())
+            return child;
+    return nullptr;
+}
+
 class WindowContrastTest : public AppTest, public ::testing::WithParamInterface<BackgroundStyle> {
 protected:
     void SetUp() override
@@ -160,6 +197,106 @@ protected:
         }
     }
 
+    // Reads `window` at the size it has, unselected and with the first rows
+    // of its lists selected.
+    void readAsShown(QWidget* window, const QString& what)
+    {
+        ASSERT_NE(window, nullptr) << what.toStdString();
+        settle();
+        const QString where = what + QStringLiteral(" in ") + rawValue(GetParam());
+        for (const QString& fault : unreadableText(window))
+            faults_.push_back(where + QStringLiteral(": ") + fault);
+        selectFirstRows(window);
+        settle();
+        for (const QString& fault : unreadableText(window))
+            faults_.push_back(where + QStringLiteral(", first rows selected: ") + fault);
+    }
+
+    // Reads a sheet of the main window as it comes up, and each page of its
+    // tabs in turn.
+    void readSheet(QWidget* sheet, const QString& what)
+    {
+        ASSERT_NE(sheet, nullptr) << what.toStdString();
+        readAsShown(sheet, what);
+        for (QTabWidget* tabs : sheet->findChildren<QTabWidget*>()) {
+            if (!tabs->isVisible())
+                continue;
+            for (int page = 1; page < tabs->count(); ++page) {
+                tabs->setCurrentIndex(page);
+                readAsShown(sheet, what + QStringLiteral(", page \"") + tabs->tabText(page) + QLatin1Char('"'));
+            }
+            tabs->setCurrentIndex(0);
+        }
+    }
+
+    // Every sheet of the main window, one after another, each closed before
+    // the next comes.
+    void readEverySheet(const QString& state)
+    {
+        HostDashboardView* d = dashboard();
+        const auto itemSheet = [&](DashboardSheetKind kind, const QString& name) {
+            d->showSheet(kind);
+            ASSERT_TRUE(waitUntil([&] { return d->itemSheetWindow() && d->itemSheetWindow()->isVisible(); })) << name.toStdString();
+            QWidget* sheet = d->itemSheetWindow();
+            readSheet(sheet, name + QStringLiteral(" (") + state + QLatin1Char(')'));
+            if (auto* results = sheet->findChild<MeetResultsView*>()) {
+                results->toggleEvent(EventType::vault);
+                readAsShown(sheet, name + QStringLiteral(", vault unfolded (") + state + QLatin1Char(')'));
+            }
+            if (auto* awards = sheet->findChild<AwardsCenterView*>()) {
+                awards->setSelectedTab(AwardsCenterTab::team);
+                readAsShown(sheet, name + QStringLiteral(", team awards (") + state + QLatin1Char(')'));
+            }
+            d->setActiveSheet(std::nullopt);
+            ASSERT_TRUE(waitUntil([&] { return !d->itemSheetWindow(); }));
+        };
+        itemSheet(DashboardSheetKind::results, QStringLiteral("Official Results sheet"));
+        itemSheet(DashboardSheetKind::publicPreview, QStringLiteral("Public Preview sheet"));
+        itemSheet(DashboardSheetKind::awards, QStringLiteral("Awards sheet"));
+
+        d->showSheet(DashboardSheetKind::sessionFlow);
+        ASSERT_TRUE(waitUntil([&] { return shownChild<SessionsListView>(mainWindow()) != nullptr; }));
+        readSheet(shownChild<SessionsListView>(mainWindow()), QStringLiteral("Sessions sheet (") + state + QLatin1Char(')'));
+        d->setActiveSheet(std::nullopt);
+        ASSERT_TRUE(waitUntil([&] { return !shownChild<SessionsListView>(mainWindow()); }));
+
+        d->setShowSettings(true);
+        ASSERT_TRUE(waitUntil([&] { return d->settingsSheetWindow() != nullptr; }));
+        readSheet(d->settingsSheetWindow(), QStringLiteral("Settings sheet (") + state + QLatin1Char(')'));
+        d->setShowSettings(false);
+        ASSERT_TRUE(waitUntil([&] { return d->settingsSheetWindow() == nullptr; }));
+
+        ctx().panels.setShowProjectPicker(true);
+        ASSERT_TRUE(waitUntil([&] { return d->projectPickerWindow() != nullptr; }));
+        readSheet(d->projectPickerWindow(), QStringLiteral("Projects sheet (") + state + QLatin1Char(')'));
+        ctx().panels.setShowProjectPicker(false);
+        ASSERT_TRUE(waitUntil([&] { return d->projectPickerWindow() == nullptr; }));
+
+        if (!host().athletes().isEmpty()) {
+            d->setEditingAthlete(host().athletes().first());
+            ASSERT_TRUE(waitUntil([&] { return d->editorSheetWindow() != nullptr; }));
+            readSheet(d->editorSheetWindow(), QStringLiteral("athlete editor (") + state + QLatin1Char(')'));
+            d->setEditingAthlete(std::nullopt);
+            ASSERT_TRUE(waitUntil([&] { return d->editorSheetWindow() == nullptr; }));
+        }
+
+        // The printing sheets the reports open.
+        auto* reports = new SessionReportsView(host(), ctx().dialogs, mainWindow());
+        reports->setAttribute(Qt::WA_DeleteOnClose);
+        reports->show();
+        readAsShown(reports, QStringLiteral("session reports (") + state + QLatin1Char(')'));
+        if (!reports->rows().isEmpty() && reports->showDetail(reports->rows().first().id))
+            readAsShown(reports, QStringLiteral("session report detail (") + state + QLatin1Char(')'));
+        reports->close();
+        auto* awardPages = new AwardsPrintPreviewSheet(QStringLiteral("Vault Awards"), host().demoResults(EventType::vault),
+                                                       ctx().dialogs, mainWindow());
+        awardPages->setAttribute(Qt::WA_DeleteOnClose);
+        awardPages->show();
+        readAsShown(awardPages, QStringLiteral("award pages (") + state + QLatin1Char(')'));
+        awardPages->close();
+        settle();
+    }
+
     static void settle()
     {
         // The views refresh once per event-loop turn, some a turn later; a
@@ -203,6 +340,170 @@ TEST_P(WindowContrastTest, EveryTextAndIconOfEveryWindowReads)
     host().endMeet();
     settle();
     readEveryWindow(QStringLiteral("completed"));
+    EXPECT_TRUE(faults_.isEmpty()) << faults_.size() << " unreadable:\n" << faults_.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(WindowContrastTest, DISABLED_EverySheetReadsInEveryMeetState)
+{
+    // Saved projects, one of them long named, for the projects sheet.
+    for (const QString& name : {QStringLiteral("Spring Open 2025"), QStringLiteral("Regional Qualifier")}) {
+        MeetDocument document;
+        document.id = QUuid::createUuid();
+        document.name = name;
+        MeetDocumentStore::shared().save(document, MeetDocumentStore::shared().projectPath(name));
+    }
+    dashboard()->reloadProjects();
+    readEverySheet(QStringLiteral("new meet"));
+    host().startDemoMode();
+    // The demo's groups make the first session, which is active; the next
+    // is planned (its "Deploy"), the last completed.
+    host().createSession(QStringLiteral("Evening"), std::nullopt);
+    host().createSession(QStringLiteral("Finals"), std::nullopt);
+    QList<MeetSession> sessions = host().sessions();
+    ASSERT_GE(sessions.size(), 3);
+    if (sessions.first().groups.isEmpty()) {
+        sessions.first().groups = host().persistentGroups();
+        sessions.first().startTime = host().meet().startDate;
+    }
+    sessions.last().status = SessionStatus::completed;
+    host().setSessions(sessions);
+    host().activateSession(sessions.first().id);
+    settle();
+    readEverySheet(QStringLiteral("demo meet"));
+    host().startMeet();
+    settle();
+    readEverySheet(QStringLiteral("live"));
+    EXPECT_TRUE(faults_.isEmpty()) << faults_.size() << " unreadable:\n" << faults_.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(WindowContrastTest, DISABLED_EveryStateOfTheWindowsReads)
+{
+    host().startDemoMode();
+    settle();
+    HostDashboardView* d = dashboard();
+    QWidget* main = mainWindow();
+
+    // The setup panel: its meet information locked, and the athlete row's
+    // error line.
+    if (!d->isSetupExpanded())
+        d->toggleSetupFocus();
+    auto* lock = main->findChild<QToolButton*>(QStringLiteral("meet-lock"));
+    ASSERT_NE(lock, nullptr);
+    QTest::mouseClick(lock, Qt::LeftButton);
+    readAsShown(main, QStringLiteral("setup panel, meet information locked"));
+    QTest::mouseClick(lock, Qt::LeftButton);
+    QTest::mouseClick(main->findChild<QToolButton*>(QStringLiteral("entry-add")), Qt::LeftButton);
+    ASSERT_FALSE(main->findChild<QLabel*>(QStringLiteral("entry-error"))->text().trimmed().isEmpty());
+    readAsShown(main, QStringLiteral("setup panel, the athlete row refused"));
+    d->toggleSetupFocus();
+
+    // The score review with a scratch and a deduction among the scores.
+    const Athlete first = host().athletes().first();
+    ScoreLog scratch;
+    scratch.id = QUuid::createUuid();
+    scratch.athleteID = first.id;
+    scratch.judgeID = QUuid::createUuid();
+    scratch.apparatus = EventType::bars;
+    scratch.kind = ScoreEntryKind::scratch;
+    host().storeScore(scratch);
+    ScoreLog deduction = scratch;
+    deduction.id = QUuid::createUuid();
+    deduction.apparatus = EventType::vault;
+    deduction.kind = ScoreEntryKind::neutralDeduction;
+    deduction.value = 0.5;
+    host().recordDeduction(deduction);
+    readAsShown(main, QStringLiteral("score review with a scratch and a deduction"));
+
+    // The athlete editor's balance, owed and settled.
+    d->setEditingAthlete(first);
+    ASSERT_TRUE(waitUntil([&] { return d->editorSheetWindow() != nullptr; }));
+    auto* editor = d->editorSheetWindow()->findChild<AthleteEditorPanel*>();
+    ASSERT_NE(editor, nullptr);
+    for (const auto& [paid, what] : {std::pair{40.0, "owed"}, std::pair{100.0, "settled"}}) {
+        editor->updatePayment(100, paid);
+        editor->setSelectedTab(editor->findChild<QTabWidget*>()->count() - 1);
+        readAsShown(d->editorSheetWindow(), QStringLiteral("athlete editor, balance ") + QLatin1String(what));
+    }
+    d->setEditingAthlete(std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return d->editorSheetWindow() == nullptr; }));
+
+    // The settings sheet showing the logs of every session.
+    ctx().settings.setShowAllLogs(true);
+    d->setShowSettings(true);
+    ASSERT_TRUE(waitUntil([&] { return d->settingsSheetWindow() != nullptr; }));
+    readAsShown(d->settingsSheetWindow(), QStringLiteral("settings, all sessions' logs"));
+    d->setShowSettings(false);
+    ASSERT_TRUE(waitUntil([&] { return d->settingsSheetWindow() == nullptr; }));
+
+    // The judges window with a head judge among the meet's judges.
+    Meet meet = host().meet();
+    meet.federation = allRawCases<FederationType>().front();
+    for (const auto& [name, head] : {std::pair{"Rita Moreno", true}, std::pair{"Tom Hale", false}}) {
+        Judge judge;
+        judge.id = QUuid::createUuid();
+        judge.name = QString::fromLatin1(name);
+        judge.apparatus = EventType::vault;
+        judge.isHeadJudge = head;
+        meet.judges.push_back(judge);
+    }
+    host().setMeet(meet);
+    readAsShown(ctx().windows.open(QStringLiteral("judges-panel")), QStringLiteral("judges window with a head judge"));
+    ctx().windows.close(QStringLiteral("judges-panel"));
+
+    // The sheet that makes a session of the working groups.
+    d->showSheet(DashboardSheetKind::sessionConfirmation);
+    ASSERT_TRUE(waitUntil([&] { return shownChild<SessionConfirmationView>(main) != nullptr; }));
+    readAsShown(shownChild<SessionConfirmationView>(main), QStringLiteral("session confirmation sheet"));
+    d->setActiveSheet(std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return !shownChild<SessionConfirmationView>(main); }));
+
+    // The reports center with a report chosen for chosen athletes.
+    auto* frame = qobject_cast<WindowFrame*>(ctx().windows.open(QStringLiteral("reports-center")));
+    ASSERT_NE(frame, nullptr);
+    auto* reports = qobject_cast<ReportsCenterView*>(frame->content());
+    ASSERT_NE(reports, nullptr);
+    reports->setSelectedAthleteIDs({first.id});
+    reports->setSelectedTemplate(ReportTemplate::labels);
+    readAsShown(frame, QStringLiteral("reports center, a report chosen"));
+    ctx().windows.close(QStringLiteral("reports-center"));
+
+    // The public preview's badge in each state of a publish: sent and
+    // waiting, published, updated, refused.
+    TestHttpServer server;
+    usePublishingService(server.baseURL(), QStringLiteral("https://live.example.org"));
+    PublishingKey key;
+    host().publishing().setKeySource(&key);
+    d->showSheet(DashboardSheetKind::publicPreview);
+    ASSERT_TRUE(waitUntil([&] { return d->itemSheetWindow() != nullptr; }));
+    auto* preview = d->itemSheetWindow()->findChild<PublicResultsPreviewView*>();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return preview->payload().has_value(); }));
+    auto* publish = preview->findChild<QPushButton*>(QStringLiteral("preview-publish"));
+    using Badge = PublicResultsPreviewView::Badge;
+    const auto readBadge = [&](Badge badge) {
+        ASSERT_TRUE(waitUntil([&] { return preview->badge() == badge; })) << int(badge);
+        settle();
+        readAsShown(d->itemSheetWindow(), QStringLiteral("public preview, badge \"") + preview->badgeText() + QLatin1Char('"'));
+    };
+    // Saved here while the upload is on its way; then online.
+    server.holdAnswers = true;
+    QTest::mouseClick(publish, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+    readBadge(Badge::savedLocally);
+    server.holdAnswers = false;
+    server.releaseOne();
+    ASSERT_TRUE(waitUntil([&] { return !host().isPublishing(); }));
+    readBadge(Badge::published);
+    QTest::mouseClick(publish, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !host().isPublishing() && preview->badge() == Badge::updated; }));
+    readBadge(Badge::updated);
+    server.statuses = {500};
+    QTest::mouseClick(publish, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !host().isPublishing() && preview->badge() == Badge::failed; }));
+    readBadge(Badge::failed);
+    d->setActiveSheet(std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return !d->itemSheetWindow(); }));
+    forgetPublishingService();
     EXPECT_TRUE(faults_.isEmpty()) << faults_.size() << " unreadable:\n" << faults_.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -6,9 +6,13 @@
 #include <QApplication>
 #include <QPalette>
 
+#include <cstdlib>
+#include <functional>
+
 #include "ui/GlassPanel.h"
 #include "ui/HostSettings.h"
 #include "ui/TextContrast.h"
+#include "ui/Tints.h"
 
 using namespace corvexa;
 
@@ -58,4 +62,50 @@ TEST(TextContrast, AColourThatReadsAlreadyIsKeptAndOneThatDoesNotIsDeepenedJustE
     const QColor grey = readableOn(QColor(90, 90, 90), dark);
     EXPECT_GE(contrastRatio(grey, dark.first()), kTextContrast);
     EXPECT_GT(grey.lightness(), 90);
+}
+
+TEST(Tints, EachMeaningReadsWhereItIsShownAndKeepsItsHue)
+{
+    const QColor window = QApplication::palette().color(QPalette::Window);
+    QList<QColor> panels;
+    for (const BackgroundStyle style : allRawCases<BackgroundStyle>())
+        panels += panelBackdrops(style, window);
+    struct Case {
+        const char* name;
+        Tint tint;
+        // The hue that must stay the strongest channel(s): red, green, blue.
+        std::function<bool(const QColor&)> keepsHue;
+    };
+    const QList<Case> cases{
+        {"action", Tint::action, [](const QColor& c) { return c.blue() > c.red() && c.blue() > c.green(); }},
+        {"done", Tint::done, [](const QColor& c) { return c.green() > c.red() && c.green() > c.blue(); }},
+        {"attention", Tint::attention, [](const QColor& c) { return c.red() > c.green() && c.green() > c.blue(); }},
+        {"error", Tint::error, [](const QColor& c) { return c.red() > 2 * c.green() && c.red() > 2 * c.blue(); }},
+        {"secondary", Tint::secondary, [](const QColor& c) { return std::abs(c.red() - c.blue()) < 16; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QColor wash = tintMark(c.tint);
+        wash.setAlphaF(float(kBadgeWashAlpha));
+        // On a card, a sheet, and the badge's own wash over them.
+        for (const QColor& surface : {QColor(Qt::white), window}) {
+            EXPECT_GE(contrastRatio(tintText(c.tint), surface), kPaintedTextContrast) << surface.name().toStdString();
+            EXPECT_GE(contrastRatio(tintText(c.tint), composite(wash, surface)), kPaintedTextContrast);
+        }
+        for (const QColor& panel : panels)
+            EXPECT_GE(contrastRatio(tintTextOnPanels(c.tint), panel), kPaintedTextContrast) << panel.name().toStdString();
+        // A white title on its fill, pressed or not.
+        EXPECT_GE(contrastRatio(Qt::white, tintFill(c.tint)), kPaintedTextContrast);
+        EXPECT_GE(contrastRatio(Qt::white, tintFillPressed(c.tint)), kPaintedTextContrast);
+        // Still the colour of its meaning, only deeper.
+        for (const QColor& made : {tintText(c.tint), tintTextOnPanels(c.tint), tintFill(c.tint)}) {
+            EXPECT_TRUE(c.keepsHue(made)) << made.name().toStdString();
+            EXPECT_LE(made.lightness(), tintMark(c.tint).lightness());
+        }
+    }
+    // A style sheet of a filled button carries the fills.
+    const QString css = filledButtonCss(Tint::done, QStringLiteral("padding: 4px;"));
+    EXPECT_TRUE(css.contains(tintFill(Tint::done).name())) << css.toStdString();
+    EXPECT_TRUE(css.contains(tintFillPressed(Tint::done).name()));
+    EXPECT_TRUE(css.contains(QStringLiteral("color: white")));
 }
