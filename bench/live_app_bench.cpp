@@ -61,7 +61,10 @@ using namespace corvexa;
 namespace {
 
 const QString kJoinCode = QStringLiteral("246802");
-const QStringList kDevices{QStringLiteral("BEAM-A"), QStringLiteral("BEAM-B")};
+// The snapshot's beam devices "BEAM-A" and "BEAM-B", under codes a device
+// can pair with (a code is what its link name holds between two dashes).
+const QStringList kSnapshotDevices{QStringLiteral("BEAM-A"), QStringLiteral("BEAM-B")};
+const QStringList kDevices{QStringLiteral("BEAMA"), QStringLiteral("BEAMB")};
 
 double threadMs()
 {
@@ -168,6 +171,14 @@ int runHost(int argc, char** argv, int size, int scores, int intervalMs, bool sh
             fresh.insert(order.at(i));
         snapshot->scoreLogs.removeIf(
             [&](const ScoreLog& log) { return log.apparatus == EventType::beam && fresh.contains(log.athleteID); });
+        for (qsizetype k = 0; k < kDevices.size(); ++k) {
+            for (ConnectedJudgeSnapshot& judge : snapshot->judges)
+                if (judge.deviceCode == kSnapshotDevices.at(k))
+                    judge.deviceCode = kDevices.at(k);
+            for (ScoreLog& log : snapshot->scoreLogs)
+                if (log.deviceID == kSnapshotDevices.at(k))
+                    log.deviceID = kDevices.at(k);
+        }
         if (!snapshots.save(*snapshot))
             return 1;
     }
@@ -287,8 +298,10 @@ int runDevices(int argc, char** argv, const QString& infoPath, int intervalMs)
     if (!file.open(QIODevice::ReadOnly))
         return 1;
     const QList<QByteArray> lines = file.readAll().split('\n');
-    if (lines.size() < 3)
+    if (lines.size() < 3) {
+        std::fprintf(stderr, "nothing to score\n");
         return 1;
+    }
     const quint16 port = quint16(lines.at(0).toUInt());
     const QUuid meetID(QString::fromLatin1(lines.at(1)));
     QList<QUuid> order;
@@ -299,6 +312,7 @@ int runDevices(int argc, char** argv, const QString& infoPath, int intervalMs)
     for (const QString& device : kDevices)
         judges.push_back(new JudgeMCManager(loopbackJudgeOptions(device, kJoinCode), &app));
     QList<std::optional<QUuid>> judgeIDs(judges.size());
+    QList<bool> synced(judges.size(), false);
     QHash<QUuid, double> acked; // score id -> when
     QElapsedTimer clock;
     clock.start();
@@ -311,10 +325,14 @@ int runDevices(int argc, char** argv, const QString& infoPath, int intervalMs)
                 return;
             }
             std::optional<JudgeAssignment> assignment;
-            if (const auto* a = r.message.get<message::JudgeAssignment>())
+            if (const auto* a = r.message.get<message::JudgeAssignment>()) {
                 assignment = a->assignment;
-            else if (const auto* s = r.message.get<message::SyncState>())
+            } else if (const auto* s = r.message.get<message::SyncState>()) {
                 assignment = s->assignment;
+                for (qsizetype k = 0; k < judges.size(); ++k)
+                    if (judges.at(k)->connectedPeers().contains(r.peer))
+                        synced[k] = true;
+            }
             if (!assignment || assignment->apparatus != EventType::beam)
                 return;
             for (qsizetype k = 0; k < judges.size(); ++k)
@@ -325,8 +343,10 @@ int runDevices(int argc, char** argv, const QString& infoPath, int intervalMs)
         judge->joinHost(QHostAddress(QHostAddress::LocalHost), port);
     if (!spinUntil([&] { return std::all_of(judges.cbegin(), judges.cend(), [](JudgeMCManager* j) {
                          return !j->connectedPeers().isEmpty();
-                     }); }, 30000))
+                     }); }, 30000)) {
+        std::fprintf(stderr, "the devices could not join the host on port %u\n", unsigned(port));
         return 1;
+    }
     for (qsizetype k = 0; k < judges.size(); ++k)
         judges.at(k)->send(NetworkMessage{message::JudgeHello{kDevices.at(k)}});
     if (!spinUntil([&] { return std::all_of(judgeIDs.cbegin(), judgeIDs.cend(), [](const auto& id) {
@@ -335,8 +355,13 @@ int runDevices(int argc, char** argv, const QString& infoPath, int intervalMs)
         std::fprintf(stderr, "the devices were never assigned to beam\n");
         return 1;
     }
-    // The full syncs that follow are read before the figures start.
-    spinUntil([] { return false; }, 3000);
+    // The full syncs that follow are read before the figures start (an
+    // acknowledgement behind one in the stream would wait for its reading).
+    if (!spinUntil([&] { return std::all_of(synced.cbegin(), synced.cend(), [](bool b) { return b; }); }, 300000)) {
+        std::fprintf(stderr, "the devices never had their full sync\n");
+        return 1;
+    }
+    spinUntil([] { return false; }, 2000);
     std::printf("ready\n");
     std::fflush(stdout);
 
