@@ -229,6 +229,8 @@ public:
     bool isReadyToSync() const { return isReadyToSync_; }
     const QHash<QString, Date>& lastHelloAtByDevice() const { return lastHelloAtByDevice_; }
     const ScoreBook& scoreBook() const { return scoreBook_; }
+    // The first roster athlete with the id, by a lookup.
+    const Athlete* rosterAthlete(const QUuid& athleteID) const;
     const QSet<QUuid>& processedScoreIDs() const { return scoreBook_.processedIDs(); }
     const QList<HeldScore>& scoresQueuedDuringRestore() const { return scoreBook_.held(); }
     const QHash<EventType, QList<RankedAthlete>>& demoCachedResults() const { return demoCachedResults_; }
@@ -756,8 +758,6 @@ private:
     // The judge ids that a restored or loaded meet shows its devices held:
     // the devices' records and the entries stored from each device.
     void grantFromMeetState();
-    // The first roster athlete with the id, by a lookup.
-    const Athlete* rosterAthlete(const QUuid& athleteID) const;
     // The position of the athlete's final result on the event, -1 when none; by a lookup.
     qsizetype finalResultPosition(const QUuid& athleteID, EventType event) const;
     // Journals a change of the logs together with the scores arriving with

@@ -13,12 +13,13 @@ void HostController::applyGroupToEvent(const PersistentGroup& group)
     const EventType event = group.currentEvent;
     if (!isApparatusEvent(event))
         return;
+    // Each member found by the roster's index, not by a pass over the roster.
     for (const QUuid& id : group.athleteIDs)
-        for (Athlete& athlete : athletes_)
-            if (athlete.id == id) {
-                athlete.events.insert(event);
-                break;
-            }
+        if (const Athlete* athlete = rosterAthlete(id)) {
+            const qsizetype position = athlete - athletes_.constData();
+            if (!athlete->events.contains(event))
+                athletes_[position].events.insert(event);
+        }
     Q_EMIT athletesChanged();
     logItems(QStringLiteral("🔄 Group applied to event:"), group.name, QStringLiteral("→"), rawValue(event));
 }

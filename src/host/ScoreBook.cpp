@@ -14,11 +14,13 @@ bool blank(const std::optional<QString>& name)
 }
 } // namespace
 
-void ScoreBook::Index::add(const ScoreLog& entry, qsizetype position)
+void ScoreBook::Index::add(const ScoreLog& entry, quint64 sequence)
 {
-    if (!byID.contains(entry.id)) // the first entry with an id is the one found
-        byID.insert(entry.id, position);
-    byPair[{entry.athleteID, entry.apparatus}].push_back(position);
+    if (byID.contains(entry.id))
+        sharedIDs = true; // the first entry with an id is the one found
+    else
+        byID.insert(entry.id, sequence);
+    byPair[{entry.athleteID, entry.apparatus}].push_back(sequence);
 }
 
 const ScoreBook::Index& ScoreBook::index() const
@@ -27,21 +29,97 @@ const ScoreBook::Index& ScoreBook::index() const
         index_.emplace();
         index_->byID.reserve(logs_.size());
         for (qsizetype i = 0; i < logs_.size(); ++i)
-            index_->add(logs_.at(i), i);
+            index_->add(logs_.at(i), sequences_.at(i));
     }
     return *index_;
 }
 
+qsizetype ScoreBook::positionOfSequence(quint64 sequence) const
+{
+    const auto it = std::lower_bound(sequences_.cbegin(), sequences_.cend(), sequence);
+    return it != sequences_.cend() && *it == sequence ? qsizetype(it - sequences_.cbegin()) : -1;
+}
+
 qsizetype ScoreBook::positionOf(const QUuid& id) const
 {
-    return index().byID.value(id, -1);
+    const auto it = index().byID.constFind(id);
+    return it == index().byID.cend() ? -1 : positionOfSequence(*it);
+}
+
+std::optional<quint64> ScoreBook::sequenceOf(const QUuid& id) const
+{
+    const auto it = index().byID.constFind(id);
+    return it == index().byID.cend() ? std::nullopt : std::optional<quint64>(*it);
 }
 
 void ScoreBook::push(const ScoreLog& entry)
 {
+    const quint64 sequence = nextSequence_++;
     logs_.push_back(entry);
+    sequences_.push_back(sequence);
     if (index_)
-        index_->add(logs_.constLast(), logs_.size() - 1);
+        index_->add(logs_.constLast(), sequence);
+    noteChange(ScoreLogChange::Kind::added, logs_.constLast());
+}
+
+void ScoreBook::removeAt(qsizetype position)
+{
+    const ScoreLog& gone = logs_.at(position);
+    const quint64 sequence = sequences_.at(position);
+    noteChange(ScoreLogChange::Kind::removed, gone);
+    if (index_) {
+        if (index_->sharedIDs) {
+            index_.reset(); // another entry may be found by this id now
+        } else {
+            index_->byID.remove(gone.id);
+            const auto pair = index_->byPair.find({gone.athleteID, gone.apparatus});
+            if (pair != index_->byPair.end()) {
+                pair->removeOne(sequence);
+                if (pair->isEmpty())
+                    index_->byPair.erase(pair);
+            }
+        }
+    }
+    logs_.removeAt(position);
+    sequences_.removeAt(position);
+}
+
+void ScoreBook::setLogs(const QList<ScoreLog>& logs)
+{
+    logs_ = logs;
+    sequences_.resize(logs_.size());
+    for (qsizetype i = 0; i < sequences_.size(); ++i)
+        sequences_[i] = quint64(i);
+    nextSequence_ = quint64(logs_.size());
+    index_.reset();
+    noteReset();
+}
+
+void ScoreBook::noteChange(ScoreLogChange::Kind kind, const ScoreLog& entry)
+{
+    if (changes_.size() >= maxChangesKept) {
+        // The oldest half goes; a reader that far behind reads the whole logs.
+        const qsizetype dropped = maxChangesKept / 2;
+        changes_.remove(0, dropped);
+        changesBase_ += quint64(dropped);
+    }
+    changes_.push_back({kind, entry.id, {entry.athleteID, entry.apparatus}});
+    ++revision_;
+}
+
+void ScoreBook::noteReset()
+{
+    ++revision_;
+    resetRevision_ = revision_;
+    changesBase_ = revision_;
+    changes_.clear();
+}
+
+std::optional<QList<ScoreLogChange>> ScoreBook::changesSince(quint64 revision) const
+{
+    if (revision < resetRevision_ || revision < changesBase_ || revision > revision_)
+        return std::nullopt;
+    return changes_.mid(qsizetype(revision - changesBase_));
 }
 
 const ScoreLog* ScoreBook::find(const QUuid& id) const
@@ -53,8 +131,13 @@ const ScoreLog* ScoreBook::find(const QUuid& id) const
 QList<const ScoreLog*> ScoreBook::entriesOf(const QUuid& athleteID, EventType event) const
 {
     QList<const ScoreLog*> entries;
-    for (qsizetype i : index().byPair.value({athleteID, event}))
-        entries.push_back(&logs_.at(i));
+    const auto pair = index().byPair.constFind({athleteID, event});
+    if (pair == index().byPair.cend())
+        return entries;
+    entries.reserve(pair->size());
+    for (quint64 sequence : *pair)
+        if (const qsizetype position = positionOfSequence(sequence); position >= 0)
+            entries.push_back(&logs_.at(position));
     return entries;
 }
 
@@ -100,20 +183,19 @@ ScoreOutcome ScoreBook::store(const ScoreLog& entry, const ScoreContext& context
 
 void ScoreBook::removeReplaced(const ScoreLog& stored, const std::function<bool(const ScoreLog&)>& replaced)
 {
-    const QList<const ScoreLog*> candidates = entriesOf(stored.athleteID, stored.apparatus);
-    if (std::none_of(candidates.cbegin(), candidates.cend(), [&](const ScoreLog* s) { return replaced(*s); }))
-        return;
-    index_.reset();
-    QList<QUuid> gone;
-    logs_.removeIf([&](const ScoreLog& s) {
-        if (s.athleteID != stored.athleteID || s.apparatus != stored.apparatus || !replaced(s))
-            return false;
-        gone.push_back(s.id);
-        return true;
-    });
-    for (const QUuid& id : std::as_const(gone))
+    // The replaced entries go from where they stand; the rest keep their
+    // order and their places in the index.
+    QList<quint64> gone;
+    for (const ScoreLog* s : entriesOf(stored.athleteID, stored.apparatus))
+        if (replaced(*s))
+            gone.push_back(sequences_.at(s - logs_.constData()));
+    for (quint64 sequence : std::as_const(gone)) {
+        const qsizetype position = positionOfSequence(sequence);
+        const QUuid id = logs_.at(position).id;
+        removeAt(position);
         if (!find(id))
             processed_.remove(id);
+    }
 }
 
 void ScoreBook::put(const ScoreLog& stored)
@@ -164,6 +246,7 @@ std::optional<ScoreLog> ScoreBook::applyCorrection(const ScoreLog& correction)
     stored->correctedByRole = correction.correctedByRole;
     if (correction.correctionReason && !correction.correctionReason->isEmpty())
         stored->correctionReason = correction.correctionReason;
+    noteChange(ScoreLogChange::Kind::updated, *stored);
     return *stored;
 }
 
@@ -173,9 +256,25 @@ bool ScoreBook::replace(const ScoreLog& entry)
     if (position < 0)
         return false;
     ScoreLog& stored = logs_[position];
-    if (stored.athleteID != entry.athleteID || stored.apparatus != entry.apparatus)
-        index_.reset();
+    if (stored.athleteID != entry.athleteID || stored.apparatus != entry.apparatus) {
+        // It moves to another athlete or event: gone from the first, then
+        // back among the second's in the order of the logs.
+        noteChange(ScoreLogChange::Kind::removed, stored);
+        const quint64 sequence = sequences_.at(position);
+        if (index_) {
+            QList<quint64>& from = index_->byPair[{stored.athleteID, stored.apparatus}];
+            from.removeOne(sequence);
+            if (from.isEmpty())
+                index_->byPair.remove({stored.athleteID, stored.apparatus});
+            QList<quint64>& to = index_->byPair[{entry.athleteID, entry.apparatus}];
+            to.insert(std::lower_bound(to.begin(), to.end(), sequence) - to.begin(), sequence);
+        }
+        stored = entry;
+        noteChange(ScoreLogChange::Kind::added, stored);
+        return true;
+    }
     stored = entry;
+    noteChange(ScoreLogChange::Kind::updated, stored);
     return true;
 }
 
@@ -186,16 +285,35 @@ void ScoreBook::append(const ScoreLog& entry)
 
 qsizetype ScoreBook::removeIf(const std::function<bool(const ScoreLog&)>& matches)
 {
-    const qsizetype removed = logs_.removeIf(matches);
-    if (removed > 0)
-        index_.reset();
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < logs_.size(); ++i)
+        if (!matches(logs_.at(i)))
+            ++kept;
+    const qsizetype removed = logs_.size() - kept;
+    if (removed == 0)
+        return 0;
+    QList<ScoreLog> keptLogs;
+    QList<quint64> keptSequences;
+    keptLogs.reserve(kept);
+    keptSequences.reserve(kept);
+    for (qsizetype i = 0; i < logs_.size(); ++i)
+        if (!matches(logs_.at(i))) {
+            keptLogs.push_back(logs_.at(i));
+            keptSequences.push_back(sequences_.at(i));
+        }
+    logs_ = std::move(keptLogs);
+    sequences_ = std::move(keptSequences);
+    index_.reset();
+    noteReset();
     return removed;
 }
 
 void ScoreBook::clear()
 {
     logs_.clear();
+    sequences_.clear();
     index_.reset();
+    noteReset();
     processed_.clear();
     clearHeld();
 }

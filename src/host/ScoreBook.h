@@ -48,8 +48,21 @@ struct ScoreContext {
     std::optional<QString> deviceLabel;
 };
 
+// One change of the score logs: an entry added (at the end), removed, or
+// changed in its place.
+struct ScoreLogChange {
+    enum class Kind { added, removed, updated };
+    Kind kind = Kind::added;
+    QUuid id;
+    // The entry's athlete and event (for a removed one, as they were).
+    AthleteEventKey pair;
+};
+
 class ScoreBook {
 public:
+    // At most this many changes are kept for changesSince.
+    static constexpr qsizetype maxChangesKept = 8192;
+
     const QList<ScoreLog>& logs() const { return logs_; }
     const QSet<QUuid>& processedIDs() const { return processed_; }
     const QList<HeldScore>& held() const { return held_; }
@@ -60,12 +73,21 @@ public:
     // valid until the logs change.
     QList<const ScoreLog*> entriesOf(const QUuid& athleteID, EventType event) const;
 
+    // Where the entry with this id stands in the order of the logs: a number
+    // that only grows from one entry to the next in the logs, and that an
+    // entry keeps while other entries come and go; none when no entry has
+    // the id.
+    std::optional<quint64> sequenceOf(const QUuid& id) const;
+
+    // What changed in the logs since a revision, in order, so that a list
+    // of them changes only its rows that changed; none when the logs were
+    // replaced or emptied since, or too many changes came since (the whole
+    // list is read again).
+    quint64 revision() const { return revision_; }
+    std::optional<QList<ScoreLogChange>> changesSince(quint64 revision) const;
+
     // Replaces the logs; the processed ids stay as they are.
-    void setLogs(const QList<ScoreLog>& logs)
-    {
-        logs_ = logs;
-        index_.reset();
-    }
+    void setLogs(const QList<ScoreLog>& logs);
     // Exactly the entries of the logs count as processed (after a restore or
     // a loaded document replaced the logs).
     void markLogsProcessed();
@@ -122,22 +144,40 @@ public:
 
 private:
     QList<ScoreLog> logs_;
-    // Where the entries stand in the logs, by id and by athlete and event,
-    // so that storing, finding and finalizing one entry cost the same at any
-    // size of meet. Kept up as entries are appended or changed in place;
-    // dropped when entries move (a removal, new logs) and built again when
-    // next needed.
+    // The sequence number of each entry of the logs, at the same position:
+    // strictly growing, so a number's position is found by a binary search
+    // and stays right when an entry before it goes.
+    QList<quint64> sequences_;
+    quint64 nextSequence_ = 0;
+    // Where the entries stand, by id and by athlete and event (as sequence
+    // numbers), so that storing, replacing, finding and finalizing one entry
+    // cost the same at any size of meet. Kept up as entries come, go or
+    // change in place; built again only after the logs are replaced, a
+    // removal of many, or the removal of an entry whose id another entry
+    // shares.
     struct Index {
-        QHash<QUuid, qsizetype> byID;
-        QHash<AthleteEventKey, QList<qsizetype>> byPair;
-        // The entry at `position`, after every earlier one.
-        void add(const ScoreLog& entry, qsizetype position);
+        QHash<QUuid, quint64> byID;
+        QHash<AthleteEventKey, QList<quint64>> byPair;
+        bool sharedIDs = false;
+        // The entry with this sequence number, after every earlier one.
+        void add(const ScoreLog& entry, quint64 sequence);
     };
     mutable std::optional<Index> index_;
     const Index& index() const;
-    // Where the entry with this id stands in the logs; -1 when none does.
+    // Where the entry with this id / sequence number stands in the logs; -1
+    // when none does.
     qsizetype positionOf(const QUuid& id) const;
+    qsizetype positionOfSequence(quint64 sequence) const;
     void push(const ScoreLog& entry);
+    // Removes the entry at this position, keeping the index up.
+    void removeAt(qsizetype position);
+
+    quint64 revision_ = 0;
+    quint64 resetRevision_ = 0;
+    quint64 changesBase_ = 0; // the revision before changes_.first()
+    QList<ScoreLogChange> changes_;
+    void noteChange(ScoreLogChange::Kind kind, const ScoreLog& entry);
+    void noteReset();
     QSet<QUuid> processed_;
     QList<HeldScore> held_;
     QSet<QUuid> heldIDs_;

@@ -242,12 +242,31 @@ HostScoreReviewView::HostScoreReviewView(HostController& host, HostSettings& set
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(stack_);
 
-    for (auto signal : {&HostController::scoreLogsChanged, &HostController::athletesChanged,
-                        &HostController::connectedJudgesChanged, &HostController::meetChanged,
-                        &HostController::isDemoModeChanged, &HostController::activeSessionIDChanged,
-                        &HostController::sessionsChanged})
+    // A change of the logs alone is applied line by line; a judge's status
+    // or a roster change that no line shows changes nothing; anything else
+    // lists every entry again.
+    connect(&host_, &HostController::scoreLogsChanged, this, &HostScoreReviewView::scheduleLogRefresh);
+    connect(&host_, &HostController::connectedJudgesChanged, this, [this] {
+        judgesDue_ = true;
+        scheduleLogRefresh();
+    });
+    connect(&host_, &HostController::athletesChanged, this, [this] {
+        athletesDue_ = true;
+        scheduleLogRefresh();
+    });
+    // The meet and its sessions: the lines read the meet's federation and
+    // the active session's athletes only.
+    for (auto signal : {&HostController::meetChanged, &HostController::sessionsChanged})
+        connect(&host_, signal, this, [this] {
+            contextDue_ = true;
+            scheduleLogRefresh();
+        });
+    for (auto signal : {&HostController::isDemoModeChanged, &HostController::activeSessionIDChanged})
         connect(&host_, signal, this, &HostScoreReviewView::scheduleRefresh);
-    connect(&settings_, &HostSettings::showAllLogsChanged, this, &HostScoreReviewView::refresh);
+    connect(&settings_, &HostSettings::showAllLogsChanged, this, [this] {
+        wholeListDue_ = true;
+        refresh();
+    });
     refresh();
 }
 
@@ -257,6 +276,12 @@ bool HostScoreReviewView::isShowingEmptyState() const
 }
 
 void HostScoreReviewView::scheduleRefresh()
+{
+    wholeListDue_ = true;
+    scheduleLogRefresh();
+}
+
+void HostScoreReviewView::scheduleLogRefresh()
 {
     if (refreshQueued_)
         return;
@@ -270,9 +295,172 @@ void HostScoreReviewView::scheduleRefresh()
 void HostScoreReviewView::refresh()
 {
     refreshQueued_ = false;
-    const QList<ReviewLine> lines = reviewLines(host_, reviewLogs(host_, settings_));
+    if (judgesDue_) {
+        judgesDue_ = false;
+        if (currentJudgeLabels() != judgeLabels_)
+            wholeListDue_ = true;
+    }
+    if (contextDue_) {
+        contextDue_ = false;
+        if (host_.meet().federation.has_value() != federation_ || activeMembers() != members_)
+            wholeListDue_ = true;
+    }
+    if (athletesDue_) {
+        athletesDue_ = false;
+        if (currentAthleteDigests() != athleteDigests_)
+            wholeListDue_ = true;
+    }
+    if (wholeListDue_ || !applyLogChanges())
+        rebuild();
+    stack_->setCurrentWidget(model_->rowCount() == 0 ? empty_ : static_cast<QWidget*>(list_));
+}
+
+std::optional<QSet<QUuid>> HostScoreReviewView::activeMembers() const
+{
+    if (const std::optional<QUuid> active = host_.activeSessionID())
+        for (const MeetSession& session : host_.sessions())
+            if (session.id == *active)
+                return QSet<QUuid>(session.athleteIDs.cbegin(), session.athleteIDs.cend());
+    return std::nullopt;
+}
+
+QHash<QUuid, std::optional<QString>> HostScoreReviewView::currentJudgeLabels() const
+{
+    QHash<QUuid, std::optional<QString>> labels;
+    for (const ConnectedJudge& judge : host_.connectedJudges())
+        if (!labels.contains(judge.id))
+            labels.insert(judge.id, judge.judgeLabel);
+    return labels;
+}
+
+QHash<QUuid, size_t> HostScoreReviewView::currentAthleteDigests() const
+{
+    QHash<QUuid, size_t> digests;
+    digests.reserve(host_.athletes().size());
+    for (const Athlete& athlete : host_.athletes())
+        if (!digests.contains(athlete.id))
+            digests.insert(athlete.id, qHashMulti(0, athlete.firstName, athlete.lastName,
+                                                  athlete.federationID.value_or(QString()).trimmed().isEmpty()));
+    return digests;
+}
+
+void HostScoreReviewView::rebuild()
+{
+    wholeListDue_ = false;
+    const ScoreBook& book = host_.scoreBook();
+    revision_ = book.revision();
+    judgeLabels_ = currentJudgeLabels();
+    athleteDigests_ = currentAthleteDigests();
+    const QList<ScoreLog> entries = reviewLogs(host_, settings_);
+    const QList<ReviewLine> lines = reviewLines(host_, entries);
     model_->setRows(lines);
-    stack_->setCurrentWidget(lines.isEmpty() ? empty_ : static_cast<QWidget*>(list_));
+
+    // What a change of the logs alone needs to put its lines in their
+    // places: sample entries (demo mode) are made afresh each time instead,
+    // and entries that share an id are listed afresh too.
+    places_.clear();
+    placeByID_.clear();
+    incremental_ = !(host_.isDemoMode() && host_.scoreLogs().isEmpty());
+    byTime_ = !settings_.showAllLogs();
+    federation_ = host_.meet().federation.has_value();
+    members_ = activeMembers();
+    bySession_ = byTime_ && members_;
+    if (!incremental_)
+        return;
+    places_.reserve(entries.size());
+    placeByID_.reserve(entries.size());
+    for (const ScoreLog& entry : entries) {
+        const std::optional<Place> place = placeOf(entry);
+        if (!place || placeByID_.contains(entry.id)) {
+            incremental_ = false;
+            places_.clear();
+            placeByID_.clear();
+            return;
+        }
+        places_.push_back(*place);
+        placeByID_.insert(entry.id, *place);
+    }
+}
+
+std::optional<HostScoreReviewView::Place> HostScoreReviewView::placeOf(const ScoreLog& entry) const
+{
+    const std::optional<quint64> sequence = host_.scoreBook().sequenceOf(entry.id);
+    if (!sequence)
+        return std::nullopt;
+    return Place{byTime_ ? entry.submittedAt : Date(0), *sequence};
+}
+
+bool HostScoreReviewView::lists(const ScoreLog& entry) const
+{
+    if (isNegligibleDeduction(entry))
+        return false;
+    // The session's list: its athletes' entries; every entry when no
+    // session is active (or the active one is not in the list).
+    return !bySession_ || members_->contains(entry.athleteID);
+}
+
+void HostScoreReviewView::removeLine(const QUuid& id)
+{
+    const auto found = placeByID_.constFind(id);
+    if (found == placeByID_.cend())
+        return;
+    const auto at = std::lower_bound(places_.cbegin(), places_.cend(), *found);
+    const int row = int(at - places_.cbegin());
+    placeByID_.erase(found);
+    places_.removeAt(row);
+    model_->removeRowAt(row);
+}
+
+void HostScoreReviewView::putLine(const ScoreLog& entry)
+{
+    const std::optional<Place> place = placeOf(entry);
+    if (!place)
+        return;
+    if (const auto found = placeByID_.constFind(entry.id); found != placeByID_.cend() && *found == *place) {
+        const int row = int(std::lower_bound(places_.cbegin(), places_.cend(), *place) - places_.cbegin());
+        model_->setRowAt(row, reviewLine(host_, entry));
+        return;
+    }
+    removeLine(entry.id);
+    const int row = int(std::upper_bound(places_.cbegin(), places_.cend(), *place) - places_.cbegin());
+    places_.insert(row, *place);
+    placeByID_.insert(entry.id, *place);
+    model_->insertRowAt(row, reviewLine(host_, entry));
+}
+
+bool HostScoreReviewView::applyLogChanges()
+{
+    if (!incremental_)
+        return false;
+    const ScoreBook& book = host_.scoreBook();
+    const std::optional<QList<ScoreLogChange>> changes = book.changesSince(revision_);
+    if (!changes)
+        return false;
+    revision_ = book.revision();
+    // The entries in the order they changed, each once, and the athletes'
+    // events whose deduction lines show a net that may have changed.
+    QList<QUuid> touched;
+    QSet<QUuid> seen;
+    QSet<AthleteEventKey> pairs;
+    for (const ScoreLogChange& change : *changes) {
+        if (!seen.contains(change.id)) {
+            seen.insert(change.id);
+            touched.push_back(change.id);
+        }
+        pairs.insert(change.pair);
+    }
+    for (const QUuid& id : std::as_const(touched)) {
+        const ScoreLog* entry = book.find(id);
+        if (!entry || !lists(*entry))
+            removeLine(id);
+        else
+            putLine(*entry);
+    }
+    for (const AthleteEventKey& pair : std::as_const(pairs))
+        for (const ScoreLog* entry : book.entriesOf(pair.athleteID, pair.event))
+            if (entry->kind == ScoreEntryKind::neutralDeduction && placeByID_.contains(entry->id))
+                putLine(*entry);
+    return true;
 }
 
 } // namespace corvexa

@@ -6,13 +6,21 @@
 // otherwise only the active session's athletes' entries, oldest first.
 // Nothing in it can be edited or selected. It redraws on every change of
 // the host controller (once per event-loop turn) and at once when the
-// audit-log setting switches.
+// audit-log setting switches. A change of the score logs alone changes only
+// the lines of the entries that came, went or changed (and the deduction
+// lines of their athletes' events): each line keeps its place by the
+// entry's place in the logs (audit logs) or by its submission time, then its
+// place in the logs (the session), as a whole new list would order them.
 
 #include <QColor>
 #include <QFont>
 #include <QList>
+#include <QHash>
 #include <QRect>
+#include <QSet>
 #include <QWidget>
+
+#include <optional>
 
 #include "results/ScoreReview.h"
 #include "ui/RecordTableModel.h"
@@ -56,6 +64,30 @@ public:
 
 private:
     void scheduleRefresh();
+    void scheduleLogRefresh();
+    // Lists every entry afresh.
+    void rebuild();
+    // Changes only the lines of the entries that changed since the last
+    // refresh; false when that cannot be told (the whole list is listed again).
+    bool applyLogChanges();
+
+    // Where a line stands: by time (the session's list) then by the entry's
+    // place in the logs.
+    struct Place {
+        Date time = 0;
+        quint64 sequence = 0;
+        friend bool operator<(const Place& a, const Place& b)
+        {
+            return a.time != b.time ? a.time < b.time : a.sequence < b.sequence;
+        }
+        friend bool operator==(const Place&, const Place&) = default;
+    };
+    std::optional<Place> placeOf(const ScoreLog& entry) const;
+    // Whether the entry is listed at all (its kind and, for the session's
+    // list, its athlete).
+    bool lists(const ScoreLog& entry) const;
+    void removeLine(const QUuid& id);
+    void putLine(const ScoreLog& entry);
 
     HostController& host_;
     HostSettings& settings_;
@@ -64,6 +96,32 @@ private:
     QWidget* empty_;
     QListView* list_;
     bool refreshQueued_ = false;
+    // A change beyond the score logs is waiting: the whole list is listed again.
+    bool wholeListDue_ = true;
+    // What the lines were worked out from, so that a change of the logs
+    // alone is applied line by line.
+    bool incremental_ = false;
+    bool byTime_ = false;
+    bool bySession_ = false;
+    // The active session's athletes; none without an active session (or
+    // when the active one is not in the list).
+    std::optional<QSet<QUuid>> members_;
+    std::optional<QSet<QUuid>> activeMembers() const;
+    bool federation_ = false;
+    bool contextDue_ = false;
+    quint64 revision_ = 0;
+    QList<Place> places_;          // of each line, in the list's order
+    QHash<QUuid, Place> placeByID_;
+    // The labels of the connected judges last listed (a status update of a
+    // judge changes no line).
+    QHash<QUuid, std::optional<QString>> judgeLabels_;
+    // What the lines show of each roster athlete (name and federation id),
+    // as a digest: a roster change that changes none of it changes no line.
+    QHash<QUuid, size_t> athleteDigests_;
+    bool judgesDue_ = false;
+    bool athletesDue_ = false;
+    QHash<QUuid, std::optional<QString>> currentJudgeLabels() const;
+    QHash<QUuid, size_t> currentAthleteDigests() const;
 };
 
 } // namespace corvexa

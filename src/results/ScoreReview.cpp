@@ -53,11 +53,44 @@ struct ReviewLookups {
             if (!judges.contains(judge.id))
                 judges.insert(judge.id, &judge);
     }
+
+    const Athlete* athlete(const QUuid& id) const { return athletes.value(id); }
+    Pair pair(const AthleteEventKey& key) const { return pairs.value(key); }
+    const ConnectedJudge* judge(const QUuid& id) const { return judges.value(id); }
+};
+
+// The same answers for one entry, from the host's own indexes: the roster
+// by id, the athlete's entries on the event, and the few connected judges.
+struct LiveLookups {
+    const HostController& host;
+
+    const Athlete* athlete(const QUuid& id) const { return host.rosterAthlete(id); }
+    ReviewLookups::Pair pair(const AthleteEventKey& key) const
+    {
+        ReviewLookups::Pair pair;
+        for (const ScoreLog* log : host.scoreBook().entriesOf(key.athleteID, key.event)) {
+            if (log->kind == ScoreEntryKind::neutralDeduction) {
+                pair.deduction = log->value;
+            } else if (log->kind == ScoreEntryKind::normal) {
+                pair.normalSum += log->judgeValue();
+                ++pair.normalCount;
+            }
+        }
+        return pair;
+    }
+    const ConnectedJudge* judge(const QUuid& id) const
+    {
+        for (const ConnectedJudge& judge : host.connectedJudges())
+            if (judge.id == id)
+                return &judge;
+        return nullptr;
+    }
 };
 
 // The label of the entry's judge: its name, "Judge A"/"Judge B" by slot,
 // the connected judge's label, or the localized "Judge".
-QString judgeLabel(const ReviewLookups& lookups, const ScoreLog& entry)
+template <class Lookups>
+QString judgeLabel(const Lookups& lookups, const ScoreLog& entry)
 {
     if (entry.judgeName) {
         const QString name = entry.judgeName->trimmed();
@@ -66,13 +99,14 @@ QString judgeLabel(const ReviewLookups& lookups, const ScoreLog& entry)
     }
     if (entry.judgeSlot)
         return QStringLiteral("Judge ") + rawValue(*entry.judgeSlot);
-    if (const ConnectedJudge* judge = lookups.judges.value(entry.judgeID))
+    if (const ConnectedJudge* judge = lookups.judge(entry.judgeID))
         if (judge->judgeLabel && !judge->judgeLabel->isEmpty())
             return *judge->judgeLabel;
     return localizedText(QStringLiteral("Judge"));
 }
 
-ReviewLine lineFor(const HostController& host, const ReviewLookups& lookups, const ScoreLog& entry)
+template <class Lookups>
+ReviewLine lineFor(const HostController& host, const Lookups& lookups, const ScoreLog& entry)
 {
     ReviewLine line;
     line.id = entry.id;
@@ -95,14 +129,14 @@ ReviewLine lineFor(const HostController& host, const ReviewLookups& lookups, con
         // The net: the average of the athlete's normal entries on the event
         // (corrected values where corrected, 0 without any) less the
         // deduction in force.
-        const ReviewLookups::Pair pair = lookups.pairs.value({entry.athleteID, entry.apparatus});
+        const ReviewLookups::Pair pair = lookups.pair({entry.athleteID, entry.apparatus});
         const double average = pair.normalCount > 0 ? pair.normalSum / pair.normalCount : 0.0;
         line.net = twoDecimals(std::max(0.0, average - pair.deduction));
         break;
     }
     }
 
-    const Athlete* athlete = lookups.athletes.value(entry.athleteID);
+    const Athlete* athlete = lookups.athlete(entry.athleteID);
     line.athlete = athlete ? athlete->firstName + u' ' + athlete->lastName
                            : localizedText(QStringLiteral("Unknown Athlete"));
     line.missingFederationID = athlete && host.meet().federation
@@ -162,7 +196,7 @@ QList<ScoreLog> reviewLogs(HostController& host, const HostSettings& settings)
 
 ReviewLine reviewLine(const HostController& host, const ScoreLog& entry)
 {
-    return lineFor(host, ReviewLookups(host), entry);
+    return lineFor(host, LiveLookups{host}, entry);
 }
 
 QList<ReviewLine> reviewLines(const HostController& host, const QList<ScoreLog>& entries)

@@ -18,6 +18,16 @@ AthleteListModel::AthleteListModel(QObject* parent)
                                         [this](const Athlete& athlete, int role) { return rowData(athlete, role); }}},
                                 parent)
 {
+    // What a row shows and what the search reads, compared field by field:
+    // a roster change (a rotation, a scratch) then costs a comparison per
+    // athlete, not the texts of every row made twice.
+    setSameRow([](const Athlete& a, const Athlete& b) {
+        const auto federation = [](const Athlete& x) { return x.federationID.value_or(QString()).trimmed(); };
+        return a.id == b.id && a.firstName == b.firstName && a.lastName == b.lastName && a.bibNumber == b.bibNumber
+               && a.isScratched == b.isScratched && a.level == b.level && a.club == b.club
+               && a.federationID.has_value() == b.federationID.has_value() && federation(a) == federation(b)
+               && a.hasMedicalNotes() == b.hasMedicalNotes();
+    });
 }
 
 void AthleteListModel::setMeetFederationActive(bool active)

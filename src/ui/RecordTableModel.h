@@ -31,6 +31,11 @@ public:
         std::function<QVariant(const T& row, int role)> value;
     };
     using KeyFunction = std::function<QUuid(const T&)>;
+    // Whether two records show the same in every column and role; without
+    // one, the columns' values are compared (records with an equality of
+    // their own use it).
+    using SameFunction = std::function<bool(const T&, const T&)>;
+    void setSameRow(SameFunction same) { same_ = std::move(same); }
 
     explicit RecordTableModel(QList<Column> columns, QObject* parent = nullptr)
         : RecordTableModel(std::move(columns), [](const T& row) { return row.id; }, parent)
@@ -168,6 +173,30 @@ public:
         flushChanged(int(rows_.size()) - 1);
     }
 
+    // One row at a time, for a view that knows what changed: a row put in
+    // at a position, taken out, or changed in its place.
+    void insertRowAt(int position, const T& row)
+    {
+        beginInsertRows({}, position, position);
+        rows_.insert(position, row);
+        rowIndexValid_ = false;
+        endInsertRows();
+    }
+    void removeRowAt(int position)
+    {
+        beginRemoveRows({}, position, position);
+        rows_.removeAt(position);
+        rowIndexValid_ = false;
+        endRemoveRows();
+    }
+    void setRowAt(int position, const T& row)
+    {
+        const bool same = sameRow(rows_.at(position), row);
+        rows_[position] = row;
+        if (!same && !columns_.isEmpty())
+            Q_EMIT dataChanged(index(position, 0), index(position, int(columns_.size()) - 1));
+    }
+
 protected:
     const QList<Column>& columns() const { return columns_; }
 
@@ -184,6 +213,8 @@ private:
 
     bool sameRow(const T& a, const T& b) const
     {
+        if (same_)
+            return same_(a, b);
         if constexpr (std::equality_comparable<T>) {
             return a == b;
         } else {
@@ -201,6 +232,7 @@ private:
 
     QList<Column> columns_;
     KeyFunction key_;
+    SameFunction same_;
     QList<T> rows_;
     mutable QHash<QUuid, int> rowIndex_;
     mutable bool rowIndexValid_ = false;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "host/ScoreBook.h"
 #include "model/Log.h"
 
@@ -254,4 +256,82 @@ TEST(ScoreBook, EntriesAreFoundAsTheLogsHoldThemAfterEveryKindOfChange)
     book.clear();
     EXPECT_TRUE(book.entriesOf(ada.id, EventType::bars).isEmpty());
     EXPECT_FALSE(book.find(again.id));
+}
+
+// A reader that keeps a copy of the logs up to date from the changes alone
+// (each entry put by its sequence number, which orders the logs) holds what
+// the logs hold after every kind of change; after the logs are replaced or
+// emptied, or too many changes, it is told to read them whole.
+TEST(ScoreBook, ChangesSinceARevisionKeepACopyOfTheLogsInStep)
+{
+    const Athlete ada = athlete();
+    const Athlete bea = athlete();
+    ScoreBook book;
+    book.setLogs({entry(ada, judgeA, 9.0), entry(ada, judgeB, 9.1), entry(bea, judgeA, 8.9)});
+    std::map<quint64, QUuid> copy;
+    for (const ScoreLog& log : book.logs())
+        copy[*book.sequenceOf(log.id)] = log.id;
+    quint64 revision = book.revision();
+    const auto catchUp = [&](const char* after) {
+        SCOPED_TRACE(after);
+        const std::optional<QList<ScoreLogChange>> changes = book.changesSince(revision);
+        ASSERT_TRUE(changes);
+        revision = book.revision();
+        for (const ScoreLogChange& change : *changes) {
+            std::erase_if(copy, [&](const auto& item) { return item.second == change.id; });
+            if (change.kind != ScoreLogChange::Kind::removed && book.find(change.id))
+                copy[*book.sequenceOf(change.id)] = change.id;
+        }
+        QList<QUuid> held, copied;
+        for (const ScoreLog& log : book.logs())
+            held.push_back(log.id);
+        for (const auto& [sequence, id] : copy)
+            copied.push_back(id);
+        EXPECT_EQ(copied, held);
+        EXPECT_TRUE(book.changesSince(revision)->isEmpty());
+    };
+    const ScoreContext context{&ada, false, std::nullopt, std::nullopt};
+
+    const ScoreLog replacing = entry(ada, judgeA, 9.3); // the first entry goes, this one comes last
+    book.store(replacing, context);
+    catchUp("a judge's entry replaced");
+    EXPECT_EQ(book.logs().last().id, replacing.id);
+    EXPECT_EQ(book.logs().first().judgeID, judgeB);
+
+    book.storeDeduction(entry(ada, judgeB, 0.5, ScoreEntryKind::neutralDeduction), false);
+    const ScoreLog deduction = entry(ada, judgeB, 0.3, ScoreEntryKind::neutralDeduction);
+    book.storeDeduction(deduction, false);
+    catchUp("a deduction replaced");
+
+    ScoreLog correction = replacing;
+    correction.isCorrected = true;
+    correction.correctedValue = 9.6;
+    book.applyCorrection(correction);
+    ScoreLog moved = *book.find(book.logs().first().id);
+    moved.athleteID = bea.id; // moved to another athlete, in its place
+    book.replace(moved);
+    book.append(ScoreLog::scratchMarker(bea.id, u"host"_s, std::nullopt));
+    catchUp("corrected, moved and a scratch");
+    EXPECT_EQ(book.logs().first().id, moved.id);
+    QList<double> beaValues;
+    for (const ScoreLog* log : book.entriesOf(bea.id, EventType::vault))
+        beaValues.push_back(log->value);
+    EXPECT_EQ(beaValues, (QList<double>{9.1, 8.9})); // in the order of the logs
+
+    // Sequence numbers grow along the logs.
+    for (qsizetype i = 1; i < book.logs().size(); ++i)
+        EXPECT_LT(*book.sequenceOf(book.logs().at(i - 1).id), *book.sequenceOf(book.logs().at(i).id));
+
+    const quint64 beforeRemoval = book.revision();
+    book.removeIf([&](const ScoreLog& s) { return s.athleteID == bea.id; });
+    EXPECT_FALSE(book.changesSince(beforeRemoval));
+    const quint64 beforeNew = book.revision();
+    book.setLogs({});
+    EXPECT_FALSE(book.changesSince(beforeNew));
+
+    const quint64 beforeMany = book.revision();
+    for (qsizetype i = 0; i <= ScoreBook::maxChangesKept; ++i)
+        book.append(entry(bea, judgeB, 1.0));
+    EXPECT_FALSE(book.changesSince(beforeMany));
+    EXPECT_TRUE(book.changesSince(book.revision() - 1));
 }

@@ -5,7 +5,9 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QListView>
+#include <QSignalSpy>
 
+#include <algorithm>
 #include <cmath>
 
 #include "ResultsTestSupport.h"
@@ -172,6 +174,129 @@ TEST_F(ScoreReview, SourceFollowsTheAuditSettingAndTheActiveSession)
     EXPECT_EQ(view.lines().at(0).id, insider.id); // oldest first
     EXPECT_FALSE(view.isShowingEmptyState());
     QAbstractItemModelTester tester(view.model());
+}
+
+// Both lists, with and without audit logs, through every change a live
+// meet brings: new entries, a judge's entry replaced (gone from its place,
+// the new one last in the logs), entries out of time order and at equal
+// times, deductions whose net follows the athlete's scores, a correction,
+// a scratch, changes arriving together, a renamed athlete and another
+// active session. After each, each list shows exactly the lines a list made
+// afresh would show, in the same order, and the lines come and go one by
+// one (no reset of the list).
+TEST_F(ScoreReview, TheListsFollowEveryChangeOfTheLogsLineByLine)
+{
+    SmallMeet meet(host());
+    restoreActiveSession(host(), meet.session1.id);
+    HostSettings audit;
+    audit.setShowAllLogs(true);
+    HostScoreReviewView session(host(), gui().settings);
+    HostScoreReviewView all(host(), audit);
+    QAbstractItemModelTester sessionTester(session.model());
+    QAbstractItemModelTester allTester(all.model());
+    QSignalSpy sessionResets(session.model(), &QAbstractItemModel::modelReset);
+    QSignalSpy allResets(all.model(), &QAbstractItemModel::modelReset);
+
+    const auto ids = [](const QList<ReviewLine>& lines) {
+        QList<QUuid> out;
+        for (const ReviewLine& line : lines)
+            out.push_back(line.id);
+        return out;
+    };
+    const auto inStep = [&](const char* after) {
+        SCOPED_TRACE(after);
+        const QList<ReviewLine> sessionFresh = reviewLines(host(), reviewLogs(host(), gui().settings));
+        const QList<ReviewLine> allFresh = reviewLines(host(), reviewLogs(host(), audit));
+        EXPECT_TRUE(waitUntil([&] { return session.lines() == sessionFresh && all.lines() == allFresh; }));
+        EXPECT_EQ(ids(session.lines()), ids(sessionFresh));
+        EXPECT_EQ(ids(all.lines()), ids(allFresh));
+    };
+    inStep("opened");
+    ASSERT_EQ(session.lines().size(), 14); // the session's 7 athletes, two vault entries each
+    ASSERT_EQ(all.lines().size(), 24);
+
+    const Athlete ada = meet.alpha10.at(0);
+    const Athlete gia = meet.gamma9.at(0);
+    const Athlete outsider = meet.beta10.at(0);
+    const auto score = [&](const Athlete& a, const QUuid& judge, double value, Date at) {
+        ScoreLog log = judgeEntry(a.id, EventType::beam, value, QStringLiteral("J1"), at);
+        log.judgeID = judge;
+        EXPECT_EQ(host().storeScore(log), ScoreOutcome::stored);
+        return log;
+    };
+    const QUuid judge1 = QUuid::createUuid();
+    const QUuid judge2 = QUuid::createUuid();
+
+    const ScoreLog first = score(ada, judge1, 9.0, 5000);
+    inStep("a new entry");
+    EXPECT_EQ(session.lines().last().id, first.id);
+    EXPECT_EQ(all.lines().last().id, first.id);
+
+    const ScoreLog again = score(ada, judge1, 9.2, 900); // the same judge again, stamped before every other
+    inStep("a judge's entry replaced");
+    EXPECT_FALSE(ids(all.lines()).contains(first.id));
+    EXPECT_EQ(all.lines().last().id, again.id);     // last in the logs
+    EXPECT_EQ(session.lines().first().id, again.id); // first by time
+
+    const ScoreLog outside = score(outsider, judge1, 8.0, 6000);
+    const ScoreLog tie = score(gia, judge2, 8.5, 1000); // at the time of the first vault entry: after it
+    inStep("an outsider's entry and one at an equal time");
+    EXPECT_FALSE(ids(session.lines()).contains(outside.id));
+    EXPECT_EQ(ids(all.lines()).mid(all.lines().size() - 2), (QList<QUuid>{outside.id, tie.id}));
+    EXPECT_EQ(session.lines().at(2).id, tie.id);
+
+    ScoreLog deduction = judgeEntry(ada.id, EventType::beam, 0.5, QStringLiteral("J1"), 7000,
+                                    ScoreEntryKind::neutralDeduction);
+    EXPECT_EQ(host().recordDeduction(deduction), ScoreOutcome::stored);
+    inStep("a deduction");
+    EXPECT_EQ(all.lines().last().net, QStringLiteral("8.70"));
+    score(ada, judge2, 9.6, 7100); // the athlete's average rises: the deduction's net follows
+    inStep("a score under a deduction");
+    EXPECT_EQ(session.lines().at(session.lines().size() - 2).net, QStringLiteral("8.90"));
+
+    ScoreLog negligible = judgeEntry(ada.id, EventType::beam, 0.0005, QStringLiteral("J1"), 7200,
+                                     ScoreEntryKind::neutralDeduction);
+    host().recordDeduction(negligible); // replaces the deduction, and is not listed itself
+    inStep("a negligible deduction");
+    EXPECT_FALSE(ids(all.lines()).contains(deduction.id));
+
+    ScoreIssue issue;
+    issue.reason = IssueReason::scoreEditRequest;
+    issue.originalScoreID = again.id;
+    issue.correctedValue = 9.4;
+    issue.judgeID = judge1;
+    host().hostCorrectScore(issue);
+    inStep("a correction");
+    EXPECT_EQ(session.lines().first().value, QStringLiteral("9.20 → 9.40"));
+    EXPECT_TRUE(session.lines().first().corrected);
+
+    host().toggleScratch(*meet.alpha9.at(0).bibNumber);
+    inStep("a scratch");
+    EXPECT_EQ(all.lines().last().kind, ReviewLine::Kind::scratch);
+
+    // Several in one turn of the event loop: shown together.
+    score(gia, judge1, 9.1, 8000);
+    score(meet.gamma9.at(1), judge1, 9.3, 8001);
+    score(gia, judge1, 9.0, 8002);
+    inStep("changes together");
+    EXPECT_EQ(sessionResets.size(), 0);
+    EXPECT_EQ(allResets.size(), 0);
+
+    QList<Athlete> roster = host().athletes();
+    for (Athlete& a : roster)
+        if (a.id == gia.id)
+            a.firstName = QStringLiteral("Gina");
+    host().setAthletes(roster);
+    inStep("an athlete renamed");
+    EXPECT_TRUE(std::any_of(session.lines().cbegin(), session.lines().cend(),
+                            [](const ReviewLine& line) { return line.athlete.startsWith(QStringLiteral("Gina ")); }));
+
+    restoreActiveSession(host(), meet.session2.id);
+    inStep("another session");
+    EXPECT_TRUE(ids(session.lines()).contains(outside.id));
+    score(outsider, judge2, 7.5, 100);
+    inStep("a new entry in the other session");
+    EXPECT_EQ(session.lines().first().athlete, outsider.firstName + u' ' + outsider.lastName);
 }
 
 TEST_F(ScoreReview, EmptyStateAndDemoSamples)

@@ -1,0 +1,495 @@
+// Live scoring through the whole application: the real windows of a
+// director (the main window at 1920 x 1080 with its dashboard, score review
+// list, athlete list, judges panel and event drop zones; the public display
+// board; and, with --sheets, the official results, awards and public
+// preview views as well) over a live meet resumed from its restore snapshot, while
+// two beam devices score.
+//
+//   build/bench/bench_live_app [scores per size] [interval ms] [--sizes 600,6000] [--sheets]
+//   (default 300 scores, two every 300 ms; report on stderr)
+//
+// For each size, bench_big_meet --write-home DIR --size N --snapshot writes
+// a home folder with the snapshot of the meet (8 entries per athlete, two
+// beam judges "BEAM-A" and "BEAM-B" among its devices). The application runs
+// in a process of its own with that home, offscreen, and answers the resume
+// offer with "Resume"; the beam entries of every other athlete it scores are
+// taken out of the snapshot first, so that half of the scores are new
+// entries and half replace a judge's earlier one. The two devices run in a
+// third process (so that their own work never counts as the host's): every
+// interval both send a score for the same athlete, each timed to its
+// "scoreAck", and once both are acknowledged the first device finalizes the
+// athlete. Printed per size:
+//   - score -> "scoreAck" at the devices: p50 / p99 / max;
+//   - the host's main thread: its processor time per score (the finalizes
+//     included) while scoring, and the same at rest for as long (what the
+//     windows cost with nothing to do), and its longest turn (the longest
+//     handling of one event).
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <optional>
+
+#include "app/CorvexaApp.h"
+#include "host/HostController.h"
+#include "link/HostMCManager.h"
+#include "link/JudgeMCManager.h"
+#include "link/LinkNotifications.h"
+#include "model/MeetSnapshotManager.h"
+#include "model/NotificationCenter.h"
+#include "ui/Dialogs.h"
+#include "ui/DisplayAwake.h"
+#include "ui/ViewSlots.h"
+#include "ui/WindowRegistry.h"
+
+#include "BenchSupport.h"
+
+using namespace corvexa;
+
+namespace {
+
+const QString kJoinCode = QStringLiteral("246802");
+// The snapshot's beam devices "BEAM-A" and "BEAM-B", under codes a device
+// can pair with (a code is what its link name holds between two dashes).
+const QStringList kSnapshotDevices{QStringLiteral("BEAM-A"), QStringLiteral("BEAM-B")};
+const QStringList kDevices{QStringLiteral("BEAMA"), QStringLiteral("BEAMB")};
+
+double threadMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Runs the event loop, waiting for its events, until the condition holds
+// (checked every 5 ms) or the time runs out: the main thread's own time is
+// what the figures count, so it never spins.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done() || t.elapsed() > timeoutMs)
+            loop.quit();
+    });
+    check.start(5);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+double at(const QList<double>& sorted, double q)
+{
+    return sorted.isEmpty() ? 0 : sorted[std::min<qsizetype>(sorted.size() - 1, qsizetype(q * sorted.size()))];
+}
+
+// ---- The host: the application with its windows ------------------------------
+
+// Times the handling of every event the main thread delivers (the outermost
+// one of a nesting), for the longest turn.
+class TimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool measuring = false;
+    double longestMs = 0;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (!measuring || depth_ > 0)
+            return QApplication::notify(receiver, event);
+        ++depth_;
+        QElapsedTimer timer;
+        timer.start();
+        const bool handled = QApplication::notify(receiver, event);
+        longestMs = std::max(longestMs, double(timer.nsecsElapsed()) / 1e6);
+        --depth_;
+        return handled;
+    }
+
+private:
+    int depth_ = 0;
+};
+
+// Answers the resume offer with "Resume"; everything else is cancelled.
+class ResumingDialogs : public Dialogs {
+public:
+    void inform(QWidget*, const Message&) override {}
+    int ask(QWidget*, const Question& q) override
+    {
+        for (qsizetype i = 0; i < q.buttons.size(); ++i)
+            if (q.buttons.at(i) == QStringLiteral("Resume"))
+                return int(i);
+        return -1;
+    }
+    std::optional<QString> openFile(QWidget*, const FilePanel&) override { return std::nullopt; }
+    std::optional<QString> saveFile(QWidget*, const FilePanel&) override { return std::nullopt; }
+    bool print(QWidget*, QPrinter&) override { return false; }
+};
+
+class NoDisplayAwake : public DisplayAwake {
+public:
+    void enable(const QString&) override {}
+    void disable() override {}
+};
+
+int runHost(int argc, char** argv, int size, int scores, int intervalMs, bool sheets)
+{
+    // The beam entries of every other athlete to be scored go, so that the
+    // devices' scores for them are new entries.
+    QList<QUuid> order;
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("Corvexa"));
+        QCoreApplication::setApplicationName(QStringLiteral("Corvexa Host"));
+        MeetSnapshotManager snapshots;
+        std::optional<MeetSnapshot> snapshot = snapshots.load();
+        if (!snapshot) {
+            std::fprintf(stderr, "no snapshot in the home folder\n");
+            return 1;
+        }
+        const int steps = (scores + 1) / 2; // two scores a step
+        for (int i = 0; order.size() < steps && i < snapshot->athletes.size(); ++i) {
+            const Athlete& a = snapshot->athletes.at((i * 7919) % snapshot->athletes.size());
+            if (!a.isScratched && a.events.contains(EventType::beam) && !order.contains(a.id))
+                order.push_back(a.id);
+        }
+        QSet<QUuid> fresh;
+        for (qsizetype i = 0; i < order.size(); i += 2)
+            fresh.insert(order.at(i));
+        snapshot->scoreLogs.removeIf(
+            [&](const ScoreLog& log) { return log.apparatus == EventType::beam && fresh.contains(log.athleteID); });
+        for (qsizetype k = 0; k < kDevices.size(); ++k) {
+            for (ConnectedJudgeSnapshot& judge : snapshot->judges)
+                if (judge.deviceCode == kSnapshotDevices.at(k))
+                    judge.deviceCode = kDevices.at(k);
+            for (ScoreLog& log : snapshot->scoreLogs)
+                if (log.deviceID == kSnapshotDevices.at(k))
+                    log.deviceID = kDevices.at(k);
+        }
+        if (!snapshots.save(*snapshot))
+            return 1;
+    }
+
+    TimedApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Corvexa"));
+    QApplication::setApplicationName(QStringLiteral("Corvexa Host"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    ResumingDialogs dialogs;
+    NoDisplayAwake awake;
+    CorvexaAppOptions options;
+    options.link = loopbackHostOptions(kJoinCode);
+    options.dialogs = &dialogs;
+    options.displayAwake = &awake;
+    CorvexaApp corvexa(options);
+    HostController& host = corvexa.host();
+    corvexa.start();
+    if (!spinUntil([&] { return host.athletes().size() == size; }, 120000)) {
+        std::fprintf(stderr, "the meet was not resumed\n");
+        return 1;
+    }
+    WindowRegistry& windows = corvexa.context().windows;
+    if (QWidget* main = windows.find(QStringLiteral("main-host-window")))
+        main->resize(1920, 1080);
+    windows.open(QStringLiteral("zelvo-public-display"));
+    QList<QWidget*> views;
+    if (sheets)
+        for (const QString& slot : {ViewSlot::meetResults, ViewSlot::awardsCenter, ViewSlot::publicResultsPreview})
+            if (QWidget* view = windows.makeView(slot, PlainViewRequest{})) {
+                view->resize(1000, 700);
+                view->show();
+                views.push_back(view);
+            }
+    host.finishSnapshotWrites();
+    waitUntil([] { return false; }, 1000);
+
+    // What the devices need: the port, the meet and the athletes in order.
+    QTemporaryDir dir;
+    const QString info = dir.filePath(QStringLiteral("devices.txt"));
+    {
+        QSaveFile file(info);
+        if (!file.open(QIODevice::WriteOnly))
+            return 1;
+        QStringList lines{QString::number(host.mcManager().port()), host.meet().id.toString(QUuid::WithoutBraces)};
+        for (const QUuid& id : std::as_const(order))
+            lines.push_back(id.toString(QUuid::WithoutBraces));
+        file.write(lines.join(u'\n').toUtf8());
+        if (!file.commit())
+            return 1;
+    }
+
+    // The devices report "ready" once in step, then "done" and their figures.
+    QProcess devices;
+    devices.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    double startedMs = 0;
+    double scoringMs = 0;
+    QElapsedTimer wall;
+    qint64 scoringWallMs = 0;
+    bool done = false;
+    QByteArray output;
+    QObject::connect(&devices, &QProcess::readyReadStandardOutput, [&] {
+        output += devices.readAllStandardOutput();
+        if (startedMs == 0 && output.contains("ready\n")) {
+            app.longestMs = 0;
+            app.measuring = true;
+            wall.start();
+            startedMs = threadMs();
+        }
+        if (!done && output.contains("done\n")) {
+            scoringMs = threadMs() - startedMs;
+            scoringWallMs = wall.elapsed();
+            app.measuring = false;
+            done = true;
+        }
+    });
+    devices.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--devices"), info, QString::number(intervalMs)});
+    if (!waitUntil([&] { return devices.state() == QProcess::NotRunning; }, 30 * 60 * 1000) || !done) {
+        std::fprintf(stderr, "the devices did not finish\n");
+        return 1;
+    }
+    output += devices.readAllStandardOutput();
+    const double longestMs = app.longestMs;
+
+    // The same length of time at rest, for what the windows cost idle.
+    const double restStart = threadMs();
+    waitUntil([] { return false; }, int(scoringWallMs));
+    const double restMs = threadMs() - restStart;
+
+    QList<double> latencies;
+    for (const QByteArray& line : output.split('\n'))
+        if (line.startsWith("ack "))
+            latencies.push_back(line.mid(4).toDouble());
+    std::sort(latencies.begin(), latencies.end());
+    const double perScore = latencies.isEmpty() ? 0 : scoringMs / double(latencies.size());
+    const double restPerScore = latencies.isEmpty() ? 0 : restMs / double(latencies.size());
+    std::fprintf(stderr,
+                 "%5d athletes, %lld entries: score -> scoreAck n=%lld p50 %6.2f ms  p99 %6.2f ms  max %6.2f ms | "
+                 "main thread %5.2f ms a score (%5.2f at rest), longest turn %6.2f ms\n",
+                 size, static_cast<long long>(host.scoreLogs().size()), static_cast<long long>(latencies.size()),
+                 at(latencies, 0.5), at(latencies, 0.99), latencies.isEmpty() ? 0 : latencies.last(), perScore,
+                 restPerScore, longestMs);
+    std::printf("RESULT %d %f %f %f %f %f %f\n", size, at(latencies, 0.5), at(latencies, 0.99),
+                latencies.isEmpty() ? 0 : latencies.last(), perScore, restPerScore, longestMs);
+    std::fflush(stdout);
+    qDeleteAll(views);
+    host.finishSnapshotWrites();
+    return 0;
+}
+
+// ---- The devices ---------------------------------------------------------------
+
+int runDevices(int argc, char** argv, const QString& infoPath, int intervalMs)
+{
+    QCoreApplication app(argc, argv);
+    QFile file(infoPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return 1;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    if (lines.size() < 3) {
+        std::fprintf(stderr, "nothing to score\n");
+        return 1;
+    }
+    const quint16 port = quint16(lines.at(0).toUInt());
+    const QUuid meetID(QString::fromLatin1(lines.at(1)));
+    QList<QUuid> order;
+    for (qsizetype i = 2; i < lines.size(); ++i)
+        order.push_back(QUuid(QString::fromLatin1(lines.at(i))));
+
+    QList<JudgeMCManager*> judges;
+    for (const QString& device : kDevices)
+        judges.push_back(new JudgeMCManager(loopbackJudgeOptions(device, kJoinCode), &app));
+    QList<std::optional<QUuid>> judgeIDs(judges.size());
+    QList<bool> synced(judges.size(), false);
+    QHash<QUuid, double> acked; // score id -> when
+    QElapsedTimer clock;
+    clock.start();
+    QObject context;
+    NotificationCenter::instance().observe(
+        LinkNotification::didReceiveNetworkMessage, &context, [&](const Notification& n) {
+            const auto r = n.object.value<ReceivedNetworkMessage>();
+            if (const auto* ack = r.message.get<message::ScoreAck>()) {
+                acked.insert(ack->scoreID, double(clock.nsecsElapsed()) / 1e6);
+                return;
+            }
+            std::optional<JudgeAssignment> assignment;
+            if (const auto* a = r.message.get<message::JudgeAssignment>()) {
+                assignment = a->assignment;
+            } else if (const auto* s = r.message.get<message::SyncState>()) {
+                assignment = s->assignment;
+                for (qsizetype k = 0; k < judges.size(); ++k)
+                    if (judges.at(k)->connectedPeers().contains(r.peer))
+                        synced[k] = true;
+            }
+            if (!assignment || assignment->apparatus != EventType::beam)
+                return;
+            for (qsizetype k = 0; k < judges.size(); ++k)
+                if (judges.at(k)->connectedPeers().contains(r.peer))
+                    judgeIDs[k] = assignment->judgeID;
+        });
+    for (JudgeMCManager* judge : std::as_const(judges))
+        judge->joinHost(QHostAddress(QHostAddress::LocalHost), port);
+    if (!spinUntil([&] { return std::all_of(judges.cbegin(), judges.cend(), [](JudgeMCManager* j) {
+                         return !j->connectedPeers().isEmpty();
+                     }); }, 30000)) {
+        std::fprintf(stderr, "the devices could not join the host on port %u\n", unsigned(port));
+        return 1;
+    }
+    for (qsizetype k = 0; k < judges.size(); ++k)
+        judges.at(k)->send(NetworkMessage{message::JudgeHello{kDevices.at(k)}});
+    if (!spinUntil([&] { return std::all_of(judgeIDs.cbegin(), judgeIDs.cend(), [](const auto& id) {
+                         return id.has_value();
+                     }); }, 120000)) {
+        std::fprintf(stderr, "the devices were never assigned to beam\n");
+        return 1;
+    }
+    // The full syncs that follow are read before the figures start (an
+    // acknowledgement behind one in the stream would wait for its reading).
+    if (!spinUntil([&] { return std::all_of(synced.cbegin(), synced.cend(), [](bool b) { return b; }); }, 300000)) {
+        std::fprintf(stderr, "the devices never had their full sync\n");
+        return 1;
+    }
+    spinUntil([] { return false; }, 2000);
+    std::printf("ready\n");
+    std::fflush(stdout);
+
+    QList<double> latencies;
+    for (qsizetype step = 0; step < order.size(); ++step) {
+        const qint64 stepStart = clock.elapsed();
+        QList<std::pair<QUuid, double>> sent;
+        for (qsizetype k = 0; k < judges.size(); ++k) {
+            ScoreLog s;
+            s.id = QUuid::createUuid();
+            s.athleteID = order.at(step);
+            s.judgeID = *judgeIDs.at(k);
+            s.judgeSlot = k == 0 ? JudgeSlot::A : JudgeSlot::B;
+            s.apparatus = EventType::beam;
+            s.value = 8.5 + double(step % 20) * 0.05;
+            s.submittedAt = 820'000'000 + double(step);
+            s.deviceID = kDevices.at(k);
+            sent.push_back({s.id, double(clock.nsecsElapsed()) / 1e6});
+            judges.at(k)->send(NetworkMessage{message::Score{meetID, s}});
+        }
+        if (!spinUntil([&] { return std::all_of(sent.cbegin(), sent.cend(), [&](const auto& s) {
+                             return acked.contains(s.first);
+                         }); }, 60000)) {
+            std::fprintf(stderr, "a score was never acknowledged\n");
+            return 1;
+        }
+        for (const auto& [id, when] : std::as_const(sent))
+            latencies.push_back(acked.value(id) - when);
+        judges.first()->send(NetworkMessage{message::FinalizeScore{meetID, order.at(step), EventType::beam, 0}});
+        spinUntil([&] { return clock.elapsed() >= stepStart + intervalMs; }, intervalMs + 1000);
+    }
+    // The last finalize is handled before the figures end.
+    spinUntil([] { return false; }, 300);
+    std::printf("done\n");
+    for (double ms : std::as_const(latencies))
+        std::printf("ack %f\n", ms);
+    std::fflush(stdout);
+    return 0;
+}
+
+// ---- The runs --------------------------------------------------------------------
+
+int runAll(int argc, char** argv, int scores, int intervalMs, const QList<int>& sizes, bool sheets)
+{
+    QCoreApplication app(argc, argv);
+    const QString here = QCoreApplication::applicationDirPath();
+    std::fprintf(stderr, "live scoring through the application: %d scores at %d ms, two beam devices%s\n", scores,
+                 intervalMs, sheets ? ", results, awards and public preview open" : "");
+    QList<QList<double>> results;
+    for (int size : sizes) {
+        QTemporaryDir home;
+        if (!home.isValid())
+            return 1;
+        QProcess writer;
+        writer.setProcessChannelMode(QProcess::ForwardedChannels);
+        writer.start(QDir(here).filePath(QStringLiteral("bench_big_meet")),
+                     {QStringLiteral("--write-home"), home.path(), QStringLiteral("--size"), QString::number(size),
+                      QStringLiteral("--snapshot")});
+        if (!writer.waitForFinished(10 * 60 * 1000) || writer.exitCode() != 0) {
+            std::fprintf(stderr, "the home folder of %d athletes was not written\n", size);
+            return 1;
+        }
+        QProcess host;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        host.setProcessEnvironment(env);
+        host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        host.setStandardOutputFile(home.filePath(QStringLiteral("host.out")));
+        QStringList arguments{QStringLiteral("--host"), QString::number(size), QString::number(scores),
+                              QString::number(intervalMs)};
+        if (sheets)
+            arguments.push_back(QStringLiteral("--sheets"));
+        host.start(QCoreApplication::applicationFilePath(), arguments);
+        if (!host.waitForFinished(60 * 60 * 1000) || host.exitCode() != 0) {
+            std::fprintf(stderr, "the run of %d athletes failed\n", size);
+            return 1;
+        }
+        QFile out(home.filePath(QStringLiteral("host.out")));
+        out.open(QIODevice::ReadOnly);
+        for (const QByteArray& line : out.readAll().split('\n'))
+            if (line.startsWith("RESULT ")) {
+                QList<double> figures;
+                for (const QByteArray& field : line.split(' ').mid(2))
+                    figures.push_back(field.toDouble());
+                results.push_back(figures);
+            }
+    }
+    if (results.size() == 2 && results[0].size() >= 5 && results[0][0] > 0 && results[0][3] > 0)
+        std::fprintf(stderr, "%d / %d: p50 %.2fx, p99 %.2fx, main thread a score %.2fx\n", sizes[1], sizes[0],
+                     results[1][0] / results[0][0], results[1][1] / std::max(0.001, results[0][1]),
+                     results[1][3] / results[0][3]);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 4 && std::strcmp(argv[1], "--devices") == 0)
+        return runDevices(argc, argv, QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+    bool sheets = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--sheets") == 0)
+            sheets = true;
+    if (argc >= 5 && std::strcmp(argv[1], "--host") == 0) {
+        // The host's console lines go to its standard output, which the run
+        // keeps in a file; the figures are on standard error.
+        return runHost(argc, argv, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), sheets);
+    }
+    int scores = 300;
+    int intervalMs = 300;
+    QList<int> sizes{600, 6000};
+    int positional = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--sizes") == 0 && i + 1 < argc) {
+            sizes.clear();
+            for (const QString& s : QString::fromLocal8Bit(argv[++i]).split(u','))
+                sizes.push_back(s.toInt());
+        } else if (std::strcmp(argv[i], "--sheets") == 0) {
+        } else if (positional++ == 0) {
+            scores = std::max(10, std::atoi(argv[i]));
+        } else {
+            intervalMs = std::max(20, std::atoi(argv[i]));
+        }
+    }
+    return runAll(argc, argv, scores, intervalMs, sizes, sheets);
+}
