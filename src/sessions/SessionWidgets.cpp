@@ -87,7 +87,8 @@ StepRow::StepRow(const QString& symbol, const QString& title, bool clickable, QW
     check_ = symbolLabel(QStringLiteral("checkmark.circle.fill"), 16, tintText(Tint::done));
     check_->setObjectName(QStringLiteral("step-done"));
     row->addWidget(check_);
-    chevronLabel_ = symbolLabel(QStringLiteral("chevron.right"), 11, tintText(Tint::secondary));
+    // Drawn small, so in the title's own ink.
+    chevronLabel_ = symbolLabel(QStringLiteral("chevron.right"), 11, ink);
     row->addWidget(chevronLabel_);
     // The tick keeps its place while hidden, so a step turning done never
     // squeezes its title.
@@ -133,7 +134,9 @@ void StepRow::setFill(const QColor& fill)
 void StepRow::setDimmed(bool dimmed)
 {
     dimmed_ = dimmed;
-    const QColor ink(0, 0, 0, dimmed ? 108 : 217);
+    // A step that cannot be taken yet is set in the secondary grey, which
+    // still reads.
+    const QColor ink = dimmed ? tintText(Tint::secondary) : QColor(0, 0, 0, 217);
     symbolLabel_->setPixmap(symbolIcon(symbol_, ink, 16).pixmap(16, 16));
     QPalette palette = title_->palette();
     palette.setColor(QPalette::WindowText, ink);
