@@ -164,6 +164,11 @@ std::optional<MeetPhase> HostController::recoverableMeetPhase()
     return autosaver_.probeSnapshot().phase;
 }
 
+std::optional<bool> HostController::recoverableSnapshotDecodes()
+{
+    return autosaver_.recoverableDecodes();
+}
+
 void HostController::releaseRecoverableSnapshot()
 {
     autosaver_.releaseRecoverable();

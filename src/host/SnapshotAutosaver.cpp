@@ -401,6 +401,8 @@ void SnapshotAutosaver::takeReading(ReadOutcome outcome, const FileStamp& snapsh
     recoverable_ = std::move(read);
     if (!recoverable_->readable && stampOf(MeetSnapshotManager().snapshotURL()) == snapshotFile)
         keepAside();
+    if (read_)
+        read_();
 }
 
 void SnapshotAutosaver::keepAside()
@@ -429,7 +431,8 @@ void SnapshotAutosaver::keepAside()
     }
     // The journal's records belong to that snapshot: they go with it.
     const QFileInfo journal(MeetJournal::journalURL());
-    journal_.remove(journal.exists() ? folder.filePath(asideName(journal)) : QString());
+    const QString journalAside = journal.exists() ? asideName(journal) : QString();
+    journal_.remove(journalAside.isEmpty() ? QString() : folder.filePath(journalAside));
     journal_.finish();
     Files::syncFolder(folder.absolutePath());
     logItems(QStringLiteral("🗃️ Unreadable snapshot kept aside as:"), aside);
@@ -440,7 +443,7 @@ void SnapshotAutosaver::keepAside()
     gone.journalFile = stampOf(MeetJournal::journalURL());
     recoverable_ = gone;
     if (keptAside_)
-        keptAside_(aside);
+        keptAside_(KeptAside{folder.absolutePath(), aside, journalAside});
 }
 
 void SnapshotAutosaver::readRecoverable()
@@ -493,6 +496,18 @@ const std::optional<MeetSnapshot>& SnapshotAutosaver::recoverableSnapshot()
     if (!current || (recoverable_->readable && !recoverable_->snapshot))
         readRecoverable();
     return recoverable_->snapshot;
+}
+
+std::optional<bool> SnapshotAutosaver::recoverableDecodes()
+{
+    const FileStamp file = stampOf(MeetSnapshotManager().snapshotURL());
+    if (reading_ && reading_->snapshotFile == file)
+        return std::nullopt;
+    finishReading(); // an older reading, of a file that is gone
+    if (!recoverable_ || recoverable_->snapshotFile != file
+        || recoverable_->journalFile != stampOf(MeetJournal::journalURL()))
+        readRecoverable();
+    return recoverable_->readable;
 }
 
 void SnapshotAutosaver::releaseRecoverable()

@@ -143,6 +143,12 @@ public:
     const std::optional<MeetSnapshot>& recoverableSnapshot();
     // Forgets the kept snapshot (its memory); what is known of the file stays.
     void releaseRecoverable();
+    // Whether the whole snapshot file as it stands decodes, with the
+    // journal's records: no value while a reading of it is under way on the
+    // worker thread (setOnRead hears when a reading ends); read at once
+    // when none is. A file that does not decode is kept aside by then.
+    std::optional<bool> recoverableDecodes();
+    void setOnRead(std::function<void()> read) { read_ = std::move(read); }
 
     // What is known of the snapshot file: whether it can be read, and its
     // meet's phase. Looked at again only when the file changed since it was
@@ -164,8 +170,15 @@ public:
 
     // A snapshot file that exists but cannot be read or decoded is moved
     // aside (with the journal beside it) under a name of its own, so that
-    // no new meet's snapshot ever replaces it; this hears the new file name.
-    void setOnKeptAside(std::function<void(const QString&)> told) { keptAside_ = std::move(told); }
+    // no new meet's snapshot ever replaces it; this hears where: the folder,
+    // the snapshot's new file name and the journal's (empty when there was
+    // no journal).
+    struct KeptAside {
+        QString folder;
+        QString snapshot;
+        QString journal;
+    };
+    void setOnKeptAside(std::function<void(const KeptAside&)> told) { keptAside_ = std::move(told); }
 
 private:
     QTimer timer_;
@@ -201,7 +214,8 @@ private:
     qsizetype writtenEntries_ = 0;
     void startWrite();
     void finishWrite();
-    std::function<void(const QString&)> keptAside_;
+    std::function<void(const KeptAside&)> keptAside_;
+    std::function<void()> read_;
     // Moves an unreadable snapshot file (and its journal) aside and tells.
     void keepAside();
 

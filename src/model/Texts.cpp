@@ -106,7 +106,10 @@ const QHash<QString, QString>& defaultTexts()
         // The resume offer.
         {QStringLiteral("resume_failed"), QStringLiteral("The unfinished meet could not be read. Its file is kept.")},
         {QStringLiteral("snapshot_kept_aside"),
-         QStringLiteral("The unfinished meet could not be read. Its file is kept aside as %1.")},
+         QStringLiteral("The unfinished meet could not be read. Its file is kept aside as %1 in %2.")},
+        {QStringLiteral("snapshot_and_journal_kept_aside"),
+         QStringLiteral("The unfinished meet could not be read. Its file is kept aside as %1 in %2, with its score "
+                        "journal beside it as %3.")},
         // The project list.
         {QStringLiteral("project_open_failed"), QStringLiteral("The project could not be opened: its file is damaged.")},
         // Publishing the results.
@@ -115,6 +118,8 @@ const QHash<QString, QString>& defaultTexts()
          QStringLiteral("The results service could not be reached. The results are saved on this computer.")},
         {QStringLiteral("live_results_available_slug"), QStringLiteral("Live results are online: %@")},
         {QStringLiteral("could_not_open_folder"), QStringLiteral("The published results folder could not be opened.")},
+        {QStringLiteral("could_not_show_folder"),
+         QStringLiteral("The published results folder could not be shown: the desktop has no program to open %1.")},
         {QStringLiteral("results_upload_refused"),
          QStringLiteral("The results service refused the upload (HTTP %1). The results are saved on this computer.")},
         {QStringLiteral("results_service_not_set"),
