@@ -193,26 +193,35 @@ TEST_F(PublishingAppTest, QuitWhileLiveFinishesTheSaveQueuedBehindAPublish)
         ASSERT_EQ(host().meet().phase, MeetPhase::live);
         const QString project = MeetDocumentStore::shared().projectPath(u"Spring Classic"_s);
         QFile::remove(project);
-        QDir().rmdir(project);
-        if (!writable)
-            ASSERT_TRUE(QDir().mkpath(project)); // a folder where the file would go: the write fails
+        QDir(project).removeRecursively();
+        if (!writable) {
+            // A folder where the file would go: replaced when asked, and the write fails.
+            ASSERT_TRUE(QDir().mkpath(project));
+            dialogs_.answerAsk(1);
+        }
 
+        // What is on disk when the window closes.
         QStringList order;
-        connect(&host(), &HostController::projectFileSaved, mainWindow(),
-                [&](const MeetDocument&, const std::optional<QString>& error) {
-                    order.push_back(error ? u"save failed"_s : u"saved"_s);
-                });
-        connect(mainWindow(), &HostMainWindow::closed, mainWindow(), [&] { order.push_back(u"closed"_s); });
+        QObject::connect(&host(), &HostController::projectFileSaved, mainWindow(),
+                         [&](const MeetDocument&, const std::optional<QString>& error) {
+                             if (error)
+                                 order.push_back(u"save failed"_s);
+                         });
+        QObject::connect(mainWindow(), &HostMainWindow::closed, mainWindow(), [&] {
+            order.push_back(QFile::exists(project) && !host().isSavingProject() ? u"closed once saved"_s
+                                                                                : u"closed before the save"_s);
+        });
         action(u"action-publish-results"_s)->trigger();
         action(u"action-save-project"_s)->trigger();
         ASSERT_TRUE(host().isSavingProject());
+        const qsizetype asked = dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size();
         dialogs_.answerAsk(1); // Quit
         action(u"action-quit"_s)->trigger();
         ASSERT_TRUE(waitUntil([&] { return !host().isSavingProject() && !host().isPublishing(); }));
         QCoreApplication::processEvents();
-        EXPECT_EQ(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size(), 1);
+        EXPECT_EQ(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size(), asked + 1);
         if (writable) {
-            EXPECT_EQ(order, (QStringList{u"saved"_s, u"closed"_s}));
+            EXPECT_EQ(order, QStringList{u"closed once saved"_s});
             EXPECT_EQ(MeetDocumentStore::shared().load(project)->confirmedScores.size(), 2);
         } else {
             EXPECT_EQ(order, QStringList{u"save failed"_s});
@@ -221,7 +230,7 @@ TEST_F(PublishingAppTest, QuitWhileLiveFinishesTheSaveQueuedBehindAPublish)
             // Quitting again asks again.
             dialogs_.answerAsk(0);
             action(u"action-quit"_s)->trigger();
-            EXPECT_EQ(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size(), 2);
+            EXPECT_EQ(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size(), asked + 2);
             QDir(project).removeRecursively();
         }
     }

@@ -289,7 +289,7 @@ TEST_F(ReplacingTheMeetTest, AnEndedMeetWhoseScoresNoProjectHoldsIsAskedAbout)
          }},
     };
     for (const auto& a : actions)
-        for (int answer : {cancel, -1, dontSave, save}) {
+        for (const int answer : {int(cancel), -1, int(dontSave), int(save)}) {
             SCOPED_TRACE(std::string(a.what) + " / answer " + std::to_string(answer));
             restart();
             storeProjects();
