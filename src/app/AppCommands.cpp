@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <utility>
+
 #include "app/HostDashboardView.h"
 #include "host/HostController.h"
 #include "model/Clock.h"
@@ -18,6 +20,11 @@
 
 namespace corvexa {
 
+namespace {
+// The action New Meet's refusal names: its notice goes once a new meet starts.
+const QString kNewMeetAction = QStringLiteral("newMeet");
+} // namespace
+
 AppCommands::AppCommands(AppContext& context, QWidget* dialogParent)
     : QObject(dialogParent)
     , ctx_(context)
@@ -29,22 +36,37 @@ AppCommands::AppCommands(AppContext& context, QWidget* dialogParent)
 void AppCommands::newMeet()
 {
     if (ctx_.host.meet().phase == MeetPhase::live) {
-        ctx_.host.postSystemNotice(localizedText(QStringLiteral("End meet first")), NoticeKind::error);
+        ctx_.host.postRefusal(localizedText(QStringLiteral("End meet first")), kNewMeetAction);
         return;
     }
-    if (!ctx_.host.athletes().isEmpty()) {
-        // A new meet empties the roster, sessions and scores: never without a word.
-        const int choice = ctx_.dialogs.ask(
-            dialogParent_,
-            Question{localizedText(QStringLiteral("Start a new meet?")),
-                     localizedText(QStringLiteral("The athletes, sessions and scores of “%1” will be cleared. Save the "
-                                                  "project first to keep them."))
-                         .arg(ctx_.host.meet().name),
-                     {localizedText(QStringLiteral("Cancel")), localizedText(QStringLiteral("New Meet"))}, 0, 0, 1});
-        if (choice != 1)
-            return;
-    }
+    // A new meet empties the roster, sessions and scores: never what no saved project holds without a word.
+    if (!mayReplaceMeet(dialogParent_,
+                        localizedText(QStringLiteral("Save changes to “%1” before starting a new meet?"))
+                            .arg(ctx_.host.meet().name),
+                        [this] { newMeet(); }))
+        return;
     ctx_.host.resetForNewMeet(localizedText(QStringLiteral("New Meet")), GymnasticsProgram::wag);
+    ctx_.host.withdrawRefusal(kNewMeetAction);
+}
+
+bool AppCommands::mayReplaceMeet(QWidget* parent, const QString& title, std::function<void()> afterSave)
+{
+    if (!ctx_.host.hasUnsavedChanges())
+        return true;
+    enum { cancel, dontSave, save };
+    const int choice = ctx_.dialogs.ask(
+        parent, Question{title,
+                         localizedText(QStringLiteral("The athletes, groups, sessions and scores that no saved project "
+                                                      "holds are lost if you don't save them.")),
+                         {localizedText(QStringLiteral("Cancel")), localizedText(QStringLiteral("Don't Save")),
+                          localizedText(QStringLiteral("Save"))},
+                         cancel, save, dontSave});
+    if (choice == dontSave)
+        return true;
+    // Save Project, with its own questions and notices; the action waits until it is written.
+    if (choice == save && saveProject())
+        afterSave_ = std::move(afterSave);
+    return false;
 }
 
 bool AppCommands::saveProject()
@@ -78,6 +100,18 @@ bool AppCommands::saveProject()
                          {localizedText(QStringLiteral("Cancel")), localizedText(QStringLiteral("Replace"))}, 0, 0, 1});
             if (choice != 1)
                 return false;
+        } else if (const qsizetype saved = host.savedProjectScoreCount();
+                   saved > 0 && HostController::scoreCount(document.confirmedScores) == 0) {
+            // The meet's own project with scores, about to be written without any.
+            const int choice = ctx_.dialogs.ask(
+                dialogParent_,
+                Question{localizedText(QStringLiteral("Replace the saved results of “%1”?")).arg(document.name),
+                         localizedText(QStringLiteral("The saved project holds %1 scores; the meet as it stands holds "
+                                                      "none. Saving replaces them, and they are lost."))
+                             .arg(saved),
+                         {localizedText(QStringLiteral("Cancel")), localizedText(QStringLiteral("Replace"))}, 0, 0, 1});
+            if (choice != 1)
+                return false;
         }
     }
     // Encoded and written on the worker; the outcome comes back as projectFileSaved.
@@ -96,6 +130,7 @@ void AppCommands::projectFileSaved(const MeetDocument& document, const std::opti
         return;
     awaitingSave_ = false;
     HostController& host = ctx_.host;
+    const std::function<void()> afterSave = std::exchange(afterSave_, {});
     if (error) {
         logLine(QStringLiteral("❌ Save failed: ") + *error);
         host.postSystemNotice(localizedText(QStringLiteral("Save Failed: ")) + *error, NoticeKind::error);
@@ -107,6 +142,8 @@ void AppCommands::projectFileSaved(const MeetDocument& document, const std::opti
         host.setActiveDocumentID(document.id);
     host.postSystemNotice(localizedText(QStringLiteral("Project Saved")));
     Q_EMIT saveFinished(true);
+    if (afterSave)
+        afterSave();
 }
 
 void AppCommands::exportAthletes()

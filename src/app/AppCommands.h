@@ -9,6 +9,7 @@
 #include "model/MeetDocument.h"
 #include "ui/AppContext.h"
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -21,11 +22,20 @@ public:
     // `dialogParent`: the window that alerts and panels belong to.
     AppCommands(AppContext& context, QWidget* dialogParent);
 
-    // Starts a new meet ("End meet first" while live; asks first when the
-    // meet holds athletes, since the roster, sessions and scores go).
+    // Starts a new meet ("End meet first" while live; asks Save / Don't
+    // Save / Cancel first when the meet holds changes no saved project has).
     void newMeet();
+    // Before an action that replaces the meet or ends the application: when
+    // the meet holds changes that no saved project has, asks Save / Don't
+    // Save / Cancel under `title` (alerts parented to `parent`). True when
+    // the action may go on now (nothing to lose, or Don't Save). Otherwise
+    // false: after Cancel nothing follows; after Save `afterSave` runs once
+    // the project is written (a save that fails or is refused runs nothing,
+    // and its notice says why).
+    bool mayReplaceMeet(QWidget* parent, const QString& title, std::function<void()> afterSave);
     // Saves the meet as a project in the documents folder (named after the
-    // meet; asks before replacing a saved file of another meet). The meet is
+    // meet; asks before replacing a saved file of another meet, or one whose
+    // scores the meet no longer holds any of). The meet is
     // taken as it stands and written on the host's worker: true once that
     // write has started, and saveFinished tells how it ended. Refused (false,
     // with a notice) while an earlier save is still being written.
@@ -58,6 +68,8 @@ private:
 
     AppContext& ctx_;
     bool awaitingSave_ = false;
+    // What waits for the save chosen in mayReplaceMeet.
+    std::function<void()> afterSave_;
     QWidget* dialogParent_;
 };
 

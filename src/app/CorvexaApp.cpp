@@ -63,7 +63,7 @@ void CorvexaApp::connectPublishing(SecretBackend* secrets)
     serviceKey_ = std::make_unique<ResultsServiceKeyStore>(*secrets);
     ResultsPublishing& publishing = host_->publishing();
     publishing.setKeySource(serviceKey_.get());
-    publishing.openFolder = [](const QString& folder) { openExternalUrl(QUrl::fromLocalFile(folder)); };
+    publishing.openFolder = [](const QString& folder) { return openExternalUrl(QUrl::fromLocalFile(folder)); };
     publishing.bringToFront = [this] { bringToFront(); };
     connect(serviceKey_.get(), &ResultsServiceKeyStore::keptForThisRunOnly, host_.get(), [host = host_.get()] {
         host->postSystemNotice(localizedText(QStringLiteral("results_service_key_run_only")), NoticeKind::info);

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <utility>
 
 #include "app/AthleteCsvImport.h"
 #include "app/HostDashboardView.h"
@@ -74,6 +75,20 @@ void HostDashboardView::checkForUnfinishedMeet()
         host_.releaseRecoverableSnapshot(); // no offer: nothing to keep it for
         return;
     }
+    // The phase comes from the head of the file; nothing is offered until the
+    // whole of it is known to decode. One that does not has been kept aside,
+    // with a notice, and is not offered.
+    const std::optional<bool> decodes = host_.recoverableSnapshotDecodes();
+    if (!decodes) {
+        if (!awaitingSnapshotRead_)
+            awaitingSnapshotRead_ = connect(&host_, &HostController::recoverableSnapshotRead, this, [this] {
+                disconnect(std::exchange(awaitingSnapshotRead_, {}));
+                checkForUnfinishedMeet();
+            });
+        return;
+    }
+    if (!*decodes)
+        return;
     hasPendingSnapshot_ = true;
     showResumeAlert_ = true;
     Q_EMIT showResumeAlertChanged();
@@ -106,13 +121,13 @@ void HostDashboardView::presentResumeAlert()
 
 void HostDashboardView::resumeLastMeet()
 {
-    // The snapshot was decoded on a worker while the offer was up; what is
-    // left takes a moment on a big meet: the pointer shows it.
+    // The snapshot was decoded on a worker before the offer; what is left
+    // takes a moment on a big meet: the pointer shows it.
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     host_.resumeFromSnapshot();
     QGuiApplication::restoreOverrideCursor();
-    // The offer went by the snapshot's meet; the rest of it may still have
-    // turned out unreadable. Such a file was kept aside under another name,
+    // The offer came once the snapshot was known to decode; a file changed
+    // since may still turn out unreadable. Such a file was kept aside under another name,
     // and the notice that says so stays; one that could not be moved stays
     // for the next start.
     if (!host_.hasRecoveredFromCrashPrompt() && QFile::exists(MeetSnapshotManager().snapshotURL()))
@@ -167,7 +182,7 @@ bool HostDashboardView::refuseProjectOpen(HostController& host)
     // session that merely kept its status when its meet ended counts for
     // nothing here.
     if (host.meet().phase == MeetPhase::live) {
-        host.postSystemNotice(localizedText(QStringLiteral("End meet first")), NoticeKind::error);
+        host.postRefusal(localizedText(QStringLiteral("End meet first")), kOpenProjectAction);
         return true;
     }
     return false;
@@ -175,13 +190,16 @@ bool HostDashboardView::refuseProjectOpen(HostController& host)
 
 bool HostDashboardView::refuseAthleteImport(HostController& host)
 {
-    if (refuseProjectOpen(host))
-        return true;
-    // A session is under way once activated, until its meet is over.
+    // Each refusal goes once an import succeeds.
     const MeetPhase phase = host.meet().phase;
+    if (phase == MeetPhase::live) {
+        host.postRefusal(localizedText(QStringLiteral("End meet first")), kImportAthletesAction);
+        return true;
+    }
+    // A session is under way once activated, until its meet is over.
     if (host.activeSessionID() && phase != MeetPhase::completed && phase != MeetPhase::locked) {
-        host.postSystemNotice(localizedText(QStringLiteral("You cannot import athletes while a session is active.")),
-                              NoticeKind::error);
+        host.postRefusal(localizedText(QStringLiteral("You cannot import athletes while a session is active.")),
+                         kImportAthletesAction);
         return true;
     }
     // An import replaces the roster with athletes of new ids: a session that
@@ -191,13 +209,19 @@ bool HostDashboardView::refuseAthleteImport(HostController& host)
         if (!session.athleteIDs.isEmpty())
             holding.push_back(QStringLiteral("“") + session.name + QStringLiteral("”"));
     if (!holding.isEmpty()) {
+        // Deleting a session can take its scores with it: a meet with scores
+        // is only ever sent to a new meet, which asks to save this one.
         const QString text =
-            localizedText(QStringLiteral("Importing athletes replaces the whole roster, and these sessions list athletes "
-                                         "of it: %1. Delete them under Edit > Session Flow, or start a new meet with "
-                                         "File > New Meet, then import."))
+            (HostController::scoreCount(host.scoreLogs()) > 0
+                 ? localizedText(QStringLiteral("Importing athletes replaces the whole roster, and these sessions list "
+                                                "athletes of it: %1. This meet holds scores: to keep them, save it, then "
+                                                "start a new meet with File > New Meet and import there."))
+                 : localizedText(QStringLiteral("Importing athletes replaces the whole roster, and these sessions list "
+                                                "athletes of it: %1. Delete them under Edit > Session Flow, or start a "
+                                                "new meet with File > New Meet, then import.")))
                 .arg(holding.join(QStringLiteral(", ")));
         logLine(QStringLiteral("⚠️ CSV import refused: sessions list athletes of the roster: ") + holding.join(QStringLiteral(", ")));
-        host.postSystemNotice(text, NoticeKind::error);
+        host.postRefusal(text, kImportAthletesAction);
         return true;
     }
     return false;
@@ -222,6 +246,7 @@ void HostDashboardView::importAthletesCSV(const QString& path)
     }
     host_.loadAthletes(outcome.athletes);
     host_.recomputeAgeCategories();
+    host_.withdrawRefusal(kImportAthletesAction);
     if (outcome.summary) {
         setImportWarningMessage(*outcome.summary);
         setShowImportWarning(true);

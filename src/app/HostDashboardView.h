@@ -131,6 +131,10 @@ public:
     // True, with the host's notice, when no project may be opened now: while
     // the meet is live ("End meet first").
     static bool refuseProjectOpen(HostController& host);
+    // The actions these refusals name (HostController::postRefusal): their
+    // notices go once the action succeeds.
+    static inline const QString kOpenProjectAction = QStringLiteral("openProject");
+    static inline const QString kImportAthletesAction = QStringLiteral("importAthletes");
     // True, with the host's notice saying why and what to do, when an import
     // may not replace the roster now: while the meet is live, while a session
     // is under way, or while any session lists athletes, which the imported
@@ -241,6 +245,8 @@ private:
     QString importWarningMessage_;
     bool showResumeAlert_ = false;
     bool hasPendingSnapshot_ = false;
+    // Waits for the snapshot's decoding to end before the resume offer.
+    QMetaObject::Connection awaitingSnapshotRead_;
     bool showNoInternetAlert_ = false;
     QHash<HelpFrame, QRect> frames_;
     bool hasAppeared_ = false;

@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 
+#include <utility>
+
 #include "app/AppCommands.h"
 #include "app/AppMenus.h"
 #include "host/HostController.h"
@@ -21,12 +23,14 @@ HostMainWindow::HostMainWindow(AppContext& context, QWidget* parent)
     resize(1200, 820);
     setCentralWidget(view_);
     installMenus(*this, context, *commands_);
-    // Quitting waits for the save the director chose: once it is written the
-    // window closes (asking again only for what changed meanwhile); a save
-    // that failed keeps it.
+    // Quitting waits for a save the director asked for that is still being
+    // written: once it is the window closes (asking again only for what
+    // changed meanwhile); a save that failed keeps it, and its notice says
+    // the project was not written.
     connect(commands_, &AppCommands::saveFinished, this, [this](bool written) {
         if (std::exchange(closeAfterSave_, false) && written)
             close();
+        liveQuitConfirmed_ = false;
     });
 }
 
@@ -50,27 +54,17 @@ void HostMainWindow::showEvent(QShowEvent* event)
 
 bool HostMainWindow::keepsUnsavedChanges()
 {
-    if (!ctx_.host.hasUnsavedChanges())
-        return true;
-    enum { cancel, dontSave, save };
-    const int choice = ctx_.dialogs.ask(
-        this, Question{localizedText(QStringLiteral("Save changes to “%1” before quitting?")).arg(ctx_.host.meet().name),
-                       localizedText(QStringLiteral("The athletes, groups, sessions and scores that no saved project "
-                                                    "holds are lost if you don't save them.")),
-                       {localizedText(QStringLiteral("Cancel")), localizedText(QStringLiteral("Don't Save")),
-                        localizedText(QStringLiteral("Save"))},
-                       cancel, save, dontSave});
-    if (choice == dontSave)
-        return true;
-    // Save Project, with its own notices; the window stays until it is written.
-    if (choice == save && commands_->saveProject())
-        closeAfterSave_ = true;
-    return false;
+    // After Save the window stays until the project is written, then closes
+    // (asking again only for what changed meanwhile).
+    return commands_->mayReplaceMeet(
+        this, localizedText(QStringLiteral("Save changes to “%1” before quitting?")).arg(ctx_.host.meet().name),
+        [this] { close(); });
 }
 
 void HostMainWindow::closeEvent(QCloseEvent* event)
 {
-    if (ctx_.host.meet().phase == MeetPhase::live) {
+    const bool live = ctx_.host.meet().phase == MeetPhase::live;
+    if (live && !liveQuitConfirmed_) {
         const int choice = ctx_.dialogs.ask(
             this, Question{localizedText(QStringLiteral("Quit while the meet is live?")),
                            localizedText(QStringLiteral("The live meet is saved and can be resumed at the next start.")),
@@ -80,15 +74,20 @@ void HostMainWindow::closeEvent(QCloseEvent* event)
             event->ignore();
             return;
         }
-    } else if (ctx_.host.isSavingProject()) {
-        // A save is being written: the window closes once it is, or asks then.
+        liveQuitConfirmed_ = true;
+    }
+    if (ctx_.host.isSavingProject()) {
+        // A save is being written (or waits on the worker behind a publish):
+        // the window closes once it is, or asks then.
         closeAfterSave_ = true;
         event->ignore();
         return;
-    } else if (!keepsUnsavedChanges()) {
+    }
+    if (!live && !keepsUnsavedChanges()) {
         event->ignore();
         return;
     }
+    liveQuitConfirmed_ = false;
     event->accept();
     disableStayAwake();
     Q_EMIT closed();

@@ -48,6 +48,8 @@ private:
     HostMainView* view_;
     // The window closes once the save under way is written.
     bool closeAfterSave_ = false;
+    // Quit while live was answered; the window waits for a save to close.
+    bool liveQuitConfirmed_ = false;
 };
 
 } // namespace corvexa

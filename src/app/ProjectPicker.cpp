@@ -7,11 +7,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/AppCommands.h"
 #include "app/HostDashboardView.h"
+#include "app/HostMainWindow.h"
 #include "host/HostController.h"
 #include "model/Files.h"
 #include "model/Log.h"
@@ -181,13 +184,45 @@ void ProjectPicker::openProjectDocument(int row)
     // Opening replaces the whole meet: never under a live meet's judges.
     if (HostDashboardView::refuseProjectOpen(ctx_.host))
         return;
+    if (ctx_.host.isReadingProject())
+        return; // another project is being read
+    const MeetDocumentStore::StoredDocument entry = entries.at(row);
+    // Nor what no saved project holds without a word (the same project
+    // reopened included). After Save, the project opens once it is written;
+    // the list may have changed by then, so it is found by its file.
+    const QPointer<ProjectPicker> self(this);
+    const auto openAfterSave = [self, path = entry.path] {
+        if (!self)
+            return;
+        const auto& now = self->dashboard_.projects();
+        for (int i = 0; i < now.size(); ++i)
+            if (now.at(i).path == path) {
+                self->openProjectDocument(i);
+                return;
+            }
+    };
+    if (!commands().mayReplaceMeet(this,
+                                   localizedText(QStringLiteral("Save changes to “%1” before opening “%2”?"))
+                                       .arg(ctx_.host.meet().name, entry.name),
+                                   openAfterSave))
+        return;
     // The list holds only what it shows: the project is read now, on the
     // host's worker; it is loaded when it comes back.
-    if (!ctx_.host.readProjectFile(entries.at(row).path))
-        return; // another project is being read
-    openingPath_ = entries.at(row).path;
-    opening_->setText(localizedText(QStringLiteral("Opening “%1”…")).arg(entries.at(row).name));
+    if (!ctx_.host.readProjectFile(entry.path))
+        return;
+    openingPath_ = entry.path;
+    opening_->setText(localizedText(QStringLiteral("Opening “%1”…")).arg(entry.name));
     showOpening();
+}
+
+AppCommands& ProjectPicker::commands()
+{
+    // The main window's commands, so that its Quit waits for a save begun here too.
+    if (auto* main = qobject_cast<HostMainWindow*>(dashboard_.window()))
+        return main->commands();
+    if (!ownCommands_)
+        ownCommands_ = new AppCommands(ctx_, this);
+    return *ownCommands_;
 }
 
 void ProjectPicker::showOpening()
@@ -203,13 +238,14 @@ void ProjectPicker::projectFileRead(const QString& path, const std::optional<Mee
         return;
     openingPath_.reset();
     if (!document) {
-        ctx_.host.postSystemNotice(localizedText(QStringLiteral("project_open_failed")), NoticeKind::error);
+        ctx_.host.postRefusal(localizedText(QStringLiteral("project_open_failed")), HostDashboardView::kOpenProjectAction);
         return;
     }
     // The meet may have gone live while the file was read.
     if (HostDashboardView::refuseProjectOpen(ctx_.host))
         return;
     ctx_.host.loadDocument(*document);
+    ctx_.host.withdrawRefusal(HostDashboardView::kOpenProjectAction);
     ctx_.panels.setShowProjectPicker(false);
 }
 
@@ -250,11 +286,15 @@ void ProjectPicker::importProject()
 
     MeetDocumentStore& store = MeetDocumentStore::shared();
     const QString target = store.projectPath(document.name);
+    // The file replaced, by its id (enough, read from its head).
+    std::optional<MeetDocumentStore::StoredDocument> existing;
+    if (QFile::exists(target)) {
+        QString unreadable;
+        existing = MeetDocumentStore::readSummary(target, unreadable);
+    }
     // A saved project of another meet under the same name is not replaced
     // without a word; a file of the same meet is (importing twice leaves one).
     if (QFile::exists(target) && !sameFile(target, *chosen)) {
-        QString unreadable;
-        const auto existing = MeetDocumentStore::readSummary(target, unreadable); // its id is enough
         if (!existing || existing->id != document.id) {
             Question question;
             question.title = localizedText(QStringLiteral("Replace the saved meet “%1”?")).arg(document.name);
@@ -272,6 +312,11 @@ void ProjectPicker::importProject()
         fail(*error);
         return;
     }
+    // Written over the project of the meet the host holds: that meet is
+    // saved only as far as the imported document holds it, so that what it
+    // has beyond that is asked about before it is dropped.
+    if (existing && existing->id == ctx_.host.meet().id)
+        ctx_.host.projectFileReplaced(document);
     dashboard_.reloadProjects();
 }
 

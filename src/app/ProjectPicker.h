@@ -8,7 +8,8 @@
 // Each row acts on the file it was read from, never on a file guessed from
 // the meet's name: a copied or renamed file is exported or deleted as itself.
 // Opening or importing while the meet is live is refused with "End meet
-// first". Import asks before it replaces a saved file of another meet; export
+// first"; opening asks Save / Don't Save / Cancel first when the meet holds
+// changes that no saved project has. Import asks before it replaces a saved file of another meet; export
 // writes through a temporary file beside the target, so a failed copy leaves
 // the target whole.
 
@@ -24,6 +25,7 @@ class QListWidget;
 
 namespace corvexa {
 
+class AppCommands;
 class HostDashboardView;
 
 class ProjectPicker : public QDialog {
@@ -52,6 +54,8 @@ protected:
 
 private:
     void refresh();
+    // The commands that save the meet before it is replaced.
+    AppCommands& commands();
     QWidget* makeRow(int row, const MeetDocumentStore::StoredDocument& entry);
 
     AppContext& ctx_;
@@ -64,6 +68,7 @@ private:
     void projectFileRead(const QString& path, const std::optional<MeetDocument>& document);
     void showOpening();
     std::optional<MeetDocumentStore::StoredDocument> projectToDelete_;
+    AppCommands* ownCommands_ = nullptr; // only outside the main window
 };
 
 } // namespace corvexa

@@ -4,6 +4,7 @@
 #include "host/HostController.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -55,10 +56,17 @@ HostController::HostController(const Meet& meet, EventType currentEvent, const H
     });
     autosaver_.setSource([this] { return snapshotToWrite(); });
     autosaver_.setOnFailuresChanged([this] { Q_EMIT scoreSaveFailureChanged(); });
-    // A snapshot that cannot be read is kept aside; the director hears where.
-    autosaver_.setOnKeptAside([this](const QString& name) {
-        postSystemNotice(localizedText(QStringLiteral("snapshot_kept_aside")).arg(name), NoticeKind::error);
+    // A snapshot that cannot be read is kept aside with its journal; the
+    // director hears where.
+    autosaver_.setOnKeptAside([this](const SnapshotAutosaver::KeptAside& aside) {
+        const QString folder = QDir::toNativeSeparators(aside.folder);
+        postSystemNotice(aside.journal.isEmpty()
+                             ? localizedText(QStringLiteral("snapshot_kept_aside")).arg(aside.snapshot, folder)
+                             : localizedText(QStringLiteral("snapshot_and_journal_kept_aside"))
+                                   .arg(aside.snapshot, folder, aside.journal),
+                         NoticeKind::error);
     });
+    autosaver_.setOnRead([this] { Q_EMIT recoverableSnapshotRead(); });
     // Files that writes cut short by a crash left beside the snapshot.
     SnapshotAutosaver::removeInterruptedWrites();
     // Flags from the user defaults.
@@ -98,6 +106,13 @@ HostController::HostController(const Meet& meet, EventType currentEvent, const H
     for (auto changed : {&HostController::meetChanged, &HostController::athletesChanged,
                          &HostController::activeSessionIDChanged})
         connect(this, changed, this, &HostController::noteReadinessMayHaveChanged);
+    // A start refused for a missing membership id: its notice goes once
+    // the roster or the meet's federation no longer misses one.
+    for (auto changed : {&HostController::athletesChanged, &HostController::meetChanged})
+        connect(this, changed, this, [this] {
+            if (refusedAction_ == kStartMeetAction && !athletesMissFederationID())
+                withdrawRefusal(kStartMeetAction);
+        });
     logLine(QStringLiteral("🧠 HostController INIT"));
     // The application's end. Its becoming inactive is connected by the
     // application, which knows the GUI (see appWillResignActive).

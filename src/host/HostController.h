@@ -296,6 +296,11 @@ public:
     // The resume offer is shown: the whole snapshot is decoded on a worker
     // meanwhile and kept for the resume; it is read again only when it changed.
     void readRecoverableSnapshotAhead();
+    // Whether the snapshot waiting for the director decodes as a whole (the
+    // phase above comes from its head): no value while it is still being
+    // decoded on a worker thread, recoverableSnapshotRead tells when that
+    // ends. One that does not decode has been kept aside with a notice.
+    std::optional<bool> recoverableSnapshotDecodes();
     // Frees the snapshot kept for the resume (no offer is made); a later
     // resume reads it again.
     void releaseRecoverableSnapshot();
@@ -434,6 +439,14 @@ public:
     // kNoticeStays: until the director closes it or a newer one replaces it.
     void postSystemNotice(const QString& message, NoticeKind kind = NoticeKind::success,
                           double duration = kNoticeSeconds);
+    // An error notice that refuses `action` (the operation's name, e.g.
+    // "startMeet"): it goes by itself once withdrawRefusal tells that the
+    // action succeeded or its cause is gone, unless a newer notice replaced
+    // it or the director closed it.
+    void postRefusal(const QString& message, const QString& action);
+    void withdrawRefusal(const QString& action);
+    // The refusals of startMeet (a missing membership id) go once the roster or the federation mends it.
+    static inline const QString kStartMeetAction = QStringLiteral("startMeet");
     static constexpr double kNoticeSeconds = 4.0;
     static constexpr double kNoticeStays = std::numeric_limits<double>::infinity();
     void scheduleProgramChange(GymnasticsProgram program);
@@ -491,6 +504,9 @@ public:
     void activateSession(const QUuid& sessionID);
     // Removes the session; for the active one also its scores and the live state.
     void deleteSession(const QUuid& sessionID);
+    // The scores that deleteSession would take with the session (those of
+    // the active one; a session in any other status takes none).
+    qsizetype scoresTakenByDeleting(const QUuid& sessionID) const;
 
     // ---- Meet lifecycle ------------------------------------------------------------
     // Checks federation ids, goes live and releases the working groups.
@@ -616,6 +632,15 @@ public:
     // The document was written as a project: the meet as it holds it is
     // saved (a document of another meet marks nothing).
     void markDocumentSaved(const MeetDocument& document);
+    // The project file that held the meet as saved now holds `document`
+    // (an import wrote over it): the meet counts as saved only as far as
+    // that document holds it.
+    void projectFileReplaced(const MeetDocument& document);
+    // The scores (entries other than scratch markers) of the meet's project
+    // as last saved or opened; 0 when no saved project holds this meet.
+    qsizetype savedProjectScoreCount() const;
+    // The scores among `logs`: every entry but the scratch markers.
+    static qsizetype scoreCount(const QList<ScoreLog>& logs);
     // Writes the document as a project file on the worker (encoding and the
     // atomic owner-only write), one at a time: false, and nothing done, while
     // another is being written. projectFileSaved tells the outcome; once the
@@ -653,6 +678,11 @@ public Q_SLOTS:
     void appWillResignActive();
 
 Q_SIGNALS:
+    // setGroupEvent put the group on the event (the director's choice, or a
+    // group without one at the start of the meet); rotation does not.
+    void groupEventSet(const QUuid& groupID, corvexa::EventType event);
+    // A reading of the unfinished meet's snapshot ended (see recoverableSnapshotDecodes).
+    void recoverableSnapshotRead();
     void hasRecoveredFromCrashPromptChanged();
     void currentStateChanged();
     void isBroadcastingResultsChanged();
@@ -825,6 +855,10 @@ private:
     QString currentEditingSessionName_;
     bool isDemoMode_ = false;
     std::optional<BroadcastBanner> systemNotice_;
+    // The action the shown notice refuses (postRefusal); empty for any other notice.
+    QString refusedAction_;
+    // Under a federation, some athlete has no membership id (the meet cannot start).
+    bool athletesMissFederationID() const;
     NoticeKind systemNoticeKind_ = NoticeKind::success;
     QList<PersistentGroup> persistentGroups_;
     QSet<QString> rememberedDeviceCodes_;

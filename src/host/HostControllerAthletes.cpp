@@ -51,7 +51,22 @@ void HostController::postSystemNotice(const QString& message, NoticeKind kind, d
     banner.duration = duration;
     systemNotice_ = banner;
     systemNoticeKind_ = kind;
+    refusedAction_.clear();
     Q_EMIT systemNoticeChanged();
+}
+
+void HostController::postRefusal(const QString& message, const QString& action)
+{
+    postSystemNotice(message, NoticeKind::error);
+    refusedAction_ = action;
+}
+
+void HostController::withdrawRefusal(const QString& action)
+{
+    if (refusedAction_.isEmpty() || refusedAction_ != action || !systemNotice_)
+        return;
+    logItems(QStringLiteral("📢 systemNotice withdrawn:"), systemNotice_->message);
+    setSystemNotice(std::nullopt);
 }
 
 void HostController::scheduleProgramChange(GymnasticsProgram program)

@@ -187,6 +187,11 @@ void HostController::readRecoverableSnapshotAhead()
     autosaver_.readRecoverableAhead();
 }
 
+std::optional<bool> HostController::recoverableSnapshotDecodes()
+{
+    return autosaver_.recoverableDecodes();
+}
+
 void HostController::releaseRecoverableSnapshot()
 {
     autosaver_.releaseRecoverable();

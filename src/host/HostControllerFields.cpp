@@ -64,6 +64,7 @@ void HostController::setSystemNotice(const std::optional<BroadcastBanner>& value
 {
     systemNoticeKind_ = NoticeKind::success;
     systemNotice_ = value;
+    refusedAction_.clear();
     Q_EMIT systemNoticeChanged();
 }
 

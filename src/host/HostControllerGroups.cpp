@@ -86,6 +86,7 @@ void HostController::setGroupEvent(const QUuid& groupID, EventType event)
     it->currentEvent = event;
     const PersistentGroup updated = *it;
     Q_EMIT persistentGroupsChanged();
+    Q_EMIT groupEventSet(groupID, event);
     logItems(QStringLiteral("🛠️ Group event manually set:"), updated.name, QStringLiteral("→"), rawValue(event));
     if (isApparatusEvent(event)) {
         applyGroupToEvent(updated);

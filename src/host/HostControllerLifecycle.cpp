@@ -24,17 +24,12 @@ void HostController::startMeet()
     noteReadinessMayHaveChanged();
     resyncAllJudges();
     // Under a federation every athlete needs a membership id to start.
-    if (meet_.federation) {
-        const bool missing = std::any_of(athletes_.cbegin(), athletes_.cend(), [](const Athlete& athlete) {
-            return !athlete.federationID || athlete.federationID->trimmed().isEmpty();
-        });
-        if (missing) {
-            postSystemNotice(QStringLiteral("Some athletes are missing ") + rawValue(*meet_.federation)
-                                 + QStringLiteral(" ID."),
-                             NoticeKind::error);
-            return;
-        }
+    if (athletesMissFederationID()) {
+        postRefusal(QStringLiteral("Some athletes are missing ") + rawValue(*meet_.federation) + QStringLiteral(" ID."),
+                    kStartMeetAction);
+        return;
     }
+    withdrawRefusal(kStartMeetAction);
     // The heartbeat runs and a restore may be offered again; only a meet in
     // setup goes live.
     startHeartbeat();
@@ -72,6 +67,13 @@ void HostController::startMeet()
     scheduleAutosave(QStringLiteral("updateSession"));
     Settings::setValue(kMeetWasLiveKey, true);
     logLine(QStringLiteral("🟢 MEET STARTED — groups activated"));
+}
+
+bool HostController::athletesMissFederationID() const
+{
+    return meet_.federation && std::any_of(athletes_.cbegin(), athletes_.cend(), [](const Athlete& athlete) {
+               return !athlete.federationID || athlete.federationID->trimmed().isEmpty();
+           });
 }
 
 void HostController::endMeet()

@@ -4,6 +4,8 @@
 
 #include "host/HostController.h"
 
+#include <QDir>
+
 #include <QTimer>
 
 #include <utility>
@@ -266,8 +268,12 @@ void HostController::openPublishedResultsFolder()
         postSystemNotice(localizedText(QStringLiteral("could_not_open_folder")), NoticeKind::error);
         return;
     }
-    if (publishing().openFolder)
-        publishing().openFolder(*folder.path);
+    // The desktop may have no file manager to show it in: said, not swallowed.
+    if (publishing().openFolder && !publishing().openFolder(*folder.path)) {
+        logLine(QStringLiteral("❌ Failed to open PublishedResults folder: the desktop could not show ") + *folder.path);
+        postSystemNotice(localizedText(QStringLiteral("could_not_show_folder")).arg(QDir::toNativeSeparators(*folder.path)),
+                         NoticeKind::error);
+    }
 }
 
 } // namespace corvexa

@@ -7,6 +7,8 @@
 #include "model/Log.h"
 #include "model/MeetDocumentStore.h"
 
+#include <algorithm>
+
 namespace corvexa {
 
 MeetDocument HostController::makeMeetDocument() const
@@ -89,6 +91,22 @@ void HostController::markDocumentSaved(const MeetDocument& document)
     // A late save of a meet that is no longer the host's marks nothing.
     if (document.id == meet_.id)
         savedDocument_ = document;
+}
+
+void HostController::projectFileReplaced(const MeetDocument& document)
+{
+    savedDocument_ = document.id == meet_.id ? document : MeetDocument{};
+}
+
+qsizetype HostController::scoreCount(const QList<ScoreLog>& logs)
+{
+    return std::count_if(logs.cbegin(), logs.cend(),
+                         [](const ScoreLog& log) { return log.kind != ScoreEntryKind::scratch; });
+}
+
+qsizetype HostController::savedProjectScoreCount() const
+{
+    return savedDocument_.id == meet_.id ? scoreCount(savedDocument_.confirmedScores) : 0;
 }
 
 bool HostController::saveProjectFile(const MeetDocument& document, const QString& path)

@@ -9,6 +9,8 @@
 #include "host/HostMessages.h"
 #include "model/Log.h"
 
+#include <algorithm>
+
 namespace corvexa {
 
 void HostController::createSession(const QString& name, std::optional<Date> startTime)
@@ -93,6 +95,19 @@ void HostController::activateSession(const QUuid& sessionID)
     sendMeetMode(true);
     scheduleAutosave(QStringLiteral("updateSession"));
     logItems(QStringLiteral("🎯 Session activated -> Host event aligned to:"), rawValue(event));
+}
+
+qsizetype HostController::scoresTakenByDeleting(const QUuid& sessionID) const
+{
+    const bool active = std::any_of(sessions_.cbegin(), sessions_.cend(), [&](const MeetSession& s) {
+        return s.id == sessionID && s.status == SessionStatus::active;
+    });
+    if (!active)
+        return 0;
+    const QList<ScoreLog>& logs = scoreBook_.logs();
+    return std::count_if(logs.cbegin(), logs.cend(), [&](const ScoreLog& log) {
+        return log.sessionID == sessionID && log.kind != ScoreEntryKind::scratch;
+    });
 }
 
 void HostController::deleteSession(const QUuid& sessionID)

@@ -76,8 +76,8 @@ public:
     // The seams the application fills (tests give their own).
     void setKeySource(ResultsServiceKeySource* source) { keySource_ = source; }
     ResultsServiceKeySource* keySource() const { return keySource_; }
-    // Shows a folder in the file manager.
-    std::function<void(const QString& folder)> openFolder;
+    // Shows a folder in the file manager; false when the desktop could not.
+    std::function<bool(const QString& folder)> openFolder;
     // Brings the application's main window to the front.
     std::function<void()> bringToFront;
 

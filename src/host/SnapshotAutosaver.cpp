@@ -342,6 +342,7 @@ SnapshotAutosaver::FileStamp SnapshotAutosaver::stampOf(const QString& path)
 struct SnapshotAutosaver::Reading {
     FileStamp snapshotFile;
     FileStamp journalFile;
+    bool keep = true; // the decoded snapshot is kept for a resume
     QThread* thread = nullptr;
     ReadOutcome outcome; // written by the thread, read once it has finished
 };
@@ -415,6 +416,8 @@ void SnapshotAutosaver::takeReading(ReadOutcome outcome, const FileStamp& snapsh
     recoverable_ = std::move(read);
     if (!recoverable_->readable && stampOf(MeetSnapshotManager().snapshotURL()) == snapshotFile)
         keepAside();
+    if (read_)
+        read_();
 }
 
 void SnapshotAutosaver::keepAside()
@@ -443,7 +446,8 @@ void SnapshotAutosaver::keepAside()
     }
     // The journal's records belong to that snapshot: they go with it.
     const QFileInfo journal(MeetJournal::journalURL());
-    journal_.remove(journal.exists() ? folder.filePath(asideName(journal)) : QString());
+    const QString journalAside = journal.exists() ? asideName(journal) : QString();
+    journal_.remove(journalAside.isEmpty() ? QString() : folder.filePath(journalAside));
     journal_.finish();
     Files::syncFolder(folder.absolutePath());
     logItems(QStringLiteral("🗃️ Unreadable snapshot kept aside as:"), aside);
@@ -454,7 +458,7 @@ void SnapshotAutosaver::keepAside()
     gone.journalFile = stampOf(MeetJournal::journalURL());
     recoverable_ = gone;
     if (keptAside_)
-        keptAside_(aside);
+        keptAside_(KeptAside{folder.absolutePath(), aside, journalAside});
 }
 
 void SnapshotAutosaver::readRecoverable()
@@ -468,13 +472,14 @@ void SnapshotAutosaver::readRecoverable()
     keepRecoverable_ = keep;
 }
 
-void SnapshotAutosaver::startReading(const FileStamp& snapshotFile)
+void SnapshotAutosaver::startReading(const FileStamp& snapshotFile, bool keep)
 {
     const QString snapshotPath = MeetSnapshotManager().snapshotURL();
     const QString journalPath = MeetJournal::journalURL();
     auto reading = std::make_unique<Reading>();
     reading->snapshotFile = snapshotFile;
     reading->journalFile = stampOf(journalPath);
+    reading->keep = keep;
     Reading* state = reading.get();
     // Decoding touches nothing but the two files and its own result.
     state->thread = QThread::create([state, snapshotPath, journalPath] {
@@ -496,7 +501,10 @@ void SnapshotAutosaver::finishReading()
     reading->thread->wait();
     delete reading->thread;
     reading->thread = nullptr;
+    const bool keep = keepRecoverable_;
+    keepRecoverable_ = keep && reading->keep;
     takeReading(std::move(reading->outcome), reading->snapshotFile, reading->journalFile);
+    keepRecoverable_ = keep;
 }
 
 const std::optional<MeetSnapshot>& SnapshotAutosaver::recoverableSnapshot()
@@ -507,6 +515,24 @@ const std::optional<MeetSnapshot>& SnapshotAutosaver::recoverableSnapshot()
     if (!current || (recoverable_->readable && !recoverable_->snapshot))
         readRecoverable();
     return recoverable_->snapshot;
+}
+
+std::optional<bool> SnapshotAutosaver::recoverableDecodes()
+{
+    const FileStamp file = stampOf(MeetSnapshotManager().snapshotURL());
+    if (reading_ && reading_->snapshotFile == file)
+        return std::nullopt;
+    finishReading(); // an older reading, of a file that is gone
+    if (recoverable_ && recoverable_->snapshotFile == file
+        && recoverable_->journalFile == stampOf(MeetJournal::journalURL()))
+        return recoverable_->readable;
+    if (!probeSnapshot().readable)
+        return false;
+    // Decoded on the worker thread to know. The snapshot itself is not kept,
+    // so that the offer costs the meet no memory: the offer decodes it again,
+    // ahead of a resume, while the director reads it.
+    startReading(file, false);
+    return std::nullopt;
 }
 
 void SnapshotAutosaver::releaseRecoverable()

@@ -159,6 +159,13 @@ public:
     void readRecoverableAhead();
     // Forgets the kept snapshot (its memory); what is known of the file stays.
     void releaseRecoverable();
+    // Whether the whole snapshot file as it stands decodes, with the
+    // journal's records: no value while a reading of it is under way on the
+    // worker thread (setOnRead hears when a reading ends); one that is not
+    // known yet is started then, keeping nothing of the meet. A file that
+    // does not decode is kept aside by then.
+    std::optional<bool> recoverableDecodes();
+    void setOnRead(std::function<void()> read) { read_ = std::move(read); }
 
     // What is known of the snapshot file: whether it can be read, and its
     // meet's phase. Looked at again only when the file changed since it was
@@ -179,8 +186,15 @@ public:
 
     // A snapshot file that exists but cannot be read or decoded is moved
     // aside (with the journal beside it) under a name of its own, so that
-    // no new meet's snapshot ever replaces it; this hears the new file name.
-    void setOnKeptAside(std::function<void(const QString&)> told) { keptAside_ = std::move(told); }
+    // no new meet's snapshot ever replaces it; this hears where: the folder,
+    // the snapshot's new file name and the journal's (empty when there was
+    // no journal).
+    struct KeptAside {
+        QString folder;
+        QString snapshot;
+        QString journal;
+    };
+    void setOnKeptAside(std::function<void(const KeptAside&)> told) { keptAside_ = std::move(told); }
 
 private:
     QTimer timer_;
@@ -220,7 +234,8 @@ private:
     qsizetype writtenEntries_ = 0;
     void startWrite();
     void finishWrite();
-    std::function<void(const QString&)> keptAside_;
+    std::function<void(const KeptAside&)> keptAside_;
+    std::function<void()> read_;
     // Moves an unreadable snapshot file (and its journal) aside and tells.
     void keepAside();
 
@@ -259,7 +274,7 @@ private:
     SnapshotProbe probe_;
     void readRecoverable();
     void takeReading(ReadOutcome outcome, const FileStamp& snapshotFile, const FileStamp& journalFile);
-    void startReading(const FileStamp& snapshotFile);
+    void startReading(const FileStamp& snapshotFile, bool keep = true);
     void finishReading();
     // The reading under way on a worker thread, with what it gives.
     struct Reading;

@@ -109,7 +109,7 @@ const QHash<QString, QString>& defaultTexts()
                         "(%2 MB; the judge link sends at most %3 MB).")},
         {QStringLiteral("resume_failed"), QStringLiteral("The unfinished meet could not be read. Its file is kept.")},
         {QStringLiteral("snapshot_kept_aside"),
-         QStringLiteral("The unfinished meet could not be read. Its file is kept aside as %1.")},
+         QStringLiteral("The unfinished meet could not be read. Its file is kept aside as %1 in %2.")},
         // Scores that cannot be written to disk.
         {QStringLiteral("scores_cannot_be_saved"), QStringLiteral("Scores cannot be saved: %1.")},
         {QStringLiteral("score_journal_not_written"), QStringLiteral("the score journal in %1 cannot be written (%2)")},
@@ -118,6 +118,9 @@ const QHash<QString, QString>& defaultTexts()
         // The judge link.
         {QStringLiteral("join_code_guessing"),
          QStringLiteral("Many wrong join codes: a device on the network may be guessing it")},
+        {QStringLiteral("snapshot_and_journal_kept_aside"),
+         QStringLiteral("The unfinished meet could not be read. Its file is kept aside as %1 in %2, with its score "
+                        "journal beside it as %3.")},
         // The project list.
         {QStringLiteral("project_open_failed"), QStringLiteral("The project could not be opened: its file is damaged.")},
         // Publishing the results.
@@ -128,6 +131,8 @@ const QHash<QString, QString>& defaultTexts()
          QStringLiteral("The results service could not be reached. The results are saved on this computer.")},
         {QStringLiteral("live_results_available_slug"), QStringLiteral("Live results are online: %@")},
         {QStringLiteral("could_not_open_folder"), QStringLiteral("The published results folder could not be opened.")},
+        {QStringLiteral("could_not_show_folder"),
+         QStringLiteral("The published results folder could not be shown: the desktop has no program to open %1.")},
         {QStringLiteral("results_upload_refused"),
          QStringLiteral("The results service refused the upload (HTTP %1). The results are saved on this computer.")},
         {QStringLiteral("results_service_not_set"),

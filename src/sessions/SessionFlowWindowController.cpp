@@ -110,6 +110,9 @@ void SessionFlowWindowController::windowWillShow(SessionFlowWindow& window)
 
 void SessionFlowWindowController::openForEditing(const MeetSession& session, HostController& host)
 {
+    // What the director sets from here on counts; the rotation does not.
+    eventsSetWhileEditing_.clear();
+    disconnect(eventWatch_);
     const std::optional<QUuid> active = host.activeSessionID();
     if (active && *active != session.id)
         return;
@@ -120,6 +123,8 @@ void SessionFlowWindowController::openForEditing(const MeetSession& session, Hos
         return; // it refused to close
     isEditingFlow_ = true;
     editingSessionID_ = session.id;
+    eventWatch_ = connect(&host, &HostController::groupEventSet, this,
+                          [this](const QUuid& groupID, EventType event) { eventsSetWhileEditing_.insert(groupID, event); });
     host.setCurrentSessionStartTime(session.startTime);
     host.setCurrentEditingSessionName(session.name);
     // The active session's working groups are its live rotation groups.
@@ -132,7 +137,7 @@ void SessionFlowWindowController::saveEditedSession(HostController& host)
 {
     if (editingSessionID_)
         writeBackEditedSession(host, *editingSessionID_, host.currentEditingSessionName(),
-                               host.currentSessionStartTime());
+                               host.currentSessionStartTime(), eventsSetWhileEditing_);
     editingSessionID_.reset();
     ctx_.windows.close(kWindowID);
 }

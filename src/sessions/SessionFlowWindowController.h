@@ -17,6 +17,7 @@
 // clears the pending name and start time. The working groups are never
 // touched on closing.
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QUuid>
@@ -75,6 +76,10 @@ public:
 
     // The open flow window, if any.
     SessionFlowWindow* window() const;
+    // The groups whose event the director set since the last
+    // openForEditing, with that event; kept after the window closes, for a
+    // confirmation that writes the session back later.
+    const QHash<QUuid, EventType>& eventsSetWhileEditing() const { return eventsSetWhileEditing_; }
 
 private:
     explicit SessionFlowWindowController(AppContext& context, QObject* parent);
@@ -87,6 +92,8 @@ private:
     std::optional<QUuid> editingSessionID_;
     QPointer<HostController> flowHost_;
     bool isEditingFlow_ = false;
+    QHash<QUuid, EventType> eventsSetWhileEditing_;
+    QMetaObject::Connection eventWatch_;
 };
 
 } // namespace corvexa

@@ -1,5 +1,7 @@
 #include "sessions/SessionRules.h"
 
+#include <algorithm>
+
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
@@ -102,14 +104,23 @@ std::optional<MeetSession> storedSession(const HostController& host, const QUuid
 }
 
 bool writeBackEditedSession(HostController& host, const QUuid& sessionID, const QString& name,
-                            std::optional<Date> startTime)
+                            std::optional<Date> startTime, const QHash<QUuid, EventType>& eventsSetWhileEditing)
 {
     QList<MeetSession> sessions = host.sessions();
     for (MeetSession& session : sessions) {
         if (session.id != sessionID)
             continue;
         session.name = name;
-        session.groups = host.persistentGroups();
+        QList<PersistentGroup> groups = host.persistentGroups();
+        for (PersistentGroup& group : groups) {
+            if (eventsSetWhileEditing.contains(group.id))
+                continue;
+            const auto stored = std::find_if(session.groups.cbegin(), session.groups.cend(),
+                                             [&](const PersistentGroup& g) { return g.id == group.id; });
+            if (stored != session.groups.cend())
+                group.currentEvent = stored->currentEvent;
+        }
+        session.groups = groups;
         session.athleteIDs = athleteIDsOfGroups(session.groups);
         session.startTime = startTime;
         host.setSessions(sessions);

@@ -3,6 +3,7 @@
 // athletes a list of groups holds, the open-session test with the session
 // being edited left out, and writing an edited session back in place.
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QStringList>
@@ -44,11 +45,14 @@ std::optional<MeetSession> storedSession(const HostController& host, const QUuid
 
 // Rewrites the first stored session with `sessionID`: its name, its groups
 // (the working groups as they stand), its athletes (from those groups, each
-// once) and its start time. Its status is kept: the running session stays
-// active, a planned one planned. False, with nothing written, when no
-// session has that id any more.
+// once) and its start time. A group the session already held keeps its
+// start event unless the director set its event during the edit
+// (`eventsSetWhileEditing`): the running session's working groups stand on
+// their current rotation event, which is not where they start. Its status
+// is kept: the running session stays active, a planned one planned. False,
+// with nothing written, when no session has that id any more.
 bool writeBackEditedSession(HostController& host, const QUuid& sessionID, const QString& name,
-                            std::optional<Date> startTime);
+                            std::optional<Date> startTime, const QHash<QUuid, EventType>& eventsSetWhileEditing);
 
 // The number the next session gets: the number of sessions plus one.
 int nextSessionNumber(const HostController& host);

@@ -361,7 +361,8 @@ void SessionsListView::confirmSession()
         return;
     const PendingSessionConfirmation pending = *pendingSessionConfirmation_;
     const bool rewritten = pending.editingSessionID
-        && writeBackEditedSession(host_, *pending.editingSessionID, pending.sessionName, pending.startTime);
+        && writeBackEditedSession(host_, *pending.editingSessionID, pending.sessionName, pending.startTime,
+                                  flow_.eventsSetWhileEditing());
     if (!rewritten)
         host_.createSession(pending.sessionName, pending.startTime);
     pendingSessionConfirmation_.reset();
@@ -410,9 +411,16 @@ void SessionsListView::continueEditing(const MeetSession& session)
 void SessionsListView::requestDelete(const MeetSession& session)
 {
     sessionToDelete_ = session;
+    // A session that takes scores with it says how many; Return cancels either way.
+    const qsizetype scores = host_.scoresTakenByDeleting(session.id);
+    const QString text =
+        scores > 0
+            ? localizedText(QStringLiteral("This will permanently delete “%1” and its %2 scores. The meet goes back "
+                                           "to setup without them.\n\nThis action cannot be undone."))
+                  .arg(session.name, QString::number(scores))
+            : localizedText(QStringLiteral("This will permanently delete this session.\n\nThis action cannot be undone."));
     const int choice = dialogs_.ask(
-        this, Question{localizedText(QStringLiteral("Delete Session?")),
-                       localizedText(QStringLiteral("This will permanently delete this session.\n\nThis action cannot be undone.")),
+        this, Question{localizedText(QStringLiteral("Delete Session?")), text,
                        {localizedText(QStringLiteral("Cancel")), localizedText(QStringLiteral("Delete"))}, 0, 0, 1});
     if (choice == 1)
         deleteSession();

@@ -299,11 +299,12 @@ TEST_F(CsvImportTest, AnActiveSessionKeepsItsRoster)
     EXPECT_EQ(host().athletes().first().id, ana.id);
     EXPECT_EQ(host().sessions().at(0).athleteIDs, QList<QUuid>{ana.id});
 
-    // Without the session the roster is replaced again.
+    // Without the session the roster is replaced again, and the refusal goes with that import.
     host().deleteSession(session);
     dialogs_.answerOpenFile(file);
     action(QStringLiteral("action-import-csv"))->trigger();
     ASSERT_TRUE(waitUntil([&] { return host().athletes().first().firstName == QStringLiteral("Bo"); }));
+    EXPECT_FALSE(host().systemNotice().has_value());
 }
 
 // An import gives every athlete a new id: a session that lists athletes,
@@ -338,13 +339,55 @@ TEST_F(CsvImportTest, NoImportOrphansASession)
     EXPECT_EQ(host().athletes().first().id, ana.id);
     EXPECT_EQ(host().sessions().at(0).athleteIDs, QList<QUuid>{ana.id});
 
-    // With the session deleted, the empty one orphans nothing.
+    // With the session deleted, the empty one orphans nothing; the refusal
+    // goes with the import that succeeds, but a newer notice stays.
     host().deleteSession(host().sessions().at(0).id);
     dashboard()->importAthletesCSV(file);
     ASSERT_EQ(host().athletes().size(), 1);
     EXPECT_EQ(host().athletes().first().firstName, QStringLiteral("Bo"));
     ASSERT_EQ(host().sessions().size(), 1);
     EXPECT_EQ(host().sessions().first().name, QStringLiteral("Spare"));
+    EXPECT_FALSE(host().systemNotice().has_value());
+    host().setSessions({});
+    host().addGroup();
+    host().moveAthleteToGroup(host().athletes().first().id, host().persistentGroups().at(0).id);
+    host().createSession(QStringLiteral("Morning"), std::nullopt);
+    dashboard()->importAthletesCSV(file);
+    ASSERT_EQ(host().systemNotice()->message.left(18), QStringLiteral("Importing athletes"));
+    host().postSystemNotice(QStringLiteral("Project Saved"));
+    host().setSessions({});
+    dashboard()->importAthletesCSV(file);
+    ASSERT_TRUE(host().systemNotice().has_value());
+    EXPECT_EQ(host().systemNotice()->message, QStringLiteral("Project Saved"));
+}
+
+// A meet that holds scores is never told to delete its sessions: that would
+// take the scores with them. Its refusal sends the director to a new meet,
+// which asks to save this one first.
+TEST_F(CsvImportTest, TheRefusalOfAMeetWithScoresKeepsThem)
+{
+    const Athlete ana = testAthlete(QStringLiteral("Ana"), QStringLiteral("Lee"));
+    startSessionWith(ana);
+    ScoreLog log;
+    log.id = QUuid::createUuid();
+    log.athleteID = ana.id;
+    log.judgeID = QUuid::createUuid();
+    log.apparatus = EventType::vault;
+    log.value = 9.2;
+    ASSERT_EQ(host().storeScore(log), ScoreOutcome::stored);
+    Meet completed = host().meet();
+    completed.phase = MeetPhase::completed;
+    host().setMeet(completed);
+
+    import(QByteArray("firstName,lastName\nBo,Kim\n"));
+    ASSERT_TRUE(host().systemNotice().has_value());
+    const QString refused = host().systemNotice()->message;
+    EXPECT_EQ(refused, QStringLiteral("Importing athletes replaces the whole roster, and these sessions list athletes of "
+                                      "it: “Morning”. This meet holds scores: to keep them, save it, then start a new "
+                                      "meet with File > New Meet and import there."));
+    EXPECT_FALSE(refused.contains(QStringLiteral("Delete"))) << refused.toStdString();
+    EXPECT_EQ(host().scoreLogs().size(), 1);
+    EXPECT_EQ(host().athletes().first().id, ana.id);
 }
 
 TEST(AthleteCsvImport, RecordsAndNumbers)

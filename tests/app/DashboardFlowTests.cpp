@@ -19,6 +19,7 @@
 #include "link/ConnectivityMonitor.h"
 #include "model/Files.h"
 #include "model/Log.h"
+#include "model/MeetJournal.h"
 #include "model/MeetSnapshotManager.h"
 #include "model/Texts.h"
 
@@ -183,26 +184,35 @@ TEST_F(DashboardFlowTest, TheSnapshotIsReadOncePerStart)
     EXPECT_TRUE(dialogs_.requests().isEmpty());
 }
 
-// The offer goes by the snapshot's meet, read from the head of the file; the
-// rest is decoded meanwhile. A snapshot damaged after its meet is offered,
-// and its resume then fails with a notice: the new meet stays, and the file
-// is kept aside as it was.
-TEST_F(DashboardFlowTest, AResumeOfADamagedSnapshotFailsWithANotice)
+// The offer comes only for a snapshot that decodes as a whole, not by its
+// meet's head alone: one damaged after its meet is never offered; it is kept
+// aside with its journal, and the notice names the folder and both files.
+TEST_F(DashboardFlowTest, ADamagedSnapshotIsNotOfferedAndIsKeptAsideWithItsJournal)
 {
     const QByteArray whole = encodeText(snapshotOf(MeetPhase::live));
     ASSERT_TRUE(Files::writeAtomically(MeetSnapshotManager().snapshotURL(), whole.left(whole.size() - 20),
                                        Files::Privacy::OwnerOnly)
                 == std::nullopt);
-    dialogs_.answerAsk(1); // Resume
+    ASSERT_TRUE(Files::writeAtomically(MeetJournal::journalURL(), QByteArray(), Files::Privacy::OwnerOnly) == std::nullopt);
     LogCapture log;
     start();
-    ASSERT_TRUE(waitUntil([&] { return dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size() == 1; }));
     ASSERT_TRUE(waitUntil([&] { return host().systemNotice().has_value(); }));
     settle();
+    EXPECT_TRUE(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).isEmpty());
+    EXPECT_FALSE(dashboard()->hasPendingSnapshot());
     ASSERT_EQ(keptAside().size(), 1);
     EXPECT_EQ(keptAside().first(), whole.left(whole.size() - 20));
+    const QFileInfo journal(MeetJournal::journalURL());
+    const QDir folder = journal.absoluteDir();
+    const QStringList journalsAside =
+        folder.entryList({journal.completeBaseName() + QStringLiteral("-unreadable-*")}, QDir::Files);
+    ASSERT_EQ(journalsAside.size(), 1);
+    EXPECT_FALSE(journal.exists());
     EXPECT_EQ(host().systemNotice()->message,
-              localizedText(QStringLiteral("snapshot_kept_aside")).arg(keptAsideNames().first()));
+              QStringLiteral("The unfinished meet could not be read. Its file is kept aside as %1 in %2, with its score "
+                             "journal beside it as %3.")
+                  .arg(keptAsideNames().first(), QDir::toNativeSeparators(folder.absolutePath()), journalsAside.first()));
+    EXPECT_EQ(host().systemNoticeKind(), NoticeKind::error);
     EXPECT_EQ(log.count(QStringLiteral("❌ Failed to load snapshot:")), 1);
     EXPECT_TRUE(host().athletes().isEmpty());
     EXPECT_EQ(host().meet().phase, MeetPhase::setup);
@@ -242,6 +252,74 @@ TEST_F(DashboardFlowTest, TheMeetButtonStartsAndEndsAfterConfirming)
     ASSERT_TRUE(waitUntil([&] { return !dashboard()->showConfirm(); }));
     EXPECT_EQ(dialogs_.requests().constLast().title, QStringLiteral("End Meet?"));
     EXPECT_EQ(host().meet().phase, MeetPhase::completed);
+}
+
+// "Some athletes are missing USAG ID." refuses START MEET; it goes once its
+// cause is gone (the roster or the federation mended) or the start succeeds,
+// and never takes a newer notice with it.
+TEST_F(DashboardFlowTest, TheMissingIDRefusalGoesWithItsCause)
+{
+    start();
+    auto* meetButton = dashboard()->findChild<QPushButton*>(QStringLiteral("meet-button"));
+    Athlete ana = testAthlete(QStringLiteral("Ana"), QStringLiteral("Lee"));
+    Athlete bo = testAthlete(QStringLiteral("Bo"), QStringLiteral("Ek"));
+    const auto pressStart = [&](int answer) {
+        ASSERT_TRUE(waitUntil([&] { return meetButton->isEnabled(); }));
+        dialogs_.answerAsk(answer);
+        QTest::mouseClick(meetButton, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !dashboard()->showConfirm(); }));
+    };
+    const QString refusal = QStringLiteral("Some athletes are missing USAG ID.");
+    const auto shown = [&] { return host().systemNotice() ? host().systemNotice()->message : QString(); };
+    const struct {
+        const char* what;
+        std::function<void()> after; // what happens after the refusal
+        QString noticeThen;
+    } cases[] = {
+        {"a change that mends nothing", [&] { host().setAthletes({ana, bo}); }, refusal},
+        {"the roster mended", [&] {
+             bo.federationID = QStringLiteral("USAG-2");
+             host().setAthletes({ana, bo});
+         }, QString()},
+        {"the federation taken off", [&] {
+             Meet meet = host().meet();
+             meet.federation.reset();
+             host().setMeet(meet);
+         }, QString()},
+        {"a newer notice, then the roster mended", [&] {
+             host().postSystemNotice(QStringLiteral("Project Saved"));
+             bo.federationID = QStringLiteral("USAG-2");
+             host().setAthletes({ana, bo});
+         }, QStringLiteral("Project Saved")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Meet meet = host().meet();
+        meet.federation = FederationType::usag;
+        host().setMeet(meet);
+        ana.federationID = QStringLiteral("USAG-1");
+        bo.federationID.reset();
+        host().setAthletes({ana, bo});
+        pressStart(1);
+        ASSERT_EQ(shown(), refusal);
+        EXPECT_EQ(host().systemNoticeKind(), NoticeKind::error);
+        EXPECT_EQ(host().meet().phase, MeetPhase::setup);
+        c.after();
+        EXPECT_EQ(shown(), c.noticeThen);
+    }
+    // Refused, then started once Bo has his ID: live, and the refusal gone.
+    bo.federationID.reset();
+    host().setAthletes({ana, bo});
+    Meet meet = host().meet();
+    meet.federation = FederationType::usag;
+    host().setMeet(meet);
+    pressStart(1);
+    ASSERT_EQ(shown(), refusal);
+    bo.federationID = QStringLiteral("USAG-2");
+    host().setAthletes({ana, bo});
+    pressStart(1);
+    EXPECT_EQ(host().meet().phase, MeetPhase::live);
+    EXPECT_EQ(shown(), QString());
 }
 
 TEST_F(DashboardFlowTest, TheDisplayWindowFollowsTheSwitch)

@@ -101,6 +101,57 @@ TEST_F(ProjectCommandTest, NewMeet)
 }
 
 
+// A reopened completed meet whose running session went with its scores:
+// saving would replace the project's official results with none, so it asks
+// first, Cancel the default; a save that keeps scores asks nothing.
+TEST_F(ProjectCommandTest, ASaveThatWouldDropTheSavedScoresAsksFirst)
+{
+    const Athlete ana = testAthlete(QStringLiteral("Ana"), QStringLiteral("Lee"));
+    rename(QStringLiteral("Spring Open"));
+    const QUuid session = startSessionWith(ana);
+    for (int judge = 0; judge < 2; ++judge) {
+        ScoreLog log;
+        log.id = QUuid::createUuid();
+        log.athleteID = ana.id;
+        log.judgeID = QUuid::createUuid();
+        log.apparatus = EventType::vault;
+        log.value = 9.3;
+        ASSERT_EQ(host().storeScore(log), ScoreOutcome::stored);
+    }
+    Meet completed = host().meet();
+    completed.phase = MeetPhase::completed;
+    host().setMeet(completed);
+    save();
+    const QString path = MeetDocumentStore::shared().projectPath(QStringLiteral("Spring Open"));
+    ASSERT_EQ(MeetDocumentStore::shared().load(path)->confirmedScores.size(), 2);
+    // Reopened, as from File > Projects.
+    host().loadDocument(*MeetDocumentStore::shared().load(path));
+    ASSERT_TRUE(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).isEmpty());
+
+    host().deleteSession(session);
+    ASSERT_TRUE(host().scoreLogs().isEmpty());
+    const QByteArray before = readFile(path);
+    for (int answer : {0, -1}) {
+        dialogs_.answerAsk(answer);
+        save();
+        const auto asked = dialogs_.requestsOf(ScriptedDialogs::Kind::ask);
+        ASSERT_FALSE(asked.isEmpty());
+        EXPECT_EQ(asked.last().title, QStringLiteral("Replace the saved results of “Spring Open”?"));
+        EXPECT_EQ(asked.last().text, QStringLiteral("The saved project holds 2 scores; the meet as it stands holds none. "
+                                                    "Saving replaces them, and they are lost."));
+        EXPECT_EQ(asked.last().buttons, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Replace")}));
+        EXPECT_EQ(asked.last().defaultButton, 0);
+        EXPECT_EQ(readFile(path), before);
+    }
+    dialogs_.answerAsk(1);
+    save();
+    EXPECT_TRUE(MeetDocumentStore::shared().load(path)->confirmedScores.isEmpty());
+    // Nothing left to lose: the next save asks nothing.
+    const auto askedSoFar = dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size();
+    save();
+    EXPECT_EQ(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size(), askedSoFar);
+}
+
 TEST_F(ProjectCommandTest, SaveProjectWritesTheDocumentThenTellsEveryone)
 {
     rename(QStringLiteral("Spring Open 2025"));

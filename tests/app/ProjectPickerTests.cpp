@@ -140,6 +140,7 @@ TEST_F(ProjectPickerTest, ListsTheProjectsOpensOneAndRefusesWhileLive)
     // roster, so nothing is left listing athletes that are gone.
     startSessionWith(testAthlete(QStringLiteral("Ana"), QStringLiteral("Lee")));
     host().setSystemNotice(std::nullopt);
+    dialogs_.answerAsk(1); // Don't Save: the meet holds changes no project has
     openAndWait(picker, winterRow);
     EXPECT_FALSE(host().systemNotice().has_value());
     EXPECT_EQ(host().meet().id, winter.id);

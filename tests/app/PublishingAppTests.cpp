@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -19,6 +20,8 @@
 #include "display/PublicResultsPreviewView.h"
 #include "display/ResultsServiceSettings.h"
 #include "host/ResultsPublishing.h"
+#include "model/Log.h"
+#include "model/MeetDocumentStore.h"
 #include "model/Texts.h"
 #include "ui/ExternalUrls.h"
 #include "ui/NoticeCard.h"
@@ -136,18 +139,101 @@ TEST_F(PublishingAppTest, TheFileMenuPublishesInItsPlace)
     EXPECT_EQ(server.requests().first().headers.value("apikey"), kKey.toUtf8());
 }
 
-TEST_F(PublishingAppTest, OpenPublishedFolderShowsTheFolder)
+// The folder is handed to the desktop; when the desktop cannot show it, the
+// director hears so, and the log says which folder.
+TEST_F(PublishingAppTest, OpenPublishedFolderShowsTheFolderOrSaysItCouldNot)
 {
     start();
-    QList<QUrl> opened;
-    setExternalUrlHandlerForTesting([&](const QUrl& url) {
-        opened.push_back(url);
-        return true;
-    });
-    action(u"action-open-published-folder"_s)->trigger();
-    setExternalUrlHandlerForTesting({});
-    EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(publishedFolder())});
-    EXPECT_TRUE(QFileInfo(publishedFolder()).isDir());
+    for (const bool desktopOpens : {true, false}) {
+        SCOPED_TRACE(desktopOpens ? "the desktop opens it" : "the desktop cannot");
+        host().setSystemNotice(std::nullopt);
+        QList<QUrl> opened;
+        setExternalUrlHandlerForTesting([&](const QUrl& url) {
+            opened.push_back(url);
+            return desktopOpens;
+        });
+        LogCapture log;
+        action(u"action-open-published-folder"_s)->trigger();
+        setExternalUrlHandlerForTesting({});
+        EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(publishedFolder())});
+        EXPECT_TRUE(QFileInfo(publishedFolder()).isDir());
+        if (desktopOpens) {
+            EXPECT_FALSE(host().systemNotice().has_value());
+            EXPECT_EQ(log.count(u"❌ Failed to open PublishedResults folder"_s), 0);
+        } else {
+            ASSERT_TRUE(host().systemNotice().has_value());
+            EXPECT_EQ(host().systemNoticeKind(), NoticeKind::error);
+            EXPECT_EQ(notice(), u"The published results folder could not be shown: the desktop has no program to open %1."_s
+                                    .arg(QDir::toNativeSeparators(publishedFolder())));
+            EXPECT_EQ(log.count(u"❌ Failed to open PublishedResults folder: the desktop could not show "_s
+                                + publishedFolder()),
+                      1);
+        }
+    }
+}
+
+// Quit while live waits for a Save that waits on the worker behind a
+// publish: the window closes only once the project is written; a save that
+// fails keeps it open and the notice says the project was not written.
+TEST_F(PublishingAppTest, QuitWhileLiveFinishesTheSaveQueuedBehindAPublish)
+{
+    for (const bool writable : {true, false}) {
+        SCOPED_TRACE(writable ? "the save is written" : "the save fails");
+        app_.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        dialogs_.clear();
+        CorvexaAppOptions options;
+        options.link = loopbackHostOptions();
+        options.dialogs = &dialogs_;
+        options.displayAwake = &awake_;
+        app_ = std::make_unique<CorvexaApp>(options);
+        host().publishing().setKeySource(&key);
+        startWithAScore(u"Spring Classic"_s);
+        host().startMeet();
+        ASSERT_EQ(host().meet().phase, MeetPhase::live);
+        const QString project = MeetDocumentStore::shared().projectPath(u"Spring Classic"_s);
+        QFile::remove(project);
+        QDir(project).removeRecursively();
+        if (!writable) {
+            // A folder where the file would go: replaced when asked, and the write fails.
+            ASSERT_TRUE(QDir().mkpath(project));
+            dialogs_.answerAsk(1);
+        }
+
+        // What is on disk when the window closes.
+        QStringList order;
+        QObject::connect(&host(), &HostController::projectFileSaved, mainWindow(),
+                         [&](const MeetDocument&, const std::optional<QString>& error) {
+                             if (error)
+                                 order.push_back(u"save failed"_s);
+                         });
+        QObject::connect(mainWindow(), &HostMainWindow::closed, mainWindow(), [&] {
+            order.push_back(QFile::exists(project) && !host().isSavingProject() ? u"closed once saved"_s
+                                                                                : u"closed before the save"_s);
+        });
+        action(u"action-publish-results"_s)->trigger();
+        action(u"action-save-project"_s)->trigger();
+        ASSERT_TRUE(host().isSavingProject());
+        const qsizetype asked = dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size();
+        dialogs_.answerAsk(1); // Quit
+        action(u"action-quit"_s)->trigger();
+        ASSERT_TRUE(waitUntil([&] { return !host().isSavingProject() && !host().isPublishing(); }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size(), asked + 1);
+        if (writable) {
+            EXPECT_EQ(order, QStringList{u"closed once saved"_s});
+            EXPECT_EQ(MeetDocumentStore::shared().load(project)->confirmedScores.size(), 2);
+        } else {
+            EXPECT_EQ(order, QStringList{u"save failed"_s});
+            EXPECT_TRUE(mainWindow()->isVisible());
+            EXPECT_TRUE(notice().startsWith(u"Save Failed: "_s)) << notice().toStdString();
+            // Quitting again asks again.
+            dialogs_.answerAsk(0);
+            action(u"action-quit"_s)->trigger();
+            EXPECT_EQ(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size(), asked + 2);
+            QDir(project).removeRecursively();
+        }
+    }
 }
 
 TEST_F(PublishingAppTest, PublicPreviewSheetShowsThePreviewAndPublishesFromIt)

@@ -1,14 +1,18 @@
-// Closing the main window, or quitting, outside a live meet: a meet that
-// holds changes no saved project has is never dropped without a question,
-// and nothing is asked when there is nothing to lose.
+// Closing the main window, or quitting, outside a live meet, and every
+// action that replaces the meet: a meet that holds changes no saved project
+// has is never dropped without a question, and nothing is asked when there
+// is nothing to lose.
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <functional>
 
 #include "AppTestSupport.h"
+#include "app/ProjectPicker.h"
 #include "model/MeetDocumentStore.h"
 
 using namespace corvexa;
@@ -182,4 +186,174 @@ TEST_F(UnsavedChangesTest, ChangesNoSavedProjectHasAreAskedAbout)
                 EXPECT_EQ(host().systemNotice()->message, QStringLiteral("Give the meet a name before saving it."));
             }
         }
+}
+
+namespace {
+
+// A saved project opened, started, scored and ended: its scores are on no disk.
+class ReplacingTheMeetTest : public UnsavedChangesTest {
+protected:
+    void SetUp() override
+    {
+        UnsavedChangesTest::SetUp();
+        start();
+        storeProjects();
+    }
+    // Spring Open (in setup, no scores) and Winter Cup, saved as projects.
+    void storeProjects()
+    {
+        spring_.id = QUuid::createUuid();
+        spring_.name = QStringLiteral("Spring Open");
+        spring_.athletes = {ana, bo};
+        winter_ = savedMeet(bo);
+        ASSERT_FALSE(MeetDocumentStore::shared().save(spring_, springPath()).has_value());
+        ASSERT_FALSE(MeetDocumentStore::shared().save(winter_, MeetDocumentStore::shared().projectPath(winter_.name)).has_value());
+        dashboard()->reloadProjects();
+    }
+    QString springPath() const { return MeetDocumentStore::shared().projectPath(spring_.name); }
+    void endMeetWithScores()
+    {
+        host().loadDocument(spring_);
+        ASSERT_FALSE(host().hasUnsavedChanges());
+        host().startMeet();
+        ASSERT_EQ(host().meet().phase, MeetPhase::live);
+        for (const Athlete& athlete : {ana, bo})
+            for (int judge = 0; judge < 2; ++judge) {
+                ScoreLog log;
+                log.id = QUuid::createUuid();
+                log.athleteID = athlete.id;
+                log.judgeID = QUuid::createUuid();
+                log.apparatus = EventType::vault;
+                log.value = 9.1;
+                ASSERT_EQ(host().storeScore(log), ScoreOutcome::stored);
+            }
+        host().endMeet();
+        ASSERT_EQ(host().meet().phase, MeetPhase::completed);
+        ASSERT_EQ(host().scoreLogs().size(), 4);
+    }
+    // Opens the project of the file through File > Projects.
+    void openFromProjects(const QString& path)
+    {
+        action(QStringLiteral("action-projects"))->trigger();
+        ASSERT_TRUE(waitUntil([&] { return dashboard()->projectPickerWindow() != nullptr; }));
+        auto* picker = qobject_cast<ProjectPicker*>(dashboard()->projectPickerWindow());
+        ASSERT_NE(picker, nullptr);
+        const auto& entries = dashboard()->projects();
+        int row = -1;
+        for (int i = 0; i < entries.size(); ++i)
+            if (QFileInfo(entries.at(i).path).fileName() == QFileInfo(path).fileName())
+                row = i;
+        ASSERT_GE(row, 0);
+        picker->openProjectDocument(row);
+    }
+    // Waits until a save chosen on the way is written and a project read.
+    void settle()
+    {
+        ASSERT_TRUE(waitUntil([&] { return !host().isSavingProject() && !host().isReadingProject(); }));
+        QCoreApplication::processEvents();
+    }
+    qsizetype scoresOnDisk() { return MeetDocumentStore::shared().load(springPath())->confirmedScores.size(); }
+
+    const Athlete bo = testAthlete(QStringLiteral("Bo"), QStringLiteral("Ek"));
+    MeetDocument spring_;
+    MeetDocument winter_;
+};
+
+} // namespace
+
+TEST_F(ReplacingTheMeetTest, AnEndedMeetWhoseScoresNoProjectHoldsIsAskedAbout)
+{
+    enum { cancel, dontSave, save };
+    const struct {
+        const char* what;
+        std::function<void()> replace;
+        QString question;
+        // The meet in the host once replaced; the saved scores it then holds.
+        std::function<void(bool saved)> replaced;
+    } actions[] = {
+        {"File > Projects, another project", [&] { openFromProjects(MeetDocumentStore::shared().projectPath(winter_.name)); },
+         QStringLiteral("Save changes to “Spring Open” before opening “Winter Cup”?"),
+         [&](bool) { EXPECT_EQ(host().meet().id, winter_.id); }},
+        {"File > Projects, the active project", [&] { openFromProjects(springPath()); },
+         QStringLiteral("Save changes to “Spring Open” before opening “Spring Open”?"),
+         [&](bool saved) {
+             EXPECT_EQ(host().meet().id, spring_.id);
+             EXPECT_EQ(host().meet().phase, saved ? MeetPhase::completed : MeetPhase::setup);
+             EXPECT_EQ(host().scoreLogs().size(), saved ? 4 : 0);
+         }},
+        {"File > New Meet", [&] { action(QStringLiteral("action-new-meet"))->trigger(); },
+         QStringLiteral("Save changes to “Spring Open” before starting a new meet?"),
+         [&](bool) {
+             EXPECT_EQ(host().meet().name, QStringLiteral("New Meet"));
+             EXPECT_TRUE(host().scoreLogs().isEmpty());
+         }},
+    };
+    for (const auto& a : actions)
+        for (const int answer : {int(cancel), -1, int(dontSave), int(save)}) {
+            SCOPED_TRACE(std::string(a.what) + " / answer " + std::to_string(answer));
+            restart();
+            storeProjects();
+            endMeetWithScores();
+            dialogs_.answerAsk(answer);
+            a.replace();
+            settle();
+            const auto asked = dialogs_.requestsOf(ScriptedDialogs::Kind::ask);
+            ASSERT_EQ(asked.size(), 1);
+            EXPECT_EQ(asked.first().title, a.question);
+            EXPECT_EQ(asked.first().buttons,
+                      (QStringList{QStringLiteral("Cancel"), QStringLiteral("Don't Save"), QStringLiteral("Save")}));
+            EXPECT_EQ(asked.first().defaultButton, save);
+            EXPECT_EQ(asked.first().cancelButton, cancel);
+            EXPECT_EQ(asked.first().destructiveButton, dontSave);
+            EXPECT_EQ(scoresOnDisk(), answer == save ? 4 : 0);
+            if (answer == cancel || answer == -1) {
+                // Nothing replaced: the ended meet stays with its scores.
+                EXPECT_EQ(host().meet().id, spring_.id);
+                EXPECT_EQ(host().meet().phase, MeetPhase::completed);
+                EXPECT_EQ(host().scoreLogs().size(), 4);
+            } else {
+                a.replaced(answer == save);
+            }
+        }
+}
+
+// Once saved, or with nothing changed, the same actions ask nothing.
+TEST_F(ReplacingTheMeetTest, NothingIsAskedOnceTheMeetIsSaved)
+{
+    endMeetWithScores();
+    action(QStringLiteral("action-save-project"))->trigger();
+    settle();
+    ASSERT_EQ(scoresOnDisk(), 4);
+    openFromProjects(MeetDocumentStore::shared().projectPath(winter_.name));
+    settle();
+    EXPECT_EQ(host().meet().id, winter_.id);
+    action(QStringLiteral("action-new-meet"))->trigger();
+    EXPECT_EQ(host().meet().name, QStringLiteral("New Meet"));
+    EXPECT_TRUE(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).isEmpty());
+}
+
+// An import written over the project of the meet the host holds: the meet
+// counts as saved only as far as the imported file holds it, so what it has
+// beyond that is asked about before it goes.
+TEST_F(ReplacingTheMeetTest, AnImportOverTheMeetsProjectLeavesWhatItLacksUnsaved)
+{
+    host().loadDocument(spring_);
+    ASSERT_FALSE(host().hasUnsavedChanges());
+    // An older copy of the same meet, without Bo.
+    MeetDocument older = spring_;
+    older.athletes = {ana};
+    QTemporaryDir elsewhere;
+    const QString copy = elsewhere.filePath(QStringLiteral("spring-copy.cvx"));
+    ASSERT_FALSE(MeetDocumentStore::shared().save(older, copy).has_value());
+    action(QStringLiteral("action-projects"))->trigger();
+    ASSERT_TRUE(waitUntil([&] { return dashboard()->projectPickerWindow() != nullptr; }));
+    auto* picker = qobject_cast<ProjectPicker*>(dashboard()->projectPickerWindow());
+    dialogs_.answerOpenFile(copy);
+    picker->importProject();
+    ASSERT_EQ(MeetDocumentStore::shared().load(springPath())->athletes.size(), 1);
+    EXPECT_TRUE(host().hasUnsavedChanges());
+    dialogs_.answerAsk(0); // Cancel
+    action(QStringLiteral("action-new-meet"))->trigger();
+    ASSERT_EQ(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size(), 1);
+    EXPECT_EQ(host().athletes().size(), 2);
 }

@@ -84,7 +84,10 @@ public:
         key.key = kKey;
         host->publishing().setKeySource(&key);
         host->publishing().bringToFront = [this] { ++broughtToFront; };
-        host->publishing().openFolder = [this](const QString& folder) { openedFolders.push_back(folder); };
+        host->publishing().openFolder = [this](const QString& folder) {
+            openedFolders.push_back(folder);
+            return true;
+        };
     }
     void TearDown() override
     {

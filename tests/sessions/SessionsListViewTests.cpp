@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -332,6 +333,97 @@ TEST_F(SessionsListTest, DeletingAsksAndNumbersFollowTheCount)
     EXPECT_EQ(host().sessions().size(), 1);
     EXPECT_FALSE(host().activeSessionID().has_value());
     EXPECT_EQ(host().waitingForJudges(), QStringLiteral("Waiting for redeploy"));
+}
+
+// Deleting the running session takes its scores: the question says how
+// many, and Return cancels. A session that takes none asks as before.
+TEST_F(SessionsListTest, DeletingASessionWithScoresSaysHowManyGo)
+{
+    const MeetSession planned = session(QStringLiteral("Evening"), {group(QStringLiteral("G2"), {id(1)}, EventType::bars)});
+    const MeetSession running = session(QStringLiteral("Morning"), {group(QStringLiteral("G1"), {id(0)}, EventType::vault)});
+    storeSessions({planned, running}, running.id);
+    for (int judge = 0; judge < 3; ++judge) {
+        ScoreLog log;
+        log.id = QUuid::createUuid();
+        log.athleteID = id(0);
+        log.judgeID = QUuid::createUuid();
+        log.apparatus = EventType::vault;
+        log.value = 9.0;
+        ASSERT_EQ(host().storeScore(log), ScoreOutcome::stored);
+    }
+    ASSERT_EQ(host().scoreLogs().size(), 3);
+    makeList();
+
+    const struct {
+        QUuid session;
+        QString text;
+    } cases[] = {
+        {planned.id, QStringLiteral("This will permanently delete this session.\n\nThis action cannot be undone.")},
+        {running.id, QStringLiteral("This will permanently delete “Morning” and its 3 scores. The meet goes back to setup "
+                                    "without them.\n\nThis action cannot be undone.")},
+    };
+    for (const auto& c : cases) {
+        dialogs().answerAsk(0); // Cancel
+        QTest::mouseClick(row(c.session)->findChild<QToolButton*>(QStringLiteral("delete-button")), Qt::LeftButton);
+        const auto asked = dialogs().requests().last();
+        EXPECT_EQ(asked.title, QStringLiteral("Delete Session?"));
+        EXPECT_EQ(asked.text, c.text);
+        EXPECT_EQ(asked.defaultButton, 0);
+        EXPECT_EQ(asked.cancelButton, 0);
+        EXPECT_EQ(asked.buttons.at(asked.destructiveButton), QStringLiteral("Delete"));
+        EXPECT_EQ(host().sessions().size(), 2);
+        EXPECT_EQ(host().scoreLogs().size(), 3);
+    }
+    dialogs().answerAsk(1);
+    QTest::mouseClick(row(running.id)->findChild<QToolButton*>(QStringLiteral("delete-button")), Qt::LeftButton);
+    EXPECT_TRUE(host().scoreLogs().isEmpty());
+    EXPECT_EQ(host().sessions().size(), 1);
+}
+
+// Editing the running session keeps where each group starts: its working
+// groups stand on their current rotation event, and only the director's own
+// change of a group's event in the editor is written back as its start.
+TEST_F(SessionsListTest, EditingTheRunningSessionKeepsWhereItsGroupsStart)
+{
+    for (const bool directorMovesG2 : {false, true}) {
+        SCOPED_TRACE(directorMovesG2 ? "G2 put on floor in the editor" : "only the name changed");
+        const PersistentGroup g1 = group(QStringLiteral("G1"), {id(0)}, EventType::vault);
+        const PersistentGroup g2 = group(QStringLiteral("G2"), {id(1)}, EventType::bars);
+        const MeetSession running = session(QStringLiteral("Morning"), {g1, g2});
+        storeSessions({running}, running.id);
+        host().rotateGroup(g1.id);
+        ASSERT_EQ(host().persistentGroups().at(0).currentEvent, EventType::bars);
+        makeList();
+
+        dialogs().answerAsk(1); // Continue Editing
+        QTest::mouseClick(row(running.id)->findChild<QToolButton*>(QStringLiteral("edit-button")), Qt::LeftButton);
+        ASSERT_TRUE(ctx().windows.isOpen(SessionFlowWindowController::kWindowID));
+        SessionFlowSheetView* sheet = flow().window()->sheet();
+        settle();
+        if (directorMovesG2) {
+            QWidget* card = sheet->findChild<QWidget*>(QStringLiteral("group-card-")
+                                                       + g2.id.toString(QUuid::WithoutBraces).toUpper());
+            ASSERT_NE(card, nullptr);
+            QTest::mouseClick(child<QPushButton>(card, QStringLiteral("event-chip-floor")), Qt::LeftButton);
+        }
+        // A score meanwhile rotates G1 on: the rotation is no edit either.
+        host().rotateGroup(g1.id);
+        auto* name = child<QLineEdit>(sheet, QStringLiteral("session-name-field"));
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Morning A"));
+        QTest::mouseClick(child<QPushButton>(sheet, QStringLiteral("done-button")), Qt::LeftButton);
+
+        const MeetSession stored = host().sessions().first();
+        EXPECT_EQ(stored.name, QStringLiteral("Morning A"));
+        EXPECT_EQ(stored.status, SessionStatus::active);
+        ASSERT_EQ(stored.groups.size(), 2);
+        EXPECT_EQ(stored.groups.at(0).currentEvent, EventType::vault);
+        EXPECT_EQ(stored.groups.at(1).currentEvent, directorMovesG2 ? EventType::floor : EventType::bars);
+        // The live groups stay where the rotation and the director put them.
+        EXPECT_EQ(host().persistentGroups().at(0).currentEvent, EventType::beam);
+        EXPECT_EQ(host().persistentGroups().at(1).currentEvent, directorMovesG2 ? EventType::floor : EventType::bars);
+        list_.reset();
+    }
 }
 
 TEST_F(SessionsListTest, PrepareGroupsClearsThePendingNameThenOpensTheFlow)
