@@ -52,6 +52,8 @@ void HostController::registerObservers()
             handlePeerDisconnected(*peer);
     });
     connect(mcManager_.get(), &HostMCManager::peerDrained, this, &HostController::handlePeerDrained);
+    connect(mcManager_.get(), &HostMCManager::judgeDeviceKeyRefused, this, &HostController::noteDeviceCodeClaim);
+    connect(this, &HostController::connectedJudgesChanged, this, &HostController::reserveAssignedDevices);
     center.observe(LinkNotification::peerConnected, this, [this](const Notification& n) {
         const std::optional<Peer> peer = peerOf(n.object);
         if (!peer)

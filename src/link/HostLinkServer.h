@@ -12,9 +12,18 @@
 // whose TLS and hello are under way is never the one dropped. Join codes are
 // guessed slowly (JoinAttemptGuard).
 //
+// A judge device code is bound to a key at its first pairing with this host
+// (DeviceBindings): the answer to that hello gives the device the key, and a
+// later hello for the code pairs only when it carries that key. Any other
+// is answered with the reason and closed; the device that holds the code
+// keeps its connection, and the host hears of the attempt
+// (deviceKeyRefused). A binding made for a connection that closes before
+// the device has sent anything is forgotten again, as the device may never
+// have read its key.
+//
 // Paired connections are bounded in number, a judge device code has one
-// connection at a time (a device that connects again replaces its earlier
-// connection, which goes at once with what was queued for it), and each
+// connection at a time (a device that connects again with its key replaces
+// its earlier connection, which goes at once with what was queued for it), and each
 // paired connection is read at a fair share while other devices are talking
 // too: so many packets a second and so much of the main thread's time
 // (charged by whoever handles its messages), with some room for a burst.
@@ -32,7 +41,9 @@
 #include <optional>
 #include <utility>
 
+#include "link/DeviceBindings.h"
 #include "link/JoinAttemptGuard.h"
+#include "link/LinkHello.h"
 #include "link/PacketFramer.h"
 #include "link/PeerState.h"
 #include "link/TlsIdentity.h"
@@ -93,6 +104,8 @@ struct HostLinkOptions {
     // connection is closed: room for a full sync at the largest and the
     // messages that follow it.
     qint64 unsentLimit = 2 * qint64(PacketFramer::hostToJudgeLimit);
+    // Where the device codes' bindings are kept; empty: DeviceBindings::defaultPath().
+    QString deviceBindingsPath;
 
     // Port and join code from the host's settings (the code is made on first use).
     static HostLinkOptions fromSettings();
@@ -128,6 +141,17 @@ public:
     // Connections accepted that have not paired (yet).
     int unpairedCount() const { return int(unpaired_.size()); }
 
+    // Whether the judge device code is bound to a key on this host: a device
+    // that pairs with it must bring that key.
+    bool isBoundDevice(const QString& deviceCode) const { return bindings_.isBound(deviceCode); }
+    // Whether the director has assigned the device with this code now (as
+    // the host controller last told, setReservedDevices).
+    bool isReservedDevice(const QString& deviceCode) const { return bindings_.isReserved(deviceCode); }
+    void setReservedDevices(const QSet<QString>& deviceCodes) { bindings_.setReserved(deviceCodes); }
+    // Forgets the code's binding, so that the next device to pair with it
+    // gets a new key; false when it had none.
+    bool forgetDevice(const QString& deviceCode);
+
     // Main-thread time spent on what the peer sent, counted against its share.
     void chargeWork(const Peer& peer, qint64 nanoseconds);
 
@@ -140,6 +164,8 @@ Q_SIGNALS:
     void packetReceived(const corvexa::Peer& peer, const QByteArray& packet);
     // Everything written to the peer has been handed to the network.
     void peerDrained(const corvexa::Peer& peer);
+    // A hello for a bound device code came without its key, from the address.
+    void deviceKeyRefused(const QString& deviceCode, const QString& address);
 
 private:
     // A connection that has not paired: first only its socket, waiting for
@@ -181,7 +207,9 @@ private:
     void checkJoinCode(PeerConnection* connection, const QByteArray& packet);
     // Looks again, after at most `wait` ms, whether a held hello may be checked.
     void scheduleHeldCheck(PeerConnection* connection, qint64 wait);
-    void pair(PeerConnection* connection, const QString& name, const QString& who);
+    void pair(PeerConnection* connection, const JoinRequest& join, const QString& who);
+    // Answers with the reason and closes an unpaired connection.
+    void refuseWithAnswer(PeerConnection* connection, const QString& reason);
     // Milliseconds the connection waits before its next packet (0: take it now).
     qint64 shareWait(PeerConnection* connection);
     // Another paired device than this one has sent something lately.
@@ -208,6 +236,13 @@ private:
     QHash<PeerConnection*, Share> shares_;
     QHash<QString, Arrivals> arrivals_;
     JoinAttemptGuard guard_;
+    DeviceBindings bindings_;
+    // Paired connections whose device code was bound for them, until the
+    // device sends its first packet.
+    QHash<PeerConnection*, QString> freshBindings_;
+    // Hellos refused for want of their code's key since the last line about them.
+    int keyRefusals_ = 0;
+    qint64 keyRefusalLoggedAt_ = -1;
     // Hellos refused while their address was slowed, since the last line about it.
     QHash<QString, int> slowedRefusals_;
     QElapsedTimer clock_;

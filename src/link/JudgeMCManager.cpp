@@ -20,12 +20,16 @@ JudgeMCManager::JudgeMCManager(const JudgeLinkOptions& options, QObject* parent)
     const QString name = options.displayName.isEmpty()
                              ? QStringLiteral("JUDGE-") + options.deviceID + QStringLiteral("-judge")
                              : options.displayName;
-    session_ = new JudgeLinkClient(name, options.joinCode, this);
+    session_ = new JudgeLinkClient(name, options.joinCode, options.keyring, this);
     session_->setPinnedFingerprint(options.pinnedFingerprint);
     myPeerID_ = Peer::make(session_->displayName());
     // State changes are handled from the event loop, as the platform hands them over.
     connect(session_, &JudgeLinkClient::peerStateChanged, this, &JudgeMCManager::handleHostStateChange,
             Qt::QueuedConnection);
+    connect(session_, &JudgeLinkClient::refused, this, [this](const Peer&, const QString& reason) {
+        refusal_ = reason;
+        Q_EMIT hostRefused(reason);
+    });
     connect(session_, &JudgeLinkClient::packetReceived, this, &JudgeMCManager::handleReceivedData);
 
     if (options.browse) {
@@ -101,6 +105,7 @@ void JudgeMCManager::handleHostStateChange(const Peer& peer, PeerState state)
         break;
     case PeerState::connected:
         hostWasConnected_ = true;
+        refusal_.clear();
         NotificationCenter::instance().post(LinkNotification::hostReconnected, QVariant::fromValue(peer));
         break;
     case PeerState::connecting:

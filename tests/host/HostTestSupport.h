@@ -191,6 +191,7 @@ inline void resetHostEnvironment()
         Settings::remove(key);
     QFile::remove(MeetSnapshotManager().snapshotURL());
     QFile::remove(MeetJournal::journalURL());
+    forgetDeviceKeys();
 }
 
 // What a restore would find on disk: the snapshot with the score journal's

@@ -2,6 +2,7 @@
 // A host and judge ends on 127.0.0.1 with short time-outs, and a recorder of
 // the link's notifications.
 
+#include <QFile>
 #include <QHash>
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -10,6 +11,8 @@
 #include <memory>
 
 #include "../support/TestSupport.h"
+#include "link/DeviceBindings.h"
+#include "link/DeviceKeyring.h"
 #include "link/HostMCManager.h"
 #include "link/JudgeMCManager.h"
 #include "link/LinkHello.h"
@@ -34,6 +37,31 @@ inline HostLinkOptions loopbackHostOptions(quint16 port = 0)
     return o;
 }
 
+// The keys hosts gave the judge device with this code: one keyring per code
+// for the whole test program, so a judge end made again with a code is the
+// same device (it brings the key the host gave it before). A test that plays
+// another device with a code gives its end a keyring of its own.
+inline QHash<QString, std::shared_ptr<DeviceKeyring>>& testKeyrings()
+{
+    static QHash<QString, std::shared_ptr<DeviceKeyring>> keyrings;
+    return keyrings;
+}
+
+inline std::shared_ptr<DeviceKeyring> testKeyring(const QString& deviceID)
+{
+    auto& keyring = testKeyrings()[deviceID];
+    if (!keyring)
+        keyring = std::make_shared<MemoryDeviceKeyring>();
+    return keyring;
+}
+
+// No device code is bound on this computer, and no judge end holds a key.
+inline void forgetDeviceKeys()
+{
+    QFile::remove(DeviceBindings::defaultPath());
+    testKeyrings().clear();
+}
+
 inline JudgeLinkOptions loopbackJudgeOptions(const QString& deviceID, const QString& joinCode = testJoinCode)
 {
     JudgeLinkOptions o;
@@ -42,6 +70,7 @@ inline JudgeLinkOptions loopbackJudgeOptions(const QString& deviceID, const QStr
     o.browse = false;
     o.invitationTimeoutMs = 3000;
     o.hostGoneDelayMs = 100;
+    o.keyring = testKeyring(deviceID);
     return o;
 }
 
@@ -115,14 +144,24 @@ public:
         });
         socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
     }
-    // Pairs under the display name; true once the host has answered.
-    bool pair(const QString& displayName, const QString& joinCode = testJoinCode)
+    // Pairs under the display name, with the device key when given; true
+    // once the host has answered, and not refused. A key the host gives is
+    // kept in `deviceKey`.
+    bool pair(const QString& displayName, const QString& joinCode = testJoinCode, const QString& key = {})
     {
         if (!waitEncrypted())
             return false;
-        sendPacket(writeJoinRequest(displayName, joinCode));
-        return waitUntil([this] { return received.size() > 4; }, 5000);
+        sendPacket(writeJoinRequest(displayName, joinCode, key));
+        if (!waitUntil([this] { return !packets().isEmpty(); }, 5000))
+            return false;
+        const auto answer = readJoinAnswer(packets().constFirst());
+        const JoinAnswer* joined = std::get_if<JoinAnswer>(&answer);
+        if (joined && joined->deviceKey)
+            deviceKey = *joined->deviceKey;
+        return joined != nullptr;
     }
+    // The key the host gave at pairing; empty when it gave none.
+    QString deviceKey;
     // Stops reading: what the host sends piles up in its buffers and the network's.
     void stopReading()
     {
