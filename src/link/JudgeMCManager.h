@@ -59,7 +59,8 @@ public:
     QString serviceType() const;
     QString deviceID() const { return options_.deviceID; }
     // The reason the host gave when it last refused to pair this device;
-    // empty since the device last paired.
+    // empty since the device last paired or was asked to join again. A
+    // refused device does not ask that host again on its own.
     QString refusal() const { return refusal_; }
 
     // Joins the host at an address as if it had been found there. Until the

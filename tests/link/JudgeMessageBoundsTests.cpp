@@ -166,5 +166,6 @@ TEST(JudgeMessageBounds, AnEntryAtEveryBoundStaysNearAnHonestOne)
     const qsizetype extra = dumpJson(toJson(log)).size() - dumpJson(toJson(honest)).size();
     EXPECT_LT(extra, 512);
     EXPECT_LT(12000 * extra, 6 * 1024 * 1024);
-    EXPECT_LT(NetworkMessage{m::Score{meetID, log}}.encode().size(), qsizetype(PacketFramer::judgeToHostLimit));
+    const qsizetype largest = NetworkMessage{m::Score{meetID, log}}.encode().size();
+    EXPECT_LT(largest, qsizetype(PacketFramer::judgeToHostLimit));
 }

@@ -2,6 +2,8 @@
 // A host and judge ends on 127.0.0.1 with short time-outs, and a recorder of
 // the link's notifications.
 
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QHash>
 #include <QSslConfiguration>
@@ -61,6 +63,16 @@ inline void forgetDeviceKeys()
     QFile::remove(DeviceBindings::defaultPath());
     testKeyrings().clear();
 }
+
+// Every test starts on a computer where no code is bound and no judge end
+// holds a key, also when one program runs them all.
+struct ForgetDeviceKeysEachTest : ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { forgetDeviceKeys(); }
+};
+inline const bool forgetDeviceKeysEachTest = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ForgetDeviceKeysEachTest);
+    return true;
+}();
 
 inline JudgeLinkOptions loopbackJudgeOptions(const QString& deviceID, const QString& joinCode = testJoinCode)
 {
