@@ -45,6 +45,7 @@
 
 #include "host/HostController.h"
 #include "host/RememberedAssignments.h"
+#include "link/DeviceBindings.h"
 #include "link/HostMCManager.h"
 #include "link/JudgeMCManager.h"
 #include "link/LinkHello.h"
@@ -865,6 +866,8 @@ int main(int argc, char** argv)
 {
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication app(argc, argv);
+    // Every run starts with no device code bound: its devices are new ones.
+    QFile::remove(DeviceBindings::defaultPath());
     std::fflush(stdout);
     if (!qEnvironmentVariableIsSet("BENCH_LOG") && !std::freopen("/dev/null", "w", stdout))
         return 1;

@@ -97,6 +97,15 @@ struct NetworkMessage;
 struct PublishOutcome;
 
 // A division that holds more athletes than the director asked for.
+// Hellos from another device for a judge device's code, which the link
+// refused for want of the device's key.
+struct DeviceCodeClaim {
+    int attempts = 0;
+    // The address of the latest one, and when it came.
+    QString address;
+    Date at = 0;
+};
+
 struct AgeDivisionSplitSuggestion {
     QUuid id; // new for every suggestion
     AgeDivision division;
@@ -202,6 +211,15 @@ public:
     std::optional<QUuid> activeDocumentID() const { return activeDocumentID_; }
     void setActiveDocumentID(std::optional<QUuid> value);
     const QHash<QString, JudgeBatteryStatus>& judgeBatteries() const { return judgeBatteries_; }
+    // Another device tried to pair with a device code bound to a judge
+    // device's key: by device code, what the director is told of it. An entry
+    // goes with Remove Judge of the device.
+    const QHash<QString, DeviceCodeClaim>& deviceCodeClaims() const { return deviceCodeClaims_; }
+    // Whether the judge device with this code is bound to a key on this host
+    // (it pairs only with it), and whether the director has assigned it now:
+    // the devices whose place among the paired is kept.
+    bool isBoundJudgeDevice(const QString& deviceCode) const;
+    bool isAssignedJudgeDevice(const QString& deviceCode) const;
     const QList<MeetSession>& sessions() const { return sessions_; }
     void setSessions(const QList<MeetSession>& value);
     bool rememberJudgeDevices() const { return rememberJudgeDevices_; }
@@ -697,6 +715,7 @@ Q_SIGNALS:
     void rememberedDeviceCodesChanged();
     void activeDocumentIDChanged();
     void judgeBatteriesChanged();
+    void deviceCodeClaimsChanged();
     void sessionsChanged();
     void rememberJudgeDevicesChanged();
     void activeSessionIDChanged();
@@ -767,14 +786,15 @@ private:
     // ---- What a judge device may change (HostControllerIntake.cpp) ----
     // The device code of the sending peer, none for a peer that is no judge device.
     static std::optional<QString> senderDevice(const Peer& peer);
-    // Whether the host gave the device the judge id for the event: in an
-    // assignment it sent, now or earlier, or as the device's record holds it.
-    bool mayEnterUnder(const QString& deviceCode, const QUuid& judgeID, EventType event) const;
+    // The device's record when the director has it on the event now, else null.
+    const ConnectedJudge* assignedJudge(const QString& deviceCode, EventType event) const;
     // Why the device may not store the entry (its own, with its device id
-    // filled in), or none; the athlete's roster check is storage's.
-    std::optional<QString> deviceEntryRefusal(const ScoreLog& entry, const QString& deviceCode) const;
-    // Whether the stored entry is the device's own: made under a judge id
-    // given to it, naming no other device.
+    // filled in), or none; the athlete's roster check is storage's. An entry
+    // under an earlier judge id of the device's own takes its judge id now.
+    std::optional<QString> deviceEntryRefusal(ScoreLog& entry, const QString& deviceCode) const;
+    // Whether the stored entry is the device's own: made under its judge id
+    // now or one given to it before, naming no other device, and the device
+    // has not been removed.
     bool ownsEntry(const QString& deviceCode, const ScoreLog& stored) const;
     // Whether the device is assigned to the event now.
     bool isAssignedTo(const QString& deviceCode, EventType event) const;
@@ -864,6 +884,14 @@ private:
     QSet<QString> rememberedDeviceCodes_;
     std::optional<QUuid> activeDocumentID_;
     QHash<QString, JudgeBatteryStatus> judgeBatteries_;
+    QHash<QString, DeviceCodeClaim> deviceCodeClaims_;
+    // Codes of the devices the director removed and has not assigned since:
+    // they may change nothing.
+    QSet<QString> removedDevices_;
+    // Another device's hello for a bound code was refused.
+    void noteDeviceCodeClaim(const QString& deviceCode, const QString& address);
+    // The link keeps the places of the devices the director has assigned.
+    void reserveAssignedDevices();
     // "HOST RECEIVED MESSAGE" and like lines, per device and kind of message.
     LogBurstLimiter receivedLog_;
     QList<MeetSession> sessions_;

@@ -4,14 +4,18 @@
 // neutral deductions on a final; finalizes, held for a short while when they
 // overtook the partner's score.
 //
-// What a judge device may change: only its own entries, made under a judge
-// id the host gave that device (in its assignment now or an earlier one) for
-// an event given with it, for athletes of the roster; a device's new entry
-// replaces its earlier one of the athlete on the event, so what the host
-// keeps grows with the roster and the devices, never with what a device
-// sends. Only the device that made an entry corrects it. Final results and
-// finalizes come only from a device assigned to the event, for athletes of
-// the roster on it. Anything else is refused with one log line.
+// What a judge device may change follows the director's word as it stands:
+// new entries and deductions only under the judge id of its record and for
+// the event it is assigned to now, for athletes of the roster; a score it
+// kept while offline under an earlier judge id of its own lands as now when
+// the device is still on that event. After a move it may still correct its
+// own earlier entries, and nothing else there. Final results and finalizes
+// come only from a device assigned to the event now, for athletes of the
+// roster on it. A removed device has no rights left. A device's new entry
+// replaces its earlier one of the athlete on the event and slot, whatever
+// judge id that was under, so what the host keeps grows with the roster and
+// the devices, never with what a device sends. Anything else is refused
+// with one log line.
 //
 // "scoreAck" tells a judge device that the host holds its score safely, so it
 // goes out only after the score is on disk: a synced record of the score
@@ -59,41 +63,50 @@ const ConnectedJudge* HostController::judgeOfDevice(const QString& deviceCode) c
     return index >= 0 ? &connectedJudges_.at(index) : nullptr;
 }
 
-bool HostController::mayEnterUnder(const QString& deviceCode, const QUuid& judgeID, EventType event) const
+const ConnectedJudge* HostController::assignedJudge(const QString& deviceCode, EventType event) const
 {
-    if (judgeGrants_.allows(deviceCode, judgeID, event))
-        return true;
+    if (!isApparatusEvent(event))
+        return nullptr;
     const ConnectedJudge* judge = judgeOfDevice(deviceCode);
-    return judge && judge->id == judgeID && judge->assignedEvents.contains(event);
+    return judge && judge->assignedEvents.contains(event) ? judge : nullptr;
 }
 
-std::optional<QString> HostController::deviceEntryRefusal(const ScoreLog& entry, const QString& deviceCode) const
+std::optional<QString> HostController::deviceEntryRefusal(ScoreLog& entry, const QString& deviceCode) const
 {
     if (entry.deviceID != deviceCode)
         return QStringLiteral("device id is not the sender's");
     if (entry.kind == ScoreEntryKind::scratch)
         return QStringLiteral("only the director scratches");
-    if (!isApparatusEvent(entry.apparatus) || !mayEnterUnder(deviceCode, entry.judgeID, entry.apparatus))
-        return QStringLiteral("judge id not given to the device for the event");
-    return std::nullopt;
+    if (removedDevices_.contains(deviceCode))
+        return QStringLiteral("the director removed the device");
+    const ConnectedJudge* judge = assignedJudge(deviceCode, entry.apparatus);
+    if (!judge)
+        return QStringLiteral("the device is not assigned to the event");
+    if (entry.judgeID == judge->id)
+        return std::nullopt;
+    // Kept while offline under an earlier judge id of the device's own, and
+    // the device is still on the event: it lands as the device's now.
+    if (judgeGrants_.deviceOf(entry.judgeID) == deviceCode) {
+        entry.judgeID = judge->id;
+        return std::nullopt;
+    }
+    return QStringLiteral("judge id not the device's");
 }
 
 bool HostController::ownsEntry(const QString& deviceCode, const ScoreLog& stored) const
 {
     if (!stored.deviceID.isEmpty() && stored.deviceID != deviceCode)
         return false;
-    if (judgeGrants_.deviceOf(stored.judgeID) == deviceCode)
-        return true;
+    // A removed device owns nothing any more.
     const ConnectedJudge* judge = judgeOfDevice(deviceCode);
-    return judge && judge->id == stored.judgeID;
+    if (!judge || removedDevices_.contains(deviceCode))
+        return false;
+    return judge->id == stored.judgeID || judgeGrants_.deviceOf(stored.judgeID) == deviceCode;
 }
 
 bool HostController::isAssignedTo(const QString& deviceCode, EventType event) const
 {
-    if (judgeGrants_.latestEvent(deviceCode) == event)
-        return true;
-    const ConnectedJudge* judge = judgeOfDevice(deviceCode);
-    return judge && judge->assignedEvents.contains(event);
+    return assignedJudge(deviceCode, event) != nullptr;
 }
 
 std::optional<QString> HostController::finalRefusal(const Peer& peer, const QUuid& athleteID, EventType event) const
@@ -101,6 +114,8 @@ std::optional<QString> HostController::finalRefusal(const Peer& peer, const QUui
     const std::optional<QString> code = senderDevice(peer);
     if (!code)
         return QStringLiteral("the sender is no judge device");
+    if (removedDevices_.contains(*code))
+        return QStringLiteral("the director removed the device");
     if (!isApparatusEvent(event) || !isAssignedTo(*code, event))
         return QStringLiteral("the device is not assigned to the event");
     const Athlete* athlete = rosterAthlete(athleteID);
@@ -153,8 +168,12 @@ void HostController::handleScoreMessage(const QUuid& meetID, const ScoreLog& rec
     // duplicate is a judge resending what it was never told is safe: when
     // the entry is not on disk yet (the last write failed, or it was stored
     // by a retry or a replay), it is written now before it is acknowledged.
-    if (outcome == ScoreOutcome::stored)
-        sendToAllConnected(scoreMessage(meet_.id, received));
+    if (outcome == ScoreOutcome::stored) {
+        // As received, under the judge id it was taken as.
+        ScoreLog echoed = received;
+        echoed.judgeID = entry.judgeID;
+        sendToAllConnected(scoreMessage(meet_.id, echoed));
+    }
     if (!autosaver_.needsWriteBeforeAck(outcome, entry.id)) {
         sendTo(scoreAckMessage(entry.id), peer);
         return;
@@ -324,7 +343,7 @@ ScoreOutcome HostController::recordDeduction(const ScoreLog& entry)
 void HostController::noteAssignmentGiven(const ConnectedJudge& judge, const JudgeAssignment& assignment)
 {
     if (judge.deviceCode && isApparatusEvent(assignment.apparatus))
-        judgeGrants_.give(*judge.deviceCode, assignment.judgeID, assignment.apparatus);
+        judgeGrants_.give(*judge.deviceCode, assignment.judgeID);
 }
 
 void HostController::sendAssignment(const ConnectedJudge& judge, const JudgeAssignment& assignment, const Peer& peer)
@@ -337,12 +356,10 @@ void HostController::grantFromMeetState()
 {
     for (const ConnectedJudge& judge : connectedJudges_)
         if (judge.deviceCode)
-            for (EventType event : sortedEvents(judge.assignedEvents))
-                if (isApparatusEvent(event))
-                    judgeGrants_.give(*judge.deviceCode, judge.id, event);
+            judgeGrants_.give(*judge.deviceCode, judge.id);
     for (const ScoreLog& log : scoreLogs())
         if (log.kind != ScoreEntryKind::scratch && !log.deviceID.isEmpty() && isApparatusEvent(log.apparatus))
-            judgeGrants_.give(log.deviceID, log.judgeID, log.apparatus);
+            judgeGrants_.give(log.deviceID, log.judgeID);
 }
 
 // ---- Lookups -------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include "host/HostDurations.h"
 #include "link/HostMCManager.h"
+#include "model/Clock.h"
 #include "model/Log.h"
 
 namespace corvexa {
@@ -238,6 +239,36 @@ void HostController::handleJudgeHello(const QString& deviceCode, const Peer& pee
         judgeSync_.add(deviceCode);
         logItems(QStringLiteral("⏳ judgeHello — sync deferred (peer not ready):"), deviceCode);
     }
+}
+
+bool HostController::isBoundJudgeDevice(const QString& deviceCode) const
+{
+    return mcManager_->isBoundJudgeDevice(deviceCode);
+}
+
+bool HostController::isAssignedJudgeDevice(const QString& deviceCode) const
+{
+    const ConnectedJudge* judge = judgeOfDevice(deviceCode);
+    return judge && std::any_of(judge->assignedEvents.cbegin(), judge->assignedEvents.cend(), isApparatusEvent);
+}
+
+void HostController::reserveAssignedDevices()
+{
+    QSet<QString> assigned;
+    for (const ConnectedJudge& judge : std::as_const(connectedJudges_))
+        if (judge.deviceCode && std::any_of(judge.assignedEvents.cbegin(), judge.assignedEvents.cend(), isApparatusEvent))
+            assigned.insert(*judge.deviceCode);
+    mcManager_->setReservedJudgeDevices(assigned);
+}
+
+void HostController::noteDeviceCodeClaim(const QString& deviceCode, const QString& address)
+{
+    // Only the codes of bound devices come here, so the entries stay as few as they.
+    DeviceCodeClaim& claim = deviceCodeClaims_[deviceCode];
+    ++claim.attempts;
+    claim.address = address;
+    claim.at = Clock::nowDate();
+    Q_EMIT deviceCodeClaimsChanged();
 }
 
 void HostController::startHeartbeat()

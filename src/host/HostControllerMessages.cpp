@@ -66,6 +66,8 @@ void HostController::registerObservers()
                                           megabytes(mcManager_->linkServer()->packetSendLimit())),
                                  NoticeKind::error);
             });
+    connect(mcManager_.get(), &HostMCManager::judgeDeviceKeyRefused, this, &HostController::noteDeviceCodeClaim);
+    connect(this, &HostController::connectedJudgesChanged, this, &HostController::reserveAssignedDevices);
     center.observe(LinkNotification::peerConnected, this, [this](const Notification& n) {
         const std::optional<Peer> peer = peerOf(n.object);
         if (!peer)

@@ -7,6 +7,7 @@
 #include "host/HostMessages.h"
 #include "host/RememberedAssignments.h"
 #include "link/HostMCManager.h"
+#include "link/JudgeMessageBounds.h"
 #include "model/Log.h"
 
 namespace corvexa {
@@ -77,8 +78,21 @@ bool HostController::isSameJudgeDevice(const ConnectedJudge& record, const Conne
     return record.id == given.id;
 }
 
-void HostController::assignJudgeToEvent(const ConnectedJudge& judgeArgument, const QString& label, EventType event)
+namespace {
+// A device's label travels back as the judge name of its entries, so it
+// keeps to the bound of that name.
+QString entryName(const QString& label)
 {
+    QString name = label.left(JudgeMessageBounds::maxEntryNameLength);
+    if (!name.isEmpty() && name.back().isHighSurrogate())
+        name.chop(1);
+    return name;
+}
+} // namespace
+
+void HostController::assignJudgeToEvent(const ConnectedJudge& judgeArgument, const QString& labelGiven, EventType event)
+{
+    const QString label = entryName(labelGiven);
     // A copy: the caller may hand in an element of the roster, which changes below.
     const ConnectedJudge given = judgeArgument;
     const auto findIndex = [&]() -> qsizetype {
@@ -103,6 +117,8 @@ void HostController::assignJudgeToEvent(const ConnectedJudge& judgeArgument, con
     judge.isOnline = judge.peerID && isConnected(*judge.peerID);
     judge.assignedEvents = {event};
     judge.judgeLabel = label;
+    if (judge.deviceCode)
+        removedDevices_.remove(*judge.deviceCode);
     Q_EMIT connectedJudgesChanged();
     if (!judge.peerID) {
         logLine(QStringLiteral("⚠️ Judge offline"));
@@ -123,7 +139,7 @@ void HostController::setJudgeLabel(const QUuid& judgeID, const QString& label)
 {
     for (ConnectedJudge& judge : connectedJudges_) {
         if (judge.id == judgeID) {
-            judge.judgeLabel = label;
+            judge.judgeLabel = entryName(label);
             Q_EMIT connectedJudgesChanged();
             return;
         }
@@ -136,6 +152,20 @@ void HostController::removeJudge(const ConnectedJudge& judge)
     const ConnectedJudge given = judge;
     const std::optional<QString> code = given.deviceCode;
     connectedJudges_.removeIf([&](const ConnectedJudge& j) { return isSameJudgeDevice(j, given); });
+    // The director's word ends the device's rights until it assigns the
+    // device again: the event remembered for it goes (a device greeting again
+    // would otherwise get it back unasked), and so does the key its code is
+    // bound to, so that a replaced tablet pairs with the code anew.
+    if (code) {
+        removedDevices_.insert(*code);
+        QHash<QString, EventType> remembered = RememberedAssignments::read();
+        if (remembered.remove(*code))
+            RememberedAssignments::write(remembered);
+        if (mcManager_->forgetJudgeDevice(*code))
+            logItems(QStringLiteral("🔑 Judge device code freed:"), *code);
+        if (deviceCodeClaims_.remove(*code))
+            Q_EMIT deviceCodeClaimsChanged();
+    }
     Q_EMIT connectedJudgesChanged();
     logItems(QStringLiteral("🗑️ Judge permanently removed:"), code.value_or(QStringLiteral("?")));
 }

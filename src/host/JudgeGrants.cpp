@@ -2,23 +2,11 @@
 
 namespace corvexa {
 
-void JudgeGrants::give(const QString& deviceCode, const QUuid& judgeID, EventType event)
+void JudgeGrants::give(const QString& deviceCode, const QUuid& judgeID)
 {
-    if (deviceCode.isEmpty() || judgeID.isNull())
+    if (deviceCode.isEmpty() || judgeID.isNull() || byJudge_.contains(judgeID))
         return;
-    auto grant = byJudge_.find(judgeID);
-    if (grant == byJudge_.end())
-        grant = byJudge_.insert(judgeID, Grant{deviceCode, {}});
-    else if (grant->deviceCode != deviceCode)
-        return;
-    grant->events.insert(event);
-    latest_.insert(deviceCode, event);
-}
-
-bool JudgeGrants::allows(const QString& deviceCode, const QUuid& judgeID, EventType event) const
-{
-    const auto grant = byJudge_.constFind(judgeID);
-    return grant != byJudge_.cend() && grant->deviceCode == deviceCode && grant->events.contains(event);
+    byJudge_.insert(judgeID, deviceCode);
 }
 
 std::optional<QString> JudgeGrants::deviceOf(const QUuid& judgeID) const
@@ -26,15 +14,7 @@ std::optional<QString> JudgeGrants::deviceOf(const QUuid& judgeID) const
     const auto grant = byJudge_.constFind(judgeID);
     if (grant == byJudge_.cend())
         return std::nullopt;
-    return grant->deviceCode;
-}
-
-std::optional<EventType> JudgeGrants::latestEvent(const QString& deviceCode) const
-{
-    const auto latest = latest_.constFind(deviceCode);
-    if (latest == latest_.cend())
-        return std::nullopt;
-    return *latest;
+    return *grant;
 }
 
 } // namespace corvexa

@@ -200,11 +200,17 @@ void ScoreBook::removeReplaced(const ScoreLog& stored, const std::function<bool(
 
 void ScoreBook::put(const ScoreLog& stored)
 {
-    // A judge's new entry replaces its earlier one; a deduction never removes a judge's score.
+    // A judge's new entry replaces its earlier one, and a device's its
+    // earlier one in the same slot, whatever judge id that was under; a
+    // deduction never removes a judge's score.
     if (stored.kind != ScoreEntryKind::neutralDeduction) {
         const QString key = stored.judgeIdentityKey();
         removeReplaced(stored, [&](const ScoreLog& s) {
-            return s.kind == ScoreEntryKind::normal && s.judgeIdentityKey() == key;
+            if (s.kind != ScoreEntryKind::normal)
+                return false;
+            if (!stored.deviceID.isEmpty() && s.deviceID == stored.deviceID && s.judgeSlot == stored.judgeSlot)
+                return true;
+            return s.judgeIdentityKey() == key;
         });
     }
     if (stored.kind == ScoreEntryKind::neutralDeduction) {

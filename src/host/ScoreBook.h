@@ -105,7 +105,8 @@ public:
     // the earlier deduction instead) and is stored.
     ScoreOutcome store(const ScoreLog& entry, const ScoreContext& context);
     // Puts an entry as it is stored (after those checks) in its place: it
-    // replaces the judge's earlier entry or the earlier deduction, counts as
+    // replaces the judge's earlier entry (and the device's earlier one in
+    // the same slot, whatever its judge id) or the earlier deduction, counts as
     // processed and is appended. A replayed entry goes the same way. The ids
     // of the entries it replaced no longer count as processed, so the ids
     // kept stay as many as the entries.

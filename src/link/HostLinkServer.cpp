@@ -102,6 +102,7 @@ HostLinkServer::HostLinkServer(const QString& displayName, const HostLinkOptions
     , displayName_(displayName)
     , options_(options)
     , guard_(options.joinGuard)
+    , bindings_(options.deviceBindingsPath.isEmpty() ? DeviceBindings::defaultPath() : options.deviceBindingsPath)
 {
     giveBackMemory_ = new QTimer(this);
     giveBackMemory_->setSingleShot(true);
@@ -354,6 +355,13 @@ void HostLinkServer::disconnectPeer(const Peer& peer)
             entry.second->close(QStringLiteral("disconnected by the host"));
 }
 
+bool HostLinkServer::forgetDevice(const QString& deviceCode)
+{
+    for (auto it = freshBindings_.begin(); it != freshBindings_.end();)
+        it = it.value() == deviceCode ? freshBindings_.erase(it) : std::next(it);
+    return bindings_.forget(deviceCode);
+}
+
 void HostLinkServer::accept(qintptr descriptor)
 {
     sockaddr_storage storage{};
@@ -551,6 +559,8 @@ void HostLinkServer::handlePacket(PeerConnection* connection, const QByteArray& 
     }
     for (const auto& entry : std::as_const(paired_)) {
         if (entry.second == connection) {
+            // The device speaks: it has read the answer that gave it its key.
+            freshBindings_.remove(connection);
             Q_EMIT packetReceived(entry.first, packet);
             return;
         }
@@ -709,7 +719,7 @@ void HostLinkServer::checkJoinCode(PeerConnection* connection, const QByteArray&
     }
     guard_.noteRight(address);
     slowedRefusals_.remove(address);
-    pair(connection, join.peer, who);
+    pair(connection, join, who);
 }
 
 void HostLinkServer::updateGuessing()
@@ -760,11 +770,45 @@ qsizetype HostLinkServer::placeToFree() const
     return chosen;
 }
 
-void HostLinkServer::pair(PeerConnection* connection, const QString& name, const QString& who)
+void HostLinkServer::refuseWithAnswer(PeerConnection* connection, const QString& reason)
 {
+    const qsizetype index = unpairedIndex(connection);
+    if (index < 0)
+        return;
+    unpaired_.removeAt(index);
+    connection->disconnect(this);
+    connection->sendPacket(writeJoinRefusal(reason));
+    connection->closeAfterSending(reason);
+}
+
+void HostLinkServer::pair(PeerConnection* connection, const JoinRequest& join, const QString& who)
+{
+    const QString& name = join.peer;
+    const std::optional<QString> code = judgeDeviceCode(name);
+    // A device code pairs only with the key it was bound to. Whoever else
+    // uses it is refused, and the device holding it keeps its connection.
+    const DeviceBindings::Check key =
+        code ? bindings_.check(*code, join.deviceKey) : DeviceBindings::Check::unbound;
+    if (key == DeviceBindings::Check::refused) {
+        const QString address = unpaired_[unpairedIndex(connection)].address;
+        ++keyRefusals_;
+        const qint64 now = SteadyClock::nowMs();
+        if (keyRefusalLoggedAt_ < 0 || now - keyRefusalLoggedAt_ >= kLogEveryMs) {
+            logLine(QStringLiteral("⛔️ Judge link refused %1: device code %2 is paired with another device "
+                                   "(%3 such hello(s) refused in the last minute)")
+                        .arg(who, *code)
+                        .arg(keyRefusals_));
+            keyRefusals_ = 0;
+            keyRefusalLoggedAt_ = now;
+        }
+        refuseWithAnswer(connection,
+                         QStringLiteral("This device code is paired with another device. Ask the director to remove "
+                                        "that judge device before pairing this one."));
+        Q_EMIT deviceKeyRefused(*code, address);
+        return;
+    }
     // A device that connects again replaces its earlier connection; any
     // other newcomer needs a free place among the paired.
-    const std::optional<QString> code = judgeDeviceCode(name);
     qsizetype earlier = -1;
     for (qsizetype i = 0; i < paired_.size() && earlier < 0; ++i) {
         const QString& other = paired_[i].first.displayName;
@@ -782,7 +826,27 @@ void HostLinkServer::pair(PeerConnection* connection, const QString& name, const
             return;
         }
     }
-    if (auto error = connection->sendPacket(writeJoinAnswer(displayName_))) {
+    // A code paired for the first time is bound to a new key, which only
+    // this answer carries.
+    QString newKey;
+    if (code && key == DeviceBindings::Check::unbound) {
+        const auto paired = [this](const QString& other) {
+            for (const auto& entry : std::as_const(paired_))
+                if (judgeDeviceCode(entry.first.displayName) == other)
+                    return true;
+            return false;
+        };
+        const std::optional<QString> made = bindings_.bind(*code, paired);
+        if (!made) {
+            refuseWithAnswer(connection, QStringLiteral("The host holds no room for another judge device."));
+            logLine(QStringLiteral("⛔️ Judge link refused %1: no room to bind another device code").arg(who));
+            return;
+        }
+        newKey = *made;
+    }
+    if (auto error = connection->sendPacket(writeJoinAnswer(displayName_, newKey))) {
+        if (code && !newKey.isEmpty())
+            bindings_.forget(*code);
         if (const qsizetype index = unpairedIndex(connection); index >= 0)
             refuse(index, who, *error);
         return;
@@ -799,6 +863,7 @@ void HostLinkServer::pair(PeerConnection* connection, const QString& name, const
             logLine(QStringLiteral("⛔️ Judge link: %1 gives its place to %2, a device the director has assigned")
                         .arg(oldPeer.displayName, who));
         shares_.remove(oldConnection);
+        freshBindings_.remove(oldConnection);
         oldConnection->disconnect(this);
         oldConnection->close(earlier >= 0 ? QStringLiteral("replaced by a newer connection")
                                           : QStringLiteral("its place went to an assigned device"));
@@ -816,6 +881,8 @@ void HostLinkServer::pair(PeerConnection* connection, const QString& name, const
     share.workMs = options_.deviceWorkBurstMs;
     share.refilledAt = SteadyClock::nowMs();
     shares_.insert(connection, share);
+    if (!newKey.isEmpty())
+        freshBindings_.insert(connection, *code);
     connection->setReadGate([this, connection] { return shareWait(connection); });
     connect(connection, &PeerConnection::drained, this, [this, peer] { Q_EMIT peerDrained(peer); });
     Q_EMIT peerStateChanged(peer, PeerState::connected);
@@ -830,6 +897,11 @@ void HostLinkServer::handleClosed(PeerConnection* connection)
         return;
     }
     shares_.remove(connection);
+    // A device that went before saying anything may never have read its key.
+    if (const QString fresh = freshBindings_.take(connection); !fresh.isEmpty()) {
+        logItems(QStringLiteral("🔑 Judge device binding undone — the device left before using it:"), fresh);
+        bindings_.forget(fresh);
+    }
     for (qsizetype i = 0; i < paired_.size(); ++i) {
         if (paired_[i].second == connection) {
             const Peer peer = paired_[i].first;

@@ -16,9 +16,18 @@
 // ones are checked in turn, those naming a device the director has assigned
 // first.
 //
+// A judge device code is bound to a key at its first pairing with this host
+// (DeviceBindings): the answer to that hello gives the device the key, and a
+// later hello for the code pairs only when it carries that key. Any other
+// is answered with the reason and closed; the device that holds the code
+// keeps its connection, and the host hears of the attempt
+// (deviceKeyRefused). A binding made for a connection that closes before
+// the device has sent anything is forgotten again, as the device may never
+// have read its key.
+//
 // Paired connections are bounded in number, a judge device code has one
-// connection at a time (a device that connects again replaces its earlier
-// connection, which goes at once with what was queued for it), and a device
+// connection at a time (a device that connects again with its key replaces
+// its earlier connection, which goes at once with what was queued for it), and a device
 // the director has assigned always finds a place: when places are full, a
 // device nobody assigned gives up its own. Each
 // paired connection is read at a fair share while other devices are talking
@@ -44,7 +53,9 @@
 #include <optional>
 #include <utility>
 
+#include "link/DeviceBindings.h"
 #include "link/JoinAttemptGuard.h"
+#include "link/LinkHello.h"
 #include "link/PacketFramer.h"
 #include "link/PeerState.h"
 #include "link/TlsIdentity.h"
@@ -118,6 +129,8 @@ struct HostLinkOptions {
     qint64 unreadLimitMs = 15000;
     // Hellos waiting for their turn to be checked, over all addresses.
     int maxHeldHellos = 16;
+    // Where the device codes' bindings are kept; empty: DeviceBindings::defaultPath().
+    QString deviceBindingsPath;
 
     // Port and join code from the host's settings (the code is made on first use).
     static HostLinkOptions fromSettings();
@@ -155,6 +168,17 @@ public:
     // Connections accepted that have not paired (yet).
     int unpairedCount() const { return int(unpaired_.size()); }
 
+    // Whether the judge device code is bound to a key on this host: a device
+    // that pairs with it must bring that key.
+    bool isBoundDevice(const QString& deviceCode) const { return bindings_.isBound(deviceCode); }
+    // Whether the director has assigned the device with this code now (as
+    // the host controller last told, setReservedDevices).
+    bool isReservedDevice(const QString& deviceCode) const { return bindings_.isReserved(deviceCode); }
+    void setReservedDevices(const QSet<QString>& deviceCodes) { bindings_.setReserved(deviceCodes); }
+    // Forgets the code's binding, so that the next device to pair with it
+    // gets a new key; false when it had none.
+    bool forgetDevice(const QString& deviceCode);
+
     // Main-thread time spent on what the peer sent, counted against its share.
     void chargeWork(const Peer& peer, qint64 nanoseconds);
 
@@ -181,6 +205,8 @@ Q_SIGNALS:
     // Wrong join codes over all addresses reached their bound (true), or
     // their bound has gone unused for a while since (false).
     void joinCodeGuessingChanged(bool underWay);
+    // A hello for a bound device code came without its key, from the address.
+    void deviceKeyRefused(const QString& deviceCode, const QString& address);
 
 private:
     // A connection that has not paired: first only its socket, waiting for
@@ -234,7 +260,9 @@ private:
     void updateGuessing();
     // Closes paired connections that leave too much unread, each alone and all together.
     void boundUnread();
-    void pair(PeerConnection* connection, const QString& name, const QString& who);
+    void pair(PeerConnection* connection, const JoinRequest& join, const QString& who);
+    // Answers with the reason and closes an unpaired connection.
+    void refuseWithAnswer(PeerConnection* connection, const QString& reason);
     // Milliseconds the connection waits before its next packet (0: take it now).
     qint64 shareWait(PeerConnection* connection);
     // Another paired device than this one has sent something lately.
@@ -261,6 +289,13 @@ private:
     QHash<PeerConnection*, Share> shares_;
     QHash<QString, Arrivals> arrivals_;
     JoinAttemptGuard guard_;
+    DeviceBindings bindings_;
+    // Paired connections whose device code was bound for them, until the
+    // device sends its first packet.
+    QHash<PeerConnection*, QString> freshBindings_;
+    // Hellos refused for want of their code's key since the last line about them.
+    int keyRefusals_ = 0;
+    qint64 keyRefusalLoggedAt_ = -1;
     // Hellos refused while their address was slowed, since the last line about it.
     QHash<QString, int> slowedRefusals_;
     std::function<bool(const QString&)> keepsPlace_;

@@ -29,6 +29,7 @@ HostMCManager::HostMCManager(const HostLinkOptions& options, QObject* parent)
     connect(server_, &HostLinkServer::packetReceived, this, &HostMCManager::handlePacket);
     connect(server_, &HostLinkServer::peerDrained, this, &HostMCManager::handleDrained, Qt::QueuedConnection);
     connect(server_, &HostLinkServer::joinCodeGuessingChanged, this, &HostMCManager::isJoinCodeBeingGuessedChanged);
+    connect(server_, &HostLinkServer::deviceKeyRefused, this, &HostMCManager::judgeDeviceKeyRefused);
     writers_.setMaxThreadCount(1);
     if (options.advertise && server_->isListening())
         advertiser_ = new DnsSdAdvertiser(myPeerID_.displayName, server_->port(), this);

@@ -81,6 +81,13 @@ public:
     // "JUDGE-<code>-<anything>" gives <code>; anything else gives nothing.
     static std::optional<QString> deviceIDFromDisplayName(const QString& displayName);
 
+    // The keys judge device codes are bound to (HostLinkServer): whether the
+    // code is bound; forgetting it, so that a replaced device pairs anew; the
+    // codes of the devices the director has assigned now.
+    bool isBoundJudgeDevice(const QString& deviceID) const { return server_->isBoundDevice(deviceID); }
+    bool forgetJudgeDevice(const QString& deviceID) { return server_->forgetDevice(deviceID); }
+    void setReservedJudgeDevices(const QSet<QString>& deviceIDs) { server_->setReservedDevices(deviceIDs); }
+
     // The link layer underneath (tests and connection details use it).
     HostLinkServer* linkServer() const { return server_; }
 
@@ -94,6 +101,8 @@ Q_SIGNALS:
     // the largest packet the link sends a judge (the full sync of a meet
     // beyond what a judge end takes). Emitted from the event loop.
     void messageTooLarge(corvexa::MessageType type, qint64 bytes, const QList<corvexa::Peer>& peers);
+    // Another device tried to pair with a bound device code, from the address.
+    void judgeDeviceKeyRefused(const QString& deviceID, const QString& address);
 
 private:
     // A packet on its way to one or more peers; ready once written.

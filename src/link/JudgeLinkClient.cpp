@@ -4,6 +4,7 @@
 #include <QSslSocket>
 #include <QTimer>
 
+#include "link/DeviceKeyring.h"
 #include "link/LinkHello.h"
 #include "link/PeerConnection.h"
 #include "link/TlsIdentity.h"
@@ -11,10 +12,12 @@
 
 namespace corvexa {
 
-JudgeLinkClient::JudgeLinkClient(const QString& displayName, const QString& joinCode, QObject* parent)
+JudgeLinkClient::JudgeLinkClient(const QString& displayName, const QString& joinCode,
+                                 std::shared_ptr<DeviceKeyring> keyring, QObject* parent)
     : QObject(parent)
     , displayName_(shortenedDisplayName(displayName))
     , joinCode_(joinCode)
+    , keyring_(keyring ? std::move(keyring) : std::make_shared<MemoryDeviceKeyring>())
 {
     qRegisterMetaType<Peer>();
     qRegisterMetaType<PeerState>();
@@ -40,11 +43,11 @@ void JudgeLinkClient::invite(const Peer& host, const QHostAddress& address, quin
     // The host's packets carry a whole meet; this end's own are small.
     connection->setPacketLimit(PacketFramer::hostToJudgeLimit);
     connection->setSendLimit(PacketFramer::judgeToHostLimit);
-    links_.push_back({host, connection, false});
+    links_.push_back({host, connection, false, {}});
 
     connect(socket, &QSslSocket::encrypted, connection, [this, connection, socket] {
+        const QString fingerprint = TlsIdentity::fingerprintOf(socket->peerCertificate());
         if (!pinnedFingerprint_.isEmpty()) {
-            const QString fingerprint = TlsIdentity::fingerprintOf(socket->peerCertificate());
             if (fingerprint != pinnedFingerprint_) {
                 logLine(QStringLiteral("⛔️ JUDGE host certificate of %1 does not match the pinned one")
                             .arg(connection->label()));
@@ -52,7 +55,11 @@ void JudgeLinkClient::invite(const Peer& host, const QHostAddress& address, quin
                 return;
             }
         }
-        if (auto error = connection->sendPacket(writeJoinRequest(displayName_, joinCode_)))
+        Link* link = linkOf(connection);
+        if (!link)
+            return;
+        link->hostFingerprint = fingerprint;
+        if (auto error = connection->sendPacket(writeJoinRequest(displayName_, joinCode_, keyring_->keyFor(fingerprint))))
             connection->close(*error);
     });
     connect(connection, &PeerConnection::packetReceived, this,
@@ -116,11 +123,20 @@ void JudgeLinkClient::handlePacket(PeerConnection* connection, const QByteArray&
     }
     const auto answer = readJoinAnswer(packet);
     if (const auto* error = std::get_if<HelloError>(&answer)) {
-        logLine(QStringLiteral("⚠️ JUDGE host %1 did not answer the hello: %2").arg(connection->label(), error->reason));
+        if (error->byHost) {
+            logLine(QStringLiteral("⛔️ JUDGE host %1 refused the link: %2").arg(connection->label(), error->reason));
+            Q_EMIT refused(link->peer, error->reason);
+        } else {
+            logLine(QStringLiteral("⚠️ JUDGE host %1 did not answer the hello: %2").arg(connection->label(), error->reason));
+        }
         connection->close(error->reason);
         return;
     }
-    link->peer.displayName = std::get<QString>(answer);
+    const JoinAnswer& joined = std::get<JoinAnswer>(answer);
+    // A host that binds this device's code gives its key once, now.
+    if (joined.deviceKey && !joined.deviceKey->isEmpty() && !link->hostFingerprint.isEmpty())
+        keyring_->keep(link->hostFingerprint, *joined.deviceKey);
+    link->peer.displayName = joined.peer;
     link->connected = true;
     connection->setLabel(link->peer.displayName);
     Q_EMIT peerStateChanged(link->peer, PeerState::connected);

@@ -1,12 +1,15 @@
 #pragma once
 // The joining end of the judge link: opens TLS connections to hosts, sends the
-// link's hello with the join code, and reports each host's state and packets.
+// link's hello with the join code and the key the host gave this device
+// (kept in its keyring, by the host's certificate), keeps a key a host
+// gives, and reports each host's state and packets.
 
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 #include "link/PeerState.h"
@@ -14,12 +17,15 @@
 
 namespace corvexa {
 
+class DeviceKeyring;
 class PeerConnection;
 
 class JudgeLinkClient : public QObject {
     Q_OBJECT
 public:
-    JudgeLinkClient(const QString& displayName, const QString& joinCode, QObject* parent = nullptr);
+    // Without a keyring, the keys are kept for as long as this client lives.
+    JudgeLinkClient(const QString& displayName, const QString& joinCode,
+                    std::shared_ptr<DeviceKeyring> keyring = {}, QObject* parent = nullptr);
     ~JudgeLinkClient() override;
 
     QString displayName() const { return displayName_; }
@@ -45,12 +51,16 @@ public:
 Q_SIGNALS:
     void peerStateChanged(const corvexa::Peer& peer, corvexa::PeerState state);
     void packetReceived(const corvexa::Peer& peer, const QByteArray& packet);
+    // The host refused to pair this device, for the reason it gave.
+    void refused(const corvexa::Peer& peer, const QString& reason);
 
 private:
     struct Link {
         Peer peer;
         PeerConnection* connection = nullptr;
         bool connected = false;
+        // The SHA-256 fingerprint of the host's certificate.
+        QString hostFingerprint;
     };
     Link* linkOf(PeerConnection* connection);
     void handlePacket(PeerConnection* connection, const QByteArray& packet);
@@ -59,6 +69,7 @@ private:
     QString displayName_;
     QString joinCode_;
     QString pinnedFingerprint_;
+    std::shared_ptr<DeviceKeyring> keyring_;
     QList<Link> links_;
 };
 

@@ -20,12 +20,17 @@ JudgeMCManager::JudgeMCManager(const JudgeLinkOptions& options, QObject* parent)
     const QString name = options.displayName.isEmpty()
                              ? QStringLiteral("JUDGE-") + options.deviceID + QStringLiteral("-judge")
                              : options.displayName;
-    session_ = new JudgeLinkClient(name, options.joinCode, this);
+    session_ = new JudgeLinkClient(name, options.joinCode, options.keyring, this);
     session_->setPinnedFingerprint(options.pinnedFingerprint);
     myPeerID_ = Peer::make(session_->displayName());
     // State changes are handled from the event loop, as the platform hands them over.
     connect(session_, &JudgeLinkClient::peerStateChanged, this, &JudgeMCManager::handleHostStateChange,
             Qt::QueuedConnection);
+    connect(session_, &JudgeLinkClient::refused, this, [this](const Peer&, const QString& reason) {
+        refusal_ = reason;
+        hasInvitedHost_ = false;
+        Q_EMIT hostRefused(reason);
+    });
     connect(session_, &JudgeLinkClient::packetReceived, this, &JudgeMCManager::handleReceivedData);
 
     if (options.browse) {
@@ -60,6 +65,7 @@ bool JudgeMCManager::isHostPeer(const Peer& peer)
 
 void JudgeMCManager::joinHost(const QHostAddress& address, quint16 port)
 {
+    refusal_.clear();
     joinedAddress_ = std::make_pair(address, port);
     inviteHostIfFound(Peer::make(QStringLiteral("HOST-%1:%2").arg(address.toString()).arg(port)), address, port);
 }
@@ -97,10 +103,15 @@ void JudgeMCManager::handleHostStateChange(const Peer& peer, PeerState state)
     switch (state) {
     case PeerState::notConnected:
         logLine(QStringLiteral("⚠️ Host notConnected"));
+        // A host that refused this device is not asked again on its own:
+        // the same answer would come back. A reset or a new join asks again.
+        if (!refusal_.isEmpty())
+            break;
         QTimer::singleShot(options_.hostGoneDelayMs, this, [this, peer] { checkHostStillGone(peer); });
         break;
     case PeerState::connected:
         hostWasConnected_ = true;
+        refusal_.clear();
         NotificationCenter::instance().post(LinkNotification::hostReconnected, QVariant::fromValue(peer));
         break;
     case PeerState::connecting:

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 #include "link/NetworkMessage.h"
@@ -22,6 +23,7 @@
 
 namespace corvexa {
 
+class DeviceKeyring;
 class DnsSdBrowser;
 class JudgeLinkClient;
 
@@ -38,6 +40,9 @@ struct JudgeLinkOptions {
     int hostGoneDelayMs = 2000;
     // When set, only a host with this certificate fingerprint is joined.
     QString pinnedFingerprint;
+    // Where the keys hosts give this device are kept (the judge end's
+    // identity store); none: in memory, for as long as the manager lives.
+    std::shared_ptr<DeviceKeyring> keyring;
 };
 
 class JudgeMCManager : public QObject {
@@ -53,6 +58,10 @@ public:
     Peer myPeerID() const { return myPeerID_; }
     QString serviceType() const;
     QString deviceID() const { return options_.deviceID; }
+    // The reason the host gave when it last refused to pair this device;
+    // empty since the device last paired or was asked to join again. A
+    // refused device does not ask that host again on its own.
+    QString refusal() const { return refusal_; }
 
     // Joins the host at an address as if it had been found there. Until the
     // host answers, it stands as "HOST-<address>:<port>"; the reset joins the
@@ -73,6 +82,8 @@ public:
 
 Q_SIGNALS:
     void connectedPeersChanged(const QList<corvexa::Peer>& peers);
+    // The host refused to pair this device, for the reason it gave.
+    void hostRefused(const QString& reason);
 
 private:
     void handleHostStateChange(const Peer& peer, PeerState state);
@@ -83,6 +94,7 @@ private:
     QList<Peer> connectedPeers_;
     bool hasInvitedHost_ = false;
     bool hostWasConnected_ = false;
+    QString refusal_;
     Peer myPeerID_;
     JudgeLinkClient* session_ = nullptr;
     DnsSdBrowser* browser_ = nullptr;

@@ -71,19 +71,15 @@ std::optional<QString> JudgeMessageBounds::entryViolation(const ScoreLog& entry)
 {
     const auto [low, high] = valueRange(entry.kind);
     Check check;
-    check.text("judgeName", entry.judgeName, maxNameLength)
+    check.text("judgeName", entry.judgeName, maxEntryNameLength)
         .number("value", entry.value, low, high)
         .date("submittedAt", entry.submittedAt)
         .number("correctedValue", entry.correctedValue, low, high)
         .date("correctedAt", entry.correctedAt)
         .count("corrections", entry.corrections.size(), maxCorrections)
-        .text("correctionReason", entry.correctionReason, maxReasonLength)
-        .text("correctedBy", entry.correctedBy, maxNameLength)
+        .text("correctionReason", entry.correctionReason, maxEntryReasonLength)
+        .text("correctedBy", entry.correctedBy, maxEntryNameLength)
         .deviceID(entry.deviceID);
-    for (const ScoreCorrection& correction : entry.corrections)
-        check.number("corrections.correctedValue", correction.correctedValue, low, high)
-            .date("corrections.correctedAt", correction.correctedAt)
-            .text("corrections.reason", correction.reason, maxReasonLength);
     return check.result();
 }
 

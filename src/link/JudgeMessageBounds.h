@@ -26,8 +26,18 @@ struct JudgeMessageBounds {
     // A device code: it travels in the peer's display name, which is cut to
     // 63 bytes of UTF-8.
     static constexpr qsizetype maxDeviceIDLength = maxDisplayNameBytes;
-    // The correction history one judge entry carries.
-    static constexpr qsizetype maxCorrections = 20;
+    // A score entry is kept in the snapshot, the full sync and the meet's
+    // files, so its own texts fit real use and no more: a judge's name or
+    // the name the director gave the device (cut to this on the host), who
+    // corrected it, and why. At these bounds, and in three-byte characters,
+    // a device that fills a 6,000-athlete meet with an entry and a
+    // deduction each adds a few MB to what an honest one does.
+    static constexpr qsizetype maxEntryNameLength = 32;
+    static constexpr qsizetype maxEntryReasonLength = 64;
+    // The correction history a judge entry carries: none. Neither end of the
+    // link makes one (a judge corrects by "scoreCorrected", the host by its
+    // own corrections), so a history from a device is refused.
+    static constexpr qsizetype maxCorrections = 0;
     // A score, a corrected score: from 0 to well above the
     // highest mark of any programme (open-ended difficulty stays under 20).
     static constexpr double maxScore = 30;

@@ -158,6 +158,29 @@ void PeerConnection::close(const QString& reason)
     closed_ = true;
 }
 
+void PeerConnection::closeAfterSending(const QString& reason, int timeoutMs)
+{
+    if (closed_)
+        return;
+    resumeTimer_.stop();
+    closed_ = true;
+    if (!socket_) {
+        QMetaObject::invokeMethod(this, [this, reason] { finish(reason); }, Qt::QueuedConnection);
+        return;
+    }
+    // The socket's own end follows the written bytes; its `disconnected` finishes.
+    socket_->disconnectFromHost();
+    QTimer::singleShot(timeoutMs, this, [this, reason] {
+        if (finished_)
+            return;
+        if (socket_) {
+            socket_->disconnect(this);
+            socket_->abort();
+        }
+        finish(reason);
+    });
+}
+
 void PeerConnection::finish(const QString& reason)
 {
     if (finished_)

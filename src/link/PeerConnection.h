@@ -85,6 +85,9 @@ public:
     // Drops the connection at once; `closed` follows (queued) unless the
     // connection was already closed. The object deletes itself later.
     void close(const QString& reason);
+    // Reads nothing more, lets what was written go out, then closes; dropped
+    // at once when that has not happened within `timeoutMs`.
+    void closeAfterSending(const QString& reason, int timeoutMs = 2000);
 
 Q_SIGNALS:
     void packetReceived(const QByteArray& packet);

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QTimer>
@@ -22,6 +23,23 @@
 #include "ui/TextContrast.h"
 
 namespace corvexa {
+
+namespace {
+// What the director is told of hellos from another device with this
+// device's code: empty when there were none.
+QString codeClaimText(const HostController& host, const ConnectedJudge& judge)
+{
+    if (!judge.deviceCode)
+        return {};
+    const auto claim = host.deviceCodeClaims().constFind(*judge.deviceCode);
+    if (claim == host.deviceCodeClaims().cend())
+        return {};
+    return localizedText(QStringLiteral("%1 attempt(s), the latest from %2 at %3"))
+        .arg(claim->attempts)
+        .arg(claim->address,
+             QLocale().toString(dateTimeFromDate(claim->at).toLocalTime().time(), QLocale::ShortFormat));
+}
+} // namespace
 
 namespace {
 const QColor kGreen(52, 199, 89);
@@ -127,6 +145,7 @@ JudgeAssignmentView::JudgeAssignmentView(HostController& host, QWidget* parent)
 
     connect(&host_, &HostController::connectedJudgesChanged, this, &JudgeAssignmentView::scheduleRefresh);
     connect(&host_, &HostController::judgeBatteriesChanged, this, &JudgeAssignmentView::scheduleRefresh);
+    connect(&host_, &HostController::deviceCodeClaimsChanged, this, &JudgeAssignmentView::scheduleRefresh);
     connect(&host_, &HostController::meetChanged, this, &JudgeAssignmentView::scheduleRefresh);
     refresh();
     refreshJoinDetails();
@@ -275,8 +294,9 @@ void JudgeAssignmentView::refresh()
     QList<JudgeDeviceCard*> next;
     for (const ConnectedJudge& judge : host_.connectedJudges()) {
         const auto battery = JudgeDeviceLook::batteryReport(judge, host_.judgeBatteries());
+        const QString claim = codeClaimText(host_, judge);
         JudgeDeviceCard* kept = previous.value(judge.id);
-        if (kept && !next.contains(kept) && kept->lookKey() == JudgeDeviceCard::lookKey(judge, battery, events)) {
+        if (kept && !next.contains(kept) && kept->lookKey() == JudgeDeviceCard::lookKey(judge, battery, events, claim)) {
             kept->setJudge(judge);
             next.push_back(kept);
             continue;
@@ -296,7 +316,7 @@ void JudgeAssignmentView::refresh()
             if (const auto current = findJudge(id))
                 removeJudge(*current);
         };
-        auto* card = new JudgeDeviceCard(judge, battery, events, std::move(actions));
+        auto* card = new JudgeDeviceCard(judge, battery, events, std::move(actions), claim);
         card->setMinimumWidth(kMinimumColumnWidth);
         connect(card, &JudgeDeviceCard::menuClosed, this, &JudgeAssignmentView::scheduleRefresh);
         next.push_back(card);

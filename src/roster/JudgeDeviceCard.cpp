@@ -109,7 +109,7 @@ QList<EventType> tagEvents(const ConnectedJudge& judge)
 } // namespace JudgeDeviceLook
 
 QString JudgeDeviceCard::lookKey(const ConnectedJudge& judge, const std::optional<JudgeBatteryStatus>& battery,
-                                 const QList<EventType>& events)
+                                 const QList<EventType>& events, const QString& codeClaim)
 {
     QStringList parts{judge.id.toString(), judge.judgeLabel.value_or(QStringLiteral("\u0001")),
                       JudgeDeviceLook::deviceLine(judge), judge.isOnline ? QStringLiteral("on") : QStringLiteral("off")};
@@ -124,6 +124,7 @@ QString JudgeDeviceCard::lookKey(const ConnectedJudge& judge, const std::optiona
     parts.push_back(offered.join(u','));
     parts.push_back(battery ? QStringLiteral("%1/%2").arg(battery->level).arg(rawValue(battery->state))
                             : QStringLiteral("-"));
+    parts.push_back(codeClaim);
     return parts.join(u'|');
 }
 
@@ -133,12 +134,13 @@ bool JudgeDeviceCard::hasOpenMenu() const
 }
 
 JudgeDeviceCard::JudgeDeviceCard(const ConnectedJudge& judge, const std::optional<JudgeBatteryStatus>& battery,
-                                 const QList<EventType>& events, Actions actions, QWidget* parent)
+                                 const QList<EventType>& events, Actions actions, const QString& codeClaim,
+                                 QWidget* parent)
     : QFrame(parent)
     , judge_(judge)
     , actions_(std::move(actions))
     , border_(JudgeDeviceLook::batteryBorderColor(battery))
-    , lookKey_(lookKey(judge, battery, events))
+    , lookKey_(lookKey(judge, battery, events, codeClaim))
 {
     setObjectName(QStringLiteral("judge-device-card"));
     setProperty("judgeID", judge.id);
@@ -185,6 +187,15 @@ JudgeDeviceCard::JudgeDeviceCard(const ConnectedJudge& judge, const std::optiona
     text->addWidget(label);
     text->addWidget(deviceLine);
     text->addLayout(tags);
+    if (!codeClaim.isEmpty()) {
+        auto* claim = new QLabel(localizedText(QStringLiteral("Another device tried to use this device's code")));
+        claim->setObjectName(QStringLiteral("judge-code-claim"));
+        claim->setWordWrap(true);
+        claim->setToolTip(codeClaim);
+        claim->setFont(scaled(claim->font(), 0.8, true));
+        claim->setStyleSheet(colorStyle(QColor(178, 34, 34)));
+        text->addWidget(claim);
+    }
 
     auto* batteryBox = new QWidget;
     batteryBox->setObjectName(QStringLiteral("judge-battery"));

@@ -43,8 +43,11 @@ public:
         std::function<void()> remove;
     };
 
+    // `codeClaim`, when not empty, tells the director that another device
+    // tried to use this device's code (its tooltip says when and from where).
     JudgeDeviceCard(const ConnectedJudge& judge, const std::optional<JudgeBatteryStatus>& battery,
-                    const QList<EventType>& events, Actions actions, QWidget* parent = nullptr);
+                    const QList<EventType>& events, Actions actions, const QString& codeClaim = {},
+                    QWidget* parent = nullptr);
 
     const ConnectedJudge& judge() const { return judge_; }
     // Takes a newer record of the same device whose look is unchanged.
@@ -52,7 +55,7 @@ public:
     // What the card shows of a device; two records with the same look draw
     // the same card.
     static QString lookKey(const ConnectedJudge& judge, const std::optional<JudgeBatteryStatus>& battery,
-                           const QList<EventType>& events);
+                           const QList<EventType>& events, const QString& codeClaim = {});
     QString lookKey() const { return lookKey_; }
     // The event menu or the secondary-click menu is open.
     bool hasOpenMenu() const;

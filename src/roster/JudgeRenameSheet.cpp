@@ -8,6 +8,8 @@
 
 #include "model/Texts.h"
 
+#include "link/JudgeMessageBounds.h"
+
 namespace corvexa {
 
 JudgeRenameSheet::JudgeRenameSheet(const QString& name, std::function<void(const QString&)> onSave,
@@ -30,6 +32,8 @@ JudgeRenameSheet::JudgeRenameSheet(const QString& name, std::function<void(const
     field_->setObjectName(QStringLiteral("judge-rename-name"));
     field_->setPlaceholderText(localizedText(QStringLiteral("Judge name")));
     field_->setFixedWidth(240);
+    // The name travels back as the judge name of the device's entries.
+    field_->setMaxLength(int(JudgeMessageBounds::maxEntryNameLength));
     auto* cancelButton = new QPushButton(localizedText(QStringLiteral("Cancel")));
     cancelButton->setObjectName(QStringLiteral("judge-rename-cancel"));
     cancelButton->setAutoDefault(false);

@@ -1,9 +1,11 @@
-// What a judge device may change, over the real loopback link: entries only
-// under a judge id the host gave that device, for athletes of the roster, one
-// per athlete, event and judge; deductions by the same rule; corrections only
-// of its own entries; final results and finalizes only on the event it is
-// assigned to, for athletes of the roster on it. Well-behaved devices keep
-// working, scores kept offline under an earlier assignment included.
+// What a judge device may change, over the real loopback link: rights follow
+// the director's assignment as it stands. Entries only under the device's
+// judge id for the event it is on now, for athletes of the roster, one per
+// athlete, event and slot of the device; deductions by the same rule;
+// corrections only of its own entries, also after a move; final results and
+// finalizes only on the event it is on now, for athletes of the roster on
+// it; nothing at all from a removed device. Well-behaved devices keep
+// working, scores kept offline under an earlier judge id included.
 
 #include <gtest/gtest.h>
 
@@ -99,9 +101,9 @@ protected:
 
 } // namespace
 
-// Entries under a judge id the device was not given, for another event, of
-// a kind only the host makes, or naming another device are refused with one
-// line each: never stored, echoed or acknowledged.
+// Entries under a judge id the device was not given, for an event it is not
+// on, of a kind only the host makes, or naming another device are refused
+// with one line each: never stored, echoed or acknowledged.
 TEST_F(DeviceRights, EntriesOnlyUnderAJudgeIdTheDeviceWasGiven)
 {
     struct Case {
@@ -112,14 +114,14 @@ TEST_F(DeviceRights, EntriesOnlyUnderAJudgeIdTheDeviceWasGiven)
     };
     const QList<Case> cases{
         {"a made-up judge id", u"K1"_s, [](ScoreLog& s) { s.judgeID = QUuid::createUuid(); },
-         u"⛔️ Score refused — judge id not given to the device for the event:"_s},
+         u"⛔️ Score refused — judge id not the device's:"_s},
         {"another device's judge id", u"K1"_s, [&](ScoreLog& s) { s.judgeID = end(u"K2"_s).judgeID; },
-         u"⛔️ Score refused — judge id not given to the device for the event:"_s},
+         u"⛔️ Score refused — judge id not the device's:"_s},
         {"an event the device was never given", u"K1"_s, [](ScoreLog& s) { s.apparatus = EventType::beam; },
-         u"⛔️ Score refused — judge id not given to the device for the event:"_s},
+         u"⛔️ Score refused — the device is not assigned to the event:"_s},
         {"a device without an event", u"U1"_s,
          [&](ScoreLog& s) { s.judgeID = judgeRecord(*host, u"U1"_s)->id; },
-         u"⛔️ Score refused — judge id not given to the device for the event:"_s},
+         u"⛔️ Score refused — the device is not assigned to the event:"_s},
         {"a scratch entry", u"K1"_s, [](ScoreLog& s) { s.kind = ScoreEntryKind::scratch; },
          u"⛔️ Score refused — only the director scratches:"_s},
         {"a neutral deduction under a made-up judge id", u"K1"_s,
@@ -127,7 +129,7 @@ TEST_F(DeviceRights, EntriesOnlyUnderAJudgeIdTheDeviceWasGiven)
              s.kind = ScoreEntryKind::neutralDeduction;
              s.judgeID = QUuid::createUuid();
          },
-         u"⛔️ Score refused — judge id not given to the device for the event:"_s},
+         u"⛔️ Score refused — judge id not the device's:"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -185,37 +187,107 @@ TEST_F(DeviceRights, WhatADeviceSendsNeverGrowsTheMeetPastTheRoster)
     EXPECT_EQ(stored(again.id), 1);
 }
 
-// A judge device that scored while its connection was down sends its scores
-// when it is back: they land under the judge id it was given then, though the
-// director moved it to another event meanwhile, or removed it and it greeted
-// again (and got a new judge id).
-TEST_F(DeviceRights, ScoresKeptOfflineUnderAnEarlierAssignmentStillLand)
+// The director removes K1 and puts U1 on vault: K1 may change nothing any
+// more (scores, deductions, finals, finalizes, corrections of its own
+// entries), and the final is K2's and U1's. K2 moved to beam may still
+// correct its own vault entry, and do nothing else on vault.
+TEST_F(DeviceRights, RightsFollowTheDirectorsCurrentAssignment)
 {
-    const QUuid earlier = end(u"K1"_s).judgeID;
-    const ScoreLog offlineVault = entry(u"K1"_s, ada, 9.2);
-    host->assignJudgeToEvent(*judgeRecord(*host, u"K1"_s), QString(), EventType::beam);
-    ASSERT_TRUE(scored(u"K1"_s, offlineVault));
-    EXPECT_EQ(stored(offlineVault.id), 1);
+    const QUuid meetID = host->meet().id;
+    const ScoreLog k1Bea = entry(u"K1"_s, bea, 9.1);
+    ASSERT_TRUE(scored(u"K1"_s, k1Bea));
+    const ScoreLog k2Bea = entry(u"K2"_s, bea, 8.7);
+    ASSERT_TRUE(scored(u"K2"_s, k2Bea));
 
     host->removeJudge(*judgeRecord(*host, u"K1"_s));
-    ASSERT_TRUE(assignJudge(*host, end(u"K1"_s), EventType::beam));
-    ASSERT_NE(end(u"K1"_s).judgeID, earlier);
-    ScoreLog olderStill = entry(u"K1"_s, bea, 9.3);
-    olderStill.judgeID = earlier;
-    ASSERT_TRUE(scored(u"K1"_s, olderStill));
-    ScoreLog now = entry(u"K1"_s, cy, 9.5);
-    now.apparatus = EventType::beam;
-    ASSERT_TRUE(scored(u"K1"_s, now));
-    EXPECT_EQ(host->scoreLogs().size(), 3);
+    ASSERT_TRUE(assignJudge(*host, end(u"U1"_s)));
+    LogCapture log;
+    const ScoreLog removedScore = entry(u"K1"_s, ada, 2.0);
+    send(u"K1"_s, removedScore);
+    send(u"K1"_s, entry(u"K1"_s, ada, 0.5, ScoreEntryKind::neutralDeduction));
+    end(u"K1"_s).manager->send(NetworkMessage{m::UpdateFinalResult{meetID, ada.id, EventType::vault, 3, false}});
+    end(u"K1"_s).manager->send(NetworkMessage{m::FinalizeScore{meetID, ada.id, EventType::vault, 2}});
+    ScoreLog ownFix = k1Bea;
+    ownFix.isCorrected = true;
+    ownFix.correctedValue = 1.0;
+    end(u"K1"_s).manager->send(NetworkMessage{m::ScoreCorrected{meetID, ownFix}});
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(log.count(u"⛔️ Score refused — the director removed the device:"_s), 2);
+    EXPECT_EQ(log.count(u"⛔️ updateFinalResult refused — the director removed the device:"_s), 1);
+    EXPECT_EQ(log.count(u"⛔️ finalizeScore refused — the director removed the device:"_s), 1);
+    EXPECT_EQ(log.count(u"⛔️ scoreCorrected ignored — the entry is not the sender's:"_s), 1);
+    EXPECT_EQ(stored(removedScore.id), 0);
+    EXPECT_FALSE(acked(u"K1"_s, removedScore.id));
+    EXPECT_FALSE(host->scoreBook().find(k1Bea.id)->isCorrected);
+    EXPECT_TRUE(host->finalResults().isEmpty());
 
-    // The id stays K1's: K2 cannot use it.
+    ASSERT_TRUE(scored(u"K2"_s, entry(u"K2"_s, ada, 9.0)));
+    ScoreLog u1 = entry(u"U1"_s, ada, 9.4);
+    ASSERT_TRUE(scored(u"U1"_s, u1));
+    end(u"K2"_s).manager->send(NetworkMessage{m::FinalizeScore{meetID, ada.id, EventType::vault, 0}});
+    ASSERT_TRUE(waitUntil([&] { return host->hasFinalizedResult(ada.id, EventType::vault); }));
+    EXPECT_DOUBLE_EQ(host->finalResults().at(0).finalScore, 9.2);
+
+    // K2 is moved to beam.
+    host->assignJudgeToEvent(*judgeRecord(*host, u"K2"_s), QString(), EventType::beam);
+    ASSERT_TRUE(settle());
+    log.clear();
+    const ScoreLog lateVault = entry(u"K2"_s, bea, 9.9);
+    send(u"K2"_s, lateVault);
+    end(u"K2"_s).manager->send(NetworkMessage{m::UpdateFinalResult{meetID, ada.id, EventType::vault, 0.2, false}});
+    ScoreLog k2Fix = k2Bea;
+    k2Fix.isCorrected = true;
+    k2Fix.correctedValue = 8.8;
+    end(u"K2"_s).manager->send(NetworkMessage{m::ScoreCorrected{meetID, k2Fix}});
+    ScoreLog onBeam = entry(u"K2"_s, cy, 9.5);
+    onBeam.apparatus = EventType::beam;
+    ASSERT_TRUE(scored(u"K2"_s, onBeam));
+    EXPECT_EQ(log.count(u"⛔️ Score refused — the device is not assigned to the event:"_s), 1);
+    EXPECT_EQ(log.count(u"⛔️ updateFinalResult refused — the device is not assigned to the event:"_s), 1);
+    EXPECT_EQ(stored(lateVault.id), 0);
+    EXPECT_EQ(host->finalResults().at(0).neutralDeduction, 0);
+    EXPECT_EQ(host->scoreBook().find(k2Bea.id)->correctedValue, 8.8);
+}
+
+// A device removed while away and put back on its event gets a new judge id;
+// a score it kept offline under its earlier one lands as its own now, and its
+// new entries replace the ones it made under the earlier id: one entry per
+// athlete, event and slot of the device, however many ids it was given.
+TEST_F(DeviceRights, ScoresKeptOfflineLandAsNowAndADeviceHoldsOneEntryPerAthlete)
+{
+    const QUuid earlier = end(u"K1"_s).judgeID;
+    const ScoreLog first = entry(u"K1"_s, ada, 9.0);
+    ASSERT_TRUE(scored(u"K1"_s, first));
+
+    for (int round = 0; round < 3; ++round) {
+        host->removeJudge(*judgeRecord(*host, u"K1"_s));
+        ASSERT_TRUE(assignJudge(*host, end(u"K1"_s)));
+    }
+    const QUuid now = end(u"K1"_s).judgeID;
+    ASSERT_NE(now, earlier);
+    ScoreLog keptOffline = entry(u"K1"_s, bea, 9.3);
+    keptOffline.judgeID = earlier;
+    ASSERT_TRUE(scored(u"K1"_s, keptOffline));
+    EXPECT_EQ(host->scoreBook().find(keptOffline.id)->judgeID, now);
+    const auto echoes = end(u"K2"_s).payloads<m::Score>();
+    ASSERT_FALSE(echoes.isEmpty());
+    EXPECT_EQ(echoes.last().score.judgeID, now);
+
+    const ScoreLog again = entry(u"K1"_s, ada, 8.6);
+    ASSERT_TRUE(scored(u"K1"_s, again));
+    EXPECT_EQ(stored(first.id), 0);
+    const auto adaEntries = host->scoreBook().entriesOf(ada.id, EventType::vault);
+    ASSERT_EQ(adaEntries.size(), 1);
+    EXPECT_EQ(adaEntries.at(0)->id, again.id);
+
+    // The earlier id is K1's alone.
     ScoreLog borrowed = entry(u"K2"_s, bea, 1.0);
     borrowed.judgeID = earlier;
     LogCapture log;
     send(u"K2"_s, borrowed);
     ASSERT_TRUE(settle());
     EXPECT_EQ(stored(borrowed.id), 0);
-    EXPECT_EQ(log.count(u"⛔️ Score refused — judge id not given to the device for the event:"_s), 1);
+    EXPECT_EQ(log.count(u"⛔️ Score refused — judge id not the device's:"_s), 1);
 }
 
 // Neutral deductions get the checks of scores: an id already stored is a
@@ -253,7 +325,7 @@ TEST_F(DeviceRights, NeutralDeductionsGetTheChecksOfScores)
     EXPECT_EQ(host->scoreBook().find(deduction.id)->value, 0.3);
     EXPECT_EQ(host->scoreBook().find(deduction.id)->athleteID, ada.id);
     EXPECT_EQ(log.count(u"⛔️ Deduction ignored — athlete not in the roster:"_s), 1);
-    EXPECT_EQ(log.count(u"⛔️ Score refused — judge id not given to the device for the event:"_s), 1);
+    EXPECT_EQ(log.count(u"⛔️ Score refused — the device is not assigned to the event:"_s), 1);
     EXPECT_FALSE(acked(u"K1"_s, stranger.id));
     EXPECT_FALSE(acked(u"U1"_s, unassigned.id));
 

@@ -225,8 +225,8 @@ TEST_F(HostileJudge, EntriesPastTheirBoundsAreRefusedWithOneLine)
 
     // At the bounds everything is taken.
     ScoreLog atBounds = entry(bea, JudgeMessageBounds::maxScore);
-    atBounds.judgeName = QString(JudgeMessageBounds::maxNameLength, u'n');
-    atBounds.correctionReason = QString(JudgeMessageBounds::maxReasonLength, u'r');
+    atBounds.judgeName = QString(JudgeMessageBounds::maxEntryNameLength, u'n');
+    atBounds.correctionReason = QString(JudgeMessageBounds::maxEntryReasonLength, u'r');
     send(*good, atBounds);
     ASSERT_TRUE(waitUntil([&] { return answered(*good, atBounds.id); }));
     EXPECT_TRUE(stored(atBounds.id));
@@ -516,14 +516,13 @@ TEST_F(HostileJudge, AValidScoreFloodIsReadAtItsShareAndLoggedInBursts)
     EXPECT_TRUE(log.matching(u"more like lines not shown"_s).first().endsWith(u"📥 HOST RECEIVED MESSAGE: score from JUDGE-FL-raw"_s));
 
     // A long message is cut at the bound, with what was left out.
-    ScoreLog corrected = entry(ada, 9.2);
-    for (int i = 0; i < JudgeMessageBounds::maxCorrections; ++i)
-        corrected.corrections.push_back({QUuid::createUuid(), 9, 786543210, QString(JudgeMessageBounds::maxReasonLength, u'r'),
-                                         corrected.judgeID});
+    QList<Athlete> many;
+    for (int i = 0; i < 40; ++i)
+        many.push_back(testAthlete(u"Long"_s, QString::number(i)));
     log.clear();
-    send(*good, corrected);
-    ASSERT_TRUE(waitUntil([&] { return answered(*good, corrected.id); }, 20000));
-    const QStringList cut = log.matching(uuidText(corrected.id)).filter(u"📥 HOST RECEIVED MESSAGE: "_s);
+    good->manager->send(NetworkMessage{m::AthletesList{host->meet().id, many}});
+    ASSERT_TRUE(good->roundTrip(*host));
+    const QStringList cut = log.matching(uuidText(many.first().id)).filter(u"📥 HOST RECEIVED MESSAGE: "_s);
     ASSERT_EQ(cut.size(), 1);
     EXPECT_TRUE(cut.first().contains(u"more characters)"_s));
     EXPECT_LT(cut.first().size(), 4200);

@@ -93,7 +93,14 @@ protected:
         s.deviceID = u"K1"_s;
         return s;
     }
-    void send(const ScoreLog& s) { judge->manager->send(NetworkMessage{m::Score{host->meet().id, s}}); }
+    // A device enters scores only for the event it is on now: the director
+    // puts it on the entry's event first when it is elsewhere.
+    void send(const ScoreLog& s)
+    {
+        if (const ConnectedJudge* record = judgeRecord(*host, u"K1"_s); record && !record->assignedEvents.contains(s.apparatus))
+            host->assignJudgeToEvent(*record, QString(), s.apparatus);
+        judge->manager->send(NetworkMessage{m::Score{host->meet().id, s}});
+    }
     int acks(const QUuid& id) const
     {
         int n = 0;

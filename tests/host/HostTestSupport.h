@@ -71,14 +71,23 @@ inline QElapsedTimer& testClock()
 // host answers nothing to it and judge ends do not record it.
 inline const QString kMarkerKind = QStringLiteral("testMarker");
 
+inline JudgeLinkOptions withDisplayName(JudgeLinkOptions o, const QString& displayName)
+{
+    o.displayName = displayName;
+    return o;
+}
+
 // A judge device joined to the host over TLS on 127.0.0.1; it records every
 // message that reaches it from the host.
 class JudgeEnd : public QObject {
 public:
     JudgeEnd(const QString& deviceID, quint16 port, const QString& displayName = {})
+        : JudgeEnd(withDisplayName(loopbackJudgeOptions(deviceID), displayName), port)
     {
-        JudgeLinkOptions o = loopbackJudgeOptions(deviceID);
-        o.displayName = displayName;
+    }
+    // A judge end with options of its own (another keyring, say).
+    JudgeEnd(const JudgeLinkOptions& o, quint16 port)
+    {
         manager = std::make_unique<JudgeMCManager>(o);
         NotificationCenter::instance().observe(
             LinkNotification::didReceiveNetworkMessage, this, [this](const Notification& n) {
@@ -192,6 +201,7 @@ inline void resetHostEnvironment()
         Settings::remove(key);
     QFile::remove(MeetSnapshotManager().snapshotURL());
     QFile::remove(MeetJournal::journalURL());
+    forgetDeviceKeys();
 }
 
 // What a restore would find on disk: the snapshot with the score journal's

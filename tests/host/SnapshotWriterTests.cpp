@@ -265,6 +265,9 @@ TEST_F(SnapshotWriter, JudgesAreAcknowledgedWhileTheSnapshotIsBeingWritten)
         ScoreLog s = testdata::entry(ada.id, event, value);
         s.deviceID = u"K1"_s;
         s.judgeID = judge.judgeID;
+        // A device enters scores only for the event it is on now.
+        if (const ConnectedJudge* record = judgeRecord(*host, u"K1"_s); record && !record->assignedEvents.contains(event))
+            host->assignJudgeToEvent(*record, QString(), event);
         judge.manager->send(NetworkMessage{m::Score{host->meet().id, s}});
         return s.id;
     };

@@ -174,13 +174,15 @@ TEST(HostileClients, APairedDevicesPacketsAreBoundedByWhatAJudgeSends)
         return packet;
     };
     const quint32 bound = PacketFramer::judgeToHostLimit;
+    QString g7Key; // the same device pairs each time
     for (const qsizetype size : {qsizetype(bound), qsizetype(bound) + 1}) {
         SCOPED_TRACE(size);
         const QByteArray packet = manyKeys(size);
         ASSERT_EQ(packet.size(), size);
         LogCapture log;
         RawLinkClient device(host.port());
-        ASSERT_TRUE(device.pair(u"JUDGE-G7-raw"_s));
+        ASSERT_TRUE(device.pair(u"JUDGE-G7-raw"_s, testJoinCode, g7Key));
+        g7Key = device.deviceKey.isEmpty() ? g7Key : device.deviceKey;
         const auto before = recorder.countFrom(u"JUDGE-G7"_s);
         device.sendPacket(packet);
         if (size <= qsizetype(bound)) {

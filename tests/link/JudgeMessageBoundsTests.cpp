@@ -1,6 +1,6 @@
 // What a judge device may send: every text field and number within its
-// bound, and the largest message within those bounds inside the packet bound
-// of the judge -> host direction.
+// bound; an entry at every bound stays within a few hundred bytes of an
+// honest one, and inside the packet bound of the judge -> host direction.
 
 #include <gtest/gtest.h>
 
@@ -64,9 +64,9 @@ TEST(JudgeMessageBounds, EachFieldAtItsBoundPassesAndPastItIsRefused)
         };
     };
     const QList<Case> cases{
-        {"judge name", score([](ScoreLog& l, bool p) { l.judgeName = wide(200 + p); }), "judgeName"},
-        {"correction reason", score([](ScoreLog& l, bool p) { l.correctionReason = wide(500 + p); }), "correctionReason"},
-        {"corrected by", score([](ScoreLog& l, bool p) { l.correctedBy = wide(200 + p); }), "correctedBy"},
+        {"judge name", score([](ScoreLog& l, bool p) { l.judgeName = wide(32 + p); }), "judgeName"},
+        {"correction reason", score([](ScoreLog& l, bool p) { l.correctionReason = wide(64 + p); }), "correctionReason"},
+        {"corrected by", score([](ScoreLog& l, bool p) { l.correctedBy = wide(32 + p); }), "correctedBy"},
         {"device id", score([](ScoreLog& l, bool p) { l.deviceID = QString(63 + p, u'D'); }), "deviceID"},
         {"score at the top", score([](ScoreLog& l, bool p) { l.value = p ? 30.001 : 30; }), "value"},
         {"score below zero", score([](ScoreLog& l, bool p) { l.value = p ? -1000 : 0; }), "value"},
@@ -76,19 +76,14 @@ TEST(JudgeMessageBounds, EachFieldAtItsBoundPassesAndPastItIsRefused)
                                        ScoreEntryKind::neutralDeduction), "value"},
         {"corrected value", score([](ScoreLog& l, bool p) { l.correctedValue = p ? -0.01 : 0; }), "correctedValue"},
         {"date far off", score([](ScoreLog& l, bool p) { l.submittedAt = p ? 1e11 : 1e9; }), "submittedAt"},
+        // Neither end makes a correction history: a device's entry carries none.
         {"correction history", score([](ScoreLog& l, bool p) {
-             for (int i = 0; i < 20 + p; ++i)
+             if (p)
                  l.corrections.push_back(correction(u"r"_s));
          }), "corrections"},
-        {"a correction's reason", score([](ScoreLog& l, bool p) { l.corrections = {correction(wide(500 + p))}; }),
-         "corrections.reason"},
-        {"a correction's value", score([&](ScoreLog& l, bool p) {
-             l.corrections = {correction(u"r"_s)};
-             l.corrections[0].correctedValue = p ? inf : 30;
-         }), "corrections.correctedValue"},
         {"a correction of a judge's own entry", [](bool p) {
              ScoreLog log = entry();
-             log.correctionReason = wide(500 + p);
+             log.correctionReason = wide(64 + p);
              return NetworkMessage{m::ScoreCorrected{meetID, log}};
          }, "correctionReason"},
         {"hello", [](bool p) { return NetworkMessage{m::JudgeHello{QString(63 + p, u'H')}}; }, "deviceID"},
@@ -142,26 +137,35 @@ TEST(JudgeMessageBounds, AFinalizeIsNeverRefusedForItsOwnFigure)
             << figure;
 }
 
-// The packet bound of the judge -> host direction is justified by this: a
-// score entry and its correction with every field at its bound, in
-// three-byte characters, and the longest correction history, fit in it.
-TEST(JudgeMessageBounds, TheLargestLegalJudgeMessageFitsThePacketBound)
+// An entry is kept in the snapshot and sent in every full sync, so what a
+// device may put in one is bounded near what an honest judge does: with
+// every field at its bound, in three-byte characters, an entry is a few
+// hundred bytes more than an honest one, so a device that fills a
+// 6,000-athlete meet with an entry and a deduction each adds a few MB, not
+// the hundreds a free-form entry allowed. The largest fits the packet bound.
+TEST(JudgeMessageBounds, AnEntryAtEveryBoundStaysNearAnHonestOne)
 {
+    ScoreLog honest = entry();
+    honest.judgeName = u"Judge A"_s;
+    honest.judgeSlot = JudgeSlot::A;
     ScoreLog log = entry();
-    log.judgeName = wide(Bounds::maxNameLength);
-    log.correctionReason = wide(Bounds::maxReasonLength);
-    log.correctedBy = wide(Bounds::maxNameLength);
+    log.judgeName = wide(Bounds::maxEntryNameLength);
+    log.correctionReason = wide(Bounds::maxEntryReasonLength);
+    log.correctedBy = wide(Bounds::maxEntryNameLength);
+    log.isCorrected = true;
     log.correctedValue = 9.999999999999;
     log.correctedAt = 786543299.123456;
     log.correctedByRole = ScoreEditor::judge;
     log.judgeSlot = JudgeSlot::B;
-    log.deviceID = QString(Bounds::maxDeviceIDLength, u'D');
-    for (qsizetype i = 0; i < Bounds::maxCorrections; ++i)
-        log.corrections.push_back(correction(wide(Bounds::maxReasonLength)));
-    for (const NetworkMessage& message : {NetworkMessage{m::Score{meetID, log}}, NetworkMessage{m::ScoreCorrected{meetID, log}}}) {
+    for (const NetworkMessage& message : {NetworkMessage{m::Score{meetID, log}}, NetworkMessage{m::ScoreCorrected{meetID, log}}})
         ASSERT_EQ(Bounds::violation(message), std::nullopt);
-        const qsizetype size = message.encode().size();
-        EXPECT_GT(size, 30 * 1024);
-        EXPECT_LT(size, qsizetype(PacketFramer::judgeToHostLimit));
-    }
+    ScoreLog past = log;
+    past.corrections.push_back(correction(u"r"_s));
+    EXPECT_TRUE(Bounds::entryViolation(past).has_value());
+
+    const qsizetype extra = dumpJson(toJson(log)).size() - dumpJson(toJson(honest)).size();
+    EXPECT_LT(extra, 512);
+    EXPECT_LT(12000 * extra, 6 * 1024 * 1024);
+    const qsizetype largest = NetworkMessage{m::Score{meetID, log}}.encode().size();
+    EXPECT_LT(largest, qsizetype(PacketFramer::judgeToHostLimit));
 }

@@ -362,8 +362,10 @@ TEST(LinkGuards, ADeviceCodeHasOneConnectionAndPairedOnesAreBounded)
     EXPECT_FALSE(host.linkServer()->send(big, {firstPeer}));
     ASSERT_GT(host.linkServer()->unsentBytes(firstPeer), 0);
 
+    // The same device (it brings the key its code was bound to) connects again.
+    ASSERT_FALSE(first.deviceKey.isEmpty());
     RawLinkClient second(host.port());
-    ASSERT_TRUE(second.pair(u"JUDGE-DV-second"_s));
+    ASSERT_TRUE(second.pair(u"JUDGE-DV-second"_s, testJoinCode, first.deviceKey));
     EXPECT_FALSE(host.linkServer()->isConnected(firstPeer));
     EXPECT_EQ(host.linkServer()->unsentBytes(firstPeer), 0);
     EXPECT_EQ(host.linkServer()->connectedPeers().size(), 1);

@@ -2,6 +2,9 @@
 // A host and judge ends on 127.0.0.1 with short time-outs, and a recorder of
 // the link's notifications.
 
+#include <gtest/gtest.h>
+
+#include <QFile>
 #include <QHash>
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -15,6 +18,8 @@
 #include <sys/ioctl.h>
 
 #include "../support/TestSupport.h"
+#include "link/DeviceBindings.h"
+#include "link/DeviceKeyring.h"
 #include "link/HostMCManager.h"
 #include "link/JudgeMCManager.h"
 #include "link/LinkHello.h"
@@ -43,6 +48,41 @@ inline HostLinkOptions loopbackHostOptions(quint16 port = 0)
     return o;
 }
 
+// The keys hosts gave the judge device with this code: one keyring per code
+// for the whole test program, so a judge end made again with a code is the
+// same device (it brings the key the host gave it before). A test that plays
+// another device with a code gives its end a keyring of its own.
+inline QHash<QString, std::shared_ptr<DeviceKeyring>>& testKeyrings()
+{
+    static QHash<QString, std::shared_ptr<DeviceKeyring>> keyrings;
+    return keyrings;
+}
+
+inline std::shared_ptr<DeviceKeyring> testKeyring(const QString& deviceID)
+{
+    auto& keyring = testKeyrings()[deviceID];
+    if (!keyring)
+        keyring = std::make_shared<MemoryDeviceKeyring>();
+    return keyring;
+}
+
+// No device code is bound on this computer, and no judge end holds a key.
+inline void forgetDeviceKeys()
+{
+    QFile::remove(DeviceBindings::defaultPath());
+    testKeyrings().clear();
+}
+
+// Every test starts on a computer where no code is bound and no judge end
+// holds a key, also when one program runs them all.
+struct ForgetDeviceKeysEachTest : ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { forgetDeviceKeys(); }
+};
+inline const bool forgetDeviceKeysEachTest = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ForgetDeviceKeysEachTest);
+    return true;
+}();
+
 inline JudgeLinkOptions loopbackJudgeOptions(const QString& deviceID, const QString& joinCode = testJoinCode)
 {
     JudgeLinkOptions o;
@@ -51,6 +91,7 @@ inline JudgeLinkOptions loopbackJudgeOptions(const QString& deviceID, const QStr
     o.browse = false;
     o.invitationTimeoutMs = 30000;
     o.hostGoneDelayMs = 100;
+    o.keyring = testKeyring(deviceID);
     return o;
 }
 
@@ -184,14 +225,24 @@ public:
         });
         socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
     }
-    // Pairs under the display name; true once the host has answered.
-    bool pair(const QString& displayName, const QString& joinCode = testJoinCode)
+    // Pairs under the display name, with the device key when given; true
+    // once the host has answered, and not refused. A key the host gives is
+    // kept in `deviceKey`.
+    bool pair(const QString& displayName, const QString& joinCode = testJoinCode, const QString& key = {})
     {
         if (!waitEncrypted())
             return false;
-        sendPacket(writeJoinRequest(displayName, joinCode));
-        return waitUntil([this] { return received.size() > 4; });
+        sendPacket(writeJoinRequest(displayName, joinCode, key));
+        if (!waitUntil([this] { return !packets().isEmpty(); }))
+            return false;
+        const auto answer = readJoinAnswer(packets().constFirst());
+        const JoinAnswer* joined = std::get_if<JoinAnswer>(&answer);
+        if (joined && joined->deviceKey)
+            deviceKey = *joined->deviceKey;
+        return joined != nullptr;
     }
+    // The key the host gave at pairing; empty when it gave none.
+    QString deviceKey;
     // Stops reading: what the host sends piles up in its buffers and the network's.
     void stopReading()
     {

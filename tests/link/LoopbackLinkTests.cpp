@@ -202,9 +202,9 @@ TEST(LoopbackLink, MalformedPacketBetweenTwoGoodOnesIsLoggedAndDropped)
     client.sendPacket(writeJoinRequest(u"JUDGE-F6-raw"_s, testJoinCode));
     ASSERT_TRUE(waitUntil([&] { return recorder.named(LinkNotification::peerConnected).size() == 1; }));
     // The host counts the peer as connected once its answer is on the way; wait for it to arrive.
-    ASSERT_TRUE(waitUntil([&] { return std::holds_alternative<QString>(readJoinAnswer(client.received.mid(4))); }));
+    ASSERT_TRUE(waitUntil([&] { return std::holds_alternative<JoinAnswer>(readJoinAnswer(client.received.mid(4))); }));
     const auto answer = readJoinAnswer(client.received.mid(4));
-    EXPECT_EQ(std::get<QString>(answer), host.myPeerID().displayName);
+    EXPECT_EQ(std::get<JoinAnswer>(answer).peer, host.myPeerID().displayName);
 
     LogCapture log;
     client.sendPacket(NetworkMessage{m::JudgeHello{QStringLiteral("F6")}}.encode());

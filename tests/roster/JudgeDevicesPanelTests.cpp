@@ -420,3 +420,34 @@ TEST_F(JudgeDevicesPanelTest, TheJoinCodeStaysInSightWhateverCardsThePanelHolds)
     EXPECT_TRUE(emptyState->isVisible());
     EXPECT_TRUE(inSight(panel_->joinCodeLabel()));
 }
+
+// Another device that tries a paired device's code is refused by the link;
+// that device's card tells the director, with the address in its tooltip,
+// and Remove Judge (the tablet replaced) takes the notice away.
+TEST_F(JudgeDevicesPanelTest, ACardTellsOfAnotherDeviceTryingItsCode)
+{
+    auto judge = joinIdleJudge(host(), QStringLiteral("K9"));
+    ASSERT_NE(judge, nullptr);
+    settle();
+    const QUuid recordID = judgeRecord(host(), QStringLiteral("K9"))->id;
+    ASSERT_NE(card(recordID), nullptr);
+    EXPECT_EQ(card(recordID)->findChild<QLabel*>(QStringLiteral("judge-code-claim")), nullptr);
+
+    JudgeLinkOptions other = loopbackJudgeOptions(QStringLiteral("K9"));
+    other.keyring = std::make_shared<MemoryDeviceKeyring>();
+    JudgeEnd impostor(other, portOf(host()));
+    ASSERT_TRUE(waitUntil([&] { return !impostor.manager->refusal().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return host().deviceCodeClaims().contains(QStringLiteral("K9")); }));
+    settle();
+    ASSERT_NE(card(recordID), nullptr);
+    const auto* claim = card(recordID)->findChild<QLabel*>(QStringLiteral("judge-code-claim"));
+    ASSERT_NE(claim, nullptr);
+    EXPECT_EQ(claim->text(), QStringLiteral("Another device tried to use this device's code"));
+    EXPECT_TRUE(claim->toolTip().startsWith(QStringLiteral("1 attempt(s), the latest from 127.0.0.1 at ")));
+    EXPECT_TRUE(judgeRecord(host(), QStringLiteral("K9"))->isOnline);
+
+    judge.reset();
+    ASSERT_TRUE(waitUntil([&] { return !judgeRecord(host(), QStringLiteral("K9"))->isOnline; }));
+    host().removeJudge(*judgeRecord(host(), QStringLiteral("K9")));
+    EXPECT_TRUE(host().deviceCodeClaims().isEmpty());
+}
