@@ -346,8 +346,6 @@ TEST_F(ResultsServiceSettingsTest, WithoutAKeychainTheKeyLastsTheRunAndTheDirect
     EXPECT_EQ(server.requests().first().headers.value("apikey"), (kKey + u"2"_s).toUtf8());
 }
 
-} // namespace corvexa
-
 // The service took this meet's results in an earlier run: the preview says
 // they are online, and an update after a failed one reads as an update.
 TEST_F(PublicResultsPreview, ResultsTakenOnlineInAnEarlierRunReadOnlineAndUpdate)
@@ -376,3 +374,5 @@ TEST_F(PublicResultsPreview, ResultsTakenOnlineInAnEarlierRunReadOnlineAndUpdate
     // And the next run knows it too.
     EXPECT_TRUE(Settings::value(u"publishedOnlineSlugs"_s).toStringList().contains(host().publicSlug()));
 }
+
+} // namespace corvexa
