@@ -158,14 +158,16 @@ TEST_F(ProjectCommandTest, SaveProjectWritesTheDocumentThenTellsEveryone)
     host().setAthletes({testAthlete(QStringLiteral("Ana"), QStringLiteral("Lee"))});
     EXPECT_EQ(action(QStringLiteral("action-save-project"))->shortcut(), QKeySequence(QKeySequence::Save));
 
-    // "projectSaved", then the active document, then the notice.
+    // The notice that the save is under way; once written "projectSaved",
+    // then the active document, then the notice of the outcome.
     QStringList order;
     NotificationCenter::instance().observe(CommandNotification::projectSaved, &host(),
                                            [&](const Notification&) { order << QStringLiteral("projectSaved"); });
     QObject::connect(&host(), &HostController::activeDocumentIDChanged, &host(), [&] { order << QStringLiteral("document"); });
     QObject::connect(&host(), &HostController::systemNoticeChanged, &host(), [&] { order << QStringLiteral("notice"); });
     save();
-    EXPECT_EQ(order, (QStringList{QStringLiteral("projectSaved"), QStringLiteral("document"), QStringLiteral("notice")}));
+    EXPECT_EQ(order, (QStringList{QStringLiteral("notice"), QStringLiteral("projectSaved"), QStringLiteral("document"),
+                                  QStringLiteral("notice")}));
     EXPECT_EQ(savedFiles(), QStringList{QStringLiteral("Spring_Open_2025.cvx")});
     const auto saved = MeetDocumentStore::shared().load(QDir(folder_).filePath(QStringLiteral("Spring_Open_2025.cvx")));
     ASSERT_TRUE(saved.has_value());

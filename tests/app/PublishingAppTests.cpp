@@ -211,6 +211,10 @@ TEST_F(PublishingAppTest, QuitWhileLiveFinishesTheSaveQueuedBehindAPublish)
             order.push_back(QFile::exists(project) && !host().isSavingProject() ? u"closed once saved"_s
                                                                                 : u"closed before the save"_s);
         });
+        bool saveFailedTold = false;
+        QObject::connect(&host(), &HostController::systemNoticeChanged, mainWindow(), [&] {
+            saveFailedTold = saveFailedTold || notice().startsWith(u"Save Failed: "_s);
+        });
         action(u"action-publish-results"_s)->trigger();
         action(u"action-save-project"_s)->trigger();
         ASSERT_TRUE(host().isSavingProject());
@@ -226,7 +230,8 @@ TEST_F(PublishingAppTest, QuitWhileLiveFinishesTheSaveQueuedBehindAPublish)
         } else {
             EXPECT_EQ(order, QStringList{u"save failed"_s});
             EXPECT_TRUE(mainWindow()->isVisible());
-            EXPECT_TRUE(notice().startsWith(u"Save Failed: "_s)) << notice().toStdString();
+            // Told, though the publish's own outcome may come after it.
+            EXPECT_TRUE(saveFailedTold) << notice().toStdString();
             // Quitting again asks again.
             dialogs_.answerAsk(0);
             action(u"action-quit"_s)->trigger();
@@ -304,6 +309,7 @@ TEST_F(PublishingAppTest, PublishingFromThePreviewShowsTheOutcomeInTheSheetAndTh
     // An upload the service refuses: the sheet says so. What was accepted
     // before is still online, so the next accepted one updates it.
     server.statuses = {500};
+    ASSERT_TRUE(waitUntil([&] { return preview->findChild<QPushButton*>(u"preview-publish"_s)->isEnabled(); }));
     QTest::mouseClick(preview->findChild<QPushButton*>(u"preview-publish"_s), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return host().systemNoticeKind() == NoticeKind::error && host().systemNotice(); }));
     EXPECT_EQ(preview->badge(), PublicResultsPreviewView::Badge::failed);

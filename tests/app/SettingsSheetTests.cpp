@@ -181,6 +181,7 @@ TEST_F(SettingsSheetTest, ConnectionDetailsReadAndTheResultsServiceMessageShowsW
     // Everything of the view lies inside the sheet or in its scroll range.
     auto* scroll = sheet->findChild<QScrollArea*>(QStringLiteral("settings-scroll"));
     ASSERT_NE(scroll, nullptr);
-    EXPECT_GE(view->height(), view->minimumSizeHint().height());
+    EXPECT_TRUE(waitUntil([&] { return view->height() >= view->minimumSizeHint().height(); }))
+        << view->height() << " < " << view->minimumSizeHint().height();
     EXPECT_LE(sheet->frameGeometry().bottom(), sheet->screen()->availableGeometry().bottom());
 }

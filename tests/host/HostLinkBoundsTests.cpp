@@ -53,7 +53,7 @@ protected:
         s.id = QUuid::createUuid();
         s.athleteID = athlete.id;
         s.judgeID = good->judgeID;
-        s.judgeName = QString(JudgeMessageBounds::maxNameLength, u'j');
+        s.judgeName = QString(JudgeMessageBounds::maxEntryNameLength, u'j');
         s.apparatus = EventType::vault;
         s.value = value;
         s.submittedAt = 786543210;
@@ -210,6 +210,10 @@ TEST_F(LinkBounds, ADeviceLeavingEchoesUnreadIsClosedWhileOthersScore)
     } cases[] = {{"bytes", 64 * 1024, false}, {"time", 64 * 1024 * 1024, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each case on a computer where no device code is bound yet.
+        good.reset();
+        host.reset();
+        forgetDeviceKeys();
         FrozenSteadyClock clock;
         HostLinkOptions options = loopbackHostOptions();
         options.echoUnsentLimit = c.echoLimit;

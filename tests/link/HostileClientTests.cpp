@@ -280,6 +280,9 @@ TEST(HostileClients, ADeviceThatStopsReadingIsClosedPastItsUnsentBound)
 {
     HostLinkOptions options = loopbackHostOptions();
     options.unsentLimit = 4 * 1024 * 1024;
+    // The bounds on ordinary messages left unread are tested on their own.
+    options.echoUnsentLimit = options.totalEchoUnsentLimit = qint64(1) << 40;
+    options.unreadLimitMs = qint64(1) << 40;
     HostMCManager host(options);
     LinkRecorder recorder;
     std::unique_ptr<JudgeMCManager> judge;

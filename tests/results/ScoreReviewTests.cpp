@@ -218,14 +218,16 @@ TEST_F(ScoreReview, TheListsFollowEveryChangeOfTheLogsLineByLine)
     const Athlete ada = meet.alpha10.at(0);
     const Athlete gia = meet.gamma9.at(0);
     const Athlete outsider = meet.beta10.at(0);
+    const QUuid judge1 = QUuid::createUuid();
+    const QUuid judge2 = QUuid::createUuid();
+    // Each judge scores from a device of its own (a device holds one entry
+    // per athlete, event and slot).
     const auto score = [&](const Athlete& a, const QUuid& judge, double value, Date at) {
-        ScoreLog log = judgeEntry(a.id, EventType::beam, value, QStringLiteral("J1"), at);
+        ScoreLog log = judgeEntry(a.id, EventType::beam, value, judge == judge1 ? QStringLiteral("J1") : QStringLiteral("J2"), at);
         log.judgeID = judge;
         EXPECT_EQ(host().storeScore(log), ScoreOutcome::stored);
         return log;
     };
-    const QUuid judge1 = QUuid::createUuid();
-    const QUuid judge2 = QUuid::createUuid();
 
     const ScoreLog first = score(ada, judge1, 9.0, 5000);
     inStep("a new entry");
