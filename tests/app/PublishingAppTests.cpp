@@ -317,6 +317,8 @@ TEST_F(PublishingAppTest, PublishingFromThePreviewShowsTheOutcomeInTheSheetAndTh
     ASSERT_NE(inSheet, nullptr);
     EXPECT_TRUE(inSheet->isVisible());
     EXPECT_EQ(inSheet->message(), notice());
+    // The publish ends once its upload is answered: the button is ready again.
+    ASSERT_TRUE(waitUntil([&] { return preview->findChild<QPushButton*>(u"preview-publish"_s)->isEnabled(); }));
     QTest::mouseClick(preview->findChild<QPushButton*>(u"preview-publish"_s), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return notice().contains(link); }));
     EXPECT_EQ(preview->badgeText(), localizedText(u"live_updated_successfully"_s));
