@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "HostTestSupport.h"
 
 using namespace corvexa;
@@ -130,6 +132,12 @@ TEST_F(DeviceIdentity, ABoundCodesKeySurvivesARestartAndAResume)
         const ScoreLog first = scoreOf(real, ada, 9.1);
         real.manager->send(NetworkMessage{m::Score{meetID, first}});
         ASSERT_TRUE(acked(real, first.id));
+        // The device's record, with its id, is in the snapshot on disk.
+        ASSERT_TRUE(waitUntil([&] {
+            const std::optional<MeetSnapshot> onDisk = durableSnapshot();
+            return onDisk && std::any_of(onDisk->judges.cbegin(), onDisk->judges.cend(),
+                                         [&](const ConnectedJudgeSnapshot& j) { return j.id == judgeID; });
+        }));
     }
 
     Meet fresh;
