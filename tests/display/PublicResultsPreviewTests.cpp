@@ -141,6 +141,14 @@ protected:
 
 class PublicResultsPreview : public PublishingGuiTest {};
 
+// The local copy an earlier run's publish of "Spring Open" left behind.
+bool leaveCopyOfAnEarlierRun()
+{
+    QDir().mkpath(publishedFolder());
+    QFile copy(publishedFolder() + u"/spring-open-6e1c.json"_s);
+    return copy.open(QIODevice::WriteOnly) && copy.write("{}") == 2;
+}
+
 TEST_F(PublicResultsPreview, OpensOnTheAllAroundBlockAndChipsSwitchTheTable)
 {
     scoreMeet();
@@ -268,11 +276,7 @@ TEST_F(PublicResultsPreview, TheBadgeClaimsPublicationOnlyOnceTheServiceAccepted
 TEST_F(PublicResultsPreview, ACopyLeftByAnEarlierRunReadsSavedLocally)
 {
     scoreMeet();
-    QDir().mkpath(publishedFolder());
-    QFile copy(publishedFolder() + u"/spring-open-6e1c.json"_s);
-    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
-    copy.write("{}");
-    copy.close();
+    ASSERT_TRUE(leaveCopyOfAnEarlierRun());
     auto view = openPreview();
     EXPECT_EQ(view->badge(), Badge::savedLocally);
     EXPECT_TRUE(view->findChild<QLabel*>(u"preview-badge"_s)->text().contains(localizedText(u"saved_locally"_s)));
@@ -351,11 +355,7 @@ TEST_F(ResultsServiceSettingsTest, WithoutAKeychainTheKeyLastsTheRunAndTheDirect
 TEST_F(PublicResultsPreview, ResultsTakenOnlineInAnEarlierRunReadOnlineAndUpdate)
 {
     scoreMeet();
-    QDir().mkpath(publishedFolder());
-    QFile copy(publishedFolder() + u"/spring-open-6e1c.json"_s);
-    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
-    copy.write("{}");
-    copy.close();
+    ASSERT_TRUE(leaveCopyOfAnEarlierRun());
     Settings::setValue(u"publishedOnlineSlugs"_s, QStringList{host().publicSlug()});
     auto view = openPreview();
     EXPECT_EQ(view->badge(), Badge::published);
