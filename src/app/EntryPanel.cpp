@@ -269,12 +269,18 @@ EntryPanel::EntryPanel(AppContext& context, QWidget* parent)
     lockable_ = {name_, location, hostGym, date, section, federationButtons_};
     // Locked, the information stays readable: it shows in the panel's
     // secondary grey instead of the platform's faint disabled text.
-    for (QWidget* w : lockable_) {
-        QPalette palette = w->palette();
-        const QColor locked = tintTextOnPanels(Tint::secondary);
-        for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
-            palette.setColor(QPalette::Disabled, role, locked);
-        w->setPalette(palette);
+    // Every piece of it is coloured, not only the outer widget: a field
+    // inside a date edit or a combo box takes its own palette.
+    const QColor locked = tintTextOnPanels(Tint::secondary);
+    for (QWidget* lockable : lockable_) {
+        QList<QWidget*> pieces = lockable->findChildren<QWidget*>();
+        pieces.prepend(lockable);
+        for (QWidget* w : pieces) {
+            QPalette palette = w->palette();
+            for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+                palette.setColor(QPalette::Disabled, role, locked);
+            w->setPalette(palette);
+        }
     }
 
     connect(binding_, &AthleteFormBinding::athleteFormErrorChanged, this, &EntryPanel::refreshError);

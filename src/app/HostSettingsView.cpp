@@ -262,8 +262,10 @@ void HostSettingsView::refresh()
     const bool all = ctx_.settings.showAllLogs();
     showAllLogs_->setChecked(all);
     const QColor tint = all ? QColor(255, 149, 0) : QColor(88, 86, 214);
+    // The symbol in the tint deepened as far as a small mark needs on the sheet.
+    const QColor iconInk = readableOn(tint, {palette().color(QPalette::Window)}, kPaintedTextContrast);
     logsIcon_->setPixmap(
-        symbolIcon(all ? QStringLiteral("clock.arrow.circlepath") : QStringLiteral("clock.badge.checkmark"), tint, 14)
+        symbolIcon(all ? QStringLiteral("clock.arrow.circlepath") : QStringLiteral("clock.badge.checkmark"), iconInk, 14)
             .pixmap(14, 14));
     logsIcon_->setProperty("symbol", all ? QStringLiteral("clock.arrow.circlepath") : QStringLiteral("clock.badge.checkmark"));
     logsCaption_->setText(localizedText(all ? QStringLiteral("Showing: All Sessions")

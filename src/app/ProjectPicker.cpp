@@ -95,6 +95,18 @@ ProjectPicker::ProjectPicker(AppContext& context, HostDashboardView& dashboard, 
     list_->setObjectName(QStringLiteral("picker-list"));
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setFrameShape(QFrame::NoFrame);
+    // The row chosen for Delete is marked by a pale wash: its name, Active
+    // and buttons keep their own colours on it, so they read as on white.
+    {
+        QPalette palette = list_->palette();
+        QColor wash = tintMark(Tint::action);
+        wash.setAlphaF(0.14);
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            palette.setColor(group, QPalette::Highlight, wash);
+            palette.setColor(group, QPalette::HighlightedText, palette.color(group, QPalette::Text));
+        }
+        list_->setPalette(palette);
+    }
     column->addWidget(list_, 1);
     empty_->setObjectName(QStringLiteral("picker-empty"));
     empty_->setText(localizedText(QStringLiteral("No saved projects")));

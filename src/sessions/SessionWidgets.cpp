@@ -7,15 +7,37 @@
 #include <QVBoxLayout>
 
 #include "ui/SymbolIcon.h"
+#include "ui/TextContrast.h"
 #include "ui/Tints.h"
 
 namespace corvexa {
 
 namespace {
 
+// A symbol drawn as given, also while its row is disabled: a step that
+// cannot be taken yet is dimmed by its own ink (see StepRow::setDimmed), not
+// by the style's paler copy of the picture, which no longer reads.
+class SymbolLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const QPixmap picture = pixmap();
+        if (picture.isNull())
+            return;
+        QPainter painter(this);
+        const QSize size = picture.deviceIndependentSize().toSize();
+        QRect target(QPoint(0, 0), size);
+        target.moveCenter(contentsRect().center());
+        painter.drawPixmap(target, picture);
+    }
+};
+
 QLabel* symbolLabel(const QString& symbol, int size, const QColor& color, int frameWidth = 0)
 {
-    auto* label = new QLabel;
+    auto* label = new SymbolLabel;
     label->setPixmap(symbolIcon(symbol, color, size).pixmap(size, size));
     label->setAlignment(Qt::AlignCenter);
     if (frameWidth > 0)
@@ -23,6 +45,14 @@ QLabel* symbolLabel(const QString& symbol, int size, const QColor& color, int fr
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
+
+// A chevron's strokes are a pixel thin: drawn smaller, they never reach
+// their ink and read paler than the title beside them.
+constexpr int kChevronSize = 15;
+
+// A card's subtitle is set at 11 pixels, whose strokes cover even less of a
+// pixel than most text: painted at 7:1 it reads near 4:1 as drawn.
+constexpr double kSmallCaptionContrast = 10.0;
 
 void paintRounded(QWidget* widget, qreal radius, const QColor& fill, const QColor& outline, bool pressed)
 {
@@ -59,6 +89,10 @@ QLabel* styledLabel(const QString& text, const QFont& font, const QColor& color,
 {
     auto* label = new QLabel(text);
     label->setFont(font);
+    // The colour given is the one drawn: inside a button the label would
+    // otherwise take the button's text role, and a disabled button's pale
+    // grey with it.
+    label->setForegroundRole(QPalette::WindowText);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
@@ -87,8 +121,8 @@ StepRow::StepRow(const QString& symbol, const QString& title, bool clickable, QW
     check_ = symbolLabel(QStringLiteral("checkmark.circle.fill"), 16, tintText(Tint::done));
     check_->setObjectName(QStringLiteral("step-done"));
     row->addWidget(check_);
-    // Drawn small, so in the title's own ink.
-    chevronLabel_ = symbolLabel(QStringLiteral("chevron.right"), 11, ink);
+    // In the title's own ink and big enough that its thin strokes reach it.
+    chevronLabel_ = symbolLabel(QStringLiteral("chevron.right"), kChevronSize, ink);
     row->addWidget(chevronLabel_);
     // The tick keeps its place while hidden, so a step turning done never
     // squeezes its title.
@@ -166,13 +200,17 @@ ActionCard::ActionCard(const QString& symbol, const QString& subtitle, const QCo
     texts->setSpacing(4);
     title_ = styledLabel(QString(), sizedFont(15, QFont::DemiBold), ink);
     title_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    subtitle_ = styledLabel(subtitle, sizedFont(TextStyle::caption), tintText(Tint::secondary));
+    // The secondary grey, deepened as far as the card's own fill needs.
+    const QColor window = QApplication::palette().color(QPalette::Window);
+    const QColor subtitleInk = readableOn(tintText(Tint::secondary),
+                                          {composite(fill, Qt::white), composite(fill, window)}, kSmallCaptionContrast);
+    subtitle_ = styledLabel(subtitle, sizedFont(TextStyle::caption), subtitleInk);
     subtitle_->setWordWrap(true);
     subtitle_->setAttribute(Qt::WA_TransparentForMouseEvents);
     texts->addWidget(title_);
     texts->addWidget(subtitle_);
     row->addLayout(texts, 1);
-    row->addWidget(symbolLabel(QStringLiteral("chevron.right"), 11, tintText(Tint::secondary)));
+    row->addWidget(symbolLabel(QStringLiteral("chevron.right"), kChevronSize, ink));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

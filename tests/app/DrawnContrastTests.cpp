@@ -343,7 +343,7 @@ TEST_P(WindowContrastTest, EveryTextAndIconOfEveryWindowReads)
     EXPECT_TRUE(faults_.isEmpty()) << faults_.size() << " unreadable:\n" << faults_.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_P(WindowContrastTest, DISABLED_EverySheetReadsInEveryMeetState)
+TEST_P(WindowContrastTest, EverySheetReadsInEveryMeetState)
 {
     // Saved projects, one of them long named, for the projects sheet.
     for (const QString& name : {QStringLiteral("Spring Open 2025"), QStringLiteral("Regional Qualifier")}) {
@@ -376,7 +376,7 @@ TEST_P(WindowContrastTest, DISABLED_EverySheetReadsInEveryMeetState)
     EXPECT_TRUE(faults_.isEmpty()) << faults_.size() << " unreadable:\n" << faults_.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_P(WindowContrastTest, DISABLED_EveryStateOfTheWindowsReads)
+TEST_P(WindowContrastTest, EveryStateOfTheWindowsReads)
 {
     host().startDemoMode();
     settle();
@@ -437,6 +437,7 @@ TEST_P(WindowContrastTest, DISABLED_EveryStateOfTheWindowsReads)
 
     // The judges window with a head judge among the meet's judges.
     Meet meet = host().meet();
+    meet.name = QStringLiteral("Spring Classic"); // a meet under its own name publishes
     meet.federation = allRawCases<FederationType>().front();
     for (const auto& [name, head] : {std::pair{"Rita Moreno", true}, std::pair{"Tom Hale", false}}) {
         Judge judge;
@@ -473,6 +474,9 @@ TEST_P(WindowContrastTest, DISABLED_EveryStateOfTheWindowsReads)
     usePublishingService(server.baseURL(), QStringLiteral("https://live.example.org"));
     PublishingKey key;
     host().publishing().setKeySource(&key);
+    // A result to publish: two judges' vault for the first athlete.
+    for (const ScoreLog& log : twoJudges(first.id, EventType::vault, 9.4))
+        ASSERT_EQ(host().storeScore(log), ScoreOutcome::stored);
     d->showSheet(DashboardSheetKind::publicPreview);
     ASSERT_TRUE(waitUntil([&] { return d->itemSheetWindow() != nullptr; }));
     auto* preview = d->itemSheetWindow()->findChild<PublicResultsPreviewView*>();
