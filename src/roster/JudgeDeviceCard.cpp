@@ -1,6 +1,8 @@
 #include "roster/JudgeDeviceCard.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QHash>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +17,8 @@
 #include "model/Texts.h"
 #include "roster/RosterTexts.h"
 #include "ui/SymbolIcon.h"
+#include "ui/TextContrast.h"
+#include "ui/Tints.h"
 
 namespace corvexa {
 
@@ -24,7 +28,8 @@ const QColor kGreen(52, 199, 89);
 const QColor kOrange(255, 149, 0);
 const QColor kRed(255, 59, 48);
 const QColor kGrey(142, 142, 147);
-const QColor kSecondary(60, 60, 67, 153);
+// The card's own fill over the panel.
+const QColor kCardWash(255, 255, 255, 150);
 
 QFont scaled(const QFont& base, double factor, bool bold = false)
 {
@@ -80,13 +85,29 @@ QString batterySymbol(const JudgeBatteryStatus& report)
     return QStringLiteral("battery.100");
 }
 
+QColor cardTextColor(Tint tint)
+{
+    // The card is a white wash over the panel: its text reads on that wash
+    // over every panel of every background style.
+    static QHash<int, QColor> made;
+    const auto found = made.constFind(int(tint));
+    if (found != made.cend())
+        return *found;
+    QList<QColor> under;
+    for (const QColor& panel : allPanelBackdrops(QApplication::palette().color(QPalette::Window)))
+        under.push_back(composite(kCardWash, panel));
+    const QColor color = readableOn(tintMark(tint), under, kPaintedTextContrast);
+    made.insert(int(tint), color);
+    return color;
+}
+
 QColor batteryTextColor(int level)
 {
     if (level >= 0 && level <= 9)
-        return kRed;
+        return cardTextColor(Tint::error);
     if (level >= 10 && level <= 19)
-        return kOrange;
-    return kSecondary;
+        return cardTextColor(Tint::attention);
+    return cardTextColor(Tint::secondary);
 }
 
 std::optional<QColor> batteryBorderColor(const std::optional<JudgeBatteryStatus>& report)
@@ -303,7 +324,7 @@ void JudgeDeviceCard::paintEvent(QPaintEvent*)
     const QRectF card = QRectF(rect()).adjusted(1, 1, -1, -1);
     QPainterPath shape;
     shape.addRoundedRect(card, 16, 16);
-    painter.fillPath(shape, QColor(255, 255, 255, 150));
+    painter.fillPath(shape, kCardWash);
     painter.setPen(border_ ? QPen(*border_, 2) : QPen(QColor(0, 0, 0, 18), 1));
     painter.drawPath(shape);
 }

@@ -15,6 +15,7 @@
 
 #include "model/ConnectedJudge.h"
 #include "model/JudgeBatteryStatus.h"
+#include "ui/Tints.h"
 
 class QMenu;
 
@@ -27,6 +28,9 @@ QString deviceLine(const ConnectedJudge& judge);
 std::optional<JudgeBatteryStatus> batteryReport(const ConnectedJudge& judge,
                                                 const QHash<QString, JudgeBatteryStatus>& batteries);
 QString batterySymbol(const JudgeBatteryStatus& report);
+// Text on a device card in `tint`, deepened as far as the card needs.
+QColor cardTextColor(Tint tint);
+// Red below 10 %, orange below 20 %, else the secondary grey.
 QColor batteryTextColor(int level);
 // Orange for a report below 20 % (negative levels included); none otherwise.
 std::optional<QColor> batteryBorderColor(const std::optional<JudgeBatteryStatus>& report);

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "../host/HostTestSupport.h"
 #include "../host/TestHttpServer.h"
 #include "../support/PublishingTestSupport.h"
 #include "AppTestSupport.h"
@@ -426,6 +427,19 @@ TEST_P(WindowContrastTest, EveryStateOfTheWindowsReads)
     }
     d->setEditingAthlete(std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return d->editorSheetWindow() == nullptr; }));
+
+    // The judges panel with devices whose batteries are nearly empty, low
+    // and fine.
+    std::vector<std::unique_ptr<JudgeEnd>> devices;
+    for (const auto& [code, level] : {std::pair{"K1", 5}, std::pair{"K2", 15}, std::pair{"K3", 80}}) {
+        std::unique_ptr<JudgeEnd> end = joinIdleJudge(host(), QString::fromLatin1(code));
+        ASSERT_NE(end, nullptr) << code;
+        end->manager->send(NetworkMessage{
+            message::JudgeBattery{host().meet().id, QString::fromLatin1(code), level, BatteryState::unplugged}});
+        ASSERT_TRUE(end->roundTrip(host()));
+        devices.push_back(std::move(end));
+    }
+    readAsShown(main, QStringLiteral("judges panel, batteries nearly empty, low and fine"));
 
     // The settings sheet showing the logs of every session.
     ctx().settings.setShowAllLogs(true);

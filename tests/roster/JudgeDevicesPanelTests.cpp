@@ -141,9 +141,11 @@ TEST_F(JudgeDevicesPanelTest, BatteryLooksByLevelAndState)
         QString textColor;
         bool orangeBorder;
     };
-    const QString red = QStringLiteral("#ffff3b30");
-    const QString orange = QStringLiteral("#ffff9500");
-    const QString secondary = QStringLiteral("#993c3c43");
+    // Red, orange and grey, each deepened to read on the card.
+    const QString red = JudgeDeviceLook::cardTextColor(Tint::error).name(QColor::HexArgb);
+    const QString orange = JudgeDeviceLook::cardTextColor(Tint::attention).name(QColor::HexArgb);
+    const QString secondary = JudgeDeviceLook::cardTextColor(Tint::secondary).name(QColor::HexArgb);
+    EXPECT_EQ(QSet<QString>({red, orange, secondary}).size(), 3);
     const QList<Case> cases{
         {9, BatteryState::unplugged, QStringLiteral("battery.0"), red, true},
         {10, BatteryState::unplugged, QStringLiteral("battery.25"), orange, true},
