@@ -132,11 +132,13 @@ TEST_F(DeviceIdentity, ABoundCodesKeySurvivesARestartAndAResume)
         const ScoreLog first = scoreOf(real, ada, 9.1);
         real.manager->send(NetworkMessage{m::Score{meetID, first}});
         ASSERT_TRUE(acked(real, first.id));
-        // The device's record, with its id, is in the snapshot on disk.
+        // The device's record, with its id and its event, is in the snapshot
+        // on disk (a snapshot written before the assignment holds the id alone).
         ASSERT_TRUE(waitUntil([&] {
             const std::optional<MeetSnapshot> onDisk = durableSnapshot();
-            return onDisk && std::any_of(onDisk->judges.cbegin(), onDisk->judges.cend(),
-                                         [&](const ConnectedJudgeSnapshot& j) { return j.id == judgeID; });
+            return onDisk && std::any_of(onDisk->judges.cbegin(), onDisk->judges.cend(), [&](const ConnectedJudgeSnapshot& j) {
+                       return j.id == judgeID && j.assignedEvents.contains(EventType::vault);
+                   });
         }));
     }
 
