@@ -40,6 +40,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <numeric>
 #include <optional>
 
 #include "app/CorvexaApp.h"
@@ -272,6 +273,17 @@ int runHost(int argc, char** argv, int size, int scores, int intervalMs, bool sh
     for (const QByteArray& line : output.split('\n'))
         if (line.startsWith("ack "))
             latencies.push_back(line.mid(4).toDouble());
+    // The slowest scores, by their place in the run (two a step): a stall
+    // at the start, or one every so many steps.
+    {
+        QList<qsizetype> places(latencies.size());
+        std::iota(places.begin(), places.end(), 0);
+        std::sort(places.begin(), places.end(), [&](qsizetype a, qsizetype b) { return latencies.at(a) > latencies.at(b); });
+        QStringList slowest;
+        for (qsizetype i = 0; i < std::min<qsizetype>(6, places.size()); ++i)
+            slowest.push_back(QStringLiteral("#%1 %2 ms").arg(places.at(i)).arg(latencies.at(places.at(i)), 0, 'f', 1));
+        std::fprintf(stderr, "slowest scores: %s\n", qPrintable(slowest.join(QStringLiteral(", "))));
+    }
     std::sort(latencies.begin(), latencies.end());
     const double perScore = latencies.isEmpty() ? 0 : scoringMs / double(latencies.size());
     const double restPerScore = latencies.isEmpty() ? 0 : restMs / double(latencies.size());

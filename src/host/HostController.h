@@ -587,6 +587,9 @@ public:
     // athleteEventScores when any score is above 0; in demo mode the demo
     // results of the event otherwise.
     QList<RankedAthlete> eventResults(EventType event);
+    // Whether an athlete entered on the event has a score above 0 (in demo
+    // mode always: the demo has results of its own), found without ranking.
+    bool hasEventResults(EventType event) const;
     // Every athlete of the roster with a score above 0 on the event, best
     // first, equal scores in roster order.
     QList<RankedAthlete> rankAthletesForEvent(EventType event) const;

@@ -245,12 +245,13 @@ QList<ScoreLog> HostController::sessionScoreLogs() const
 
 QList<RankedAthlete> HostController::athleteEventScores(EventType event) const
 {
-    const QHash<AthleteEventKey, QList<const ScoreLog*>> byAthlete = groupLogsByAthleteEvent(scoreLogs());
+    // Each athlete's entries come from the score book's index: nothing here
+    // goes over every entry of the meet.
     QList<RankedAthlete> pairs;
     for (const Athlete& athlete : athletes_) {
         if (!athlete.events.contains(event))
             continue;
-        const QList<const ScoreLog*> logs = byAthlete.value({athlete.id, event});
+        const QList<const ScoreLog*> logs = scoreBook_.entriesOf(athlete.id, event);
         const double score = computeFinalScore(athlete.id, event, logs).value_or(0.0);
         if (score > 0) {
             pairs.push_back({athlete, score});
@@ -274,6 +275,17 @@ QList<RankedAthlete> HostController::athleteEventScores(EventType event) const
     return pairs;
 }
 
+bool HostController::hasEventResults(EventType event) const
+{
+    if (isDemoMode_)
+        return true;
+    // The first athlete with a score above 0 answers; no ranking is made.
+    return std::any_of(athletes_.cbegin(), athletes_.cend(), [&](const Athlete& athlete) {
+        return athlete.events.contains(event)
+            && computeFinalScore(athlete.id, event, scoreBook_.entriesOf(athlete.id, event)).value_or(0.0) > 0;
+    });
+}
+
 QList<RankedAthlete> HostController::eventResults(EventType event)
 {
     QList<RankedAthlete> scores = athleteEventScores(event);
@@ -284,10 +296,9 @@ QList<RankedAthlete> HostController::eventResults(EventType event)
 
 QList<RankedAthlete> HostController::rankAthletesForEvent(EventType event) const
 {
-    const QHash<AthleteEventKey, QList<const ScoreLog*>> byAthlete = groupLogsByAthleteEvent(scoreLogs());
     QList<RankedAthlete> pairs;
     for (const Athlete& athlete : athletes_) {
-        const double score = computeFinalScore(athlete.id, event, byAthlete.value({athlete.id, event})).value_or(0.0);
+        const double score = computeFinalScore(athlete.id, event, scoreBook_.entriesOf(athlete.id, event)).value_or(0.0);
         if (score > 0)
             pairs.push_back({athlete, score});
     }

@@ -39,10 +39,11 @@ QList<double> eventScores(const RankingSources& sources, EventType event, const 
         if (result.apparatus == event)
             if (!finalScores.contains(result.athleteID))
                 finalScores.insert(result.athleteID, result.finalScore);
-    QHash<QUuid, QList<ScoreLog>> entries;
+    // The entries are pointed at, not copied: the sources outlive this pass.
+    QHash<QUuid, QList<const ScoreLog*>> entries;
     for (const auto& log : sources.scoreLogs)
         if (log.apparatus == event && !finalScores.contains(log.athleteID))
-            entries[log.athleteID].push_back(log);
+            entries[log.athleteID].push_back(&log);
 
     QList<double> scores(sources.athletes.size(), -1.0);
     for (qsizetype i = 0; i < sources.athletes.size(); ++i) {

@@ -77,7 +77,7 @@ bool canExportSession(const HostController& host)
 bool canExportFullMeet(HostController& host)
 {
     const QList<EventType> events = host.scoringEvents();
-    if (std::any_of(events.cbegin(), events.cend(), [&](EventType e) { return !host.eventResults(e).isEmpty(); }))
+    if (std::any_of(events.cbegin(), events.cend(), [&](EventType e) { return host.hasEventResults(e); }))
         return true;
     return host.isDemoMode();
 }
