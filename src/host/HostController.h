@@ -95,6 +95,7 @@ class ResultsPublishing;
 enum class PublicUploadState;
 struct NetworkMessage;
 struct PublishOutcome;
+struct RankingSources;
 
 // A division that holds more athletes than the director asked for.
 // Hellos from another device for a judge device's code, which the link
@@ -593,6 +594,9 @@ public:
     // Every athlete of the roster with a score above 0 on the event, best
     // first, equal scores in roster order.
     QList<RankedAthlete> rankAthletesForEvent(EventType event) const;
+    // What the award rankings read, with the score book's index to look up
+    // each athlete's entries; valid while the meet stays as it is.
+    RankingSources rankingSources() const;
     // The athletes (of the session) scored on every scoring event, by total.
     QList<RankedAthlete> allAroundRanking(const std::optional<MeetSession>& session = std::nullopt) const;
     // The all-around ranking by age category, without "Unassigned".

@@ -306,9 +306,16 @@ QList<RankedAthlete> HostController::rankAthletesForEvent(EventType event) const
     return pairs;
 }
 
+RankingSources HostController::rankingSources() const
+{
+    RankingSources sources{athletes_, finalResults_, scoreLogs(), scoringEvents(), {}};
+    sources.entriesOf = [this](const QUuid& athleteID, EventType event) { return scoreBook_.entriesOf(athleteID, event); };
+    return sources;
+}
+
 QList<RankedAthlete> HostController::allAroundRanking(const std::optional<MeetSession>& session) const
 {
-    return corvexa::allAroundRanking(RankingSources{athletes_, finalResults_, scoreLogs(), scoringEvents()}, session);
+    return corvexa::allAroundRanking(rankingSources(), session);
 }
 
 QMap<QString, QList<RankedAthlete>>

@@ -39,21 +39,29 @@ QList<double> eventScores(const RankingSources& sources, EventType event, const 
         if (result.apparatus == event)
             if (!finalScores.contains(result.athleteID))
                 finalScores.insert(result.athleteID, result.finalScore);
-    // The entries are pointed at, not copied: the sources outlive this pass.
+    // Without an index, the entries of the event by athlete, pointed at (the
+    // sources outlive this pass).
     QHash<QUuid, QList<const ScoreLog*>> entries;
-    for (const auto& log : sources.scoreLogs)
-        if (log.apparatus == event && !finalScores.contains(log.athleteID))
-            entries[log.athleteID].push_back(&log);
+    if (!sources.entriesOf)
+        for (const auto& log : sources.scoreLogs)
+            if (log.apparatus == event && !finalScores.contains(log.athleteID))
+                entries[log.athleteID].push_back(&log);
+    const auto entriesOf = [&](const QUuid& athleteID) {
+        return sources.entriesOf ? sources.entriesOf(athleteID, event) : entries.value(athleteID);
+    };
 
     QList<double> scores(sources.athletes.size(), -1.0);
     for (qsizetype i = 0; i < sources.athletes.size(); ++i) {
         const Athlete& athlete = sources.athletes.at(i);
         if (athlete.isScratched || (members && !members->contains(athlete.id)))
             continue;
-        if (const auto found = finalScores.constFind(athlete.id); found != finalScores.cend())
+        if (const auto found = finalScores.constFind(athlete.id); found != finalScores.cend()) {
             scores[i] = *found;
-        else if (const auto logs = entries.constFind(athlete.id); logs != entries.cend())
-            scores[i] = computeFinalScore(athlete.id, event, *logs).value_or(0.0);
+            continue;
+        }
+        // Only an athlete with some entry on the event is ranked on it.
+        if (const QList<const ScoreLog*> logs = entriesOf(athlete.id); !logs.isEmpty())
+            scores[i] = computeFinalScore(athlete.id, event, logs).value_or(0.0);
     }
     return scores;
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 
 #include "model/Athlete.h"
@@ -26,6 +27,11 @@ struct RankingSources {
     QList<FinalResult> finalResults;
     QList<ScoreLog> scoreLogs;      // every judge entry
     QList<EventType> scoringEvents; // the meet's scoring events
+    // An athlete's entries on an event in the order of scoreLogs, from an
+    // index kept by whoever holds them, so that a ranking looks up each
+    // athlete rather than going over every entry of the meet. When empty,
+    // scoreLogs is gone through instead.
+    std::function<QList<const ScoreLog*>(const QUuid& athleteID, EventType event)> entriesOf;
 };
 
 // The key of an award group.

@@ -15,7 +15,7 @@ const QString kUnassigned = QStringLiteral("Unassigned");
 
 RankingSources rankingSources(const HostController& host)
 {
-    return RankingSources{host.athletes(), host.finalResults(), host.scoreLogs(), host.scoringEvents()};
+    return host.rankingSources();
 }
 
 void addGroup(QMap<QString, AwardGroup>& groups, const QString& title, const QString& ageDivision,
