@@ -493,6 +493,13 @@ TEST_F(HostJudgeDevices, HelloWithAnUnusableDeviceIdIsIgnored)
 // the cost of building one.
 TEST_F(HostJudgeDevices, AFullSyncPastTheOldPacketBoundReachesTheDevice)
 {
+    // The host and the judge end share this thread: while the host works
+    // through 130 MiB on a busy machine the judge end cannot read, which the
+    // host would take for a device that stopped reading. That bound has tests
+    // of its own; here it is out of the way.
+    HostLinkOptions options = loopbackHostOptions();
+    options.unreadLimitMs = qint64(1) << 40;
+    host = std::make_unique<HostController>(testMeet(), EventType::beam, options);
     Athlete ada = testAthlete(u"Ada"_s, u"Lind"_s, {EventType::floor});
     ada.notes = QString(65 * 1024 * 1024, u'n');
     const Athlete bea = testAthlete(u"Bea"_s, u"Moss"_s, {EventType::vault});
