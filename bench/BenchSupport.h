@@ -4,20 +4,27 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QTemporaryDir>
 
 #include <functional>
 
 #include "link/HostLinkServer.h"
 #include "link/JudgeMCManager.h"
 
-// A host that listens on a free loopback port, unannounced.
+// A host that listens on a free loopback port, unannounced. Each host keeps
+// its devices' bindings in a file of its own, in a folder that goes with the
+// process: a device code paired with one host of a run (or of an earlier run)
+// is not bound at the next, whose judge ends hold no key for it.
 inline corvexa::HostLinkOptions loopbackHostOptions(const QString& joinCode)
 {
+    static QTemporaryDir bindings;
+    static int hosts = 0;
     corvexa::HostLinkOptions o;
     o.listenAddress = QHostAddress(QHostAddress::LocalHost);
     o.port = 0;
     o.joinCode = joinCode;
     o.advertise = false;
+    o.deviceBindingsPath = bindings.filePath(QStringLiteral("judge-device-bindings-%1.json").arg(++hosts));
     return o;
 }
 
