@@ -160,23 +160,13 @@ HostDashboardView::HostDashboardView(AppContext& context, QWidget* parent)
     // The notice banner: a low strip in a band of its own above the panels,
     // kept whether a notice shows or not, so a notice neither covers a
     // control nor moves one under the pointer when it comes or goes.
-    noticeBand_ = new QWidget(this);
-    noticeBand_->setObjectName(QStringLiteral("notice-band"));
-    auto* band = new QHBoxLayout(noticeBand_);
-    band->setContentsMargins(0, 2, 0, 0);
-    noticeBand_->setFixedHeight(NoticeCard::stripHeight() + 2);
+    const NoticeCard::Band band = NoticeCard::makeBand(QStringLiteral("notice"), QMargins(0, 2, 0, 0), this);
+    noticeBand_ = band.band;
     root->insertWidget(1, noticeBand_);
-    auto* noticePlace = new QWidget(noticeBand_);
-    noticePlace->setObjectName(QStringLiteral("notice-place"));
-    noticePlace->setMinimumWidth(360);
-    noticePlace->setMaximumWidth(720);
-    band->addStretch(1);
-    band->addWidget(noticePlace, 8); // as wide as it may be, for long messages
-    band->addStretch(1);
     // The card lies over its place, above the panels, so that a message
     // longer than the band shows whole over them while it stays.
     notice_ = new NoticeCard(host_, this, NoticeCard::Style::strip);
-    notice_->placeOver(noticePlace);
+    notice_->placeOver(band.place);
     noticeOpacity_ = new QGraphicsOpacityEffect(notice_);
     noticeOpacity_->setOpacity(1.0);
     notice_->setGraphicsEffect(noticeOpacity_);

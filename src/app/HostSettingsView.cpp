@@ -262,17 +262,16 @@ void HostSettingsView::refresh()
     const bool all = ctx_.settings.showAllLogs();
     showAllLogs_->setChecked(all);
     const QColor tint = all ? QColor(255, 149, 0) : QColor(88, 86, 214);
-    // The symbol in the tint deepened as far as a small mark needs on the sheet.
-    const QColor iconInk = readableOn(tint, {palette().color(QPalette::Window)}, kPaintedTextContrast);
+    // The symbol and its caption in the tint, deepened as far as they need on
+    // the sheet (orange alone does not read).
+    const QColor ink = readableOn(tint, {palette().color(QPalette::Window)}, kPaintedTextContrast);
     logsIcon_->setPixmap(
-        symbolIcon(all ? QStringLiteral("clock.arrow.circlepath") : QStringLiteral("clock.badge.checkmark"), iconInk, 14)
+        symbolIcon(all ? QStringLiteral("clock.arrow.circlepath") : QStringLiteral("clock.badge.checkmark"), ink, 14)
             .pixmap(14, 14));
     logsIcon_->setProperty("symbol", all ? QStringLiteral("clock.arrow.circlepath") : QStringLiteral("clock.badge.checkmark"));
     logsCaption_->setText(localizedText(all ? QStringLiteral("Showing: All Sessions")
                                             : QStringLiteral("Showing: Current Session Only")));
-    // The tint, deepened where needed to read on the sheet (orange alone does not).
-    const QColor readable = readableOn(tint, {palette().color(QPalette::Window)}, kPaintedTextContrast);
-    logsCaption_->setStyleSheet(QStringLiteral("color: %1;").arg(readable.name()));
+    logsCaption_->setStyleSheet(QStringLiteral("color: %1;").arg(ink.name()));
     logsCaption_->setProperty("tint", tint.name());
 }
 

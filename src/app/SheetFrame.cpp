@@ -1,6 +1,5 @@
 #include "app/SheetFrame.h"
 
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "ui/NoticeCard.h"
@@ -36,23 +35,13 @@ void SheetFrame::showHostNotices(HostController& host)
     // A band of its own at the foot, kept whether a notice shows or not, so
     // nothing in the sheet moves when one comes or goes; the content keeps
     // its least size above it.
-    noticeBand_ = new QWidget(this);
-    noticeBand_->setObjectName(QStringLiteral("sheet-notice-band"));
-    noticeBand_->setFixedHeight(NoticeCard::stripHeight() + 4);
-    auto* band = new QHBoxLayout(noticeBand_);
-    band->setContentsMargins(8, 0, 8, 4);
-    auto* place = new QWidget(noticeBand_);
-    place->setObjectName(QStringLiteral("sheet-notice-place"));
-    place->setMinimumWidth(360);
-    place->setMaximumWidth(720);
-    band->addStretch(1);
-    band->addWidget(place, 8); // as wide as it may be, for long messages
-    band->addStretch(1);
+    const NoticeCard::Band band = NoticeCard::makeBand(QStringLiteral("sheet-notice"), QMargins(8, 0, 8, 4), this);
+    noticeBand_ = band.band;
     layout_->addWidget(noticeBand_);
     // Over its place at the foot; a long message grows up over the content.
     auto* notice = new NoticeCard(host, this, NoticeCard::Style::strip);
     notice->setObjectName(QStringLiteral("sheet-notice-card"));
-    notice->placeOver(place, true);
+    notice->placeOver(band.place, true);
     if (minimumHeight() > 0)
         setMinimumHeight(minimumHeight() + noticeBand_->height());
 }

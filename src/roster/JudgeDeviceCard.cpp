@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QHash>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -89,16 +88,10 @@ QColor cardTextColor(Tint tint)
 {
     // The card is a white wash over the panel: its text reads on that wash
     // over every panel of every background style.
-    static QHash<int, QColor> made;
-    const auto found = made.constFind(int(tint));
-    if (found != made.cend())
-        return *found;
     QList<QColor> under;
     for (const QColor& panel : allPanelBackdrops(QApplication::palette().color(QPalette::Window)))
         under.push_back(composite(kCardWash, panel));
-    const QColor color = readableOn(tintMark(tint), under, kPaintedTextContrast);
-    made.insert(int(tint), color);
-    return color;
+    return readableOn(tintMark(tint), under, kPaintedTextContrast);
 }
 
 QColor batteryTextColor(int level)

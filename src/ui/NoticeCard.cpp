@@ -110,6 +110,24 @@ int NoticeCard::stripHeight()
     return kStripTop + kStripBottom + std::max(kStripLines * metrics.lineSpacing(), 28);
 }
 
+NoticeCard::Band NoticeCard::makeBand(const QString& name, const QMargins& margins, QWidget* parent)
+{
+    Band made;
+    made.band = new QWidget(parent);
+    made.band->setObjectName(name + QStringLiteral("-band"));
+    made.band->setFixedHeight(stripHeight() + margins.top() + margins.bottom());
+    auto* row = new QHBoxLayout(made.band);
+    row->setContentsMargins(margins);
+    made.place = new QWidget(made.band);
+    made.place->setObjectName(name + QStringLiteral("-place"));
+    made.place->setMinimumWidth(360);
+    made.place->setMaximumWidth(720);
+    row->addStretch(1);
+    row->addWidget(made.place, 8);
+    row->addStretch(1);
+    return made;
+}
+
 void NoticeCard::placeOver(QWidget* place, bool growsUp)
 {
     place_ = place;

@@ -48,6 +48,16 @@ public:
     // card grows past the place, over what lies below (above) it, and moves
     // nothing.
     void placeOver(QWidget* place, bool growsUp = false);
+    // A band of its own for a strip, kept whether a notice shows or not (so
+    // that nothing moves when one comes or goes), with the place a strip
+    // lies over in its middle, as wide as it may be for long messages. The
+    // band is as high as a strip and its margins' top and bottom; its
+    // object names are `name` + "-band" and `name` + "-place".
+    struct Band {
+        QWidget* band = nullptr;
+        QWidget* place = nullptr;
+    };
+    static Band makeBand(const QString& name, const QMargins& margins, QWidget* parent);
 
 protected:
     bool event(QEvent* event) override;
