@@ -28,7 +28,7 @@ TEST(MainWindowDisplayAwake, InhibitsWhileShownAndReleasesOnClose)
 
     app.start();
     // The inhibit is a D-Bus round trip: slow under the sanitizers on a busy machine.
-    ASSERT_TRUE(waitUntil([&] { return awake.cookie() != 0; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return awake.cookie() != 0; }));
     QWidget* main = app.context().windows.find(QStringLiteral("main-host-window"));
     main->hide();
     main->show(); // shown again: no second inhibit

@@ -76,7 +76,7 @@ protected:
             good->manager->send(NetworkMessage{m::Score{host->meet().id, s}});
             last = s.id;
         }
-        return waitUntil([&] { return acked(last); }, 10000);
+        return waitUntil([&] { return acked(last); });
     }
     // A device paired and greeted under the code from its own loopback address.
     std::unique_ptr<RawLinkClient> device(const QString& code, const QString& from)
@@ -148,7 +148,7 @@ TEST_F(LinkBounds, GuessingTheJoinCodeTellsTheDirector)
     // A minute with the bound unused: no longer under way; the notice stays
     // until the director closes it.
     clock.advance(60000);
-    ASSERT_TRUE(waitUntil([&] { return !host->mcManager().isJoinCodeBeingGuessed(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !host->mcManager().isJoinCodeBeingGuessed(); }));
     EXPECT_EQ(changes, 2);
     EXPECT_TRUE(host->systemNotice().has_value());
 }

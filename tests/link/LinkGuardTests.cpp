@@ -224,9 +224,9 @@ TEST(LinkGuards, GuessingFromRotatingAddressesIsBoundedOverAll)
         const QHostAddress from(u"127.0.%1.%2"_s.arg(10 + i / 8).arg(2 + i % 8));
         guesses.push_back(std::make_unique<Attempt>(host.port(), u"JUDGE-GX-%1"_s.arg(i), u"%1"_s.arg(200000 + i), from));
         if (i < 10)
-            ASSERT_TRUE(waitUntil([&] { return guesses.back()->refused(); }, 5000));
+            ASSERT_TRUE(waitUntil([&] { return guesses.back()->refused(); }));
         else
-            ASSERT_TRUE(waitUntil([&] { return server.heldHelloCount() == std::min(i - 9, 8) && server.unpairedCount() == std::min(i - 9, 8); }, 5000));
+            ASSERT_TRUE(waitUntil([&] { return server.heldHelloCount() == std::min(i - 9, 8) && server.unpairedCount() == std::min(i - 9, 8); }));
     }
     EXPECT_EQ(log.count(u": wrong join code"_s), 10);
     EXPECT_EQ(told, QList<bool>{true});
@@ -235,10 +235,10 @@ TEST(LinkGuards, GuessingFromRotatingAddressesIsBoundedOverAll)
     // Past the bound of held hellos, the newest went unread.
     for (int i = 10; i < 18; ++i)
         EXPECT_FALSE(guesses[i]->refused()) << i;
-    EXPECT_TRUE(waitUntil([&] { return guesses[18]->refused() && guesses[19]->refused(); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return guesses[18]->refused() && guesses[19]->refused(); }));
 
     Attempt assigned(host.port(), u"JUDGE-AS-tablet"_s, testJoinCode, QHostAddress(u"127.0.99.7"_s));
-    ASSERT_TRUE(waitUntil([&] { return guesses[17]->refused(); }, 5000)); // it gave its place in line
+    ASSERT_TRUE(waitUntil([&] { return guesses[17]->refused(); })); // it gave its place in line
     EXPECT_EQ(server.heldHelloCount(), 8);
     clock.setWallClock(3 * 3600 * 1000);
     clock.setWallClock(-6 * 3600 * 1000);
@@ -246,9 +246,9 @@ TEST(LinkGuards, GuessingFromRotatingAddressesIsBoundedOverAll)
     // The next turn: the assigned device first; its right code uses no turn,
     // so one guess follows it at once.
     clock.advance(6000);
-    ASSERT_TRUE(waitUntil([&] { return assigned.answered() && host.peerForJudgeDevice(u"AS"_s).has_value(); }, 5000));
-    ASSERT_TRUE(waitUntil([&] { return log.count(u": wrong join code"_s) == 11; }, 5000));
-    EXPECT_TRUE(waitUntil([&] { return guesses[10]->refused(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return assigned.answered() && host.peerForJudgeDevice(u"AS"_s).has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return log.count(u": wrong join code"_s) == 11; }));
+    EXPECT_TRUE(waitUntil([&] { return guesses[10]->refused(); }));
     EXPECT_EQ(server.heldHelloCount(), 6);
 }
 
