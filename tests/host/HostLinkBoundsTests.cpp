@@ -217,6 +217,11 @@ TEST_F(LinkBounds, ADeviceLeavingEchoesUnreadIsClosedWhileOthersScore)
         FrozenSteadyClock clock;
         HostLinkOptions options = loopbackHostOptions();
         options.echoUnsentLimit = c.echoLimit;
+        // The clock stands still, so a share spent is never given back: the
+        // judge's share of the host's reading (its work counted in real
+        // time, slow under a sanitizer) is out of the way of its scores.
+        options.devicePacketBurst = 1'000'000'000;
+        options.deviceWorkBurstMs = 1'000'000'000;
         start(options);
         auto reader = device(u"RD"_s, u"127.0.50.2"_s);
         auto stalled = device(u"NR"_s, u"127.0.50.3"_s);
