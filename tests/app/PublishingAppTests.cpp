@@ -22,6 +22,7 @@
 #include "host/ResultsPublishing.h"
 #include "model/Log.h"
 #include "model/MeetDocumentStore.h"
+#include "model/MeetSnapshotManager.h"
 #include "model/Texts.h"
 #include "ui/ExternalUrls.h"
 #include "ui/NoticeCard.h"
@@ -182,6 +183,10 @@ TEST_F(PublishingAppTest, QuitWhileLiveFinishesTheSaveQueuedBehindAPublish)
         app_.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         dialogs_.clear();
+        // Quitting the first case's live meet keeps its restore snapshot, as
+        // a crash would; each case starts without one, so no resume offer
+        // comes in the middle of it.
+        MeetSnapshotManager().clear();
         CorvexaAppOptions options;
         options.link = loopbackHostOptions();
         options.dialogs = &dialogs_;
