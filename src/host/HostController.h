@@ -70,6 +70,7 @@
 #include "model/ConnectedJudgeSnapshot.h"
 #include "model/CurrentState.h"
 #include "model/EventType.h"
+#include "model/ChangeTrail.h"
 #include "model/FinalResult.h"
 #include "model/LogBurst.h"
 #include "model/JudgeAssignment.h"
@@ -194,6 +195,14 @@ public:
     void setIsBroadcastingResults(bool value);
     const std::optional<BroadcastState>& broadcastState() const { return broadcastState_; }
     const QList<FinalResult>& finalResults() const { return finalResults_; }
+    // What changed in the final results since a revision: the athlete of each
+    // result put in or changed, in order; none when the results were replaced
+    // or cut since, or too many changes came (read them whole then).
+    quint64 finalResultsRevision() const { return finalChanges_.revision(); }
+    std::optional<QList<QUuid>> finalResultChangesSince(quint64 revision) const
+    {
+        return finalChanges_.since(revision);
+    }
     std::optional<EventType> lastScoredApparatus() const { return lastScoredApparatus_; }
     std::optional<Date> currentSessionStartTime() const { return currentSessionStartTime_; }
     void setCurrentSessionStartTime(std::optional<Date> value);
@@ -950,6 +959,7 @@ private:
     mutable QHash<AthleteEventKey, qsizetype> finalIndex_;
     mutable qsizetype rosterIndexedSize_ = -1;
     mutable qsizetype finalIndexedSize_ = -1;
+    ChangeTrail<QUuid> finalChanges_;
     // Finalizes waiting for a partner's score, each with the number of its
     // hold (a newer hold of the same athlete and event outlives the older timer).
     QHash<AthleteEventKey, quint64> heldFinalizes_;

@@ -33,6 +33,7 @@ void HostController::setFinalResults(const QList<FinalResult>& value)
 {
     finalResults_ = value;
     finalIndexedSize_ = -1;
+    finalChanges_.reset();
     Q_EMIT finalResultsChanged();
 }
 

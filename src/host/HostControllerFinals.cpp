@@ -112,6 +112,7 @@ void HostController::applyFinalResult(const QUuid& athleteID, EventType event, c
         finalResults_[existing] = result;
     else
         finalResults_.push_back(result);
+    finalChanges_.note(athleteID);
     Q_EMIT finalResultsChanged();
     checkGroupRotation(athleteID, event);
 }

@@ -261,6 +261,7 @@ void HostController::handleUpdateFinalResult(const QUuid& athleteID, EventType e
     }
     if (const qsizetype position = finalResultPosition(athleteID, event); position >= 0) {
         finalResults_[position].neutralDeduction = deduction;
+        finalChanges_.note(athleteID);
         Q_EMIT finalResultsChanged();
         return;
     }
@@ -274,6 +275,7 @@ void HostController::handleUpdateFinalResult(const QUuid& athleteID, EventType e
     result.neutralDeduction = deduction;
     result.isFinalized = false;
     finalResults_.push_back(result);
+    finalChanges_.note(athleteID);
     Q_EMIT finalResultsChanged();
 }
 
@@ -399,6 +401,16 @@ qsizetype HostController::finalResultPosition(const QUuid& athleteID, EventType 
         }
         finalIndexedSize_ = finalResults_.size();
     };
+    if (finalIndexedSize_ >= 0 && finalIndexedSize_ < finalResults_.size()) {
+        // Results are only appended between the changes that drop the index:
+        // the new ones join it.
+        for (qsizetype i = finalIndexedSize_; i < finalResults_.size(); ++i) {
+            const AthleteEventKey key{finalResults_.at(i).athleteID, finalResults_.at(i).apparatus};
+            if (!finalIndex_.contains(key))
+                finalIndex_.insert(key, i);
+        }
+        finalIndexedSize_ = finalResults_.size();
+    }
     if (finalIndexedSize_ != finalResults_.size())
         build();
     const AthleteEventKey key{athleteID, event};

@@ -128,6 +128,7 @@ void HostController::deleteSession(const QUuid& sessionID)
         Q_EMIT scoreLogsChanged();
         finalResults_.removeIf([&](const FinalResult& result) { return result.sessionID == sessionID; });
         finalIndexedSize_ = -1;
+        finalChanges_.reset();
         Q_EMIT finalResultsChanged();
         releasedQueues_.clear();
         // Judges with an event are shown empty lists and a waiting board.

@@ -97,29 +97,17 @@ void ScoreBook::setLogs(const QList<ScoreLog>& logs)
 
 void ScoreBook::noteChange(ScoreLogChange::Kind kind, const ScoreLog& entry)
 {
-    if (changes_.size() >= maxChangesKept) {
-        // The oldest half goes; a reader that far behind reads the whole logs.
-        const qsizetype dropped = maxChangesKept / 2;
-        changes_.remove(0, dropped);
-        changesBase_ += quint64(dropped);
-    }
-    changes_.push_back({kind, entry.id, {entry.athleteID, entry.apparatus}});
-    ++revision_;
+    changes_.note({kind, entry.id, {entry.athleteID, entry.apparatus}});
 }
 
 void ScoreBook::noteReset()
 {
-    ++revision_;
-    resetRevision_ = revision_;
-    changesBase_ = revision_;
-    changes_.clear();
+    changes_.reset();
 }
 
 std::optional<QList<ScoreLogChange>> ScoreBook::changesSince(quint64 revision) const
 {
-    if (revision < resetRevision_ || revision < changesBase_ || revision > revision_)
-        return std::nullopt;
-    return changes_.mid(qsizetype(revision - changesBase_));
+    return changes_.since(revision);
 }
 
 const ScoreLog* ScoreBook::find(const QUuid& id) const

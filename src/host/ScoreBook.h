@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "model/Athlete.h"
+#include "model/ChangeTrail.h"
 #include "model/ResultRow.h"
 #include "model/ScoreLog.h"
 
@@ -61,7 +62,7 @@ struct ScoreLogChange {
 class ScoreBook {
 public:
     // At most this many changes are kept for changesSince.
-    static constexpr qsizetype maxChangesKept = 8192;
+    static constexpr qsizetype maxChangesKept = ChangeTrail<ScoreLogChange>::maxKept;
 
     const QList<ScoreLog>& logs() const { return logs_; }
     const QSet<QUuid>& processedIDs() const { return processed_; }
@@ -83,7 +84,7 @@ public:
     // of them changes only its rows that changed; none when the logs were
     // replaced or emptied since, or too many changes came since (the whole
     // list is read again).
-    quint64 revision() const { return revision_; }
+    quint64 revision() const { return changes_.revision(); }
     std::optional<QList<ScoreLogChange>> changesSince(quint64 revision) const;
 
     // Replaces the logs; the processed ids stay as they are.
@@ -173,10 +174,7 @@ private:
     // Removes the entry at this position, keeping the index up.
     void removeAt(qsizetype position);
 
-    quint64 revision_ = 0;
-    quint64 resetRevision_ = 0;
-    quint64 changesBase_ = 0; // the revision before changes_.first()
-    QList<ScoreLogChange> changes_;
+    ChangeTrail<ScoreLogChange> changes_;
     void noteChange(ScoreLogChange::Kind kind, const ScoreLog& entry);
     void noteReset();
     QSet<QUuid> processed_;

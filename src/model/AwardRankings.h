@@ -32,6 +32,10 @@ struct RankingSources {
     // athlete rather than going over every entry of the meet. When empty,
     // scoreLogs is gone through instead.
     std::function<QList<const ScoreLog*>(const QUuid& athleteID, EventType event)> entriesOf;
+    // The score of the athlete's first final result on the event, none when
+    // it has none, from an index kept by whoever holds the results; when
+    // empty, finalResults is gone through instead.
+    std::function<std::optional<double>(const QUuid& athleteID, EventType event)> finalScoreOf;
 };
 
 // The key of an award group.

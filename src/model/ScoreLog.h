@@ -101,3 +101,9 @@ struct JsonCodec<ScoreLog> {
 };
 
 } // namespace corvexa
+
+// Every member moves with its bytes (Qt's strings and lists, ids, numbers and
+// optionals of them), so the logs move entries in bulk when one is removed
+// from their middle.
+Q_DECLARE_TYPEINFO(corvexa::ScoreCorrection, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(corvexa::ScoreLog, Q_RELOCATABLE_TYPE);

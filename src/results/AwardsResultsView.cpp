@@ -80,6 +80,7 @@ AwardsResultsView::AwardsResultsView(AppContext& context, const AwardsMode& mode
     stack_ = new QStackedWidget;
     list_ = new RankedListView(awardsListStyle(), false);
     list_->setObjectName(QStringLiteral("awards-list"));
+    list_->listModel()->setPlaceLabels([](int position) { return awardPlaceLabel(position); });
     empty_ = emptyState(QStringLiteral("awards-empty"), QStringLiteral("exclamationmark.triangle"), 28,
                         localizedText(QStringLiteral("no_athletes_available_awards")));
     stack_->addWidget(list_);
@@ -89,9 +90,9 @@ AwardsResultsView::AwardsResultsView(AppContext& context, const AwardsMode& mode
     HostController& host = ctx_.host;
     for (auto signal : {&HostController::athletesChanged, &HostController::finalResultsChanged,
                         &HostController::scoreLogsChanged, &HostController::meetChanged,
-                        &HostController::isDemoModeChanged, &HostController::sessionsChanged})
+                        &HostController::isDemoModeChanged})
         connect(&host, signal, this, &AwardsResultsView::scheduleRefresh);
-    refresh();
+    rebuild();
 }
 
 QString AwardsResultsView::title() const
@@ -120,28 +121,159 @@ void AwardsResultsView::scheduleRefresh()
     });
 }
 
+QList<AwardGroup> AwardsResultsView::sections() const
+{
+    if (!followsOneByOne_)
+        return demoSections_;
+    QList<AwardGroup> out;
+    for (const AwardDivision& division : shown_)
+        out.push_back({divisionTitle(division), division.ageDivision, standings_.ranking(division)});
+    return out;
+}
+
 void AwardsResultsView::refresh()
 {
     refreshQueued_ = false;
-    const QList<AwardGroup> groups = awardGroups(ctx_.host, mode_, session_);
-    sections_ = screenSections(groups);
+    HostController& host = ctx_.host;
+    const bool sameMeet = host.isDemoMode() == demoMode_ && host.scoringEvents() == scoringEvents_
+                          && (standings_.holdsRoster(host.athletes()) || standings_.adoptRoster(host.athletes()));
+    if (!sameMeet || !followsOneByOne_ || !followChanges())
+        rebuild();
+}
+
+void AwardsResultsView::rebuild()
+{
+    HostController& host = ctx_.host;
+    logsRevision_ = host.scoreBook().revision();
+    finalsRevision_ = host.finalResultsRevision();
+    scoringEvents_ = host.scoringEvents();
+    demoMode_ = host.isDemoMode();
+    standings_ = AwardStandings(mode_.event, session_);
+    standings_.rebuild(host.rankingSources());
+    showWhole();
+}
+
+void AwardsResultsView::showWhole()
+{
+    const QList<AwardGroup> groups = awardGroups(ctx_.host, standings_);
+    const QList<AwardGroup> sections = screenSections(groups);
     const bool any = awardRowCount(groups) > 0;
-    const QString heading = title();
-    title_->setTitle(heading);
+    title_->setTitle(title());
     print_->setEnabled(any);
     printPreview_->setEnabled(any);
 
-    QList<RankedListRow> rows;
-    rows.reserve(awardRowCount(sections_) + sections_.size());
-    for (qsizetype s = 0; s < sections_.size(); ++s) {
-        const AwardGroup& section = sections_.at(s);
-        rows.push_back(RankedListModel::headerRow(section.title, int(s)));
-        for (qsizetype i = 0; i < section.rows.size(); ++i) {
-            rows.push_back(RankedListModel::athleteRow(section.rows.at(i), awardPlaceLabel(i)));
+    // The rows follow the standings one by one unless demo results stand
+    // in or two divisions share a title (their rows are merged).
+    shown_.clear();
+    shownSizes_.clear();
+    demoSections_.clear();
+    followsOneByOne_ = false;
+    if (showsDemoAwards(ctx_.host, standings_)) {
+        demoSections_ = sections;
+    } else {
+        QMap<QString, AwardDivision> byTitle;
+        bool merged = false;
+        for (const AwardDivision& division : standings_.divisions()) {
+            const QString title = divisionTitle(division);
+            merged = merged || byTitle.contains(title);
+            byTitle.insert(title, division);
         }
+        for (const AwardGroup& section : sections) {
+            const AwardDivision division = byTitle.value(section.title);
+            shown_.push_back(division);
+            shownSizes_.push_back(section.rows.size());
+        }
+        if (merged) {
+            demoSections_ = sections;
+            shown_.clear();
+            shownSizes_.clear();
+        }
+        followsOneByOne_ = !merged;
+    }
+
+    QList<RankedListRow> rows;
+    rows.reserve(awardRowCount(sections) + sections.size());
+    for (qsizetype s = 0; s < sections.size(); ++s) {
+        const AwardGroup& section = sections.at(s);
+        rows.push_back(RankedListModel::headerRow(section.title, int(s)));
+        for (qsizetype i = 0; i < section.rows.size(); ++i)
+            rows.push_back(RankedListModel::athleteRow(section.rows.at(i), QString()));
     }
     list_->setRows(rows);
     stack_->setCurrentWidget(any ? static_cast<QWidget*>(list_) : empty_);
+}
+
+bool AwardsResultsView::followChanges()
+{
+    HostController& host = ctx_.host;
+    const std::optional<QList<ScoreLogChange>> logChanges = host.scoreBook().changesSince(logsRevision_);
+    const std::optional<QList<QUuid>> finalChanges = host.finalResultChangesSince(finalsRevision_);
+    if (!logChanges || !finalChanges)
+        return false;
+    logsRevision_ = host.scoreBook().revision();
+    finalsRevision_ = host.finalResultsRevision();
+
+    // The athletes to work out again, each once, in the order they changed.
+    QList<QUuid> athletes;
+    QSet<QUuid> seen;
+    const auto add = [&](const QUuid& id) {
+        if (!seen.contains(id)) {
+            seen.insert(id);
+            athletes.push_back(id);
+        }
+    };
+    for (const ScoreLogChange& change : *logChanges)
+        add(change.pair.athleteID);
+    for (const QUuid& id : *finalChanges)
+        add(id);
+    if (athletes.isEmpty())
+        return true;
+
+    const std::optional<QList<AwardStandings::Move>> moves = standings_.update(host.rankingSources(), athletes);
+    if (!moves)
+        return false;
+    // A division coming or going, or demo results standing in again, lists
+    // everything again.
+    for (const AwardStandings::Move& move : *moves) {
+        const qsizetype section = shown_.indexOf(move.division);
+        const bool listed = move.division.ageDivision != QStringLiteral("Unassigned");
+        if ((section < 0 && listed) || standings_.size(move.division) == 0) {
+            showWhole();
+            return true;
+        }
+    }
+    if (showsDemoAwards(host, standings_)) {
+        showWhole();
+        return true;
+    }
+
+    RankedListModel* model = list_->listModel();
+    for (const AwardStandings::Move& move : *moves) {
+        const qsizetype section = shown_.indexOf(move.division);
+        if (section < 0)
+            continue; // not listed on screen
+        int first = 0; // the section's header row
+        for (qsizetype s = 0; s < section; ++s)
+            first += 1 + int(shownSizes_.at(s));
+        const auto rowOf = [&](qsizetype place) { return first + 1 + int(place); };
+        if (move.from >= 0 && move.to >= 0) {
+            // A place taken again: the rows between shift, no row comes or goes.
+            const RankedAthlete ranked = standings_.at(move.division, move.to);
+            model->moveRowWithin(rowOf(move.from), rowOf(move.to), RankedListModel::athleteRow(ranked, QString()));
+        } else if (move.from >= 0) {
+            model->removeRowAt(rowOf(move.from));
+            --shownSizes_[section];
+        } else {
+            const RankedAthlete ranked = standings_.at(move.division, move.to);
+            model->insertRowAt(rowOf(move.to), RankedListModel::athleteRow(ranked, QString()));
+            ++shownSizes_[section];
+        }
+    }
+    const bool any = standings_.totalSize() > 0;
+    print_->setEnabled(any);
+    printPreview_->setEnabled(any);
+    stack_->setCurrentWidget(any ? static_cast<QWidget*>(list_) : empty_);
+    return true;
 }
 
 PrintOutcome AwardsResultsView::printAwards()

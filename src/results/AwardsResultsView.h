@@ -10,14 +10,19 @@
 // whole text is its tooltip.
 //
 // The awards window builds a new view for every change of mode or scope.
-// Everything is worked out again from the host controller whenever it
-// publishes a change; printing works it out again at that moment.
+// The view keeps the standings between changes: a score or a final result
+// moves only its athlete's row (the rows between shift by one place, each
+// place label following its position), so a score costs the same in a meet
+// of any size. A change of the roster, the scoring events or demo mode, or a
+// division coming or going, lists everything again. Printing works the
+// awards out afresh at that moment.
 
 #include <QList>
 #include <QWidget>
 
 #include <optional>
 
+#include "model/AwardStandings.h"
 #include "model/MeetSession.h"
 #include "printing/AwardPageSplit.h"
 #include "printing/routes/VectorPdfRoute.h"
@@ -52,7 +57,7 @@ public:
     AwardDivisions groupedResults() const;
 
     // What the screen shows, as of the last redraw.
-    const QList<AwardGroup>& sections() const { return sections_; }
+    QList<AwardGroup> sections() const;
     bool isShowingEmptyState() const;
     QPushButton* printButton() const { return print_; }
     QPushButton* printPreviewButton() const { return printPreview_; }
@@ -66,15 +71,35 @@ public:
     // awards window, with the title and the divisions as they stand.
     AwardsPrintPreviewSheet* openPrintPreview();
 
+    // Brings the list up to the host's state: row by row where it can,
+    // otherwise whole.
     void refresh();
 
 private:
     void scheduleRefresh();
+    // Works the standings out again and lists them whole.
+    void rebuild();
+    void showWhole();
+    // Moves the rows of the athletes whose entries or final results changed
+    // since the list was last brought up to date; false when it cannot
+    // follow them one by one.
+    bool followChanges();
 
     AppContext& ctx_;
     AwardsMode mode_;
     std::optional<MeetSession> session_;
-    QList<AwardGroup> sections_;
+    AwardStandings standings_;
+    QList<EventType> scoringEvents_;  // as the standings were built
+    bool demoMode_ = false;           // as the standings were built
+    quint64 logsRevision_ = 0;        // the score book's, as last followed
+    quint64 finalsRevision_ = 0;      // the final results', as last followed
+    // The divisions listed, in their order on screen, and how many athlete
+    // rows each has there; empty while the rows cannot follow the standings
+    // one by one (demo results, two divisions of one title).
+    QList<AwardDivision> shown_;
+    QList<qsizetype> shownSizes_;
+    QList<AwardGroup> demoSections_;  // the sections, while they do not follow one by one
+    bool followsOneByOne_ = false;
     results::ClampedTitleLabel* title_;
     QPushButton* print_;
     QPushButton* printPreview_;

@@ -13,11 +13,6 @@ namespace {
 
 const QString kUnassigned = QStringLiteral("Unassigned");
 
-RankingSources rankingSources(const HostController& host)
-{
-    return host.rankingSources();
-}
-
 void addGroup(QMap<QString, AwardGroup>& groups, const QString& title, const QString& ageDivision,
               const QList<RankedAthlete>& rows)
 {
@@ -51,28 +46,36 @@ QString awardsTitle(const AwardsMode& mode, const std::optional<MeetSession>& se
 
 QList<AwardGroup> awardGroups(HostController& host, const AwardsMode& mode, const std::optional<MeetSession>& session)
 {
-    const RankingSources sources = rankingSources(host);
-    const AwardGroups divisions = mode.isAllAround()
-                                      ? allAroundAwardGroups(sources, session)
-                                      : groupByAwardDivision(rankedAthletes(sources, *mode.event, session));
+    AwardStandings standings(mode.event, session);
+    standings.rebuild(host.rankingSources());
+    return awardGroups(host, standings);
+}
+
+bool showsDemoAwards(HostController& host, const AwardStandings& standings)
+{
+    if (!host.isDemoMode())
+        return false;
+    // Demo judge entries alone give no event score, so a ranking of nothing
+    // but zeros would hand out medals for 0.00.
+    // Each division runs best first.
+    for (const AwardDivision& division : standings.divisions())
+        if (standings.size(division) > 0 && standings.at(division, 0).score > 0)
+            return false;
+    return true;
+}
+
+QList<AwardGroup> awardGroups(HostController& host, const AwardStandings& standings)
+{
     QMap<QString, AwardGroup> groups;
-    for (auto it = divisions.cbegin(); it != divisions.cend(); ++it) {
-        if (it.key().ageDivision == kUnassigned && it.value().isEmpty())
-            continue;
-        addGroup(groups, divisionTitle(it.key()), it.key().ageDivision, it.value());
-    }
-    // In demo mode the sample scores stand in wherever nothing has been scored yet: demo judge entries alone
-    // give no event score, so a ranking of nothing but zeros would hand out medals for 0.00.
-    const bool anyScored = std::any_of(groups.cbegin(), groups.cend(), [](const AwardGroup& group) {
-        return std::any_of(group.rows.cbegin(), group.rows.cend(),
-                           [](const RankedAthlete& row) { return row.score > 0; });
-    });
-    if (!anyScored && host.isDemoMode()) {
-        groups.clear();
-        const QMap<QString, QList<RankedAthlete>> demo = host.demoResults(mode.event.value_or(EventType::floor));
+    if (showsDemoAwards(host, standings)) {
+        // The sample scores stand in wherever nothing has been scored yet.
+        const QMap<QString, QList<RankedAthlete>> demo = host.demoResults(standings.event().value_or(EventType::floor));
         for (auto it = demo.cbegin(); it != demo.cend(); ++it)
             addGroup(groups, it.key(), it.key(), it.value());
+        return groups.values();
     }
+    for (const AwardDivision& division : standings.divisions())
+        addGroup(groups, divisionTitle(division), division.ageDivision, standings.ranking(division));
     return groups.values();
 }
 

@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "model/AwardRankings.h"
+#include "model/AwardStandings.h"
 #include "model/MeetSession.h"
 #include "printing/AwardPageSplit.h"
 #include "results/AwardsTypes.h"
@@ -42,6 +43,11 @@ struct AwardGroup {
 // title (demo results keyed by a category that reads like a division
 // title), they are merged, best first.
 QList<AwardGroup> awardGroups(HostController& host, const AwardsMode& mode, const std::optional<MeetSession>& session);
+// The same from standings kept for the mode and scope.
+QList<AwardGroup> awardGroups(HostController& host, const AwardStandings& standings);
+// Whether the demo results stand in for the standings: in demo mode, when
+// nobody has a score above 0.
+bool showsDemoAwards(HostController& host, const AwardStandings& standings);
 
 // The groups as the printed pages take them.
 AwardDivisions groupedResults(HostController& host, const AwardsMode& mode, const std::optional<MeetSession>& session);

@@ -4,6 +4,8 @@
 #include <QPainterPath>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+
 namespace corvexa {
 
 namespace {
@@ -155,6 +157,40 @@ private:
 RankedListModel::RankedListModel(QObject* parent)
     : RecordTableModel<RankedListRow>({Column{QString(), &rowData}}, parent)
 {
+    // Where the headers stand is read again after any change of the rows.
+    const auto forget = [this] { headerRowsValid_ = false; };
+    connect(this, &QAbstractItemModel::rowsInserted, this, forget);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, forget);
+    connect(this, &QAbstractItemModel::modelReset, this, forget);
+    connect(this, &QAbstractItemModel::dataChanged, this, forget);
+}
+
+void RankedListModel::setPlaceLabels(std::function<QString(int position)> label)
+{
+    placeLabel_ = std::move(label);
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 0), {PlaceRole});
+}
+
+int RankedListModel::positionUnderHeader(int row) const
+{
+    if (!headerRowsValid_) {
+        headerRows_.clear();
+        for (int i = 0; i < rowCount(); ++i)
+            if (this->row(i).kind == RankedListRow::Kind::header)
+                headerRows_.push_back(i);
+        headerRowsValid_ = true;
+    }
+    const auto after = std::upper_bound(headerRows_.cbegin(), headerRows_.cend(), row);
+    return after == headerRows_.cbegin() ? row : row - *(after - 1) - 1;
+}
+
+QVariant RankedListModel::data(const QModelIndex& index, int role) const
+{
+    if (role == PlaceRole && placeLabel_ && index.isValid() && index.row() < rowCount()
+        && row(index.row()).kind == RankedListRow::Kind::athlete)
+        return placeLabel_(positionUnderHeader(index.row()));
+    return RecordTableModel<RankedListRow>::data(index, role);
 }
 
 QUuid RankedListModel::headerID(const QString& text, int ordinal)

@@ -15,6 +15,8 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
+
 #include "model/RankedAthlete.h"
 #include "ui/RecordTableModel.h"
 
@@ -44,6 +46,13 @@ public:
 
     explicit RankedListModel(QObject* parent = nullptr);
 
+    // Athlete rows placed by where they stand under their header: the label
+    // of each position (0 for the first row under a header). Once set, the
+    // rows' own places are not read, so a row coming in above others does
+    // not change theirs.
+    void setPlaceLabels(std::function<QString(int position)> label);
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
     // A header row's id: the same text at the same place gives the same id.
     static QUuid headerID(const QString& text, int ordinal);
     // The header row of the ordinal-th group, titled text.
@@ -51,6 +60,14 @@ public:
     // An athlete's row: the name, the place, the score with two decimals and
     // an optional second line.
     static RankedListRow athleteRow(const RankedAthlete& ranked, const QString& place, const QString& subtitle = {});
+
+private:
+    // The position of an athlete row under its header.
+    int positionUnderHeader(int row) const;
+
+    std::function<QString(int)> placeLabel_;
+    mutable QList<int> headerRows_; // in order
+    mutable bool headerRowsValid_ = false;
 };
 
 struct RankedListStyle {
@@ -75,6 +92,7 @@ public:
     RankedListView(const RankedListStyle& style, bool fitContents, QWidget* parent = nullptr);
 
     void setRows(const QList<RankedListRow>& rows);
+    RankedListModel* listModel() const { return model_; }
 
     // The height of every row together, with the margins.
     int contentsHeight() const;

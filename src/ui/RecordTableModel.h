@@ -18,6 +18,7 @@
 #include <QUuid>
 #include <QVariant>
 
+#include <algorithm>
 #include <concepts>
 #include <functional>
 
@@ -188,6 +189,22 @@ public:
         rows_.removeAt(position);
         rowIndexValid_ = false;
         endRemoveRows();
+    }
+    // The row at `from` taken out and `row` put in at `to`, the rows between
+    // shifting by one place: one change of the rows from the first to the
+    // last of the two places, and no row coming or going, so a view keeps its
+    // layout. For rows of one height in a view without a selection.
+    void moveRowWithin(int from, int to, const T& row)
+    {
+        if (from < to)
+            std::rotate(rows_.begin() + from, rows_.begin() + from + 1, rows_.begin() + to + 1);
+        else if (to < from)
+            std::rotate(rows_.begin() + to, rows_.begin() + from, rows_.begin() + from + 1);
+        rows_[to] = row;
+        rowIndexValid_ = false;
+        if (!columns_.isEmpty())
+            Q_EMIT dataChanged(index(std::min(from, to), 0),
+                               index(std::max(from, to), int(columns_.size()) - 1));
     }
     void setRowAt(int position, const T& row)
     {

@@ -238,6 +238,76 @@ TEST_F(AwardsCenter, ScoresArrivingWhileOpenShowAtOnceWithMedalPlaces)
     EXPECT_EQ(view->resultsView()->list(), list);
 }
 
+TEST_F(AwardsCenter, AScoreMovesOnlyItsAthletesRowAndTheListReadsAsOneMadeAnew)
+{
+    SmallMeet meet(host());
+    auto view = open();
+    const auto compareWithFresh = [&](const AwardsMode& mode) {
+        AwardsResultsView fresh(ctx(), mode, std::nullopt);
+        const QList<ListedGroup> shown = listedGroups(*view->resultsView()->list());
+        const QList<ListedGroup> made = listedGroups(*fresh.list());
+        ASSERT_EQ(shown.size(), made.size());
+        for (qsizetype g = 0; g < shown.size(); ++g) {
+            EXPECT_EQ(shown.at(g).header, made.at(g).header);
+            EXPECT_EQ(shown.at(g).places, made.at(g).places);
+            EXPECT_EQ(shown.at(g).names, made.at(g).names);
+            EXPECT_EQ(shown.at(g).scores, made.at(g).scores);
+        }
+        QStringList titles;
+        for (const AwardGroup& group : view->resultsView()->sections())
+            titles.push_back(group.title);
+        EXPECT_EQ(titles, view->resultsView()->list()->headers());
+    };
+    struct Counts {
+        int resets = 0, inserted = 0, removed = 0, changed = 0;
+    };
+    Counts counts;
+    const auto watch = [&] {
+        QAbstractItemModel* model = view->resultsView()->list()->model();
+        counts = {};
+        QObject::connect(model, &QAbstractItemModel::modelReset, view.get(), [&] { ++counts.resets; });
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, view.get(), [&] { ++counts.inserted; });
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, view.get(), [&] { ++counts.removed; });
+        QObject::connect(model, &QAbstractItemModel::dataChanged, view.get(), [&] { ++counts.changed; });
+    };
+    const auto settle = [&] { QCoreApplication::processEvents(); };
+
+    QTest::mouseClick(view->sidebar()->rows().at(1), Qt::LeftButton); // vault
+    settle();
+    watch();
+    // Last of Senior – Level 10 to first, then first to last: the rows
+    // between shift, none comes or goes, and the medals follow the places.
+    host().applyFinalResult(meet.beta10.at(2).id, EventType::vault, QUuid(), 9.55, 0);
+    settle();
+    compareWithFresh(AwardsMode::forEvent(EventType::vault));
+    EXPECT_EQ(listedGroups(*view->resultsView()->list()).at(2).names.first(), QStringLiteral("Beta3 OfBeta"));
+    host().applyFinalResult(meet.alpha10.at(0).id, EventType::vault, QUuid(), 8.0, 0);
+    // Two changes in one turn are shown in one go.
+    host().applyFinalResult(meet.gamma9.at(2).id, EventType::vault, QUuid(), 9.9, 0);
+    settle();
+    compareWithFresh(AwardsMode::forEvent(EventType::vault));
+    EXPECT_EQ(counts.resets, 0);
+    EXPECT_EQ(counts.inserted, 0);
+    EXPECT_EQ(counts.removed, 0);
+    EXPECT_EQ(counts.changed, 3);
+
+    // Bars: the first score makes the division's section; the next athlete
+    // of the division comes in as one row.
+    QTest::mouseClick(view->sidebar()->rows().at(2), Qt::LeftButton);
+    settle();
+    host().applyFinalResult(meet.alpha10.at(1).id, EventType::bars, QUuid(), 9.1, 0);
+    settle();
+    compareWithFresh(AwardsMode::forEvent(EventType::bars));
+    watch();
+    host().applyFinalResult(meet.alpha10.at(2).id, EventType::bars, QUuid(), 9.2, 0);
+    settle();
+    compareWithFresh(AwardsMode::forEvent(EventType::bars));
+    EXPECT_EQ(counts.resets, 0);
+    EXPECT_EQ(counts.inserted, 1);
+    EXPECT_EQ(listedGroups(*view->resultsView()->list()).at(0).names,
+              (QStringList{QStringLiteral("Alpha3 OfAlpha"), QStringLiteral("Alpha2 OfAlpha")}));
+}
+
 TEST_F(AwardsCenter, ALongTitleWrapsShortensBeyondTwoLinesAndKeepsItsWholeTextInTheTooltip)
 {
     MeetBuilder b(host());
