@@ -2,10 +2,11 @@
 // director (the main window at 1920 x 1080 with its dashboard, score review
 // list, athlete list, judges panel and event drop zones; the public display
 // board; and, with --sheets, the official results, awards and public
-// preview views as well) over a live meet resumed from its restore snapshot, while
-// two beam devices score.
+// preview views as well, the awards on their individual tab, or with
+// --team-awards on their team tab) over a live meet resumed from its restore
+// snapshot, while two beam devices score.
 //
-//   build/bench/bench_live_app [scores per size] [interval ms] [--sizes 600,6000] [--sheets]
+//   build/bench/bench_live_app [scores per size] [interval ms] [--sizes 600,6000] [--sheets | --team-awards]
 //   (default 300 scores, two every 300 ms; report on stderr)
 //
 // For each size, bench_big_meet --write-home DIR --size N --snapshot writes
@@ -50,6 +51,7 @@
 #include "link/LinkNotifications.h"
 #include "model/MeetSnapshotManager.h"
 #include "model/NotificationCenter.h"
+#include "results/AwardsCenterView.h"
 #include "ui/Dialogs.h"
 #include "ui/DisplayAwake.h"
 #include "ui/ViewSlots.h"
@@ -147,7 +149,7 @@ public:
     void disable() override {}
 };
 
-int runHost(int argc, char** argv, int size, int scores, int intervalMs, bool sheets)
+int runHost(int argc, char** argv, int size, int scores, int intervalMs, bool sheets, bool teamTab)
 {
     // The beam entries of every other athlete to be scored go, so that the
     // devices' scores for them are new entries.
@@ -212,6 +214,11 @@ int runHost(int argc, char** argv, int size, int scores, int intervalMs, bool sh
                 view->resize(1000, 700);
                 view->show();
                 views.push_back(view);
+                auto* awards = qobject_cast<AwardsCenterView*>(view);
+                if (!awards)
+                    awards = view->findChild<AwardsCenterView*>();
+                if (awards && teamTab)
+                    awards->setSelectedTab(AwardsCenterTab::team);
             }
     host.finishSnapshotWrites();
     waitUntil([] { return false; }, 1000);
@@ -416,12 +423,13 @@ int runDevices(int argc, char** argv, const QString& infoPath, int intervalMs)
 
 // ---- The runs --------------------------------------------------------------------
 
-int runAll(int argc, char** argv, int scores, int intervalMs, const QList<int>& sizes, bool sheets)
+int runAll(int argc, char** argv, int scores, int intervalMs, const QList<int>& sizes, bool sheets, bool teamTab)
 {
     QCoreApplication app(argc, argv);
     const QString here = QCoreApplication::applicationDirPath();
     std::fprintf(stderr, "live scoring through the application: %d scores at %d ms, two beam devices%s\n", scores,
-                 intervalMs, sheets ? ", results, awards and public preview open" : "");
+                 intervalMs, !sheets ? "" : teamTab ? ", results, awards (team tab) and public preview open"
+                                                   : ", results, awards and public preview open");
     QList<QList<double>> results;
     for (int size : sizes) {
         QTemporaryDir home;
@@ -449,7 +457,7 @@ int runAll(int argc, char** argv, int scores, int intervalMs, const QList<int>& 
         QStringList arguments{QStringLiteral("--host"), QString::number(size), QString::number(scores),
                               QString::number(intervalMs)};
         if (sheets)
-            arguments.push_back(QStringLiteral("--sheets"));
+            arguments.push_back(teamTab ? QStringLiteral("--team-awards") : QStringLiteral("--sheets"));
         host.start(QCoreApplication::applicationFilePath(), arguments);
         if (!host.waitForFinished(60 * 60 * 1000) || host.exitCode() != 0) {
             std::fprintf(stderr, "the run of %d athletes failed\n", size);
@@ -479,13 +487,17 @@ int main(int argc, char** argv)
     if (argc >= 4 && std::strcmp(argv[1], "--devices") == 0)
         return runDevices(argc, argv, QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
     bool sheets = false;
-    for (int i = 1; i < argc; ++i)
+    bool teamTab = false;
+    for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--sheets") == 0)
             sheets = true;
+        if (std::strcmp(argv[i], "--team-awards") == 0)
+            sheets = teamTab = true;
+    }
     if (argc >= 5 && std::strcmp(argv[1], "--host") == 0) {
         // The host's console lines go to its standard output, which the run
         // keeps in a file; the figures are on standard error.
-        return runHost(argc, argv, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), sheets);
+        return runHost(argc, argv, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), sheets, teamTab);
     }
     int scores = 300;
     int intervalMs = 300;
@@ -496,12 +508,12 @@ int main(int argc, char** argv)
             sizes.clear();
             for (const QString& s : QString::fromLocal8Bit(argv[++i]).split(u','))
                 sizes.push_back(s.toInt());
-        } else if (std::strcmp(argv[i], "--sheets") == 0) {
+        } else if (std::strcmp(argv[i], "--sheets") == 0 || std::strcmp(argv[i], "--team-awards") == 0) {
         } else if (positional++ == 0) {
             scores = std::max(10, std::atoi(argv[i]));
         } else {
             intervalMs = std::max(20, std::atoi(argv[i]));
         }
     }
-    return runAll(argc, argv, scores, intervalMs, sizes, sheets);
+    return runAll(argc, argv, scores, intervalMs, sizes, sheets, teamTab);
 }

@@ -203,6 +203,8 @@ public:
     {
         return finalChanges_.since(revision);
     }
+    // The sum of every final result of the athlete, in the results' order.
+    double finalScoreSum(const QUuid& athleteID) const;
     std::optional<EventType> lastScoredApparatus() const { return lastScoredApparatus_; }
     std::optional<Date> currentSessionStartTime() const { return currentSessionStartTime_; }
     void setCurrentSessionStartTime(std::optional<Date> value);
@@ -826,6 +828,9 @@ private:
     void grantFromMeetState();
     // The position of the athlete's final result on the event, -1 when none; by a lookup.
     qsizetype finalResultPosition(const QUuid& athleteID, EventType event) const;
+    // Brings the lookups of the final results up to date: the results
+    // appended since join them, or, whole, they are made again.
+    void indexFinalResults(bool whole) const;
     // Journals a change of the logs together with the scores arriving with
     // it, when the journal may be used; the debounced snapshot follows in any case.
     void journalChangeSoon(const JournalRecord& record);
@@ -957,6 +962,7 @@ private:
     // replaced or changed their length or order (a found position is checked).
     mutable QHash<QUuid, qsizetype> rosterIndex_;
     mutable QHash<AthleteEventKey, qsizetype> finalIndex_;
+    mutable QHash<QUuid, QList<qsizetype>> finalsByAthlete_; // positions, in order
     mutable qsizetype rosterIndexedSize_ = -1;
     mutable qsizetype finalIndexedSize_ = -1;
     ChangeTrail<QUuid> finalChanges_;

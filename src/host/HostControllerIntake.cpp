@@ -389,30 +389,52 @@ const Athlete* HostController::rosterAthlete(const QUuid& athleteID) const
     return nullptr;
 }
 
+void HostController::indexFinalResults(bool whole) const
+{
+    const auto add = [this](qsizetype i) {
+        const FinalResult& result = finalResults_.at(i);
+        const AthleteEventKey key{result.athleteID, result.apparatus};
+        if (!finalIndex_.contains(key)) // the first result of an athlete and event wins
+            finalIndex_.insert(key, i);
+        finalsByAthlete_[result.athleteID].push_back(i);
+    };
+    if (whole || finalIndexedSize_ < 0 || finalIndexedSize_ > finalResults_.size()) {
+        finalIndex_.clear();
+        finalsByAthlete_.clear();
+        finalIndex_.reserve(finalResults_.size());
+        finalIndexedSize_ = 0;
+    }
+    // Results are only appended between the changes that drop the index:
+    // the new ones join it.
+    for (qsizetype i = finalIndexedSize_; i < finalResults_.size(); ++i)
+        add(i);
+    finalIndexedSize_ = finalResults_.size();
+}
+
+double HostController::finalScoreSum(const QUuid& athleteID) const
+{
+    indexFinalResults(false);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        double sum = 0;
+        bool moved = false;
+        for (qsizetype position : finalsByAthlete_.value(athleteID)) {
+            if (position >= finalResults_.size() || finalResults_.at(position).athleteID != athleteID) {
+                moved = true;
+                break;
+            }
+            sum += finalResults_.at(position).finalScore;
+        }
+        if (!moved)
+            return sum;
+        indexFinalResults(true); // the results moved since
+    }
+    return 0;
+}
+
 qsizetype HostController::finalResultPosition(const QUuid& athleteID, EventType event) const
 {
-    const auto build = [this] {
-        finalIndex_.clear();
-        finalIndex_.reserve(finalResults_.size());
-        for (qsizetype i = 0; i < finalResults_.size(); ++i) {
-            const AthleteEventKey key{finalResults_.at(i).athleteID, finalResults_.at(i).apparatus};
-            if (!finalIndex_.contains(key)) // the first result of an athlete and event wins
-                finalIndex_.insert(key, i);
-        }
-        finalIndexedSize_ = finalResults_.size();
-    };
-    if (finalIndexedSize_ >= 0 && finalIndexedSize_ < finalResults_.size()) {
-        // Results are only appended between the changes that drop the index:
-        // the new ones join it.
-        for (qsizetype i = finalIndexedSize_; i < finalResults_.size(); ++i) {
-            const AthleteEventKey key{finalResults_.at(i).athleteID, finalResults_.at(i).apparatus};
-            if (!finalIndex_.contains(key))
-                finalIndex_.insert(key, i);
-        }
-        finalIndexedSize_ = finalResults_.size();
-    }
-    if (finalIndexedSize_ != finalResults_.size())
-        build();
+    indexFinalResults(false);
+    const auto build = [this] { indexFinalResults(true); };
     const AthleteEventKey key{athleteID, event};
     for (int attempt = 0; attempt < 2; ++attempt) {
         const auto found = finalIndex_.constFind(key);

@@ -217,7 +217,13 @@ void AwardsCenterView::rebuildIndividual()
 void AwardsCenterView::refreshTeam(bool rebuild)
 {
     const std::optional<MeetSession> session = scopedSession();
-    if (!hasTeamAwards(ctx_.host, session)) {
+    // A team view of the scope follows the changes itself; what it holds
+    // answers whether there are teams and which level comes first, without
+    // working the teams out again.
+    const bool following = !rebuild && team_ && sameSession(team_->session(), session);
+    if (following)
+        team_->refresh();
+    if (!(following && team_->hasTeams()) && !hasTeamAwards(ctx_.host, session)) {
         if (team_) {
             teamSlot_->removeWidget(team_);
             discard(team_);
@@ -226,7 +232,9 @@ void AwardsCenterView::refreshTeam(bool rebuild)
         teamStack_->setCurrentWidget(teamEmpty_);
         return;
     }
-    const QString level = effectiveTeamLevel();
+    const QString level = following && selectedTeamLevel_.isEmpty() && !team_->levels().isEmpty()
+                              ? team_->levels().first()
+                              : effectiveTeamLevel();
     if (rebuild || !team_ || team_->shownLevel() != level || !sameSession(team_->session(), session)) {
         if (team_) {
             teamSlot_->removeWidget(team_);

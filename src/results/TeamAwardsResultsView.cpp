@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "host/HostController.h"
 #include "model/Texts.h"
 #include "printing/AwardPageSplit.h"
@@ -16,6 +18,7 @@
 #include "results/ResultsWidgets.h"
 #include "results/TeamAwards.h"
 #include "results/TeamAwardsPrintPage.h"
+#include "ui/LayoutItems.h"
 #include "ui/Tints.h"
 
 namespace corvexa {
@@ -102,45 +105,144 @@ void TeamAwardsResultsView::scheduleRefresh()
     });
 }
 
+namespace {
+
+bool sameTeam(const TeamAwardEntry& a, const TeamAwardEntry& b)
+{
+    if (a.club != b.club || a.total != b.total || a.athletes.size() != b.athletes.size())
+        return false;
+    for (qsizetype i = 0; i < a.athletes.size(); ++i) {
+        const Athlete& x = a.athletes.at(i).athlete;
+        const Athlete& y = b.athletes.at(i).athlete;
+        if (x.id != y.id || x.firstName != y.firstName || x.lastName != y.lastName
+            || a.athletes.at(i).score != b.athletes.at(i).score)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void TeamAwardsResultsView::refresh()
 {
     refreshQueued_ = false;
-    const TeamAwardsByLevel awards = ctx_.host.teamAwards(session_);
-    levels_ = teamLevels(awards);
-    shownLevel_ = !selectedLevel_.isEmpty() ? selectedLevel_ : (levels_.isEmpty() ? QString() : levels_.first());
-    entries_ = awards.value(shownLevel_);
+    HostController& host = ctx_.host;
+    QStringList levels;
+    QList<TeamAwardEntry> entries;
+    const auto shownOf = [this](const QStringList& listed) {
+        return !selectedLevel_.isEmpty() ? selectedLevel_ : (listed.isEmpty() ? QString() : listed.first());
+    };
+    if (host.isDemoMode()) {
+        // Demo scores stand in for athletes without results: worked out whole.
+        follows_ = false;
+        const TeamAwardsByLevel awards = host.teamAwards(session_);
+        levels = teamLevels(awards);
+        entries = awards.value(shownOf(levels));
+        anyTeams_ = std::any_of(awards.cbegin(), awards.cend(),
+                                [](const QList<TeamAwardEntry>& teams) { return !teams.isEmpty(); });
+    } else {
+        // The standings follow the final results that changed since they
+        // last looked, unless the roster changed in what counts.
+        const TeamStandings::SumOf sumOf = [&host](const QUuid& id) { return host.finalScoreSum(id); };
+        const std::optional<QList<QUuid>> changes =
+            follows_ ? host.finalResultChangesSince(finalsRevision_) : std::nullopt;
+        const bool sameRoster =
+            follows_ && (standings_.holdsRoster(host.athletes()) || standings_.adoptRoster(host.athletes()));
+        finalsRevision_ = host.finalResultsRevision();
+        if (!changes || !sameRoster) {
+            standings_ = TeamStandings(session_);
+            standings_.rebuild(host.athletes(), sumOf);
+            follows_ = true;
+        } else if (!changes->isEmpty()) {
+            standings_.update(*changes, sumOf);
+        }
+        levels = standings_.levels();
+        entries = standings_.entries(shownOf(levels));
+        anyTeams_ = standings_.hasTeams();
+    }
+    shownLevel_ = shownOf(levels);
 
+    if (levels != levels_ || picker_->count() != levels.size()) {
+        levels_ = levels;
+        updatingPicker_ = true;
+        picker_->clear();
+        picker_->addItems(levels_);
+        updatingPicker_ = false;
+    }
     updatingPicker_ = true;
-    picker_->clear();
-    picker_->addItems(levels_);
     picker_->setCurrentIndex(int(levels_.indexOf(shownLevel_)));
     updatingPicker_ = false;
     levelGroup_->setVisible(!levels_.isEmpty());
-
-    clearLayout(listLayout_);
-    for (qsizetype i = 0; i < entries_.size(); ++i) {
-        const TeamAwardEntry& entry = entries_.at(i);
-        auto* team = new QWidget;
-        team->setObjectName(QStringLiteral("team-row"));
-        auto* layout = new QVBoxLayout(team);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(8);
-        auto* top = rankedRow(awardPlaceLabel(i), entry.club, entry.total, headlineFont());
-        layout->addWidget(top);
-        for (const RankedAthlete& pair : entry.athletes) {
-            auto* line = rankedRow(QString(), QStringLiteral("• ") + pair.athlete.firstName + u' ' + pair.athlete.lastName,
-                                   pair.score, subheadlineFont());
-            line->findChild<QLabel*>(QStringLiteral("place"))->hide();
-            QFont regular = subheadlineFont();
-            line->findChild<QLabel*>(QStringLiteral("score"))->setFont(regular);
-            line->setStyleSheet(QStringLiteral("color: %1;").arg(tintText(Tint::secondary).name()));
-            layout->addWidget(line);
-        }
-        listLayout_->addWidget(team);
-    }
-    listLayout_->addStretch(1);
+    showEntries(entries);
     emptyHeadline_->setText(localizedText(QStringLiteral("No team awards for Level")) + u' ' + shownLevel_);
     stack_->setCurrentWidget(entries_.isEmpty() ? empty_ : stack_->widget(0));
+}
+
+void TeamAwardsResultsView::showEntries(const QList<TeamAwardEntry>& entries)
+{
+    // Only the teams whose club, athletes or total changed are made again;
+    // the others keep their rows and take their new place.
+    QSet<QString> kept;
+    QList<QWidget*> order;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const TeamAwardEntry& entry = entries.at(i);
+        auto row = teamRows_.find(entry.club);
+        if (row == teamRows_.end() || !sameTeam(row->shown, entry)) {
+            if (row != teamRows_.end()) {
+                listLayout_->removeWidget(row->widget);
+                discard(row->widget);
+            }
+            row = teamRows_.insert(entry.club, makeTeamRow(entry));
+        }
+        const QString place = awardPlaceLabel(i);
+        if (row->place->text() != place)
+            row->place->setText(place);
+        kept.insert(entry.club);
+        order.push_back(row->widget);
+    }
+    for (auto row = teamRows_.begin(); row != teamRows_.end();) {
+        if (kept.contains(row.key())) {
+            ++row;
+            continue;
+        }
+        listLayout_->removeWidget(row->widget);
+        discard(row->widget);
+        row = teamRows_.erase(row);
+    }
+    bool inOrder = listLayout_->count() == order.size() + 1;
+    for (qsizetype i = 0; inOrder && i < order.size(); ++i)
+        inOrder = listLayout_->itemAt(int(i))->widget() == order.at(i);
+    if (!inOrder) {
+        // The rows stay; only their places in the layout (and the stretch
+        // after them) are taken out and put back in order.
+        while (QLayoutItem* item = listLayout_->takeAt(0))
+            delete item;
+        for (QWidget* widget : std::as_const(order))
+            listLayout_->addWidget(widget);
+        listLayout_->addStretch(1);
+    }
+    entries_ = entries;
+}
+
+TeamAwardsResultsView::TeamRow TeamAwardsResultsView::makeTeamRow(const TeamAwardEntry& entry)
+{
+    auto* team = new QWidget;
+    team->setObjectName(QStringLiteral("team-row"));
+    auto* layout = new QVBoxLayout(team);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    auto* top = rankedRow(QString(), entry.club, entry.total, headlineFont());
+    layout->addWidget(top);
+    for (const RankedAthlete& pair : entry.athletes) {
+        auto* line = rankedRow(QString(), QStringLiteral("• ") + pair.athlete.firstName + u' ' + pair.athlete.lastName,
+                               pair.score, subheadlineFont());
+        line->findChild<QLabel*>(QStringLiteral("place"))->hide();
+        QFont regular = subheadlineFont();
+        line->findChild<QLabel*>(QStringLiteral("score"))->setFont(regular);
+        line->setStyleSheet(QStringLiteral("color: %1;").arg(tintText(Tint::secondary).name()));
+        layout->addWidget(line);
+    }
+    return {team, top->findChild<QLabel*>(QStringLiteral("place")), entry};
 }
 
 PrintOutcome TeamAwardsResultsView::printTeamAwards(const QString& level, const QList<TeamAwardEntry>& entries)

@@ -6,9 +6,11 @@
 //
 // The awards window supplies the scope's session and the level to show and
 // builds a new view when they change; a level picked here is handed back
-// through levelChosen(). The teams are worked out again from the host
-// controller whenever it publishes a change.
+// through levelChosen(). The view keeps the team standings between changes:
+// a final result moves only its athlete, and only the teams that changed are
+// drawn again (demo meets are worked out whole).
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -17,6 +19,7 @@
 
 #include "model/MeetSession.h"
 #include "model/TeamAwardEntry.h"
+#include "model/TeamStandings.h"
 #include "printing/routes/VectorPdfRoute.h"
 #include "ui/AppContext.h"
 
@@ -46,14 +49,25 @@ public:
     // Prints `entries` of `level` on A4 pages; nothing without entries.
     PrintOutcome printTeamAwards(const QString& level, const QList<TeamAwardEntry>& entries);
 
+    // Brings the teams up to the host's state, following the final results
+    // that changed where it can.
     void refresh();
+    // Whether any level has a team, as of the last redraw.
+    bool hasTeams() const { return anyTeams_; }
 
 Q_SIGNALS:
     // The director picked a level in the picker.
     void levelChosen(const QString& level);
 
 private:
+    struct TeamRow {
+        QWidget* widget = nullptr;
+        QLabel* place = nullptr;
+        TeamAwardEntry shown;
+    };
     void scheduleRefresh();
+    void showEntries(const QList<TeamAwardEntry>& entries);
+    TeamRow makeTeamRow(const TeamAwardEntry& entry);
 
     AppContext& ctx_;
     std::optional<MeetSession> session_;
@@ -61,6 +75,11 @@ private:
     QStringList levels_;
     QString shownLevel_;
     QList<TeamAwardEntry> entries_;
+    TeamStandings standings_;
+    bool anyTeams_ = false;
+    bool follows_ = false;        // the standings follow the final results' changes
+    quint64 finalsRevision_ = 0;  // the final results', as last followed
+    QHash<QString, TeamRow> teamRows_; // by club
     QWidget* levelGroup_;
     QComboBox* picker_;
     QPushButton* print_;

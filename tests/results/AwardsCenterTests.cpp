@@ -6,7 +6,9 @@
 #include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -17,7 +19,10 @@
 #include "results/AwardsSidebar.h"
 #include "results/RankedList.h"
 #include "results/ResultsWidgets.h"
+#include "results/TeamAwards.h"
 #include "results/TeamAwardsResultsView.h"
+#include "model/TeamStandings.h"
+#include "printing/AwardPageSplit.h"
 
 namespace corvexa::testing {
 namespace {
@@ -306,6 +311,101 @@ TEST_F(AwardsCenter, AScoreMovesOnlyItsAthletesRowAndTheListReadsAsOneMadeAnew)
     EXPECT_EQ(counts.inserted, 1);
     EXPECT_EQ(listedGroups(*view->resultsView()->list()).at(0).names,
               (QStringList{QStringLiteral("Alpha3 OfAlpha"), QStringLiteral("Alpha2 OfAlpha")}));
+}
+
+// Team standings kept between final results against the host's teams
+// worked out afresh, level by level, after each of many random results.
+TEST_F(AwardsCenter, TeamStandingsFollowFinalResultsAsTheHostWorksThemOut)
+{
+    SmallMeet meet(host());
+    // Most results go to level 10's two teams, so that their totals often tie.
+    const QList<Athlete> everyone = host().athletes() + meet.alpha10 + meet.beta10 + meet.alpha10 + meet.beta10;
+    const QList<EventType> events{EventType::vault, EventType::bars};
+    const QList<double> scores{0.0, 9.0, 9.0, 9.0, 9.5}; // many equal sums and totals
+    const auto teams = [](const QList<TeamAwardEntry>& entries) {
+        QStringList out;
+        for (const TeamAwardEntry& e : entries) {
+            QString line = e.club + u' ' + QString::number(e.total, 'f', 4);
+            for (const RankedAthlete& r : e.athletes)
+                line += u' ' + r.athlete.id.toString() + u'=' + QString::number(r.score, 'f', 4);
+            out.push_back(line);
+        }
+        return out;
+    };
+    for (const std::optional<MeetSession>& session : {std::optional<MeetSession>(), std::optional(meet.session1)}) {
+        SCOPED_TRACE(session ? "session 1" : "full meet");
+        const TeamStandings::SumOf sumOf = [this](const QUuid& id) { return host().finalScoreSum(id); };
+        TeamStandings standings(session);
+        standings.rebuild(host().athletes(), sumOf);
+        quint64 revision = host().finalResultsRevision();
+        QRandomGenerator random(77);
+        for (int step = 0; step < 300; ++step) {
+            const Athlete& a = everyone.at(random.bounded(int(everyone.size())));
+            host().applyFinalResult(a.id, events.at(random.bounded(int(events.size()))), QUuid(),
+                                    scores.at(random.bounded(int(scores.size()))), 0);
+            const std::optional<QList<QUuid>> changes = host().finalResultChangesSince(revision);
+            ASSERT_TRUE(changes.has_value());
+            revision = host().finalResultsRevision();
+            standings.update(*changes, sumOf);
+
+            const TeamAwardsByLevel expected = host().teamAwards(session);
+            ASSERT_EQ(standings.levels(), teamLevels(expected)) << "step " << step;
+            for (const QString& level : standings.levels())
+                ASSERT_EQ(teams(standings.entries(level)), teams(expected.value(level)))
+                    << "step " << step << " level " << level.toStdString();
+            EXPECT_EQ(standings.hasTeams(), std::any_of(expected.cbegin(), expected.cend(),
+                                                        [](const QList<TeamAwardEntry>& l) { return !l.isEmpty(); }));
+        }
+    }
+}
+
+// The team tab draws again only the teams that changed: a team whose
+// athletes and total stay keeps its row, and moves when others pass it.
+TEST_F(AwardsCenter, AFinalResultRedrawsOnlyTheTeamsItChanges)
+{
+    SmallMeet meet(host());
+    auto view = open();
+    QTest::mouseClick(view->tabButton(AwardsCenterTab::team), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    TeamAwardsResultsView* team = view->teamView();
+    ASSERT_NE(team, nullptr);
+    ASSERT_EQ(team->shownLevel(), QStringLiteral("10"));
+    // The team rows in the order the list lays them out.
+    const auto rows = [&] {
+        QList<QWidget*> out;
+        QLayout* list = team->findChild<QWidget*>(QStringLiteral("team-rows"))->layout();
+        for (int i = 0; i < list->count(); ++i)
+            if (QWidget* row = list->itemAt(i)->widget())
+                out.push_back(row);
+        return out;
+    };
+    const auto clubs = [&] {
+        QStringList out;
+        for (const TeamAwardEntry& e : team->shownEntries())
+            out.push_back(e.club);
+        return out;
+    };
+    ASSERT_EQ(clubs(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+    const QList<QWidget*> before = rows();
+    ASSERT_EQ(before.size(), 2);
+
+    // A result at another level changes nothing here.
+    host().applyFinalResult(meet.gamma9.at(0).id, EventType::bars, QUuid(), 9.0, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->teamView(), team);
+    EXPECT_EQ(rows(), before);
+
+    // Beta passes Alpha: Beta's row is drawn again, Alpha's moves down.
+    host().applyFinalResult(meet.beta10.at(0).id, EventType::bars, QUuid(), 9.0, 0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view->teamView(), team);
+    EXPECT_EQ(clubs(), (QStringList{QStringLiteral("Beta"), QStringLiteral("Alpha")}));
+    const QList<QWidget*> after = rows();
+    ASSERT_EQ(after.size(), 2);
+    EXPECT_EQ(after.at(1), before.at(0)); // Alpha's row, kept
+    EXPECT_NE(after.at(0), before.at(1)); // Beta's row, made again
+    EXPECT_EQ(after.at(1)->findChild<QLabel*>(QStringLiteral("place"))->text(), awardPlaceLabel(1));
+    EXPECT_EQ(after.at(0)->findChild<QLabel*>(QStringLiteral("place"))->text(), awardPlaceLabel(0));
 }
 
 TEST_F(AwardsCenter, ALongTitleWrapsShortensBeyondTwoLinesAndKeepsItsWholeTextInTheTooltip)
