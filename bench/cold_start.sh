@@ -15,6 +15,8 @@
 #
 #   cold_start.sh CORVEXA HOME [offer]
 # With "offer" it waits for the resume offer, else for the main window.
+# With COLD_START_RSS set, the memory held at that moment (VmRSS) is written
+# to standard error.
 set -eu
 app=$1
 home=$2
@@ -30,7 +32,12 @@ pid=$!
 # Read the console until the marker; keep draining it afterwards so the
 # application never blocks on a full pipe while it quits.
 {
-    grep -m1 -q -F "$marker" && kill -KILL "$pid"
+    if grep -m1 -q -F "$marker"; then
+        # The memory the process holds as the marker is written (its peak is
+        # what /usr/bin/time reports).
+        [ -n "${COLD_START_RSS:-}" ] && grep -E '^VmRSS' "/proc/$pid/status" >&2
+        kill -KILL "$pid"
+    fi
     cat > /dev/null
 } < "$dir/out"
 wait "$pid" || true

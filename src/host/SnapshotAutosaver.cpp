@@ -364,16 +364,19 @@ SnapshotAutosaver::~SnapshotAutosaver()
     }
 }
 
-SnapshotAutosaver::ReadOutcome SnapshotAutosaver::readFiles(const QString& snapshotPath, const QString& journalPath)
+SnapshotAutosaver::ReadOutcome SnapshotAutosaver::readFiles(const QString& snapshotPath, const QString& journalPath,
+                                                            bool keep)
 {
     ReadOutcome outcome;
     QString error;
-    outcome.snapshot = MeetSnapshotManager::decodeFile(snapshotPath, error);
+    outcome.snapshot = MeetSnapshotManager::decodeFile(snapshotPath, error, keep);
     if (!outcome.snapshot) {
         outcome.lines.push_back(QStringLiteral("❌ Failed to load snapshot: ") + error);
         return outcome;
     }
-    if (!QFileInfo::exists(journalPath))
+    // A check keeps nothing of the meet: the journal is read with the
+    // snapshot that is kept.
+    if (!keep || !QFileInfo::exists(journalPath))
         return outcome;
     const Files::ReadResult bytes = Files::readAll(journalPath);
     if (!bytes.bytes) {
@@ -483,7 +486,7 @@ void SnapshotAutosaver::startReading(const FileStamp& snapshotFile, bool keep)
     Reading* state = reading.get();
     // Decoding touches nothing but the two files and its own result.
     state->thread = QThread::create([state, snapshotPath, journalPath] {
-        state->outcome = readFiles(snapshotPath, journalPath);
+        state->outcome = readFiles(snapshotPath, journalPath, state->keep);
     });
     QObject::connect(state->thread, &QThread::finished, &timer_, [this, state] {
         if (reading_.get() == state)

@@ -264,7 +264,9 @@ private:
         bool journalHadRecords = false;
         QStringList lines;
     };
-    static ReadOutcome readFiles(const QString& snapshotPath, const QString& journalPath);
+    // Without `keep`, only whether the snapshot decodes: it comes back
+    // without its roster, logs and results, and the journal is not read.
+    static ReadOutcome readFiles(const QString& snapshotPath, const QString& journalPath, bool keep = true);
     // The last snapshot read, valid for the files as they stood then.
     std::optional<Recoverable> recoverable_;
     // Whether a newly read snapshot is kept: until the first release or resume.

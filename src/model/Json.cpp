@@ -142,10 +142,11 @@ class TextReader {
 public:
     static constexpr int kMaxDepth = 512;
 
-    TextReader(const char* begin, const char* end)
+    TextReader(const char* begin, const char* end, const TakeItems* take = nullptr)
         : p_(begin)
         , end_(end)
         , begin_(begin)
+        , take_(take)
     {
     }
 
@@ -235,28 +236,39 @@ private:
                 fail("expected ':'");
             ++p_;
             skipSpace();
-            members.add(std::move(key), value(depth));
+            if (depth == 1 && take_ && p_ != end_ && *p_ == '[') {
+                Json items = array(depth + 1, &key);
+                members.add(std::move(key), std::move(items));
+            } else {
+                members.add(std::move(key), value(depth));
+            }
             if (!another('}'))
                 break;
         }
         return members.take();
     }
 
-    Json array(int depth)
+    // An array; with `member`, a member array of the top-level object whose
+    // items are offered to take_ as each is read, and kept only when not taken.
+    Json array(int depth, const std::string* member = nullptr)
     {
         if (depth > kMaxDepth)
             fail("nesting too deep");
         ++p_; // [
         Json arr = Json::array();
         auto& items = arr.get_ref<Json::array_t&>();
+        if (member && take_->begin)
+            take_->begin(*member);
         skipSpace();
         if (p_ != end_ && *p_ == ']') {
             ++p_;
             return arr;
         }
-        for (;;) {
+        for (std::size_t index = 0;; ++index) {
             skipSpace();
-            items.push_back(value(depth));
+            Json item = value(depth);
+            if (!member || !take_->item || !take_->item(*member, index, item))
+                items.push_back(std::move(item));
             if (!another(']'))
                 break;
         }
@@ -476,6 +488,7 @@ private:
     const char* p_;
     const char* end_;
     const char* begin_;
+    const TakeItems* take_ = nullptr;
 };
 
 } // namespace
@@ -483,6 +496,11 @@ private:
 Json parseJson(const QByteArray& text)
 {
     return TextReader(text.constData(), text.constData() + text.size()).document();
+}
+
+Json parseJson(const QByteArray& text, const TakeItems& take)
+{
+    return TextReader(text.constData(), text.constData() + text.size(), &take).document();
 }
 
 namespace {

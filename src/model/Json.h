@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <concepts>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -74,6 +75,17 @@ T fromJson(const Json& value, const std::string& path = {}) { return JsonCodec<T
 
 // Parses a whole text; a syntax error is a DecodeError at the top level.
 Json parseJson(const QByteArray& text);
+
+// What a reader of a large document takes as it goes: the items of the
+// top-level object's member arrays, each offered as soon as it is read. An
+// item taken (true) is not kept in the tree, so the document is never held
+// whole. `begin` hears of each such array as it starts (a key seen twice
+// takes its later value).
+struct TakeItems {
+    std::function<void(const std::string& member)> begin;
+    std::function<bool(const std::string& member, std::size_t index, Json& item)> item;
+};
+Json parseJson(const QByteArray& text, const TakeItems& take);
 
 // Compact text of a value; an EncodeError when it holds a non-finite number.
 QByteArray dumpJson(const Json& value);

@@ -225,15 +225,50 @@ std::optional<MeetSnapshot> MeetSnapshotManager::load() const
     return snapshot;
 }
 
-std::optional<MeetSnapshot> MeetSnapshotManager::decodeFile(const QString& path, QString& error)
+std::optional<MeetSnapshot> MeetSnapshotManager::decodeFile(const QString& path, QString& error, bool keep)
 {
-    const auto read = Files::readAll(path, Files::kMaxStoredFileSize);
+    auto read = Files::readAll(path, Files::kMaxStoredFileSize);
     if (!read.bytes) {
         error = read.error;
         return std::nullopt;
     }
     try {
-        return decodeText<MeetSnapshot>(*read.bytes);
+        QList<Athlete> athletes;
+        QList<ScoreLog> scoreLogs;
+        QList<FinalResult> finalResults;
+        TakeItems take;
+        take.begin = [&](const std::string& member) {
+            // A key seen twice takes its later value.
+            if (member == "athletes")
+                athletes.clear();
+            else if (member == "scoreLogs")
+                scoreLogs.clear();
+            else if (member == "finalResults")
+                finalResults.clear();
+        };
+        const auto decodeInto = [&](auto& list, const std::string& member, std::size_t index, const Json& item) {
+            using Item = typename std::decay_t<decltype(list)>::value_type;
+            Item decoded = fromJson<Item>(item, jsonpath::index(jsonpath::key({}, member), index));
+            if (keep)
+                list.push_back(std::move(decoded));
+            return true;
+        };
+        take.item = [&](const std::string& member, std::size_t index, Json& item) {
+            if (member == "athletes")
+                return decodeInto(athletes, member, index, item);
+            if (member == "scoreLogs")
+                return decodeInto(scoreLogs, member, index, item);
+            if (member == "finalResults")
+                return decodeInto(finalResults, member, index, item);
+            return false;
+        };
+        const Json tree = parseJson(*read.bytes, take);
+        read.bytes.reset(); // the text goes before the rest is decoded
+        MeetSnapshot snapshot = fromJson<MeetSnapshot>(tree);
+        snapshot.athletes = std::move(athletes);
+        snapshot.scoreLogs = std::move(scoreLogs);
+        snapshot.finalResults = std::move(finalResults);
+        return snapshot;
     } catch (const DecodeError& e) {
         error = e.message();
     } catch (const std::exception& e) {

@@ -57,7 +57,13 @@ public:
     // `error` when there is no file or it cannot be read or decoded. Read up
     // to Files::kMaxStoredFileSize, well above any snapshot the host writes.
     // Touches nothing but the file, so it may run on any thread.
-    static std::optional<MeetSnapshot> decodeFile(const QString& path, QString& error);
+    //
+    // The roster, the score logs and the final results are decoded item by
+    // item as the text is read, so the file's text is never held as a whole
+    // tree. Checking alone (`keep` false), every item is decoded and let go:
+    // the snapshot comes back without them, and the memory it takes is the
+    // file's text and little more.
+    static std::optional<MeetSnapshot> decodeFile(const QString& path, QString& error, bool keep = true);
 
     // The snapshot's meet alone, read from the head of the file: a snapshot
     // written here begins with it, so the rest is not decoded. A file that

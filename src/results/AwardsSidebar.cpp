@@ -105,19 +105,28 @@ QPushButton* AwardsSidebar::makeRow(const QString& text, const QString& symbol, 
 void AwardsSidebar::update(const QList<EventType>& events, const QList<MeetSession>& sessions,
                            const AwardsScope& scope)
 {
-    updating_ = true;
-    picker_->clear();
-    picker_->addItem(localizedText(QStringLiteral("Full Meet")), QVariant());
-    int current = scope.isFullMeet() ? 0 : -1;
-    for (const MeetSession& session : sessions) {
-        if (scope.sessionID && session.id == *scope.sessionID && current < 0)
-            current = picker_->count();
-        picker_->addItem(session.name, session.id);
+    // The picker is filled again only when its sessions or the scope
+    // changed, so a score coming in leaves an open picker alone.
+    QList<std::pair<QString, QUuid>> listed;
+    for (const MeetSession& session : sessions)
+        listed.push_back({session.name, session.id});
+    if (listed != listedSessions_ || !(scope == listedScope_) || picker_->count() == 0) {
+        listedSessions_ = listed;
+        listedScope_ = scope;
+        updating_ = true;
+        picker_->clear();
+        picker_->addItem(localizedText(QStringLiteral("Full Meet")), QVariant());
+        int current = scope.isFullMeet() ? 0 : -1;
+        for (const MeetSession& session : sessions) {
+            if (scope.sessionID && session.id == *scope.sessionID && current < 0)
+                current = picker_->count();
+            picker_->addItem(session.name, session.id);
+        }
+        picker_->setCurrentIndex(current);
+        picker_->setToolTip(picker_->currentText());
+        updating_ = false;
     }
-    picker_->setCurrentIndex(current);
-    picker_->setToolTip(picker_->currentText());
     scopeSection_->setVisible(!sessions.isEmpty());
-    updating_ = false;
 
     if (events == events_ && !rows_.isEmpty())
         return;

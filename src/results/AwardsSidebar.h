@@ -43,6 +43,8 @@ private:
     QVBoxLayout* rowsLayout_;
     QList<QPushButton*> rows_;
     QList<EventType> events_;
+    QList<std::pair<QString, QUuid>> listedSessions_; // as the picker lists them
+    AwardsScope listedScope_;
     bool updating_ = false;
 };
 

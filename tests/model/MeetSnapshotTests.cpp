@@ -193,6 +193,64 @@ TEST_F(SnapshotFileTest, BadFilesLoadAsNothingWithOneLineAndStayUntouched)
     QDir(path()).removeRecursively();
 }
 
+// The roster, logs and results are decoded item by item as the file is
+// read: the snapshot is the one the whole tree gives, a bad item fails the
+// file with its place named, and a check alone keeps none of them.
+TEST_F(SnapshotFileTest, ItemsAreDecodedAsTheFileIsReadAndACheckKeepsNoneOfThem)
+{
+    const MeetSnapshot snap = sampleSnapshot(4);
+    ASSERT_FALSE(snap.scoreLogs.isEmpty());
+    ASSERT_FALSE(snap.finalResults.isEmpty());
+    const QByteArray bytes = encodeText(snap);
+    // A key seen twice takes its later value, as the whole tree does.
+    QByteArray twice = bytes;
+    twice.chop(1);
+    twice += ",\"athletes\":[]}";
+    Json badItem = toJson(snap);
+    badItem["scoreLogs"][3].erase("kind");
+    Json badList = toJson(snap);
+    badList["finalResults"] = "none";
+
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"as written", bytes},
+        {"athletes twice", twice},
+        {"a bad score log", dumpJson(badItem)},
+        {"results not a list", dumpJson(badList)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeFile(path(), c.bytes));
+        std::optional<MeetSnapshot> whole;
+        std::string wholeError;
+        try {
+            whole = decodeText<MeetSnapshot>(c.bytes);
+        } catch (const DecodeError& e) {
+            wholeError = e.what();
+        }
+        for (const bool keep : {true, false}) {
+            QString error;
+            const std::optional<MeetSnapshot> read = MeetSnapshotManager::decodeFile(path(), error, keep);
+            ASSERT_EQ(read.has_value(), whole.has_value()) << error.toStdString();
+            if (!whole) {
+                EXPECT_EQ(error.toStdString(), wholeError);
+                continue;
+            }
+            if (keep) {
+                EXPECT_EQ(encodeText(*read), encodeText(*whole));
+            } else {
+                EXPECT_TRUE(read->athletes.isEmpty());
+                EXPECT_TRUE(read->scoreLogs.isEmpty());
+                EXPECT_TRUE(read->finalResults.isEmpty());
+                EXPECT_EQ(read->meet.id, whole->meet.id);
+                EXPECT_EQ(read->sessions.size(), whole->sessions.size());
+            }
+        }
+    }
+}
+
 // The files the host writes itself are read back whatever size the host can
 // write: the snapshot and a project file of 65 MiB are read (and fail only
 // for what they hold, zeros), and left as they are.
