@@ -249,7 +249,8 @@ struct Scenario {
         judge = joinJudge(*host, QStringLiteral("N1"));
         if (!judge)
             return false;
-        judgeID = assignJudge(*host, *judge, kEvents);
+        // A device holds one event at a time and may score only there.
+        judgeID = assignJudge(*host, *judge, {EventType::vault});
         NotificationCenter::instance().observe(LinkNotification::didReceiveNetworkMessage, &context, [this](const Notification& n) {
             const auto received = n.object.value<ReceivedNetworkMessage>();
             if (const auto* ack = received.message.get<message::ScoreAck>())
@@ -265,7 +266,7 @@ struct Scenario {
         QElapsedTimer clock;
         clock.start();
         while (ms.size() < n || (until && !until())) {
-            ScoreLog s = entry(athletes[count % athletes.size()].id, kEvents[(count / 600) % 4], QStringLiteral("N1"),
+            ScoreLog s = entry(athletes[count % athletes.size()].id, EventType::vault, QStringLiteral("N1"),
                                9.0 + (count % 10) * 0.05);
             s.judgeID = judgeID;
             ++count;
