@@ -189,8 +189,11 @@ std::optional<QList<AwardStandings::Move>> AwardStandings::update(const RankingS
         Move move{division, -1, -1};
         if (standings_.at(place).ranked) {
             std::vector<qsizetype>& order = order_[division];
-            const auto at = std::lower_bound(order.begin(), order.end(), place, less);
-            Q_ASSERT(at != order.end() && *at == place);
+            auto at = std::lower_bound(order.begin(), order.end(), place, less);
+            if (at == order.end() || *at != place)
+                at = std::find(order.begin(), order.end(), place); // scores that do not order (never written)
+            if (at == order.end())
+                return std::nullopt;
             move.from = at - order.begin();
             order.erase(at);
             --total_;

@@ -108,10 +108,12 @@ void TeamStandings::remove(qsizetype place)
 {
     const Athlete& athlete = roster_.at(place);
     Club& club = clubs_[{athlete.level, athlete.club}];
-    const auto at = std::lower_bound(club.order.begin(), club.order.end(), place,
-                                     [this](qsizetype a, qsizetype b) { return before(a, b); });
-    Q_ASSERT(at != club.order.end() && *at == place);
-    club.order.erase(at);
+    auto at = std::lower_bound(club.order.begin(), club.order.end(), place,
+                               [this](qsizetype a, qsizetype b) { return before(a, b); });
+    if (at == club.order.end() || *at != place)
+        at = std::find(club.order.begin(), club.order.end(), place); // sums that do not order (never written)
+    if (at != club.order.end())
+        club.order.erase(at);
     counting_[place] = false;
     --levels_[athlete.level].counting;
     placeTeam(athlete.level, athlete.club);
