@@ -434,7 +434,6 @@ double HostController::finalScoreSum(const QUuid& athleteID) const
 qsizetype HostController::finalResultPosition(const QUuid& athleteID, EventType event) const
 {
     indexFinalResults(false);
-    const auto build = [this] { indexFinalResults(true); };
     const AthleteEventKey key{athleteID, event};
     for (int attempt = 0; attempt < 2; ++attempt) {
         const auto found = finalIndex_.constFind(key);
@@ -443,7 +442,7 @@ qsizetype HostController::finalResultPosition(const QUuid& athleteID, EventType 
         if (*found < finalResults_.size() && finalResults_.at(*found).athleteID == athleteID
             && finalResults_.at(*found).apparatus == event)
             return *found;
-        build(); // the results moved since
+        indexFinalResults(true); // the results moved since
     }
     return -1;
 }

@@ -16,6 +16,40 @@ AwardDivision awardDivision(const Athlete& athlete)
     return {resultDivision(athlete.ageCategory), resultLevel(athlete.level)};
 }
 
+EventScoreLookup::EventScoreLookup(const RankingSources& sources, const QList<EventType>& events)
+    : sources_(sources)
+{
+    // One pass over each list: the first final result of every athlete on
+    // the events, and every entry (of any kind) of every athlete on them in
+    // list order, which is all the event-score rule looks at.
+    if (!sources.finalScoreOf)
+        for (const FinalResult& result : sources.finalResults)
+            if (events.contains(result.apparatus)) {
+                const AthleteEventKey key{result.athleteID, result.apparatus};
+                if (!finals_.contains(key))
+                    finals_.insert(key, result.finalScore);
+            }
+    if (!sources.entriesOf)
+        for (const ScoreLog& log : sources.scoreLogs)
+            if (events.contains(log.apparatus))
+                entries_[AthleteEventKey{log.athleteID, log.apparatus}].push_back(&log);
+}
+
+std::optional<double> EventScoreLookup::score(const QUuid& athleteID, EventType event) const
+{
+    if (sources_.finalScoreOf) {
+        if (const std::optional<double> final = sources_.finalScoreOf(athleteID, event))
+            return final;
+    } else if (const auto found = finals_.constFind({athleteID, event}); found != finals_.cend()) {
+        return *found;
+    }
+    const QList<const ScoreLog*> logs = sources_.entriesOf ? sources_.entriesOf(athleteID, event)
+                                                            : entries_.value({athleteID, event});
+    if (logs.isEmpty())
+        return std::nullopt;
+    return computeFinalScore(athleteID, event, logs).value_or(0.0);
+}
+
 namespace {
 
 std::optional<QSet<QUuid>> sessionMembers(const std::optional<MeetSession>& session)
@@ -28,40 +62,15 @@ std::optional<QSet<QUuid>> sessionMembers(const std::optional<MeetSession>& sess
 // The score of every roster entry ranked on the event, by its place in the
 // roster: -1 for entries left out (scratched, outside the session, nothing
 // scored on the event).
-//
-// One pass over each list: the first final result of every athlete on the
-// event, and every entry (of any kind) of every athlete on it in list order,
-// which is all the event-score rule looks at.
 QList<double> eventScores(const RankingSources& sources, EventType event, const std::optional<QSet<QUuid>>& members)
 {
-    QHash<QUuid, double> finalScores;
-    for (const auto& result : sources.finalResults)
-        if (result.apparatus == event)
-            if (!finalScores.contains(result.athleteID))
-                finalScores.insert(result.athleteID, result.finalScore);
-    // Without an index, the entries of the event by athlete, pointed at (the
-    // sources outlive this pass).
-    QHash<QUuid, QList<const ScoreLog*>> entries;
-    if (!sources.entriesOf)
-        for (const auto& log : sources.scoreLogs)
-            if (log.apparatus == event && !finalScores.contains(log.athleteID))
-                entries[log.athleteID].push_back(&log);
-    const auto entriesOf = [&](const QUuid& athleteID) {
-        return sources.entriesOf ? sources.entriesOf(athleteID, event) : entries.value(athleteID);
-    };
-
+    const EventScoreLookup lookup(sources, {event});
     QList<double> scores(sources.athletes.size(), -1.0);
     for (qsizetype i = 0; i < sources.athletes.size(); ++i) {
         const Athlete& athlete = sources.athletes.at(i);
         if (athlete.isScratched || (members && !members->contains(athlete.id)))
             continue;
-        if (const auto found = finalScores.constFind(athlete.id); found != finalScores.cend()) {
-            scores[i] = *found;
-            continue;
-        }
-        // Only an athlete with some entry on the event is ranked on it.
-        if (const QList<const ScoreLog*> logs = entriesOf(athlete.id); !logs.isEmpty())
-            scores[i] = computeFinalScore(athlete.id, event, logs).value_or(0.0);
+        scores[i] = lookup.score(athlete.id, event).value_or(-1.0);
     }
     return scores;
 }

@@ -17,6 +17,7 @@
 #include "model/FinalResult.h"
 #include "model/MeetSession.h"
 #include "model/RankedAthlete.h"
+#include "model/ResultRow.h"
 #include "model/ScoreLog.h"
 
 namespace corvexa {
@@ -36,6 +37,23 @@ struct RankingSources {
     // it has none, from an index kept by whoever holds the results; when
     // empty, finalResults is gone through instead.
     std::function<std::optional<double>(const QUuid& athleteID, EventType event)> finalScoreOf;
+};
+
+// An athlete's score on an event as the rankings count it: its first final
+// result of the event (in list order) counts first; otherwise any judge
+// entry on the event ranks it with the event-score rule's score, 0 when the
+// rule gives none; with neither it is not ranked on the event (none). Reads
+// the sources' own lookups where they have them, otherwise tables made once
+// here for the events given.
+class EventScoreLookup {
+public:
+    EventScoreLookup(const RankingSources& sources, const QList<EventType>& events);
+    std::optional<double> score(const QUuid& athleteID, EventType event) const;
+
+private:
+    const RankingSources& sources_;
+    QHash<AthleteEventKey, double> finals_;
+    QHash<AthleteEventKey, QList<const ScoreLog*>> entries_;
 };
 
 // The key of an award group.

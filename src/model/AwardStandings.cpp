@@ -5,75 +5,29 @@
 #include <algorithm>
 #include <tuple>
 
-#include "model/ResultRow.h"
-#include "model/ScoreRule.h"
 
 namespace corvexa {
 
 namespace {
 
-// What one pass of the standings reads of the sources: an athlete's final
-// score and entries on an event, from the sources' own lookups where they
-// have them, otherwise from tables made once for the pass.
-class Lookup {
-public:
-    Lookup(const RankingSources& sources, const QList<EventType>& events)
-        : sources_(sources)
-    {
-        if (!sources.finalScoreOf)
-            for (const FinalResult& result : sources.finalResults)
-                if (events.contains(result.apparatus)) {
-                    const AthleteEventKey key{result.athleteID, result.apparatus};
-                    if (!finals_.contains(key)) // the first result of an athlete and event counts
-                        finals_.insert(key, result.finalScore);
-                }
-        if (!sources.entriesOf)
-            for (const ScoreLog& log : sources.scoreLogs)
-                if (events.contains(log.apparatus))
-                    entries_[AthleteEventKey{log.athleteID, log.apparatus}].push_back(&log);
-    }
-
-    // The athlete's score on the event; none when it is not ranked there.
-    std::optional<double> eventScore(const QUuid& athleteID, EventType event) const
-    {
-        const std::optional<double> final = sources_.finalScoreOf
-                                                ? sources_.finalScoreOf(athleteID, event)
-                                                : finals_.contains({athleteID, event})
-                                                      ? std::optional<double>(finals_.value({athleteID, event}))
-                                                      : std::nullopt;
-        if (final)
-            return final;
-        const QList<const ScoreLog*> logs = sources_.entriesOf ? sources_.entriesOf(athleteID, event)
-                                                                : entries_.value({athleteID, event});
-        if (logs.isEmpty())
-            return std::nullopt; // only an athlete with some entry on the event is ranked on it
-        return computeFinalScore(athleteID, event, logs).value_or(0.0);
-    }
-
-    // Whether the athlete is ranked (scratched athletes, athletes outside the
-    // session and athletes missing an event are not), and by what score: the
-    // event's, or the total over the events in their order, so that equal
-    // totals come out bit for bit equal.
-    std::pair<bool, double> standing(const Athlete& athlete, const QList<EventType>& events,
-                                     const std::optional<QSet<QUuid>>& members) const
-    {
-        if (events.isEmpty() || athlete.isScratched || (members && !members->contains(athlete.id)))
+// Whether the athlete is ranked (scratched athletes, athletes outside the
+// session and athletes missing an event are not), and by what score: the
+// event's, or the total over the events in their order, so that equal totals
+// come out bit for bit equal.
+std::pair<bool, double> standingOf(const EventScoreLookup& lookup, const Athlete& athlete,
+                                   const QList<EventType>& events, const std::optional<QSet<QUuid>>& members)
+{
+    if (events.isEmpty() || athlete.isScratched || (members && !members->contains(athlete.id)))
+        return {false, 0};
+    double total = 0;
+    for (EventType e : events) {
+        const std::optional<double> score = lookup.score(athlete.id, e);
+        if (!score)
             return {false, 0};
-        double total = 0;
-        for (EventType e : events) {
-            const std::optional<double> score = eventScore(athlete.id, e);
-            if (!score)
-                return {false, 0};
-            total += *score;
-        }
-        return {true, total};
+        total += *score;
     }
-
-private:
-    const RankingSources& sources_;
-    QHash<AthleteEventKey, double> finals_;
-    QHash<AthleteEventKey, QList<const ScoreLog*>> entries_;
-};
+    return {true, total};
+}
 
 } // namespace
 
@@ -121,33 +75,26 @@ void AwardStandings::rebuild(const RankingSources& sources)
             placeOf_.insert(roster_.at(i).id, i);
     }
     standings_.clear();
-    divisionOf_.clear();
     order_.clear();
     fallback_.clear();
-    total_ = 0;
 
     if (duplicateIDs_) {
         // Which entry of an id counts is the rankings' own affair: take them whole.
         fallback_ = groupByAwardDivision(event_ ? rankedAthletes(sources, *event_, session_)
                                                 : allAroundRanking(sources, session_));
-        for (const QList<RankedAthlete>& group : std::as_const(fallback_))
-            total_ += group.size();
         return;
     }
 
-    const Lookup lookup(sources, events_);
+    const EventScoreLookup lookup(sources, events_);
     standings_.resize(roster_.size());
-    divisionOf_.reserve(roster_.size());
     for (qsizetype i = 0; i < roster_.size(); ++i) {
-        divisionOf_.push_back(awardDivision(roster_.at(i)));
         Standing standing;
         const Athlete& athlete = roster_.at(i);
-        std::tie(standing.ranked, standing.score) = lookup.standing(athlete, events_, members_);
+        std::tie(standing.ranked, standing.score) = standingOf(lookup, athlete, events_, members_);
         if (standing.ranked) {
             if (!event_)
                 standing.nameKey = names_.key(athlete.lastName);
-            order_[divisionOf_.last()].push_back(i);
-            ++total_;
+            order_[awardDivision(athlete)].push_back(i);
         }
         standings_[i] = std::move(standing);
     }
@@ -175,7 +122,7 @@ std::optional<QList<AwardStandings::Move>> AwardStandings::update(const RankingS
 {
     if (duplicateIDs_)
         return std::nullopt;
-    const Lookup lookup(sources, events_);
+    const EventScoreLookup lookup(sources, events_);
     QList<Move> moves;
     for (const QUuid& id : athletes) {
         const auto found = placeOf_.constFind(id);
@@ -183,7 +130,7 @@ std::optional<QList<AwardStandings::Move>> AwardStandings::update(const RankingS
             continue;
         const qsizetype place = *found;
         const Athlete& athlete = roster_.at(place);
-        const AwardDivision& division = divisionOf_.at(place);
+        const AwardDivision division = awardDivision(athlete);
         const auto less = [this](qsizetype a, qsizetype b) { return before(a, b); };
 
         Move move{division, -1, -1};
@@ -196,13 +143,12 @@ std::optional<QList<AwardStandings::Move>> AwardStandings::update(const RankingS
                 return std::nullopt;
             move.from = at - order.begin();
             order.erase(at);
-            --total_;
             if (order.empty())
                 order_.remove(division);
         }
 
         Standing standing;
-        std::tie(standing.ranked, standing.score) = lookup.standing(athlete, events_, members_);
+        std::tie(standing.ranked, standing.score) = standingOf(lookup, athlete, events_, members_);
         if (standing.ranked && !event_)
             standing.nameKey = standings_.at(place).nameKey ? standings_.at(place).nameKey
                                                             : names_.key(athlete.lastName);
@@ -213,12 +159,19 @@ std::optional<QList<AwardStandings::Move>> AwardStandings::update(const RankingS
             const auto at = std::lower_bound(order.begin(), order.end(), place, less);
             move.to = at - order.begin();
             order.insert(at, place);
-            ++total_;
         }
         if (move.from >= 0 || move.to >= 0)
             moves.push_back(move);
     }
     return moves;
+}
+
+qsizetype AwardStandings::totalSize() const
+{
+    qsizetype total = 0;
+    for (const AwardDivision& division : divisions())
+        total += size(division);
+    return total;
 }
 
 QList<AwardDivision> AwardStandings::divisions() const

@@ -57,7 +57,7 @@ public:
     // The divisions with someone ranked, and each one's athletes best first.
     QList<AwardDivision> divisions() const;
     qsizetype size(const AwardDivision& division) const;
-    qsizetype totalSize() const { return total_; }
+    qsizetype totalSize() const;
     RankedAthlete at(const AwardDivision& division, qsizetype place) const;
     QList<RankedAthlete> ranking(const AwardDivision& division) const;
     AwardGroups groups() const;
@@ -80,9 +80,7 @@ private:
     bool duplicateIDs_ = false;
     AwardGroups fallback_;        // the groups, when the roster holds an id twice
     QList<Standing> standings_;   // by roster place
-    QList<AwardDivision> divisionOf_; // by roster place
     QHash<AwardDivision, std::vector<qsizetype>> order_; // roster places, best first
-    qsizetype total_ = 0;
     NameOrder names_;
 };
 

@@ -34,7 +34,6 @@ public:
     void reset()
     {
         ++revision_;
-        resetRevision_ = revision_;
         base_ = revision_;
         changes_.clear();
     }
@@ -43,15 +42,16 @@ public:
     // since, or the changes since are no longer all kept.
     std::optional<QList<Change>> since(quint64 revision) const
     {
-        if (revision < resetRevision_ || revision < base_ || revision > revision_)
+        if (revision < base_ || revision > revision_)
             return std::nullopt;
         return changes_.mid(qsizetype(revision - base_));
     }
 
 private:
     quint64 revision_ = 0;
-    quint64 resetRevision_ = 0;
-    quint64 base_ = 0; // the revision before changes_.first()
+    // The revision before changes_.first(): a reset sets it, a trimmed
+    // trail raises it.
+    quint64 base_ = 0;
     QList<Change> changes_;
 };
 

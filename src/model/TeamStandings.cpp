@@ -23,7 +23,7 @@ bool TeamStandings::before(qsizetype a, qsizetype b) const
     return a < b;
 }
 
-bool TeamStandings::teamBefore(const Level&, const QString& a, const QString& b, const QString& levelName) const
+bool TeamStandings::teamBefore(const QString& levelName, const QString& a, const QString& b) const
 {
     const Club& x = clubs_.find({levelName, a}).value();
     const Club& y = clubs_.find({levelName, b}).value();
@@ -62,7 +62,7 @@ void TeamStandings::rebuild(const QList<Athlete>& roster, const SumOf& sumOf)
     }
     for (auto it = levels_.begin(); it != levels_.end(); ++it)
         std::sort(it->teams.begin(), it->teams.end(), [&](const QString& a, const QString& b) {
-            return teamBefore(*it, a, b, it.key());
+            return teamBefore(it.key(), a, b);
         });
 }
 
@@ -94,7 +94,7 @@ void TeamStandings::placeTeam(const QString& levelName, const QString& clubName)
         club.firstPlace = *std::min_element(club.order.cbegin(), club.order.cend());
         const auto at = std::lower_bound(level.teams.begin(), level.teams.end(), clubName,
                                          [&](const QString& a, const QString& b) {
-                                             return teamBefore(level, a, b, levelName);
+                                             return teamBefore(levelName, a, b);
                                          });
         level.teams.insert(at, clubName);
     }

@@ -66,7 +66,7 @@ private:
     };
 
     bool before(qsizetype a, qsizetype b) const;
-    bool teamBefore(const Level& level, const QString& a, const QString& b, const QString& levelName) const;
+    bool teamBefore(const QString& levelName, const QString& a, const QString& b) const;
     // Takes the place out of its club, or puts it in, keeping the club's
     // team and the level's order of teams.
     void remove(qsizetype place);

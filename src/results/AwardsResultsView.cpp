@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "host/HostController.h"
 #include "model/Texts.h"
 #include "printing/AwardPages.h"
@@ -157,38 +159,29 @@ void AwardsResultsView::showWhole()
 {
     const QList<AwardGroup> groups = awardGroups(ctx_.host, standings_);
     const QList<AwardGroup> sections = screenSections(groups);
-    const bool any = awardRowCount(groups) > 0;
     title_->setTitle(title());
-    print_->setEnabled(any);
-    printPreview_->setEnabled(any);
 
     // The rows follow the standings one by one unless demo results stand
-    // in or two divisions share a title (their rows are merged).
+    // in or two divisions share a title (their rows are merged into one
+    // section): the listed divisions, in the sections' title order.
     shown_.clear();
     shownSizes_.clear();
+    const bool demo = showsDemoAwards(ctx_.host, standings_);
+    if (!demo)
+        for (const AwardDivision& division : standings_.divisions())
+            if (listedOnScreen(division.ageDivision))
+                shown_.push_back(division);
+    std::sort(shown_.begin(), shown_.end(), [](const AwardDivision& a, const AwardDivision& b) {
+        return divisionTitle(a) < divisionTitle(b);
+    });
+    followsOneByOne_ = !demo && shown_.size() == sections.size();
     demoSections_.clear();
-    followsOneByOne_ = false;
-    if (showsDemoAwards(ctx_.host, standings_)) {
-        demoSections_ = sections;
+    if (followsOneByOne_) {
+        for (const AwardDivision& division : std::as_const(shown_))
+            shownSizes_.push_back(standings_.size(division));
     } else {
-        QMap<QString, AwardDivision> byTitle;
-        bool merged = false;
-        for (const AwardDivision& division : standings_.divisions()) {
-            const QString title = divisionTitle(division);
-            merged = merged || byTitle.contains(title);
-            byTitle.insert(title, division);
-        }
-        for (const AwardGroup& section : sections) {
-            const AwardDivision division = byTitle.value(section.title);
-            shown_.push_back(division);
-            shownSizes_.push_back(section.rows.size());
-        }
-        if (merged) {
-            demoSections_ = sections;
-            shown_.clear();
-            shownSizes_.clear();
-        }
-        followsOneByOne_ = !merged;
+        demoSections_ = sections;
+        shown_.clear();
     }
 
     QList<RankedListRow> rows;
@@ -200,6 +193,13 @@ void AwardsResultsView::showWhole()
             rows.push_back(RankedListModel::athleteRow(section.rows.at(i), QString()));
     }
     list_->setRows(rows);
+    showWhetherAny(awardRowCount(groups) > 0);
+}
+
+void AwardsResultsView::showWhetherAny(bool any)
+{
+    print_->setEnabled(any);
+    printPreview_->setEnabled(any);
     stack_->setCurrentWidget(any ? static_cast<QWidget*>(list_) : empty_);
 }
 
@@ -236,8 +236,7 @@ bool AwardsResultsView::followChanges()
     // everything again.
     for (const AwardStandings::Move& move : *moves) {
         const qsizetype section = shown_.indexOf(move.division);
-        const bool listed = move.division.ageDivision != QStringLiteral("Unassigned");
-        if ((section < 0 && listed) || standings_.size(move.division) == 0) {
+        if ((section < 0 && listedOnScreen(move.division.ageDivision)) || standings_.size(move.division) == 0) {
             showWhole();
             return true;
         }
@@ -269,10 +268,7 @@ bool AwardsResultsView::followChanges()
             ++shownSizes_[section];
         }
     }
-    const bool any = standings_.totalSize() > 0;
-    print_->setEnabled(any);
-    printPreview_->setEnabled(any);
-    stack_->setCurrentWidget(any ? static_cast<QWidget*>(list_) : empty_);
+    showWhetherAny(standings_.totalSize() > 0);
     return true;
 }
 

@@ -80,6 +80,9 @@ private:
     // Works the standings out again and lists them whole.
     void rebuild();
     void showWhole();
+    // The list, or the empty state, and the print buttons by whether any
+    // athlete is ranked.
+    void showWhetherAny(bool any);
     // Moves the rows of the athletes whose entries or final results changed
     // since the list was last brought up to date; false when it cannot
     // follow them one by one.

@@ -96,9 +96,14 @@ QList<AwardGroup> screenSections(const QList<AwardGroup>& groups)
 {
     QList<AwardGroup> shown;
     for (const AwardGroup& group : groups)
-        if (group.ageDivision != kUnassigned)
+        if (listedOnScreen(group.ageDivision))
             shown.push_back(group);
     return shown;
+}
+
+bool listedOnScreen(const QString& ageDivision)
+{
+    return ageDivision != kUnassigned;
 }
 
 qsizetype awardRowCount(const QList<AwardGroup>& groups)

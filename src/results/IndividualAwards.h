@@ -55,6 +55,7 @@ AwardDivisions toDivisions(const QList<AwardGroup>& groups);
 
 // The groups listed on screen: all but those of the age division "Unassigned".
 QList<AwardGroup> screenSections(const QList<AwardGroup>& groups);
+bool listedOnScreen(const QString& ageDivision);
 
 // Every row of every group (the Print button and the empty state go by it).
 qsizetype awardRowCount(const QList<AwardGroup>& groups);

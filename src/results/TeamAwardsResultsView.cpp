@@ -162,14 +162,13 @@ void TeamAwardsResultsView::refresh()
     }
     shownLevel_ = shownOf(levels);
 
+    // The picker is filled again only when the levels changed.
+    updatingPicker_ = true;
     if (levels != levels_ || picker_->count() != levels.size()) {
         levels_ = levels;
-        updatingPicker_ = true;
         picker_->clear();
         picker_->addItems(levels_);
-        updatingPicker_ = false;
     }
-    updatingPicker_ = true;
     picker_->setCurrentIndex(int(levels_.indexOf(shownLevel_)));
     updatingPicker_ = false;
     levelGroup_->setVisible(!levels_.isEmpty());
