@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -68,50 +69,63 @@ void HostDashboardView::presentConfirm()
 void HostDashboardView::checkForUnfinishedMeet()
 {
     if (hasPendingSnapshot_)
-        return; // an offer is still open
-    // The host decoded the snapshot once at start-up and keeps it for the
-    // resume; it knows its meet's phase without reading the file again.
+        return; // an offer is still open, or its Resume waits for the check
+    // The phase comes from the head of the file, read at once.
     if (host_.recoverableMeetPhase() != MeetPhase::live) {
         host_.releaseRecoverableSnapshot(); // no offer: nothing to keep it for
         return;
     }
-    // The phase comes from the head of the file; nothing is offered until the
-    // whole of it is known to decode. One that does not has been kept aside,
-    // with a notice, and is not offered.
-    const std::optional<bool> decodes = host_.recoverableSnapshotDecodes();
-    if (!decodes) {
-        if (!awaitingSnapshotRead_)
-            awaitingSnapshotRead_ = connect(&host_, &HostController::recoverableSnapshotRead, this, [this] {
-                disconnect(std::exchange(awaitingSnapshotRead_, {}));
-                checkForUnfinishedMeet();
-            });
-        return;
-    }
-    if (!*decodes)
-        return;
     hasPendingSnapshot_ = true;
     showResumeAlert_ = true;
     Q_EMIT showResumeAlertChanged();
     QTimer::singleShot(0, this, &HostDashboardView::presentResumeAlert);
+    // Meanwhile the whole file is decoded on a worker, once: that tells
+    // whether it is offered for good, and gives the resume its snapshot.
+    host_.readRecoverableSnapshotAhead();
 }
 
 void HostDashboardView::presentResumeAlert()
 {
     if (!showResumeAlert_)
         return;
+    // Found not to decode by now: kept aside, with a notice, and not offered.
+    const std::optional<bool> decodes = host_.recoverableSnapshotDecodes();
+    if (decodes == false) {
+        showResumeAlert_ = false;
+        hasPendingSnapshot_ = false;
+        Q_EMIT showResumeAlertChanged();
+        return;
+    }
     logLine(QStringLiteral("[HostDashboardView] presenting resumeAlert"));
-    // The whole snapshot is decoded while the director reads the offer.
-    host_.readRecoverableSnapshotAhead();
+    const QString offered = localizedText(QStringLiteral("Corvexa detected an unfinished meet."));
+    // While the check runs the offer says so, and a Resume follows the
+    // check; once it has ended the offer stands as it is, or is withdrawn.
+    QuestionUpdates updates;
+    connect(&host_, &HostController::recoverableSnapshotRead, &updates, [this, &updates, offered] {
+        const std::optional<bool> now = host_.recoverableSnapshotDecodes();
+        if (!now)
+            return; // the file changed: read again
+        if (*now)
+            updates.setText(offered);
+        else
+            updates.withdraw();
+    });
     Question question;
     question.title = localizedText(QStringLiteral("Resume Last Meet?"));
-    question.text = localizedText(QStringLiteral("Corvexa detected an unfinished meet."));
+    question.text = decodes ? offered
+                            : localizedText(QStringLiteral("Corvexa detected an unfinished meet. Its file is still "
+                                                           "being checked; Resume takes effect once the check is done."));
     question.buttons = {localizedText(QStringLiteral("Discard")), localizedText(QStringLiteral("Resume"))};
     question.defaultButton = 1;
     question.destructiveButton = 0;
+    question.updates = &updates;
     const int choice = ctx_.dialogs.ask(window(), question);
+    disconnect(&host_, nullptr, &updates, nullptr);
     showResumeAlert_ = false;
     Q_EMIT showResumeAlertChanged();
-    if (choice == 1)
+    if (updates.isWithdrawn())
+        hasPendingSnapshot_ = false; // it does not decode: kept aside, and the director told
+    else if (choice == 1)
         resumeLastMeet();
     else if (choice == 0)
         discardLastMeet();
@@ -121,19 +135,22 @@ void HostDashboardView::presentResumeAlert()
 
 void HostDashboardView::resumeLastMeet()
 {
-    // The snapshot was decoded on a worker before the offer; what is left
-    // takes a moment on a big meet: the pointer shows it.
+    // The snapshot is decoded on a worker, never here: a Resume that comes
+    // while the check still runs follows it. The pointer shows the wait.
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    host_.resumeFromSnapshot();
-    QGuiApplication::restoreOverrideCursor();
-    // The offer came once the snapshot was known to decode; a file changed
-    // since may still turn out unreadable. Such a file was kept aside under another name,
-    // and the notice that says so stays; one that could not be moved stays
-    // for the next start.
-    if (!host_.hasRecoveredFromCrashPrompt() && QFile::exists(MeetSnapshotManager().snapshotURL()))
-        host_.postSystemNotice(localizedText(QStringLiteral("resume_failed")), NoticeKind::error);
-    hasPendingSnapshot_ = false;
-    scheduleRefresh();
+    host_.resumeFromSnapshotWhenRead([this, shown = QPointer<HostDashboardView>(this)] {
+        QGuiApplication::restoreOverrideCursor();
+        if (!shown)
+            return;
+        // The snapshot may turn out unreadable only now (checked while the
+        // offer was up, or changed since). Such a file was kept aside under
+        // another name, and the notice that says so stays; one that could
+        // not be moved stays for the next start.
+        if (!host_.hasRecoveredFromCrashPrompt() && QFile::exists(MeetSnapshotManager().snapshotURL()))
+            host_.postSystemNotice(localizedText(QStringLiteral("resume_failed")), NoticeKind::error);
+        hasPendingSnapshot_ = false;
+        scheduleRefresh();
+    });
 }
 
 void HostDashboardView::discardLastMeet()

@@ -101,7 +101,8 @@ public:
     const QString& importWarningMessage() const { return importWarningMessage_; }
     void setImportWarningMessage(const QString& message) { importWarningMessage_ = message; }
     bool showResumeAlert() const { return showResumeAlert_; }
-    // A resume offer is open (the host keeps the snapshot it offers).
+    // A resume offer is open, or its Resume waits for the snapshot's check
+    // (the host keeps the snapshot it offers).
     bool hasPendingSnapshot() const { return hasPendingSnapshot_; }
     bool showNoInternetAlert() const { return showNoInternetAlert_; }
     void setShowNoInternetAlert(bool value);
@@ -119,8 +120,12 @@ public:
     void confirmStartOrEndMeet();
     // The offer to resume a live meet left behind by the last run: checked
     // one turn after the dashboard first appears (and on later appearances
-    // while no offer is open).
+    // while no offer is open), by the head of the snapshot; the offer comes
+    // on the next turn, while the whole file is checked on a worker, and is
+    // withdrawn should the file not decode.
     void checkForUnfinishedMeet();
+    // Resumes once the snapshot is decoded (on a worker): at once when the
+    // check has ended, else when it ends.
     void resumeLastMeet();
     void discardLastMeet();
     // The CSV file chooser's answer: a file, none (closed), or an error text.
@@ -245,8 +250,6 @@ private:
     QString importWarningMessage_;
     bool showResumeAlert_ = false;
     bool hasPendingSnapshot_ = false;
-    // Waits for the snapshot's decoding to end before the resume offer.
-    QMetaObject::Connection awaitingSnapshotRead_;
     bool showNoInternetAlert_ = false;
     QHash<HelpFrame, QRect> frames_;
     bool hasAppeared_ = false;

@@ -422,7 +422,15 @@ public:
     void saveRotationSnapshot();
 
     // ---- Restore from the snapshot -------------------------------------------
+    // Reads the snapshot where it is not at hand yet, on the calling thread.
     void resumeFromSnapshot();
+    // The director's Resume: the snapshot is decoded on a worker thread,
+    // never on this one. Resumes at once when the reading that the offer
+    // started has ended; else once it ends (or once one started here does),
+    // on a later turn of the event loop. `done` runs after the resume, or
+    // after its refusal (already restored, restore blocked, no snapshot);
+    // neither runs once the controller has gone.
+    void resumeFromSnapshotWhenRead(std::function<void()> done = {});
     void applySnapshot(const MeetSnapshot& snapshot);
     void mergeJudgesIntoRestore(const QHash<QString, ConnectedJudge>& liveByCode,
                                 const QHash<QString, QList<EventType>>& remembered);

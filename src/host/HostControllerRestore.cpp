@@ -47,6 +47,21 @@ void HostController::resumeFromSnapshot()
     autosave(QStringLiteral("resumeFromSnapshot"));
 }
 
+void HostController::resumeFromSnapshotWhenRead(std::function<void()> done)
+{
+    const auto resume = [this, done = std::move(done)] {
+        resumeFromSnapshot();
+        if (done)
+            done();
+    };
+    // Refused without a look at the files.
+    if (hasRecoveredFromCrashPrompt_ || restoreBlockedForThisLaunch_) {
+        resume();
+        return;
+    }
+    autosaver_.whenRecoverableRead(resume);
+}
+
 void HostController::applySnapshot(const MeetSnapshot& snapshot)
 {
     // Scores that arrive meanwhile are held, and no judge is synced, until the restore is done.

@@ -88,6 +88,19 @@ void SnapshotAutosaver::setWriteHook(MeetSnapshotManager::StepHook hook)
     writeHook() = std::move(hook);
 }
 
+namespace {
+std::function<void()>& readHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+} // namespace
+
+void SnapshotAutosaver::setReadHook(std::function<void()> hook)
+{
+    readHook() = std::move(hook);
+}
+
 struct SnapshotAutosaver::Write {
     quint64 number = 0;
     // Handed to the worker; it lets go of it once written.
@@ -365,8 +378,10 @@ SnapshotAutosaver::~SnapshotAutosaver()
 }
 
 SnapshotAutosaver::ReadOutcome SnapshotAutosaver::readFiles(const QString& snapshotPath, const QString& journalPath,
-                                                            bool keep)
+                                                            bool keep, const std::function<void()>& hook)
 {
+    if (hook)
+        hook();
     ReadOutcome outcome;
     QString error;
     outcome.snapshot = MeetSnapshotManager::decodeFile(snapshotPath, error, keep);
@@ -421,6 +436,10 @@ void SnapshotAutosaver::takeReading(ReadOutcome outcome, const FileStamp& snapsh
         keepAside();
     if (read_)
         read_();
+    // What waits for the snapshot looks again on a turn of its own, once
+    // whoever took this reading is done with it.
+    if (!afterRead_.isEmpty())
+        QTimer::singleShot(0, &timer_, [this] { serveAfterRead(); });
 }
 
 void SnapshotAutosaver::keepAside()
@@ -471,7 +490,7 @@ void SnapshotAutosaver::readRecoverable()
     const FileStamp snapshotFile = stampOf(snapshotPath);
     const FileStamp journalFile = stampOf(journalPath);
     const bool keep = std::exchange(keepRecoverable_, true); // the caller wants it
-    takeReading(readFiles(snapshotPath, journalPath), snapshotFile, journalFile);
+    takeReading(readFiles(snapshotPath, journalPath, true, readHook()), snapshotFile, journalFile);
     keepRecoverable_ = keep;
 }
 
@@ -485,8 +504,8 @@ void SnapshotAutosaver::startReading(const FileStamp& snapshotFile, bool keep)
     reading->keep = keep;
     Reading* state = reading.get();
     // Decoding touches nothing but the two files and its own result.
-    state->thread = QThread::create([state, snapshotPath, journalPath] {
-        state->outcome = readFiles(snapshotPath, journalPath, state->keep);
+    state->thread = QThread::create([state, snapshotPath, journalPath, hook = readHook()] {
+        state->outcome = readFiles(snapshotPath, journalPath, state->keep, hook);
     });
     QObject::connect(state->thread, &QThread::finished, &timer_, [this, state] {
         if (reading_.get() == state)
@@ -531,11 +550,39 @@ std::optional<bool> SnapshotAutosaver::recoverableDecodes()
         return recoverable_->readable;
     if (!probeSnapshot().readable)
         return false;
-    // Decoded on the worker thread to know. The snapshot itself is not kept,
-    // so that the offer costs the meet no memory: the offer decodes it again,
-    // ahead of a resume, while the director reads it.
-    startReading(file, false);
+    // Decoded on the worker thread to know; the snapshot is kept for the
+    // resume while it is to be kept, so that one decoding serves both.
+    startReading(file, keepRecoverable_);
     return std::nullopt;
+}
+
+bool SnapshotAutosaver::recoverableAtHand() const
+{
+    return recoverable_ && recoverable_->snapshotFile == stampOf(MeetSnapshotManager().snapshotURL())
+        && recoverable_->journalFile == stampOf(MeetJournal::journalURL())
+        && (!recoverable_->readable || recoverable_->snapshot);
+}
+
+void SnapshotAutosaver::whenRecoverableRead(std::function<void()> then)
+{
+    keepRecoverable_ = true; // wanted now, whatever was released before
+    afterRead_.push_back(std::move(then));
+    serveAfterRead();
+}
+
+void SnapshotAutosaver::serveAfterRead()
+{
+    // The end of the reading under way looks again (takeReading); waiting
+    // for it here would hold the calling thread.
+    if (afterRead_.isEmpty() || reading_)
+        return;
+    if (!recoverableAtHand() && probeSnapshot().readable) {
+        startReading(*probedFile_, true);
+        return;
+    }
+    const QList<std::function<void()>> waiting = std::exchange(afterRead_, {});
+    for (const std::function<void()>& then : waiting)
+        then();
 }
 
 void SnapshotAutosaver::releaseRecoverable()

@@ -152,20 +152,32 @@ public:
     // for the reading that readRecoverableAhead started, when it is still
     // under way; reads the files itself when none was started.
     const std::optional<MeetSnapshot>& recoverableSnapshot();
+    // Runs `then` once the snapshot as the files stand is at hand, so that
+    // loadForRestore neither decodes nor waits: at once when it is (or when
+    // there is nothing readable to decode); else once the reading under way
+    // has ended, or one started here on a worker thread. Never within this
+    // call when it waits; never after the autosaver has gone.
+    void whenRecoverableRead(std::function<void()> then);
     // Begins decoding the snapshot on a worker thread, when a readable one
     // was probed and is neither read nor being read, and it is still to be
     // kept: the resume offer asks for it as it is shown, so that the start
     // pays for the snapshot's meet alone and the resume waits for little.
+    // The same reading tells whether the whole file decodes.
     void readRecoverableAhead();
     // Forgets the kept snapshot (its memory); what is known of the file stays.
     void releaseRecoverable();
     // Whether the whole snapshot file as it stands decodes, with the
     // journal's records: no value while a reading of it is under way on the
     // worker thread (setOnRead hears when a reading ends); one that is not
-    // known yet is started then, keeping nothing of the meet. A file that
-    // does not decode is kept aside by then.
+    // known yet is started then, keeping the snapshot while it is to be kept
+    // (one decoding serves the check and the resume). A file that does not
+    // decode is kept aside by then.
     std::optional<bool> recoverableDecodes();
     void setOnRead(std::function<void()> read) { read_ = std::move(read); }
+    // Runs at the start of every reading of the snapshot's files, on the
+    // thread that reads (tests hold a reading there, and see where it ran).
+    // Set before readings begin.
+    static void setReadHook(std::function<void()> hook);
 
     // What is known of the snapshot file: whether it can be read, and its
     // meet's phase. Looked at again only when the file changed since it was
@@ -266,7 +278,8 @@ private:
     };
     // Without `keep`, only whether the snapshot decodes: it comes back
     // without its roster, logs and results, and the journal is not read.
-    static ReadOutcome readFiles(const QString& snapshotPath, const QString& journalPath, bool keep = true);
+    static ReadOutcome readFiles(const QString& snapshotPath, const QString& journalPath, bool keep,
+                                 const std::function<void()>& hook);
     // The last snapshot read, valid for the files as they stood then.
     std::optional<Recoverable> recoverable_;
     // Whether a newly read snapshot is kept: until the first release or resume.
@@ -281,6 +294,12 @@ private:
     // The reading under way on a worker thread, with what it gives.
     struct Reading;
     std::unique_ptr<Reading> reading_;
+    // What waits for the snapshot to be at hand (whenRecoverableRead).
+    QList<std::function<void()>> afterRead_;
+    // Whether the reading last taken covers the files as they stand, with
+    // the snapshot kept when it decodes.
+    bool recoverableAtHand() const;
+    void serveAfterRead();
 };
 
 } // namespace corvexa

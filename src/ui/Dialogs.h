@@ -5,10 +5,13 @@
 // ask a Dialogs. QtDialogs shows the real ones; tests hand a scripted one
 // that answers at once, so no test ever blocks.
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 class QMessageBox;
 class QPrinter;
@@ -24,6 +27,30 @@ struct Message {
     bool isWarning = false;
 };
 
+// What the asker of a question may still do while it is shown: give it a
+// new text, or take it back (ask() then returns -1, as for a question
+// cancelled). Owned by the asker, for as long as it asks.
+class QuestionUpdates : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    void setText(const QString& text) { Q_EMIT textChanged(text); }
+    void withdraw()
+    {
+        if (std::exchange(withdrawn_, true))
+            return;
+        Q_EMIT withdrawn();
+    }
+    bool isWithdrawn() const { return withdrawn_; }
+
+Q_SIGNALS:
+    void textChanged(const QString& text);
+    void withdrawn();
+
+private:
+    bool withdrawn_ = false;
+};
+
 // A question with its buttons, left to right as the platform lays them out.
 struct Question {
     QString title;
@@ -32,6 +59,7 @@ struct Question {
     int cancelButton = -1;     // the button Escape chooses; -1: none
     int defaultButton = -1;    // the button Return chooses; -1: none
     int destructiveButton = -1; // drawn as destructive; -1: none
+    QPointer<QuestionUpdates> updates = {}; // none: the question stays as asked
 };
 
 // The button Return chooses as shown: never the destructive one. A question

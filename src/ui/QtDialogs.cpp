@@ -83,8 +83,18 @@ void QtDialogs::inform(QWidget* parent, const Message& m)
 
 int QtDialogs::ask(QWidget* parent, const Question& q)
 {
+    if (q.updates && q.updates->isWithdrawn())
+        return -1;
     std::unique_ptr<QMessageBox> box(makeQuestionBox(parent, q));
+    if (q.updates) {
+        QMessageBox* shown = box.get();
+        QObject::connect(q.updates, &QuestionUpdates::textChanged, shown,
+                         [shown, title = q.title](const QString& text) { setTitleAndText(*shown, title, text); });
+        QObject::connect(q.updates, &QuestionUpdates::withdrawn, shown, [shown] { shown->done(QDialog::Rejected); });
+    }
     box->exec();
+    if (q.updates && q.updates->isWithdrawn())
+        return -1;
     // Closed without a button (no escape button given): cancelled.
     const QAbstractButton* clicked = box->clickedButton();
     return clicked ? clicked->property("questionIndex").toInt() : -1;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 #include <QApplication>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include "AppTestSupport.h"
 #include "link/ConnectivityMonitor.h"
@@ -59,6 +61,10 @@ QWidget* displayWindow()
     return nullptr;
 }
 
+// The offer while the whole file is still being checked.
+const QString kCheckingOffer = QStringLiteral(
+    "Corvexa detected an unfinished meet. Its file is still being checked; Resume takes effect once the check is done.");
+
 // Lets the queued work of the last action run.
 void settle()
 {
@@ -89,22 +95,67 @@ QList<QByteArray> keptAside()
 
 class DashboardFlowTest : public AppTest {};
 
+// The offer comes while the whole file is still being checked, and says so;
+// once the check has ended it stands as the plain offer.
 TEST_F(DashboardFlowTest, ResumeOfferRestoresTheLiveMeet)
 {
     ASSERT_TRUE(MeetSnapshotManager().save(snapshotOf(MeetPhase::live)));
-    dialogs_.answerAsk(1); // Resume
+    HeldSnapshotReadings readings;
+    QSignalSpy read(&host(), &HostController::recoverableSnapshotRead);
+    bool released = false;
+    dialogs_.answerAskWhen(
+        [&] {
+            if (!std::exchange(released, true))
+                readings.release(); // the check ends while the offer is up
+            return !read.isEmpty();
+        },
+        1); // Resume
     start();
-    ASSERT_TRUE(waitUntil([&] { return dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return host().athletes().size() == 1; }));
+    ASSERT_EQ(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size(), 1);
     const auto offer = dialogs_.requestsOf(ScriptedDialogs::Kind::ask).first();
     EXPECT_EQ(offer.title, QStringLiteral("Resume Last Meet?"));
-    EXPECT_EQ(offer.text, QStringLiteral("Corvexa detected an unfinished meet."));
+    EXPECT_EQ(offer.text, kCheckingOffer);
+    EXPECT_EQ(offer.laterTexts, QStringList{QStringLiteral("Corvexa detected an unfinished meet.")});
     EXPECT_EQ(offer.buttons, (QStringList{QStringLiteral("Discard"), QStringLiteral("Resume")}));
-    ASSERT_TRUE(waitUntil([&] { return host().athletes().size() == 1; }));
     EXPECT_EQ(host().athletes().first().firstName, QStringLiteral("Ana"));
     EXPECT_EQ(host().scoreLogs().size(), 1);
     EXPECT_EQ(host().meet().phase, MeetPhase::live);
     EXPECT_FALSE(dashboard()->hasPendingSnapshot());
     EXPECT_FALSE(dashboard()->showResumeAlert());
+    EXPECT_EQ(readings.started(), 1);
+}
+
+// A Resume pressed while the check still runs waits for it, with the window
+// turning meanwhile, and resumes from what the check decoded: the file is
+// decoded once, on a worker thread, never on the main thread.
+TEST_F(DashboardFlowTest, AResumePressedWhileTheCheckRunsFollowsIt)
+{
+    ASSERT_TRUE(MeetSnapshotManager().save(snapshotOf(MeetPhase::live)));
+    HeldSnapshotReadings readings;
+    dialogs_.answerAsk(1); // Resume, at once
+    start();
+    ASSERT_TRUE(waitUntil([&] { return dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size() == 1; }));
+    EXPECT_EQ(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).first().text, kCheckingOffer);
+    ASSERT_TRUE(waitUntil([&] { return readings.started() == 1; }));
+    settle();
+    EXPECT_TRUE(host().athletes().isEmpty());
+    EXPECT_FALSE(host().hasRecoveredFromCrashPrompt());
+    EXPECT_TRUE(dashboard()->hasPendingSnapshot());
+    // Shown again meanwhile, the dashboard makes no second offer.
+    dashboard()->hide();
+    dashboard()->show();
+    settle();
+    EXPECT_EQ(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size(), 1);
+
+    readings.release();
+    ASSERT_TRUE(waitUntil([&] { return host().athletes().size() == 1; }));
+    EXPECT_TRUE(host().hasRecoveredFromCrashPrompt());
+    EXPECT_EQ(host().scoreLogs().size(), 1);
+    EXPECT_FALSE(dashboard()->hasPendingSnapshot());
+    ASSERT_EQ(readings.started(), 1);
+    EXPECT_NE(readings.threads().first(), QThread::currentThread());
+    EXPECT_FALSE(host().systemNotice().has_value());
 }
 
 TEST_F(DashboardFlowTest, DiscardRemovesTheSnapshotAndStartsANewMeet)
@@ -184,22 +235,50 @@ TEST_F(DashboardFlowTest, TheSnapshotIsReadOncePerStart)
     EXPECT_TRUE(dialogs_.requests().isEmpty());
 }
 
-// The offer comes only for a snapshot that decodes as a whole, not by its
-// meet's head alone: one damaged after its meet is never offered; it is kept
-// aside with its journal, and the notice names the folder and both files.
-TEST_F(DashboardFlowTest, ADamagedSnapshotIsNotOfferedAndIsKeptAsideWithItsJournal)
+// A snapshot damaged after its meet reads by its head and is offered while
+// the whole of it is checked; once the check finds it damaged it is never
+// resumed: the offer is withdrawn, or a Resume pressed meanwhile comes to
+// nothing. It is kept aside with its journal, and the notice names the
+// folder and both files.
+class DamagedSnapshotOfferTest : public DashboardFlowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DamagedSnapshotOfferTest, IsNeverResumedAndIsKeptAsideWithItsJournal)
 {
+    const bool resumePressed = GetParam();
+    const QDir data = QFileInfo(MeetSnapshotManager().snapshotURL()).absoluteDir();
+    for (const QString& name : data.entryList({QStringLiteral("*-unreadable-*")}, QDir::Files))
+        QFile::remove(data.filePath(name)); // what earlier tests of this process kept aside
     const QByteArray whole = encodeText(snapshotOf(MeetPhase::live));
     ASSERT_TRUE(Files::writeAtomically(MeetSnapshotManager().snapshotURL(), whole.left(whole.size() - 20),
                                        Files::Privacy::OwnerOnly)
                 == std::nullopt);
     ASSERT_TRUE(Files::writeAtomically(MeetJournal::journalURL(), QByteArray(), Files::Privacy::OwnerOnly) == std::nullopt);
+    HeldSnapshotReadings readings;
     LogCapture log;
+    if (resumePressed) {
+        dialogs_.answerAsk(1);
+    } else {
+        // Held open until withdrawn: the check ends while the offer is up.
+        bool released = false;
+        dialogs_.answerAskWhen(
+            [&] {
+                if (!std::exchange(released, true))
+                    readings.release();
+                return false;
+            },
+            1);
+    }
     start();
-    ASSERT_TRUE(waitUntil([&] { return host().systemNotice().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size() == 1; }));
+    if (resumePressed)
+        readings.release();
+    ASSERT_TRUE(waitUntil([&] { return host().systemNotice().has_value() && !dashboard()->hasPendingSnapshot(); }));
     settle();
-    EXPECT_TRUE(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).isEmpty());
-    EXPECT_FALSE(dashboard()->hasPendingSnapshot());
+    const auto offers = dialogs_.requestsOf(ScriptedDialogs::Kind::ask);
+    ASSERT_EQ(offers.size(), 1);
+    EXPECT_EQ(offers.first().text, kCheckingOffer);
+    EXPECT_EQ(offers.first().withdrawn, !resumePressed);
+    EXPECT_FALSE(dashboard()->showResumeAlert());
     ASSERT_EQ(keptAside().size(), 1);
     EXPECT_EQ(keptAside().first(), whole.left(whole.size() - 20));
     const QFileInfo journal(MeetJournal::journalURL());
@@ -215,9 +294,18 @@ TEST_F(DashboardFlowTest, ADamagedSnapshotIsNotOfferedAndIsKeptAsideWithItsJourn
     EXPECT_EQ(host().systemNoticeKind(), NoticeKind::error);
     EXPECT_EQ(log.count(QStringLiteral("❌ Failed to load snapshot:")), 1);
     EXPECT_TRUE(host().athletes().isEmpty());
+    EXPECT_FALSE(host().hasRecoveredFromCrashPrompt());
     EXPECT_EQ(host().meet().phase, MeetPhase::setup);
     EXPECT_FALSE(QFile::exists(MeetSnapshotManager().snapshotURL()));
+    ASSERT_EQ(readings.started(), 1);
+    EXPECT_NE(readings.threads().first(), QThread::currentThread());
 }
+
+INSTANTIATE_TEST_SUITE_P(DashboardFlowTest, DamagedSnapshotOfferTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return param.param ? std::string("ResumePressedDuringTheCheck")
+                                                : std::string("OfferHeldOpen");
+                         });
 
 TEST_F(DashboardFlowTest, TheMeetButtonStartsAndEndsAfterConfirming)
 {

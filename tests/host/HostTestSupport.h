@@ -6,7 +6,9 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMutex>
 #include <QSemaphore>
+#include <QThread>
 
 #include <atomic>
 
@@ -18,6 +20,7 @@
 #include "host/HostController.h"
 #include "host/HostDurations.h"
 #include "host/RememberedAssignments.h"
+#include "host/SnapshotAutosaver.h"
 #include "link/HostMCManager.h"
 #include "link/JudgeMCManager.h"
 #include "link/LinkNotifications.h"
@@ -246,6 +249,45 @@ struct HeldJournalAppend {
         if (go.available() == 0)
             go.release();
     }
+};
+
+// Holds every reading of the restore snapshot's files at its start until
+// released, and tells on which threads the readings ran (a reading the main
+// thread makes holds it too, until released or for ten seconds).
+class HeldSnapshotReadings {
+public:
+    HeldSnapshotReadings()
+    {
+        // Shared with the readings, which may outlive this by a moment.
+        SnapshotAutosaver::setReadHook([state = state_] {
+            {
+                QMutexLocker lock(&state->mutex);
+                state->threads.push_back(QThread::currentThread());
+            }
+            state->go.tryAcquire(1, 10000);
+        });
+    }
+    ~HeldSnapshotReadings()
+    {
+        SnapshotAutosaver::setReadHook({});
+        state_->go.release(1000); // none stays held
+    }
+    // Lets the reading held now, or the next one, go.
+    void release() { state_->go.release(); }
+    QList<QThread*> threads() const
+    {
+        QMutexLocker lock(&state_->mutex);
+        return state_->threads;
+    }
+    qsizetype started() const { return threads().size(); }
+
+private:
+    struct State {
+        QMutex mutex;
+        QList<QThread*> threads;
+        QSemaphore go;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 // Delays short enough that a test waits for them in a few milliseconds; the

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSemaphore>
+#include <QThread>
 
 #include "HostTestSupport.h"
 #include "host/SnapshotAutosaver.h"
@@ -389,6 +390,63 @@ TEST_F(SnapshotWriter, ASnapshotOver64MiBIsWrittenAndResumed)
     EXPECT_EQ(next->athletes().last().notes, notes);
     EXPECT_TRUE(next->hasRecoveredFromCrashPrompt());
     next->finishSnapshotWrites();
+}
+
+// The director's Resume takes the snapshot the offer's reading decoded on a
+// worker: at once once that reading has ended, else when it ends; a file
+// changed since is read again, on a worker too. The main thread never reads
+// the file, whenever the Resume comes.
+TEST_F(SnapshotWriter, TheDirectorsResumeNeverReadsTheSnapshotOnTheMainThread)
+{
+    const struct {
+        const char* what;
+        bool readingEnded;
+        bool changedSince;
+    } cases[] = {
+        {"the offer's reading under way", false, false},
+        {"the offer's reading ended", true, false},
+        {"the file changed after the offer's reading", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetHostEnvironment();
+        MeetSnapshot saved;
+        saved.meet = testMeet(MeetPhase::live);
+        saved.athletes = {testAthlete(u"Ada"_s, u"Lind"_s)};
+        ASSERT_TRUE(MeetSnapshotManager().save(saved));
+        HeldSnapshotReadings readings;
+        auto host = makeHost(testMeet(), EventType::beam, shortDurations());
+        bool read = false;
+        QObject::connect(host.get(), &HostController::recoverableSnapshotRead, host.get(), [&read] { read = true; });
+        host->readRecoverableSnapshotAhead(); // as the offer is shown
+        if (c.readingEnded) {
+            readings.release();
+            ASSERT_TRUE(waitUntil([&] { return read; }));
+        }
+        if (c.changedSince) {
+            saved.athletes.push_back(testAthlete(u"Bea"_s, u"Moss"_s));
+            ASSERT_TRUE(MeetSnapshotManager().save(saved));
+        }
+        bool resumed = false;
+        host->resumeFromSnapshotWhenRead([&] { resumed = true; });
+        if (!c.readingEnded || c.changedSince) {
+            EXPECT_FALSE(resumed);
+            ASSERT_TRUE(waitUntil([&] { return readings.started() == (c.changedSince ? 2 : 1); }));
+            for (int turn = 0; turn < 5; ++turn)
+                QCoreApplication::processEvents();
+            EXPECT_FALSE(resumed);
+            EXPECT_TRUE(host->athletes().isEmpty());
+            readings.release();
+            ASSERT_TRUE(waitUntil([&] { return resumed; }));
+        }
+        EXPECT_TRUE(resumed);
+        EXPECT_TRUE(host->hasRecoveredFromCrashPrompt());
+        EXPECT_EQ(host->athletes().size(), saved.athletes.size());
+        EXPECT_EQ(readings.started(), c.changedSince ? 2 : 1);
+        for (QThread* thread : readings.threads())
+            EXPECT_NE(thread, QThread::currentThread());
+        host->finishSnapshotWrites();
+    }
 }
 
 TEST_F(SnapshotWriter, AnUnreadableSnapshotIsKeptAsideAndTheDirectorTold)

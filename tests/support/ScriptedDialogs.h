@@ -2,7 +2,9 @@
 // The dialog seam for window tests: answers come from a queue the test fills
 // beforehand, every request is recorded (kind, title, text, buttons, panel
 // fields), and a request with no matching answer fails the test and is
-// answered as cancelled. Nothing ever blocks. Alerts (inform) need no answer.
+// answered as cancelled. Nothing ever blocks: a question may be held open,
+// the event loop running meanwhile as under a real one, only until a
+// condition holds or its asker withdraws it. Alerts (inform) need no answer.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include <QPageLayout>
 #include <QPrinter>
 
+#include "TestSupport.h"
 #include "ui/Dialogs.h"
 
 namespace corvexa::testing {
@@ -34,10 +37,19 @@ public:
         int defaultButton = -1;    // ask: the button Return chooses
         int cancelButton = -1;     // ask: the button Escape chooses
         int destructiveButton = -1; // ask
+        QStringList laterTexts = {}; // ask: the texts its asker gave it while it was held open
+        bool withdrawn = false;    // ask: taken back by its asker while held open
     };
 
     // Queues the answer to the next question, file panel or print dialog.
     void answerAsk(int buttonIndex) { answers_.push_back({Kind::ask, buttonIndex, QString(), false}); }
+    // Holds the next question open, the event loop running, until `ready`
+    // holds (then answers `buttonIndex`) or its asker withdraws it (-1).
+    // A question still open when the wait gives up fails the test.
+    void answerAskWhen(std::function<bool()> ready, int buttonIndex)
+    {
+        answers_.push_back({Kind::ask, buttonIndex, QString(), false, std::move(ready)});
+    }
     // No value: the panel was cancelled.
     void answerOpenFile(const std::optional<QString>& path)
     {
@@ -78,7 +90,26 @@ public:
         requests_.push_back({Kind::ask, q.title, q.text, q.buttons, {}, {}, {}, {}, parent, q.defaultButton,
                              q.cancelButton, q.destructiveButton});
         const auto answer = take(Kind::ask, q.title);
-        return answer ? answer->index : -1;
+        if (!answer)
+            return -1;
+        if (!answer->ready)
+            return answer->index;
+        const qsizetype at = requests_.size() - 1;
+        QObject held;
+        if (q.updates) {
+            QObject::connect(q.updates, &QuestionUpdates::textChanged, &held,
+                             [this, at](const QString& text) { requests_[at].laterTexts.push_back(text); });
+        }
+        const auto withdrawn = [&q] { return q.updates && q.updates->isWithdrawn(); };
+        if (!waitUntil([&] { return withdrawn() || answer->ready(); })) {
+            ADD_FAILURE() << "A held question was neither answered nor withdrawn: " << q.title.toStdString();
+            return -1;
+        }
+        if (withdrawn()) {
+            requests_[at].withdrawn = true;
+            return -1;
+        }
+        return answer->index;
     }
     std::optional<QString> openFile(QWidget* parent, const FilePanel& p) override
     {
@@ -109,6 +140,7 @@ private:
         int index;
         QString path; // file panels: the chosen file; print: the PDF printed to, if any
         bool accepted; // print: printed; file panels: a file was chosen
+        std::function<bool()> ready = {}; // ask: held open until it holds
     };
 
     std::optional<Answer> take(Kind kind, const QString& what)
