@@ -44,7 +44,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/CorvexaApp.h"
 #include "host/HostController.h"
@@ -397,7 +399,7 @@ bool writeHome(const QString& here, const QString& home, int size)
     QByteArray text = file.readAll();
     file.close();
     for (const QString& code : kSnapshotCodes)
-        text.replace("\"" + code.toLatin1() + "\"", "\"" + QString(code).remove(u'-').toLatin1() + "\"");
+        text.replace(QByteArray("\"" + code.toLatin1() + "\""), QByteArray("\"" + QString(code).remove(u'-').toLatin1() + "\""));
     QSaveFile out(snapshotPathIn(home));
     if (!out.open(QIODevice::WriteOnly))
         return false;
@@ -415,15 +417,15 @@ int runAll(int argc, char** argv, int starts, int runs, const QList<int>& sizes)
         return 1;
     }
     QTemporaryDir empty;
-    QList<std::unique_ptr<QTemporaryDir>> homes;
+    std::vector<std::unique_ptr<QTemporaryDir>> homes;
     QList<QByteArray> pristine;
     for (int size : sizes) {
         homes.push_back(std::make_unique<QTemporaryDir>());
-        if (!homes.last()->isValid() || !writeHome(here, homes.last()->path(), size)) {
+        if (!homes.back()->isValid() || !writeHome(here, homes.back()->path(), size)) {
             std::fprintf(stderr, "the home folder of %d athletes was not written\n", size);
             return 1;
         }
-        QFile file(snapshotPathIn(homes.last()->path()));
+        QFile file(snapshotPathIn(homes.back()->path()));
         file.open(QIODevice::ReadOnly);
         pristine.push_back(file.readAll());
         std::fprintf(stderr, "%d athletes: snapshot of %.1f MB\n", size, double(pristine.last().size()) / 1e6);
@@ -440,7 +442,7 @@ int runAll(int argc, char** argv, int starts, int runs, const QList<int>& sizes)
         if (const auto figures = coldStart(corvexa, empty.path(), "Main host window open"))
             emptyStarts.push_back(*figures);
         for (qsizetype i = 0; i < sizes.size(); ++i)
-            if (const auto figures = coldStart(corvexa, homes.at(i)->path(), "presenting resumeAlert"))
+            if (const auto figures = coldStart(corvexa, homes.at(std::size_t(i))->path(), "presenting resumeAlert"))
                 offerStarts[i].push_back(*figures);
     }
     const auto medianOf = [](const QList<ColdStart>& list, double ColdStart::*field) {
@@ -472,7 +474,7 @@ int runAll(int argc, char** argv, int starts, int runs, const QList<int>& sizes)
         std::fprintf(stderr, "Resume %s:\n", pressNames[mode]);
         for (qsizetype i = 0; i < sizes.size(); ++i) {
             for (int run = 0; run < runs; ++run) {
-                const QString home = homes.at(i)->path();
+                const QString home = homes.at(std::size_t(i))->path();
                 {
                     QSaveFile out(snapshotPathIn(home));
                     out.open(QIODevice::WriteOnly);

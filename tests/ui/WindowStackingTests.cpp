@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <memory>
@@ -98,6 +100,56 @@ TEST(Dialogs, ReturnNeverChoosesADestructiveButton)
                 EXPECT_FALSE(push->autoDefault()) << push->text().toStdString();
             }
         }
+    }
+}
+
+// A question its asker changes while it is shown: a new text in the box as
+// shown, then the director's answer; or taken back, which answers -1.
+TEST(Dialogs, AShownQuestionTakesANewTextOrIsWithdrawn)
+{
+    QtDialogs dialogs;
+    const auto shownBox = []() -> QMessageBox* {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+                return box;
+        return nullptr;
+    };
+    {
+        QuestionUpdates updates;
+        Question question{QStringLiteral("Resume Last Meet?"), QStringLiteral("Being checked."),
+                          {QStringLiteral("Discard"), QStringLiteral("Resume")}};
+        question.updates = &updates;
+        QString shownAfter;
+        QTimer::singleShot(0, [&] {
+            QMessageBox* box = shownBox();
+            ASSERT_TRUE(box);
+            updates.setText(QStringLiteral("Checked."));
+            shownAfter = box->informativeText();
+            for (QAbstractButton* button : box->buttons())
+                if (button->property("questionIndex").toInt() == 1)
+                    button->click();
+        });
+        EXPECT_EQ(dialogs.ask(nullptr, question), 1);
+        EXPECT_TRUE(shownAfter.contains(QStringLiteral("Checked.")));
+        EXPECT_FALSE(shownAfter.contains(QStringLiteral("Being checked.")));
+    }
+    {
+        QuestionUpdates updates;
+        Question question{QStringLiteral("Resume Last Meet?"), {}, {QStringLiteral("Discard"), QStringLiteral("Resume")}};
+        question.updates = &updates;
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            shown = shownBox() != nullptr;
+            updates.withdraw();
+        });
+        EXPECT_EQ(dialogs.ask(nullptr, question), -1);
+        EXPECT_TRUE(shown);
+        EXPECT_FALSE(shownBox());
+        // Withdrawn before it is asked: never shown.
+        QTimer::singleShot(0, [&] { shown = shownBox() != nullptr; });
+        EXPECT_EQ(dialogs.ask(nullptr, question), -1);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(shown);
     }
 }
 
