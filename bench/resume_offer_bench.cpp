@@ -150,6 +150,7 @@ public:
     using QApplication::QApplication;
     std::optional<double> measuringSince;
     double longestMs = 0;
+    QByteArray longestWhat; // the receiver's class and the event's type
 
     bool notify(QObject* receiver, QEvent* event) override
     {
@@ -158,8 +159,13 @@ public:
         ++depth_;
         const double start = monotonicMs();
         const bool handled = QApplication::notify(receiver, event);
-        if (measuringSince)
-            longestMs = std::max(longestMs, monotonicMs() - std::max(start, *measuringSince));
+        if (measuringSince) {
+            const double ms = monotonicMs() - std::max(start, *measuringSince);
+            if (ms > longestMs) {
+                longestMs = ms;
+                longestWhat = QByteArray(receiver->metaObject()->className()) + '/' + QByteArray::number(int(event->type()));
+            }
+        }
         --depth_;
         return handled;
     }
@@ -302,10 +308,11 @@ int runHost(int argc, char** argv, int size, Press press)
     }
     host.finishSnapshotWrites();
     const auto after = [&](double ms) { return ms > 0 ? ms - pressMs : -1.0; };
-    std::printf("RESULT %d %d %d %f %f %f %f %f %f %f %f %f\n", size, int(press), int(checkEndedAtPress),
+    std::printf("RESULT %d %d %d %f %f %f %f %f %f %f %f %f %s\n", size, int(press), int(checkEndedAtPress),
                 pressMs - dialogs.offeredMs, checkEndedMs ? *checkEndedMs - dialogs.offeredMs : -1.0,
                 *restoredMs - pressMs, after(syncedMs.value(kDevices.first())), after(syncedMs.value(kDevices.last())),
-                longestMs, restoredThreadMs - pressThreadMs, heldAtPressKB / 1024, peakKB / 1024);
+                longestMs, restoredThreadMs - pressThreadMs, heldAtPressKB / 1024, peakKB / 1024,
+                app.longestWhat.isEmpty() ? "-" : app.longestWhat.constData());
     std::fflush(stdout);
     return 0;
 }
@@ -496,7 +503,7 @@ int runAll(int argc, char** argv, int starts, int runs, const QList<int>& sizes)
                     if (!line.startsWith("RESULT "))
                         continue;
                     const QList<QByteArray> f = line.split(' ');
-                    if (f.size() < 13)
+                    if (f.size() < 14)
                         continue;
                     std::fprintf(stderr,
                                  "  %5d athletes: check %s at the press (offer -> press %.0f ms, offer -> check ended %.0f ms); "
@@ -506,8 +513,8 @@ int runAll(int argc, char** argv, int starts, int runs, const QList<int>& sizes)
                     if (mode == int(Press::devices))
                         std::fprintf(stderr, ", -> %s in step %.0f ms, -> %s in step %.0f ms", qPrintable(kDevices.first()),
                                      f.at(7).toDouble(), qPrintable(kDevices.last()), f.at(8).toDouble());
-                    std::fprintf(stderr, "; longest turn %.1f ms; main thread press -> restored %.1f ms", f.at(9).toDouble(),
-                                 f.at(10).toDouble());
+                    std::fprintf(stderr, "; longest turn %.1f ms (%s); main thread press -> restored %.1f ms",
+                                 f.at(9).toDouble(), f.at(13).trimmed().constData(), f.at(10).toDouble());
                     if (mode == int(Press::late))
                         std::fprintf(stderr, "; held while the offer is read %.1f MB", f.at(11).toDouble());
                     std::fprintf(stderr, "; peak %.1f MB\n", f.at(12).toDouble());
