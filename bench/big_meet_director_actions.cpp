@@ -66,7 +66,9 @@ const BigMeetRegistrar directorActions{{
          host->checkRecoverableMeet();
          host->readRecoverableSnapshotAhead(); // as the offer is shown
          settle(3000); // the offer is up; the snapshot is decoded meanwhile
-         run.timeMainThread([&] { host->resumeFromSnapshot(); }, [] { return true; });
+         bool resumed = false;
+         run.timeMainThread([&] { host->resumeFromSnapshotWhenRead([&] { resumed = true; }); },
+                            [&] { return resumed; });
      }},
     {QStringLiteral("director, main thread: rotate a group"),
      [](BigMeetRun& run) {

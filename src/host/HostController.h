@@ -324,7 +324,8 @@ public:
     // for it, from the head of the file.
     std::optional<MeetPhase> recoverableMeetPhase();
     // The resume offer is shown: the whole snapshot is decoded on a worker
-    // meanwhile and kept for the resume; it is read again only when it changed.
+    // meanwhile, which tells whether it decodes, and kept for the resume; it
+    // is read again only when it changed.
     void readRecoverableSnapshotAhead();
     // Whether the snapshot waiting for the director decodes as a whole (the
     // phase above comes from its head): no value while it is still being
