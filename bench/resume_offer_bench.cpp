@@ -355,6 +355,7 @@ int runDevices(int argc, char** argv, quint16 port)
 
 struct ColdStart {
     double ms = 0;
+    double windowMs = 0; // to the main window, on the way
     double heldMB = 0;
 };
 
@@ -367,11 +368,15 @@ std::optional<ColdStart> coldStart(const QString& corvexa, const QString& home, 
     QByteArray output;
     std::optional<ColdStart> result;
     const double started = monotonicMs();
+    double windowMs = 0;
     QObject::connect(&process, &QProcess::readyReadStandardOutput, [&] {
         output += process.readAllStandardOutput();
+        if (windowMs == 0 && output.contains("Main host window open"))
+            windowMs = monotonicMs() - started;
         if (!result && output.contains(marker)) {
             ColdStart figures;
             figures.ms = monotonicMs() - started;
+            figures.windowMs = windowMs;
             figures.heldMB = statusKB(process.processId(), "VmRSS:") / 1024;
             result = figures;
             process.kill();
@@ -468,9 +473,10 @@ int runAll(int argc, char** argv, int starts, int runs, const QList<int>& sizes)
             all.push_back(c.ms);
         std::sort(all.begin(), all.end());
         std::fprintf(stderr,
-                     "  %5d athletes: to the resume offer %.0f ms (%.2fx the empty start; %.0f-%.0f ms), holding %.1f MB "
-                     "(%.2fx)\n",
+                     "  %5d athletes: to the resume offer %.0f ms (%.2fx the empty start; %.0f-%.0f ms; the main window at "
+                     "%.0f ms), holding %.1f MB (%.2fx)\n",
                      sizes.at(i), ms, emptyMs > 0 ? ms / emptyMs : 0, all.value(0), all.isEmpty() ? 0 : all.last(),
+                     medianOf(offerStarts.at(i), &ColdStart::windowMs),
                      medianOf(offerStarts.at(i), &ColdStart::heldMB),
                      medianOf(offerStarts.at(i), &ColdStart::heldMB) / std::max(0.1, medianOf(emptyStarts, &ColdStart::heldMB)));
     }

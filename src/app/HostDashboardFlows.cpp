@@ -79,24 +79,33 @@ void HostDashboardView::checkForUnfinishedMeet()
     showResumeAlert_ = true;
     Q_EMIT showResumeAlertChanged();
     QTimer::singleShot(0, this, &HostDashboardView::presentResumeAlert);
-    // Meanwhile the whole file is decoded on a worker, once: that tells
-    // whether it is offered for good, and gives the resume its snapshot.
-    host_.readRecoverableSnapshotAhead();
 }
 
 void HostDashboardView::presentResumeAlert()
 {
     if (!showResumeAlert_)
         return;
-    // Found not to decode by now: kept aside, with a notice, and not offered.
-    const std::optional<bool> decodes = host_.recoverableSnapshotDecodes();
-    if (decodes == false) {
+    const auto notOffered = [this] {
         showResumeAlert_ = false;
         hasPendingSnapshot_ = false;
         Q_EMIT showResumeAlertChanged();
+    };
+    // Found unreadable since: kept aside, with a notice.
+    if (host_.recoverableMeetPhase() != MeetPhase::live) {
+        notOffered();
         return;
     }
     logLine(QStringLiteral("[HostDashboardView] presenting resumeAlert"));
+    // The whole file is decoded on a worker while the offer is up, once:
+    // that tells whether it is offered for good, and gives the resume its
+    // snapshot. Begun as the offer is shown, it leaves the processor to the
+    // start of the application until then.
+    host_.readRecoverableSnapshotAhead();
+    const std::optional<bool> decodes = host_.recoverableSnapshotDecodes();
+    if (decodes == false) {
+        notOffered();
+        return;
+    }
     const QString offered = localizedText(QStringLiteral("Corvexa detected an unfinished meet."));
     // While the check runs the offer says so, and a Resume follows the
     // check; once it has ended the offer stands as it is, or is withdrawn.
