@@ -261,7 +261,10 @@ void JudgeAssignmentView::refresh()
             name->setStyleSheet(QStringLiteral("color: black;"));
             auto* count = new QLabel;
             count->setObjectName(QStringLiteral("judges-count-") + rawValue(event));
-            count->setFont(caption);
+            // In bold: at this size thin strokes never show their colour whole.
+            QFont countFont = caption;
+            countFont.setBold(true);
+            count->setFont(countFont);
             row->addWidget(name);
             row->addStretch(1);
             row->addWidget(count);

@@ -23,7 +23,6 @@ namespace corvexa {
 
 namespace {
 
-const QColor kGreen(52, 199, 89);
 const QColor kOrange(255, 149, 0);
 const QColor kRed(255, 59, 48);
 const QColor kGrey(142, 142, 147);
@@ -84,14 +83,28 @@ QString batterySymbol(const JudgeBatteryStatus& report)
     return QStringLiteral("battery.100");
 }
 
-QColor cardTextColor(Tint tint)
+namespace {
+
+// What lies under the card's text and marks: its white wash over every
+// panel of every background style.
+QList<QColor> underCard()
 {
-    // The card is a white wash over the panel: its text reads on that wash
-    // over every panel of every background style.
     QList<QColor> under;
     for (const QColor& panel : allPanelBackdrops(QApplication::palette().color(QPalette::Window)))
         under.push_back(composite(kCardWash, panel));
-    return readableOn(tintMark(tint), under, kPaintedTextContrast);
+    return under;
+}
+
+} // namespace
+
+QColor cardTextColor(Tint tint)
+{
+    return readableOn(tintMark(tint), underCard(), kPaintedTextContrast);
+}
+
+QColor cardMarkColor(Tint tint)
+{
+    return readableOn(tintMark(tint), underCard(), kPaintedIconContrast);
 }
 
 QColor batteryTextColor(int level)
@@ -164,7 +177,11 @@ JudgeDeviceCard::JudgeDeviceCard(const ConnectedJudge& judge, const std::optiona
     dot->setObjectName(QStringLiteral("judge-status-dot"));
     dot->setFixedSize(8, 8);
     dot->setProperty("online", judge.isOnline);
-    dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg((judge.isOnline ? kGreen : kGrey).name()));
+    // Online, the dot alone says so; offline, the word "Offline" does.
+    dot->setProperty("statusMark", judge.isOnline);
+    // The green deep enough to stand out on the card as a mark must.
+    dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;")
+                           .arg((judge.isOnline ? JudgeDeviceLook::cardMarkColor(Tint::done) : kGrey).name()));
 
     auto* label = new QLabel(judge.judgeLabel.value_or(localizedText(QStringLiteral("Judge"))));
     label->setObjectName(QStringLiteral("judge-label"));
@@ -232,7 +249,8 @@ JudgeDeviceCard::JudgeDeviceCard(const ConnectedJudge& judge, const std::optiona
         auto* percent = new QLabel(localizedText(QStringLiteral("%lld%")).replace(QStringLiteral("%lld"),
                                                                                   QString::number(battery->level)));
         percent->setObjectName(QStringLiteral("judge-battery-text"));
-        percent->setFont(scaled(percent->font(), 0.85));
+        // In bold: at this size thin strokes never show their colour whole.
+        percent->setFont(scaled(percent->font(), 0.85, true));
         percent->setStyleSheet(colorStyle(color));
         batteryRow->addWidget(icon);
         batteryRow->addWidget(percent);

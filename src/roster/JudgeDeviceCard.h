@@ -30,6 +30,9 @@ std::optional<JudgeBatteryStatus> batteryReport(const ConnectedJudge& judge,
 QString batterySymbol(const JudgeBatteryStatus& report);
 // Text on a device card in `tint`, deepened as far as the card needs.
 QColor cardTextColor(Tint tint);
+// A mark on a device card (the online dot) in `tint`, deepened as far as a
+// mark needs on the card.
+QColor cardMarkColor(Tint tint);
 // Red below 10 %, orange below 20 %, else the secondary grey.
 QColor batteryTextColor(int level);
 // Orange for a report below 20 % (negative levels included); none otherwise.
