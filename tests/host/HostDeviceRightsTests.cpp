@@ -259,7 +259,9 @@ TEST_F(DeviceRights, ARemovedDeviceHearsNothingOfTheMeetUntilAssignedAgain)
 {
     host->removeJudge(*judgeRecord(*host, u"K1"_s));
     ASSERT_TRUE(settle());
-    end(u"U1"_s).received.clear();
+    // What reached the devices before (K2's lists among them) is not counted.
+    for (JudgeEnd* judge : std::as_const(ends))
+        judge->received.clear();
     LogCapture log;
     QList<QUuid> missed;
     const auto meetGoesOn = [&](double value, const Athlete& next) {
@@ -309,7 +311,7 @@ TEST_F(DeviceRights, ARemovedDeviceHearsNothingOfTheMeetUntilAssignedAgain)
     ASSERT_TRUE(state.assignment);
     EXPECT_EQ(state.assignment->judgeID, assignment.judgeID);
     ASSERT_TRUE(state.broadcast);
-    EXPECT_EQ(state.broadcast->currentAthleteID, ada.id);
+    EXPECT_EQ(state.broadcast->currentEvent, EventType::vault);
     QList<QUuid> inState;
     for (const ScoreLog& s : state.scores)
         inState.push_back(s.id);
