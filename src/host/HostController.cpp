@@ -160,14 +160,27 @@ QList<EventType> HostController::scoringEvents() const
     return events;
 }
 
+bool HostController::isRemovedDevicePeer(const Peer& peer) const
+{
+    if (removedDevices_.isEmpty())
+        return false;
+    const std::optional<QString> code = senderDevice(peer);
+    return code && removedDevices_.contains(*code);
+}
+
 void HostController::sendTo(const NetworkMessage& message, const Peer& peer)
 {
+    if (isRemovedDevicePeer(peer))
+        return;
     mcManager_->send(message, {peer});
 }
 
 void HostController::sendToAllConnected(const NetworkMessage& message)
 {
-    mcManager_->send(message, mcManager_->connectedPeers());
+    QList<Peer> peers = mcManager_->connectedPeers();
+    if (!removedDevices_.isEmpty())
+        peers.removeIf([this](const Peer& peer) { return isRemovedDevicePeer(peer); });
+    mcManager_->send(message, peers);
 }
 
 } // namespace corvexa

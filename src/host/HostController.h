@@ -851,8 +851,12 @@ private:
     qsizetype judgeIndexForPeer(const Peer& peer) const;
     bool isConnected(const Peer& peer) const;
     QList<Peer> connectedPeers() const;
+    // Every send of the meet goes through these two: a device the director
+    // removed and has not assigned since gets none of them (its link stays
+    // open, so that it shows again for the director to assign).
     void sendToAllConnected(const NetworkMessage& message);
     void sendTo(const NetworkMessage& message, const Peer& peer);
+    bool isRemovedDevicePeer(const Peer& peer) const;
     bool meetCountsAsLive() const;
     // The host's current event when the set holds it, else the first of the set.
     std::optional<EventType> currentOrAnyEvent(const QSet<EventType>& events) const;

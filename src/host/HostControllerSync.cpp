@@ -49,6 +49,14 @@ JudgeAssignment HostController::makeAssignment(const ConnectedJudge& judge, Even
 
 bool HostController::fullSyncJudge(const QString& deviceCode)
 {
+    // A device the director removed is owed nothing until it is assigned
+    // again, and that assignment brings it in step.
+    if (removedDevices_.contains(deviceCode)) {
+        receivedLog_.log(deviceCode + QStringLiteral("\nremoved sync"),
+                         QStringLiteral("⏸️ Judge sync withheld — removed device ") + deviceCode,
+                         QStringLiteral("⏸️ Judge sync withheld — the director removed the device: ") + deviceCode);
+        return true;
+    }
     if (!isHostReady())
         return false;
     if (judgeSync_.isInProgress(deviceCode)) {

@@ -162,6 +162,11 @@ const QHash<QString, QString>& defaultTexts()
         {QStringLiteral("host_already_running"),
          QStringLiteral("Corvexa Host is already open for this user. Carry on in its window: this start ends "
                         "without changing anything.")},
+        {QStringLiteral("host_running_elsewhere_title"), QStringLiteral("Corvexa Host Is Running on Another Computer")},
+        {QStringLiteral("host_running_elsewhere"),
+         QStringLiteral("The meet in this data folder is open in Corvexa Host on the computer “%1”. Carry on there: "
+                        "this start ends without changing anything. If Corvexa Host no longer runs on that computer, "
+                        "start it here again in a minute.")},
         {QStringLiteral("results_service_key_kept_placeholder"),
          QStringLiteral("A key is kept; paste a new one to replace it")},
     };

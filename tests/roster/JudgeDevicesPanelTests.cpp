@@ -239,6 +239,54 @@ TEST_F(JudgeDevicesPanelTest, AssigningThroughTheMenuReachesTheJudgeOverTheLink)
     EXPECT_EQ(counts().at(3), QStringLiteral("1 Judges/#34c759"));
 }
 
+// A device removed while away that comes back over the link shows again, on
+// no event, and hears nothing of the meet until the director assigns it from
+// its card; then it gets its assignment and the meet's whole state.
+TEST_F(JudgeDevicesPanelTest, ARemovedDeviceThatComesBackIsAssignedAgainFromItsCard)
+{
+    host().setAthletes({rosterAthlete(QStringLiteral("Ana"), QStringLiteral("Ruiz"), 1)});
+    auto judge = joinIdleJudge(host(), QStringLiteral("K7"));
+    ASSERT_NE(judge, nullptr);
+    host().assignJudgeToEvent(*judgeRecord(host(), QStringLiteral("K7")), QStringLiteral("Panel 7"), EventType::bars);
+    ASSERT_TRUE(judge->roundTrip(host()));
+    const QUuid removedID = judgeRecord(host(), QStringLiteral("K7"))->id;
+    judge.reset();
+    ASSERT_TRUE(waitUntil([&] { return !judgeRecord(host(), QStringLiteral("K7"))->isOnline; }));
+    settle();
+    triggerCardAction(removedID, QStringLiteral("judge-remove"));
+    settle();
+    EXPECT_EQ(card(removedID), nullptr);
+
+    auto back = std::make_unique<JudgeEnd>(QStringLiteral("K7"), portOf(host()));
+    ASSERT_TRUE(back->waitJoined());
+    back->hello();
+    ASSERT_TRUE(waitUntil([&] {
+        const ConnectedJudge* record = judgeRecord(host(), QStringLiteral("K7"));
+        return record && record->isOnline;
+    }));
+    host().sendMeetMode(true);
+    ASSERT_TRUE(back->roundTrip(host()));
+    EXPECT_TRUE(back->received.isEmpty()) << back->kinds().size() << " message(s)";
+    settle();
+    const QUuid recordID = judgeRecord(host(), QStringLiteral("K7"))->id;
+    JudgeDeviceCard* shown = card(recordID);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NE(shown->findChild<QLabel*>(QStringLiteral("judge-assign-hint")), nullptr);
+    ASSERT_NE(shown->eventMenu(), nullptr);
+
+    shown->eventMenu()->findChild<QAction*>(QStringLiteral("judge-assign-floor"))->trigger();
+    ASSERT_TRUE(back->waitFor(MessageType::syncState));
+    EXPECT_EQ(back->kinds().first(), MessageType::judgeAssignment);
+    const auto assignment = back->payloads<message::JudgeAssignment>().first().assignment;
+    EXPECT_EQ(assignment.apparatus, EventType::floor);
+    EXPECT_EQ(assignment.judgeID, recordID);
+    back->received.clear();
+    host().sendMeetMode(false);
+    ASSERT_TRUE(back->waitFor(MessageType::meetMode));
+    settle();
+    EXPECT_EQ(counts().at(3), QStringLiteral("1 Judges/#34c759"));
+}
+
 TEST_F(JudgeDevicesPanelTest, CodelessDevicesAreActedOnOneAtATime)
 {
     const ConnectedJudge first = device(std::nullopt, false);
