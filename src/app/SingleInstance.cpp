@@ -94,18 +94,37 @@ SingleInstance::SingleInstance(const QString& lockPath, QObject* parent)
 
 SingleInstance::SingleInstance(const QString& lockPath, int refreshIntervalMs, QObject* parent)
     : QObject(parent)
-    , lock_(lockPath)
+    , lock_(std::make_unique<QLockFile>(lockPath))
     , serverName_(serverNameFor(lockPath))
 {
     // Held for as long as the host runs: never stale by age, only when the
     // process that holds it is gone; another computer's lock is judged by
     // its refreshes (takeOverLeftLock).
-    lock_.setStaleLockTime(0);
+    lock_->setStaleLockTime(0);
     refreshTimer_.setInterval(refreshIntervalMs);
     connect(&refreshTimer_, &QTimer::timeout, this, &SingleInstance::refreshLock);
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+    // A lock file that another computer's start took over (this host went
+    // unrefreshed past the take-over age, its computer asleep) is that
+    // host's now: quitting must not remove it, as releasing ours would.
+    // Ours was already removed by that start, so the handle is simply kept
+    // to the end of the process, never released.
+    if (lock_->isLocked() && !lockStillOurs()) {
+        logItems(QStringLiteral("🔒 Single-instance lock left to the host that took it over:"),
+                 QDir::toNativeSeparators(lock_->fileName()));
+        static QList<QLockFile*>* const kept = new QList<QLockFile*>;
+        kept->append(lock_.release());
+    }
+}
+
+bool SingleInstance::lockStillOurs() const
+{
+    const std::optional<LockInfo> info = readLockInfo(lock_->fileName());
+    return info && info->pid == QCoreApplication::applicationPid() && !writtenElsewhere(*info);
+}
 
 QString SingleInstance::defaultLockPath()
 {
@@ -121,12 +140,12 @@ QString SingleInstance::serverNameFor(const QString& lockPath)
 
 bool SingleInstance::claim()
 {
-    if (lock_.tryLock(0)) {
+    if (lock_->tryLock(0)) {
         listen();
         startRefreshing();
         return true;
     }
-    if (lock_.error() == QLockFile::LockFailedError) {
+    if (lock_->error() == QLockFile::LockFailedError) {
         askedRunningHost_ = askRunningHostToRaise();
         if (askedRunningHost_ || !takeOverLeftLock())
             return false;
@@ -142,7 +161,7 @@ bool SingleInstance::claim()
         return false;
     }
     logItems(QStringLiteral("⚠️ Single-instance lock not taken, starting without it:"),
-             QDir::toNativeSeparators(lock_.fileName()));
+             QDir::toNativeSeparators(lock_->fileName()));
     listen();
     return true;
 }
@@ -174,7 +193,7 @@ bool SingleInstance::takeOverLeftLock()
     // and not refreshed for a good while (that host crashed, or this computer
     // was renamed since), or names a process that is not this program (its
     // number was given to another since).
-    const QString path = lock_.fileName();
+    const QString path = lock_->fileName();
     QString why;
     const std::optional<LockInfo> info = readLockInfo(path);
     if (!info) {
@@ -201,7 +220,7 @@ bool SingleInstance::takeOverLeftLock()
     } else {
         return false; // a host of this computer that does not answer keeps its lock
     }
-    if (!lock_.removeStaleLockFile() || !lock_.tryLock(0)) {
+    if (!lock_->removeStaleLockFile() || !lock_->tryLock(0)) {
         logItems(QStringLiteral("⚠️ Single-instance lock left behind could not be taken over:"),
                  QDir::toNativeSeparators(path));
         return false;
@@ -221,11 +240,11 @@ bool SingleInstance::refreshLock()
 {
     // Only a lock still this host's: one another computer's start took over
     // meanwhile (this computer asleep past the take-over age) is its own.
-    const QString path = lock_.fileName();
-    const std::optional<LockInfo> info = readLockInfo(path);
-    if (!info || info->pid != QCoreApplication::applicationPid() || writtenElsewhere(*info)) {
+    const QString path = lock_->fileName();
+    if (!lockStillOurs()) {
         if (!lockLost_) {
             lockLost_ = true;
+            const std::optional<LockInfo> info = readLockInfo(path);
             logItems(QStringLiteral("⚠️ Single-instance lock is no longer this host's, not refreshed:"),
                      info ? info->hostName : QStringLiteral("(no lock)"), QDir::toNativeSeparators(path));
         }

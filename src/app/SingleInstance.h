@@ -26,6 +26,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <memory>
+
 class QLocalServer;
 class QLocalSocket;
 
@@ -89,7 +91,10 @@ private:
     // From claim() on, while the lock is this host's.
     void startRefreshing();
 
-    QLockFile lock_;
+    // Whether the lock file still names this host (no other start took it over).
+    bool lockStillOurs() const;
+
+    std::unique_ptr<QLockFile> lock_;
     QString serverName_;
     QLocalServer* server_ = nullptr;
     bool askedRunningHost_ = false;

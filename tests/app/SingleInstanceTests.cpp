@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -246,8 +248,8 @@ TEST_F(SingleInstanceTest, TheRunningHostRefreshesItsLockWhileItIsItsOwn)
 {
     const QList<QByteArray> written = lockLines();
     ASSERT_GE(written.size(), 4);
-    SingleInstance host(lockPath(), 5);
-    ASSERT_TRUE(host.claim());
+    auto host = std::make_unique<SingleInstance>(lockPath(), 5);
+    ASSERT_TRUE(host->claim());
     const QDateTime longAgo = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() - 3600, Qt::UTC);
     {
         QFile lock(lockPath());
@@ -264,9 +266,15 @@ TEST_F(SingleInstanceTest, TheRunningHostRefreshesItsLockWhileItIsItsOwn)
     EXPECT_TRUE(waitUntil([&] {
         return log.contains(u"⚠️ Single-instance lock is no longer this host's, not refreshed: other-laptop"_s);
     }));
-    EXPECT_FALSE(host.refreshLock());
+    EXPECT_FALSE(host->refreshLock());
     EXPECT_EQ(modifiedAt(lockPath()), longAgo);
     EXPECT_EQ(log.count(u"⚠️ Single-instance lock is no longer this host's"_s), 1);
+
+    // Quitting leaves the other computer's lock where it is.
+    host.reset();
+    QFile lock(lockPath());
+    ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lock.readAll(), theirs.join('\n'));
 }
 
 TEST_F(SingleInstanceTest, TheHostAnswersOnlyTheRaiseRequest)
