@@ -133,7 +133,7 @@ std::optional<QList<AwardStandings::Move>> AwardStandings::update(const RankingS
         const AwardDivision division = awardDivision(athlete);
         const auto less = [this](qsizetype a, qsizetype b) { return before(a, b); };
 
-        Move move{division, -1, -1};
+        Move move{division, -1, -1, {athlete, 0}};
         if (standings_.at(place).ranked) {
             std::vector<qsizetype>& order = order_[division];
             auto at = std::lower_bound(order.begin(), order.end(), place, less);
@@ -158,6 +158,7 @@ std::optional<QList<AwardStandings::Move>> AwardStandings::update(const RankingS
             std::vector<qsizetype>& order = order_[division];
             const auto at = std::lower_bound(order.begin(), order.end(), place, less);
             move.to = at - order.begin();
+            move.ranked.score = standings_.at(place).score;
             order.insert(at, place);
         }
         if (move.from >= 0 || move.to >= 0)

@@ -313,6 +313,135 @@ TEST_F(AwardsCenter, AScoreMovesOnlyItsAthletesRowAndTheListReadsAsOneMadeAnew)
               (QStringList{QStringLiteral("Alpha3 OfAlpha"), QStringLiteral("Alpha2 OfAlpha")}));
 }
 
+// Several athletes change between two redraws (finals handled in one turn
+// of the event loop), mostly in one division, in random turns. After each
+// redraw every tab reads as a list made afresh and as the printed pages:
+// each moved row shows its own athlete and score, whatever moved after it.
+TEST_F(AwardsCenter, ManyChangesBetweenTwoRedrawsListAsAListMadeAfresh)
+{
+    // Three divisions over two levels and three clubs; a quarter of the
+    // athletes not yet scored on vault, so that their first final puts a row in.
+    MeetBuilder b(host());
+    struct Division {
+        QString category, level;
+    };
+    const QList<Division> divisions{{QStringLiteral("Junior"), QStringLiteral("4")},
+                                    {QStringLiteral("Senior"), QStringLiteral("4")},
+                                    {QStringLiteral("Junior"), QStringLiteral("5")}};
+    const QStringList clubs{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")};
+    const QList<EventType> events{EventType::vault, EventType::bars, EventType::beam, EventType::floor};
+    const QList<double> values{8.9, 9.0, 9.2, 9.2, 9.4, 9.6, 9.8}; // ties among them
+    QList<QList<Athlete>> byDivision(divisions.size());
+    QRandomGenerator random(5151);
+    for (qsizetype d = 0; d < divisions.size(); ++d)
+        for (int i = 0; i < 8; ++i) {
+            const Athlete a = b.add(athlete(QStringLiteral("D%1N%2").arg(d).arg(i), QStringLiteral("Of%1").arg(d),
+                                            clubs.at(i % clubs.size()), divisions.at(d).level,
+                                            divisions.at(d).category));
+            for (EventType e : events)
+                if (e != EventType::vault || i % 4 != 3)
+                    b.score(a, e, values.at(random.bounded(int(values.size()))));
+            byDivision[d].push_back(a);
+        }
+    b.apply();
+
+    // What a ranked list or the printed divisions read: headers, then
+    // "place name score" lines.
+    const auto listed = [](const RankedListView& list) {
+        QStringList lines; // joined into one text, which a failure prints whole
+        for (const ListedGroup& g : listedGroups(list)) {
+            lines.push_back(g.header);
+            for (qsizetype i = 0; i < g.names.size(); ++i)
+                lines.push_back(g.places.at(i) + u' ' + g.names.at(i) + u' ' + g.scores.at(i));
+        }
+        return lines.join(u'\n').toStdString();
+    };
+    const auto printed = [](const AwardDivisions& pages) {
+        QStringList lines;
+        for (auto it = pages.cbegin(); it != pages.cend(); ++it) {
+            lines.push_back(it.key());
+            for (qsizetype i = 0; i < it->size(); ++i)
+                lines.push_back(awardPlaceLabel(int(i)) + u' ' + it->at(i).athlete.firstName + u' '
+                                + it->at(i).athlete.lastName + u' ' + QString::number(it->at(i).score, 'f', 2));
+        }
+        return lines.join(u'\n').toStdString();
+    };
+    const auto teamLines = [](const QList<TeamAwardEntry>& entries) {
+        QStringList lines;
+        for (const TeamAwardEntry& e : entries) {
+            QString line = e.club + u' ' + QString::number(e.total, 'f', 2);
+            for (const RankedAthlete& r : e.athletes)
+                line += u' ' + r.athlete.firstName + u'=' + QString::number(r.score, 'f', 2);
+            lines.push_back(line);
+        }
+        return lines;
+    };
+    // What a team view draws: each team row's labels, in the order of the list.
+    const auto drawnTeams = [](const TeamAwardsResultsView& team) {
+        QStringList rows;
+        QLayout* list = team.findChild<QWidget*>(QStringLiteral("team-rows"))->layout();
+        for (int i = 0; i < list->count(); ++i)
+            if (QWidget* row = list->itemAt(i)->widget()) {
+                QStringList texts;
+                for (const QLabel* label : row->findChildren<QLabel*>())
+                    texts.push_back(label->text());
+                rows.push_back(texts.join(u'|'));
+            }
+        return rows;
+    };
+    // One turn: two to four athletes of one division change (one turn in
+    // four, of any division), each by a final on one of the events.
+    const auto turn = [&](const std::optional<EventType>& only) {
+        QList<Athlete> pool = byDivision.at(random.bounded(int(byDivision.size())));
+        if (random.bounded(4) == 0)
+            pool = byDivision.at(0) + byDivision.at(1) + byDivision.at(2);
+        const int count = 2 + random.bounded(3);
+        for (int k = 0; k < count && !pool.isEmpty(); ++k) {
+            const Athlete a = pool.takeAt(random.bounded(int(pool.size())));
+            const EventType e = only ? *only : events.at(random.bounded(int(events.size())));
+            host().applyFinalResult(a.id, e, QUuid(), values.at(random.bounded(int(values.size()))), 0);
+        }
+        QCoreApplication::processEvents(); // one redraw for them all
+    };
+
+    auto view = open();
+    for (const AwardsMode& mode : {AwardsMode::forEvent(EventType::vault), AwardsMode::allAround()}) {
+        SCOPED_TRACE(mode.isAllAround() ? "all-around" : "vault");
+        view->setSelectedMode(mode);
+        QCoreApplication::processEvents();
+        AwardsResultsView* shown = view->resultsView();
+        ASSERT_EQ(shown->mode(), mode);
+        QSignalSpy resets(shown->list()->model(), &QAbstractItemModel::modelReset);
+        for (int step = 0; step < 30; ++step) {
+            turn(mode.event);
+            ASSERT_EQ(view->resultsView(), shown);
+            AwardsResultsView fresh(ctx(), mode, std::nullopt);
+            ASSERT_EQ(listed(*shown->list()), listed(*fresh.list())) << "step " << step;
+            ASSERT_EQ(listed(*shown->list()), printed(shown->groupedResults())) << "step " << step;
+        }
+        EXPECT_EQ(resets.size(), 0); // the rows followed the changes one by one
+    }
+
+    QTest::mouseClick(view->tabButton(AwardsCenterTab::team), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    for (const QString& level : {QStringLiteral("4"), QStringLiteral("5")}) {
+        SCOPED_TRACE(level.toStdString());
+        view->setSelectedTeamLevel(level);
+        QCoreApplication::processEvents();
+        for (int step = 0; step < 30; ++step) {
+            turn(std::nullopt);
+            TeamAwardsResultsView* team = view->teamView();
+            ASSERT_NE(team, nullptr);
+            TeamAwardsResultsView fresh(ctx(), std::nullopt, level);
+            ASSERT_EQ(team->shownLevel(), level);
+            ASSERT_EQ(team->levels(), fresh.levels());
+            ASSERT_EQ(drawnTeams(*team), drawnTeams(fresh)) << "step " << step;
+            ASSERT_EQ(teamLines(team->shownEntries()), teamLines(host().teamAwards(std::nullopt).value(level)))
+                << "step " << step;
+        }
+    }
+}
+
 // Team standings kept between final results against the host's teams
 // worked out afresh, level by level, after each of many random results.
 TEST_F(AwardsCenter, TeamStandingsFollowFinalResultsAsTheHostWorksThemOut)
