@@ -37,12 +37,14 @@ EventScoreLookup::EventScoreLookup(const RankingSources& sources, const QList<Ev
 
 std::optional<double> EventScoreLookup::score(const QUuid& athleteID, EventType event) const
 {
-    if (sources_.finalScoreOf) {
-        if (const std::optional<double> final = sources_.finalScoreOf(athleteID, event))
-            return final;
-    } else if (const auto found = finals_.constFind({athleteID, event}); found != finals_.cend()) {
-        return *found;
-    }
+    std::optional<double> final;
+    if (sources_.finalScoreOf)
+        final = sources_.finalScoreOf(athleteID, event);
+    else if (const auto found = finals_.constFind({athleteID, event}); found != finals_.cend())
+        final = *found;
+    if (final)
+        return *final >= 0 ? final : std::nullopt; // below 0, or not a number: no score
+
     const QList<const ScoreLog*> logs = sources_.entriesOf ? sources_.entriesOf(athleteID, event)
                                                             : entries_.value({athleteID, event});
     if (logs.isEmpty())

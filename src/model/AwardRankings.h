@@ -39,12 +39,14 @@ struct RankingSources {
     std::function<std::optional<double>(const QUuid& athleteID, EventType event)> finalScoreOf;
 };
 
-// An athlete's score on an event as the rankings count it: its first final
-// result of the event (in list order) counts first; otherwise any judge
-// entry on the event ranks it with the event-score rule's score, 0 when the
-// rule gives none; with neither it is not ranked on the event (none). Reads
-// the sources' own lookups where they have them, otherwise tables made once
-// here for the events given.
+// An athlete's score on an event as the rankings and the standings count
+// it: its first final result of the event (in list order) counts first;
+// otherwise any judge entry on the event ranks it with the event-score
+// rule's score, 0 when the rule gives none; with neither it is not ranked on
+// the event (none). A first final below 0, or not a number, is no score the
+// rule gives: the athlete is not ranked on the event. Reads the sources' own
+// lookups where they have them, otherwise tables made once here for the
+// events given.
 class EventScoreLookup {
 public:
     EventScoreLookup(const RankingSources& sources, const QList<EventType>& events);

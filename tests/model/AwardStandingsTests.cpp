@@ -92,7 +92,9 @@ TEST(AwardStandings, FollowChangesOneByOneAsAFreshRankingWould)
         Listing shown = listing(standings.groups());
 
         QRandomGenerator random(4242);
-        const QList<double> values{8.5, 9.0, 9.0, 9.5};
+        // Many ties, and a final below 0, which is no score: neither ranks
+        // the athlete on its event by it.
+        const QList<double> values{8.5, 9.0, 9.0, 9.5, -1.0};
         for (int step = 0; step < 400; ++step) {
             // One to three athletes change before the standings hear of them.
             QList<QUuid> changed;

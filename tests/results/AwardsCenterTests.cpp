@@ -13,6 +13,9 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cmath>
+#include <limits>
+
 #include "ResultsTestSupport.h"
 #include "results/AwardsCenterView.h"
 #include "results/AwardsResultsView.h"
@@ -23,6 +26,8 @@
 #include "results/TeamAwardsResultsView.h"
 #include "model/TeamStandings.h"
 #include "printing/AwardPageSplit.h"
+#include "model/Json.h"
+#include "model/MeetSnapshotManager.h"
 
 namespace corvexa::testing {
 namespace {
@@ -440,6 +445,80 @@ TEST_F(AwardsCenter, ManyChangesBetweenTwoRedrawsListAsAListMadeAfresh)
                 << "step " << step;
         }
     }
+}
+
+// Finals no judge device could bring about: handed to the host below 0 or
+// not a number, or made from a snapshot file whose two entries add up past
+// any number. The host keeps none of them (the score rule gives 0 where the
+// entries give no finite score), so the meet's snapshot can still be
+// written, and the screen, a list made afresh and the printed pages rank
+// the athlete alike.
+TEST_F(AwardsCenter, FinalsNoDeviceCouldBringAboutRankAlikeOnScreenAndOnPaper)
+{
+    MeetBuilder b(host());
+    const Athlete ann = b.add(athlete(QStringLiteral("Ann"), QStringLiteral("Lee"), QStringLiteral("Club"),
+                                      QStringLiteral("4"), QStringLiteral("Junior")));
+    const Athlete bea = b.add(athlete(QStringLiteral("Bea"), QStringLiteral("Moe"), QStringLiteral("Club"),
+                                      QStringLiteral("4"), QStringLiteral("Junior")));
+    b.score(ann, EventType::vault, 9.1);
+    b.score(bea, EventType::vault, 9.3);
+    b.apply();
+    auto view = open();
+    view->setSelectedMode(AwardsMode::forEvent(EventType::vault));
+    QCoreApplication::processEvents();
+
+    // "place name score" lines under their headers.
+    const auto lines = [](const QList<ListedGroup>& groups) {
+        QStringList out;
+        for (const ListedGroup& g : groups) {
+            out.push_back(g.header);
+            for (qsizetype i = 0; i < g.names.size(); ++i)
+                out.push_back(g.places.at(i) + u' ' + g.names.at(i) + u' ' + g.scores.at(i));
+        }
+        return out.join(u'\n').toStdString();
+    };
+    const auto printed = [](const AwardDivisions& pages) {
+        QList<ListedGroup> groups;
+        for (auto it = pages.cbegin(); it != pages.cend(); ++it) {
+            groups.push_back({it.key(), {}, {}, {}, {}});
+            for (qsizetype i = 0; i < it->size(); ++i) {
+                groups.last().places.push_back(awardPlaceLabel(i));
+                groups.last().names.push_back(it->at(i).athlete.firstName + u' ' + it->at(i).athlete.lastName);
+                groups.last().scores.push_back(QString::number(it->at(i).score, 'f', 2));
+            }
+        }
+        return groups;
+    };
+    const auto expectShown = [&](const std::string& expected) {
+        QCoreApplication::processEvents();
+        AwardsResultsView* shown = view->resultsView();
+        AwardsResultsView fresh(ctx(), shown->mode(), std::nullopt);
+        EXPECT_EQ(lines(listedGroups(*shown->list())), expected);
+        EXPECT_EQ(lines(listedGroups(*fresh.list())), expected);
+        EXPECT_EQ(lines(printed(shown->groupedResults())), expected);
+    };
+    const std::string before = "Junior – Level 4\n🥇 Bea Moe 9.30\n🥈 Ann Lee 9.10";
+    expectShown(before);
+
+    for (const double score : {-2.0, std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(score);
+        host().applyFinalResult(ann.id, EventType::vault, QUuid(), score, 0);
+        expectShown(before); // refused: Ann keeps her result
+    }
+
+    MeetSnapshot snapshot = host().makeSnapshot();
+    snapshot.scoreLogs.removeIf([&](const ScoreLog& l) { return l.athleteID == ann.id; });
+    snapshot.scoreLogs += judgeEntry(ann.id, EventType::vault, 1e308, QStringLiteral("J1"), 5000);
+    snapshot.scoreLogs += judgeEntry(ann.id, EventType::vault, 1e308, QStringLiteral("J2"), 5001);
+    ASSERT_TRUE(MeetSnapshotManager().save(snapshot));
+    host().checkRecoverableMeet();
+    host().resumeFromSnapshot();
+    ASSERT_EQ(host().athletes().size(), 2);
+    // Judged, with no score the rule gives: listed with 0, as every such athlete.
+    expectShown("Junior – Level 4\n🥇 Bea Moe 9.30\n🥈 Ann Lee 0.00");
+    for (const FinalResult& result : host().finalResults())
+        EXPECT_TRUE(std::isfinite(result.finalScore) && result.finalScore >= 0) << result.finalScore;
+    EXPECT_NO_THROW(encodeText(host().makeSnapshot()));
 }
 
 // Team standings kept between final results against the host's teams
