@@ -39,7 +39,8 @@ AwardGroups freshGroups(const RankingSources& sources, const std::optional<Event
 }
 
 // A small meet with many ties: few last names, few score values, two
-// divisions and athletes without an age category; one scratched.
+// divisions and athletes without an age category, levels written in two
+// ways that make one division; one scratched.
 RankingSources tiedMeet()
 {
     RankingSources sources;
@@ -51,7 +52,8 @@ RankingSources tiedMeet()
             category = QStringLiteral("Senior");
         else if (i % 3 == 0)
             category = QStringLiteral("Junior");
-        Athlete a = athlete(QStringLiteral("A%1").arg(i), names.at(i % names.size()), QStringLiteral("Level 4"), category);
+        Athlete a = athlete(QStringLiteral("A%1").arg(i), names.at(i % names.size()),
+                            i % 4 == 2 ? QStringLiteral("4") : QStringLiteral("Level 4"), category);
         a.isScratched = i == 5;
         sources.athletes.push_back(a);
     }
