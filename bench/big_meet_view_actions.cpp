@@ -87,10 +87,10 @@ const BigMeetRegistrar viewActions{{
     {QStringLiteral("award groups: the all-around and the four events"),
      [](BigMeetRun& run) {
          // What the awards center lists and printing prints, worked out
-         // afresh for each award mode of the full meet.
+         // afresh for each award mode of the full meet: processor time.
          auto host = run.makeLoadedHost();
          qsizetype rows = 0;
-         run.time([&] {
+         run.timeProcessor([&] {
              for (const AwardsMode& mode : {AwardsMode::allAround(), AwardsMode::forEvent(EventType::vault),
                                             AwardsMode::forEvent(EventType::bars), AwardsMode::forEvent(EventType::beam),
                                             AwardsMode::forEvent(EventType::floor)})

@@ -52,14 +52,6 @@ AwardStandings::AwardStandings(std::optional<EventType> event, std::optional<Mee
         members_ = QSet<QUuid>(session_->athleteIDs.cbegin(), session_->athleteIDs.cend());
 }
 
-const NameOrder::Key& AwardStandings::nameKey(qsizetype place) const
-{
-    std::optional<NameOrder::Key>& key = nameKeys_[place];
-    if (!key)
-        key = names_.key(roster_.at(place).lastName);
-    return *key;
-}
-
 bool AwardStandings::before(qsizetype a, qsizetype b) const
 {
     const Standing& x = standings_.at(a);
@@ -67,14 +59,11 @@ bool AwardStandings::before(qsizetype a, qsizetype b) const
     if (x.score != y.score)
         return x.score > y.score;
     if (!event_) {
-        // Equal totals by last name; a name's key is made the first time it
-        // is needed, and only totals that tie need one.
-        const NameOrder::Key& p = nameKey(a);
-        const NameOrder::Key& q = nameKey(b);
-        if (NameOrder::less(p, q))
-            return true;
-        if (NameOrder::less(q, p))
-            return false;
+        // Equal totals by last name, compared as they come: only totals
+        // that tie need it, and a sort puts only runs of equal totals in
+        // order (see rebuild), so no name is compared often.
+        if (const int names = names_.compare(roster_.at(a).lastName, roster_.at(b).lastName))
+            return names < 0;
     }
     return a < b; // equal: the roster's order
 }
@@ -100,7 +89,6 @@ void AwardStandings::rebuild(const RankingSources& sources)
             placeOf_.insert(roster_.at(i).id, i);
     }
     standings_.clear();
-    nameKeys_.clear();
     order_.clear();
     fallback_.clear();
 
@@ -114,8 +102,6 @@ void AwardStandings::rebuild(const RankingSources& sources)
     // The whole roster is worked out: the final results are gone through once.
     const EventScoreLookup lookup(sources, events_, EventScoreLookup::Reach::wholeRoster);
     standings_.resize(roster_.size());
-    if (!event_)
-        nameKeys_.resize(roster_.size());
     // A roster holds few distinct divisions: each pair of texts is worked
     // out into its division once, and found again by its hash (the
     // athletes' texts are read, not copied).
@@ -146,8 +132,8 @@ void AwardStandings::rebuild(const RankingSources& sources)
     for (qsizetype d = 0; d < divisions.size(); ++d) {
         std::vector<qsizetype>& order = orders[d];
         // By score alone first; then only runs of equal totals are put in
-        // the order of their names, so names are compared (and their keys
-        // made) only where totals tie.
+        // the order of their names, so names are compared only where totals
+        // tie.
         std::sort(order.begin(), order.end(), [this](qsizetype a, qsizetype b) {
             const double x = standings_.at(a).score;
             const double y = standings_.at(b).score;

@@ -74,8 +74,6 @@ private:
     };
     // Whether the entry at roster place a stands before the one at b.
     bool before(qsizetype a, qsizetype b) const;
-    // The all-around's tie-break of the entry at the place, made once.
-    const NameOrder::Key& nameKey(qsizetype place) const;
 
     std::optional<EventType> event_;
     std::optional<MeetSession> session_;
@@ -86,7 +84,6 @@ private:
     bool duplicateIDs_ = false;
     AwardGroups fallback_;        // the groups, when the roster holds an id twice
     QList<Standing> standings_;   // by roster place
-    mutable QList<std::optional<NameOrder::Key>> nameKeys_; // by roster place, the all-around's only
     QHash<AwardDivision, std::vector<qsizetype>> order_; // roster places, best first
     NameOrder names_;
 };
