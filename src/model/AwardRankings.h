@@ -34,8 +34,9 @@ struct RankingSources {
     // scoreLogs is gone through instead.
     std::function<QList<const ScoreLog*>(const QUuid& athleteID, EventType event)> entriesOf;
     // The score of the athlete's first final result on the event, none when
-    // it has none, from an index kept by whoever holds the results; when
-    // empty, finalResults is gone through instead.
+    // it has none, from an index kept by whoever holds the results, for the
+    // lookups of a few athletes; a lookup of the whole roster goes through
+    // finalResults once instead, as every lookup does when this is empty.
     std::function<std::optional<double>(const QUuid& athleteID, EventType event)> finalScoreOf;
 };
 
