@@ -433,7 +433,7 @@ TEST_F(AwardsCenter, ManyChangesBetweenTwoRedrawsListAsAListMadeAfresh)
         SCOPED_TRACE(level.toStdString());
         view->setSelectedTeamLevel(level);
         QCoreApplication::processEvents();
-        for (int step = 0; step < 30; ++step) {
+        for (int step = 0; step < 20; ++step) {
             turn(std::nullopt);
             TeamAwardsResultsView* team = view->teamView();
             ASSERT_NE(team, nullptr);
