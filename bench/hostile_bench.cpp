@@ -21,6 +21,9 @@
 //   - the same from 1,000 rotating addresses: connection churn while judges
 //     pair, and join codes guessed while an assigned judge comes back;
 //   - the same judge's round trip while 62 made-up devices never read;
+//   - the same judge's round trip while devices from 800 addresses pair
+//     with a new device code each for 60 s, and what became of the code of
+//     a tablet that paired earlier;
 //
 //   build/bench/bench_hostile [scenario ...]   (report on stderr; BENCH_LOG=1 keeps the log lines)
 
@@ -738,6 +741,99 @@ void unreadFigures()
                  int(log.count(QStringLiteral("of messages unread"))), int(log.count(QStringLiteral("has taken nothing"))));
 }
 
+// Devices from 800 addresses (127.0.x.y) pair with a new device code each,
+// 64 at a time, for 60 s: each says one word (a battery report, so that its
+// binding stays) and goes. A tablet that paired earlier in the meet and went
+// away holds a code of its own meanwhile. The normal judge's round trips
+// during it; how many codes were bound and refused; whether the tablet's
+// code is still bound to its key, and whether a device without that key
+// can take the code afterwards. The devices run on a thread of their own,
+// as other machines would.
+void bindingsFigures()
+{
+    Scenario sc;
+    if (!sc.start())
+        return;
+    const quint16 port = sc.host->mcManager().port();
+    {
+        auto tablet = joinJudge(*sc.host, QStringLiteral("TB"));
+        if (!tablet)
+            return;
+        tablet->send(NetworkMessage{message::JudgeHello{QStringLiteral("TB")}});
+        spinUntil([&] {
+            for (const ConnectedJudge& j : sc.host->connectedJudges())
+                if (j.deviceCode == QStringLiteral("TB") && j.isOnline)
+                    return true;
+            return false;
+        });
+    }
+    spinUntil([&] { return !sc.host->mcManager().peerForJudgeDevice(QStringLiteral("TB")); });
+    std::atomic<bool> stop = false;
+    std::atomic<int> answered = 0, refused = 0;
+    std::unique_ptr<QThread> devices(QThread::create([&] {
+        QEventLoop loop;
+        int made = 0, open = 0;
+        QTimer every10ms;
+        every10ms.setInterval(10);
+        QObject::connect(&every10ms, &QTimer::timeout, &loop, [&] {
+            if (stop) {
+                loop.quit();
+                return;
+            }
+            for (; open < 64; ++made, ++open) {
+                auto* socket = new QSslSocket;
+                QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+                config.setPeerVerifyMode(QSslSocket::VerifyNone);
+                socket->setSslConfiguration(config);
+                socket->bind(QHostAddress(QStringLiteral("127.0.%1.%2").arg(110 + made % 800 / 200).arg(2 + made % 200)), 0);
+                const QString code = QStringLiteral("B%1").arg(made);
+                QObject::connect(socket, &QSslSocket::encrypted, socket, [socket, code] {
+                    socket->write(PacketFramer::frame(writeJoinRequest(QStringLiteral("JUDGE-%1-raw").arg(code), kJoinCode)));
+                });
+                auto framer = std::make_shared<PacketFramer>();
+                QObject::connect(socket, &QSslSocket::readyRead, socket, [&, socket, code, framer] {
+                    framer->append(socket->readAll());
+                    const std::optional<QByteArray> packet = framer->next();
+                    if (!packet)
+                        return;
+                    if (std::holds_alternative<JoinAnswer>(readJoinAnswer(*packet))) {
+                        ++answered;
+                        socket->write(PacketFramer::frame(
+                            NetworkMessage{message::JudgeBattery{QUuid(), code, 80, BatteryState::unplugged}}.encode()));
+                    } else {
+                        ++refused;
+                    }
+                    socket->disconnectFromHost();
+                });
+                QObject::connect(socket, &QSslSocket::disconnected, socket, [&, socket] {
+                    --open;
+                    socket->deleteLater();
+                });
+                QObject::connect(socket, &QAbstractSocket::errorOccurred, socket, [&, socket](QAbstractSocket::SocketError) {
+                    if (socket->state() == QAbstractSocket::UnconnectedState) {
+                        --open;
+                        socket->deleteLater();
+                    }
+                });
+                socket->connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+            }
+        });
+        every10ms.start();
+        loop.exec();
+    }));
+    devices->start();
+    sc.run("while devices from 800 addresses pair with new codes (60 s)", 60, [] {});
+    stop = true;
+    devices->wait();
+    const bool kept = sc.host->isBoundJudgeDevice(QStringLiteral("TB"));
+    auto keyless = std::make_unique<JudgeMCManager>(loopbackJudgeOptions(QStringLiteral("TB"), kJoinCode));
+    keyless->joinHost(QHostAddress(QHostAddress::LocalHost), port);
+    spinUntil([&] { return !keyless->connectedPeers().isEmpty() || !keyless->refusal().isEmpty(); });
+    std::fprintf(stderr, "  %d codes bound (answered), %d refused; the tablet's code %s; a device without its key %s\n",
+                 answered.load(), refused.load(), kept ? "still bound" : "forgotten",
+                 keyless->connectedPeers().isEmpty() ? "is refused" : "pairs under it");
+}
+
 // A paired judge device that is assigned to vault and abuses it, one kind of
 // message at a time, each for five seconds at about 2,000 messages a second,
 // while a normal judge times its score -> scoreAck round trips: entries under
@@ -896,6 +992,8 @@ int main(int argc, char** argv)
         rotatingFigures();
     if (wanted("unread"))
         unreadFigures();
+    if (wanted("bindings"))
+        bindingsFigures();
     if (wanted("sync")) {
         fullSyncFigures(600);
         fullSyncFigures(6000);
