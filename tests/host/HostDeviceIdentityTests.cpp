@@ -287,7 +287,7 @@ TEST_F(DeviceIdentity, UnreadablePairingsAreToldAndEachDevicePairedAnewShows)
         JudgeEnd tablet(u"K1"_s, portOf(*earlier));
         ASSERT_TRUE(tablet.waitJoined());
         tablet.hello();
-        ASSERT_TRUE(waitUntil([&] { return judgeRecord(*earlier, u"K1"_s) && judgeRecord(*earlier, u"K1"_s)->isOnline; }));
+        ASSERT_TRUE(tablet.roundTrip(*earlier));
     }
     const QString path = DeviceBindings::defaultPath();
     QByteArray bytes = testdata::fileBytes(path);
@@ -354,7 +354,7 @@ TEST_F(DeviceIdentity, NewCodesNeverPushOutTheMeetsDevices)
         JudgeEnd tablet(u"T1"_s, portOf(*host));
         ASSERT_TRUE(tablet.waitJoined());
         tablet.hello();
-        ASSERT_TRUE(waitUntil([&] { return judgeRecord(*host, u"T1"_s) && judgeRecord(*host, u"T1"_s)->isOnline; }));
+        ASSERT_TRUE(tablet.roundTrip(*host));
     }
     ASSERT_TRUE(waitUntil([&] { return !judgeRecord(*host, u"T1"_s)->isOnline; }));
 

@@ -95,6 +95,7 @@ TEST_F(DeviceKeys, ACodeIsBoundAtItsFirstPairingAndPairsOnlyWithItsKey)
     const Peer realPeer = *host.peerForJudgeDevice(u"7F"_s);
 
     // What the host keeps is the key's digest, readable by the user alone.
+    host.linkServer()->finishBindingWrites();
     QFile kept(DeviceBindings::defaultPath());
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     const QByteArray bindings = kept.readAll();
