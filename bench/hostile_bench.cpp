@@ -759,17 +759,17 @@ void bindingsFigures()
         auto tablet = joinJudge(*sc.host, QStringLiteral("TB"));
         if (!tablet)
             return;
+        // Its hello handled: the device has used its key, which stays bound.
         tablet->send(NetworkMessage{message::JudgeHello{QStringLiteral("TB")}});
-        spinUntil([&] {
-            for (const ConnectedJudge& j : sc.host->connectedJudges())
-                if (j.deviceCode == QStringLiteral("TB") && j.isOnline)
-                    return true;
-            return false;
-        });
+        spinUntil([&] { return sc.host->rememberedDeviceCodes().contains(QStringLiteral("TB")); });
     }
     spinUntil([&] { return !sc.host->mcManager().peerForJudgeDevice(QStringLiteral("TB")); });
+    if (!sc.host->isBoundJudgeDevice(QStringLiteral("TB"))) {
+        std::fprintf(stderr, "  the tablet's code is not bound\n");
+        return;
+    }
     std::atomic<bool> stop = false;
-    std::atomic<int> answered = 0, refused = 0;
+    std::atomic<int> answered = 0, refused = 0, noRoom = 0;
     std::unique_ptr<QThread> devices(QThread::create([&] {
         QEventLoop loop;
         int made = 0, open = 0;
@@ -796,12 +796,15 @@ void bindingsFigures()
                     const std::optional<QByteArray> packet = framer->next();
                     if (!packet)
                         return;
-                    if (std::holds_alternative<JoinAnswer>(readJoinAnswer(*packet))) {
+                    const auto answer = readJoinAnswer(*packet);
+                    if (std::holds_alternative<JoinAnswer>(answer)) {
                         ++answered;
                         socket->write(PacketFramer::frame(
                             NetworkMessage{message::JudgeBattery{QUuid(), code, 80, BatteryState::unplugged}}.encode()));
                     } else {
                         ++refused;
+                        if (std::get<HelloError>(answer).reason.contains(QStringLiteral("no room")))
+                            ++noRoom;
                     }
                     socket->disconnectFromHost();
                 });
@@ -822,15 +825,30 @@ void bindingsFigures()
         loop.exec();
     }));
     devices->start();
-    sc.run("while devices from 800 addresses pair with new codes (60 s)", 60, [] {});
+    // The judge's round trips while codes are bound, and once the host
+    // refuses new codes for want of room (if it does within the 60 s).
+    const double rssBefore = memoryMB().first;
+    QElapsedTimer running;
+    running.start();
+    const QList<double> binding = sc.roundTrips(50, [&] { return noRoom > 0 || running.elapsed() >= 60000; });
+    const double boundFor = running.elapsed() / 1000.0;
+    const QList<double> refusing = sc.roundTrips(0, [&] { return running.elapsed() >= 60000; });
     stop = true;
     devices->wait();
+    report("while devices from 800 addresses pair with new codes (60 s)", binding + refusing);
+    char title[160];
+    std::snprintf(title, sizeof title, "  of which while codes are bound (%.1f s)", boundFor);
+    report(title, binding);
+    report("  of which while new codes are refused for want of room", refusing);
+    const auto [rssAfter, peak] = memoryMB();
+    std::fprintf(stderr, "  memory %.0f MB before, %.0f MB after (process peak %.0f MB)\n", rssBefore, rssAfter, peak);
     const bool kept = sc.host->isBoundJudgeDevice(QStringLiteral("TB"));
     auto keyless = std::make_unique<JudgeMCManager>(loopbackJudgeOptions(QStringLiteral("TB"), kJoinCode));
     keyless->joinHost(QHostAddress(QHostAddress::LocalHost), port);
     spinUntil([&] { return !keyless->connectedPeers().isEmpty() || !keyless->refusal().isEmpty(); });
-    std::fprintf(stderr, "  %d codes bound (answered), %d refused; the tablet's code %s; a device without its key %s\n",
-                 answered.load(), refused.load(), kept ? "still bound" : "forgotten",
+    std::fprintf(stderr, "  %d codes bound (answered), %d refused (%d for want of room); the tablet's code %s; "
+                         "a device without its key %s\n",
+                 answered.load(), refused.load(), noRoom.load(), kept ? "still bound" : "forgotten",
                  keyless->connectedPeers().isEmpty() ? "is refused" : "pairs under it");
 }
 
