@@ -21,6 +21,9 @@
 //   - the same from 1,000 rotating addresses: connection churn while judges
 //     pair, and join codes guessed while an assigned judge comes back;
 //   - the same judge's round trip while 62 made-up devices never read;
+//   - the same judge's round trip while devices from 800 addresses pair
+//     with a new device code each for 60 s, and what became of the code of
+//     a tablet that paired earlier;
 //
 //   build/bench/bench_hostile [scenario ...]   (report on stderr; BENCH_LOG=1 keeps the log lines)
 
@@ -738,6 +741,117 @@ void unreadFigures()
                  int(log.count(QStringLiteral("of messages unread"))), int(log.count(QStringLiteral("has taken nothing"))));
 }
 
+// Devices from 800 addresses (127.0.x.y) pair with a new device code each,
+// 64 at a time, for 60 s: each says one word (a battery report, so that its
+// binding stays) and goes. A tablet that paired earlier in the meet and went
+// away holds a code of its own meanwhile. The normal judge's round trips
+// during it; how many codes were bound and refused; whether the tablet's
+// code is still bound to its key, and whether a device without that key
+// can take the code afterwards. The devices run on a thread of their own,
+// as other machines would.
+void bindingsFigures()
+{
+    Scenario sc;
+    if (!sc.start())
+        return;
+    const quint16 port = sc.host->mcManager().port();
+    {
+        auto tablet = joinJudge(*sc.host, QStringLiteral("TB"));
+        if (!tablet)
+            return;
+        // Its hello handled: the device has used its key, which stays bound.
+        tablet->send(NetworkMessage{message::JudgeHello{QStringLiteral("TB")}});
+        spinUntil([&] { return sc.host->rememberedDeviceCodes().contains(QStringLiteral("TB")); });
+    }
+    spinUntil([&] { return !sc.host->mcManager().peerForJudgeDevice(QStringLiteral("TB")); });
+    if (!sc.host->isBoundJudgeDevice(QStringLiteral("TB"))) {
+        std::fprintf(stderr, "  the tablet's code is not bound\n");
+        return;
+    }
+    std::atomic<bool> stop = false;
+    std::atomic<int> answered = 0, refused = 0, noRoom = 0;
+    std::unique_ptr<QThread> devices(QThread::create([&] {
+        QEventLoop loop;
+        int made = 0, open = 0;
+        QTimer every10ms;
+        every10ms.setInterval(10);
+        QObject::connect(&every10ms, &QTimer::timeout, &loop, [&] {
+            if (stop) {
+                loop.quit();
+                return;
+            }
+            for (; open < 64; ++made, ++open) {
+                auto* socket = new QSslSocket;
+                QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+                config.setPeerVerifyMode(QSslSocket::VerifyNone);
+                socket->setSslConfiguration(config);
+                socket->bind(QHostAddress(QStringLiteral("127.0.%1.%2").arg(110 + made % 800 / 200).arg(2 + made % 200)), 0);
+                const QString code = QStringLiteral("B%1").arg(made);
+                QObject::connect(socket, &QSslSocket::encrypted, socket, [socket, code] {
+                    socket->write(PacketFramer::frame(writeJoinRequest(QStringLiteral("JUDGE-%1-raw").arg(code), kJoinCode)));
+                });
+                auto framer = std::make_shared<PacketFramer>();
+                QObject::connect(socket, &QSslSocket::readyRead, socket, [&, socket, code, framer] {
+                    framer->append(socket->readAll());
+                    const std::optional<QByteArray> packet = framer->next();
+                    if (!packet)
+                        return;
+                    const auto answer = readJoinAnswer(*packet);
+                    if (std::holds_alternative<JoinAnswer>(answer)) {
+                        ++answered;
+                        socket->write(PacketFramer::frame(
+                            NetworkMessage{message::JudgeBattery{QUuid(), code, 80, BatteryState::unplugged}}.encode()));
+                    } else {
+                        ++refused;
+                        if (std::get<HelloError>(answer).reason.contains(QStringLiteral("no room")))
+                            ++noRoom;
+                    }
+                    socket->disconnectFromHost();
+                });
+                QObject::connect(socket, &QSslSocket::disconnected, socket, [&, socket] {
+                    --open;
+                    socket->deleteLater();
+                });
+                QObject::connect(socket, &QAbstractSocket::errorOccurred, socket, [&, socket](QAbstractSocket::SocketError) {
+                    if (socket->state() == QAbstractSocket::UnconnectedState) {
+                        --open;
+                        socket->deleteLater();
+                    }
+                });
+                socket->connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+            }
+        });
+        every10ms.start();
+        loop.exec();
+    }));
+    devices->start();
+    // The judge's round trips while codes are bound, and once the host
+    // refuses new codes for want of room (if it does within the 60 s).
+    const double rssBefore = memoryMB().first;
+    QElapsedTimer running;
+    running.start();
+    const QList<double> binding = sc.roundTrips(50, [&] { return noRoom > 0 || running.elapsed() >= 60000; });
+    const double boundFor = running.elapsed() / 1000.0;
+    const QList<double> refusing = sc.roundTrips(0, [&] { return running.elapsed() >= 60000; });
+    stop = true;
+    devices->wait();
+    report("while devices from 800 addresses pair with new codes (60 s)", binding + refusing);
+    char title[160];
+    std::snprintf(title, sizeof title, "  of which while codes are bound (%.1f s)", boundFor);
+    report(title, binding);
+    report("  of which while new codes are refused for want of room", refusing);
+    const auto [rssAfter, peak] = memoryMB();
+    std::fprintf(stderr, "  memory %.0f MB before, %.0f MB after (process peak %.0f MB)\n", rssBefore, rssAfter, peak);
+    const bool kept = sc.host->isBoundJudgeDevice(QStringLiteral("TB"));
+    auto keyless = std::make_unique<JudgeMCManager>(loopbackJudgeOptions(QStringLiteral("TB"), kJoinCode));
+    keyless->joinHost(QHostAddress(QHostAddress::LocalHost), port);
+    spinUntil([&] { return !keyless->connectedPeers().isEmpty() || !keyless->refusal().isEmpty(); });
+    std::fprintf(stderr, "  %d codes bound (answered), %d refused (%d for want of room); the tablet's code %s; "
+                         "a device without its key %s\n",
+                 answered.load(), refused.load(), noRoom.load(), kept ? "still bound" : "forgotten",
+                 keyless->connectedPeers().isEmpty() ? "is refused" : "pairs under it");
+}
+
 // A paired judge device that is assigned to vault and abuses it, one kind of
 // message at a time, each for five seconds at about 2,000 messages a second,
 // while a normal judge times its score -> scoreAck round trips: entries under
@@ -896,6 +1010,8 @@ int main(int argc, char** argv)
         rotatingFigures();
     if (wanted("unread"))
         unreadFigures();
+    if (wanted("bindings"))
+        bindingsFigures();
     if (wanted("sync")) {
         fullSyncFigures(600);
         fullSyncFigures(6000);

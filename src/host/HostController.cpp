@@ -79,6 +79,10 @@ HostController::HostController(const Meet& meet, EventType currentEvent, const H
     // director hears when the join code is being guessed.
     mcManager_->linkServer()->setPlaceReservation(
         [this](const QString& code) { return keepsPairedPlace(connectedJudges_, code); });
+    // The pairings of the devices this meet has seen never make room for new codes.
+    mcManager_->linkServer()->setBindingsKept([this] { return keptJudgeDeviceCodes(); });
+    // Pairings that could not be read at start: every device pairs again.
+    tellLostDeviceBindings();
     connect(mcManager_.get(), &HostMCManager::isJoinCodeBeingGuessedChanged, this, [this] {
         if (mcManager_->isJoinCodeBeingGuessed())
             postSystemNotice(localizedText(QStringLiteral("join_code_guessing")), NoticeKind::error);

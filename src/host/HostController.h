@@ -49,7 +49,7 @@
 #include <memory>
 #include <optional>
 
-#include "host/BackgroundWork.h"
+#include "model/BackgroundWork.h"
 #include "host/HostDurations.h"
 #include "host/NoticeKind.h"
 #include "host/JudgeGrants.h"
@@ -232,6 +232,15 @@ public:
     // the devices whose place among the paired is kept.
     bool isBoundJudgeDevice(const QString& deviceCode) const;
     bool isAssignedJudgeDevice(const QString& deviceCode) const;
+    // Whether the device with this code paired anew, as for the first time,
+    // because the host's file of judge device pairings could not be read at
+    // start (the director was told in a notice); until the director removes it.
+    bool isJudgeDevicePairedAnew(const QString& deviceCode) const;
+    // The device codes whose pairing is never forgotten to make room for a
+    // new code: those this meet has seen (on the Judges panel, assigned now
+    // or before), and every one while another run's restore snapshot, which
+    // may still be resumed, is on disk.
+    DeviceBindings::Kept keptJudgeDeviceCodes();
     const QList<MeetSession>& sessions() const { return sessions_; }
     void setSessions(const QList<MeetSession>& value);
     bool rememberJudgeDevices() const { return rememberJudgeDevices_; }
@@ -915,8 +924,8 @@ private:
     QSet<QString> removedDevices_;
     // Another device's hello for a bound code was refused.
     void noteDeviceCodeClaim(const QString& deviceCode, const QString& address);
-    // The link keeps the places of the devices the director has assigned.
-    void reserveAssignedDevices();
+    // Tells the director that the judge device pairings could not be read at start.
+    void tellLostDeviceBindings();
     // "HOST RECEIVED MESSAGE" and like lines, per device and kind of message.
     LogBurstLimiter receivedLog_;
     QList<MeetSession> sessions_;

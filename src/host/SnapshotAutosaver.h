@@ -35,7 +35,7 @@
 #include <memory>
 #include <optional>
 
-#include "host/BackgroundWork.h"
+#include "model/BackgroundWork.h"
 #include "host/JournalThread.h"
 #include "host/ScoreBook.h"
 #include "model/MeetJournal.h"
@@ -89,6 +89,9 @@ public:
     // meet written (or restored) by this autosaver is on disk, and the
     // journal holds nothing older than it.
     bool canJournal(const QUuid& meetID) const;
+    // Whether the snapshot on disk, when there is one, is one this autosaver
+    // wrote or restored (else it is another run's, the director's to resume).
+    bool snapshotIsOwn() const { return baseMeetID_.has_value(); }
     // Appends the records and syncs them (one write, one sync) on the
     // journal's thread; once they are on disk their entries count as saved,
     // and `done` hears (on the main thread) whether they are. Logs the failure.

@@ -102,7 +102,8 @@ HostLinkServer::HostLinkServer(const QString& displayName, const HostLinkOptions
     , displayName_(displayName)
     , options_(options)
     , guard_(options.joinGuard)
-    , bindings_(options.deviceBindingsPath.isEmpty() ? DeviceBindings::defaultPath() : options.deviceBindingsPath)
+    , bindings_(options.deviceBindingsPath.isEmpty() ? DeviceBindings::defaultPath() : options.deviceBindingsPath,
+                options.maxDeviceBindings)
 {
     giveBackMemory_ = new QTimer(this);
     giveBackMemory_->setSingleShot(true);
@@ -359,7 +360,7 @@ bool HostLinkServer::forgetDevice(const QString& deviceCode)
 {
     for (auto it = freshBindings_.begin(); it != freshBindings_.end();)
         it = it.value() == deviceCode ? freshBindings_.erase(it) : std::next(it);
-    return bindings_.forget(deviceCode);
+    return bindings_.forget(deviceCode, DeviceBindings::Forget::freed);
 }
 
 void HostLinkServer::accept(qintptr descriptor)
@@ -830,16 +831,30 @@ void HostLinkServer::pair(PeerConnection* connection, const JoinRequest& join, c
     // this answer carries.
     QString newKey;
     if (code && key == DeviceBindings::Check::unbound) {
-        const auto paired = [this](const QString& other) {
+        // Room is made only at the cost of a code nobody keeps, nor paired now.
+        const auto keptNow = [this] {
+            DeviceBindings::Kept kept = bindingsKept_ ? bindingsKept_() : DeviceBindings::Kept{};
             for (const auto& entry : std::as_const(paired_))
-                if (judgeDeviceCode(entry.first.displayName) == other)
-                    return true;
-            return false;
+                if (const std::optional<QString> other = judgeDeviceCode(entry.first.displayName))
+                    kept.codes.insert(*other);
+            return kept;
         };
-        const std::optional<QString> made = bindings_.bind(*code, paired);
+        const bool wasRefusing = bindings_.isRefusing();
+        const std::optional<QString> made = bindings_.bind(*code, keptNow);
         if (!made) {
             refuseWithAnswer(connection, QStringLiteral("The host holds no room for another judge device."));
-            logLine(QStringLiteral("⛔️ Judge link refused %1: no room to bind another device code").arg(who));
+            ++roomRefusals_;
+            const qint64 now = SteadyClock::nowMs();
+            if (roomRefusalLoggedAt_ < 0 || now - roomRefusalLoggedAt_ >= kLogEveryMs) {
+                logLine(QStringLiteral("⛔️ Judge link refused %1: no room to bind another device code "
+                                       "(%2 such hello(s) refused in the last minute)")
+                            .arg(who)
+                            .arg(roomRefusals_));
+                roomRefusals_ = 0;
+                roomRefusalLoggedAt_ = now;
+            }
+            if (!wasRefusing)
+                Q_EMIT bindingRoomRanOut(*code);
             return;
         }
         newKey = *made;

@@ -23,7 +23,9 @@
 // keeps its connection, and the host hears of the attempt
 // (deviceKeyRefused). A binding made for a connection that closes before
 // the device has sent anything is forgotten again, as the device may never
-// have read its key.
+// have read its key. Past the bindings' bound, a new code takes the place
+// of a code nobody keeps (setBindingsKept); when all are kept it is refused,
+// and the host hears of it when that begins (bindingRoomRanOut).
 //
 // Paired connections are bounded in number, a judge device code has one
 // connection at a time (a device that connects again with its key replaces
@@ -131,6 +133,8 @@ struct HostLinkOptions {
     int maxHeldHellos = 16;
     // Where the device codes' bindings are kept; empty: DeviceBindings::defaultPath().
     QString deviceBindingsPath;
+    // Device codes bound at most.
+    qsizetype maxDeviceBindings = DeviceBindings::maxBindings;
 
     // Port and join code from the host's settings (the code is made on first use).
     static HostLinkOptions fromSettings();
@@ -171,13 +175,18 @@ public:
     // Whether the judge device code is bound to a key on this host: a device
     // that pairs with it must bring that key.
     bool isBoundDevice(const QString& deviceCode) const { return bindings_.isBound(deviceCode); }
-    // Whether the director has assigned the device with this code now (as
-    // the host controller last told, setReservedDevices).
-    bool isReservedDevice(const QString& deviceCode) const { return bindings_.isReserved(deviceCode); }
-    void setReservedDevices(const QSet<QString>& deviceCodes) { bindings_.setReserved(deviceCodes); }
+    // The codes whose binding never makes room for a new code, asked for
+    // when room must be made; the codes paired now are kept besides. Without
+    // one, only those are.
+    void setBindingsKept(std::function<DeviceBindings::Kept()> kept) { bindingsKept_ = std::move(kept); }
     // Forgets the code's binding, so that the next device to pair with it
     // gets a new key; false when it had none.
     bool forgetDevice(const QString& deviceCode);
+    // The bindings as this host keeps them: what became of an unreadable
+    // file, and which codes were bound anew since.
+    const DeviceBindings& deviceBindings() const { return bindings_; }
+    // Waits for the writes of the bindings asked for so far.
+    void finishBindingWrites() { bindings_.finishWrites(); }
 
     // Main-thread time spent on what the peer sent, counted against its share.
     void chargeWork(const Peer& peer, qint64 nanoseconds);
@@ -207,6 +216,9 @@ Q_SIGNALS:
     void joinCodeGuessingChanged(bool underWay);
     // A hello for a bound device code came without its key, from the address.
     void deviceKeyRefused(const QString& deviceCode, const QString& address);
+    // A new device code was refused, as every binding the bound allows is
+    // kept; told when refusals begin, and again only once room was made since.
+    void bindingRoomRanOut(const QString& deviceCode);
 
 private:
     // A connection that has not paired: first only its socket, waiting for
@@ -296,6 +308,10 @@ private:
     // Hellos refused for want of their code's key since the last line about them.
     int keyRefusals_ = 0;
     qint64 keyRefusalLoggedAt_ = -1;
+    std::function<DeviceBindings::Kept()> bindingsKept_;
+    // New codes refused for want of room since the last line about them.
+    int roomRefusals_ = 0;
+    qint64 roomRefusalLoggedAt_ = -1;
     // Hellos refused while their address was slowed, since the last line about it.
     QHash<QString, int> slowedRefusals_;
     std::function<bool(const QString&)> keepsPlace_;

@@ -136,7 +136,7 @@ QList<EventType> tagEvents(const ConnectedJudge& judge)
 } // namespace JudgeDeviceLook
 
 QString JudgeDeviceCard::lookKey(const ConnectedJudge& judge, const std::optional<JudgeBatteryStatus>& battery,
-                                 const QList<EventType>& events, const QString& codeClaim)
+                                 const QList<EventType>& events, const QString& codeClaim, bool pairedAnew)
 {
     QStringList parts{judge.id.toString(), judge.judgeLabel.value_or(QStringLiteral("\u0001")),
                       JudgeDeviceLook::deviceLine(judge), judge.isOnline ? QStringLiteral("on") : QStringLiteral("off")};
@@ -152,6 +152,7 @@ QString JudgeDeviceCard::lookKey(const ConnectedJudge& judge, const std::optiona
     parts.push_back(battery ? QStringLiteral("%1/%2").arg(battery->level).arg(rawValue(battery->state))
                             : QStringLiteral("-"));
     parts.push_back(codeClaim);
+    parts.push_back(pairedAnew ? QStringLiteral("anew") : QString());
     return parts.join(u'|');
 }
 
@@ -162,12 +163,12 @@ bool JudgeDeviceCard::hasOpenMenu() const
 
 JudgeDeviceCard::JudgeDeviceCard(const ConnectedJudge& judge, const std::optional<JudgeBatteryStatus>& battery,
                                  const QList<EventType>& events, Actions actions, const QString& codeClaim,
-                                 QWidget* parent)
+                                 bool pairedAnew, QWidget* parent)
     : QFrame(parent)
     , judge_(judge)
     , actions_(std::move(actions))
     , border_(JudgeDeviceLook::batteryBorderColor(battery))
-    , lookKey_(lookKey(judge, battery, events, codeClaim))
+    , lookKey_(lookKey(judge, battery, events, codeClaim, pairedAnew))
 {
     setObjectName(QStringLiteral("judge-device-card"));
     setProperty("judgeID", judge.id);
@@ -226,6 +227,17 @@ JudgeDeviceCard::JudgeDeviceCard(const ConnectedJudge& judge, const std::optiona
         claim->setFont(scaled(claim->font(), 0.8, true));
         claim->setStyleSheet(colorStyle(QColor(178, 34, 34)));
         text->addWidget(claim);
+    }
+    if (pairedAnew) {
+        auto* anew = new QLabel(localizedText(QStringLiteral("Paired anew")));
+        anew->setObjectName(QStringLiteral("judge-paired-anew"));
+        anew->setWordWrap(true);
+        anew->setToolTip(localizedText(QStringLiteral("The host's judge device pairings could not be read, so this "
+                                                      "device paired as for the first time. Check that it is the "
+                                                      "tablet you expect.")));
+        anew->setFont(scaled(anew->font(), 0.8, true));
+        anew->setStyleSheet(colorStyle(JudgeDeviceLook::cardTextColor(Tint::attention)));
+        text->addWidget(anew);
     }
 
     auto* batteryBox = new QWidget;

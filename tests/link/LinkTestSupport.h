@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -66,10 +68,27 @@ inline std::shared_ptr<DeviceKeyring> testKeyring(const QString& deviceID)
     return keyring;
 }
 
+// The pairing files kept aside as unreadable, beside the bindings' file.
+inline QStringList bindingsKeptAside()
+{
+    const QFileInfo path(DeviceBindings::defaultPath());
+    return path.absoluteDir().entryList({path.completeBaseName() + QStringLiteral("-unreadable-*")},
+                                        QDir::AllEntries | QDir::NoDotAndDotDot);
+}
+
 // No device code is bound on this computer, and no judge end holds a key.
 inline void forgetDeviceKeys()
 {
-    QFile::remove(DeviceBindings::defaultPath());
+    const QString path = DeviceBindings::defaultPath();
+    if (QFileInfo(path).isDir())
+        QDir(path).removeRecursively();
+    QFile::remove(path);
+    const QDir folder = QFileInfo(path).absoluteDir();
+    for (const QString& aside : bindingsKeptAside()) {
+        if (QFileInfo(folder.filePath(aside)).isDir())
+            QDir(folder.filePath(aside)).removeRecursively();
+        QFile::remove(folder.filePath(aside));
+    }
     testKeyrings().clear();
 }
 

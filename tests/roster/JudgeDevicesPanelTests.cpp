@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <map>
 
+#include "../model/MeetTestData.h"
 #include "RosterTestSupport.h"
 #include "roster/JudgeAssignmentView.h"
 #include "roster/JudgeDeviceCard.h"
@@ -500,4 +501,42 @@ TEST_F(JudgeDevicesPanelTest, ACardTellsOfAnotherDeviceTryingItsCode)
     ASSERT_TRUE(waitUntil([&] { return !judgeRecord(host(), QStringLiteral("K9"))->isOnline; }));
     host().removeJudge(*judgeRecord(host(), QStringLiteral("K9")));
     EXPECT_TRUE(host().deviceCodeClaims().isEmpty());
+}
+
+// With the host's pairing file unreadable at start, every device pairs as
+// for the first time: its card says that it paired anew, so the director
+// checks it is the tablet expected. Once the director has removed it, the
+// device that then pairs with the code is the one wanted: no mark.
+TEST_F(JudgeDevicesPanelTest, ACardTellsThatItsDevicePairedAnew)
+{
+    panel_.reset();
+    gui_.reset();
+    ASSERT_TRUE(testdata::writeFile(DeviceBindings::defaultPath(), R"({"devices": [{"deviceCode": "K9", "keyDi)"));
+    gui_ = std::make_unique<GuiTestContext>();
+    panel_ = std::make_unique<JudgeAssignmentView>(host());
+    panel_->resize(560, 600);
+    panel_->show();
+
+    auto judge = joinIdleJudge(host(), QStringLiteral("K9"));
+    ASSERT_NE(judge, nullptr);
+    settle();
+    const QUuid recordID = judgeRecord(host(), QStringLiteral("K9"))->id;
+    ASSERT_NE(card(recordID), nullptr);
+    const auto* mark = card(recordID)->findChild<QLabel*>(QStringLiteral("judge-paired-anew"));
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->text(), QStringLiteral("Paired anew"));
+    EXPECT_TRUE(mark->toolTip().contains(QStringLiteral("paired as for the first time")));
+
+    judge.reset();
+    ASSERT_TRUE(waitUntil([&] { return !judgeRecord(host(), QStringLiteral("K9"))->isOnline; }));
+    settle();
+    triggerCardAction(recordID, QStringLiteral("judge-remove"));
+    settle();
+    auto replacement = joinIdleJudge(host(), QStringLiteral("K9"));
+    ASSERT_NE(replacement, nullptr);
+    settle();
+    const ConnectedJudge* record = judgeRecord(host(), QStringLiteral("K9"));
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(card(record->id), nullptr);
+    EXPECT_EQ(card(record->id)->findChild<QLabel*>(QStringLiteral("judge-paired-anew")), nullptr);
 }
