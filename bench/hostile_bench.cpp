@@ -736,9 +736,15 @@ void tlsChurnFigures()
         return;
     HostController& host = *sc.host;
     const quint16 port = host.mcManager().port();
-    // Judges that paired before, each with the key the host gave it.
+    // Judges that paired before, each with the key the host gave it (from
+    // 127.0.0.1, an address a judge has paired from).
     QList<QString> known;
     QHash<QString, std::shared_ptr<DeviceKeyring>> keys;
+    int heard = 0; // messages the host has read from these judges
+    QObject context;
+    NotificationCenter::instance().observe(LinkNotification::didReceiveNetworkMessage, &context, [&](const Notification& n) {
+        heard += n.object.value<ReceivedNetworkMessage>().peer.displayName.startsWith(QStringLiteral("JUDGE-K"));
+    });
     for (int k = 0; k < 4; ++k) {
         const QString code = QStringLiteral("K%1").arg(k);
         JudgeLinkOptions options = loopbackJudgeOptions(code, kJoinCode);
@@ -747,13 +753,22 @@ void tlsChurnFigures()
         judge.joinHost(QHostAddress(QHostAddress::LocalHost), port);
         if (!spinUntil([&] { return !judge.connectedPeers().isEmpty(); }))
             return;
-        // It speaks, so its code stays bound to its key.
+        // It greets and is heard, so its code stays bound to its key.
+        const int before = heard;
         judge.send(NetworkMessage{message::JudgeHello{code}});
-        if (!spinUntil([&] { return host.connectedJudges().size() > qsizetype(k) + 1; }))
+        if (!spinUntil([&] { return heard > before; })) {
+            std::fprintf(stderr, "judge %s was not heard\n", qPrintable(code));
             return;
+        }
         known.push_back(code);
     }
     spinUntil([&] { return host.mcManager().connectedPeers().size() == 1; });
+    report("normal judge round trip, alone", sc.roundTrips(300));
+    for (const QString& code : known)
+        if (!host.mcManager().isBoundJudgeDevice(code)) {
+            std::fprintf(stderr, "judge %s is not bound\n", qPrintable(code));
+            return;
+        }
 
     std::atomic<bool> stop = false;
     std::atomic<qsizetype> opened = 0;
@@ -803,6 +818,10 @@ void tlsChurnFigures()
     QList<double> backIn;
     std::unique_ptr<JudgeMCManager> back;
     QElapsedTimer backFor;
+    // Each comes back at least 125 ms after the one before: the judges'
+    // own address is bound to 16 new connections a second.
+    QElapsedTimer sinceBack;
+    sinceBack.start();
     int newAttempts = 0, newFirstTry = 0;
     std::unique_ptr<RawDevice> newcomer;
     QString newCode;
@@ -815,7 +834,8 @@ void tlsChurnFigures()
         } else if (back && backFor.elapsed() > 3000) {
             back.reset();
         }
-        if (!back) {
+        if (!back && sinceBack.elapsed() >= 125) {
+            sinceBack.start();
             const QString code = known[backAttempts++ % known.size()];
             JudgeLinkOptions options = loopbackJudgeOptions(code, kJoinCode);
             options.keyring = keys[code];

@@ -59,6 +59,9 @@ constexpr int kRememberedAddresses = 4096;
 // Addresses judge devices have paired from, remembered at most.
 constexpr int kKnownAddresses = 1024;
 
+// An address that has tried to connect within this long is no newcomer.
+constexpr qint64 kQuietAddressMs = 60 * 1000;
+
 // The line about an address refused or slowed is written at most this often.
 constexpr qint64 kLogEveryMs = 60 * 1000;
 
@@ -124,8 +127,10 @@ HostLinkServer::HostLinkServer(const QString& displayName, const HostLinkOptions
     unreadTimer_ = new QTimer(this);
     unreadTimer_->setInterval(kUnreadCheckMs);
     connect(unreadTimer_, &QTimer::timeout, this, &HostLinkServer::boundUnread);
-    strangerArrivals_.tokens = std::max(1, options_.connectionBurst);
-    strangerArrivals_.refilledAt = SteadyClock::nowMs();
+    for (Arrivals* all : {&strangerArrivals_, &newcomerArrivals_}) {
+        all->tokens = std::max(1, options_.connectionBurst);
+        all->refilledAt = SteadyClock::nowMs();
+    }
     qRegisterMetaType<Peer>();
     qRegisterMetaType<PeerState>();
     listen();
@@ -450,16 +455,21 @@ bool HostLinkServer::admitArrival(const QString& address)
     auto it = arrivals_.find(address);
     if (it == arrivals_.end()) {
         if (arrivals_.size() >= kRememberedAddresses) {
-            // Addresses whose bucket has filled again are as good as new.
+            // Addresses whose bucket has filled again and that have tried
+            // nothing lately are as good as new.
             arrivals_.removeIf([&](const auto& entry) {
-                return entry.value().refused == 0 && arrivalsAt(entry.value(), burst, perSecond, now) >= burst;
+                const Arrivals& a = entry.value();
+                return a.refused == 0 && arrivalsAt(a, burst, perSecond, now) >= burst
+                    && now - a.lastAt >= kQuietAddressMs;
             });
             if (arrivals_.size() >= kRememberedAddresses)
                 arrivals_.clear();
         }
-        it = arrivals_.insert(address, Arrivals{double(burst), now, 0, -1});
+        it = arrivals_.insert(address, Arrivals{double(burst), now, 0, -1, -1});
     }
     Arrivals& a = *it;
+    const bool quiet = a.lastAt < 0 || now - a.lastAt >= kQuietAddressMs;
+    a.lastAt = now;
     if (!takeArrival(a, burst, perSecond, now)) {
         ++a.refused;
         if (a.loggedAt < 0 || now - a.loggedAt >= kLogEveryMs) {
@@ -472,9 +482,11 @@ bool HostLinkServer::admitArrival(const QString& address)
         }
         return false;
     }
-    // Strangers together open only so many; a known device's address is
-    // held to its own bound alone.
+    // Strangers together open only so many, those that have tried nothing
+    // lately from an allowance of their own first; a known device's address
+    // is held to its own bound alone.
     if (isKnownAddress(address)
+        || (quiet && takeArrival(newcomerArrivals_, options_.connectionBurst, options_.connectionsPerSecond, now))
         || takeArrival(strangerArrivals_, options_.connectionBurst, options_.connectionsPerSecond, now))
         return true;
     a.tokens += 1; // the connection is not made

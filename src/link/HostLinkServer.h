@@ -107,9 +107,12 @@ struct HostLinkOptions {
     int connectionsPerSecondPerAddress = 16;
     // New connections over all addresses together from addresses where no
     // judge device has paired: a burst of this many, then this many a
-    // second; past that they are closed as they come. Devices that have
-    // paired before come back from their own addresses past this bound (a
-    // dropped network brings every judge back at once).
+    // second; past that they are closed as they come. Addresses that have
+    // tried nothing for a minute have a like allowance of their own before
+    // they share this one, so a new device is not crowded out by strangers
+    // that keep coming back. Devices that have paired before come back from
+    // their own addresses past these bounds (a dropped network brings every
+    // judge back at once).
     int connectionBurst = 64;
     int connectionsPerSecond = 32;
     // TLS handshakes under way at once, over all addresses. A connection
@@ -266,6 +269,8 @@ private:
         qint64 refilledAt = 0;
         int refused = 0;
         qint64 loggedAt = -1;
+        // When the address last tried to connect (-1: not lately).
+        qint64 lastAt = -1;
     };
 
     static QString addressOf(const Unpaired& entry);
@@ -340,6 +345,9 @@ private:
     QHash<QString, Arrivals> arrivals_;
     // New connections from addresses no device has paired from, all together.
     Arrivals strangerArrivals_;
+    // The like allowance of strangers that have tried nothing lately, so
+    // that a new device is not crowded out by strangers that keep coming.
+    Arrivals newcomerArrivals_;
     // Addresses a judge device has paired from, with when it last did (on SteadyClock).
     QHash<QString, qint64> knownAddresses_;
     bool handshakesScheduled_ = false;
