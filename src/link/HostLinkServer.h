@@ -13,9 +13,11 @@
 // one dropped (TLS counts as started once a whole first record has come).
 //
 // Over all addresses together, strangers (addresses no judge device has
-// paired from) open only so many connections a second, and only so many
-// TLS handshakes are under way at once; a connection whose first record is
-// in waits for a place. A device that has paired before is known by its
+// paired from) open only so many connections a second (those that have
+// tried nothing lately from an allowance of their own first, so that a new
+// device is not crowded out by strangers that keep coming), and only so
+// many TLS handshakes are under way at once; a connection whose first
+// record is in waits for a place. A device that has paired before is known by its
 // address and comes back first: its connections are not counted with the
 // strangers', its handshake starts before theirs and takes the place of the
 // stranger's under way the longest when none is free, and its connection is

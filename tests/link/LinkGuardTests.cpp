@@ -447,25 +447,27 @@ TEST(LinkGuards, ChurningConnectionsNeverKeepAJudgeOut)
     EXPECT_EQ(host.connectedPeers().size(), 6);
 }
 
-// From many addresses, one connection each, the bounds per address never
-// bite; the bound over all addresses does. Strangers' new connections
-// (from addresses no judge device has paired from) are taken as far as the
-// burst allows and closed as they come past it, with one log line. A device
-// that has paired before is not counted with them: a connection from its
-// address is taken and is the last to go when unpaired places run out, and
-// the device pairs again. A new device is kept out until time gives the
-// strangers more room. Time is the held steady clock, moved on by the test.
+// From many addresses, a few connections each, the bounds per address never
+// bite; the bounds over all addresses do. Strangers' new connections (from
+// addresses no judge device has paired from) are taken as far as their
+// allowance goes and closed as they come past it, with one log line; those
+// of addresses that have tried nothing lately have an allowance of their
+// own first. A device that has paired before is not counted with them: a
+// connection from its address is taken and is the last to go when unpaired
+// places run out, and the device pairs again. Once time gives the strangers
+// more room, those that keep coming take the shared allowance, and a new
+// device still gets in. Time is the held steady clock, moved on by the test.
 TEST(LinkGuards, StrangersConnectionsAreBoundedOverAllAddressesAndKnownDevicesComeBack)
 {
     HeldSteadyClock clock;
     HostLinkOptions options = loopbackHostOptions();
-    options.connectionBurst = 8;
+    options.connectionBurst = 4;
     options.connectionsPerSecond = 4;
     options.maxUnpairedConnections = 6;
     HostMCManager host(options);
     HostLinkServer& server = *host.linkServer();
     const QHostAddress tabletAt(u"127.0.70.7"_s);
-    RawLinkClient tablet(host.port(), tabletAt); // a stranger's connection until it pairs
+    RawLinkClient tablet(host.port(), tabletAt); // a newcomer's connection until it pairs
     ASSERT_TRUE(tablet.pair(u"JUDGE-KN-tablet"_s));
     LogCapture log;
 
@@ -475,14 +477,19 @@ TEST(LinkGuards, StrangersConnectionsAreBoundedOverAllAddressesAndKnownDevicesCo
     fromTablet.connectToHost(QHostAddress(QHostAddress::LocalHost), host.port());
     ASSERT_TRUE(waitUntil([&] { return server.unpairedCount() == 1; }));
 
-    // Twenty strangers: seven taken (the tablet's first connection took one
-    // of the eight), the last two of them each taking a stranger's place.
+    // Four strangers, five connections each: their first ones use what the
+    // tablet left of the newcomers' allowance (three) and the shared one
+    // (one), their next ones what is left of the shared one (three); the
+    // last two taken each take a stranger's place.
     std::vector<std::unique_ptr<QTcpSocket>> strangers;
-    for (int i = 0; i < 20; ++i) {
+    const auto stranger = [&](int i) {
         strangers.push_back(std::make_unique<QTcpSocket>());
-        strangers.back()->bind(QHostAddress(u"127.0.71.%1"_s.arg(2 + i)), 0);
+        strangers.back()->bind(QHostAddress(u"127.0.71.%1"_s.arg(2 + i % 4)), 0);
         strangers.back()->connectToHost(QHostAddress(QHostAddress::LocalHost), host.port());
-    }
+        return strangers.back().get();
+    };
+    for (int i = 0; i < 20; ++i)
+        stranger(i);
     const auto closedStrangers = [&] {
         int closed = 0;
         for (const auto& s : strangers)
@@ -496,21 +503,23 @@ TEST(LinkGuards, StrangersConnectionsAreBoundedOverAllAddressesAndKnownDevicesCo
     EXPECT_EQ(log.count(u"from addresses no judge device has paired from: more than 4 a second over all of them"_s), 1);
     EXPECT_EQ(log.count(u"too many unpaired connections"_s), 2);
 
-    // The tablet comes back with its key, past the strangers' bound.
+    // The tablet comes back with its key, past the strangers' bounds.
     RawLinkClient again(host.port(), tabletAt);
     ASSERT_TRUE(again.pair(u"JUDGE-KN-tablet"_s, testJoinCode, tablet.deviceKey));
     EXPECT_EQ(log.count(u"connected again; its earlier connection is closed"_s), 1);
     EXPECT_EQ(fromTablet.state(), QAbstractSocket::ConnectedState);
+    ASSERT_TRUE(waitUntil([&] { return server.unpairedCount() == 5; }));
 
-    // A new device is one more stranger: closed as it comes, until time passes.
-    const QHostAddress newAt(u"127.0.72.7"_s);
-    {
-        RawLinkClient early(host.port(), newAt);
-        ASSERT_TRUE(early.waitClosed());
-        EXPECT_FALSE(early.socket.isEncrypted());
-    }
+    // A quarter of a second: one more connection in each allowance. The
+    // strangers that keep coming take the shared one.
     clock.advance(250);
-    RawLinkClient newcomer(host.port(), newAt);
+    QTcpSocket* takenIn = stranger(0);
+    ASSERT_TRUE(waitUntil([&] { return server.unpairedCount() == 6; }));
+    QTcpSocket* keptOut = stranger(1);
+    ASSERT_TRUE(waitUntil([&] { return keptOut->state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(takenIn->state(), QAbstractSocket::ConnectedState);
+    // A new device still gets in.
+    RawLinkClient newcomer(host.port(), QHostAddress(u"127.0.72.7"_s));
     ASSERT_TRUE(newcomer.pair(u"JUDGE-NW-tablet"_s));
     EXPECT_EQ(fromTablet.state(), QAbstractSocket::ConnectedState);
     EXPECT_EQ(host.connectedPeers().size(), 2);
