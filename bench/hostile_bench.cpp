@@ -137,9 +137,27 @@ std::unique_ptr<HostController> makeMeet(int athleteCount, QUuid& meetID, QList<
     return host;
 }
 
+// A judge device keeps the keys hosts give it; each device code here is one
+// device, whichever judge end plays it.
+std::shared_ptr<DeviceKeyring> keyringOf(const QString& device)
+{
+    static QHash<QString, std::shared_ptr<DeviceKeyring>> keyrings;
+    auto& keyring = keyrings[device];
+    if (!keyring)
+        keyring = std::make_shared<MemoryDeviceKeyring>();
+    return keyring;
+}
+
+JudgeLinkOptions judgeOptions(const QString& device)
+{
+    JudgeLinkOptions options = loopbackJudgeOptions(device, kJoinCode);
+    options.keyring = keyringOf(device);
+    return options;
+}
+
 std::unique_ptr<JudgeMCManager> joinJudge(HostController& host, const QString& device)
 {
-    auto judge = std::make_unique<JudgeMCManager>(loopbackJudgeOptions(device, kJoinCode));
+    auto judge = std::make_unique<JudgeMCManager>(judgeOptions(device));
     judge->joinHost(QHostAddress(QHostAddress::LocalHost), host.mcManager().port());
     if (!spinUntil([&] { return !judge->connectedPeers().isEmpty() && host.mcManager().peerForJudgeDevice(device); }))
         return nullptr;
@@ -157,8 +175,18 @@ QUuid assignJudge(HostController& host, JudgeMCManager& judge, const QList<Event
                 return &j;
         return nullptr;
     };
+    // Heard, the hello has shown the host that the device read the key it
+    // was given: its code stays bound to it.
+    bool heard = false;
+    QObject context;
+    NotificationCenter::instance().observe(LinkNotification::didReceiveNetworkMessage, &context, [&](const Notification& n) {
+        const auto received = n.object.value<ReceivedNetworkMessage>();
+        heard = heard
+            || (received.peer.displayName.startsWith(QStringLiteral("JUDGE-%1-").arg(code))
+                && received.message.type() == MessageType::judgeHello);
+    });
     judge.send(NetworkMessage{message::JudgeHello{code}});
-    if (!spinUntil([&] { return record() && record()->isOnline; }))
+    if (!spinUntil([&] { return heard && record() && record()->isOnline; }))
         return {};
     for (EventType event : events)
         host.assignJudgeToEvent(*record(), QString(), event);
@@ -683,7 +711,7 @@ void rotatingFigures()
             assigned.reset();
             sinceBack.start();
         } else if (!assigned && sinceBack.elapsed() > 3000) {
-            assigned = std::make_unique<JudgeMCManager>(loopbackJudgeOptions(QStringLiteral("AJ"), kJoinCode));
+            assigned = std::make_unique<JudgeMCManager>(judgeOptions(QStringLiteral("AJ")));
             assigned->joinHost(QHostAddress(QHostAddress::LocalHost), port);
             waiting.start();
         }
@@ -726,9 +754,10 @@ QByteArray tlsClientHello()
 // first record and drop it, a third send that record and leave the
 // handshake half open (the oldest 500 connections closed as new ones come).
 // Meanwhile judges that have paired before drop their link and come back one
-// after another (from 127.0.0.1, as the normal judge), and new devices pair
-// one after another, each from an address of its own (127.0.110.x). The
-// normal judge's round trips, and how the judges fared.
+// after another (from 127.0.0.1, as the normal judge; at most 8 a second),
+// and new devices pair one after another, each from an address of its own
+// (127.0.110.x; at most 4 a second). The normal judge's round trips, and
+// how the judges fared.
 void tlsChurnFigures()
 {
     Scenario sc;
@@ -739,27 +768,11 @@ void tlsChurnFigures()
     // Judges that paired before, each with the key the host gave it (from
     // 127.0.0.1, an address a judge has paired from).
     QList<QString> known;
-    QHash<QString, std::shared_ptr<DeviceKeyring>> keys;
-    int heard = 0; // messages the host has read from these judges
-    QObject context;
-    NotificationCenter::instance().observe(LinkNotification::didReceiveNetworkMessage, &context, [&](const Notification& n) {
-        heard += n.object.value<ReceivedNetworkMessage>().peer.displayName.startsWith(QStringLiteral("JUDGE-K"));
-    });
     for (int k = 0; k < 4; ++k) {
         const QString code = QStringLiteral("K%1").arg(k);
-        JudgeLinkOptions options = loopbackJudgeOptions(code, kJoinCode);
-        options.keyring = keys[code] = std::make_shared<MemoryDeviceKeyring>();
-        JudgeMCManager judge(options);
-        judge.joinHost(QHostAddress(QHostAddress::LocalHost), port);
-        if (!spinUntil([&] { return !judge.connectedPeers().isEmpty(); }))
+        auto judge = joinJudge(host, code);
+        if (!judge || assignJudge(host, *judge, {}).isNull())
             return;
-        // It greets and is heard, so its code stays bound to its key.
-        const int before = heard;
-        judge.send(NetworkMessage{message::JudgeHello{code}});
-        if (!spinUntil([&] { return heard > before; })) {
-            std::fprintf(stderr, "judge %s was not heard\n", qPrintable(code));
-            return;
-        }
         known.push_back(code);
     }
     spinUntil([&] { return host.mcManager().connectedPeers().size() == 1; });
@@ -826,6 +839,10 @@ void tlsChurnFigures()
     std::unique_ptr<RawDevice> newcomer;
     QString newCode;
     QElapsedTimer newFor;
+    // A new device at least each 250 ms (each binds its code, and undoes
+    // the binding as it leaves without a word).
+    QElapsedTimer sinceNew;
+    sinceNew.start();
     sc.run("TLS churn from 1,000 addresses (1,200 connections a second) while judges come back and pair", 15, [&] {
         if (back && !back->connectedPeers().isEmpty()) {
             ++backFirstTry;
@@ -836,10 +853,7 @@ void tlsChurnFigures()
         }
         if (!back && sinceBack.elapsed() >= 125) {
             sinceBack.start();
-            const QString code = known[backAttempts++ % known.size()];
-            JudgeLinkOptions options = loopbackJudgeOptions(code, kJoinCode);
-            options.keyring = keys[code];
-            back = std::make_unique<JudgeMCManager>(options);
+            back = std::make_unique<JudgeMCManager>(judgeOptions(known[backAttempts++ % known.size()]));
             back->joinHost(QHostAddress(QHostAddress::LocalHost), port);
             backFor.start();
         }
@@ -849,7 +863,8 @@ void tlsChurnFigures()
         } else if (newcomer && newFor.elapsed() > 3000) {
             newcomer.reset();
         }
-        if (!newcomer) {
+        if (!newcomer && sinceNew.elapsed() >= 250) {
+            sinceNew.start();
             newCode = QStringLiteral("NW%1").arg(newAttempts);
             newcomer = std::make_unique<RawDevice>(port, QHostAddress(QStringLiteral("127.0.110.%1").arg(2 + newAttempts % 250)));
             ++newAttempts;
