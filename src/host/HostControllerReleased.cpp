@@ -11,12 +11,12 @@ namespace corvexa {
 
 QList<Athlete> HostController::releasedAthletes(EventType event) const
 {
-    QSet<QUuid> released = releasedQueues_.queue(event);
-    if (released.isEmpty() && hasNoActiveSession()) {
-        for (const Athlete& athlete : athletes_)
-            if (!athlete.isScratched && athlete.events.contains(event))
-                released.insert(athlete.id);
-    }
+    // Without a session the judges of an event get what the dashboard shows
+    // on it: every unscratched athlete carrying the event, however it was
+    // given (a drop, the filter window, the editor, an import, a group).
+    if (hasNoActiveSession())
+        return sessionAthletesOnEvent(event);
+    const QSet<QUuid> released = releasedQueues_.queue(event);
     if (released.isEmpty())
         return {};
     const std::optional<QSet<QUuid>> scope = activeSessionAthleteIDs();
@@ -143,6 +143,38 @@ void HostController::withdrawAthleteFromEvent(const QUuid& athleteID, EventType 
     Q_EMIT athletesChanged();
     releasedQueues_.withdraw(athleteID, event);
     sendReleasedQueue(event);
+}
+
+QSet<EventType> HostController::listedEvents(const Athlete& athlete)
+{
+    QSet<EventType> events;
+    if (athlete.isScratched)
+        return events;
+    for (EventType event : athlete.events)
+        if (isApparatusEvent(event))
+            events.insert(event);
+    return events;
+}
+
+QSet<EventType> HostController::listChanges(const Athlete& before, const Athlete& after)
+{
+    const QSet<EventType> was = listedEvents(before);
+    const QSet<EventType> is = listedEvents(after);
+    return (was - is) | (is - was);
+}
+
+void HostController::syncChangedEventLists(const QSet<EventType>& events)
+{
+    // While a session is active the released queues decide the lists, and
+    // an athlete's events change none of them.
+    if (!hasNoActiveSession())
+        return;
+    for (EventType event : sortedEvents(events)) {
+        if (!isApparatusEvent(event))
+            continue;
+        logLine(QStringLiteral("✅ Triggering syncAthletes after data ready for ") + rawValue(event));
+        syncAthletes(event);
+    }
 }
 
 } // namespace corvexa

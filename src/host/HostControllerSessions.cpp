@@ -39,9 +39,18 @@ void HostController::assignAllEvents(const QList<QUuid>& athleteIDs)
         return;
     const QList<EventType> events = scoringEvents();
     const QSet<EventType> all(events.begin(), events.end());
-    for (const qsizetype position : positions)
-        athletes_[position].events = all;
+    QSet<EventType> changed;
+    for (const qsizetype position : positions) {
+        Athlete& athlete = athletes_[position];
+        if (athlete.events == all)
+            continue;
+        const Athlete before = athlete;
+        athlete.events = all;
+        changed.unite(listChanges(before, athlete));
+    }
     Q_EMIT athletesChanged();
+    // Each event's judges get the list once, with every athlete given now.
+    syncChangedEventLists(changed);
 }
 
 EventType HostController::hostEventForWorkingGroups() const
