@@ -166,10 +166,13 @@ TEST_F(JudgeEventListTest, WithoutASessionAnEventsDevicesGetEveryAthleteTheDashb
     EXPECT_EQ(lastList(*bars, EventType::bars), everyone);
     EXPECT_EQ(lastList(*lateBars, EventType::bars), everyone);
 
-    // The late device scores athletes of its list: each score lands on its
-    // own athlete, none replacing another.
-    const QList<QUuid> listed = *lastList(*lateBars, EventType::bars);
-    const QList<QUuid> scored{listed.first(), listed.at(11), listed.last()};
+    // The late device scores the first, a middle and the last athlete of its
+    // list: three athletes, each score landing on its own, none replacing
+    // another.
+    const QList<QUuid> listed = lastList(*lateBars, EventType::bars).value_or(QList<QUuid>());
+    ASSERT_FALSE(listed.isEmpty());
+    const QList<QUuid> scored{listed.first(), listed.at(listed.size() / 2), listed.last()};
+    EXPECT_EQ(QSet<QUuid>(scored.cbegin(), scored.cend()).size(), 3);
     QList<QUuid> sent;
     for (qsizetype i = 0; i < scored.size(); ++i) {
         ScoreLog score;
@@ -187,7 +190,10 @@ TEST_F(JudgeEventListTest, WithoutASessionAnEventsDevicesGetEveryAthleteTheDashb
         SCOPED_TRACE(i);
         const auto stored = std::find_if(host().scoreLogs().cbegin(), host().scoreLogs().cend(),
                                          [&](const ScoreLog& s) { return s.id == sent.at(i); });
-        ASSERT_NE(stored, host().scoreLogs().cend());
+        if (stored == host().scoreLogs().cend()) {
+            ADD_FAILURE() << "score not kept";
+            continue;
+        }
         EXPECT_EQ(stored->athleteID, scored.at(i));
         EXPECT_DOUBLE_EQ(stored->value, 9.0 + 0.1 * double(i));
     }

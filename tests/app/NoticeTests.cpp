@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 
@@ -130,6 +131,7 @@ TEST_F(NoticeTest, AFailedWriteIsTriedAgainAndItsNoticeGoesOnceOneSucceeds)
     };
     QFile::remove(snapshot);
     ASSERT_TRUE(QDir().mkpath(snapshot));
+    const auto unblock = qScopeGuard([&] { QDir(snapshot).removeRecursively(); });
     LogCapture log;
     ASSERT_EQ(host().autosaveNow(QStringLiteral("test")), HostController::SnapshotWrite::failed);
     ASSERT_TRUE(waitUntil(told));
