@@ -392,6 +392,8 @@ public:
 
     // ---- Released queue delivery ----------------------------------------------
     QList<Athlete> releasedAthletes(EventType event) const;
+    // How many athletes the event's list holds, without making it.
+    qsizetype releasedAthleteCount(EventType event) const;
     QList<EventType> pushEventsForJudge(const ConnectedJudge& judge) const;
     QList<Peer> releasedQueuePeers(EventType event);
     void pushReleasedQueue(EventType event, const Peer& peer);
@@ -407,6 +409,8 @@ public:
     // With no session active, the judges of each of these events get its
     // list anew as soon as it changed (nothing while a session is active).
     void syncChangedEventLists(const QSet<EventType>& events);
+    // Calls `take` with each athlete of the event's list, in roster order.
+    void forEachReleasedAthlete(EventType event, const std::function<void(const Athlete&)>& take) const;
 
     // ---- Restore routing and the snapshot build ------------------------------
     std::optional<QSet<QUuid>> activeSessionAthleteIDs() const;

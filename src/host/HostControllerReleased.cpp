@@ -9,26 +9,42 @@
 
 namespace corvexa {
 
-QList<Athlete> HostController::releasedAthletes(EventType event) const
+void HostController::forEachReleasedAthlete(EventType event, const std::function<void(const Athlete&)>& take) const
 {
     // Without a session the judges of an event get what the dashboard shows
     // on it: every unscratched athlete carrying the event, however it was
     // given (a drop, the filter window, the editor, an import, a group).
-    if (hasNoActiveSession())
-        return sessionAthletesOnEvent(event);
+    if (hasNoActiveSession()) {
+        for (const Athlete& athlete : athletes_)
+            if (!athlete.isScratched && athlete.events.contains(event))
+                take(athlete);
+        return;
+    }
     const QSet<QUuid> released = releasedQueues_.queue(event);
     if (released.isEmpty())
-        return {};
+        return;
     const std::optional<QSet<QUuid>> scope = activeSessionAthleteIDs();
-    QList<Athlete> list;
     for (const Athlete& athlete : athletes_) {
         if (athlete.isScratched || !released.contains(athlete.id))
             continue;
         if (scope && !scope->contains(athlete.id))
             continue;
-        list.push_back(athlete);
+        take(athlete);
     }
+}
+
+QList<Athlete> HostController::releasedAthletes(EventType event) const
+{
+    QList<Athlete> list;
+    forEachReleasedAthlete(event, [&list](const Athlete& athlete) { list.push_back(athlete); });
     return list;
+}
+
+qsizetype HostController::releasedAthleteCount(EventType event) const
+{
+    qsizetype count = 0;
+    forEachReleasedAthlete(event, [&count](const Athlete&) { ++count; });
+    return count;
 }
 
 QList<EventType> HostController::pushEventsForJudge(const ConnectedJudge& judge) const
