@@ -36,6 +36,7 @@
 #include <optional>
 
 #include "host/BackgroundWork.h"
+#include "host/HostDurations.h"
 #include "host/JournalThread.h"
 #include "host/ScoreBook.h"
 #include "model/MeetJournal.h"
@@ -51,8 +52,7 @@ public:
     // `retryMs` with the reason kRetryReason: the whole snapshot written
     // again brings both files back (the journal is cut after it).
     SnapshotAutosaver(int debounceMs, int journalCeilingMs, std::function<void(const QString&)> due,
-                      int retryMs = kDefaultRetryMs);
-    static constexpr int kDefaultRetryMs = 5000;
+                      int retryMs = HostDurations{}.failedWriteRetryMs);
     static inline const QString kRetryReason = QStringLiteral("retryFailedWrite");
     // Waits for a reading still under way.
     ~SnapshotAutosaver();
