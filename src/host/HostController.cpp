@@ -49,7 +49,7 @@ HostController::HostController(const Meet& meet, EventType currentEvent, const H
     , durations_(durations)
     , judgeSync_(durations.judgeSyncSpacingMs)
     , autosaver_(durations.autosaveDebounceMs, durations.journalCeilingMs,
-                 [this](const QString& reason) { autosave(reason); })
+                 [this](const QString& reason) { autosave(reason); }, durations.failedWriteRetryMs)
 {
     autosaver_.setSecure([this](const QList<JournalRecord>& records, std::function<void(bool)> done) {
         secureChanges(records, std::move(done));
@@ -117,6 +117,12 @@ HostController::HostController(const Meet& meet, EventType currentEvent, const H
             if (refusedAction_ == kStartMeetAction && !athletesMissFederationID())
                 withdrawRefusal(kStartMeetAction);
         });
+    // "End meet first" goes once the meet is no longer live (ended, or
+    // another meet in its place).
+    connect(this, &HostController::meetChanged, this, [this] {
+        if (refusalLastsWhileLive_ && meet_.phase != MeetPhase::live)
+            withdrawRefusal(refusedAction_);
+    });
     logLine(QStringLiteral("🧠 HostController INIT"));
     // The application's end. Its becoming inactive is connected by the
     // application, which knows the GUI (see appWillResignActive).
@@ -150,6 +156,7 @@ void HostController::setDurations(const HostDurations& durations)
 {
     durations_ = durations;
     autosaver_.setDelays(durations.autosaveDebounceMs, durations.journalCeilingMs);
+    autosaver_.setRetryDelay(durations.failedWriteRetryMs);
     judgeSync_.setSpacingMs(durations.judgeSyncSpacingMs);
 }
 

@@ -401,6 +401,8 @@ public:
 
     // ---- Released queue delivery ----------------------------------------------
     QList<Athlete> releasedAthletes(EventType event) const;
+    // How many athletes the event's list holds, without making it.
+    qsizetype releasedAthleteCount(EventType event) const;
     QList<EventType> pushEventsForJudge(const ConnectedJudge& judge) const;
     QList<Peer> releasedQueuePeers(EventType event);
     void pushReleasedQueue(EventType event, const Peer& peer);
@@ -408,6 +410,16 @@ public:
     void sendReleasedQueue(EventType event);
     void notifyJudgesOfRotation(EventType event);
     void withdrawAthleteFromEvent(const QUuid& athleteID, EventType event);
+    // The apparatus events whose lists hold the athlete while no session is
+    // active: those it carries, none while it is scratched.
+    static QSet<EventType> listedEvents(const Athlete& athlete);
+    // The events whose lists the change of the athlete changes.
+    static QSet<EventType> listChanges(const Athlete& before, const Athlete& after);
+    // With no session active, the judges of each of these events get its
+    // list anew as soon as it changed (nothing while a session is active).
+    void syncChangedEventLists(const QSet<EventType>& events);
+    // Calls `take` with each athlete of the event's list, in roster order.
+    void forEachReleasedAthlete(EventType event, const std::function<void(const Athlete&)>& take) const;
 
     // ---- Restore routing and the snapshot build ------------------------------
     std::optional<QSet<QUuid>> activeSessionAthleteIDs() const;
@@ -484,6 +496,9 @@ public:
     // it or the director closed it.
     void postRefusal(const QString& message, const QString& action);
     void withdrawRefusal(const QString& action);
+    // Refuses `action` because the meet is live ("End meet first"): the
+    // notice goes also once the meet is no longer live.
+    void refuseWhileLive(const QString& action);
     // The refusals of startMeet (a missing membership id) go once the roster or the federation mends it.
     static inline const QString kStartMeetAction = QStringLiteral("startMeet");
     static constexpr double kNoticeSeconds = 4.0;
@@ -579,6 +594,8 @@ public:
     // and recomputes its category; an error, with nothing changed, when its
     // bib or federation id belongs to another athlete.
     std::optional<AthleteError> saveAthlete(const Athlete& athlete);
+    // Takes the athletes with these ids off the roster.
+    void removeAthletes(const QSet<QUuid>& athleteIDs);
     // The first problem of an athlete record, or none when it is acceptable.
     std::optional<QString> validateAthlete(const Athlete& athlete) const;
 
@@ -911,6 +928,8 @@ private:
     std::optional<BroadcastBanner> systemNotice_;
     // The action the shown notice refuses (postRefusal); empty for any other notice.
     QString refusedAction_;
+    // The shown refusal lasts only while the meet is live (refuseWhileLive).
+    bool refusalLastsWhileLive_ = false;
     // Under a federation, some athlete has no membership id (the meet cannot start).
     bool athletesMissFederationID() const;
     NoticeKind systemNoticeKind_ = NoticeKind::success;
