@@ -80,6 +80,10 @@ public:
 
     // Times the step; an action may time one step only.
     void time(const std::function<void()>& step);
+    // The same in the thread's processor time: a step of a few milliseconds
+    // on a busy machine, whose clock time would be mostly other programs'
+    // turns.
+    void timeProcessor(const std::function<void()>& step);
     // Times the main thread's share of an action that hands its whole-meet
     // work to a worker: `start` runs, then the event loop until `done` holds
     // and for `settleMs` more (work the action queued for later turns); the

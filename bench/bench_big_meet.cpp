@@ -280,6 +280,19 @@ void BigMeetRun::time(const std::function<void()>& step)
     timed_ = true;
 }
 
+void BigMeetRun::timeProcessor(const std::function<void()>& step)
+{
+    const auto threadNs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+    };
+    const double start = threadNs();
+    step();
+    elapsedMs_ = (threadNs() - start) / 1e6;
+    timed_ = true;
+}
+
 void BigMeetRun::timeMainThread(const std::function<void()>& start, const std::function<bool()>& done, int settleMs,
                                 int maxMs)
 {

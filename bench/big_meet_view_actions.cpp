@@ -1,17 +1,21 @@
 // The views' side of the big-meet benchmark: a keystroke in the athlete
 // search (with nothing and with everyone selected), unfolding an event in
-// "Assign to Events", and opening the awards center, the official results
-// (with an event unfolded) and the score review list. Each view is shown
-// offscreen and the event loop drained, so its layout and first painting
-// count as well.
+// "Assign to Events", opening the awards center, the award groups of every
+// mode as the awards center and printing work them out, and opening the
+// official results (with an event unfolded) and the score review list.
+// Each view is shown offscreen and the event loop drained, so its layout and
+// first painting count as well.
 
 #include <QLineEdit>
 #include <QToolButton>
+
+#include <cstdio>
 
 #include "BigMeetBench.h"
 #include "host/HostController.h"
 #include "results/AwardsCenterView.h"
 #include "results/HostScoreReviewView.h"
+#include "results/IndividualAwards.h"
 #include "results/MeetResultsView.h"
 #include "roster/AthleteListContainer.h"
 #include "roster/AthleteSelection.h"
@@ -79,6 +83,21 @@ const BigMeetRegistrar viewActions{{
              view.show();
              drainEvents(60000);
          });
+     }},
+    {QStringLiteral("award groups: the all-around and the four events"),
+     [](BigMeetRun& run) {
+         // What the awards center lists and printing prints, worked out
+         // afresh for each award mode of the full meet: processor time.
+         auto host = run.makeLoadedHost();
+         qsizetype rows = 0;
+         run.timeProcessor([&] {
+             for (const AwardsMode& mode : {AwardsMode::allAround(), AwardsMode::forEvent(EventType::vault),
+                                            AwardsMode::forEvent(EventType::bars), AwardsMode::forEvent(EventType::beam),
+                                            AwardsMode::forEvent(EventType::floor)})
+                 rows += awardRowCount(awardGroups(*host, mode, std::nullopt));
+         });
+         if (rows == 0)
+             std::fprintf(stderr, "(no award rows)\n");
      }},
     {QStringLiteral("open the official results, unfold an event"),
      [](BigMeetRun& run) {

@@ -20,7 +20,12 @@
 //     log written and what each hostile device got;
 //   - the same from 1,000 rotating addresses: connection churn while judges
 //     pair, and join codes guessed while an assigned judge comes back;
+//   - the same while TLS connections from 1,000 addresses are opened and
+//     dropped or left half open, while known judges come back and new ones pair;
 //   - the same judge's round trip while 62 made-up devices never read;
+//   - the same judge's round trip while devices from 800 addresses pair
+//     with a new device code each for 60 s, and what became of the code of
+//     a tablet that paired earlier;
 //
 //   build/bench/bench_hostile [scenario ...]   (report on stderr; BENCH_LOG=1 keeps the log lines)
 
@@ -34,6 +39,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <QTcpServer>
 #include <QTcpSocket>
 
 #include <algorithm>
@@ -46,6 +52,7 @@
 #include "host/HostController.h"
 #include "host/RememberedAssignments.h"
 #include "link/DeviceBindings.h"
+#include "link/DeviceKeyring.h"
 #include "link/HostMCManager.h"
 #include "link/JudgeMCManager.h"
 #include "link/LinkHello.h"
@@ -133,9 +140,27 @@ std::unique_ptr<HostController> makeMeet(int athleteCount, QUuid& meetID, QList<
     return host;
 }
 
+// A judge device keeps the keys hosts give it; each device code here is one
+// device, whichever judge end plays it.
+std::shared_ptr<DeviceKeyring> keyringOf(const QString& device)
+{
+    static QHash<QString, std::shared_ptr<DeviceKeyring>> keyrings;
+    auto& keyring = keyrings[device];
+    if (!keyring)
+        keyring = std::make_shared<MemoryDeviceKeyring>();
+    return keyring;
+}
+
+JudgeLinkOptions judgeOptions(const QString& device)
+{
+    JudgeLinkOptions options = loopbackJudgeOptions(device, kJoinCode);
+    options.keyring = keyringOf(device);
+    return options;
+}
+
 std::unique_ptr<JudgeMCManager> joinJudge(HostController& host, const QString& device)
 {
-    auto judge = std::make_unique<JudgeMCManager>(loopbackJudgeOptions(device, kJoinCode));
+    auto judge = std::make_unique<JudgeMCManager>(judgeOptions(device));
     judge->joinHost(QHostAddress(QHostAddress::LocalHost), host.mcManager().port());
     if (!spinUntil([&] { return !judge->connectedPeers().isEmpty() && host.mcManager().peerForJudgeDevice(device); }))
         return nullptr;
@@ -153,8 +178,18 @@ QUuid assignJudge(HostController& host, JudgeMCManager& judge, const QList<Event
                 return &j;
         return nullptr;
     };
+    // Heard, the hello has shown the host that the device read the key it
+    // was given: its code stays bound to it.
+    bool heard = false;
+    QObject context;
+    NotificationCenter::instance().observe(LinkNotification::didReceiveNetworkMessage, &context, [&](const Notification& n) {
+        const auto received = n.object.value<ReceivedNetworkMessage>();
+        heard = heard
+            || (received.peer.displayName.startsWith(QStringLiteral("JUDGE-%1-").arg(code))
+                && received.message.type() == MessageType::judgeHello);
+    });
     judge.send(NetworkMessage{message::JudgeHello{code}});
-    if (!spinUntil([&] { return record() && record()->isOnline; }))
+    if (!spinUntil([&] { return heard && record() && record()->isOnline; }))
         return {};
     for (EventType event : events)
         host.assignJudgeToEvent(*record(), QString(), event);
@@ -679,7 +714,7 @@ void rotatingFigures()
             assigned.reset();
             sinceBack.start();
         } else if (!assigned && sinceBack.elapsed() > 3000) {
-            assigned = std::make_unique<JudgeMCManager>(loopbackJudgeOptions(QStringLiteral("AJ"), kJoinCode));
+            assigned = std::make_unique<JudgeMCManager>(judgeOptions(QStringLiteral("AJ")));
             assigned->joinHost(QHostAddress(QHostAddress::LocalHost), port);
             waiting.start();
         }
@@ -688,6 +723,169 @@ void rotatingFigures()
                  static_cast<long long>(tried), static_cast<long long>(std::min<qsizetype>(tried, 1000)),
                  int(log.count(QStringLiteral(": wrong join code"))), sc.host->mcManager().isJoinCodeBeingGuessed() ? "yes" : "no");
     report("  the assigned judge back in (hello to paired)", backIn);
+}
+
+// The first record a TLS client sends (its hello), as this system's TLS
+// client writes it; made on the calling thread.
+QByteArray tlsClientHello()
+{
+    QTcpServer listener;
+    if (!listener.listen(QHostAddress(QHostAddress::LocalHost)))
+        return {};
+    QSslSocket client;
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setPeerVerifyMode(QSslSocket::VerifyNone);
+    client.setSslConfiguration(config);
+    client.connectToHostEncrypted(QStringLiteral("127.0.0.1"), listener.serverPort());
+    if (!spinUntil([&] { return listener.hasPendingConnections(); }))
+        return {};
+    std::unique_ptr<QTcpSocket> server(listener.nextPendingConnection());
+    QByteArray bytes;
+    const auto length = [&] { return 5 + ((int(quint8(bytes[3])) << 8) | int(quint8(bytes[4]))); };
+    if (!spinUntil([&] {
+            bytes += server->readAll();
+            return bytes.size() >= 5 && bytes.size() >= length();
+        }))
+        return {};
+    client.abort();
+    return bytes.left(length());
+}
+
+// From 1,000 addresses (127.0.100-103.x), a device on a thread of its own
+// opens 12 TLS connections each 10 ms for 15 s: a third finish their
+// handshake and drop the connection at once, a third send a TLS client's
+// first record and drop it, a third send that record and leave the
+// handshake half open (the oldest 500 connections closed as new ones come).
+// Meanwhile judges that have paired before drop their link and come back one
+// after another (from 127.0.0.1, as the normal judge; at most 8 a second),
+// and new devices pair one after another, each from an address of its own
+// (127.0.110.x; at most 4 a second). The normal judge's round trips, and
+// how the judges fared.
+void tlsChurnFigures()
+{
+    Scenario sc;
+    if (!sc.start())
+        return;
+    HostController& host = *sc.host;
+    const quint16 port = host.mcManager().port();
+    // Judges that paired before, each with the key the host gave it (from
+    // 127.0.0.1, an address a judge has paired from).
+    QList<QString> known;
+    for (int k = 0; k < 4; ++k) {
+        const QString code = QStringLiteral("K%1").arg(k);
+        auto judge = joinJudge(host, code);
+        if (!judge || assignJudge(host, *judge, {}).isNull())
+            return;
+        known.push_back(code);
+    }
+    spinUntil([&] { return host.mcManager().connectedPeers().size() == 1; });
+    report("normal judge round trip, alone", sc.roundTrips(300));
+    for (const QString& code : known)
+        if (!host.mcManager().isBoundJudgeDevice(code)) {
+            std::fprintf(stderr, "judge %s is not bound\n", qPrintable(code));
+            return;
+        }
+
+    std::atomic<bool> stop = false;
+    std::atomic<qsizetype> opened = 0;
+    std::unique_ptr<QThread> device(QThread::create([&] {
+        const QByteArray clientHello = tlsClientHello();
+        std::vector<std::unique_ptr<QTcpSocket>> churn;
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        config.setPeerVerifyMode(QSslSocket::VerifyNone);
+        QEventLoop loop;
+        QTimer every10ms;
+        every10ms.setInterval(10);
+        QObject::connect(&every10ms, &QTimer::timeout, &loop, [&] {
+            if (stop) {
+                loop.quit();
+                return;
+            }
+            for (int i = 0; i < 12; ++i, ++opened) {
+                const qsizetype n = opened;
+                if (n % 3 == 0) {
+                    auto* tls = new QSslSocket;
+                    tls->setSslConfiguration(config);
+                    tls->bind(rotatingAddress(n), 0);
+                    QObject::connect(tls, &QSslSocket::encrypted, tls, [tls] { tls->abort(); });
+                    tls->connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+                    churn.emplace_back(tls);
+                    continue;
+                }
+                auto socket = std::make_unique<QTcpSocket>();
+                socket->bind(rotatingAddress(n), 0);
+                QObject::connect(socket.get(), &QTcpSocket::connected, socket.get(), [s = socket.get(), clientHello, n] {
+                    s->write(clientHello);
+                    if (n % 3 == 1)
+                        s->disconnectFromHost();
+                });
+                socket->connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+                churn.push_back(std::move(socket));
+            }
+            while (churn.size() > 500)
+                churn.erase(churn.begin());
+        });
+        every10ms.start();
+        loop.exec();
+    }));
+    device->start();
+
+    int backAttempts = 0, backFirstTry = 0;
+    QList<double> backIn;
+    std::unique_ptr<JudgeMCManager> back;
+    QElapsedTimer backFor;
+    // Each comes back at least 125 ms after the one before: the judges'
+    // own address is bound to 16 new connections a second.
+    QElapsedTimer sinceBack;
+    sinceBack.start();
+    int newAttempts = 0, newFirstTry = 0;
+    std::unique_ptr<RawDevice> newcomer;
+    QString newCode;
+    QElapsedTimer newFor;
+    // A new device at least each 250 ms (each binds its code, and undoes
+    // the binding as it leaves without a word).
+    QElapsedTimer sinceNew;
+    sinceNew.start();
+    sc.run("TLS churn from 1,000 addresses (1,200 connections a second) while judges come back and pair", 15, [&] {
+        if (back && !back->connectedPeers().isEmpty()) {
+            ++backFirstTry;
+            backIn.push_back(double(backFor.elapsed()));
+            back.reset();
+        } else if (back && backFor.elapsed() > 3000) {
+            back.reset();
+        }
+        if (!back && sinceBack.elapsed() >= 125) {
+            sinceBack.start();
+            back = std::make_unique<JudgeMCManager>(judgeOptions(known[backAttempts++ % known.size()]));
+            back->joinHost(QHostAddress(QHostAddress::LocalHost), port);
+            backFor.start();
+        }
+        if (newcomer && host.mcManager().peerForJudgeDevice(newCode)) {
+            ++newFirstTry;
+            newcomer.reset();
+        } else if (newcomer && newFor.elapsed() > 3000) {
+            newcomer.reset();
+        }
+        if (!newcomer && sinceNew.elapsed() >= 250) {
+            sinceNew.start();
+            newCode = QStringLiteral("NW%1").arg(newAttempts);
+            newcomer = std::make_unique<RawDevice>(port, QHostAddress(QStringLiteral("127.0.110.%1").arg(2 + newAttempts % 250)));
+            ++newAttempts;
+            RawDevice* d = newcomer.get();
+            QObject::connect(&d->socket, &QSslSocket::encrypted, [d, code = newCode] {
+                d->socket.write(PacketFramer::frame(writeJoinRequest(QStringLiteral("JUDGE-%1-raw").arg(code), kJoinCode)));
+            });
+            newFor.start();
+        }
+    });
+    stop = true;
+    device->wait();
+    std::fprintf(stderr,
+                 "  %lld connections opened from 1,000 addresses; judges back: %d of %d paired at the first try; "
+                 "new devices from addresses of their own: %d of %d paired at the first try\n",
+                 static_cast<long long>(opened.load()), backFirstTry, backAttempts - (back ? 1 : 0), newFirstTry,
+                 newAttempts - (newcomer ? 1 : 0));
+    report("  a judge back in (connect to paired)", backIn);
 }
 
 // 62 devices with made-up codes pair from addresses of their own, greet and
@@ -736,6 +934,117 @@ void unreadFigures()
                          "%d closed for leaving messages unread, %d for reading nothing in time\n",
                  rssBefore, rssAfter, peakAfter, static_cast<long long>(sc.host->mcManager().connectedPeers().size()),
                  int(log.count(QStringLiteral("of messages unread"))), int(log.count(QStringLiteral("has taken nothing"))));
+}
+
+// Devices from 800 addresses (127.0.x.y) pair with a new device code each,
+// 64 at a time, for 60 s: each says one word (a battery report, so that its
+// binding stays) and goes. A tablet that paired earlier in the meet and went
+// away holds a code of its own meanwhile. The normal judge's round trips
+// during it; how many codes were bound and refused; whether the tablet's
+// code is still bound to its key, and whether a device without that key
+// can take the code afterwards. The devices run on a thread of their own,
+// as other machines would.
+void bindingsFigures()
+{
+    Scenario sc;
+    if (!sc.start())
+        return;
+    const quint16 port = sc.host->mcManager().port();
+    {
+        auto tablet = joinJudge(*sc.host, QStringLiteral("TB"));
+        if (!tablet)
+            return;
+        // Its hello handled: the device has used its key, which stays bound.
+        tablet->send(NetworkMessage{message::JudgeHello{QStringLiteral("TB")}});
+        spinUntil([&] { return sc.host->rememberedDeviceCodes().contains(QStringLiteral("TB")); });
+    }
+    spinUntil([&] { return !sc.host->mcManager().peerForJudgeDevice(QStringLiteral("TB")); });
+    if (!sc.host->isBoundJudgeDevice(QStringLiteral("TB"))) {
+        std::fprintf(stderr, "  the tablet's code is not bound\n");
+        return;
+    }
+    std::atomic<bool> stop = false;
+    std::atomic<int> answered = 0, refused = 0, noRoom = 0;
+    std::unique_ptr<QThread> devices(QThread::create([&] {
+        QEventLoop loop;
+        int made = 0, open = 0;
+        QTimer every10ms;
+        every10ms.setInterval(10);
+        QObject::connect(&every10ms, &QTimer::timeout, &loop, [&] {
+            if (stop) {
+                loop.quit();
+                return;
+            }
+            for (; open < 64; ++made, ++open) {
+                auto* socket = new QSslSocket;
+                QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+                config.setPeerVerifyMode(QSslSocket::VerifyNone);
+                socket->setSslConfiguration(config);
+                socket->bind(QHostAddress(QStringLiteral("127.0.%1.%2").arg(110 + made % 800 / 200).arg(2 + made % 200)), 0);
+                const QString code = QStringLiteral("B%1").arg(made);
+                QObject::connect(socket, &QSslSocket::encrypted, socket, [socket, code] {
+                    socket->write(PacketFramer::frame(writeJoinRequest(QStringLiteral("JUDGE-%1-raw").arg(code), kJoinCode)));
+                });
+                auto framer = std::make_shared<PacketFramer>();
+                QObject::connect(socket, &QSslSocket::readyRead, socket, [&, socket, code, framer] {
+                    framer->append(socket->readAll());
+                    const std::optional<QByteArray> packet = framer->next();
+                    if (!packet)
+                        return;
+                    const auto answer = readJoinAnswer(*packet);
+                    if (std::holds_alternative<JoinAnswer>(answer)) {
+                        ++answered;
+                        socket->write(PacketFramer::frame(
+                            NetworkMessage{message::JudgeBattery{QUuid(), code, 80, BatteryState::unplugged}}.encode()));
+                    } else {
+                        ++refused;
+                        if (std::get<HelloError>(answer).reason.contains(QStringLiteral("no room")))
+                            ++noRoom;
+                    }
+                    socket->disconnectFromHost();
+                });
+                QObject::connect(socket, &QSslSocket::disconnected, socket, [&, socket] {
+                    --open;
+                    socket->deleteLater();
+                });
+                QObject::connect(socket, &QAbstractSocket::errorOccurred, socket, [&, socket](QAbstractSocket::SocketError) {
+                    if (socket->state() == QAbstractSocket::UnconnectedState) {
+                        --open;
+                        socket->deleteLater();
+                    }
+                });
+                socket->connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+            }
+        });
+        every10ms.start();
+        loop.exec();
+    }));
+    devices->start();
+    // The judge's round trips while codes are bound, and once the host
+    // refuses new codes for want of room (if it does within the 60 s).
+    const double rssBefore = memoryMB().first;
+    QElapsedTimer running;
+    running.start();
+    const QList<double> binding = sc.roundTrips(50, [&] { return noRoom > 0 || running.elapsed() >= 60000; });
+    const double boundFor = running.elapsed() / 1000.0;
+    const QList<double> refusing = sc.roundTrips(0, [&] { return running.elapsed() >= 60000; });
+    stop = true;
+    devices->wait();
+    report("while devices from 800 addresses pair with new codes (60 s)", binding + refusing);
+    char title[160];
+    std::snprintf(title, sizeof title, "  of which while codes are bound (%.1f s)", boundFor);
+    report(title, binding);
+    report("  of which while new codes are refused for want of room", refusing);
+    const auto [rssAfter, peak] = memoryMB();
+    std::fprintf(stderr, "  memory %.0f MB before, %.0f MB after (process peak %.0f MB)\n", rssBefore, rssAfter, peak);
+    const bool kept = sc.host->isBoundJudgeDevice(QStringLiteral("TB"));
+    auto keyless = std::make_unique<JudgeMCManager>(loopbackJudgeOptions(QStringLiteral("TB"), kJoinCode));
+    keyless->joinHost(QHostAddress(QHostAddress::LocalHost), port);
+    spinUntil([&] { return !keyless->connectedPeers().isEmpty() || !keyless->refusal().isEmpty(); });
+    std::fprintf(stderr, "  %d codes bound (answered), %d refused (%d for want of room); the tablet's code %s; "
+                         "a device without its key %s\n",
+                 answered.load(), refused.load(), noRoom.load(), kept ? "still bound" : "forgotten",
+                 keyless->connectedPeers().isEmpty() ? "is refused" : "pairs under it");
 }
 
 // A paired judge device that is assigned to vault and abuses it, one kind of
@@ -894,8 +1203,12 @@ int main(int argc, char** argv)
         deviceRightsFigures();
     if (wanted("rotating"))
         rotatingFigures();
+    if (wanted("tlschurn"))
+        tlsChurnFigures();
     if (wanted("unread"))
         unreadFigures();
+    if (wanted("bindings"))
+        bindingsFigures();
     if (wanted("sync")) {
         fullSyncFigures(600);
         fullSyncFigures(6000);

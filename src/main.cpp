@@ -20,7 +20,7 @@ int main(int argc, char** argv)
     corvexa::SingleInstance instance(corvexa::SingleInstance::defaultLockPath());
     if (!instance.claim()) {
         corvexa::QtDialogs dialogs;
-        corvexa::tellHostAlreadyRunning(dialogs, instance.askedRunningHost());
+        corvexa::tellHostAlreadyRunning(dialogs, instance.askedRunningHost(), instance.otherComputer());
         return 0;
     }
     corvexa::installQuitSignalHandlers();

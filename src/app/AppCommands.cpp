@@ -36,7 +36,7 @@ AppCommands::AppCommands(AppContext& context, QWidget* dialogParent)
 void AppCommands::newMeet()
 {
     if (ctx_.host.meet().phase == MeetPhase::live) {
-        ctx_.host.postRefusal(localizedText(QStringLiteral("End meet first")), kNewMeetAction);
+        ctx_.host.refuseWhileLive(kNewMeetAction);
         return;
     }
     // A new meet empties the roster, sessions and scores: never what no saved project holds without a word.

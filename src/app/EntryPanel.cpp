@@ -236,8 +236,10 @@ EntryPanel::EntryPanel(AppContext& context, QWidget* parent)
     clear->setIcon(symbolIcon(QStringLiteral("eraser.line.dashed"), Qt::white, 18));
     clear->setIconSize(QSize(18, 18));
     clear->setFixedSize(50, 25);
-    clear->setStyleSheet(QStringLiteral("QToolButton { background: rgba(142, 142, 147, 217); border-radius: 12px; }"
-                                        "QToolButton:pressed { background: rgba(110, 110, 115, 217); }"));
+    // A grey deep enough for the white eraser on it to stand out.
+    clear->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 12px; }"
+                                        "QToolButton:pressed { background: %2; }")
+                             .arg(tintFill(Tint::secondary).name(), tintFillPressed(Tint::secondary).name()));
     connect(clear, &QToolButton::clicked, this, &EntryPanel::onClear);
     error_->setObjectName(QStringLiteral("entry-error"));
     error_->setWordWrap(true);
@@ -337,9 +339,11 @@ void EntryPanel::setMeetInfoLocked(bool locked)
 
 void EntryPanel::refreshLock()
 {
+    // The lock's thin lines never show their colour whole: painted as deep
+    // as small text.
     lock_->setIcon(isMeetInfoLocked_
-                       ? symbolIcon(QStringLiteral("lock.fill"), readableOnPanels(QColor(120, 120, 128), kPaintedIconContrast), 16)
-                       : symbolIcon(QStringLiteral("lock.open"), readableOnPanels(QColor(88, 86, 214), kPaintedIconContrast), 16));
+                       ? symbolIcon(QStringLiteral("lock.fill"), readableOnPanels(QColor(120, 120, 128)), 16)
+                       : symbolIcon(QStringLiteral("lock.open"), readableOnPanels(QColor(88, 86, 214)), 16));
     lock_->setToolTip(localizedText(isMeetInfoLocked_ ? QStringLiteral("Unlock meet information")
                                                       : QStringLiteral("Lock meet information")));
     for (QWidget* w : lockable_)

@@ -208,7 +208,7 @@ bool HostDashboardView::refuseProjectOpen(HostController& host)
     // session that merely kept its status when its meet ended counts for
     // nothing here.
     if (host.meet().phase == MeetPhase::live) {
-        host.postRefusal(localizedText(QStringLiteral("End meet first")), kOpenProjectAction);
+        host.refuseWhileLive(kOpenProjectAction);
         return true;
     }
     return false;
@@ -219,7 +219,7 @@ bool HostDashboardView::refuseAthleteImport(HostController& host)
     // Each refusal goes once an import succeeds.
     const MeetPhase phase = host.meet().phase;
     if (phase == MeetPhase::live) {
-        host.postRefusal(localizedText(QStringLiteral("End meet first")), kImportAthletesAction);
+        host.refuseWhileLive(kImportAthletesAction);
         return true;
     }
     // A session is under way once activated, until its meet is over.

@@ -137,7 +137,8 @@ public:
     // the meet is live ("End meet first").
     static bool refuseProjectOpen(HostController& host);
     // The actions these refusals name (HostController::postRefusal): their
-    // notices go once the action succeeds.
+    // notices go once the action succeeds, and "End meet first" also once
+    // the meet is no longer live.
     static inline const QString kOpenProjectAction = QStringLiteral("openProject");
     static inline const QString kImportAthletesAction = QStringLiteral("importAthletes");
     // True, with the host's notice saying why and what to do, when an import

@@ -111,7 +111,8 @@ ProjectPicker::ProjectPicker(AppContext& context, HostDashboardView& dashboard, 
     empty_->setObjectName(QStringLiteral("picker-empty"));
     empty_->setText(localizedText(QStringLiteral("No saved projects")));
     empty_->setAlignment(Qt::AlignCenter);
-    empty_->setStyleSheet(QStringLiteral("color: rgba(0, 0, 0, 130);"));
+    // The grey of what only explains, deep enough to read as drawn.
+    empty_->setStyleSheet(QStringLiteral("color: %1;").arg(tintText(Tint::secondary).name()));
     column->addWidget(empty_, 1);
     opening_->setObjectName(QStringLiteral("picker-opening"));
     opening_->setContentsMargins(16, 8, 16, 12);

@@ -3,7 +3,8 @@
 // host reports that the restore snapshot or the score journal cannot be
 // written, an error notice says so and why ("Scores cannot be saved: …") and
 // stays: closed by the director or replaced by another notice, it comes back
-// at the next failed write. It goes once the failing writes succeed.
+// at the next failed write. It goes once the failing writes succeed, which
+// the host tries again by itself every few seconds while they fail.
 
 #include <QObject>
 #include <QString>

@@ -313,8 +313,12 @@ void PublicResultsPreviewView::buildHeader(QHBoxLayout* row)
     publish_->setObjectName(QStringLiteral("preview-publish"));
     publish_->setDefault(true);
     publish_->setMinimumHeight(30);
+    // While a publish runs the button takes no click and says so in its
+    // title, the only sign of the upload: on the grey of what cannot be done
+    // now, its white title reads like any text.
     publish_->setStyleSheet(filledButtonCss(Tint::action, QStringLiteral("border-radius: 7px; padding: 5px 14px; font-weight: 600;"))
-                            + QStringLiteral("QPushButton:disabled { background: rgb(120, 165, 220); }"));
+                            + QStringLiteral("QPushButton:disabled { background: %1; color: white; }")
+                                  .arg(tintFill(Tint::secondary).name()));
     connect(publish_, &QPushButton::clicked, this, &PublicResultsPreviewView::publishOrUpdate);
     row->addWidget(publish_, 0, Qt::AlignVCenter);
 }
@@ -490,6 +494,8 @@ void PublicResultsPreviewView::refreshHeader()
     // While a publish is under way the button shows it and waits for it.
     const bool publishing = ctx_.host.isPublishing();
     publish_->setEnabled(!publishing);
+    // Its title is then the only sign that an upload runs.
+    publish_->setProperty("statusText", publishing);
     publish_->setToolTip(publishing ? localizedText(QStringLiteral("Writing the results document…")) : QString());
     publish_->setText(publishing ? localizedText(QStringLiteral("Publishing…")) : publishButtonText());
     publish_->setIcon(symbolIcon(copy ? QStringLiteral("arrow.trianglehead.clockwise.icloud")

@@ -49,7 +49,7 @@ HostController::HostController(const Meet& meet, EventType currentEvent, const H
     , durations_(durations)
     , judgeSync_(durations.judgeSyncSpacingMs)
     , autosaver_(durations.autosaveDebounceMs, durations.journalCeilingMs,
-                 [this](const QString& reason) { autosave(reason); })
+                 [this](const QString& reason) { autosave(reason); }, durations.failedWriteRetryMs)
 {
     autosaver_.setSecure([this](const QList<JournalRecord>& records, std::function<void(bool)> done) {
         secureChanges(records, std::move(done));
@@ -79,6 +79,10 @@ HostController::HostController(const Meet& meet, EventType currentEvent, const H
     // director hears when the join code is being guessed.
     mcManager_->linkServer()->setPlaceReservation(
         [this](const QString& code) { return keepsPairedPlace(connectedJudges_, code); });
+    // The pairings of the devices this meet has seen never make room for new codes.
+    mcManager_->linkServer()->setBindingsKept([this] { return keptJudgeDeviceCodes(); });
+    // Pairings that could not be read at start: every device pairs again.
+    tellLostDeviceBindings();
     connect(mcManager_.get(), &HostMCManager::isJoinCodeBeingGuessedChanged, this, [this] {
         if (mcManager_->isJoinCodeBeingGuessed())
             postSystemNotice(localizedText(QStringLiteral("join_code_guessing")), NoticeKind::error);
@@ -113,6 +117,12 @@ HostController::HostController(const Meet& meet, EventType currentEvent, const H
             if (refusedAction_ == kStartMeetAction && !athletesMissFederationID())
                 withdrawRefusal(kStartMeetAction);
         });
+    // "End meet first" goes once the meet is no longer live (ended, or
+    // another meet in its place).
+    connect(this, &HostController::meetChanged, this, [this] {
+        if (refusalLastsWhileLive_ && meet_.phase != MeetPhase::live)
+            withdrawRefusal(refusedAction_);
+    });
     logLine(QStringLiteral("🧠 HostController INIT"));
     // The application's end. Its becoming inactive is connected by the
     // application, which knows the GUI (see appWillResignActive).
@@ -146,6 +156,7 @@ void HostController::setDurations(const HostDurations& durations)
 {
     durations_ = durations;
     autosaver_.setDelays(durations.autosaveDebounceMs, durations.journalCeilingMs);
+    autosaver_.setRetryDelay(durations.failedWriteRetryMs);
     judgeSync_.setSpacingMs(durations.judgeSyncSpacingMs);
 }
 
@@ -160,14 +171,27 @@ QList<EventType> HostController::scoringEvents() const
     return events;
 }
 
+bool HostController::isRemovedDevicePeer(const Peer& peer) const
+{
+    if (removedDevices_.isEmpty())
+        return false;
+    const std::optional<QString> code = senderDevice(peer);
+    return code && removedDevices_.contains(*code);
+}
+
 void HostController::sendTo(const NetworkMessage& message, const Peer& peer)
 {
+    if (isRemovedDevicePeer(peer))
+        return;
     mcManager_->send(message, {peer});
 }
 
 void HostController::sendToAllConnected(const NetworkMessage& message)
 {
-    mcManager_->send(message, mcManager_->connectedPeers());
+    QList<Peer> peers = mcManager_->connectedPeers();
+    if (!removedDevices_.isEmpty())
+        peers.removeIf([this](const Peer& peer) { return isRemovedDevicePeer(peer); });
+    mcManager_->send(message, peers);
 }
 
 } // namespace corvexa

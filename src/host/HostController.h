@@ -49,7 +49,7 @@
 #include <memory>
 #include <optional>
 
-#include "host/BackgroundWork.h"
+#include "model/BackgroundWork.h"
 #include "host/HostDurations.h"
 #include "host/NoticeKind.h"
 #include "host/JudgeGrants.h"
@@ -232,6 +232,15 @@ public:
     // the devices whose place among the paired is kept.
     bool isBoundJudgeDevice(const QString& deviceCode) const;
     bool isAssignedJudgeDevice(const QString& deviceCode) const;
+    // Whether the device with this code paired anew, as for the first time,
+    // because the host's file of judge device pairings could not be read at
+    // start (the director was told in a notice); until the director removes it.
+    bool isJudgeDevicePairedAnew(const QString& deviceCode) const;
+    // The device codes whose pairing is never forgotten to make room for a
+    // new code: those this meet has seen (on the Judges panel, assigned now
+    // or before), and every one while another run's restore snapshot, which
+    // may still be resumed, is on disk.
+    DeviceBindings::Kept keptJudgeDeviceCodes();
     const QList<MeetSession>& sessions() const { return sessions_; }
     void setSessions(const QList<MeetSession>& value);
     bool rememberJudgeDevices() const { return rememberJudgeDevices_; }
@@ -393,6 +402,8 @@ public:
 
     // ---- Released queue delivery ----------------------------------------------
     QList<Athlete> releasedAthletes(EventType event) const;
+    // How many athletes the event's list holds, without making it.
+    qsizetype releasedAthleteCount(EventType event) const;
     QList<EventType> pushEventsForJudge(const ConnectedJudge& judge) const;
     QList<Peer> releasedQueuePeers(EventType event);
     void pushReleasedQueue(EventType event, const Peer& peer);
@@ -400,6 +411,16 @@ public:
     void sendReleasedQueue(EventType event);
     void notifyJudgesOfRotation(EventType event);
     void withdrawAthleteFromEvent(const QUuid& athleteID, EventType event);
+    // The apparatus events whose lists hold the athlete while no session is
+    // active: those it carries, none while it is scratched.
+    static QSet<EventType> listedEvents(const Athlete& athlete);
+    // The events whose lists the change of the athlete changes.
+    static QSet<EventType> listChanges(const Athlete& before, const Athlete& after);
+    // With no session active, the judges of each of these events get its
+    // list anew as soon as it changed (nothing while a session is active).
+    void syncChangedEventLists(const QSet<EventType>& events);
+    // Calls `take` with each athlete of the event's list, in roster order.
+    void forEachReleasedAthlete(EventType event, const std::function<void(const Athlete&)>& take) const;
 
     // ---- Restore routing and the snapshot build ------------------------------
     std::optional<QSet<QUuid>> activeSessionAthleteIDs() const;
@@ -484,6 +505,9 @@ public:
     // it or the director closed it.
     void postRefusal(const QString& message, const QString& action);
     void withdrawRefusal(const QString& action);
+    // Refuses `action` because the meet is live ("End meet first"): the
+    // notice goes also once the meet is no longer live.
+    void refuseWhileLive(const QString& action);
     // The refusals of startMeet (a missing membership id) go once the roster or the federation mends it.
     static inline const QString kStartMeetAction = QStringLiteral("startMeet");
     static constexpr double kNoticeSeconds = 4.0;
@@ -579,6 +603,8 @@ public:
     // and recomputes its category; an error, with nothing changed, when its
     // bib or federation id belongs to another athlete.
     std::optional<AthleteError> saveAthlete(const Athlete& athlete);
+    // Takes the athletes with these ids off the roster.
+    void removeAthletes(const QSet<QUuid>& athleteIDs);
     // The first problem of an athlete record, or none when it is acceptable.
     std::optional<QString> validateAthlete(const Athlete& athlete) const;
 
@@ -860,8 +886,12 @@ private:
     qsizetype judgeIndexForPeer(const Peer& peer) const;
     bool isConnected(const Peer& peer) const;
     QList<Peer> connectedPeers() const;
+    // Every send of the meet goes through these two: a device the director
+    // removed and has not assigned since gets none of them (its link stays
+    // open, so that it shows again for the director to assign).
     void sendToAllConnected(const NetworkMessage& message);
     void sendTo(const NetworkMessage& message, const Peer& peer);
+    bool isRemovedDevicePeer(const Peer& peer) const;
     bool meetCountsAsLive() const;
     // The host's current event when the set holds it, else the first of the set.
     std::optional<EventType> currentOrAnyEvent(const QSet<EventType>& events) const;
@@ -907,6 +937,8 @@ private:
     std::optional<BroadcastBanner> systemNotice_;
     // The action the shown notice refuses (postRefusal); empty for any other notice.
     QString refusedAction_;
+    // The shown refusal lasts only while the meet is live (refuseWhileLive).
+    bool refusalLastsWhileLive_ = false;
     // Under a federation, some athlete has no membership id (the meet cannot start).
     bool athletesMissFederationID() const;
     NoticeKind systemNoticeKind_ = NoticeKind::success;
@@ -920,8 +952,8 @@ private:
     QSet<QString> removedDevices_;
     // Another device's hello for a bound code was refused.
     void noteDeviceCodeClaim(const QString& deviceCode, const QString& address);
-    // The link keeps the places of the devices the director has assigned.
-    void reserveAssignedDevices();
+    // Tells the director that the judge device pairings could not be read at start.
+    void tellLostDeviceBindings();
     // "HOST RECEIVED MESSAGE" and like lines, per device and kind of message.
     LogBurstLimiter receivedLog_;
     QList<MeetSession> sessions_;

@@ -7,6 +7,7 @@
 
 #include "host/HostMessages.h"
 #include "model/Log.h"
+#include "model/Texts.h"
 
 namespace corvexa {
 
@@ -52,6 +53,7 @@ void HostController::postSystemNotice(const QString& message, NoticeKind kind, d
     systemNotice_ = banner;
     systemNoticeKind_ = kind;
     refusedAction_.clear();
+    refusalLastsWhileLive_ = false;
     Q_EMIT systemNoticeChanged();
 }
 
@@ -67,6 +69,12 @@ void HostController::withdrawRefusal(const QString& action)
         return;
     logItems(QStringLiteral("📢 systemNotice withdrawn:"), systemNotice_->message);
     setSystemNotice(std::nullopt);
+}
+
+void HostController::refuseWhileLive(const QString& action)
+{
+    postRefusal(localizedText(QStringLiteral("End meet first")), action);
+    refusalLastsWhileLive_ = true;
 }
 
 void HostController::scheduleProgramChange(GymnasticsProgram program)

@@ -46,8 +46,10 @@ void HostController::toggleScratch(int bib)
         logItems(QStringLiteral("❌ No athlete found with bib"), QString::number(bib));
         return;
     }
+    const Athlete before = *athlete;
     athlete->isScratched = !athlete->isScratched;
     const bool nowScratched = athlete->isScratched;
+    const QSet<EventType> changed = listChanges(before, *athlete);
 
     const ScoreLog marker = ScoreLog::scratchMarker(athlete->id, QHostInfo::localHostName(), activeSessionID_);
     Q_EMIT athletesChanged();
@@ -61,6 +63,7 @@ void HostController::toggleScratch(int bib)
     record.scratched = nowScratched;
     journalChange(record);
     scheduleAutosave(QStringLiteral("updateSession"));
+    syncChangedEventLists(changed);
 }
 
 } // namespace corvexa

@@ -183,10 +183,29 @@ std::optional<HostController::AthleteError> HostController::saveAthlete(const At
     const auto it = std::find_if(athletes_.begin(), athletes_.end(), [&](const Athlete& a) { return a.id == athlete.id; });
     if (it == athletes_.end())
         return std::nullopt;
+    const QSet<EventType> changed = listChanges(*it, athlete);
     *it = athlete;
     Q_EMIT athletesChanged();
     recomputeAgeCategory(athlete.id);
+    syncChangedEventLists(changed);
     return std::nullopt;
+}
+
+void HostController::removeAthletes(const QSet<QUuid>& athleteIDs)
+{
+    QList<Athlete> kept;
+    kept.reserve(athletes_.size());
+    QSet<EventType> changed;
+    for (const Athlete& athlete : std::as_const(athletes_)) {
+        if (athleteIDs.contains(athlete.id))
+            changed.unite(listedEvents(athlete));
+        else
+            kept.push_back(athlete);
+    }
+    if (kept.size() == athletes_.size())
+        return;
+    setAthletes(kept);
+    syncChangedEventLists(changed);
 }
 
 std::optional<QString> HostController::validateAthlete(const Athlete& athlete) const

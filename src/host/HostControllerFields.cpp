@@ -66,6 +66,7 @@ void HostController::setSystemNotice(const std::optional<BroadcastBanner>& value
     systemNoticeKind_ = NoticeKind::success;
     systemNotice_ = value;
     refusedAction_.clear();
+    refusalLastsWhileLive_ = false;
     Q_EMIT systemNoticeChanged();
 }
 

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <charconv>
+#include <cmath>
 
 #include "host/HostMessages.h"
 #include "link/LinkNotifications.h"
@@ -99,6 +100,13 @@ void HostController::submitFinal(const Athlete& athlete, EventType event, double
 void HostController::applyFinalResult(const QUuid& athleteID, EventType event, const QUuid& sessionID,
                                       double finalScore, double deduction)
 {
+    // Every final comes from the event-score rule, a finite number from 0
+    // up: anything else is no score, and the athlete keeps what it had.
+    if (!std::isfinite(finalScore) || finalScore < 0) {
+        logItems(QStringLiteral("⛔️ Final result refused — not a score:"), uuidText(athleteID), rawValue(event),
+                 shortestDecimal(finalScore));
+        return;
+    }
     FinalResult result;
     result.id = QUuid::createUuid();
     result.athleteID = athleteID;

@@ -4,12 +4,15 @@
 
 #include "host/HostController.h"
 
+#include <QFileInfo>
 #include <QTimer>
 
 #include "host/HostDurations.h"
 #include "link/HostMCManager.h"
 #include "model/Clock.h"
 #include "model/Log.h"
+#include "model/MeetSnapshotManager.h"
+#include "model/Texts.h"
 
 namespace corvexa {
 
@@ -252,13 +255,37 @@ bool HostController::isAssignedJudgeDevice(const QString& deviceCode) const
     return judge && std::any_of(judge->assignedEvents.cbegin(), judge->assignedEvents.cend(), isApparatusEvent);
 }
 
-void HostController::reserveAssignedDevices()
+bool HostController::isJudgeDevicePairedAnew(const QString& deviceCode) const
 {
-    QSet<QString> assigned;
+    return mcManager_->linkServer()->deviceBindings().isBoundAnew(deviceCode);
+}
+
+DeviceBindings::Kept HostController::keptJudgeDeviceCodes()
+{
+    DeviceBindings::Kept kept;
+    // The judges of another run's snapshot, which may still be resumed, are
+    // not known without decoding it: while it is there, every pairing stays.
+    if (!autosaver_.snapshotIsOwn() && QFileInfo::exists(MeetSnapshotManager().snapshotURL())) {
+        kept.all = true;
+        return kept;
+    }
+    kept.codes = judgeGrants_.devices();
     for (const ConnectedJudge& judge : std::as_const(connectedJudges_))
-        if (judge.deviceCode && std::any_of(judge.assignedEvents.cbegin(), judge.assignedEvents.cend(), isApparatusEvent))
-            assigned.insert(*judge.deviceCode);
-    mcManager_->setReservedJudgeDevices(assigned);
+        if (judge.deviceCode)
+            kept.codes.insert(*judge.deviceCode);
+    return kept;
+}
+
+void HostController::tellLostDeviceBindings()
+{
+    const std::optional<DeviceBindings::Lost>& lost = mcManager_->linkServer()->deviceBindings().lost();
+    if (!lost)
+        return;
+    postSystemNotice(lost->keptAs.isEmpty()
+                         ? localizedText(QStringLiteral("judge_device_pairings_unreadable")).arg(lost->file, lost->folder)
+                         : localizedText(QStringLiteral("judge_device_pairings_kept_aside"))
+                               .arg(lost->file, lost->keptAs, lost->folder),
+                     NoticeKind::error, kNoticeStays);
 }
 
 void HostController::noteDeviceCodeClaim(const QString& deviceCode, const QString& address)

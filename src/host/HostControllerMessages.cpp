@@ -67,7 +67,14 @@ void HostController::registerObservers()
                                  NoticeKind::error);
             });
     connect(mcManager_.get(), &HostMCManager::judgeDeviceKeyRefused, this, &HostController::noteDeviceCodeClaim);
-    connect(this, &HostController::connectedJudgesChanged, this, &HostController::reserveAssignedDevices);
+    // A new device refused for want of room among the pairings: the
+    // director hears it once, until room was made.
+    connect(mcManager_.get(), &HostMCManager::judgeDeviceRefusedForRoom, this, [this](const QString& code) {
+        postSystemNotice(localizedText(QStringLiteral("judge_device_pairings_full"))
+                             .arg(code)
+                             .arg(mcManager_->linkServer()->deviceBindings().bound()),
+                         NoticeKind::error, kNoticeStays);
+    });
     center.observe(LinkNotification::peerConnected, this, [this](const Notification& n) {
         const std::optional<Peer> peer = peerOf(n.object);
         if (!peer)

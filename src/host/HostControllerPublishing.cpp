@@ -31,6 +31,10 @@ bool hasResultRows(const MeetPublicPayload& payload)
 const QString kOnlineSlugsKey = QStringLiteral("publishedOnlineSlugs");
 constexpr qsizetype kOnlineSlugsKept = 200;
 
+// What the notice of an upload that failed refuses: it goes when the next
+// upload starts.
+const QString kUploadAction = QStringLiteral("uploadResults");
+
 } // namespace
 
 ResultsPublishing& HostController::publishing()
@@ -57,14 +61,14 @@ ResultsPublishing& HostController::publishing()
             }
             case PublicUploadState::refused:
                 logLine(QStringLiteral("❌ Results upload refused by the service: HTTP %1").arg(answer.httpStatus));
-                postSystemNotice(localizedText(QStringLiteral("results_upload_refused")).arg(answer.httpStatus), NoticeKind::error);
+                postRefusal(localizedText(QStringLiteral("results_upload_refused")).arg(answer.httpStatus), kUploadAction);
                 return;
             case PublicUploadState::failed:
                 if (answer.missingKey) {
                     logLine(QStringLiteral("❌ Results not uploaded: no results service key is set"));
-                    postSystemNotice(localizedText(QStringLiteral("results_service_not_set")), NoticeKind::error);
+                    postRefusal(localizedText(QStringLiteral("results_service_not_set")), kUploadAction);
                 } else {
-                    postSystemNotice(localizedText(QStringLiteral("connection_error")), NoticeKind::error);
+                    postRefusal(localizedText(QStringLiteral("connection_error")), kUploadAction);
                 }
                 return;
             case PublicUploadState::sending: return;
@@ -232,7 +236,7 @@ bool HostController::uploadPublicDocument(const QByteArray& compactDocument, con
             + compactDocument + '}';
     } catch (const std::exception&) {
         setPublicUploadState(slug, PublicUploadState::failed);
-        postSystemNotice(localizedText(QStringLiteral("connection_error")), NoticeKind::error);
+        postRefusal(localizedText(QStringLiteral("connection_error")), kUploadAction);
         return false;
     }
     const std::optional<QUrl> address = ResultsPublishing::uploadAddress(ResultsPublishing::serviceBaseURL());
@@ -240,10 +244,12 @@ bool HostController::uploadPublicDocument(const QByteArray& compactDocument, con
         // Without a usable address nothing is sent, and the director hears of it.
         logLine(QStringLiteral("❌ Results not uploaded: the results service address is missing or not https"));
         setPublicUploadState(slug, PublicUploadState::failed);
-        postSystemNotice(localizedText(QStringLiteral("results_service_not_set")), NoticeKind::error);
+        postRefusal(localizedText(QStringLiteral("results_service_not_set")), kUploadAction);
         return false;
     }
     setPublicUploadState(slug, PublicUploadState::sending);
+    // What an earlier upload's failure said no longer stands.
+    withdrawRefusal(kUploadAction);
     // Set first: an upload that cannot start is answered at once.
     awaitingUpload_ = true;
     publishing().enqueue(ResultsPublishing::Upload{slug, *address, body});

@@ -9,26 +9,42 @@
 
 namespace corvexa {
 
-QList<Athlete> HostController::releasedAthletes(EventType event) const
+void HostController::forEachReleasedAthlete(EventType event, const std::function<void(const Athlete&)>& take) const
 {
-    QSet<QUuid> released = releasedQueues_.queue(event);
-    if (released.isEmpty() && hasNoActiveSession()) {
+    // Without a session the judges of an event get what the dashboard shows
+    // on it: every unscratched athlete carrying the event, however it was
+    // given (a drop, the filter window, the editor, an import, a group).
+    if (hasNoActiveSession()) {
         for (const Athlete& athlete : athletes_)
             if (!athlete.isScratched && athlete.events.contains(event))
-                released.insert(athlete.id);
+                take(athlete);
+        return;
     }
+    const QSet<QUuid> released = releasedQueues_.queue(event);
     if (released.isEmpty())
-        return {};
+        return;
     const std::optional<QSet<QUuid>> scope = activeSessionAthleteIDs();
-    QList<Athlete> list;
     for (const Athlete& athlete : athletes_) {
         if (athlete.isScratched || !released.contains(athlete.id))
             continue;
         if (scope && !scope->contains(athlete.id))
             continue;
-        list.push_back(athlete);
+        take(athlete);
     }
+}
+
+QList<Athlete> HostController::releasedAthletes(EventType event) const
+{
+    QList<Athlete> list;
+    forEachReleasedAthlete(event, [&list](const Athlete& athlete) { list.push_back(athlete); });
     return list;
+}
+
+qsizetype HostController::releasedAthleteCount(EventType event) const
+{
+    qsizetype count = 0;
+    forEachReleasedAthlete(event, [&count](const Athlete&) { ++count; });
+    return count;
 }
 
 QList<EventType> HostController::pushEventsForJudge(const ConnectedJudge& judge) const
@@ -143,6 +159,38 @@ void HostController::withdrawAthleteFromEvent(const QUuid& athleteID, EventType 
     Q_EMIT athletesChanged();
     releasedQueues_.withdraw(athleteID, event);
     sendReleasedQueue(event);
+}
+
+QSet<EventType> HostController::listedEvents(const Athlete& athlete)
+{
+    QSet<EventType> events;
+    if (athlete.isScratched)
+        return events;
+    for (EventType event : athlete.events)
+        if (isApparatusEvent(event))
+            events.insert(event);
+    return events;
+}
+
+QSet<EventType> HostController::listChanges(const Athlete& before, const Athlete& after)
+{
+    const QSet<EventType> was = listedEvents(before);
+    const QSet<EventType> is = listedEvents(after);
+    return (was - is) | (is - was);
+}
+
+void HostController::syncChangedEventLists(const QSet<EventType>& events)
+{
+    // While a session is active the released queues decide the lists, and
+    // an athlete's events change none of them.
+    if (!hasNoActiveSession())
+        return;
+    for (EventType event : sortedEvents(events)) {
+        if (!isApparatusEvent(event))
+            continue;
+        logLine(QStringLiteral("✅ Triggering syncAthletes after data ready for ") + rawValue(event));
+        syncAthletes(event);
+    }
 }
 
 } // namespace corvexa

@@ -117,8 +117,7 @@ void HostController::assignJudgeToEvent(const ConnectedJudge& judgeArgument, con
     judge.isOnline = judge.peerID && isConnected(*judge.peerID);
     judge.assignedEvents = {event};
     judge.judgeLabel = label;
-    if (judge.deviceCode)
-        removedDevices_.remove(*judge.deviceCode);
+    const bool wasRemoved = judge.deviceCode && removedDevices_.remove(*judge.deviceCode);
     Q_EMIT connectedJudgesChanged();
     if (!judge.peerID) {
         logLine(QStringLiteral("⚠️ Judge offline"));
@@ -130,9 +129,16 @@ void HostController::assignJudgeToEvent(const ConnectedJudge& judgeArgument, con
     assignment.judgeName = label;
     assignment.apparatus = event;
     assignment.meetName = meet_.name;
-    sendAssignment(judge, assignment, peer);
+    const ConnectedJudge assigned = judge;
+    sendAssignment(assigned, assignment, peer);
     syncAllAthletes(peer);
     syncAthletes(event);
+    // A device that was removed heard nothing of the meet since: it gets the
+    // whole state, as a device that greets does.
+    if (wasRemoved) {
+        logItems(QStringLiteral("🔄 Removed device assigned again — full state sent:"), *assigned.deviceCode);
+        sendSyncState(peer, assigned, assignment);
+    }
 }
 
 void HostController::setJudgeLabel(const QUuid& judgeID, const QString& label)

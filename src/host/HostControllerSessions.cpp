@@ -39,9 +39,27 @@ void HostController::assignAllEvents(const QList<QUuid>& athleteIDs)
         return;
     const QList<EventType> events = scoringEvents();
     const QSet<EventType> all(events.begin(), events.end());
-    for (const qsizetype position : positions)
-        athletes_[position].events = all;
+    // Without a session, the events whose lists change: those an unscratched
+    // athlete gains or loses.
+    const bool listsFollow = hasNoActiveSession();
+    QSet<EventType> changed;
+    for (const qsizetype position : positions) {
+        Athlete& athlete = athletes_[position];
+        if (athlete.events == all)
+            continue;
+        if (listsFollow && !athlete.isScratched) {
+            for (EventType event : std::as_const(athlete.events))
+                if (!all.contains(event))
+                    changed.insert(event);
+            for (EventType event : all)
+                if (!athlete.events.contains(event))
+                    changed.insert(event);
+        }
+        athlete.events = all;
+    }
     Q_EMIT athletesChanged();
+    // Each event's judges get the list once, with every athlete given now.
+    syncChangedEventLists(changed);
 }
 
 EventType HostController::hostEventForWorkingGroups() const

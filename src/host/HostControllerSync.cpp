@@ -49,6 +49,14 @@ JudgeAssignment HostController::makeAssignment(const ConnectedJudge& judge, Even
 
 bool HostController::fullSyncJudge(const QString& deviceCode)
 {
+    // A device the director removed is owed nothing until it is assigned
+    // again, and that assignment brings it in step.
+    if (removedDevices_.contains(deviceCode)) {
+        receivedLog_.log(deviceCode + QStringLiteral("\nremoved sync"),
+                         QStringLiteral("⏸️ Judge sync withheld — removed device ") + deviceCode,
+                         QStringLiteral("⏸️ Judge sync withheld — the director removed the device: ") + deviceCode);
+        return true;
+    }
     if (!isHostReady())
         return false;
     if (judgeSync_.isInProgress(deviceCode)) {
@@ -213,13 +221,20 @@ void HostController::syncAllAthletes(const Peer& peer)
 
 void HostController::syncAthletes(EventType event)
 {
-    const QList<Athlete> list = releasedAthletes(event);
     const QList<QPair<ConnectedJudge, Peer>> judges = judgePeersForEvent(event);
-    const NetworkMessage message = eventAthletesListMessage(meet_.id, event, list);
-    for (const auto& pair : judges)
-        sendTo(message, pair.second);
+    qsizetype count = 0;
+    if (judges.isEmpty()) {
+        // Nobody to send it to: the list is only counted, for the log.
+        count = releasedAthleteCount(event);
+    } else {
+        const QList<Athlete> list = releasedAthletes(event);
+        count = list.size();
+        const NetworkMessage message = eventAthletesListMessage(meet_.id, event, list);
+        for (const auto& pair : judges)
+            sendTo(message, pair.second);
+    }
     logItems(QStringLiteral("📡 syncAthletes ") + rawValue(event) + QStringLiteral(" sent:"),
-             QString::number(list.size()), QStringLiteral("judges:"), QString::number(judges.size()),
+             QString::number(count), QStringLiteral("judges:"), QString::number(judges.size()),
              QStringLiteral("(released queue)"));
 }
 

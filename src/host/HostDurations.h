@@ -1,9 +1,10 @@
 #pragma once
 // The delays of one host controller: the autosave debounce, the retry of a
-// score whose athlete is not loaded yet, the hold of a finalize that came
-// before its partner's score, the spacing of the serialized judge
-// syncs, the heartbeat and the start-up check. Each controller holds its own
-// copy, so a test gives one controller short delays without touching others.
+// write that failed, the retry of a score whose athlete is not loaded yet,
+// the hold of a finalize that came before its partner's score, the spacing
+// of the serialized judge syncs, the heartbeat and the start-up check. Each
+// controller holds its own copy, so a test gives one controller short delays
+// without touching others.
 
 namespace corvexa {
 
@@ -12,6 +13,9 @@ struct HostDurations {
     // While the score journal holds records, the debounced snapshot is not
     // put off longer than this after the first of them.
     int journalCeilingMs = 5000;
+    // While the snapshot or the journal cannot be written, the whole
+    // snapshot is tried again this often, with or without changes.
+    int failedWriteRetryMs = 5000;
     int scoreRetryMs = 500;
     // A judge's finalize that overtook its partner's score on the other
     // device's connection waits this long for that score.

@@ -7,6 +7,7 @@ void JudgeGrants::give(const QString& deviceCode, const QUuid& judgeID)
     if (deviceCode.isEmpty() || judgeID.isNull() || byJudge_.contains(judgeID))
         return;
     byJudge_.insert(judgeID, deviceCode);
+    devices_.insert(deviceCode);
 }
 
 std::optional<QString> JudgeGrants::deviceOf(const QUuid& judgeID) const

@@ -8,6 +8,7 @@
 // question is one lookup.
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 
@@ -23,9 +24,12 @@ public:
     // The device the judge id was given to.
     std::optional<QString> deviceOf(const QUuid& judgeID) const;
     qsizetype size() const { return byJudge_.size(); }
+    // The devices given a judge id.
+    const QSet<QString>& devices() const { return devices_; }
 
 private:
     QHash<QUuid, QString> byJudge_;
+    QSet<QString> devices_;
 };
 
 } // namespace corvexa

@@ -41,7 +41,8 @@ void keepLargeBlocksForReuse()
 }
 } // namespace
 
-SnapshotAutosaver::SnapshotAutosaver(int debounceMs, int journalCeilingMs, std::function<void(const QString&)> due)
+SnapshotAutosaver::SnapshotAutosaver(int debounceMs, int journalCeilingMs, std::function<void(const QString&)> due,
+                                     int retryMs)
     : due_(std::move(due))
     , debounceMs_(debounceMs)
     , journalCeilingMs_(journalCeilingMs)
@@ -53,6 +54,22 @@ SnapshotAutosaver::SnapshotAutosaver(int debounceMs, int journalCeilingMs, std::
         if (due_)
             due_(pendingReason_);
     });
+    // Nobody may change anything for a long while (a quiet spell of the
+    // meet): the files are tried again without waiting for the next change.
+    retryTimer_.setInterval(retryMs);
+    QObject::connect(&retryTimer_, &QTimer::timeout, [this] {
+        if (!lastWriteFailed()) {
+            retryTimer_.stop();
+            return;
+        }
+        if (due_)
+            due_(kRetryReason);
+    });
+}
+
+void SnapshotAutosaver::setRetryDelay(int retryMs)
+{
+    retryTimer_.setInterval(retryMs);
 }
 
 void SnapshotAutosaver::setDelays(int debounceMs, int journalCeilingMs)
@@ -292,6 +309,10 @@ void SnapshotAutosaver::noteWrite(std::optional<QString>& failure, const std::op
 {
     const bool ended = failure && !error;
     failure = error;
+    if (!lastWriteFailed())
+        retryTimer_.stop();
+    else if (!retryTimer_.isActive())
+        retryTimer_.start();
     if ((error || ended) && failuresChanged_)
         failuresChanged_();
 }

@@ -35,9 +35,10 @@
 #include <memory>
 #include <optional>
 
-#include "host/BackgroundWork.h"
+#include "host/HostDurations.h"
 #include "host/JournalThread.h"
 #include "host/ScoreBook.h"
+#include "model/BackgroundWork.h"
 #include "model/MeetJournal.h"
 #include "model/MeetSnapshot.h"
 #include "model/MeetSnapshotManager.h"
@@ -46,8 +47,13 @@ namespace corvexa {
 
 class SnapshotAutosaver {
 public:
-    // `due` runs when a debounced save falls due, with the latest reason.
-    SnapshotAutosaver(int debounceMs, int journalCeilingMs, std::function<void(const QString&)> due);
+    // `due` runs when a debounced save falls due, with the latest reason,
+    // and, while the last write of the snapshot or the journal failed, every
+    // `retryMs` with the reason kRetryReason: the whole snapshot written
+    // again brings both files back (the journal is cut after it).
+    SnapshotAutosaver(int debounceMs, int journalCeilingMs, std::function<void(const QString&)> due,
+                      int retryMs = HostDurations{}.failedWriteRetryMs);
+    static inline const QString kRetryReason = QStringLiteral("retryFailedWrite");
     // Waits for a reading still under way.
     ~SnapshotAutosaver();
 
@@ -59,6 +65,9 @@ public:
     void cancel();
     bool isPending() const { return timer_.isActive(); }
     void setDelays(int debounceMs, int journalCeilingMs);
+    void setRetryDelay(int retryMs);
+    // Whether a write is tried again by itself: while the last one failed.
+    bool isRetrying() const { return retryTimer_.isActive(); }
 
     // ---- Writes ---------------------------------------------------------------
     // Where a write's snapshot comes from: the meet as it stands, or no
@@ -89,6 +98,9 @@ public:
     // meet written (or restored) by this autosaver is on disk, and the
     // journal holds nothing older than it.
     bool canJournal(const QUuid& meetID) const;
+    // Whether the snapshot on disk, when there is one, is one this autosaver
+    // wrote or restored (else it is another run's, the director's to resume).
+    bool snapshotIsOwn() const { return baseMeetID_.has_value(); }
     // Appends the records and syncs them (one write, one sync) on the
     // journal's thread; once they are on disk their entries count as saved,
     // and `done` hears (on the main thread) whether they are. Logs the failure.
@@ -211,6 +223,8 @@ public:
 private:
     QTimer timer_;
     QString pendingReason_;
+    // Runs while a write failure lasts.
+    QTimer retryTimer_;
     std::function<void(const QString&)> due_;
     int debounceMs_;
     int journalCeilingMs_;

@@ -1,24 +1,45 @@
 #include "link/DeviceBindings.h"
 
-#include <QFile>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
 
 #include "link/LinkHello.h"
 #include "model/Clock.h"
-#include "model/Files.h"
 #include "model/Json.h"
 #include "model/Log.h"
 
 namespace corvexa {
 
-DeviceBindings::DeviceBindings(const QString& path)
+namespace {
+Files::DurableHook& writeHook()
+{
+    static Files::DurableHook hook;
+    return hook;
+}
+} // namespace
+
+DeviceBindings::DeviceBindings(const QString& path, qsizetype bound)
     : path_(path)
+    , bound_(std::max<qsizetype>(1, bound))
 {
     load();
+}
+
+DeviceBindings::~DeviceBindings()
+{
+    finishWrites();
 }
 
 QString DeviceBindings::defaultPath()
 {
     return Files::applicationSupportFolder() + QStringLiteral("/judge-device-bindings.json");
+}
+
+void DeviceBindings::setWriteHook(Files::DurableHook hook)
+{
+    writeHook() = std::move(hook);
 }
 
 DeviceBindings::Check DeviceBindings::check(const QString& deviceCode, const std::optional<QString>& key) const
@@ -29,42 +50,53 @@ DeviceBindings::Check DeviceBindings::check(const QString& deviceCode, const std
     return key && deviceKeyMatches(*key, it->digest) ? Check::matches : Check::refused;
 }
 
-std::optional<QString> DeviceBindings::bind(const QString& deviceCode,
-                                            const std::function<bool(const QString&)>& isPaired)
+std::optional<QString> DeviceBindings::bind(const QString& deviceCode, const std::function<Kept()>& kept)
 {
-    if (!bindings_.contains(deviceCode) && bindings_.size() >= maxBindings) {
-        // The oldest binding of a device nobody assigned and that is away goes.
+    if (!bindings_.contains(deviceCode) && bindings_.size() >= bound_) {
+        // The oldest binding of a code that is not kept goes.
+        const Kept keep = kept ? kept() : Kept{};
         auto oldest = bindings_.end();
-        for (auto it = bindings_.begin(); it != bindings_.end(); ++it)
-            if (!reserved_.contains(it.key()) && !(isPaired && isPaired(it.key()))
-                && (oldest == bindings_.end() || it->boundAt < oldest->boundAt))
-                oldest = it;
-        if (oldest == bindings_.end())
+        if (!keep.all)
+            for (auto it = bindings_.begin(); it != bindings_.end(); ++it)
+                if (!keep.codes.contains(it.key()) && (oldest == bindings_.end() || it->boundAt < oldest->boundAt))
+                    oldest = it;
+        if (oldest == bindings_.end()) {
+            refusing_ = true;
             return std::nullopt;
+        }
         logItems(QStringLiteral("🔑 Judge device binding dropped for room:"), oldest.key());
+        boundAnew_.remove(oldest.key());
         bindings_.erase(oldest);
     }
+    refusing_ = false;
     const QString key = makeDeviceKey();
     bindings_.insert(deviceCode, Binding{deviceKeyDigest(key), Clock::nowDate()});
-    save();
+    if (lost_ && !freed_.contains(deviceCode))
+        boundAnew_.insert(deviceCode);
+    saveSoon();
     return key;
 }
 
-bool DeviceBindings::forget(const QString& deviceCode)
+bool DeviceBindings::forget(const QString& deviceCode, Forget why)
 {
+    boundAnew_.remove(deviceCode);
+    if (lost_ && why == Forget::freed)
+        freed_.insert(deviceCode);
     if (!bindings_.remove(deviceCode))
         return false;
-    save();
+    refusing_ = false;
+    saveSoon();
     return true;
 }
 
 void DeviceBindings::load()
 {
-    if (path_.isEmpty() || !QFile::exists(path_))
+    if (path_.isEmpty() || !QFileInfo::exists(path_))
         return;
     const Files::ReadResult read = Files::readAll(path_);
     if (!read.bytes) {
         logLine(QStringLiteral("⚠️ Judge device bindings cannot be read: ") + read.error);
+        keepLostFileAside();
         return;
     }
     // A file that is not wholly readable binds nothing: every device pairs
@@ -75,6 +107,8 @@ void DeviceBindings::load()
         const Json& devices = j.at("devices");
         if (!devices.is_array())
             throw DecodeError("devices", "not an array");
+        if (qsizetype(devices.size()) > bound_)
+            throw DecodeError("devices", "more bindings than the host keeps");
         for (const Json& device : devices) {
             const QString code = QString::fromStdString(device.at("deviceCode").get<std::string>());
             const QByteArray digest =
@@ -82,22 +116,76 @@ void DeviceBindings::load()
             const double boundAt = device.at("boundAt").get<double>();
             if (code.isEmpty() || digest.size() != 32)
                 throw DecodeError("devices", "a binding without a code or digest");
-            if (loaded.size() < maxBindings)
-                loaded.insert(code, Binding{digest, boundAt});
+            loaded.insert(code, Binding{digest, boundAt});
         }
     } catch (const std::exception&) {
         logLine(QStringLiteral("⚠️ Judge device bindings are unreadable; devices pair as for the first time"));
+        keepLostFileAside();
         return;
     }
     bindings_ = std::move(loaded);
 }
 
-void DeviceBindings::save() const
+void DeviceBindings::keepLostFileAside()
 {
-    if (path_.isEmpty())
+    const QFileInfo info(path_);
+    Lost lost{QDir::toNativeSeparators(info.absolutePath()), info.fileName(), QString()};
+    // Whatever stands at the path goes aside, a folder too: the bindings
+    // written from now on must never replace it.
+    const Files::KeptAside aside = Files::keepAside(path_);
+    if (aside.name.isEmpty()) {
+        logItems(QStringLiteral("❌ Failed to keep the unreadable judge device bindings aside:"), info.fileName(),
+                 aside.error);
+        logLine(QStringLiteral("⚠️ Judge device bindings are kept in memory only until the host quits"));
+        writable_ = false;
+    } else {
+        logItems(QStringLiteral("🗃️ Unreadable judge device bindings kept aside as:"), aside.name);
+        lost.keptAs = aside.name;
+    }
+    lost_ = lost;
+}
+
+void DeviceBindings::saveSoon()
+{
+    if (path_.isEmpty() || !writable_)
         return;
+    writeAsked_ = true;
+    if (!writing_)
+        startWrite();
+}
+
+void DeviceBindings::startWrite()
+{
+    writeAsked_ = false;
+    writing_ = true;
+    // The bindings as they stand (a shared copy): the worker encodes and writes them.
+    writer_.run<std::optional<QString>>([path = path_, bindings = bindings_] { return writeFile(path, bindings); },
+                                        [this](std::optional<QString> error) {
+                                            writing_ = false;
+                                            if (error)
+                                                logLine(QStringLiteral("❌ Judge device bindings could not be saved: ")
+                                                        + *error);
+                                            if (writeAsked_)
+                                                startWrite();
+                                        });
+}
+
+void DeviceBindings::finishWrites()
+{
+    writer_.waitForDone();
+    // What was asked for after the write under way is written here and now;
+    // the worker's word on the earlier write still comes by the event loop.
+    if (writeAsked_) {
+        writeAsked_ = false;
+        if (const auto error = writeFile(path_, bindings_))
+            logLine(QStringLiteral("❌ Judge device bindings could not be saved: ") + *error);
+    }
+}
+
+std::optional<QString> DeviceBindings::writeFile(const QString& path, const QHash<QString, Binding>& bindings)
+{
     Json devices = Json::array();
-    for (auto it = bindings_.cbegin(); it != bindings_.cend(); ++it) {
+    for (auto it = bindings.cbegin(); it != bindings.cend(); ++it) {
         Json device = Json::object();
         device["deviceCode"] = it.key().toStdString();
         device["keyDigest"] = it->digest.toHex().toStdString();
@@ -106,8 +194,7 @@ void DeviceBindings::save() const
     }
     Json j = Json::object();
     j["devices"] = std::move(devices);
-    if (const auto error = Files::writeAtomically(path_, dumpJson(j), Files::Privacy::OwnerOnly))
-        logLine(QStringLiteral("❌ Judge device bindings could not be saved: ") + *error);
+    return Files::writeDurably(path, dumpJson(j), writeHook());
 }
 
 } // namespace corvexa

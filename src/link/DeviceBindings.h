@@ -7,27 +7,47 @@
 // bindings outlive a restart and a Resume. Forgetting a code (the director
 // removed its device) lets the next device that pairs with it bind it anew.
 //
-// The host marks the codes of the devices the director has assigned as
-// reserved: they are the last to lose their binding when room runs out.
+// The file is written as the restore snapshot is (a temporary file beside
+// it, synced, renamed over it, the folder synced), never on the event loop:
+// a worker writes the bindings as they stand, one write at a time, and the
+// changes made during a write are folded into the next.
+//
+// A file that does not read wholly (cut short, not JSON, empty, a folder in
+// its place) binds nothing: every device pairs again as for the first time.
+// It is moved aside under a name of its own, so that nothing written here
+// ever replaces it, and lost() tells what became of it; the codes bound
+// since then are told apart (isBoundAnew) until the director frees them.
+//
+// Bindings are bounded. Past the bound, a new code takes the place of the
+// oldest binding of a code that is not kept (the host keeps every code its
+// meet has seen, and those paired now); when every one is kept, the new code
+// is refused.
 
 #include <QByteArray>
 #include <QHash>
+#include <QObject>
 #include <QSet>
 #include <QString>
 
 #include <functional>
 #include <optional>
 
+#include "model/BackgroundWork.h"
+#include "model/Files.h"
+
 namespace corvexa {
 
 class DeviceBindings {
 public:
-    // Bindings kept at most; past this, binding a new code forgets the oldest
-    // binding of a code that is neither reserved nor paired now.
+    // Bindings kept at most, unless another bound is given.
     static constexpr qsizetype maxBindings = 1024;
 
     // Reads the bindings kept at `path`; an empty path keeps them in memory only.
-    explicit DeviceBindings(const QString& path);
+    explicit DeviceBindings(const QString& path, qsizetype bound = maxBindings);
+    // Waits for the write under way and makes the one asked for after it.
+    ~DeviceBindings();
+    DeviceBindings(const DeviceBindings&) = delete;
+    DeviceBindings& operator=(const DeviceBindings&) = delete;
 
     // "judge-device-bindings.json" in the application data folder.
     static QString defaultPath();
@@ -40,17 +60,49 @@ public:
     Check check(const QString& deviceCode, const std::optional<QString>& key) const;
 
     bool isBound(const QString& deviceCode) const { return bindings_.contains(deviceCode); }
-    bool isReserved(const QString& deviceCode) const { return reserved_.contains(deviceCode); }
     qsizetype size() const { return bindings_.size(); }
+    qsizetype bound() const { return bound_; }
 
-    // Binds the code to a new key and keeps it; the key, or none when every
-    // binding is reserved or paired and none may go for it. `isPaired` tells
-    // which codes are paired now.
-    std::optional<QString> bind(const QString& deviceCode, const std::function<bool(const QString&)>& isPaired);
+    // The codes whose binding never goes to make room for another; with
+    // `all`, none goes.
+    struct Kept {
+        bool all = false;
+        QSet<QString> codes;
+    };
+    // Binds the code to a new key and keeps it; the key, or none when the
+    // bindings are at their bound and every one is kept. `kept` is asked
+    // only when room must be made.
+    std::optional<QString> bind(const QString& deviceCode, const std::function<Kept()>& kept);
+    // Whether the last code that needed room was refused, and no room was
+    // made since.
+    bool isRefusing() const { return refusing_; }
+
+    enum class Forget {
+        undone, // the binding was never used: it is as if it had not been made
+        freed,  // the director freed the code: its next binding is as the director wants it
+    };
     // Forgets the code's binding; false when it had none.
-    bool forget(const QString& deviceCode);
-    // The codes of the devices the director has assigned now.
-    void setReserved(const QSet<QString>& deviceCodes) { reserved_ = deviceCodes; }
+    bool forget(const QString& deviceCode, Forget why = Forget::undone);
+
+    // The file found unreadable at start: the folder it was in, its name,
+    // and the name it was kept aside under (empty when it could not be
+    // moved: then nothing is written over it, and bindings last until the
+    // host quits).
+    struct Lost {
+        QString folder;
+        QString file;
+        QString keptAs;
+    };
+    const std::optional<Lost>& lost() const { return lost_; }
+    // Whether the code was bound after the bindings were lost, and the
+    // director has not freed it since.
+    bool isBoundAnew(const QString& deviceCode) const { return boundAnew_.contains(deviceCode); }
+
+    // Waits for the writes asked for so far (the end of the application, tests).
+    void finishWrites();
+    // Runs on the worker after each step of every write (tests hold or stop
+    // a write there). Set before writes begin.
+    static void setWriteHook(Files::DurableHook hook);
 
 private:
     struct Binding {
@@ -58,11 +110,28 @@ private:
         double boundAt = 0;
     };
     void load();
-    void save() const;
+    void keepLostFileAside();
+    // Asks for the file to be written with the bindings as they stand.
+    void saveSoon();
+    void startWrite();
+    static std::optional<QString> writeFile(const QString& path, const QHash<QString, Binding>& bindings);
 
     QString path_;
+    qsizetype bound_;
+    // False when an unreadable file could not be moved aside: it is never written over.
+    bool writable_ = true;
     QHash<QString, Binding> bindings_;
-    QSet<QString> reserved_;
+    bool refusing_ = false;
+    std::optional<Lost> lost_;
+    QSet<QString> boundAnew_;
+    QSet<QString> freed_;
+
+    // Hears the worker's results on the main thread; declared before the
+    // worker, so that it outlives it.
+    QObject context_;
+    BackgroundWork writer_{&context_};
+    bool writing_ = false;
+    bool writeAsked_ = false;
 };
 
 } // namespace corvexa

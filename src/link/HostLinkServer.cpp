@@ -56,6 +56,12 @@ constexpr int kListenQueue = 1024;
 // Addresses whose arrivals are remembered at most.
 constexpr int kRememberedAddresses = 4096;
 
+// Addresses judge devices have paired from, remembered at most.
+constexpr int kKnownAddresses = 1024;
+
+// An address that has tried to connect within this long is no newcomer.
+constexpr qint64 kQuietAddressMs = 60 * 1000;
+
 // The line about an address refused or slowed is written at most this often.
 constexpr qint64 kLogEveryMs = 60 * 1000;
 
@@ -102,7 +108,8 @@ HostLinkServer::HostLinkServer(const QString& displayName, const HostLinkOptions
     , displayName_(displayName)
     , options_(options)
     , guard_(options.joinGuard)
-    , bindings_(options.deviceBindingsPath.isEmpty() ? DeviceBindings::defaultPath() : options.deviceBindingsPath)
+    , bindings_(options.deviceBindingsPath.isEmpty() ? DeviceBindings::defaultPath() : options.deviceBindingsPath,
+                options.maxDeviceBindings)
 {
     giveBackMemory_ = new QTimer(this);
     giveBackMemory_->setSingleShot(true);
@@ -121,6 +128,10 @@ HostLinkServer::HostLinkServer(const QString& displayName, const HostLinkOptions
     unreadTimer_ = new QTimer(this);
     unreadTimer_->setInterval(kUnreadCheckMs);
     connect(unreadTimer_, &QTimer::timeout, this, &HostLinkServer::boundUnread);
+    for (Arrivals* all : {&strangerArrivals_, &newcomerArrivals_}) {
+        all->tokens = std::max(1, options_.connectionBurst);
+        all->refilledAt = SteadyClock::nowMs();
+    }
     qRegisterMetaType<Peer>();
     qRegisterMetaType<PeerState>();
     listen();
@@ -359,7 +370,7 @@ bool HostLinkServer::forgetDevice(const QString& deviceCode)
 {
     for (auto it = freshBindings_.begin(); it != freshBindings_.end();)
         it = it.value() == deviceCode ? freshBindings_.erase(it) : std::next(it);
-    return bindings_.forget(deviceCode);
+    return bindings_.forget(deviceCode, DeviceBindings::Forget::freed);
 }
 
 void HostLinkServer::accept(qintptr descriptor)
@@ -409,8 +420,9 @@ void HostLinkServer::accept(qintptr descriptor)
         }
     });
     QTimer::singleShot(options_.tlsStartTimeoutMs, socket, [this, socket] {
+        // One whose first record is in and that waits for a handshake place has started in time.
         const qsizetype index = unpairedIndex(socket);
-        if (index >= 0 && !unpaired_[index].connection)
+        if (index >= 0 && unpaired_[index].progress == Progress::accepted)
             refuse(index, addressOf(unpaired_[index]), QStringLiteral("no TLS in time"));
     });
     QTimer::singleShot(options_.helloTimeoutMs, socket, [this, socket] {
@@ -420,41 +432,91 @@ void HostLinkServer::accept(qintptr descriptor)
     });
 }
 
+double HostLinkServer::arrivalsAt(const Arrivals& arrivals, int burst, int perSecond, qint64 now)
+{
+    return std::min<double>(std::max(1, burst),
+                            arrivals.tokens + double(now - arrivals.refilledAt) / 1000.0 * perSecond);
+}
+
+bool HostLinkServer::takeArrival(Arrivals& arrivals, int burst, int perSecond, qint64 now)
+{
+    arrivals.tokens = arrivalsAt(arrivals, burst, perSecond, now);
+    arrivals.refilledAt = now;
+    if (arrivals.tokens < 1)
+        return false;
+    arrivals.tokens -= 1;
+    return true;
+}
+
 bool HostLinkServer::admitArrival(const QString& address)
 {
     const qint64 now = SteadyClock::nowMs();
-    const double burst = std::max(1, options_.connectionBurstPerAddress);
-    // The connections the address may open at `now`.
-    const auto tokensAt = [&](const Arrivals& a) {
-        return std::min(burst, a.tokens + double(now - a.refilledAt) / 1000.0 * options_.connectionsPerSecondPerAddress);
-    };
+    const int burst = std::max(1, options_.connectionBurstPerAddress);
+    const int perSecond = options_.connectionsPerSecondPerAddress;
     auto it = arrivals_.find(address);
     if (it == arrivals_.end()) {
         if (arrivals_.size() >= kRememberedAddresses) {
-            // Addresses whose bucket has filled again are as good as new.
-            arrivals_.removeIf([&](const auto& entry) { return entry.value().refused == 0 && tokensAt(entry.value()) >= burst; });
+            // Addresses whose bucket has filled again and that have tried
+            // nothing lately are as good as new.
+            arrivals_.removeIf([&](const auto& entry) {
+                const Arrivals& a = entry.value();
+                return a.refused == 0 && arrivalsAt(a, burst, perSecond, now) >= burst
+                    && now - a.lastAt >= kQuietAddressMs;
+            });
             if (arrivals_.size() >= kRememberedAddresses)
                 arrivals_.clear();
         }
-        it = arrivals_.insert(address, Arrivals{burst, now, 0, -1});
+        it = arrivals_.insert(address, Arrivals{double(burst), now, 0, -1, -1});
     }
     Arrivals& a = *it;
-    a.tokens = tokensAt(a);
-    a.refilledAt = now;
-    if (a.tokens >= 1) {
-        a.tokens -= 1;
-        return true;
+    const bool quiet = a.lastAt < 0 || now - a.lastAt >= kQuietAddressMs;
+    a.lastAt = now;
+    if (!takeArrival(a, burst, perSecond, now)) {
+        ++a.refused;
+        if (a.loggedAt < 0 || now - a.loggedAt >= kLogEveryMs) {
+            logLine(QStringLiteral("⛔️ Judge link refused %1 connection(s) from %2: more than %3 a second")
+                        .arg(a.refused)
+                        .arg(address)
+                        .arg(perSecond));
+            a.loggedAt = now;
+            a.refused = 0;
+        }
+        return false;
     }
-    ++a.refused;
-    if (a.loggedAt < 0 || now - a.loggedAt >= kLogEveryMs) {
-        logLine(QStringLiteral("⛔️ Judge link refused %1 connection(s) from %2: more than %3 a second")
-                    .arg(a.refused)
-                    .arg(address)
-                    .arg(options_.connectionsPerSecondPerAddress));
-        a.loggedAt = now;
-        a.refused = 0;
+    // Strangers together open only so many, those that have tried nothing
+    // lately from an allowance of their own first; a known device's address
+    // is held to its own bound alone.
+    if (isKnownAddress(address)
+        || (quiet && takeArrival(newcomerArrivals_, options_.connectionBurst, options_.connectionsPerSecond, now))
+        || takeArrival(strangerArrivals_, options_.connectionBurst, options_.connectionsPerSecond, now))
+        return true;
+    a.tokens += 1; // the connection is not made
+    Arrivals& all = strangerArrivals_;
+    ++all.refused;
+    if (all.loggedAt < 0 || now - all.loggedAt >= kLogEveryMs) {
+        logLine(QStringLiteral("⛔️ Judge link refused %1 connection(s) from addresses no judge device has paired "
+                               "from: more than %2 a second over all of them")
+                    .arg(all.refused)
+                    .arg(options_.connectionsPerSecond));
+        all.loggedAt = now;
+        all.refused = 0;
     }
     return false;
+}
+
+void HostLinkServer::rememberKnownAddress(const QString& address)
+{
+    if (address.isEmpty())
+        return;
+    if (!knownAddresses_.contains(address) && knownAddresses_.size() >= kKnownAddresses) {
+        // The address a device paired from the longest ago goes.
+        auto oldest = knownAddresses_.begin();
+        for (auto it = knownAddresses_.begin(); it != knownAddresses_.end(); ++it)
+            if (it.value() < oldest.value())
+                oldest = it;
+        knownAddresses_.erase(oldest);
+    }
+    knownAddresses_.insert(address, SteadyClock::nowMs());
 }
 
 int HostLinkServer::unpairedFrom(const QString& address) const
@@ -469,11 +531,16 @@ qsizetype HostLinkServer::evictionCandidate(const QString& address) const
 {
     // From the address given, or else from the addresses holding the most
     // places (with one place each, that is every address: the least advanced
-    // connection of all goes, never simply the oldest).
+    // connection of all goes, never simply the oldest), strangers' before
+    // those of addresses judge devices have paired from.
+    bool strangers = false;
+    for (const Unpaired& entry : unpaired_)
+        strangers = strangers || !isKnownAddress(entry.address);
     QHash<QString, int> held;
     int most = 0;
     for (const Unpaired& entry : unpaired_)
-        most = std::max(most, ++held[entry.address]);
+        if (!strangers || !isKnownAddress(entry.address))
+            most = std::max(most, ++held[entry.address]);
     qsizetype best = -1;
     for (qsizetype i = 0; i < unpaired_.size(); ++i) {
         const Unpaired& entry = unpaired_[i];
@@ -517,8 +584,39 @@ void HostLinkServer::startTls(QSslSocket* socket)
         refuse(index, address, QStringLiteral("not a TLS client"));
         return;
     }
-    if (socket->bytesAvailable() < qint64(sizeof head) + recordLength)
+    const qint64 firstRecord = qint64(sizeof head) + recordLength;
+    if (socket->bytesAvailable() < firstRecord)
         return;
+    if (unpaired_[index].progress == Progress::tlsWaiting) {
+        // A client says nothing more before the host answers its first record.
+        if (socket->bytesAvailable() > firstRecord + kTlsRecordMax)
+            refuse(index, address, QStringLiteral("not a TLS client"));
+        return;
+    }
+    // Handshakes cost the host's main thread: a bounded number are under
+    // way at once, over all addresses. A known device's takes the place of
+    // the stranger's that has been under way the longest; others wait.
+    if (handshakesUnderWay() >= std::max(1, options_.maxHandshakes)) {
+        qsizetype stranger = -1;
+        if (isKnownAddress(unpaired_[index].address))
+            for (qsizetype i = 0; i < unpaired_.size(); ++i)
+                if (unpaired_[i].progress == Progress::tlsStarted && !isKnownAddress(unpaired_[i].address)
+                    && (stranger < 0 || unpaired_[i].progressAt < unpaired_[stranger].progressAt))
+                    stranger = i;
+        if (stranger < 0) {
+            noteProgress(socket, Progress::tlsWaiting);
+            return;
+        }
+        refuse(stranger, addressOf(unpaired_[stranger]),
+               QStringLiteral("its TLS handshake gave its place to a device that has paired before"));
+    }
+    beginHandshake(unpairedIndex(socket));
+}
+
+void HostLinkServer::beginHandshake(qsizetype index)
+{
+    QSslSocket* socket = unpaired_[index].socket;
+    const QString address = addressOf(unpaired_[index]);
     socket->disconnect(this);
     auto* connection = new PeerConnection(socket, this);
     connection->setPacketLimit(options_.helloPacketLimit);
@@ -527,12 +625,57 @@ void HostLinkServer::startTls(QSslSocket* socket)
     connect(connection, &PeerConnection::packetReceived, this,
             [this, connection](const QByteArray& packet) { handlePacket(connection, packet); });
     connect(connection, &PeerConnection::closed, this, [this, connection] { handleClosed(connection); });
-    connect(socket, &QSslSocket::encrypted, this, [this, socket] { noteProgress(socket, Progress::encrypted); });
+    connect(socket, &QSslSocket::encrypted, this, [this, socket] {
+        noteProgress(socket, Progress::encrypted);
+        scheduleHandshakes();
+    });
     connect(socket, &QSslSocket::errorOccurred, this, [socket, address](QAbstractSocket::SocketError) {
         if (!socket->isEncrypted())
             logLine(QStringLiteral("⚠️ Judge link TLS handshake failed with %1: %2").arg(address, socket->errorString()));
     });
+    QTimer::singleShot(options_.tlsHandshakeTimeoutMs, connection, [this, connection] {
+        if (const qsizetype i = unpairedIndex(connection); i >= 0 && unpaired_[i].progress == Progress::tlsStarted)
+            refuse(i, connection->remoteAddress(), QStringLiteral("TLS not finished in time"));
+    });
     socket->startServerEncryption();
+}
+
+int HostLinkServer::handshakesUnderWay() const
+{
+    int count = 0;
+    for (const Unpaired& entry : unpaired_)
+        count += entry.progress == Progress::tlsStarted;
+    return count;
+}
+
+void HostLinkServer::scheduleHandshakes()
+{
+    if (std::exchange(handshakesScheduled_, true))
+        return;
+    QMetaObject::invokeMethod(this, &HostLinkServer::startWaitingHandshakes, Qt::QueuedConnection);
+}
+
+void HostLinkServer::startWaitingHandshakes()
+{
+    handshakesScheduled_ = false;
+    // Known devices' connections first, then the one waiting longest.
+    while (handshakesUnderWay() < std::max(1, options_.maxHandshakes)) {
+        qsizetype next = -1;
+        bool nextKnown = false;
+        for (qsizetype i = 0; i < unpaired_.size(); ++i) {
+            if (unpaired_[i].progress != Progress::tlsWaiting)
+                continue;
+            const bool known = isKnownAddress(unpaired_[i].address);
+            if (next < 0 || (known && !nextKnown)
+                || (known == nextKnown && unpaired_[i].progressAt < unpaired_[next].progressAt)) {
+                next = i;
+                nextKnown = known;
+            }
+        }
+        if (next < 0)
+            return;
+        beginHandshake(next);
+    }
 }
 
 qsizetype HostLinkServer::unpairedIndex(const QSslSocket* socket) const
@@ -580,6 +723,8 @@ void HostLinkServer::refuse(qsizetype index, const QString& who, const QString& 
         entry.socket->abort();
         entry.socket->deleteLater();
     }
+    if (entry.progress == Progress::tlsStarted)
+        scheduleHandshakes();
 }
 
 void HostLinkServer::handleHello(PeerConnection* connection, const QByteArray& packet)
@@ -618,7 +763,8 @@ void HostLinkServer::handleHello(PeerConnection* connection, const QByteArray& p
     entry.progressAt = SteadyClock::nowMs();
     entry.heldHello = packet;
     const auto request = readJoinRequest(packet);
-    entry.heldForKeptPlace = std::holds_alternative<JoinRequest>(request) && keepsPlace(std::get<JoinRequest>(request).peer);
+    entry.heldForAssignedDevice =
+        std::holds_alternative<JoinRequest>(request) && isAssignedDevicesHello(std::get<JoinRequest>(request));
     // Held hellos are bounded in all: past that, the one whose turn would come last goes.
     if (held + 1 > std::max(1, options_.maxHeldHellos)) {
         qsizetype last = -1;
@@ -633,10 +779,10 @@ void HostLinkServer::handleHello(PeerConnection* connection, const QByteArray& p
 
 bool HostLinkServer::heldBefore(const Unpaired& a, const Unpaired& b)
 {
-    // A device the director has assigned first, then addresses that have
-    // given fewer wrong codes, then the one waiting longest.
-    if (a.heldForKeptPlace != b.heldForKeptPlace)
-        return a.heldForKeptPlace;
+    // A device the director has assigned first (with its code's key), then
+    // addresses that have given fewer wrong codes, then the one waiting longest.
+    if (a.heldForAssignedDevice != b.heldForAssignedDevice)
+        return a.heldForAssignedDevice;
     const int wrongA = guard_.wrongCount(a.address);
     const int wrongB = guard_.wrongCount(b.address);
     if (wrongA != wrongB)
@@ -703,23 +849,52 @@ void HostLinkServer::checkJoinCode(PeerConnection* connection, const QByteArray&
         return;
     }
     if (!joinCodesMatch(*join.joinCode, options_.joinCode)) {
-        const qint64 wait = guard_.noteWrong(address);
         refuseHello(who, QStringLiteral("wrong join code"));
-        updateGuessing();
-        if (wait > 0 && guard_.takeLogTurn(address)) {
-            const int refused = slowedRefusals_.take(address);
-            logLine(QStringLiteral("⏳ Judge link slows join attempts from %1: %2 wrong join codes, the next attempt "
-                                   "waits %3 s%4")
-                        .arg(address)
-                        .arg(guard_.wrongCount(address))
-                        .arg(QString::number(double(wait) / 1000.0, 'f', wait % 1000 ? 1 : 0))
-                        .arg(refused ? QStringLiteral("; %1 attempt(s) refused while waiting").arg(refused) : QString()));
+        noteWrongGuess(address);
+        return;
+    }
+    // A device code pairs only with the key it was bound to. Whoever else
+    // uses it is refused, and the device holding it keeps its connection.
+    // The codes are no secret (every paired device sees them in the echoes
+    // of scores), so a key that does not match is a wrong guess like a
+    // wrong join code.
+    const std::optional<QString> code = judgeDeviceCode(join.peer);
+    if (code && bindings_.check(*code, join.deviceKey) == DeviceBindings::Check::refused) {
+        ++keyRefusals_;
+        const qint64 now = SteadyClock::nowMs();
+        if (keyRefusalLoggedAt_ < 0 || now - keyRefusalLoggedAt_ >= kLogEveryMs) {
+            logLine(QStringLiteral("⛔️ Judge link refused %1: device code %2 is paired with another device "
+                                   "(%3 such hello(s) refused in the last minute)")
+                        .arg(who, *code)
+                        .arg(keyRefusals_));
+            keyRefusals_ = 0;
+            keyRefusalLoggedAt_ = now;
         }
+        refuseWithAnswer(connection,
+                         QStringLiteral("This device code is paired with another device. Ask the director to remove "
+                                        "that judge device before pairing this one."));
+        Q_EMIT deviceKeyRefused(*code, address);
+        noteWrongGuess(address);
         return;
     }
     guard_.noteRight(address);
     slowedRefusals_.remove(address);
     pair(connection, join, who);
+}
+
+void HostLinkServer::noteWrongGuess(const QString& address)
+{
+    const qint64 wait = guard_.noteWrong(address);
+    updateGuessing();
+    if (wait > 0 && guard_.takeLogTurn(address)) {
+        const int refused = slowedRefusals_.take(address);
+        logLine(QStringLiteral("⏳ Judge link slows join attempts from %1: %2 wrong join codes, the next attempt "
+                               "waits %3 s%4")
+                    .arg(address)
+                    .arg(guard_.wrongCount(address))
+                    .arg(QString::number(double(wait) / 1000.0, 'f', wait % 1000 ? 1 : 0))
+                    .arg(refused ? QStringLiteral("; %1 attempt(s) refused while waiting").arg(refused) : QString()));
+    }
 }
 
 void HostLinkServer::updateGuessing()
@@ -750,6 +925,15 @@ bool HostLinkServer::keepsPlace(const QString& displayName) const
 {
     const std::optional<QString> code = judgeDeviceCode(displayName);
     return code && keepsPlace_ && keepsPlace_(*code);
+}
+
+bool HostLinkServer::isAssignedDevicesHello(const JoinRequest& join) const
+{
+    // A name is anybody's to give: only the key the code is bound to shows
+    // that the hello comes from the device the director assigned.
+    const std::optional<QString> code = judgeDeviceCode(join.peer);
+    return code && keepsPlace_ && keepsPlace_(*code)
+        && bindings_.check(*code, join.deviceKey) == DeviceBindings::Check::matches;
 }
 
 qsizetype HostLinkServer::placeToFree() const
@@ -785,28 +969,9 @@ void HostLinkServer::pair(PeerConnection* connection, const JoinRequest& join, c
 {
     const QString& name = join.peer;
     const std::optional<QString> code = judgeDeviceCode(name);
-    // A device code pairs only with the key it was bound to. Whoever else
-    // uses it is refused, and the device holding it keeps its connection.
+    // The key was checked with the join code: the code is unbound, or the key matches.
     const DeviceBindings::Check key =
         code ? bindings_.check(*code, join.deviceKey) : DeviceBindings::Check::unbound;
-    if (key == DeviceBindings::Check::refused) {
-        const QString address = unpaired_[unpairedIndex(connection)].address;
-        ++keyRefusals_;
-        const qint64 now = SteadyClock::nowMs();
-        if (keyRefusalLoggedAt_ < 0 || now - keyRefusalLoggedAt_ >= kLogEveryMs) {
-            logLine(QStringLiteral("⛔️ Judge link refused %1: device code %2 is paired with another device "
-                                   "(%3 such hello(s) refused in the last minute)")
-                        .arg(who, *code)
-                        .arg(keyRefusals_));
-            keyRefusals_ = 0;
-            keyRefusalLoggedAt_ = now;
-        }
-        refuseWithAnswer(connection,
-                         QStringLiteral("This device code is paired with another device. Ask the director to remove "
-                                        "that judge device before pairing this one."));
-        Q_EMIT deviceKeyRefused(*code, address);
-        return;
-    }
     // A device that connects again replaces its earlier connection; any
     // other newcomer needs a free place among the paired.
     qsizetype earlier = -1;
@@ -830,16 +995,30 @@ void HostLinkServer::pair(PeerConnection* connection, const JoinRequest& join, c
     // this answer carries.
     QString newKey;
     if (code && key == DeviceBindings::Check::unbound) {
-        const auto paired = [this](const QString& other) {
+        // Room is made only at the cost of a code nobody keeps, nor paired now.
+        const auto keptNow = [this] {
+            DeviceBindings::Kept kept = bindingsKept_ ? bindingsKept_() : DeviceBindings::Kept{};
             for (const auto& entry : std::as_const(paired_))
-                if (judgeDeviceCode(entry.first.displayName) == other)
-                    return true;
-            return false;
+                if (const std::optional<QString> other = judgeDeviceCode(entry.first.displayName))
+                    kept.codes.insert(*other);
+            return kept;
         };
-        const std::optional<QString> made = bindings_.bind(*code, paired);
+        const bool wasRefusing = bindings_.isRefusing();
+        const std::optional<QString> made = bindings_.bind(*code, keptNow);
         if (!made) {
             refuseWithAnswer(connection, QStringLiteral("The host holds no room for another judge device."));
-            logLine(QStringLiteral("⛔️ Judge link refused %1: no room to bind another device code").arg(who));
+            ++roomRefusals_;
+            const qint64 now = SteadyClock::nowMs();
+            if (roomRefusalLoggedAt_ < 0 || now - roomRefusalLoggedAt_ >= kLogEveryMs) {
+                logLine(QStringLiteral("⛔️ Judge link refused %1: no room to bind another device code "
+                                       "(%2 such hello(s) refused in the last minute)")
+                            .arg(who)
+                            .arg(roomRefusals_));
+                roomRefusals_ = 0;
+                roomRefusalLoggedAt_ = now;
+            }
+            if (!wasRefusing)
+                Q_EMIT bindingRoomRanOut(*code);
             return;
         }
         newKey = *made;
@@ -869,6 +1048,9 @@ void HostLinkServer::pair(PeerConnection* connection, const JoinRequest& join, c
                                           : QStringLiteral("its place went to an assigned device"));
         replaced = oldPeer;
     }
+    // Its address is a known device's from now on: it comes back first.
+    if (code)
+        rememberKnownAddress(unpaired_[unpairedIndex(connection)].address);
     const Peer peer = Peer::make(name);
     connection->setLabel(name);
     connection->setPacketLimit(options_.judgePacketLimit);
@@ -893,7 +1075,8 @@ void HostLinkServer::pair(PeerConnection* connection, const JoinRequest& join, c
 void HostLinkServer::handleClosed(PeerConnection* connection)
 {
     if (const qsizetype index = unpairedIndex(connection); index >= 0) {
-        unpaired_.removeAt(index);
+        if (unpaired_.takeAt(index).progress == Progress::tlsStarted)
+            scheduleHandshakes();
         return;
     }
     shares_.remove(connection);

@@ -4,26 +4,42 @@
 //
 // A connection counts as a peer only once its hello has carried the right
 // join code; until then it is nobody's business but this class's, and it
-// gets little: a few seconds to start TLS, ten to say hello, packets of a few
-// KiB, and a place among a bounded number of unpaired connections. An
-// address holds a few of those places at most and opens only so many
-// connections a second; when places run out, the connection that has made
-// the least progress (and has made none for the longest) goes, so a judge
-// whose TLS and hello are under way is never the one dropped (TLS counts as
-// started once a whole first record has come). Join codes are guessed slowly
-// (JoinAttemptGuard), per address and over all addresses: a hello that must
-// wait is held, one per address and a bounded number in all, and the held
-// ones are checked in turn, those naming a device the director has assigned
-// first.
+// gets little: a few seconds to start TLS and to finish it, ten to say
+// hello, packets of a few KiB, and a place among a bounded number of
+// unpaired connections. An address holds a few of those places at most and
+// opens only so many connections a second; when places run out, the
+// connection that has made the least progress (and has made none for the
+// longest) goes, so a judge whose TLS and hello are under way is not the
+// one dropped (TLS counts as started once a whole first record has come).
+//
+// Over all addresses together, strangers (addresses no judge device has
+// paired from) open only so many connections a second (those that have
+// tried nothing lately from an allowance of their own first, so that a new
+// device is not crowded out by strangers that keep coming), and only so
+// many TLS handshakes are under way at once; a connection whose first
+// record is in waits for a place. A device that has paired before is known by its
+// address and comes back first: its connections are not counted with the
+// strangers', its handshake starts before theirs and takes the place of the
+// stranger's under way the longest when none is free, and its connection is
+// the last to go for room.
+//
+// Join codes are guessed slowly (JoinAttemptGuard), per address and over
+// all addresses: a hello that must wait is held, one per address and a
+// bounded number in all, and the held ones are checked in turn, those of a
+// device the director has assigned first: a hello that names its code and
+// carries the key the code is bound to (the name alone is anybody's to give).
 //
 // A judge device code is bound to a key at its first pairing with this host
 // (DeviceBindings): the answer to that hello gives the device the key, and a
 // later hello for the code pairs only when it carries that key. Any other
-// is answered with the reason and closed; the device that holds the code
-// keeps its connection, and the host hears of the attempt
-// (deviceKeyRefused). A binding made for a connection that closes before
-// the device has sent anything is forgotten again, as the device may never
-// have read its key.
+// is answered with the reason and closed, and counts as a wrong guess like a
+// wrong join code; the device that holds the code keeps its connection, and
+// the host hears of the attempt (deviceKeyRefused). A binding made for a
+// connection that closes before the device has sent anything is forgotten
+// again, as the device may never have read its key. Past the bindings'
+// bound, a new code takes the place of a code nobody keeps
+// (setBindingsKept); when all are kept it is refused, and the host hears of
+// it when that begins (bindingRoomRanOut).
 //
 // Paired connections are bounded in number, a judge device code has one
 // connection at a time (a device that connects again with its key replaces
@@ -94,6 +110,24 @@ struct HostLinkOptions {
     // many a second; past that they are closed as they come.
     int connectionBurstPerAddress = 32;
     int connectionsPerSecondPerAddress = 16;
+    // New connections over all addresses together from addresses where no
+    // judge device has paired: a burst of this many, then this many a
+    // second; past that they are closed as they come. Addresses that have
+    // tried nothing for a minute have a like allowance of their own before
+    // they share this one, so a new device is not crowded out by strangers
+    // that keep coming back. Devices that have paired before come back from
+    // their own addresses past these bounds (a dropped network brings every
+    // judge back at once).
+    int connectionBurst = 64;
+    int connectionsPerSecond = 32;
+    // TLS handshakes under way at once, over all addresses. A connection
+    // whose first record is in waits for a place, those from a known
+    // device's address first; when every place is taken, a known device's
+    // takes the place of the stranger whose handshake has been under way
+    // the longest.
+    int maxHandshakes = 8;
+    // A handshake under way that has not finished by then is closed.
+    int tlsHandshakeTimeoutMs = 3000;
     // Paired connections at most (a meet has a few dozen judge devices).
     int maxPairedConnections = 64;
     // A paired connection's share, which holds while another paired device
@@ -131,6 +165,8 @@ struct HostLinkOptions {
     int maxHeldHellos = 16;
     // Where the device codes' bindings are kept; empty: DeviceBindings::defaultPath().
     QString deviceBindingsPath;
+    // Device codes bound at most.
+    qsizetype maxDeviceBindings = DeviceBindings::maxBindings;
 
     // Port and join code from the host's settings (the code is made on first use).
     static HostLinkOptions fromSettings();
@@ -171,21 +207,27 @@ public:
     // Whether the judge device code is bound to a key on this host: a device
     // that pairs with it must bring that key.
     bool isBoundDevice(const QString& deviceCode) const { return bindings_.isBound(deviceCode); }
-    // Whether the director has assigned the device with this code now (as
-    // the host controller last told, setReservedDevices).
-    bool isReservedDevice(const QString& deviceCode) const { return bindings_.isReserved(deviceCode); }
-    void setReservedDevices(const QSet<QString>& deviceCodes) { bindings_.setReserved(deviceCodes); }
+    // The codes whose binding never makes room for a new code, asked for
+    // when room must be made; the codes paired now are kept besides. Without
+    // one, only those are.
+    void setBindingsKept(std::function<DeviceBindings::Kept()> kept) { bindingsKept_ = std::move(kept); }
     // Forgets the code's binding, so that the next device to pair with it
     // gets a new key; false when it had none.
     bool forgetDevice(const QString& deviceCode);
+    // The bindings as this host keeps them: what became of an unreadable
+    // file, and which codes were bound anew since.
+    const DeviceBindings& deviceBindings() const { return bindings_; }
+    // Waits for the writes of the bindings asked for so far.
+    void finishBindingWrites() { bindings_.finishWrites(); }
 
     // Main-thread time spent on what the peer sent, counted against its share.
     void chargeWork(const Peer& peer, qint64 nanoseconds);
 
     // Whether the device code keeps a place among the paired (the director
     // has assigned it); such a device is never kept out by unassigned ones,
-    // and its hello is checked first when hellos wait their turn. Without
-    // one, no device keeps a place.
+    // and its hello, when it carries the key the code is bound to, is
+    // checked first when hellos wait their turn. Without one, no device
+    // keeps a place.
     void setPlaceReservation(std::function<bool(const QString& deviceCode)> keepsPlace);
 
     // Wrong join codes over all addresses have reached their bound lately.
@@ -207,11 +249,16 @@ Q_SIGNALS:
     void joinCodeGuessingChanged(bool underWay);
     // A hello for a bound device code came without its key, from the address.
     void deviceKeyRefused(const QString& deviceCode, const QString& address);
+    // A new device code was refused, as every binding the bound allows is
+    // kept; told when refusals begin, and again only once room was made since.
+    void bindingRoomRanOut(const QString& deviceCode);
 
 private:
     // A connection that has not paired: first only its socket, waiting for
     // the other end to start TLS; then its connection, waiting for the hello.
-    enum class Progress { accepted, tlsStarted, encrypted, helloHeld };
+    // A connection whose first record is in but whose handshake waits for a
+    // place is `tlsWaiting`; one whose handshake is under way, `tlsStarted`.
+    enum class Progress { accepted, tlsWaiting, tlsStarted, encrypted, helloHeld };
     struct Unpaired {
         QSslSocket* socket = nullptr;
         PeerConnection* connection = nullptr;
@@ -220,8 +267,9 @@ private:
         qint64 progressAt = 0;
         // A hello that waits its turn.
         QByteArray heldHello;
-        // The held hello names a device that keeps a place.
-        bool heldForKeptPlace = false;
+        // The held hello is a device's the director has assigned: it names
+        // the device's code and carries the key that code is bound to.
+        bool heldForAssignedDevice = false;
     };
     // A paired connection's share of packets and main-thread time.
     struct Share {
@@ -236,13 +284,29 @@ private:
         qint64 refilledAt = 0;
         int refused = 0;
         qint64 loggedAt = -1;
+        // When the address last tried to connect (-1: not lately).
+        qint64 lastAt = -1;
     };
 
     static QString addressOf(const Unpaired& entry);
     void listen();
     void accept(qintptr descriptor);
-    // Whether the address may open one more connection now.
+    // Whether the address may open one more connection now (and, for an
+    // address no device has paired from, whether all such addresses may).
     bool admitArrival(const QString& address);
+    // The connections the bucket holds at `now`.
+    static double arrivalsAt(const Arrivals& arrivals, int burst, int perSecond, qint64 now);
+    // Takes one connection from the bucket at `now`; false when it is empty.
+    static bool takeArrival(Arrivals& arrivals, int burst, int perSecond, qint64 now);
+    // A judge device has paired from the address.
+    bool isKnownAddress(const QString& address) const { return knownAddresses_.contains(address); }
+    void rememberKnownAddress(const QString& address);
+    int handshakesUnderWay() const;
+    // Starts the handshake of the unpaired connection at `index`, whose first record is in.
+    void beginHandshake(qsizetype index);
+    // Starts waiting handshakes while there are places (soon, not now).
+    void scheduleHandshakes();
+    void startWaitingHandshakes();
     void noteProgress(QSslSocket* socket, Progress progress);
     // The unpaired connection to close for a newcomer from the address, or -1.
     qsizetype evictionCandidate(const QString& address) const;
@@ -254,6 +318,12 @@ private:
     bool heldBefore(const Unpaired& a, const Unpaired& b);
     // The display name's device code keeps a place.
     bool keepsPlace(const QString& displayName) const;
+    // The hello names a device code that keeps a place and carries the key
+    // that code is bound to.
+    bool isAssignedDevicesHello(const JoinRequest& join) const;
+    // A wrong join code or device key from the address: slows its next
+    // attempts and counts towards the bound over all addresses.
+    void noteWrongGuess(const QString& address);
     // The paired connection to close for a device that keeps a place, or -1.
     qsizetype placeToFree() const;
     // Tells a change of the guessing state, and looks again until it ends.
@@ -288,6 +358,14 @@ private:
     QList<std::pair<Peer, PeerConnection*>> paired_;
     QHash<PeerConnection*, Share> shares_;
     QHash<QString, Arrivals> arrivals_;
+    // New connections from addresses no device has paired from, all together.
+    Arrivals strangerArrivals_;
+    // The like allowance of strangers that have tried nothing lately, so
+    // that a new device is not crowded out by strangers that keep coming.
+    Arrivals newcomerArrivals_;
+    // Addresses a judge device has paired from, with when it last did (on SteadyClock).
+    QHash<QString, qint64> knownAddresses_;
+    bool handshakesScheduled_ = false;
     JoinAttemptGuard guard_;
     DeviceBindings bindings_;
     // Paired connections whose device code was bound for them, until the
@@ -296,6 +374,10 @@ private:
     // Hellos refused for want of their code's key since the last line about them.
     int keyRefusals_ = 0;
     qint64 keyRefusalLoggedAt_ = -1;
+    std::function<DeviceBindings::Kept()> bindingsKept_;
+    // New codes refused for want of room since the last line about them.
+    int roomRefusals_ = 0;
+    qint64 roomRefusalLoggedAt_ = -1;
     // Hellos refused while their address was slowed, since the last line about it.
     QHash<QString, int> slowedRefusals_;
     std::function<bool(const QString&)> keepsPlace_;

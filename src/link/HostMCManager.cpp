@@ -30,6 +30,7 @@ HostMCManager::HostMCManager(const HostLinkOptions& options, QObject* parent)
     connect(server_, &HostLinkServer::peerDrained, this, &HostMCManager::handleDrained, Qt::QueuedConnection);
     connect(server_, &HostLinkServer::joinCodeGuessingChanged, this, &HostMCManager::isJoinCodeBeingGuessedChanged);
     connect(server_, &HostLinkServer::deviceKeyRefused, this, &HostMCManager::judgeDeviceKeyRefused);
+    connect(server_, &HostLinkServer::bindingRoomRanOut, this, &HostMCManager::judgeDeviceRefusedForRoom);
     writers_.setMaxThreadCount(1);
     if (options.advertise && server_->isListening())
         advertiser_ = new DnsSdAdvertiser(myPeerID_.displayName, server_->port(), this);

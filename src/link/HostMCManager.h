@@ -82,11 +82,9 @@ public:
     static std::optional<QString> deviceIDFromDisplayName(const QString& displayName);
 
     // The keys judge device codes are bound to (HostLinkServer): whether the
-    // code is bound; forgetting it, so that a replaced device pairs anew; the
-    // codes of the devices the director has assigned now.
+    // code is bound; forgetting it, so that a replaced device pairs anew.
     bool isBoundJudgeDevice(const QString& deviceID) const { return server_->isBoundDevice(deviceID); }
     bool forgetJudgeDevice(const QString& deviceID) { return server_->forgetDevice(deviceID); }
-    void setReservedJudgeDevices(const QSet<QString>& deviceIDs) { server_->setReservedDevices(deviceIDs); }
 
     // The link layer underneath (tests and connection details use it).
     HostLinkServer* linkServer() const { return server_; }
@@ -103,6 +101,9 @@ Q_SIGNALS:
     void messageTooLarge(corvexa::MessageType type, qint64 bytes, const QList<corvexa::Peer>& peers);
     // Another device tried to pair with a bound device code, from the address.
     void judgeDeviceKeyRefused(const QString& deviceID, const QString& address);
+    // A new device code was refused for want of room among the bindings
+    // (HostLinkServer::bindingRoomRanOut).
+    void judgeDeviceRefusedForRoom(const QString& deviceID);
 
 private:
     // A packet on its way to one or more peers; ready once written.

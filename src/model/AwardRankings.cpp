@@ -16,19 +16,31 @@ AwardDivision awardDivision(const Athlete& athlete)
     return {resultDivision(athlete.ageCategory), resultLevel(athlete.level)};
 }
 
-EventScoreLookup::EventScoreLookup(const RankingSources& sources, const QList<EventType>& events)
+EventScoreLookup::EventScoreLookup(const RankingSources& sources, const QList<EventType>& events, Reach reach)
     : sources_(sources)
+    , events_(events)
+    , ownFinals_(reach == Reach::wholeRoster || !sources.finalScoreOf)
 {
     // One pass over each list: the first final result of every athlete on
     // the events, and every entry (of any kind) of every athlete on them in
     // list order, which is all the event-score rule looks at.
-    if (!sources.finalScoreOf)
-        for (const FinalResult& result : sources.finalResults)
-            if (events.contains(result.apparatus)) {
-                const AthleteEventKey key{result.athleteID, result.apparatus};
-                if (!finals_.contains(key))
-                    finals_.insert(key, result.finalScore);
+    if (ownFinals_) {
+        const qsizetype slots = events_.size();
+        finalsAt_.reserve(std::min(sources.athletes.size(), sources.finalResults.size()));
+        for (const FinalResult& result : sources.finalResults) {
+            const qsizetype event = events_.indexOf(result.apparatus);
+            if (event < 0)
+                continue;
+            auto at = finalsAt_.constFind(result.athleteID);
+            if (at == finalsAt_.cend()) {
+                at = finalsAt_.insert(result.athleteID, finals_.size());
+                finals_.resize(finals_.size() + slots);
             }
+            std::optional<double>& slot = finals_[*at + event];
+            if (!slot)
+                slot = result.finalScore;
+        }
+    }
     if (!sources.entriesOf)
         for (const ScoreLog& log : sources.scoreLogs)
             if (events.contains(log.apparatus))
@@ -37,12 +49,20 @@ EventScoreLookup::EventScoreLookup(const RankingSources& sources, const QList<Ev
 
 std::optional<double> EventScoreLookup::score(const QUuid& athleteID, EventType event) const
 {
-    if (sources_.finalScoreOf) {
-        if (const std::optional<double> final = sources_.finalScoreOf(athleteID, event))
-            return final;
-    } else if (const auto found = finals_.constFind({athleteID, event}); found != finals_.cend()) {
-        return *found;
+    std::optional<double> final;
+    if (ownFinals_) {
+        if (athleteID != lastAthlete_ || lastAt_ < 0) {
+            lastAthlete_ = athleteID;
+            lastAt_ = finalsAt_.value(athleteID, -1);
+        }
+        const qsizetype slot = events_.indexOf(event);
+        if (lastAt_ >= 0 && slot >= 0)
+            final = finals_.at(lastAt_ + slot);
+    } else {
+        final = sources_.finalScoreOf(athleteID, event);
     }
+    if (final)
+        return *final >= 0 ? final : std::nullopt; // below 0, or not a number: no score
     const QList<const ScoreLog*> logs = sources_.entriesOf ? sources_.entriesOf(athleteID, event)
                                                             : entries_.value({athleteID, event});
     if (logs.isEmpty())
@@ -64,7 +84,7 @@ std::optional<QSet<QUuid>> sessionMembers(const std::optional<MeetSession>& sess
 // scored on the event).
 QList<double> eventScores(const RankingSources& sources, EventType event, const std::optional<QSet<QUuid>>& members)
 {
-    const EventScoreLookup lookup(sources, {event});
+    const EventScoreLookup lookup(sources, {event}, EventScoreLookup::Reach::wholeRoster);
     QList<double> scores(sources.athletes.size(), -1.0);
     for (qsizetype i = 0; i < sources.athletes.size(); ++i) {
         const Athlete& athlete = sources.athletes.at(i);

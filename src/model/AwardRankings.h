@@ -34,25 +34,41 @@ struct RankingSources {
     // scoreLogs is gone through instead.
     std::function<QList<const ScoreLog*>(const QUuid& athleteID, EventType event)> entriesOf;
     // The score of the athlete's first final result on the event, none when
-    // it has none, from an index kept by whoever holds the results; when
-    // empty, finalResults is gone through instead.
+    // it has none, from an index kept by whoever holds the results, for the
+    // lookups of a few athletes; a lookup of the whole roster goes through
+    // finalResults once instead, as every lookup does when this is empty.
     std::function<std::optional<double>(const QUuid& athleteID, EventType event)> finalScoreOf;
 };
 
-// An athlete's score on an event as the rankings count it: its first final
-// result of the event (in list order) counts first; otherwise any judge
-// entry on the event ranks it with the event-score rule's score, 0 when the
-// rule gives none; with neither it is not ranked on the event (none). Reads
-// the sources' own lookups where they have them, otherwise tables made once
-// here for the events given.
+// An athlete's score on an event as the rankings and the standings count
+// it: its first final result of the event (in list order) counts first;
+// otherwise any judge entry on the event ranks it with the event-score
+// rule's score, 0 when the rule gives none; with neither it is not ranked on
+// the event (none). A first final below 0, or not a number, is no score the
+// rule gives: the athlete is not ranked on the event.
+//
+// A lookup for a few athletes reads the sources' own lookups where they
+// have them. One for the whole roster goes through the final results once,
+// in their order, and keeps each athlete's first final of every event: as
+// many lookups in an index of every result would take each its own trip
+// through memory. Entries are read through the sources' own lookup where
+// there is one (only athletes without a final need them), otherwise from a
+// table made once here for the events given.
 class EventScoreLookup {
 public:
-    EventScoreLookup(const RankingSources& sources, const QList<EventType>& events);
+    enum class Reach { fewAthletes, wholeRoster };
+    EventScoreLookup(const RankingSources& sources, const QList<EventType>& events,
+                     Reach reach = Reach::fewAthletes);
     std::optional<double> score(const QUuid& athleteID, EventType event) const;
 
 private:
     const RankingSources& sources_;
-    QHash<AthleteEventKey, double> finals_;
+    QList<EventType> events_;
+    bool ownFinals_ = false;
+    QHash<QUuid, qsizetype> finalsAt_;        // an athlete's first slot in finals_
+    QList<std::optional<double>> finals_;     // events_.size() slots per athlete, in events_ order
+    mutable QUuid lastAthlete_;               // the athlete looked up last, and its first slot:
+    mutable qsizetype lastAt_ = -1;           // the events of one athlete come one after another
     QHash<AthleteEventKey, QList<const ScoreLog*>> entries_;
 };
 

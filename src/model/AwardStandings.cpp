@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <iterator>
 #include <tuple>
 
 
@@ -29,6 +30,18 @@ std::pair<bool, double> standingOf(const EventScoreLookup& lookup, const Athlete
     return {true, total};
 }
 
+// The texts an award division is made from: the age category (or none)
+// and the level.
+size_t divisionTextsHash(const Athlete& athlete)
+{
+    return athlete.ageCategory ? qHashMulti(0, 1, *athlete.ageCategory, athlete.level) : qHashMulti(0, 0, athlete.level);
+}
+
+bool sameDivisionTexts(const Athlete& a, const Athlete& b)
+{
+    return a.ageCategory == b.ageCategory && a.level == b.level;
+}
+
 } // namespace
 
 AwardStandings::AwardStandings(std::optional<EventType> event, std::optional<MeetSession> session)
@@ -45,11 +58,12 @@ bool AwardStandings::before(qsizetype a, qsizetype b) const
     const Standing& y = standings_.at(b);
     if (x.score != y.score)
         return x.score > y.score;
-    if (!event_ && x.nameKey && y.nameKey) {
-        if (NameOrder::less(*x.nameKey, *y.nameKey))
-            return true;
-        if (NameOrder::less(*y.nameKey, *x.nameKey))
-            return false;
+    if (!event_) {
+        // Equal totals by last name, compared as they come: only totals
+        // that tie need it, and a sort puts only runs of equal totals in
+        // order (see rebuild), so no name is compared often.
+        if (const int names = names_.compare(roster_.at(a).lastName, roster_.at(b).lastName))
+            return names < 0;
     }
     return a < b; // equal: the roster's order
 }
@@ -85,21 +99,68 @@ void AwardStandings::rebuild(const RankingSources& sources)
         return;
     }
 
-    const EventScoreLookup lookup(sources, events_);
+    // The whole roster is worked out: the final results are gone through once.
+    const EventScoreLookup lookup(sources, events_, EventScoreLookup::Reach::wholeRoster);
     standings_.resize(roster_.size());
+    // A roster holds few distinct divisions: each pair of texts is worked
+    // out into its division once, and found again by its hash (the
+    // athletes' texts are read, not copied).
+    QHash<size_t, QList<qsizetype>> divisionsByHash; // the indexes into the lists below
+    QList<const Athlete*> divisionTexts;             // an athlete with the division's texts
+    QList<AwardDivision> divisions;
+    QList<std::vector<qsizetype>> orders;
     for (qsizetype i = 0; i < roster_.size(); ++i) {
-        Standing standing;
         const Athlete& athlete = roster_.at(i);
+        Standing& standing = standings_[i];
         std::tie(standing.ranked, standing.score) = standingOf(lookup, athlete, events_, members_);
-        if (standing.ranked) {
-            if (!event_)
-                standing.nameKey = names_.key(athlete.lastName);
-            order_[awardDivision(athlete)].push_back(i);
+        if (!standing.ranked)
+            continue;
+        QList<qsizetype>& sameHash = divisionsByHash[divisionTextsHash(athlete)];
+        const auto found = std::find_if(sameHash.cbegin(), sameHash.cend(), [&](qsizetype d) {
+            return sameDivisionTexts(*divisionTexts.at(d), athlete);
+        });
+        qsizetype division = found == sameHash.cend() ? -1 : *found;
+        if (division < 0) {
+            division = divisions.size();
+            sameHash.push_back(division);
+            divisionTexts.push_back(&athlete);
+            divisions.push_back(awardDivision(athlete));
+            orders.emplace_back();
         }
-        standings_[i] = std::move(standing);
+        orders[division].push_back(i);
     }
-    for (auto it = order_.begin(); it != order_.end(); ++it)
-        std::sort(it->begin(), it->end(), [this](qsizetype a, qsizetype b) { return before(a, b); });
+    for (qsizetype d = 0; d < divisions.size(); ++d) {
+        std::vector<qsizetype>& order = orders[d];
+        // By score alone first; then only runs of equal totals are put in
+        // the order of their names, so names are compared only where totals
+        // tie.
+        std::sort(order.begin(), order.end(), [this](qsizetype a, qsizetype b) {
+            const double x = standings_.at(a).score;
+            const double y = standings_.at(b).score;
+            return x != y ? x > y : a < b;
+        });
+        if (!event_)
+            for (auto run = order.begin(); run != order.end();) {
+                const double score = standings_.at(*run).score;
+                const auto end = std::find_if(run, order.end(),
+                                              [&](qsizetype place) { return standings_.at(place).score != score; });
+                if (end - run > 1)
+                    std::sort(run, end, [this](qsizetype a, qsizetype b) { return before(a, b); });
+                run = end;
+            }
+        // Two pairs of texts may make one division ("Level 4" and "4"): the
+        // second one's athletes join the first's in order.
+        auto kept = order_.find(divisions.at(d));
+        if (kept == order_.end()) {
+            order_.insert(divisions.at(d), std::move(order));
+            continue;
+        }
+        std::vector<qsizetype> merged;
+        merged.reserve(kept->size() + order.size());
+        std::merge(kept->begin(), kept->end(), order.begin(), order.end(), std::back_inserter(merged),
+                   [this](qsizetype a, qsizetype b) { return before(a, b); });
+        *kept = std::move(merged);
+    }
 }
 
 bool AwardStandings::adoptRoster(const QList<Athlete>& athletes)
@@ -133,7 +194,7 @@ std::optional<QList<AwardStandings::Move>> AwardStandings::update(const RankingS
         const AwardDivision division = awardDivision(athlete);
         const auto less = [this](qsizetype a, qsizetype b) { return before(a, b); };
 
-        Move move{division, -1, -1};
+        Move move{division, -1, -1, {athlete, 0}};
         if (standings_.at(place).ranked) {
             std::vector<qsizetype>& order = order_[division];
             auto at = std::lower_bound(order.begin(), order.end(), place, less);
@@ -149,15 +210,13 @@ std::optional<QList<AwardStandings::Move>> AwardStandings::update(const RankingS
 
         Standing standing;
         std::tie(standing.ranked, standing.score) = standingOf(lookup, athlete, events_, members_);
-        if (standing.ranked && !event_)
-            standing.nameKey = standings_.at(place).nameKey ? standings_.at(place).nameKey
-                                                            : names_.key(athlete.lastName);
-        standings_[place] = std::move(standing);
+        standings_[place] = standing;
 
         if (standings_.at(place).ranked) {
             std::vector<qsizetype>& order = order_[division];
             const auto at = std::lower_bound(order.begin(), order.end(), place, less);
             move.to = at - order.begin();
+            move.ranked.score = standings_.at(place).score;
             order.insert(at, place);
         }
         if (move.from >= 0 || move.to >= 0)
@@ -199,13 +258,20 @@ QList<RankedAthlete> AwardStandings::ranking(const AwardDivision& division) cons
 {
     if (duplicateIDs_)
         return fallback_.value(division);
-    QList<RankedAthlete> out;
     const auto found = order_.constFind(division);
     if (found == order_.cend())
-        return out;
-    out.reserve(qsizetype(found->size()));
-    for (qsizetype rosterPlace : *found)
-        out.push_back({roster_.at(rosterPlace), standings_.at(rosterPlace).score});
+        return {};
+    QList<RankedAthlete> out(qsizetype(found->size()));
+    // Copied in roster order, each into its place: what memory reads best.
+    std::vector<std::pair<qsizetype, qsizetype>> byPlace; // roster place, place in the division
+    byPlace.reserve(found->size());
+    for (size_t i = 0; i < found->size(); ++i)
+        byPlace.emplace_back((*found)[i], qsizetype(i));
+    std::sort(byPlace.begin(), byPlace.end());
+    for (const auto& [rosterPlace, place] : byPlace) {
+        out[place].athlete = roster_.at(rosterPlace);
+        out[place].score = standings_.at(rosterPlace).score;
+    }
     return out;
 }
 
@@ -214,8 +280,29 @@ AwardGroups AwardStandings::groups() const
     if (duplicateIDs_)
         return fallback_;
     AwardGroups out;
+    out.reserve(order_.size());
     for (auto it = order_.cbegin(); it != order_.cend(); ++it)
-        out.insert(it.key(), ranking(it.key()));
+        out.insert(it.key(), QList<RankedAthlete>(qsizetype(it->size())));
+    // Where each ranked roster entry goes; then one pass over the roster in
+    // its order (what memory reads best) copies every athlete into its place.
+    struct Slot {
+        QList<RankedAthlete>* list = nullptr;
+        qsizetype place = 0;
+    };
+    std::vector<Slot> slots(size_t(roster_.size()));
+    for (auto it = order_.cbegin(); it != order_.cend(); ++it) {
+        QList<RankedAthlete>* list = &out[it.key()];
+        for (size_t i = 0; i < it->size(); ++i)
+            slots[size_t((*it)[i])] = {list, qsizetype(i)};
+    }
+    for (qsizetype rosterPlace = 0; rosterPlace < roster_.size(); ++rosterPlace) {
+        const Slot& slot = slots[size_t(rosterPlace)];
+        if (!slot.list)
+            continue;
+        RankedAthlete& ranked = (*slot.list)[slot.place];
+        ranked.athlete = roster_.at(rosterPlace);
+        ranked.score = standings_.at(rosterPlace).score;
+    }
     return out;
 }
 

@@ -43,10 +43,15 @@ public:
     // the change, each -1 where it is not ranked. Places count from 0, best
     // first; `from` is in the division as it was before this move, `to` as it
     // is after it (moves are applied one after another, in list order).
+    // `ranked` is the moving athlete, with its score as this move places it
+    // (where `to` >= 0): a list that follows the moves one by one writes the
+    // row from it, since once all moves are done a later mover of the same
+    // update may stand at `to`.
     struct Move {
         AwardDivision division;
         qsizetype from = -1;
         qsizetype to = -1;
+        RankedAthlete ranked;
     };
     // Works the athletes' standings out again from the sources, which hold
     // the roster the standings were built from, and moves them. None when the
@@ -66,7 +71,6 @@ private:
     struct Standing {
         bool ranked = false;
         double score = 0; // the event's score, or the all-around total
-        std::optional<NameOrder::Key> nameKey; // the all-around's tie-break, made once
     };
     // Whether the entry at roster place a stands before the one at b.
     bool before(qsizetype a, qsizetype b) const;

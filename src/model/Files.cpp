@@ -1,16 +1,28 @@
 #include "model/Files.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace corvexa::Files {
 
 namespace {
+QString errnoText(const char* what)
+{
+    return QString::fromLatin1(what) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+}
+
 QString ensured(const QString& base, const QString& name)
 {
     const QString path = QDir(base).filePath(name);
@@ -87,6 +99,96 @@ void syncFolder(const QString& folder)
         return;
     ::fsync(fd);
     ::close(fd);
+}
+
+std::optional<QString> writeDurably(const QString& path, QByteArray bytes, const DurableHook& hook)
+{
+    // A stop asked for by the hook: the files stay as they are now.
+    static const QString kStopped = QStringLiteral("stopped");
+    const auto step = [&](DurableStep s) { return !hook || hook(s); };
+    QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return errnoText("create");
+    const auto fail = [&](const char* what) {
+        const QString error = errnoText(what);
+        ::close(fd);
+        ::unlink(temporary.constData());
+        return error;
+    };
+    if (::fchmod(fd, 0600) != 0)
+        return fail("fchmod");
+    // Written and synced a slice at a time. A sync waits for everything
+    // written before it, whoever asks: the score journal's sync, which a
+    // judge's acknowledgement waits for, would otherwise wait behind a whole
+    // large file (tens of megabytes for a big meet's snapshot) whenever it
+    // comes while one is written. This way it waits for a slice at most.
+    constexpr qsizetype kSlice = 1024 * 1024;
+    qsizetype written = 0;
+    qsizetype synced = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(std::min(kSlice, bytes.size() - written)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return fail("write");
+        written += n;
+        if (written - synced >= kSlice && written < bytes.size()) {
+            if (::fdatasync(fd) != 0)
+                return fail("fdatasync");
+            synced = written;
+        }
+    }
+    bytes = QByteArray(); // the text's memory goes before the slow part
+    if (!step(DurableStep::written)) {
+        ::close(fd);
+        return kStopped;
+    }
+    if (::fsync(fd) != 0)
+        return fail("fsync");
+    if (::close(fd) != 0) {
+        const QString error = errnoText("close");
+        ::unlink(temporary.constData());
+        return error;
+    }
+    if (!step(DurableStep::synced))
+        return kStopped;
+    if (::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
+        const QString error = errnoText("rename");
+        ::unlink(temporary.constData());
+        return error;
+    }
+    if (!step(DurableStep::renamed))
+        return kStopped;
+    // The rename is durable only once the folder is synced.
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return errnoText("open folder");
+    if (::fsync(dir) != 0) {
+        const QString error = errnoText("fsync folder");
+        ::close(dir);
+        return error;
+    }
+    ::close(dir);
+    if (!step(DurableStep::folderSynced))
+        return kStopped;
+    return std::nullopt;
+}
+
+KeptAside keepAside(const QString& path)
+{
+    const QFileInfo info(path);
+    const QDir folder = info.absoluteDir();
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name;
+    for (int n = 1; name.isEmpty() || QFileInfo::exists(folder.filePath(name)); ++n)
+        name = info.completeBaseName() + QStringLiteral("-unreadable-") + stamp
+            + (n > 1 ? u'-' + QString::number(n) : QString()) + u'.' + info.suffix();
+    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(folder.filePath(name)).constData()) != 0)
+        return {QString(), errnoText("rename")};
+    syncFolder(folder.absolutePath());
+    return {name, QString()};
 }
 
 } // namespace corvexa::Files

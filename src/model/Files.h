@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace corvexa::Files {
@@ -37,5 +38,31 @@ ReadResult readAll(const QString& path, qint64 maxSize = kMaxReadSize);
 
 // Makes the folder's entries (a file created or renamed in it) durable; best effort.
 void syncFolder(const QString& folder);
+
+// The steps of a durable write, in order: the bytes written to a temporary
+// file beside the file ("<name>.XXXXXX"), that file synced, renamed over the
+// file, and the folder synced (the rename made durable).
+enum class DurableStep { written, synced, renamed, folderSynced };
+// Runs after each step; false stops the write there and leaves the files as
+// they stand, as a crash at that instant would (tests only).
+using DurableHook = std::function<bool(DurableStep)>;
+// Writes the whole file or nothing, owner-only, and durably: only once the
+// file's data and the folder's entry are synced does it count as written.
+// Large contents are synced a slice at a time, so that a sync asked for
+// meanwhile by another file waits for a slice at most. The error text on
+// failure (a failed sync included), when the previous file stays whole or,
+// past the rename, the new file may not be durable yet; "stopped" when the
+// hook stopped the write.
+std::optional<QString> writeDurably(const QString& path, QByteArray bytes, const DurableHook& hook = {});
+
+// Moves a file (or whatever stands at the path) that cannot be read aside,
+// beside it under "<name>-unreadable-<UTC time>[-n].<suffix>", so that
+// nothing written at the path ever replaces it, and makes the move durable.
+// The new name, or the error text when it could not be moved.
+struct KeptAside {
+    QString name;
+    QString error;
+};
+KeptAside keepAside(const QString& path);
 
 } // namespace corvexa::Files

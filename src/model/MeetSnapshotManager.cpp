@@ -5,14 +5,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "model/Files.h"
 #include "model/Log.h"
@@ -23,11 +18,6 @@
 namespace corvexa {
 
 namespace {
-
-QString errnoText(const char* what)
-{
-    return QString::fromLatin1(what) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
-}
 
 // Builds the tree of one JSON value from the library's public stream of
 // events; a value that ends before the text does stops the reading there.
@@ -134,75 +124,19 @@ std::optional<QString> MeetSnapshotManager::writeFile(const QString& path, const
     }
     if (!step(WriteStep::encoded))
         return kStopped;
-    // "<name>.XXXXXX" beside the file, which a start after a crash removes.
-    QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return errnoText("create");
-    const auto fail = [&](const char* what) {
-        const QString error = errnoText(what);
-        ::close(fd);
-        ::unlink(temporary.constData());
-        return error;
-    };
-    if (::fchmod(fd, 0600) != 0)
-        return fail("fchmod");
-    // Written and synced a slice at a time. A sync waits for everything
-    // written before it, whoever asks: the score journal's sync, which a
-    // judge's acknowledgement waits for, would otherwise wait behind the
-    // whole snapshot (tens of megabytes at a big meet) whenever it comes
-    // while one is written. This way it waits for a slice at most.
-    constexpr qsizetype kSlice = 1024 * 1024;
-    qsizetype written = 0;
-    qsizetype synced = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(std::min(kSlice, bytes.size() - written)));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return fail("write");
-        written += n;
-        if (written - synced >= kSlice && written < bytes.size()) {
-            if (::fdatasync(fd) != 0)
-                return fail("fdatasync");
-            synced = written;
+    return Files::writeDurably(path, std::move(bytes), [&](Files::DurableStep s) {
+        switch (s) {
+        case Files::DurableStep::written:
+            return step(WriteStep::written);
+        case Files::DurableStep::synced:
+            return step(WriteStep::synced);
+        case Files::DurableStep::renamed:
+            return step(WriteStep::renamed);
+        case Files::DurableStep::folderSynced:
+            return step(WriteStep::folderSynced);
         }
-    }
-    bytes = QByteArray(); // the text's memory goes before the slow part
-    if (!step(WriteStep::written)) {
-        ::close(fd);
-        return kStopped;
-    }
-    if (::fsync(fd) != 0)
-        return fail("fsync");
-    if (::close(fd) != 0) {
-        const QString error = errnoText("close");
-        ::unlink(temporary.constData());
-        return error;
-    }
-    if (!step(WriteStep::synced))
-        return kStopped;
-    if (::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
-        const QString error = errnoText("rename");
-        ::unlink(temporary.constData());
-        return error;
-    }
-    if (!step(WriteStep::renamed))
-        return kStopped;
-    // The rename is durable only once the folder is synced.
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0)
-        return errnoText("open folder");
-    if (::fsync(dir) != 0) {
-        const QString error = errnoText("fsync folder");
-        ::close(dir);
-        return error;
-    }
-    ::close(dir);
-    if (!step(WriteStep::folderSynced))
-        return kStopped;
-    return std::nullopt;
+        return true;
+    });
 }
 
 void MeetSnapshotManager::clear() const

@@ -42,4 +42,11 @@ bool NameOrder::less(const Key& a, const Key& b)
     return QString::compare(a.folded, b.folded) < 0;
 }
 
+int NameOrder::compare(const QString& a, const QString& b) const
+{
+    if (collates_)
+        return collator_.compare(a, b);
+    return QString::compare(a.toCaseFolded(), b.toCaseFolded());
+}
+
 } // namespace corvexa

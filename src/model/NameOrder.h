@@ -9,7 +9,7 @@
 // other locale. Should a collator still tell letter case apart (a build
 // without ICU), names are compared case-folded, code by code.
 //
-// A key is made once per name, never at each comparison.
+// A key is made once per name compared often, never at each comparison.
 
 #include <QCollator>
 #include <QString>
@@ -30,6 +30,9 @@ public:
 
     Key key(const QString& name) const;
     static bool less(const Key& a, const Key& b);
+    // The same order for two names compared once (a key pays off for a name
+    // compared many times): below 0 when a comes first, 0 when they are equal.
+    int compare(const QString& a, const QString& b) const;
 
 private:
     QCollator collator_;

@@ -87,8 +87,11 @@ std::optional<double> finalScore(const QUuid& athleteID, EventType event, const 
     if (!average)
         return std::nullopt;
 
+    // Floored at zero; values past any number (entries no judge device
+    // sends, read from a damaged file) give no finite score, and 0 too: a
+    // final is always a finite number, so it can be ranked and written.
     const double result = average->mean - lastDeduction(athleteID, event, logs);
-    if (std::isnan(result) || result < 0)
+    if (!std::isfinite(result) || result < 0)
         return 0.0;
     return result;
 }

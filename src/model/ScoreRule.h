@@ -32,8 +32,9 @@ struct JudgeAverage {
 std::optional<JudgeAverage> averageJudgeScores(const QList<double>& values, int requiredJudgeCount);
 
 // The athlete's score on the event: the mean of two judges' latest values
-// less the last neutral deduction in list order, never below zero; none
-// while fewer than two judges have scored. With more than two judge
+// less the last neutral deduction in list order, never below zero (0 also
+// where that is not a finite number); none while fewer than two judges have
+// scored. With more than two judge
 // identities the two that appear first in the list count.
 std::optional<double> computeFinalScore(const QUuid& athleteID, EventType event, const QList<ScoreLog>& logs);
 

@@ -118,6 +118,19 @@ const QHash<QString, QString>& defaultTexts()
         // The judge link.
         {QStringLiteral("join_code_guessing"),
          QStringLiteral("Many wrong join codes: a device on the network may be guessing it")},
+        {QStringLiteral("judge_device_pairings_kept_aside"),
+         QStringLiteral("The judge device pairings in %1 could not be read, so every judge device pairs again as "
+                        "for the first time: check on the Judges panel that each device marked \"Paired anew\" is "
+                        "the tablet you expect. The unreadable file is kept aside as %2 in %3.")},
+        {QStringLiteral("judge_device_pairings_unreadable"),
+         QStringLiteral("The judge device pairings in %1 (in %2) could not be read, so every judge device pairs "
+                        "again as for the first time: check on the Judges panel that each device marked \"Paired "
+                        "anew\" is the tablet you expect. The file could not be moved aside and is left as it is; "
+                        "the pairings made now last until the host quits.")},
+        {QStringLiteral("judge_device_pairings_full"),
+         QStringLiteral("Judge device %1 could not pair: the host keeps the pairings of %2 judge devices and all of "
+                        "them belong to devices of this meet. Remove the judge devices no longer in use on the "
+                        "Judges panel to make room.")},
         {QStringLiteral("snapshot_and_journal_kept_aside"),
          QStringLiteral("The unfinished meet could not be read. Its file is kept aside as %1 in %2, with its score "
                         "journal beside it as %3.")},
@@ -162,6 +175,11 @@ const QHash<QString, QString>& defaultTexts()
         {QStringLiteral("host_already_running"),
          QStringLiteral("Corvexa Host is already open for this user. Carry on in its window: this start ends "
                         "without changing anything.")},
+        {QStringLiteral("host_running_elsewhere_title"), QStringLiteral("Corvexa Host Is Running on Another Computer")},
+        {QStringLiteral("host_running_elsewhere"),
+         QStringLiteral("The meet in this data folder is open in Corvexa Host on the computer “%1”. Carry on there: "
+                        "this start ends without changing anything. If Corvexa Host no longer runs on that computer, "
+                        "start it here again in a minute.")},
         {QStringLiteral("results_service_key_kept_placeholder"),
          QStringLiteral("A key is kept; paste a new one to replace it")},
     };

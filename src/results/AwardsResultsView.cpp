@@ -255,16 +255,16 @@ bool AwardsResultsView::followChanges()
         for (qsizetype s = 0; s < section; ++s)
             first += 1 + int(shownSizes_.at(s));
         const auto rowOf = [&](qsizetype place) { return first + 1 + int(place); };
+        // Each row is written from its own move: the standings as they stand
+        // now may already hold a later mover at that place.
         if (move.from >= 0 && move.to >= 0) {
             // A place taken again: the rows between shift, no row comes or goes.
-            const RankedAthlete ranked = standings_.at(move.division, move.to);
-            model->moveRowWithin(rowOf(move.from), rowOf(move.to), RankedListModel::athleteRow(ranked, QString()));
+            model->moveRowWithin(rowOf(move.from), rowOf(move.to), RankedListModel::athleteRow(move.ranked, QString()));
         } else if (move.from >= 0) {
             model->removeRowAt(rowOf(move.from));
             --shownSizes_[section];
         } else {
-            const RankedAthlete ranked = standings_.at(move.division, move.to);
-            model->insertRowAt(rowOf(move.to), RankedListModel::athleteRow(ranked, QString()));
+            model->insertRowAt(rowOf(move.to), RankedListModel::athleteRow(move.ranked, QString()));
             ++shownSizes_[section];
         }
     }

@@ -74,8 +74,9 @@ QList<AwardGroup> awardGroups(HostController& host, const AwardStandings& standi
             addGroup(groups, it.key(), it.key(), it.value());
         return groups.values();
     }
-    for (const AwardDivision& division : standings.divisions())
-        addGroup(groups, divisionTitle(division), division.ageDivision, standings.ranking(division));
+    const AwardGroups all = standings.groups();
+    for (auto it = all.cbegin(); it != all.cend(); ++it)
+        addGroup(groups, divisionTitle(it.key()), it.key().ageDivision, it.value());
     return groups.values();
 }
 

@@ -106,12 +106,7 @@ void AthleteListContainer::deleteAthletes(const QSet<QUuid>& ids)
         host_.postSystemNotice(localizedText(QStringLiteral("You cannot remove athletes while a session is active.")), NoticeKind::error);
         return;
     }
-    QList<Athlete> kept;
-    for (const Athlete& athlete : host_.athletes())
-        if (!ids.contains(athlete.id))
-            kept.push_back(athlete);
-    if (kept.size() != host_.athletes().size())
-        host_.setAthletes(kept);
+    host_.removeAthletes(ids);
 }
 
 void AthleteListContainer::openFilters()

@@ -36,10 +36,11 @@ QColor readableOrange()
     return readableOnPanels(kOrange);
 }
 
+// A row's marks are thin-lined glyphs that never show their colour whole:
+// as deep as small text.
 QColor markColor(const QString& symbol)
 {
-    return readableOnPanels(symbol == QStringLiteral("exclamationmark.triangle.fill") ? kOrange : kRed,
-                            kPaintedIconContrast);
+    return readableOnPanels(symbol == QStringLiteral("exclamationmark.triangle.fill") ? kOrange : kRed);
 }
 
 class AthleteRowDelegate : public QStyledItemDelegate {

@@ -261,7 +261,10 @@ void JudgeAssignmentView::refresh()
             name->setStyleSheet(QStringLiteral("color: black;"));
             auto* count = new QLabel;
             count->setObjectName(QStringLiteral("judges-count-") + rawValue(event));
-            count->setFont(caption);
+            // In bold: at this size thin strokes never show their colour whole.
+            QFont countFont = caption;
+            countFont.setBold(true);
+            count->setFont(countFont);
             row->addWidget(name);
             row->addStretch(1);
             row->addWidget(count);
@@ -295,8 +298,10 @@ void JudgeAssignmentView::refresh()
     for (const ConnectedJudge& judge : host_.connectedJudges()) {
         const auto battery = JudgeDeviceLook::batteryReport(judge, host_.judgeBatteries());
         const QString claim = codeClaimText(host_, judge);
+        const bool anew = judge.deviceCode && host_.isJudgeDevicePairedAnew(*judge.deviceCode);
         JudgeDeviceCard* kept = previous.value(judge.id);
-        if (kept && !next.contains(kept) && kept->lookKey() == JudgeDeviceCard::lookKey(judge, battery, events, claim)) {
+        if (kept && !next.contains(kept)
+            && kept->lookKey() == JudgeDeviceCard::lookKey(judge, battery, events, claim, anew)) {
             kept->setJudge(judge);
             next.push_back(kept);
             continue;
@@ -316,7 +321,7 @@ void JudgeAssignmentView::refresh()
             if (const auto current = findJudge(id))
                 removeJudge(*current);
         };
-        auto* card = new JudgeDeviceCard(judge, battery, events, std::move(actions), claim);
+        auto* card = new JudgeDeviceCard(judge, battery, events, std::move(actions), claim, anew);
         card->setMinimumWidth(kMinimumColumnWidth);
         connect(card, &JudgeDeviceCard::menuClosed, this, &JudgeAssignmentView::scheduleRefresh);
         next.push_back(card);

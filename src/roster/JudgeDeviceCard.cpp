@@ -23,7 +23,6 @@ namespace corvexa {
 
 namespace {
 
-const QColor kGreen(52, 199, 89);
 const QColor kOrange(255, 149, 0);
 const QColor kRed(255, 59, 48);
 const QColor kGrey(142, 142, 147);
@@ -84,14 +83,28 @@ QString batterySymbol(const JudgeBatteryStatus& report)
     return QStringLiteral("battery.100");
 }
 
-QColor cardTextColor(Tint tint)
+namespace {
+
+// What lies under the card's text and marks: its white wash over every
+// panel of every background style.
+QList<QColor> underCard()
 {
-    // The card is a white wash over the panel: its text reads on that wash
-    // over every panel of every background style.
     QList<QColor> under;
     for (const QColor& panel : allPanelBackdrops(QApplication::palette().color(QPalette::Window)))
         under.push_back(composite(kCardWash, panel));
-    return readableOn(tintMark(tint), under, kPaintedTextContrast);
+    return under;
+}
+
+} // namespace
+
+QColor cardTextColor(Tint tint)
+{
+    return readableOn(tintMark(tint), underCard(), kPaintedTextContrast);
+}
+
+QColor cardMarkColor(Tint tint)
+{
+    return readableOn(tintMark(tint), underCard(), kPaintedIconContrast);
 }
 
 QColor batteryTextColor(int level)
@@ -123,7 +136,7 @@ QList<EventType> tagEvents(const ConnectedJudge& judge)
 } // namespace JudgeDeviceLook
 
 QString JudgeDeviceCard::lookKey(const ConnectedJudge& judge, const std::optional<JudgeBatteryStatus>& battery,
-                                 const QList<EventType>& events, const QString& codeClaim)
+                                 const QList<EventType>& events, const QString& codeClaim, bool pairedAnew)
 {
     QStringList parts{judge.id.toString(), judge.judgeLabel.value_or(QStringLiteral("\u0001")),
                       JudgeDeviceLook::deviceLine(judge), judge.isOnline ? QStringLiteral("on") : QStringLiteral("off")};
@@ -139,6 +152,7 @@ QString JudgeDeviceCard::lookKey(const ConnectedJudge& judge, const std::optiona
     parts.push_back(battery ? QStringLiteral("%1/%2").arg(battery->level).arg(rawValue(battery->state))
                             : QStringLiteral("-"));
     parts.push_back(codeClaim);
+    parts.push_back(pairedAnew ? QStringLiteral("anew") : QString());
     return parts.join(u'|');
 }
 
@@ -149,12 +163,12 @@ bool JudgeDeviceCard::hasOpenMenu() const
 
 JudgeDeviceCard::JudgeDeviceCard(const ConnectedJudge& judge, const std::optional<JudgeBatteryStatus>& battery,
                                  const QList<EventType>& events, Actions actions, const QString& codeClaim,
-                                 QWidget* parent)
+                                 bool pairedAnew, QWidget* parent)
     : QFrame(parent)
     , judge_(judge)
     , actions_(std::move(actions))
     , border_(JudgeDeviceLook::batteryBorderColor(battery))
-    , lookKey_(lookKey(judge, battery, events, codeClaim))
+    , lookKey_(lookKey(judge, battery, events, codeClaim, pairedAnew))
 {
     setObjectName(QStringLiteral("judge-device-card"));
     setProperty("judgeID", judge.id);
@@ -164,7 +178,11 @@ JudgeDeviceCard::JudgeDeviceCard(const ConnectedJudge& judge, const std::optiona
     dot->setObjectName(QStringLiteral("judge-status-dot"));
     dot->setFixedSize(8, 8);
     dot->setProperty("online", judge.isOnline);
-    dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg((judge.isOnline ? kGreen : kGrey).name()));
+    // Online, the dot alone says so; offline, the word "Offline" does.
+    dot->setProperty("statusMark", judge.isOnline);
+    // The green deep enough to stand out on the card as a mark must.
+    dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;")
+                           .arg((judge.isOnline ? JudgeDeviceLook::cardMarkColor(Tint::done) : kGrey).name()));
 
     auto* label = new QLabel(judge.judgeLabel.value_or(localizedText(QStringLiteral("Judge"))));
     label->setObjectName(QStringLiteral("judge-label"));
@@ -210,6 +228,17 @@ JudgeDeviceCard::JudgeDeviceCard(const ConnectedJudge& judge, const std::optiona
         claim->setStyleSheet(colorStyle(QColor(178, 34, 34)));
         text->addWidget(claim);
     }
+    if (pairedAnew) {
+        auto* anew = new QLabel(localizedText(QStringLiteral("Paired anew")));
+        anew->setObjectName(QStringLiteral("judge-paired-anew"));
+        anew->setWordWrap(true);
+        anew->setToolTip(localizedText(QStringLiteral("The host's judge device pairings could not be read, so this "
+                                                      "device paired as for the first time. Check that it is the "
+                                                      "tablet you expect.")));
+        anew->setFont(scaled(anew->font(), 0.8, true));
+        anew->setStyleSheet(colorStyle(JudgeDeviceLook::cardTextColor(Tint::attention)));
+        text->addWidget(anew);
+    }
 
     auto* batteryBox = new QWidget;
     batteryBox->setObjectName(QStringLiteral("judge-battery"));
@@ -232,7 +261,8 @@ JudgeDeviceCard::JudgeDeviceCard(const ConnectedJudge& judge, const std::optiona
         auto* percent = new QLabel(localizedText(QStringLiteral("%lld%")).replace(QStringLiteral("%lld"),
                                                                                   QString::number(battery->level)));
         percent->setObjectName(QStringLiteral("judge-battery-text"));
-        percent->setFont(scaled(percent->font(), 0.85));
+        // In bold: at this size thin strokes never show their colour whole.
+        percent->setFont(scaled(percent->font(), 0.85, true));
         percent->setStyleSheet(colorStyle(color));
         batteryRow->addWidget(icon);
         batteryRow->addWidget(percent);

@@ -2,7 +2,8 @@
 // How the judges panel shows one judge device: its device line, its event
 // tags and its battery (symbol, text colour, card border), and the card
 // itself: status dot, label, device line, tags, battery, and the event menu
-// while the device is online ("Offline" otherwise). Secondary click offers
+// while the device is online ("Offline" otherwise); under the tags, what the
+// director should know of the device's pairing. Secondary click offers
 // "Rename Judge" and, while offline, "Remove Judge".
 
 #include <QColor>
@@ -30,6 +31,9 @@ std::optional<JudgeBatteryStatus> batteryReport(const ConnectedJudge& judge,
 QString batterySymbol(const JudgeBatteryStatus& report);
 // Text on a device card in `tint`, deepened as far as the card needs.
 QColor cardTextColor(Tint tint);
+// A mark on a device card (the online dot) in `tint`, deepened as far as a
+// mark needs on the card.
+QColor cardMarkColor(Tint tint);
 // Red below 10 %, orange below 20 %, else the secondary grey.
 QColor batteryTextColor(int level);
 // Orange for a report below 20 % (negative levels included); none otherwise.
@@ -49,9 +53,11 @@ public:
 
     // `codeClaim`, when not empty, tells the director that another device
     // tried to use this device's code (its tooltip says when and from where).
+    // `pairedAnew` tells that the device paired as for the first time, the
+    // host's pairings having been lost.
     JudgeDeviceCard(const ConnectedJudge& judge, const std::optional<JudgeBatteryStatus>& battery,
                     const QList<EventType>& events, Actions actions, const QString& codeClaim = {},
-                    QWidget* parent = nullptr);
+                    bool pairedAnew = false, QWidget* parent = nullptr);
 
     const ConnectedJudge& judge() const { return judge_; }
     // Takes a newer record of the same device whose look is unchanged.
@@ -59,7 +65,7 @@ public:
     // What the card shows of a device; two records with the same look draw
     // the same card.
     static QString lookKey(const ConnectedJudge& judge, const std::optional<JudgeBatteryStatus>& battery,
-                           const QList<EventType>& events, const QString& codeClaim = {});
+                           const QList<EventType>& events, const QString& codeClaim = {}, bool pairedAnew = false);
     QString lookKey() const { return lookKey_; }
     // The event menu or the secondary-click menu is open.
     bool hasOpenMenu() const;

@@ -25,6 +25,7 @@
 #include "ui/Dialogs.h"
 #include "ui/SymbolIcon.h"
 #include "ui/TextContrast.h"
+#include "ui/Tints.h"
 
 namespace corvexa {
 
@@ -104,8 +105,10 @@ void AthleteAssignRowDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     if (row.isAssigned)
         symbolIcon(QStringLiteral("checkmark.circle.fill"), accentColor(), markSize).paint(painter, markRect);
     else if (row.isAlreadyInOtherSession)
-        symbolIcon(QStringLiteral("exclamationmark.triangle.fill"),
-                   readableOnPanels(QColor(255, 204, 0), kPaintedIconContrast), markSize).paint(painter, markRect);
+        // Its thin lines never show their colour whole: the orange of what
+        // wants a look, as deep as small text.
+        symbolIcon(QStringLiteral("exclamationmark.triangle.fill"), tintTextOnPanels(Tint::attention), markSize)
+            .paint(painter, markRect);
     r.setRight(markRect.left() - 8);
 
     const QFont nameFont = sizedFont(13, QFont::DemiBold);

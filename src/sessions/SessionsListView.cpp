@@ -28,8 +28,6 @@ namespace corvexa {
 
 namespace {
 
-const QColor kGray(142, 142, 147);
-
 // A white rounded card with a soft shadow, painted inside its own rectangle
 // (no graphics effect: an effect around widgets that carry their own
 // leaves them blank).
@@ -111,14 +109,15 @@ QString statusText(SessionStatus status)
     return {};
 }
 
+// The dot's colour: a small mark on the sheet, as deep as its text.
 QColor statusColor(SessionStatus status)
 {
     switch (status) {
-    case SessionStatus::planned: return tintMark(Tint::attention);
-    case SessionStatus::active: return tintMark(Tint::done);
-    case SessionStatus::completed: return kGray;
+    case SessionStatus::planned: return tintText(Tint::attention);
+    case SessionStatus::active: return tintText(Tint::done);
+    case SessionStatus::completed: return tintText(Tint::secondary);
     }
-    return kGray;
+    return tintText(Tint::secondary);
 }
 
 } // namespace
@@ -513,7 +512,7 @@ QWidget* SessionsListView::makeSessionRow(const MeetSession& session)
     auto* edit = new QToolButton;
     edit->setObjectName(QStringLiteral("edit-button"));
     edit->setAutoRaise(true);
-    edit->setIcon(symbolIcon(QStringLiteral("pencil"), QColor(0, 122, 255), 14));
+    edit->setIcon(symbolIcon(QStringLiteral("pencil"), tintText(Tint::action), 14));
     edit->setToolTip(localizedText(QStringLiteral("Edit")));
     connect(edit, &QToolButton::clicked, this, [this, session] { editSession(session); });
     status->addWidget(edit);

@@ -73,7 +73,14 @@ void GlassPanel::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect()).adjusted(kOuterSpace, kOuterSpace, -kOuterSpace, -kOuterSpace);
-    // Shadow: black at 15 %, soft, 2 points down.
+    // Shadow: black at 15 %, soft, 2 points down; around the panel only, so
+    // that a translucent fill shows the backdrop its text is made to read on.
+    QPainterPath shape;
+    shape.addRoundedRect(card, kCornerRadius, kCornerRadius);
+    QPainterPath around;
+    around.addRect(QRectF(rect()));
+    painter.save();
+    painter.setClipPath(around.subtracted(shape));
     for (int i = 4; i >= 1; --i) {
         QPainterPath halo;
         const qreal grow = i * 1.2;
@@ -81,6 +88,7 @@ void GlassPanel::paintEvent(QPaintEvent*)
                             kCornerRadius + grow);
         painter.fillPath(halo, QColor(0, 0, 0, 10));
     }
+    painter.restore();
     paintPanelBackground(painter, card, style_, palette().color(QPalette::Window));
     QPainterPath border;
     border.addRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius, kCornerRadius);

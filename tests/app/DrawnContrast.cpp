@@ -88,9 +88,10 @@ QRgb dominant(const QImage& image, const QRect& rect)
 struct Mark {
     QRect box;
     double ratio;
+    bool shape = false; // a solid shape read whole: a word of its own
 };
 
-void read(const QImage& image, const QRect& area, int depth, std::vector<Mark>& marks)
+void read(const QImage& image, const QRect& area, int depth, bool shapes, std::vector<Mark>& marks)
 {
     const QRect rect = area.intersected(image.rect());
     if (rect.width() < 3 || rect.height() < 3)
@@ -157,10 +158,14 @@ void read(const QImage& image, const QRect& area, int depth, std::vector<Mark>& 
         if ((bw <= 2 && bh > 24) || (bh <= 2 && bw > 24))
             continue;
         const QRect box(rect.left() + left, rect.top() + top, bw, bh);
-        // A fill (a badge, a pill, a selected cell): read what lies on it.
-        if (bw >= 8 && bh >= 8 && count * 2 >= bw * bh) {
+        // A fill (a badge, a pill, a selected cell, a filled circle): read
+        // what lies on it. A glyph as dense as a ring with a cross in it
+        // (about two thirds ink) is still a glyph.
+        if (bw >= 8 && bh >= 8 && count * 4 >= bw * bh * 3) {
             if (depth < 3)
-                read(image, box.adjusted(1, 1, -1, -1), depth + 1, marks);
+                read(image, box.adjusted(1, 1, -1, -1), depth + 1, shapes, marks);
+            if (shapes)
+                marks.push_back({box, best, true});
             continue;
         }
         marks.push_back({box, best});
@@ -226,11 +231,11 @@ void addItemRegions(QAbstractItemView* view, QWidget* window, QList<TextRegion>&
 
 } // namespace
 
-DrawnContrast drawnContrast(const QImage& image, const QRect& rect)
+DrawnContrast drawnContrast(const QImage& image, const QRect& rect, bool shapes)
 {
     const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
     std::vector<Mark> marks;
-    read(rgb, rect, 0, marks);
+    read(rgb, rect, 0, shapes, marks);
     // Glyphs into words: side by side on one line, no more than a space
     // apart. A round glyph (an "o", a "0", an "&") never covers a whole
     // pixel with its ink, so a word reads at its strongest pixel, the colour
@@ -246,6 +251,8 @@ DrawnContrast drawnContrast(const QImage& image, const QRect& rect)
     };
     for (size_t i = 0; i < n; ++i)
         for (size_t j = i + 1; j < n; ++j) {
+            if (marks[i].shape || marks[j].shape)
+                continue;
             const QRect& a = marks[i].box;
             const QRect& b = marks[j].box;
             const int overlap = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top()) + 1;
@@ -284,17 +291,27 @@ QList<TextRegion> textRegions(QWidget* window)
         const QRect visible = widget->visibleRegion().boundingRect();
         if (visible.isEmpty())
             continue;
-        const auto place = [&](const QRect& local) {
-            const QRect shown = local.intersected(visible);
-            return QRect(widget->mapTo(window, shown.topLeft()), shown.size());
+        // `margin`: how far around the place its surround is read, so that
+        // what fills the place to its edge still counts.
+        const auto place = [&](const QRect& local, int margin = 0) {
+            const QRect shown = local.adjusted(-margin, -margin, margin, margin)
+                                    .intersected(visible.adjusted(-margin, -margin, margin, margin));
+            return QRect(widget->mapTo(window, shown.topLeft()), shown.size()).intersected(window->rect());
         };
+        if (widget->property("statusMark").toBool()) {
+            regions.push_back({describe(widget, QString()), place(widget->rect(), 3), kLargeOrIcon, true});
+            continue;
+        }
         if (auto* label = qobject_cast<QLabel*>(widget)) {
             const QString text = plain(label->text()).trimmed();
             const bool picture = !label->pixmap().isNull();
             if (text.isEmpty() && !picture)
                 continue;
             const double required = picture || isLarge(label->font()) ? kLargeOrIcon : kText;
-            regions.push_back({describe(label, text), place(label->contentsRect()), required});
+            // A text may fill its label to the edge: its surround is read
+            // from just outside.
+            regions.push_back({describe(label, text), place(label->contentsRect(), text.isEmpty() ? 0 : 2), required,
+                               text.isEmpty()});
         } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
             // A disabled button is not read, unless its title tells a state.
             if ((!button->isEnabled() && !button->property("statusText").toBool()) || (button->text().isEmpty() && button->icon().isNull()))
@@ -310,7 +327,7 @@ QList<TextRegion> textRegions(QWidget* window)
                     continue;
             }
             const double required = button->text().isEmpty() || isLarge(button->font()) ? kLargeOrIcon : kText;
-            regions.push_back({describe(button, button->text()), place(local), required});
+            regions.push_back({describe(button, button->text()), place(local), required, button->text().isEmpty()});
         } else if (auto* field = qobject_cast<QLineEdit*>(widget)) {
             // A field that cannot be changed now (locked, read only) still
             // shows what it holds; its hint alone is not read then.
@@ -337,7 +354,7 @@ QStringList unreadableText(QWidget* window)
     QStringList faults;
     for (const TextRegion& region : textRegions(window)) {
         const QRect rect(QPointF(region.rect.topLeft()) .toPoint() * scale, region.rect.size() * scale);
-        const DrawnContrast drawn = drawnContrast(image, rect);
+        const DrawnContrast drawn = drawnContrast(image, rect, region.shapes);
         if (drawn.ratio + 1e-9 < region.required)
             faults.push_back(QStringLiteral("%1: %2:1 (needs %3:1) at %4,%5 %6x%7")
                                  .arg(region.what)

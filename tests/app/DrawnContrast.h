@@ -19,6 +19,7 @@ struct TextRegion {
     QString what;   // the widget (class, objectName, text) for the message
     QRect rect;     // in the window's coordinates
     double required = 4.5;
+    bool shapes = false; // an icon or a mark: a solid shape in it is read too
 };
 
 // What a region's weakest word reads at. A mark is a connected run of
@@ -31,10 +32,15 @@ struct DrawnContrast {
     int marks = 0;  // how many words were read
 };
 
-// Reads the marks of `rect` of `image`.
-DrawnContrast drawnContrast(const QImage& image, const QRect& rect);
+// Reads the marks of `rect` of `image`. A solid shape (a badge, a selected
+// cell) is a fill that what lies on it is read against; with `shapes` (an
+// icon, a status dot) the shape itself is read against what is around it too.
+DrawnContrast drawnContrast(const QImage& image, const QRect& rect, bool shapes = false);
 
-// Every visible text-bearing place of `window` (the window included).
+// Every visible text-bearing place of `window` (the window included). A
+// widget with the property "statusMark" set (a dot that alone tells a state)
+// is read as an icon; a disabled button only with "statusText" set (its
+// title tells a state, as "Publishing…" does).
 QList<TextRegion> textRegions(QWidget* window);
 
 // The regions of `window` (grabbed now) that read below what they need, one

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAbstractAnimation>
 #include <QAbstractItemView>
+#include <QAction>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -24,6 +28,7 @@
 #include "host/HostController.h"
 #include "host/ResultsPublishing.h"
 #include "model/MeetDocumentStore.h"
+#include "model/Texts.h"
 #include "printing/ReportsCenterView.h"
 #include "printing/awards/AwardsPrintPreviewSheet.h"
 #include "printing/sessions/SessionReportsView.h"
@@ -33,6 +38,7 @@
 #include "sessions/SessionConfirmationView.h"
 #include "sessions/SessionsListView.h"
 #include "ui/HostSettings.h"
+#include "ui/SymbolIcon.h"
 #include "ui/TextContrast.h"
 
 using namespace corvexa;
@@ -117,6 +123,76 @@ TEST(DrawnContrastReader, ReadsTextOnABadgeAgainstTheBadgeAndFindsTheWeakestOfMa
     // The three together: the weak text decides.
     const double weakRatio = contrastRatio(QColor(0xb0, 0xb0, 0xb0), QColor(0xef, 0xef, 0xef));
     EXPECT_NEAR(drawnContrast(image, image.rect().adjusted(1, 1, -1, -1)).ratio, weakRatio, 0.1 * weakRatio);
+}
+
+TEST(DrawnContrastReader, ReadsTextThatFillsItsPlaceAndMarksOfEveryShape)
+{
+    // Each place on a white card, painted once faint (under 2:1) and once
+    // black: the faint one is found, the black one reads.
+    struct Case {
+        const char* name;
+        std::function<QWidget*(const QColor&)> make;
+    };
+    const QList<Case> cases{
+        {"a text as wide as its label",
+         [](const QColor& color) {
+             auto* label = new QLabel(QStringLiteral("8%"));
+             label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+             // Its ink from the first column to the last.
+             const QRect ink = label->fontMetrics().boundingRect(label->text());
+             label->setFixedSize(ink.width() - 2, label->sizeHint().height());
+             label->setAlignment(Qt::AlignCenter);
+             return label;
+         }},
+        {"a ring with a cross in it on a button",
+         [](const QColor& color) {
+             auto* button = new QToolButton;
+             button->setAutoRaise(true);
+             button->setIcon(symbolIcon(QStringLiteral("lock.fill"), color, 16));
+             return button;
+         }},
+        {"a solid block",
+         [](const QColor& color) {
+             auto* label = new QLabel;
+             label->setPixmap(symbolIcon(QStringLiteral("battery.100"), color, 16).pixmap(16, 16));
+             return label;
+         }},
+        {"a dot that alone tells a state",
+         [](const QColor& color) {
+             auto* dot = new QLabel;
+             dot->setFixedSize(8, 8);
+             dot->setProperty("statusMark", true);
+             dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(color.name()));
+             return dot;
+         }},
+    };
+    for (const Case& c : cases) {
+        for (const QColor& color : {QColor(205, 205, 205), QColor(Qt::black)}) {
+            SCOPED_TRACE(std::string(c.name) + " in " + color.name().toStdString());
+            QWidget card;
+            card.setObjectName(QStringLiteral("card"));
+            card.setStyleSheet(QStringLiteral("#card { background: white; }"));
+            auto* layout = new QHBoxLayout(&card);
+            layout->setContentsMargins(12, 12, 12, 12);
+            QWidget* place = c.make(color);
+            place->setObjectName(QStringLiteral("place"));
+            layout->addWidget(place);
+            layout->addStretch(1);
+            card.resize(160, 48);
+            card.show();
+            QCoreApplication::processEvents();
+            bool found = false;
+            for (const TextRegion& region : textRegions(&card))
+                found = found || region.what.contains(QStringLiteral("#place"));
+            EXPECT_TRUE(found) << "the place is read";
+            const QStringList faults = unreadableText(&card);
+            if (color == Qt::black)
+                EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+            else
+                EXPECT_TRUE(faults.size() == 1 && faults.first().contains(QStringLiteral("#place")))
+                    << faults.join(QLatin1Char('\n')).toStdString();
+        }
+    }
 }
 
 namespace {
@@ -428,10 +504,11 @@ TEST_P(WindowContrastTest, EveryStateOfTheWindowsReads)
     d->setEditingAthlete(std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return d->editorSheetWindow() == nullptr; }));
 
-    // The judges panel with devices whose batteries are nearly empty, low
-    // and fine.
+    // The judges panel with devices online (their dots the only sign of
+    // it) whose batteries are nearly empty, low and full, the first one
+    // judging vault (its count in green).
     std::vector<std::unique_ptr<JudgeEnd>> devices;
-    for (const auto& [code, level] : {std::pair{"K1", 5}, std::pair{"K2", 15}, std::pair{"K3", 80}}) {
+    for (const auto& [code, level] : {std::pair{"K1", 8}, std::pair{"K2", 15}, std::pair{"K3", 100}}) {
         std::unique_ptr<JudgeEnd> end = joinIdleJudge(host(), QString::fromLatin1(code));
         ASSERT_NE(end, nullptr) << code;
         end->manager->send(NetworkMessage{
@@ -439,7 +516,29 @@ TEST_P(WindowContrastTest, EveryStateOfTheWindowsReads)
         ASSERT_TRUE(end->roundTrip(host()));
         devices.push_back(std::move(end));
     }
-    readAsShown(main, QStringLiteral("judges panel, batteries nearly empty, low and fine"));
+    settle();
+    QAction* assignVault = main->findChild<QAction*>(QStringLiteral("judge-assign-vault"));
+    ASSERT_NE(assignVault, nullptr);
+    assignVault->trigger();
+    ASSERT_TRUE(waitUntil([&] { return host().onlineJudges(EventType::vault) == 1; }));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto* count = main->findChild<QLabel*>(QStringLiteral("judges-count-vault"));
+        return count && count->text().startsWith(QLatin1Char('1'));
+    }));
+    readAsShown(main, QStringLiteral("judges panel, batteries nearly empty, low and full"));
+
+    // The projects sheet with no project saved yet.
+    QDir(MeetDocumentStore::shared().documentsFolder()).removeRecursively();
+    d->reloadProjects();
+    ctx().panels.setShowProjectPicker(true);
+    ASSERT_TRUE(waitUntil([&] { return d->projectPickerWindow() != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto* empty = d->projectPickerWindow()->findChild<QLabel*>(QStringLiteral("picker-empty"));
+        return empty && empty->isVisible();
+    }));
+    readAsShown(d->projectPickerWindow(), QStringLiteral("projects sheet, no project saved"));
+    ctx().panels.setShowProjectPicker(false);
+    ASSERT_TRUE(waitUntil([&] { return d->projectPickerWindow() == nullptr; }));
 
     // The settings sheet showing the logs of every session.
     ctx().settings.setShowAllLogs(true);
@@ -503,11 +602,15 @@ TEST_P(WindowContrastTest, EveryStateOfTheWindowsReads)
         settle();
         readAsShown(d->itemSheetWindow(), QStringLiteral("public preview, badge \"") + preview->badgeText() + QLatin1Char('"'));
     };
-    // Saved here while the upload is on its way; then online.
+    // Saved here while the upload is on its way ("Publishing…" the only
+    // sign of it); then online.
     server.holdAnswers = true;
     QTest::mouseClick(publish, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+    ASSERT_TRUE(host().isPublishing());
     readBadge(Badge::savedLocally);
+    EXPECT_FALSE(publish->isEnabled());
+    EXPECT_EQ(publish->text(), localizedText(QStringLiteral("Publishing…")));
     server.holdAnswers = false;
     server.releaseOne();
     ASSERT_TRUE(waitUntil([&] { return !host().isPublishing(); }));
@@ -522,6 +625,18 @@ TEST_P(WindowContrastTest, EveryStateOfTheWindowsReads)
     d->setActiveSheet(std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return !d->itemSheetWindow(); }));
     forgetPublishingService();
+
+    // The judges panel while the meet runs (under no federation, whose
+    // membership ids the demo athletes lack).
+    meet = host().meet();
+    meet.federation.reset();
+    host().setMeet(meet);
+    host().startMeet();
+    ASSERT_TRUE(waitUntil([&] {
+        const auto* count = main->findChild<QLabel*>(QStringLiteral("judges-count-vault"));
+        return host().meet().phase == MeetPhase::live && count && count->text().startsWith(QLatin1Char('1'));
+    }));
+    readAsShown(main, QStringLiteral("judges panel, live"));
     EXPECT_TRUE(faults_.isEmpty()) << faults_.size() << " unreadable:\n" << faults_.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -529,3 +644,4 @@ INSTANTIATE_TEST_SUITE_P(EveryStyle, WindowContrastTest, ::testing::ValuesIn(all
                          [](const ::testing::TestParamInfo<BackgroundStyle>& param) {
                              return rawValue(param.param).toStdString();
                          });
+

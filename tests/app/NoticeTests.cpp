@@ -7,10 +7,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 
 #include "AppTestSupport.h"
+#include "model/Log.h"
 #include "model/MeetSnapshotManager.h"
 #include "ui/NoticeCard.h"
 
@@ -108,6 +111,87 @@ TEST_F(NoticeTest, ScoresThatCannotBeSavedAreToldUntilTheyAre)
     ASSERT_EQ(host().autosaveNow(QStringLiteral("test")), HostController::SnapshotWrite::written);
     ASSERT_TRUE(host().systemNotice().has_value());
     EXPECT_EQ(host().systemNotice()->message, QStringLiteral("Save Failed: disk full"));
+}
+
+// While a write fails the host tries it again by itself, with nothing of the
+// meet changing: the notice stays while the tries fail and goes with the
+// first one that succeeds, no score or change needed.
+TEST_F(NoticeTest, AFailedWriteIsTriedAgainAndItsNoticeGoesOnceOneSucceeds)
+{
+    start();
+    HostDurations quick = host().durations();
+    quick.failedWriteRetryMs = 20;
+    host().setDurations(quick);
+    // A meet in setup: no change of it asks for a write.
+    host().setAthletes({testAthlete(QStringLiteral("Ada"), QStringLiteral("Lind"))});
+    const QString snapshot = MeetSnapshotManager().snapshotURL();
+    const auto told = [&] {
+        return host().systemNotice() && host().systemNotice()->message.startsWith(QStringLiteral("Scores cannot be saved: "))
+            && card()->isVisible();
+    };
+    QFile::remove(snapshot);
+    ASSERT_TRUE(QDir().mkpath(snapshot));
+    const auto unblock = qScopeGuard([&] { QDir(snapshot).removeRecursively(); });
+    LogCapture log;
+    ASSERT_EQ(host().autosaveNow(QStringLiteral("test")), HostController::SnapshotWrite::failed);
+    ASSERT_TRUE(waitUntil(told));
+
+    // Tried again and failing still: the notice stays.
+    ASSERT_TRUE(waitUntil([&] { return log.count(QStringLiteral("❌ Autosave failed: retryFailedWrite")) >= 2; }));
+    EXPECT_TRUE(told());
+
+    // Room again: the next try writes the snapshot, and the notice goes.
+    ASSERT_TRUE(QDir(snapshot).removeRecursively());
+    ASSERT_TRUE(waitUntil([&] { return !host().systemNotice().has_value(); }));
+    EXPECT_TRUE(waitUntil([&] { return !card()->isVisible(); }));
+    EXPECT_TRUE(log.contains(QStringLiteral("💾 Autosaved snapshot: retryFailedWrite")));
+    const std::optional<MeetSnapshot> onDisk = MeetSnapshotManager().load();
+    ASSERT_TRUE(onDisk.has_value());
+    EXPECT_EQ(onDisk->athletes.size(), 1);
+}
+
+// "End meet first" answers what may not be done while the meet is live. It
+// goes as the meet ends, but a notice that took its place meanwhile stays.
+TEST_F(NoticeTest, EndMeetFirstGoesWhenTheMeetEnds)
+{
+    start();
+    host().setAthletes({testAthlete(QStringLiteral("Ada"), QStringLiteral("Lind"))});
+    auto* meetButton = dashboard()->findChild<QPushButton*>(QStringLiteral("meet-button"));
+    ASSERT_NE(meetButton, nullptr);
+    struct Case {
+        const char* command;
+        std::optional<QString> later; // a notice posted after the refusal
+    };
+    const QList<Case> cases{
+        {"action-new-meet", std::nullopt},
+        {"action-import-csv", std::nullopt},
+        {"action-new-meet", QStringLiteral("Adding athlete during live session")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        Meet live = host().meet();
+        live.phase = MeetPhase::live;
+        host().setMeet(live);
+        ASSERT_TRUE(waitUntil([&] { return meetButton->text() == QStringLiteral("END MEET"); }));
+        action(QString::fromLatin1(c.command))->trigger();
+        ASSERT_TRUE(waitUntil([&] { return card()->isVisible() && card()->message() == QStringLiteral("End meet first"); }));
+        if (c.later)
+            host().postSystemNotice(*c.later, NoticeKind::info, HostController::kNoticeStays);
+
+        // END MEET, as the director ends it.
+        dialogs_.answerAsk(1);
+        QTest::mouseClick(meetButton, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return host().meet().phase == MeetPhase::completed; }));
+        ASSERT_TRUE(waitUntil([&] { return meetButton->text() == QStringLiteral("MEET COMPLETED"); }));
+        if (c.later) {
+            ASSERT_TRUE(host().systemNotice().has_value());
+            EXPECT_EQ(host().systemNotice()->message, *c.later);
+            host().setSystemNotice(std::nullopt);
+        } else {
+            EXPECT_FALSE(host().systemNotice().has_value());
+        }
+        EXPECT_TRUE(waitUntil([&] { return !card()->isVisible(); }));
+    }
 }
 
 TEST_F(NoticeTest, SavingShowsASuccessThatCoversNoPanel)

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QStandardPaths>
+#include <QTcpServer>
 
 #include "../host/TestHttpServer.h"
 #include "../support/PublishingTestSupport.h"
@@ -328,6 +329,51 @@ TEST_F(PublishingAppTest, PublishingFromThePreviewShowsTheOutcomeInTheSheetAndTh
     ASSERT_TRUE(waitUntil([&] { return notice().contains(link); }));
     EXPECT_EQ(preview->badgeText(), localizedText(u"live_updated_successfully"_s));
     ASSERT_TRUE(closePreview());
+}
+
+// An upload that failed is told in a notice that stays until the next
+// upload starts: while that one waits for its answer the old failure is no
+// longer shown.
+TEST_F(PublishingAppTest, AFailedUploadIsToldUntilTheNextUploadStarts)
+{
+    startWithAScore(u"Spring Classic"_s);
+    const QString site = u"https://live.example.org"_s;
+    QTcpServer gone; // a port nobody answers on
+    ASSERT_TRUE(gone.listen(QHostAddress::LocalHost, 0));
+    const QString unreachable = u"http://127.0.0.1:%1"_s.arg(gone.serverPort());
+    gone.close();
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        QString told;
+    };
+    const QList<Case> cases{
+        {"refused", [&] { server.statuses = {500}; }, localizedText(u"results_upload_refused"_s).arg(500)},
+        {"not reached", [&] { usePublishingService(unreachable, site); }, localizedText(u"connection_error"_s)},
+    };
+    QAction* publish = action(u"action-publish-results"_s);
+    auto* card = dashboard()->findChild<NoticeCard*>(u"notice-card"_s);
+    ASSERT_NE(card, nullptr);
+    const auto shown = [&](const QString& text) { return card->isVisible() && card->message() == text; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        publish->trigger();
+        ASSERT_TRUE(waitUntil([&] { return !host().isPublishing() && shown(c.told); }));
+        EXPECT_EQ(host().systemNoticeKind(), NoticeKind::error);
+
+        // The service answers again; the next upload is held there, unanswered.
+        usePublishingService(server.baseURL(), site);
+        server.holdAnswers = true;
+        publish->trigger();
+        ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+        EXPECT_TRUE(host().isPublishing());
+        EXPECT_NE(notice(), c.told);
+        EXPECT_TRUE(waitUntil([&] { return !shown(c.told); }));
+        server.holdAnswers = false;
+        server.releaseOne();
+        ASSERT_TRUE(waitUntil([&] { return !host().isPublishing() && notice().contains(u"slug="_s); }));
+    }
 }
 
 TEST_F(PublishingAppTest, AMeetFirstPublishedFromAReopenedPreviewReadsPublished)

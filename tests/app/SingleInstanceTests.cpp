@@ -1,8 +1,12 @@
 // One running host per user's folders: the lock a start takes, what a later
-// start finds and asks, a lock left by a killed host, what the running host
-// accepts on its socket, and what a later start tells the user.
+// start finds and asks, a lock left by a killed host, a lock another
+// computer's host holds on a shared data folder, the running host's refreshes
+// of its lock, what the running host accepts on its socket, and what a later
+// start tells the user.
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -18,6 +22,7 @@
 #include "../support/ScriptedDialogs.h"
 #include "../support/TestSupport.h"
 #include "app/SingleInstance.h"
+#include "model/Clock.h"
 #include "model/Log.h"
 
 using namespace corvexa;
@@ -41,7 +46,41 @@ protected:
         return shell.readAllStandardOutput().trimmed().toLongLong();
     }
 
+    // The lock's lines as a host writes them: its process, program, host
+    // name, machine id, ...
+    QList<QByteArray> lockLines()
+    {
+        QLockFile probe(folder_.filePath(u"probe.lock"_s));
+        if (!probe.tryLock(0))
+            return {};
+        QFile file(probe.fileName());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return file.readAll().split('\n');
+    }
+
+    // Writes the lock file as a host would have, last changed at `modified`.
+    bool writeLock(const QByteArray& contents, const QDateTime& modified)
+    {
+        QFile lock(lockPath());
+        if (!lock.open(QIODevice::WriteOnly | QIODevice::Truncate) || lock.write(contents) != contents.size()
+            || !lock.flush())
+            return false;
+        return lock.setFileTime(modified, QFileDevice::FileModificationTime);
+    }
+
+    static QDateTime modifiedAt(const QString& path) { return QFileInfo(path).lastModified().toUTC(); }
+
     QTemporaryDir folder_;
+};
+
+// Holds "now" still while it lives.
+class HeldNow {
+public:
+    explicit HeldNow(const QDateTime& now) { Clock::setNowForTesting([now] { return now; }); }
+    ~HeldNow() { Clock::setNowForTesting({}); }
+    HeldNow(const HeldNow&) = delete;
+    HeldNow& operator=(const HeldNow&) = delete;
 };
 
 } // namespace
@@ -99,48 +138,60 @@ TEST_F(SingleInstanceTest, ALockLeftByAKilledHostIsTakenOver)
     EXPECT_TRUE(raised.wait(5000));
 }
 
-// No running host answers on the socket: a lock that a host that is gone
-// left is taken over (written under another host name, naming a process
-// that now runs another program, or unreadable); the lock of a host of this
-// computer that still runs stays, and a host that answers always wins.
+// No running host answers on the socket. A lock written on another computer
+// (another host name, or another machine id under this one's name) is that
+// computer's running host's while it was refreshed lately: the start ends,
+// told which computer holds the meet, and leaves the lock as it was; once it
+// has gone unrefreshed past the take-over age (its host crashed) it is taken
+// over. A lock left by a host of this computer that is gone (its process
+// number now another program's, or unreadable) is taken over; the lock of a
+// host of this computer that still runs stays, and a host that answers
+// always wins.
 TEST_F(SingleInstanceTest, ALockNoRunningHostAnswersForIsTakenOverOnlyWhenItsHostIsGone)
 {
-    // The lock's lines as a host writes them: its process, program, host name, ...
-    QList<QByteArray> written;
-    {
-        QLockFile probe(folder_.filePath(u"probe.lock"_s));
-        ASSERT_TRUE(probe.tryLock(0));
-        QFile file(probe.fileName());
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        written = file.readAll().split('\n');
-        ASSERT_GE(written.size(), 3);
-    }
+    const QList<QByteArray> written = lockLines();
+    ASSERT_GE(written.size(), 4);
     // `sleep` stands for the program that was given the process number since.
     QProcess unrelated;
     unrelated.start(u"sleep"_s, {u"600"_s});
     ASSERT_TRUE(unrelated.waitForStarted(10000));
     const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
     const QByteArray here = QSysInfo::machineHostName().toUtf8();
-    const auto lockOf = [&](const QByteArray& pid, const QByteArray& hostName) {
+    const auto lockOf = [&](const QByteArray& pid, const QByteArray& hostName, const QByteArray& machineID = {}) {
         QList<QByteArray> lines = written;
         lines[0] = pid;
         lines[2] = hostName;
+        if (!machineID.isEmpty())
+            lines[3] = machineID;
         return lines.join('\n');
     };
+    const qint64 takeOverAfter = SingleInstance::kTakeOverAfterMs / 1000;
     struct Case {
         const char* what;
         QByteArray lock;
         bool hostAnswers;
+        qint64 age; // seconds since the lock was last written or refreshed
         bool takenOver;
+        QString heldBy; // the computer the start is told of
     };
     const Case cases[] = {
-        {"written under another host name", lockOf(self, "renamed-laptop"), false, true},
-        {"its process number now another program's", lockOf(QByteArray::number(unrelated.processId()), here), false, true},
-        {"unreadable", "not a lock\n", false, true},
-        {"unreadable, but just written: a start making its lock", "", false, false},
-        {"a host of this computer that runs but does not answer", lockOf(self, here), false, false},
-        {"another host name, but a host answers", lockOf(self, "renamed-laptop"), true, false},
+        {"another computer's, refreshed lately: its host runs", lockOf(self, "other-laptop"), false,
+         takeOverAfter - 1, false, u"other-laptop"_s},
+        {"another computer's, refreshed by a clock ahead of this one's", lockOf(self, "other-laptop"), false, -120,
+         false, u"other-laptop"_s},
+        {"another computer's under this computer's name, refreshed lately", lockOf(self, here, "0123456789abcdef"),
+         false, 5, false, QString::fromUtf8(here)},
+        {"another computer's, unrefreshed past the take-over age: its host crashed", lockOf(self, "other-laptop"),
+         false, takeOverAfter + 1, true, {}},
+        {"its process number now another program's", lockOf(QByteArray::number(unrelated.processId()), here), false,
+         60, true, {}},
+        {"unreadable", "not a lock\n", false, 60, true, {}},
+        {"unreadable, but just written: a start making its lock", "", false, 0, false, {}},
+        {"a host of this computer that runs but does not answer", lockOf(self, here), false, 60, false, {}},
+        {"another host name, but a host answers", lockOf(self, "renamed-laptop"), true, 60, false, {}},
     };
+    // File times in whole seconds, as every file system keeps them.
+    const QDateTime writtenAt = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::unique_ptr<SingleInstance> running;
@@ -150,19 +201,16 @@ TEST_F(SingleInstanceTest, ALockNoRunningHostAnswersForIsTakenOverOnlyWhenItsHos
             ASSERT_TRUE(running->claim());
             raised = std::make_unique<QSignalSpy>(running.get(), &SingleInstance::raiseRequested);
         }
-        QFile lock(lockPath());
-        ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        lock.write(c.lock);
-        ASSERT_TRUE(lock.flush());
-        // Written a while ago, as a lock left behind is.
-        if (!c.lock.isEmpty()) {
-            ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-60), QFileDevice::FileModificationTime));
-        }
-        lock.close();
+        ASSERT_TRUE(writeLock(c.lock, writtenAt));
 
         auto start = std::make_unique<SingleInstance>(lockPath());
-        EXPECT_EQ(start->claim(), c.takenOver);
+        LogCapture log;
+        {
+            HeldNow now(writtenAt.addSecs(c.age));
+            EXPECT_EQ(start->claim(), c.takenOver);
+        }
         EXPECT_EQ(start->askedRunningHost(), c.hostAnswers);
+        EXPECT_EQ(start->otherComputer(), c.heldBy);
         if (c.takenOver) {
             // The lock is this start's now, and later starts reach it.
             QFile mine(lockPath());
@@ -173,7 +221,14 @@ TEST_F(SingleInstanceTest, ALockNoRunningHostAnswersForIsTakenOverOnlyWhenItsHos
             EXPECT_FALSE(later.claim());
             EXPECT_TRUE(asked.wait(5000));
         } else {
-            EXPECT_EQ(QFile(lockPath()).size(), qint64(c.lock.size())); // left as it was
+            // Left as it was.
+            QFile lock(lockPath());
+            ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+            EXPECT_EQ(lock.readAll(), c.lock);
+            EXPECT_EQ(modifiedAt(lockPath()), writtenAt);
+        }
+        if (!c.heldBy.isEmpty()) {
+            EXPECT_TRUE(log.contains(u"🔒 Single-instance lock held by Corvexa Host on the computer "_s + c.heldBy));
         }
         if (raised) {
             EXPECT_TRUE(raised->count() == 1 || raised->wait(5000));
@@ -184,6 +239,42 @@ TEST_F(SingleInstanceTest, ALockNoRunningHostAnswersForIsTakenOverOnlyWhenItsHos
     }
     unrelated.kill();
     unrelated.waitForFinished(10000);
+}
+
+// The running host refreshes its lock every interval, as long as the lock is
+// its own: one that another computer's start has taken over meanwhile (this
+// computer asleep past the take-over age) is left as that start wrote it.
+TEST_F(SingleInstanceTest, TheRunningHostRefreshesItsLockWhileItIsItsOwn)
+{
+    const QList<QByteArray> written = lockLines();
+    ASSERT_GE(written.size(), 4);
+    auto host = std::make_unique<SingleInstance>(lockPath(), 5);
+    ASSERT_TRUE(host->claim());
+    const QDateTime longAgo = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() - 3600, Qt::UTC);
+    {
+        QFile lock(lockPath());
+        ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(lock.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    }
+    ASSERT_EQ(modifiedAt(lockPath()), longAgo);
+    EXPECT_TRUE(waitUntil([&] { return modifiedAt(lockPath()) > longAgo.addSecs(1800); }));
+
+    LogCapture log;
+    QList<QByteArray> theirs = written;
+    theirs[2] = "other-laptop";
+    ASSERT_TRUE(writeLock(theirs.join('\n'), longAgo));
+    EXPECT_TRUE(waitUntil([&] {
+        return log.contains(u"⚠️ Single-instance lock is no longer this host's, not refreshed: other-laptop"_s);
+    }));
+    EXPECT_FALSE(host->refreshLock());
+    EXPECT_EQ(modifiedAt(lockPath()), longAgo);
+    EXPECT_EQ(log.count(u"⚠️ Single-instance lock is no longer this host's"_s), 1);
+
+    // Quitting leaves the other computer's lock where it is.
+    host.reset();
+    QFile lock(lockPath());
+    ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lock.readAll(), theirs.join('\n'));
 }
 
 TEST_F(SingleInstanceTest, TheHostAnswersOnlyTheRaiseRequest)
@@ -231,4 +322,15 @@ TEST(SingleInstanceMessage, TheLaterStartSaysTheHostIsRunning)
         EXPECT_TRUE(shown.at(0).text.contains(u"without changing anything"_s));
         EXPECT_EQ(shown.at(0).text.contains(u"asked to come to the front"_s), asked);
     }
+
+    // Held on another computer: the start names it.
+    ScriptedDialogs dialogs;
+    LogCapture log;
+    tellHostAlreadyRunning(dialogs, false, u"scoring-desk"_s);
+    EXPECT_TRUE(log.contains(u"⚠️ Corvexa Host is running on the computer scoring-desk with this data folder"_s));
+    const auto shown = dialogs.requestsOf(ScriptedDialogs::Kind::inform);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.at(0).title, u"Corvexa Host Is Running on Another Computer"_s);
+    EXPECT_TRUE(shown.at(0).text.contains(u"on the computer “scoring-desk”"_s));
+    EXPECT_TRUE(shown.at(0).text.contains(u"without changing anything"_s));
 }

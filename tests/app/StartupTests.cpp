@@ -147,18 +147,27 @@ bool waitForOutput(QProcess& corvexa, QByteArray& output, const char* text)
         30000);
 }
 
-// Every file under the folder with its size and time of change.
+// Every file under the folder with its size and time of change; the
+// single-instance lock without its time, which the running host refreshes.
 QStringList filesUnder(const QString& folder)
 {
     QStringList files;
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo info = it.nextFileInfo();
-        files.push_back(info.filePath() + u' ' + QString::number(info.size()) + u' '
-                        + QString::number(info.lastModified().toMSecsSinceEpoch()));
+        QString line = info.filePath() + u' ' + QString::number(info.size());
+        if (info.fileName() != QStringLiteral("corvexa-host.lock"))
+            line += u' ' + QString::number(info.lastModified().toMSecsSinceEpoch());
+        files.push_back(line);
     }
     files.sort();
     return files;
+}
+
+// The lock file of the executable run with its home in `home`.
+QString lockUnder(const QString& home)
+{
+    return home + QStringLiteral("/.local/share/Corvexa/corvexa-host.lock");
 }
 
 } // namespace
@@ -218,6 +227,60 @@ TEST(Executable, ASecondStartOnTheSameHomeTouchesNothingAndAKilledHostsLockIsTak
     startExecutable(third, home.path());
     QByteArray thirdOutput;
     EXPECT_TRUE(waitForOutput(third, thirdOutput, "Main host window open")) << thirdOutput.toStdString();
+    ::kill(pid_t(third.processId()), SIGTERM);
+    EXPECT_TRUE(third.waitForFinished(15000));
+    EXPECT_EQ(third.exitCode(), 0);
+}
+#endif
+
+#ifdef CORVEXA_EXECUTABLE
+// The data folder on a home that two computers share: the lock of a host
+// running on the other computer, refreshed lately, keeps this start from the
+// meet, and the start names that computer; once that lock has gone long
+// unrefreshed (its host crashed there), a start takes it over.
+TEST(Executable, AStartLeavesAMeetHeldByAnotherComputerAndTakesOverItsLockOnceLongUnrefreshed)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString lock = lockUnder(home.path());
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(lock).path()));
+    {
+        // As the other computer's host wrote it: its process, the program,
+        // its host name, its machine id.
+        QFile file(lock);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("4242\ncorvexa\nscoring-desk\n0f0e0d0c0b0a09080706050403020100\n");
+        ASSERT_TRUE(file.flush());
+        // Refreshed as far as any clock here can tell: its time is ahead of ours.
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(3600), QFileDevice::FileModificationTime));
+    }
+    const QStringList filesBefore = filesUnder(home.path());
+    const QDateTime refreshed = QFileInfo(lock).lastModified();
+
+    QProcess second;
+    startExecutable(second, home.path());
+    QByteArray output;
+    EXPECT_TRUE(waitForOutput(second, output, "Corvexa Host is running on the computer scoring-desk with this data folder"))
+        << output.toStdString();
+    EXPECT_FALSE(output.contains("HostController INIT")) << output.toStdString();
+    // Its alert waits for a click that never comes.
+    second.kill();
+    second.waitForFinished(15000);
+    EXPECT_EQ(filesUnder(home.path()), filesBefore);
+    EXPECT_EQ(QFileInfo(lock).lastModified(), refreshed);
+
+    // Its host crashed there long ago.
+    {
+        QFile file(lock);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-600), QFileDevice::FileModificationTime));
+    }
+    QProcess third;
+    startExecutable(third, home.path());
+    QByteArray thirdOutput;
+    EXPECT_TRUE(waitForOutput(third, thirdOutput, "Main host window open")) << thirdOutput.toStdString();
+    EXPECT_TRUE(thirdOutput.contains("Single-instance lock left behind taken over (written on the computer scoring-desk"))
+        << thirdOutput.toStdString();
     ::kill(pid_t(third.processId()), SIGTERM);
     EXPECT_TRUE(third.waitForFinished(15000));
     EXPECT_EQ(third.exitCode(), 0);

@@ -2,12 +2,19 @@
 // is bound to the key the host gave it at its first pairing. Another device
 // that uses the code is refused, and the real one keeps its link, its rights
 // and its entries; the binding outlives a restart of the host and a Resume;
-// Remove Judge frees the code for a replaced tablet.
+// Remove Judge frees the code for a replaced tablet. An unreadable file of
+// pairings is told to the director, and new codes never push out the
+// pairings of the meet's devices.
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <QDir>
+#include <QFileInfo>
 
+#include <algorithm>
+#include <variant>
+
+#include "../model/MeetTestData.h"
 #include "HostTestSupport.h"
 
 using namespace corvexa;
@@ -205,4 +212,208 @@ TEST_F(DeviceIdentity, RemoveJudgeFreesTheCodeForAReplacedTablet)
     JudgeEnd back(u"K1"_s, portOf(*host));
     EXPECT_TRUE(refused(back));
     EXPECT_TRUE(tablet->manager->connectedPeers().size() == 1);
+}
+
+namespace {
+
+// A device that pairs under a new code from an address of its own (one of
+// 127.0.9.x), says one word (so that its binding stays) and goes: the
+// host's answer, the join answer or the refusal.
+std::variant<JoinAnswer, HelloError> pairOnce(HostController& host, const QString& code, int address)
+{
+    RawLinkClient device(portOf(host), QHostAddress(u"127.0.9.%1"_s.arg(2 + address)));
+    if (!device.waitEncrypted())
+        return HelloError{u"no TLS"_s};
+    device.sendPacket(writeJoinRequest(u"JUDGE-"_s + code + u"-raw"_s, testJoinCode));
+    if (!waitUntil([&] { return !device.packets().isEmpty(); }))
+        return HelloError{u"no answer"_s};
+    const auto answer = readJoinAnswer(device.packets().constFirst());
+    if (!std::holds_alternative<JoinAnswer>(answer))
+        return answer;
+    device.sendPacket(NetworkMessage{m::JudgeBattery{host.meet().id, code, 50, BatteryState::unplugged}}.encode());
+    EXPECT_TRUE(waitUntil([&] { return host.judgeBatteries().contains(code); })) << code.toStdString();
+    device.socket.disconnectFromHost();
+    EXPECT_TRUE(waitUntil([&] { return judgeRecord(host, code) && !judgeRecord(host, code)->isOnline; }));
+    return answer;
+}
+
+bool pairs(HostController& host, const QString& code, int address)
+{
+    return std::holds_alternative<JoinAnswer>(pairOnce(host, code, address));
+}
+
+// Refused for want of room, with the reason.
+bool refusedForRoom(HostController& host, const QString& code, int address)
+{
+    const auto answer = pairOnce(host, code, address);
+    const HelloError* refusal = std::get_if<HelloError>(&answer);
+    return refusal && refusal->byHost && refusal->reason == u"The host holds no room for another judge device."_s;
+}
+
+// A host whose link keeps at most `bound` pairings.
+std::unique_ptr<HostController> hostWithBound(qsizetype bound, const Meet& meet = testMeet(MeetPhase::live))
+{
+    HostLinkOptions options = loopbackHostOptions();
+    options.maxDeviceBindings = bound;
+    return std::make_unique<HostController>(meet, EventType::vault, options, shortDurations());
+}
+
+// The notices the director was given, in order.
+struct Notices {
+    explicit Notices(HostController& host)
+    {
+        QObject::connect(&host, &HostController::systemNoticeChanged, &context, [this, &host] {
+            if (host.systemNotice())
+                texts.push_back(host.systemNotice()->message);
+        });
+    }
+    QObject context;
+    QStringList texts;
+};
+
+} // namespace
+
+// The host's pairing file cut short: the director is told, in a notice that
+// stays, which file it was, where it was kept aside and that every device
+// pairs again. A device without the tablet's key pairs under its code as
+// for the first time, and the host tells it apart as paired anew; the real
+// tablet, back with its key of before, is refused and its claim is told.
+// Once the director has removed the device, the device that pairs with the
+// code is the one the director wants: it is not marked.
+TEST_F(DeviceIdentity, UnreadablePairingsAreToldAndEachDevicePairedAnewShows)
+{
+    {
+        auto earlier = makeHost(testMeet(), EventType::vault, shortDurations());
+        JudgeEnd tablet(u"K1"_s, portOf(*earlier));
+        ASSERT_TRUE(tablet.waitJoined());
+        tablet.hello();
+        ASSERT_TRUE(tablet.roundTrip(*earlier));
+    }
+    const QString path = DeviceBindings::defaultPath();
+    QByteArray bytes = testdata::fileBytes(path);
+    ASSERT_TRUE(bytes.contains("K1"));
+    bytes.chop(bytes.size() / 2);
+    ASSERT_TRUE(testdata::writeFile(path, bytes));
+
+    auto host = makeHost(testMeet(MeetPhase::live), EventType::vault, shortDurations());
+    host->setAthletes({ada, bea});
+    ASSERT_EQ(bindingsKeptAside().size(), 1);
+    const QString aside = bindingsKeptAside().first();
+    const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    ASSERT_TRUE(host->systemNotice().has_value());
+    const QString notice = host->systemNotice()->message;
+    EXPECT_EQ(host->systemNoticeKind(), NoticeKind::error);
+    EXPECT_EQ(host->systemNotice()->duration, HostController::kNoticeStays);
+    EXPECT_TRUE(notice.contains(u"judge-device-bindings.json"_s)) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(aside)) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(folder)) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(u"every judge device pairs again"_s)) << notice.toStdString();
+    EXPECT_EQ(testdata::fileBytes(QFileInfo(path).absoluteDir().filePath(aside)), bytes);
+
+    const auto other = otherDevice(*host, u"K1"_s);
+    ASSERT_TRUE(other->waitJoined());
+    ASSERT_TRUE(assignJudge(*host, *other));
+    EXPECT_TRUE(host->isJudgeDevicePairedAnew(u"K1"_s));
+
+    JudgeEnd tablet(u"K1"_s, portOf(*host));
+    ASSERT_TRUE(refused(tablet));
+    ASSERT_TRUE(waitUntil([&] { return host->deviceCodeClaims().contains(u"K1"_s); }));
+    EXPECT_TRUE(host->isJudgeDevicePairedAnew(u"K1"_s));
+
+    other->manager.reset();
+    ASSERT_TRUE(waitUntil([&] { return !judgeRecord(*host, u"K1"_s)->isOnline; }));
+    host->removeJudge(*judgeRecord(*host, u"K1"_s));
+    EXPECT_FALSE(host->isJudgeDevicePairedAnew(u"K1"_s));
+    JudgeEnd back(u"K1"_s, portOf(*host));
+    ASSERT_TRUE(back.waitJoined());
+    back.hello();
+    ASSERT_TRUE(waitUntil([&] { return judgeRecord(*host, u"K1"_s) && judgeRecord(*host, u"K1"_s)->isOnline; }));
+    EXPECT_FALSE(host->isJudgeDevicePairedAnew(u"K1"_s));
+    // The file the host writes is a new one: the one aside stays as it was.
+    host->mcManager().linkServer()->finishBindingWrites();
+    EXPECT_TRUE(testdata::fileBytes(path).contains("K1"));
+    EXPECT_EQ(testdata::fileBytes(QFileInfo(path).absoluteDir().filePath(aside)), bytes);
+}
+
+// Past the bound, a new code takes the place only of a code this meet has
+// not seen (here one of an earlier meet). The meet's tablet keeps its
+// pairing however many new codes devices bring: once every pairing belongs
+// to a device of the meet, a new code is refused with the reason and the
+// director told, once until room is made; a device without the tablet's
+// key cannot take its code. Remove Judge makes room again.
+TEST_F(DeviceIdentity, NewCodesNeverPushOutTheMeetsDevices)
+{
+    {
+        auto earlier = hostWithBound(3, testMeet());
+        ASSERT_TRUE(pairs(*earlier, u"OLD"_s, 0));
+    }
+    ASSERT_FALSE(QFileInfo::exists(MeetSnapshotManager().snapshotURL()));
+    auto host = hostWithBound(3);
+    Notices notices(*host);
+    {
+        JudgeEnd tablet(u"T1"_s, portOf(*host));
+        ASSERT_TRUE(tablet.waitJoined());
+        tablet.hello();
+        ASSERT_TRUE(tablet.roundTrip(*host));
+    }
+    ASSERT_TRUE(waitUntil([&] { return !judgeRecord(*host, u"T1"_s)->isOnline; }));
+
+    LogCapture log;
+    ASSERT_TRUE(pairs(*host, u"N1"_s, 1));
+    ASSERT_TRUE(pairs(*host, u"N2"_s, 2));
+    EXPECT_EQ(log.count(u"🔑 Judge device binding dropped for room: OLD"_s), 1);
+    EXPECT_FALSE(host->isBoundJudgeDevice(u"OLD"_s));
+    EXPECT_TRUE(notices.texts.isEmpty());
+    for (int i = 3; i < 7; ++i)
+        EXPECT_TRUE(refusedForRoom(*host, u"N%1"_s.arg(i), i)) << i;
+    for (const QString& code : {u"T1"_s, u"N1"_s, u"N2"_s})
+        EXPECT_TRUE(host->isBoundJudgeDevice(code)) << code.toStdString();
+    ASSERT_EQ(notices.texts.size(), 1);
+    EXPECT_TRUE(notices.texts.first().startsWith(u"Judge device N3 could not pair"_s)) << notices.texts.first().toStdString();
+    EXPECT_EQ(host->systemNoticeKind(), NoticeKind::error);
+    EXPECT_EQ(log.count(u"no room to bind another device code"_s), 1);
+
+    ASSERT_TRUE(refused(*otherDevice(*host, u"T1"_s)));
+    JudgeEnd tablet(u"T1"_s, portOf(*host));
+    ASSERT_TRUE(tablet.waitJoined());
+
+    // The director removes a device no longer in use: there is room for one.
+    host->removeJudge(*judgeRecord(*host, u"N1"_s));
+    EXPECT_TRUE(pairs(*host, u"N7"_s, 7));
+    EXPECT_TRUE(refusedForRoom(*host, u"N8"_s, 8));
+    ASSERT_EQ(notices.texts.size(), 2);
+    EXPECT_TRUE(notices.texts.last().startsWith(u"Judge device N8 could not pair"_s));
+}
+
+// While another run's restore snapshot may still be resumed, its devices
+// are not known without reading it: no pairing makes room. Once it is
+// resumed, a code its meet has not seen may go.
+TEST_F(DeviceIdentity, NoPairingMakesRoomWhileTheSnapshotMayBeResumed)
+{
+    {
+        auto earlier = hostWithBound(2, testMeet());
+        ASSERT_TRUE(pairs(*earlier, u"S1"_s, 0));
+        ASSERT_TRUE(pairs(*earlier, u"X1"_s, 1));
+    }
+    MeetSnapshot snapshot;
+    snapshot.meet = testMeet(MeetPhase::live);
+    ConnectedJudgeSnapshot device;
+    device.id = QUuid::createUuid();
+    device.deviceCode = u"S1"_s;
+    device.assignedEvents = {EventType::vault};
+    device.isAssigned = true;
+    snapshot.judges = {device};
+    ASSERT_TRUE(MeetSnapshotManager().save(snapshot));
+
+    auto host = hostWithBound(2, testMeet());
+    ASSERT_TRUE(host->isRestorePending());
+    EXPECT_TRUE(refusedForRoom(*host, u"N1"_s, 2));
+    EXPECT_TRUE(host->isBoundJudgeDevice(u"S1"_s));
+    EXPECT_TRUE(host->isBoundJudgeDevice(u"X1"_s));
+
+    host->resumeFromSnapshot();
+    ASSERT_EQ(host->meet().id, snapshot.meet.id);
+    EXPECT_TRUE(pairs(*host, u"N1"_s, 3));
+    EXPECT_TRUE(host->isBoundJudgeDevice(u"S1"_s));
+    EXPECT_FALSE(host->isBoundJudgeDevice(u"X1"_s));
 }

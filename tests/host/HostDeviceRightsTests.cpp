@@ -249,6 +249,86 @@ TEST_F(DeviceRights, RightsFollowTheDirectorsCurrentAssignment)
     EXPECT_EQ(host->scoreBook().find(k2Bea.id)->correctedValue, 8.8);
 }
 
+// A device the director removes keeps its link, so that it shows again to be
+// assigned, but hears nothing of the meet meanwhile: no echo of another
+// judge's score, no board, no meet mode, no banner, no full sync when it
+// greets, also over a new connection. Assigned again, it is brought in step
+// (its assignment, the lists and the whole state with the scores it missed)
+// and hears the meet from then on.
+TEST_F(DeviceRights, ARemovedDeviceHearsNothingOfTheMeetUntilAssignedAgain)
+{
+    host->removeJudge(*judgeRecord(*host, u"K1"_s));
+    ASSERT_TRUE(settle());
+    // What reached the devices before (K2's lists among them) is not counted.
+    for (JudgeEnd* judge : std::as_const(ends))
+        judge->received.clear();
+    LogCapture log;
+    QList<QUuid> missed;
+    const auto meetGoesOn = [&](double value, const Athlete& next) {
+        const ScoreLog s = entry(u"K2"_s, ada, value);
+        ASSERT_TRUE(scored(u"K2"_s, s));
+        missed.push_back(s.id);
+        host->sendMeetMode(true);
+        host->activateAthlete(next, EventType::vault);
+        host->sendBroadcastBanner(u"Personal best"_s, AudienceEffect::stars, 3);
+    };
+    const auto heardNothing = [&] {
+        ASSERT_TRUE(settle());
+        EXPECT_TRUE(end(u"K1"_s).received.isEmpty()) << end(u"K1"_s).kinds().size() << " message(s)";
+        // What it missed went to a device that was never removed.
+        for (MessageType kind : {MessageType::score, MessageType::meetMode, MessageType::broadcast,
+                                 MessageType::broadcastBanner})
+            EXPECT_TRUE(end(u"U1"_s).first(kind).has_value()) << rawValue(kind).toStdString();
+        end(u"U1"_s).received.clear();
+    };
+
+    meetGoesOn(9.1, bea);
+    end(u"K1"_s).hello();
+    heardNothing();
+    EXPECT_EQ(log.count(u"⏸️ Judge sync withheld — the director removed the device: K1"_s), 1);
+
+    // Over a new connection, greeting again: still nothing. The device shows
+    // again among the director's devices, online and on no event.
+    delete ends.take(u"K1"_s);
+    ends.insert(u"K1"_s, new JudgeEnd(u"K1"_s, portOf(*host)));
+    ASSERT_TRUE(end(u"K1"_s).waitJoined());
+    end(u"K1"_s).hello();
+    ASSERT_TRUE(waitUntil([&] { return judgeRecord(*host, u"K1"_s) && judgeRecord(*host, u"K1"_s)->isOnline; }));
+    meetGoesOn(9.2, ada);
+    heardNothing();
+    EXPECT_TRUE(judgeRecord(*host, u"K1"_s)->assignedEvents.isEmpty());
+    EXPECT_FALSE(host->judgesPendingFullSync().contains(u"K1"_s));
+
+    // Assigned again: the assignment, the lists, then the whole state.
+    host->assignJudgeToEvent(*judgeRecord(*host, u"K1"_s), u"Panel 1"_s, EventType::vault);
+    ASSERT_TRUE(end(u"K1"_s).roundTrip(*host));
+    EXPECT_EQ(end(u"K1"_s).kinds(), (QList<MessageType>{MessageType::judgeAssignment, MessageType::allAthletesList,
+                                                        MessageType::eventAthletesList, MessageType::syncState}));
+    const auto assignment = end(u"K1"_s).payloads<m::JudgeAssignment>().at(0).assignment;
+    EXPECT_EQ(assignment.judgeID, judgeRecord(*host, u"K1"_s)->id);
+    EXPECT_EQ(assignment.apparatus, EventType::vault);
+    const auto state = end(u"K1"_s).payloads<m::SyncState>().at(0);
+    ASSERT_TRUE(state.assignment);
+    EXPECT_EQ(state.assignment->judgeID, assignment.judgeID);
+    ASSERT_TRUE(state.broadcast);
+    EXPECT_EQ(state.broadcast->currentEvent, EventType::vault);
+    QList<QUuid> inState;
+    for (const ScoreLog& s : state.scores)
+        inState.push_back(s.id);
+    EXPECT_TRUE(inState.contains(missed.last())) << "K2's latest entry, which K1 missed";
+
+    // From then on it hears the meet and may score again.
+    end(u"K1"_s).received.clear();
+    end(u"K1"_s).judgeID = assignment.judgeID;
+    const ScoreLog k2 = entry(u"K2"_s, bea, 8.9);
+    ASSERT_TRUE(scored(u"K2"_s, k2));
+    ASSERT_TRUE(settle());
+    const auto echoes = end(u"K1"_s).payloads<m::Score>();
+    ASSERT_EQ(echoes.size(), 1);
+    EXPECT_EQ(echoes.at(0).score.id, k2.id);
+    EXPECT_TRUE(scored(u"K1"_s, entry(u"K1"_s, bea, 9.0)));
+}
+
 // A device removed while away and put back on its event gets a new judge id;
 // a score it kept offline under its earlier one lands as its own now, and its
 // new entries replace the ones it made under the earlier id: one entry per

@@ -51,17 +51,76 @@ protected:
 
 TEST_F(HostReleasedQueues, ReleasedListFollowsTheRosterAndLeavesOutScratched)
 {
-    // Without any session an empty queue stands for every unscratched athlete on the event.
+    // Without any session the list is every unscratched athlete carrying the
+    // event, in roster order, whatever the event's queue holds.
     EXPECT_EQ(ids(host->releasedAthletes(EventType::vault)), (QList<QUuid>{ada.id, bea.id}));
-    // Released in the order Cy, Ada, Bea plus a scratched athlete: roster order, no scratched.
-    QMap<QString, QList<QUuid>> queues{{QStringLiteral("beam"), {cy.id, ada.id, bea.id, scratched.id}}};
+    QMap<QString, QList<QUuid>> queues{{QStringLiteral("beam"), {cy.id, ada.id, scratched.id}},
+                                       {QStringLiteral("vault"), {bea.id}}};
     host->restoreReleasedQueues(queues);
-    EXPECT_EQ(ids(host->releasedAthletes(EventType::beam)), (QList<QUuid>{ada.id, bea.id, cy.id}));
-    // While a session is active an empty queue is empty, and a queue keeps to the session.
-    activateSessionOf({bea.id, cy.id});
-    host->restoreReleasedQueues(queues); // the same beam queue, released again
-    EXPECT_TRUE(host->releasedAthletes(EventType::vault).isEmpty());
     EXPECT_EQ(ids(host->releasedAthletes(EventType::beam)), (QList<QUuid>{bea.id, cy.id}));
+    EXPECT_EQ(ids(host->releasedAthletes(EventType::vault)), (QList<QUuid>{ada.id, bea.id}));
+    // While a session is active the queue decides: released in the order Cy,
+    // Ada, Bea plus a scratched athlete, it lists them in roster order,
+    // without the scratched one and only those of the session. An empty
+    // queue is empty.
+    activateSessionOf({ada.id, cy.id, scratched.id});
+    host->restoreReleasedQueues({{QStringLiteral("beam"), {cy.id, ada.id, bea.id, scratched.id}}});
+    EXPECT_TRUE(host->releasedAthletes(EventType::vault).isEmpty());
+    EXPECT_EQ(ids(host->releasedAthletes(EventType::beam)), (QList<QUuid>{ada.id, cy.id}));
+}
+
+// Without a session the judges of an event get every athlete the dashboard
+// shows on it, however the athletes were given the event or lost it, as soon
+// as the list changes. While a session is active the queues decide, and an
+// athlete's events change no list.
+TEST_F(HostReleasedQueues, WithoutASessionJudgesGetTheEventsListAsSoonAsItChanges)
+{
+    Athlete numbered = cy;
+    numbered.bibNumber = 3;
+    ASSERT_FALSE(host->saveAthlete(numbered).has_value());
+    RememberedAssignments::write({{QStringLiteral("B1"), EventType::beam}});
+    auto judge = join(QStringLiteral("B1"));
+    ASSERT_TRUE(assignJudge(*host, *judge, EventType::beam));
+    const auto without = [](Athlete a, EventType event) {
+        a.events.remove(event);
+        return a;
+    };
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+        QList<QUuid> listed;
+    };
+    const QList<Case> cases{
+        // A drop releases Ada to beam: Bea and Cy stay listed beside her.
+        {"drop", [&] { host->assignAthleteToEvent(ada.id, EventType::beam); }, {ada.id, bea.id, cy.id}},
+        {"editor takes the event off",
+         [&] { ASSERT_FALSE(host->saveAthlete(without(host->athletes().at(1), EventType::beam)).has_value()); },
+         {ada.id, cy.id}},
+        {"all events", [&] { host->assignAllEvents(QList<QUuid>{bea.id, scratched.id}); }, {ada.id, bea.id, cy.id}},
+        {"scratch", [&] { host->toggleScratch(3); }, {ada.id, bea.id}},
+        {"removal", [&] { host->removeAthletes({ada.id}); }, {bea.id}},
+        {"scratch undone", [&] { host->toggleScratch(3); }, {bea.id, cy.id}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        judge->received.clear();
+        c.make();
+        ASSERT_TRUE(judge->roundTrip(*host));
+        const auto lists = judge->payloads<m::EventAthletesList>();
+        ASSERT_FALSE(lists.isEmpty());
+        EXPECT_EQ(lists.last().event, EventType::beam);
+        EXPECT_EQ(ids(lists.last().athletes), c.listed);
+        EXPECT_EQ(ids(host->sessionAthletesOnEvent(EventType::beam)), c.listed);
+    }
+
+    // A session under way: the editor and all events change no judge's list.
+    activateSessionOf({bea.id, cy.id});
+    ASSERT_TRUE(judge->roundTrip(*host));
+    judge->received.clear();
+    ASSERT_FALSE(host->saveAthlete(without(host->athletes().at(0), EventType::beam)).has_value());
+    host->assignAllEvents(QList<QUuid>{cy.id});
+    ASSERT_TRUE(judge->roundTrip(*host));
+    EXPECT_TRUE(judge->payloads<m::EventAthletesList>().isEmpty());
 }
 
 TEST_F(HostReleasedQueues, QueueGoesToTheJudgesOfItsEventOnly)

@@ -53,6 +53,7 @@ protected:
     void TearDown() override
     {
         QDir(MeetSnapshotManager().snapshotURL()).removeRecursively();
+        QDir(MeetJournal::journalURL()).removeRecursively();
         resetHostEnvironment();
     }
 };
@@ -143,6 +144,70 @@ TEST_F(SnapshotAutosaverTest, FailedWritesAreRememberedAndEntriesStayUnsaved)
     EXPECT_TRUE(saver.isUnsaved(next.entry.id));
     EXPECT_TRUE(log.contains(u"❌ Failed to journal score change:"_s));
     ASSERT_TRUE(QDir(MeetJournal::journalURL()).removeRecursively());
+}
+
+// A failed write of either file is tried again by itself, as a write of the
+// whole snapshot (whose journal cut writes the journal), for as long as it
+// fails; the first that succeeds ends the failure and the tries.
+TEST_F(SnapshotAutosaverTest, AFailedWriteIsTriedAgainUntilOneSucceeds)
+{
+    QStringList due;
+    SnapshotAutosaver* self = nullptr;
+    SnapshotAutosaver saver(
+        600000, 600000,
+        [&](const QString& reason) {
+            due.push_back(reason);
+            self->writeSoon();
+        },
+        20);
+    self = &saver;
+    const MeetSnapshot s = smallSnapshot();
+    saver.setSource([s] { return std::optional<MeetSnapshot>(s); });
+    ASSERT_TRUE(writeNow(saver, s));
+    EXPECT_FALSE(saver.isRetrying());
+
+    // A folder where a file goes: the snapshot alone, or both files (as a
+    // full disk would have it), the journal's append failing first.
+    struct Case {
+        const char* what;
+        QStringList blocked;
+    };
+    const QString snapshotFile = MeetSnapshotManager().snapshotURL();
+    const QString journalFile = MeetJournal::journalURL();
+    for (const Case& c : {Case{"snapshot", {snapshotFile}}, Case{"journal and snapshot", {journalFile, snapshotFile}}}) {
+        SCOPED_TRACE(c.what);
+        due.clear();
+        for (const QString& path : c.blocked) {
+            QFile::remove(path);
+            ASSERT_TRUE(QDir().mkpath(path));
+        }
+        const JournalRecord r = scoreRecord(s);
+        saver.noteStored(r.entry.id);
+        if (c.blocked.contains(journalFile))
+            EXPECT_FALSE(journalNow(saver, r));
+        else
+            EXPECT_FALSE(writeNow(saver, s));
+        EXPECT_TRUE(saver.lastWriteFailed());
+        EXPECT_TRUE(saver.isRetrying());
+
+        // Tried again, each time as a write of the whole snapshot, and failing still.
+        ASSERT_TRUE(waitUntil([&] { return due.size() >= 2; }));
+        EXPECT_EQ(due.first(), SnapshotAutosaver::kRetryReason);
+        EXPECT_TRUE(saver.lastWriteFailed());
+        EXPECT_TRUE(saver.isRetrying());
+
+        // The files can be written again: the next try ends the failure, and the tries.
+        for (const QString& path : c.blocked)
+            ASSERT_TRUE(QDir(path).removeRecursively());
+        ASSERT_TRUE(waitUntil([&] { return !saver.lastWriteFailed(); }));
+        EXPECT_FALSE(saver.isRetrying());
+        EXPECT_FALSE(saver.isUnsaved(r.entry.id));
+        EXPECT_TRUE(MeetSnapshotManager().load().has_value());
+        EXPECT_TRUE(saver.canJournal(s.meet.id));
+        EXPECT_TRUE(std::all_of(due.cbegin(), due.cend(), [](const QString& reason) {
+            return reason == SnapshotAutosaver::kRetryReason;
+        }));
+    }
 }
 
 TEST_F(SnapshotAutosaverTest, AnAckWaitsForAWriteWhenTheEntryIsNewOrNotOnDiskYet)

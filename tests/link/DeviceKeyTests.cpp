@@ -7,9 +7,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
+#include <QMutex>
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QThread>
+
+#include <atomic>
 #include <memory>
 
+#include "../model/MeetTestData.h"
 #include "LinkTestSupport.h"
+#include "model/Files.h"
 #include "model/Log.h"
 
 using namespace corvexa;
@@ -23,7 +33,11 @@ constexpr int kPairWithinMs = 10000;
 
 struct DeviceKeys : ::testing::Test {
     void SetUp() override { forgetDeviceKeys(); }
-    void TearDown() override { forgetDeviceKeys(); }
+    void TearDown() override
+    {
+        DeviceBindings::setWriteHook({});
+        forgetDeviceKeys();
+    }
 };
 
 // A judge end with the code joins the host with what its keyring holds.
@@ -81,6 +95,7 @@ TEST_F(DeviceKeys, ACodeIsBoundAtItsFirstPairingAndPairsOnlyWithItsKey)
     const Peer realPeer = *host.peerForJudgeDevice(u"7F"_s);
 
     // What the host keeps is the key's digest, readable by the user alone.
+    host.linkServer()->finishBindingWrites();
     QFile kept(DeviceBindings::defaultPath());
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     const QByteArray bindings = kept.readAll();
@@ -185,6 +200,144 @@ TEST_F(DeviceKeys, ABindingIsUndoneWhenTheDeviceLeavesBeforeUsingIt)
     talker.socket.disconnectFromHost();
     ASSERT_TRUE(waitUntil([&] { return !host.peerForJudgeDevice(u"Q1"_s).has_value(); }));
     EXPECT_TRUE(host.isBoundJudgeDevice(u"Q1"_s));
+}
+
+// A pairing file that does not read wholly binds nothing. Whatever stands
+// at its place goes aside under a name of its own, and the host tells what
+// became of it; every device pairs again as for the first time (a device
+// without a key too), told apart as paired anew; the file the host writes
+// afterwards never replaces the one kept aside.
+TEST_F(DeviceKeys, AnUnreadablePairingFileIsKeptAsideAndNeverWrittenOver)
+{
+    QByteArray whole;
+    {
+        HostMCManager earlier(loopbackHostOptions());
+        LinkRecorder recorder;
+        const auto tablet = judgeEnd(earlier, u"K1"_s);
+        ASSERT_TRUE(paired(earlier, *tablet));
+        ASSERT_TRUE(isHeard(recorder, *tablet));
+    }
+    whole = testdata::fileBytes(DeviceBindings::defaultPath());
+    ASSERT_TRUE(whole.contains("K1"));
+    const QString path = DeviceBindings::defaultPath();
+    const QDir folder = QFileInfo(path).absoluteDir();
+
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool folder = false;
+    };
+    const QList<Case> cases{
+        {"cut short", whole.left(whole.size() / 2)},
+        {"garbage", QByteArray("\x89PNG\r\n\x1a\n\0\0 not the pairings", 30)},
+        {"empty", QByteArray()},
+        {"a folder in its place", QByteArray(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        forgetDeviceKeys();
+        if (c.folder) {
+            ASSERT_TRUE(QDir().mkpath(path));
+            ASSERT_TRUE(testdata::writeFile(path + u"/inside.txt"_s, "kept"));
+        } else {
+            ASSERT_TRUE(testdata::writeFile(path, c.bytes));
+        }
+        LogCapture log;
+        HostMCManager host(loopbackHostOptions());
+        LinkRecorder recorder;
+        const DeviceBindings& bindings = host.linkServer()->deviceBindings();
+        ASSERT_TRUE(bindings.lost().has_value());
+        EXPECT_EQ(bindings.lost()->file, u"judge-device-bindings.json"_s);
+        EXPECT_EQ(bindings.lost()->folder, QDir::toNativeSeparators(folder.absolutePath()));
+        const QString aside = bindings.lost()->keptAs;
+        ASSERT_EQ(bindingsKeptAside(), QStringList{aside});
+        EXPECT_TRUE(aside.startsWith(u"judge-device-bindings-unreadable-"_s) && aside.endsWith(u".json"_s)) << aside.toStdString();
+        EXPECT_TRUE(log.contains(u"🗃️ Unreadable judge device bindings kept aside as: "_s + aside));
+        EXPECT_FALSE(host.isBoundJudgeDevice(u"K1"_s));
+
+        // A device without a key pairs under the code, as for the first time,
+        // and is told apart; so is any other device that pairs now.
+        const auto device = judgeEnd(host, u"K1"_s, std::make_shared<MemoryDeviceKeyring>());
+        ASSERT_TRUE(paired(host, *device));
+        ASSERT_TRUE(isHeard(recorder, *device));
+        EXPECT_TRUE(bindings.isBoundAnew(u"K1"_s));
+
+        // The file written holds the new binding; the one aside is as it was.
+        host.linkServer()->finishBindingWrites();
+        EXPECT_TRUE(testdata::fileBytes(path).contains("K1"));
+        if (c.folder)
+            EXPECT_EQ(testdata::fileBytes(folder.filePath(aside) + u"/inside.txt"_s), "kept");
+        else
+            EXPECT_EQ(testdata::fileBytes(folder.filePath(aside)), c.bytes);
+    }
+    // The file written reads back whole: nothing is lost, nothing told.
+    HostMCManager again(loopbackHostOptions());
+    EXPECT_FALSE(again.linkServer()->deviceBindings().lost().has_value());
+    EXPECT_TRUE(again.isBoundJudgeDevice(u"K1"_s));
+    EXPECT_FALSE(again.linkServer()->deviceBindings().isBoundAnew(u"K1"_s));
+}
+
+// The pairing file is written on a worker, as the snapshot is: a temporary
+// file beside it synced, renamed over it, the folder synced. While a write
+// is held there, the link goes on pairing devices and hearing them; the
+// bindings made meanwhile are folded into the one write that follows.
+TEST_F(DeviceKeys, ThePairingFileIsWrittenOnAWorkerOneWriteAtATime)
+{
+    QMutex lock;
+    QList<Files::DurableStep> steps;
+    bool onMainThread = false;
+    QSemaphore release;
+    std::atomic<bool> holding = false;
+    QThread* const mainThread = QThread::currentThread();
+    DeviceBindings::setWriteHook([&](Files::DurableStep step) {
+        {
+            QMutexLocker locked(&lock);
+            steps.push_back(step);
+            onMainThread = onMainThread || QThread::currentThread() == mainThread;
+            if (steps.size() > 1)
+                return true;
+        }
+        holding = true;
+        release.acquire(); // the first write waits here until the test lets it go
+        return true;
+    });
+    const auto stepsSoFar = [&] {
+        QMutexLocker locked(&lock);
+        return steps;
+    };
+    {
+        HostMCManager host(loopbackHostOptions());
+        // Whatever happens, the write goes on before the host waits for it.
+        const auto letGo = qScopeGuard([&] { release.release(100); });
+        LinkRecorder recorder;
+        const auto first = judgeEnd(host, u"W1"_s);
+        ASSERT_TRUE(paired(host, *first));
+        ASSERT_TRUE(waitUntil([&] { return holding.load(); }));
+
+        QList<std::shared_ptr<JudgeMCManager>> more;
+        for (const QString& code : {u"W2"_s, u"W3"_s, u"W4"_s}) {
+            more.push_back(judgeEnd(host, code));
+            ASSERT_TRUE(paired(host, *more.last()));
+            ASSERT_TRUE(isHeard(recorder, *more.last()));
+        }
+        ASSERT_TRUE(isHeard(recorder, *first));
+        EXPECT_EQ(stepsSoFar(), QList<Files::DurableStep>{Files::DurableStep::written});
+
+        release.release();
+        using S = Files::DurableStep;
+        const QList<S> twoWrites{S::written, S::synced, S::renamed, S::folderSynced,
+                                 S::written, S::synced, S::renamed, S::folderSynced};
+        ASSERT_TRUE(waitUntil([&] { return stepsSoFar().size() == twoWrites.size(); }));
+        EXPECT_EQ(stepsSoFar(), twoWrites);
+        const QByteArray written = testdata::fileBytes(DeviceBindings::defaultPath());
+        for (const char* code : {"W1", "W2", "W3", "W4"})
+            EXPECT_TRUE(written.contains(code)) << code;
+    }
+    DeviceBindings::setWriteHook({});
+    EXPECT_FALSE(onMainThread);
+    // Nothing is left beside the file.
+    const QFileInfo path(DeviceBindings::defaultPath());
+    EXPECT_TRUE(path.absoluteDir().entryList({path.fileName() + u".*"_s}, QDir::Files).isEmpty());
 }
 
 // The hello's key travels as text of bounded length; the host's refusal is

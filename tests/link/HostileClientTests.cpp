@@ -52,7 +52,8 @@ TEST(HostileClients, HeldConnectionsNeverKeepAJudgeOut)
     HostLinkOptions options = loopbackHostOptions();
     options.helloTimeoutMs = 60000; // only the bound frees room here
     options.tlsStartTimeoutMs = 60000;
-    options.connectionBurstPerAddress = 1000; // the places are the bound here, not the rate
+    options.connectionBurstPerAddress = 1000; // the places are the bound here, not the rates
+    options.connectionBurst = 1000;
     HostMCManager host(options);
     LinkRecorder recorder;
     LogCapture log;
@@ -86,18 +87,21 @@ TEST(HostileClients, HeldConnectionsNeverKeepAJudgeOut)
     EXPECT_EQ(host.connectedPeers().size(), 2);
 }
 
-// Before pairing a connection has a few seconds to start TLS, must start it
-// with a TLS record, and may send packets of a few KiB only.
+// Before pairing a connection has a few seconds to start TLS and to finish
+// it, must start it with a TLS record, and may send packets of a few KiB only.
 TEST(HostileClients, StrangersGetLittleBeforePairing)
 {
     HostMCManager host(loopbackHostOptions());
     LinkRecorder recorder;
     std::unique_ptr<JudgeMCManager> judge;
     ASSERT_TRUE(pairs(host, judge, u"C3"_s));
-    // Its short wait for TLS races nobody: only a stranger connects to it.
+    // Its short waits for TLS race nobody: only strangers connect to it.
     HostLinkOptions quick = loopbackHostOptions();
     quick.tlsStartTimeoutMs = 200;
+    quick.tlsHandshakeTimeoutMs = 200;
     HostMCManager quickHost(quick);
+    const QByteArray clientHello = tlsClientHello();
+    ASSERT_FALSE(clientHello.isEmpty());
 
     struct Case {
         const char* what;
@@ -107,6 +111,7 @@ TEST(HostileClients, StrangersGetLittleBeforePairing)
     };
     const Case cases[] = {
         {"idle", quickHost, [](QTcpSocket&) {}, u"no TLS in time"_s},
+        {"TLS left half open", quickHost, [&](QTcpSocket& s) { s.write(clientHello); }, u"TLS not finished in time"_s},
         {"not TLS", host, [](QTcpSocket& s) { s.write("GET / HTTP/1.1\r\n\r\n"); }, u"not a TLS client"_s},
     };
     for (const Case& c : cases) {

@@ -70,18 +70,49 @@ bool isHeard(const LinkRecorder& recorder, JudgeMCManager& judge, const QString&
     return waitUntil([&] { return recorder.countFrom(u"JUDGE-"_s + deviceID) > before; });
 }
 
-// A device that sends a hello with the code and is refused or answered.
+// A device that sends a hello with the code (and the key, when given) and
+// is refused or answered.
 struct Attempt {
     std::unique_ptr<RawLinkClient> client;
-    Attempt(quint16 port, const QString& name, const QString& code, const QHostAddress& from = {})
+    Attempt(quint16 port, const QString& name, const QString& code, const QHostAddress& from = {},
+            const QString& key = {})
         : client(std::make_unique<RawLinkClient>(port, from))
     {
         if (client->waitEncrypted())
-            client->sendPacket(writeJoinRequest(name, code));
+            client->sendPacket(writeJoinRequest(name, code, key));
     }
     bool answered() const { return client->received.size() > 4; }
     bool refused() const { return client->socket.state() == QAbstractSocket::UnconnectedState; }
+    // The host answered with a refusal, and its reason says so.
+    bool refusedFor(const QString& reason) const
+    {
+        const QList<QByteArray> packets = client->packets();
+        if (packets.isEmpty())
+            return false;
+        const auto answer = readJoinAnswer(packets.constFirst());
+        const auto* error = std::get_if<HelloError>(&answer);
+        return error && error->byHost && error->reason.contains(reason);
+    }
 };
+
+// A device with the code pairs from the address, says something (so its
+// code stays bound to the key it was given) and leaves; its key.
+QString pairedOnceFrom(HostMCManager& host, const LinkRecorder& recorder, const QString& code, const QHostAddress& from)
+{
+    QString key;
+    {
+        RawLinkClient device(host.port(), from);
+        if (!device.pair(u"JUDGE-"_s + code + u"-tablet"_s))
+            return {};
+        key = device.deviceKey;
+        device.sendPacket(NetworkMessage{m::MeetCompleted{meetID}}.encode());
+        if (!waitUntil([&] { return recorder.countFrom(u"JUDGE-"_s + code) > 0; }))
+            return {};
+    }
+    if (!waitUntil([&] { return !host.peerForJudgeDevice(code).has_value(); }))
+        return {};
+    return key;
+}
 
 } // namespace
 
@@ -203,9 +234,9 @@ TEST(JoinAttemptGuard, WrongCodesOverAllAddressesAreBoundedOnTheSteadyClock)
 // the first ten wrong codes are checked, then the host tells that guessing is
 // under way and every further hello waits its turn (a bounded number, one
 // per address; the rest refused unread). The hello of a device the director
-// has assigned, though it came last, is checked first when the next turn
-// comes; setting the computer's clock forward and back meanwhile brings no
-// turn sooner.
+// has assigned (with its code's key), though it came last, is checked first
+// when the next turn comes; setting the computer's clock forward and back
+// meanwhile brings no turn sooner.
 TEST(LinkGuards, GuessingFromRotatingAddressesIsBoundedOverAll)
 {
     FrozenClock clock;
@@ -214,6 +245,9 @@ TEST(LinkGuards, GuessingFromRotatingAddressesIsBoundedOverAll)
     HostMCManager host(options);
     HostLinkServer& server = *host.linkServer();
     server.setPlaceReservation([](const QString& code) { return code == u"AS"_s; });
+    LinkRecorder recorder;
+    const QString asKey = pairedOnceFrom(host, recorder, u"AS"_s, QHostAddress(u"127.0.99.7"_s));
+    ASSERT_FALSE(asKey.isEmpty());
     QList<bool> told;
     QObject::connect(&server, &HostLinkServer::joinCodeGuessingChanged, &server, [&](bool on) { told.push_back(on); });
     LogCapture log;
@@ -237,7 +271,7 @@ TEST(LinkGuards, GuessingFromRotatingAddressesIsBoundedOverAll)
         EXPECT_FALSE(guesses[i]->refused()) << i;
     EXPECT_TRUE(waitUntil([&] { return guesses[18]->refused() && guesses[19]->refused(); }));
 
-    Attempt assigned(host.port(), u"JUDGE-AS-tablet"_s, testJoinCode, QHostAddress(u"127.0.99.7"_s));
+    Attempt assigned(host.port(), u"JUDGE-AS-tablet"_s, testJoinCode, QHostAddress(u"127.0.99.7"_s), asKey);
     ASSERT_TRUE(waitUntil([&] { return guesses[17]->refused(); })); // it gave its place in line
     EXPECT_EQ(server.heldHelloCount(), 8);
     clock.setWallClock(3 * 3600 * 1000);
@@ -250,6 +284,77 @@ TEST(LinkGuards, GuessingFromRotatingAddressesIsBoundedOverAll)
     ASSERT_TRUE(waitUntil([&] { return log.count(u": wrong join code"_s) == 11; }));
     EXPECT_TRUE(waitUntil([&] { return guesses[10]->refused(); }));
     EXPECT_EQ(server.heldHelloCount(), 6);
+}
+
+// A hello counts as an assigned device's only with the key its code is
+// bound to: the code is no secret (every paired device sees it in the
+// echoes of scores). Over the real link, each from an address of its own:
+// hellos with the right join code that name the tablet's code without its
+// key (none, or one made up) are refused with the reason and count as
+// wrong guesses, ten of them putting every hello in line; hellos that name
+// the tablet's code fill the line and wait like anybody's; the tablet, back
+// last with its key, goes to the head of the line (the newest of the others
+// gives up its place) and pairs at the next turn, after which the others
+// are checked in the order they came, one that named the code with the
+// right join code but no key refused as a wrong guess.
+TEST(LinkGuards, OnlyItsKeyPutsAnAssignedDevicesHelloFirst)
+{
+    FrozenClock clock;
+    HostLinkOptions options = loopbackHostOptions();
+    options.maxHeldHellos = 4;
+    HostMCManager host(options);
+    HostLinkServer& server = *host.linkServer();
+    server.setPlaceReservation([](const QString& code) { return code == u"AS"_s; });
+    LinkRecorder recorder;
+    const QHostAddress tabletAt(u"127.0.98.7"_s);
+    const QString key = pairedOnceFrom(host, recorder, u"AS"_s, tabletAt);
+    ASSERT_FALSE(key.isEmpty());
+    QList<QString> claimed;
+    QObject::connect(&server, &HostLinkServer::deviceKeyRefused, &server,
+                     [&](const QString& code, const QString&) { claimed.push_back(code); });
+    LogCapture log;
+
+    for (int i = 0; i < options.joinGuard.overallWrongPerMinute; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(server.isJoinCodeBeingGuessed());
+        Attempt claim(host.port(), u"JUDGE-AS-x%1"_s.arg(i), testJoinCode, QHostAddress(u"127.0.20.%1"_s.arg(2 + i)),
+                      i % 2 ? makeDeviceKey() : QString());
+        ASSERT_TRUE(waitUntil([&] { return claim.refused(); }));
+        EXPECT_TRUE(claim.refusedFor(u"paired with another device"_s));
+    }
+    EXPECT_TRUE(server.isJoinCodeBeingGuessed());
+    EXPECT_EQ(claimed.size(), options.joinGuard.overallWrongPerMinute);
+    EXPECT_EQ(log.count(u": wrong join code"_s), 0);
+
+    // The line fills with hellos naming the tablet's code: the oldest has the
+    // right join code and no key, the others wrong codes.
+    std::vector<std::unique_ptr<Attempt>> line;
+    for (int i = 0; i < options.maxHeldHellos; ++i) {
+        SCOPED_TRACE(i);
+        line.push_back(std::make_unique<Attempt>(host.port(), u"JUDGE-AS-y%1"_s.arg(i),
+                                                 i == 0 ? testJoinCode : u"%1"_s.arg(400000 + i),
+                                                 QHostAddress(u"127.0.21.%1"_s.arg(2 + i)),
+                                                 i == 2 ? makeDeviceKey() : QString()));
+        ASSERT_TRUE(waitUntil([&] { return server.heldHelloCount() == i + 1; }));
+    }
+
+    Attempt tablet(host.port(), u"JUDGE-AS-tablet"_s, testJoinCode, tabletAt, key);
+    ASSERT_TRUE(waitUntil([&] { return line.back()->refused() || tablet.refused(); }));
+    EXPECT_FALSE(tablet.refused()) << "the tablet gave its place in line to hellos that only named its code";
+    EXPECT_TRUE(line.back()->refused());
+    EXPECT_EQ(server.heldHelloCount(), options.maxHeldHellos);
+
+    // The next turn: the tablet pairs; its right code uses no turn, so the
+    // oldest of the others follows at once and its missing key uses the turn.
+    clock.advance(6000);
+    ASSERT_TRUE(waitUntil([&] { return tablet.answered() && host.peerForJudgeDevice(u"AS"_s).has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return line[0]->refused(); }));
+    EXPECT_TRUE(line[0]->refusedFor(u"paired with another device"_s));
+    EXPECT_EQ(claimed.size(), options.joinGuard.overallWrongPerMinute + 1);
+    EXPECT_FALSE(line[1]->refused());
+    EXPECT_FALSE(line[2]->refused());
+    EXPECT_EQ(server.heldHelloCount(), 2);
+    EXPECT_EQ(log.count(u": wrong join code"_s), 0);
 }
 
 // Over the real link: after three wrong codes from 127.0.0.1 the fourth is
@@ -340,6 +445,154 @@ TEST(LinkGuards, ChurningConnectionsNeverKeepAJudgeOut)
     EXPECT_GE(log.count(u"connection(s) from 127.0.0.2: more than 16 a second"_s), 1);
     EXPECT_LE(host.linkServer()->unpairedCount(), options.maxUnpairedPerAddress);
     EXPECT_EQ(host.connectedPeers().size(), 6);
+}
+
+// From many addresses, a few connections each, the bounds per address never
+// bite; the bounds over all addresses do. Strangers' new connections (from
+// addresses no judge device has paired from) are taken as far as their
+// allowance goes and closed as they come past it, with one log line; those
+// of addresses that have tried nothing lately have an allowance of their
+// own first. A device that has paired before is not counted with them: a
+// connection from its address is taken and is the last to go when unpaired
+// places run out, and the device pairs again. Once time gives the strangers
+// more room, those that keep coming take the shared allowance, and a new
+// device still gets in. Time is the held steady clock, moved on by the test.
+TEST(LinkGuards, StrangersConnectionsAreBoundedOverAllAddressesAndKnownDevicesComeBack)
+{
+    HeldSteadyClock clock;
+    HostLinkOptions options = loopbackHostOptions();
+    options.connectionBurst = 4;
+    options.connectionsPerSecond = 4;
+    options.maxUnpairedConnections = 6;
+    HostMCManager host(options);
+    HostLinkServer& server = *host.linkServer();
+    const QHostAddress tabletAt(u"127.0.70.7"_s);
+    RawLinkClient tablet(host.port(), tabletAt); // a newcomer's connection until it pairs
+    ASSERT_TRUE(tablet.pair(u"JUDGE-KN-tablet"_s));
+    LogCapture log;
+
+    // The tablet's address opens a connection that has sent nothing yet.
+    QTcpSocket fromTablet;
+    fromTablet.bind(tabletAt, 0);
+    fromTablet.connectToHost(QHostAddress(QHostAddress::LocalHost), host.port());
+    ASSERT_TRUE(waitUntil([&] { return server.unpairedCount() == 1; }));
+
+    // Four strangers, five connections each: their first ones use what the
+    // tablet left of the newcomers' allowance (three) and the shared one
+    // (one), their next ones what is left of the shared one (three); the
+    // last two taken each take a stranger's place.
+    std::vector<std::unique_ptr<QTcpSocket>> strangers;
+    const auto stranger = [&](int i) {
+        strangers.push_back(std::make_unique<QTcpSocket>());
+        strangers.back()->bind(QHostAddress(u"127.0.71.%1"_s.arg(2 + i % 4)), 0);
+        strangers.back()->connectToHost(QHostAddress(QHostAddress::LocalHost), host.port());
+        return strangers.back().get();
+    };
+    for (int i = 0; i < 20; ++i)
+        stranger(i);
+    const auto closedStrangers = [&] {
+        int closed = 0;
+        for (const auto& s : strangers)
+            closed += s->state() == QAbstractSocket::UnconnectedState;
+        return closed;
+    };
+    ASSERT_TRUE(waitUntil([&] { return closedStrangers() == 20 - 7 + 2 && server.unpairedCount() == 6; }))
+        << closedStrangers() << " strangers closed, " << server.unpairedCount() << " unpaired";
+    EXPECT_EQ(fromTablet.state(), QAbstractSocket::ConnectedState);
+    // One line a minute tells of them.
+    EXPECT_EQ(log.count(u"from addresses no judge device has paired from: more than 4 a second over all of them"_s), 1);
+    EXPECT_EQ(log.count(u"too many unpaired connections"_s), 2);
+
+    // The tablet comes back with its key, past the strangers' bounds.
+    RawLinkClient again(host.port(), tabletAt);
+    ASSERT_TRUE(again.pair(u"JUDGE-KN-tablet"_s, testJoinCode, tablet.deviceKey));
+    EXPECT_EQ(log.count(u"connected again; its earlier connection is closed"_s), 1);
+    EXPECT_EQ(fromTablet.state(), QAbstractSocket::ConnectedState);
+    ASSERT_TRUE(waitUntil([&] { return server.unpairedCount() == 5; }));
+
+    // A quarter of a second: one more connection in each allowance. The
+    // strangers that keep coming take the shared one.
+    clock.advance(250);
+    QTcpSocket* takenIn = stranger(0);
+    ASSERT_TRUE(waitUntil([&] { return server.unpairedCount() == 6; }));
+    QTcpSocket* keptOut = stranger(1);
+    ASSERT_TRUE(waitUntil([&] { return keptOut->state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(takenIn->state(), QAbstractSocket::ConnectedState);
+    // A new device still gets in.
+    RawLinkClient newcomer(host.port(), QHostAddress(u"127.0.72.7"_s));
+    ASSERT_TRUE(newcomer.pair(u"JUDGE-NW-tablet"_s));
+    EXPECT_EQ(fromTablet.state(), QAbstractSocket::ConnectedState);
+    EXPECT_EQ(host.connectedPeers().size(), 2);
+}
+
+// TLS handshakes under way are bounded over all addresses together.
+// Strangers at twelve addresses each send a TLS client's first record and
+// nothing more: four handshakes are under way (those strangers answered),
+// the others wait unanswered. A device that has paired before comes back:
+// its handshake takes the place of a stranger's, and it pairs; the place it
+// leaves goes to one that waits, and so do the places strangers leave.
+TEST(LinkGuards, HandshakesUnderWayAreBoundedOverAllAddressesAndAKnownDeviceGoesFirst)
+{
+    HostLinkOptions options = loopbackHostOptions();
+    options.maxHandshakes = 4;
+    HostMCManager host(options);
+    LinkRecorder recorder;
+    const QHostAddress tabletAt(u"127.0.80.7"_s);
+    const QString key = pairedOnceFrom(host, recorder, u"KN"_s, tabletAt);
+    ASSERT_FALSE(key.isEmpty());
+    LogCapture log;
+
+    const QByteArray clientHello = tlsClientHello();
+    ASSERT_FALSE(clientHello.isEmpty());
+    struct Stranger {
+        QSslSocket socket; // plain TCP: it writes its TLS bytes itself
+        QByteArray received;
+    };
+    std::vector<std::unique_ptr<Stranger>> strangers;
+    for (int i = 0; i < 12; ++i) {
+        auto stranger = std::make_unique<Stranger>();
+        Stranger* s = stranger.get();
+        QObject::connect(&s->socket, &QSslSocket::readyRead, [s] { s->received += s->socket.readAll(); });
+        s->socket.bind(QHostAddress(u"127.0.81.%1"_s.arg(2 + i)), 0);
+        s->socket.connectToHost(QHostAddress(QHostAddress::LocalHost), host.port());
+        strangers.push_back(std::move(stranger));
+    }
+    for (const auto& s : strangers) {
+        ASSERT_TRUE(s->socket.waitForConnected(30000));
+        s->socket.write(clientHello);
+        ASSERT_TRUE(deliverNow(s->socket));
+    }
+    const auto answered = [&] {
+        int n = 0;
+        for (const auto& s : strangers)
+            n += !s->received.isEmpty();
+        return n;
+    };
+    const auto closed = [&] {
+        int n = 0;
+        for (const auto& s : strangers)
+            n += s->socket.state() == QAbstractSocket::UnconnectedState;
+        return n;
+    };
+    ASSERT_TRUE(waitUntil([&] { return answered() == options.maxHandshakes; })) << answered();
+
+    // Every place is taken when the tablet comes back. Its pairing takes
+    // the host round its loop many times, each time reading whatever is in
+    // (the strangers' first records were in before the tablet connected).
+    RawLinkClient tablet(host.port(), tabletAt);
+    ASSERT_TRUE(tablet.pair(u"JUDGE-KN-tablet"_s, testJoinCode, key));
+    EXPECT_EQ(log.count(u"its TLS handshake gave its place to a device that has paired before"_s), 1);
+    ASSERT_TRUE(waitUntil([&] { return closed() == 1 && answered() == options.maxHandshakes + 1; }))
+        << answered() << " answered, " << closed() << " closed";
+    EXPECT_EQ(host.linkServer()->unpairedCount(), 11);
+
+    // Strangers that leave give their places to those that wait.
+    for (const auto& s : strangers)
+        if (!s->received.isEmpty())
+            s->socket.abort();
+    ASSERT_TRUE(waitUntil([&] { return answered() == 2 * options.maxHandshakes + 1; })) << answered();
+    EXPECT_EQ(host.linkServer()->unpairedCount(), 7);
+    EXPECT_TRUE(tablet.isOpen());
 }
 
 // A device code has one connection: a device that connects again replaces

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSslConfiguration>
 #include <QSslSocket>
+#include <QTcpServer>
 #include <QUuid>
 
 #include <atomic>
@@ -45,6 +48,7 @@ inline HostLinkOptions loopbackHostOptions(quint16 port = 0)
     // Generous: a judge slowed by a busy machine is never closed for it.
     o.helloTimeoutMs = 30000;
     o.tlsStartTimeoutMs = 30000;
+    o.tlsHandshakeTimeoutMs = 30000;
     return o;
 }
 
@@ -66,10 +70,27 @@ inline std::shared_ptr<DeviceKeyring> testKeyring(const QString& deviceID)
     return keyring;
 }
 
+// The pairing files kept aside as unreadable, beside the bindings' file.
+inline QStringList bindingsKeptAside()
+{
+    const QFileInfo path(DeviceBindings::defaultPath());
+    return path.absoluteDir().entryList({path.completeBaseName() + QStringLiteral("-unreadable-*")},
+                                        QDir::AllEntries | QDir::NoDotAndDotDot);
+}
+
 // No device code is bound on this computer, and no judge end holds a key.
 inline void forgetDeviceKeys()
 {
-    QFile::remove(DeviceBindings::defaultPath());
+    const QString path = DeviceBindings::defaultPath();
+    if (QFileInfo(path).isDir())
+        QDir(path).removeRecursively();
+    QFile::remove(path);
+    const QDir folder = QFileInfo(path).absoluteDir();
+    for (const QString& aside : bindingsKeptAside()) {
+        if (QFileInfo(folder.filePath(aside)).isDir())
+            QDir(folder.filePath(aside)).removeRecursively();
+        QFile::remove(folder.filePath(aside));
+    }
     testKeyrings().clear();
 }
 
@@ -205,6 +226,38 @@ inline PeerConnection* hostEndOf(QObject& linkServer, const QAbstractSocket& cli
         if (connection->socket() && connection->socket()->peerPort() == client.localPort())
             return connection;
     return nullptr;
+}
+
+// The first record a TLS client sends (its hello), as this system's TLS
+// client writes it: a stranger that sends it and nothing more leaves its
+// handshake half open on the host.
+inline QByteArray tlsClientHello()
+{
+    static const QByteArray record = [] {
+        QTcpServer listener;
+        if (!listener.listen(QHostAddress(QHostAddress::LocalHost)))
+            return QByteArray();
+        QSslSocket client;
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        config.setPeerVerifyMode(QSslSocket::VerifyNone);
+        client.setSslConfiguration(config);
+        client.connectToHostEncrypted(QStringLiteral("127.0.0.1"), listener.serverPort());
+        if (!waitUntil([&] { return listener.hasPendingConnections(); }))
+            return QByteArray();
+        std::unique_ptr<QTcpSocket> server(listener.nextPendingConnection());
+        QByteArray bytes;
+        const auto whole = [&] {
+            return bytes.size() >= 5 && bytes.size() >= 5 + ((int(quint8(bytes[3])) << 8) | int(quint8(bytes[4])));
+        };
+        if (!waitUntil([&] {
+                bytes += server->readAll();
+                return whole();
+            }))
+            return QByteArray();
+        client.abort();
+        return bytes.left(5 + ((int(quint8(bytes[3])) << 8) | int(quint8(bytes[4]))));
+    }();
+    return record;
 }
 
 // A bare TLS client that speaks bytes, for packets no judge end would send.

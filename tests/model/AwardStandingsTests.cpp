@@ -1,6 +1,7 @@
 // Standings kept between changes against the rankings worked out afresh:
 // after every change, the same athletes in the same order with the same
-// scores, and moves that bring a copy of the lists to the same order.
+// scores, and moves that bring a copy of the lists to the same rows, each
+// row written from its own move, however many athletes changed at once.
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,8 @@ AwardGroups freshGroups(const RankingSources& sources, const std::optional<Event
 }
 
 // A small meet with many ties: few last names, few score values, two
-// divisions and athletes without an age category; one scratched.
+// divisions and athletes without an age category, levels written in two
+// ways that make one division; one scratched.
 RankingSources tiedMeet()
 {
     RankingSources sources;
@@ -50,7 +52,8 @@ RankingSources tiedMeet()
             category = QStringLiteral("Senior");
         else if (i % 3 == 0)
             category = QStringLiteral("Junior");
-        Athlete a = athlete(QStringLiteral("A%1").arg(i), names.at(i % names.size()), QStringLiteral("Level 4"), category);
+        Athlete a = athlete(QStringLiteral("A%1").arg(i), names.at(i % names.size()),
+                            i % 4 == 2 ? QStringLiteral("4") : QStringLiteral("Level 4"), category);
         a.isScratched = i == 5;
         sources.athletes.push_back(a);
     }
@@ -86,54 +89,63 @@ TEST(AwardStandings, FollowChangesOneByOneAsAFreshRankingWould)
         }
         AwardStandings standings(c.event, session);
         standings.rebuild(sources);
-        // What a list following the moves shows, by division.
-        QHash<AwardDivision, QList<QUuid>> shown;
-        for (const AwardDivision& d : standings.divisions())
-            for (const RankedAthlete& r : standings.ranking(d))
-                shown[d].push_back(r.athlete.id);
+        // What a list following the moves shows, by division: each row
+        // written from its move alone.
+        Listing shown = listing(standings.groups());
 
         QRandomGenerator random(4242);
-        const QList<double> values{8.5, 9.0, 9.0, 9.5};
+        // Many ties, and a final below 0, which is no score: neither ranks
+        // the athlete on its event by it.
+        const QList<double> values{8.5, 9.0, 9.0, 9.5, -1.0};
         for (int step = 0; step < 400; ++step) {
-            const Athlete& a = sources.athletes.at(random.bounded(int(sources.athletes.size())));
-            const EventType e = kEvents.at(random.bounded(int(kEvents.size())));
-            const double value = values.at(random.bounded(int(values.size())));
-            switch (random.bounded(5)) {
-            case 0: // a judge's entry
-                sources.scoreLogs.push_back(entry(a.id, e, value, random.bounded(2) ? JudgeSlot::A : JudgeSlot::B));
-                break;
-            case 1: // a final result, or the first one changed in its place
-                if (const auto found = std::find_if(sources.finalResults.begin(), sources.finalResults.end(),
-                                                    [&](const FinalResult& r) {
-                                                        return r.athleteID == a.id && r.apparatus == e;
-                                                    });
-                    found != sources.finalResults.end())
-                    found->finalScore = value;
-                else
-                    sources.finalResults.push_back(finalResult(a.id, e, value));
-                break;
-            case 2: // the athlete's entries on the event go
-                sources.scoreLogs.removeIf([&](const ScoreLog& l) { return l.athleteID == a.id && l.apparatus == e; });
-                break;
-            case 3: // a neutral deduction
-                sources.scoreLogs.push_back(deduction(a.id, e, 0.5));
-                break;
-            default: // a final result taken back
-                sources.finalResults.removeIf([&](const FinalResult& r) { return r.athleteID == a.id && r.apparatus == e; });
-                break;
+            // One to three athletes change before the standings hear of them.
+            QList<QUuid> changed;
+            const int count = 1 + random.bounded(3);
+            for (int k = 0; k < count; ++k) {
+                const Athlete& a = sources.athletes.at(random.bounded(int(sources.athletes.size())));
+                changed.push_back(a.id);
+                const EventType e = kEvents.at(random.bounded(int(kEvents.size())));
+                const double value = values.at(random.bounded(int(values.size())));
+                switch (random.bounded(5)) {
+                case 0: // a judge's entry
+                    sources.scoreLogs.push_back(entry(a.id, e, value, random.bounded(2) ? JudgeSlot::A : JudgeSlot::B));
+                    break;
+                case 1: // a final result, or the first one changed in its place
+                    if (const auto found = std::find_if(sources.finalResults.begin(), sources.finalResults.end(),
+                                                        [&](const FinalResult& r) {
+                                                            return r.athleteID == a.id && r.apparatus == e;
+                                                        });
+                        found != sources.finalResults.end())
+                        found->finalScore = value;
+                    else
+                        sources.finalResults.push_back(finalResult(a.id, e, value));
+                    break;
+                case 2: // the athlete's entries on the event go
+                    sources.scoreLogs.removeIf(
+                        [&](const ScoreLog& l) { return l.athleteID == a.id && l.apparatus == e; });
+                    break;
+                case 3: // a neutral deduction
+                    sources.scoreLogs.push_back(deduction(a.id, e, 0.5));
+                    break;
+                default: // a final result taken back
+                    sources.finalResults.removeIf(
+                        [&](const FinalResult& r) { return r.athleteID == a.id && r.apparatus == e; });
+                    break;
+                }
             }
-            const std::optional<QList<AwardStandings::Move>> moves = standings.update(sources, {a.id});
+            const std::optional<QList<AwardStandings::Move>> moves = standings.update(sources, changed);
             ASSERT_TRUE(moves.has_value());
             for (const AwardStandings::Move& move : *moves) {
-                QList<QUuid>& rows = shown[move.division];
+                QList<QPair<QUuid, double>>& rows = shown[move.division];
+                ASSERT_TRUE(changed.contains(move.ranked.athlete.id));
                 if (move.from >= 0) {
                     ASSERT_LT(move.from, rows.size());
-                    EXPECT_EQ(rows.at(move.from), a.id);
+                    EXPECT_EQ(rows.at(move.from).first, move.ranked.athlete.id);
                     rows.removeAt(move.from);
                 }
                 if (move.to >= 0) {
                     ASSERT_LE(move.to, rows.size());
-                    rows.insert(move.to, a.id);
+                    rows.insert(move.to, {move.ranked.athlete.id, move.ranked.score});
                 }
                 if (rows.isEmpty())
                     shown.remove(move.division);
@@ -141,14 +153,10 @@ TEST(AwardStandings, FollowChangesOneByOneAsAFreshRankingWould)
 
             const Listing expected = listing(freshGroups(sources, c.event, session));
             ASSERT_EQ(listing(standings.groups()), expected) << "step " << step;
+            ASSERT_EQ(shown, expected) << "step " << step;
             qsizetype total = 0;
-            for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            for (auto it = expected.cbegin(); it != expected.cend(); ++it)
                 total += it->size();
-                QList<QUuid> ids;
-                for (const auto& [id, score] : *it)
-                    ids.push_back(id);
-                ASSERT_EQ(shown.value(it.key()), ids) << "step " << step;
-            }
             EXPECT_EQ(shown.size(), expected.size());
             EXPECT_EQ(standings.totalSize(), total);
         }

@@ -107,6 +107,18 @@ TEST(ScoreRule, LastDeductionInListOrderAndFloorAtZero)
     stranger.add(1.0, std::nullopt, 0, EventType::beam, ScoreEntryKind::neutralDeduction);
     other.logs += stranger.logs;
     EXPECT_DOUBLE_EQ(*other.score(), 9.0) << "another athlete's deduction";
+
+    // Values past any score (a damaged file) whose mean or difference is no
+    // finite number: 0, as below zero.
+    Entries huge;
+    huge.add(1e308, JudgeSlot::A);
+    huge.add(1e308, JudgeSlot::B);
+    EXPECT_EQ(*huge.score(), 0.0) << "the sum overflows";
+    Entries raised;
+    raised.add(1e308, JudgeSlot::A);
+    raised.add(0.0, JudgeSlot::B);
+    raised.add(-1.7e308, std::nullopt, 0, EventType::beam, ScoreEntryKind::neutralDeduction);
+    EXPECT_EQ(*raised.score(), 0.0) << "the difference overflows";
 }
 
 TEST(ScoreRule, SameJudgeOnTwoDevicesCountsTwice)

@@ -13,6 +13,9 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cmath>
+#include <limits>
+
 #include "ResultsTestSupport.h"
 #include "results/AwardsCenterView.h"
 #include "results/AwardsResultsView.h"
@@ -23,6 +26,8 @@
 #include "results/TeamAwardsResultsView.h"
 #include "model/TeamStandings.h"
 #include "printing/AwardPageSplit.h"
+#include "model/Json.h"
+#include "model/MeetSnapshotManager.h"
 
 namespace corvexa::testing {
 namespace {
@@ -311,6 +316,209 @@ TEST_F(AwardsCenter, AScoreMovesOnlyItsAthletesRowAndTheListReadsAsOneMadeAnew)
     EXPECT_EQ(counts.inserted, 1);
     EXPECT_EQ(listedGroups(*view->resultsView()->list()).at(0).names,
               (QStringList{QStringLiteral("Alpha3 OfAlpha"), QStringLiteral("Alpha2 OfAlpha")}));
+}
+
+// Several athletes change between two redraws (finals handled in one turn
+// of the event loop), mostly in one division, in random turns. After each
+// redraw every tab reads as a list made afresh and as the printed pages:
+// each moved row shows its own athlete and score, whatever moved after it.
+TEST_F(AwardsCenter, ManyChangesBetweenTwoRedrawsListAsAListMadeAfresh)
+{
+    // Three divisions over two levels and three clubs; a quarter of the
+    // athletes not yet scored on vault, so that their first final puts a row in.
+    MeetBuilder b(host());
+    struct Division {
+        QString category, level;
+    };
+    const QList<Division> divisions{{QStringLiteral("Junior"), QStringLiteral("4")},
+                                    {QStringLiteral("Senior"), QStringLiteral("4")},
+                                    {QStringLiteral("Junior"), QStringLiteral("5")}};
+    const QStringList clubs{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")};
+    const QList<EventType> events{EventType::vault, EventType::bars, EventType::beam, EventType::floor};
+    const QList<double> values{8.9, 9.0, 9.2, 9.2, 9.4, 9.6, 9.8}; // ties among them
+    QList<QList<Athlete>> byDivision(divisions.size());
+    QRandomGenerator random(5151);
+    for (qsizetype d = 0; d < divisions.size(); ++d)
+        for (int i = 0; i < 8; ++i) {
+            const Athlete a = b.add(athlete(QStringLiteral("D%1N%2").arg(d).arg(i), QStringLiteral("Of%1").arg(d),
+                                            clubs.at(i % clubs.size()), divisions.at(d).level,
+                                            divisions.at(d).category));
+            for (EventType e : events)
+                if (e != EventType::vault || i % 4 != 3)
+                    b.score(a, e, values.at(random.bounded(int(values.size()))));
+            byDivision[d].push_back(a);
+        }
+    b.apply();
+
+    // What a ranked list or the printed divisions read: headers, then
+    // "place name score" lines.
+    const auto listed = [](const RankedListView& list) {
+        QStringList lines; // joined into one text, which a failure prints whole
+        for (const ListedGroup& g : listedGroups(list)) {
+            lines.push_back(g.header);
+            for (qsizetype i = 0; i < g.names.size(); ++i)
+                lines.push_back(g.places.at(i) + u' ' + g.names.at(i) + u' ' + g.scores.at(i));
+        }
+        return lines.join(u'\n').toStdString();
+    };
+    const auto printed = [](const AwardDivisions& pages) {
+        QStringList lines;
+        for (auto it = pages.cbegin(); it != pages.cend(); ++it) {
+            lines.push_back(it.key());
+            for (qsizetype i = 0; i < it->size(); ++i)
+                lines.push_back(awardPlaceLabel(int(i)) + u' ' + it->at(i).athlete.firstName + u' '
+                                + it->at(i).athlete.lastName + u' ' + QString::number(it->at(i).score, 'f', 2));
+        }
+        return lines.join(u'\n').toStdString();
+    };
+    const auto teamLines = [](const QList<TeamAwardEntry>& entries) {
+        QStringList lines;
+        for (const TeamAwardEntry& e : entries) {
+            QString line = e.club + u' ' + QString::number(e.total, 'f', 2);
+            for (const RankedAthlete& r : e.athletes)
+                line += u' ' + r.athlete.firstName + u'=' + QString::number(r.score, 'f', 2);
+            lines.push_back(line);
+        }
+        return lines;
+    };
+    // What a team view draws: each team row's labels, in the order of the list.
+    const auto drawnTeams = [](const TeamAwardsResultsView& team) {
+        QStringList rows;
+        QLayout* list = team.findChild<QWidget*>(QStringLiteral("team-rows"))->layout();
+        for (int i = 0; i < list->count(); ++i)
+            if (QWidget* row = list->itemAt(i)->widget()) {
+                QStringList texts;
+                for (const QLabel* label : row->findChildren<QLabel*>())
+                    texts.push_back(label->text());
+                rows.push_back(texts.join(u'|'));
+            }
+        return rows;
+    };
+    // One turn: two to four athletes of one division change (one turn in
+    // four, of any division), each by a final on one of the events.
+    const auto turn = [&](const std::optional<EventType>& only) {
+        QList<Athlete> pool = byDivision.at(random.bounded(int(byDivision.size())));
+        if (random.bounded(4) == 0)
+            pool = byDivision.at(0) + byDivision.at(1) + byDivision.at(2);
+        const int count = 2 + random.bounded(3);
+        for (int k = 0; k < count && !pool.isEmpty(); ++k) {
+            const Athlete a = pool.takeAt(random.bounded(int(pool.size())));
+            const EventType e = only ? *only : events.at(random.bounded(int(events.size())));
+            host().applyFinalResult(a.id, e, QUuid(), values.at(random.bounded(int(values.size()))), 0);
+        }
+        QCoreApplication::processEvents(); // one redraw for them all
+    };
+
+    auto view = open();
+    for (const AwardsMode& mode : {AwardsMode::forEvent(EventType::vault), AwardsMode::allAround()}) {
+        SCOPED_TRACE(mode.isAllAround() ? "all-around" : "vault");
+        view->setSelectedMode(mode);
+        QCoreApplication::processEvents();
+        AwardsResultsView* shown = view->resultsView();
+        ASSERT_EQ(shown->mode(), mode);
+        QSignalSpy resets(shown->list()->model(), &QAbstractItemModel::modelReset);
+        for (int step = 0; step < 30; ++step) {
+            turn(mode.event);
+            ASSERT_EQ(view->resultsView(), shown);
+            AwardsResultsView fresh(ctx(), mode, std::nullopt);
+            ASSERT_EQ(listed(*shown->list()), listed(*fresh.list())) << "step " << step;
+            ASSERT_EQ(listed(*shown->list()), printed(shown->groupedResults())) << "step " << step;
+        }
+        EXPECT_EQ(resets.size(), 0); // the rows followed the changes one by one
+    }
+
+    QTest::mouseClick(view->tabButton(AwardsCenterTab::team), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    for (const QString& level : {QStringLiteral("4"), QStringLiteral("5")}) {
+        SCOPED_TRACE(level.toStdString());
+        view->setSelectedTeamLevel(level);
+        QCoreApplication::processEvents();
+        for (int step = 0; step < 20; ++step) {
+            turn(std::nullopt);
+            TeamAwardsResultsView* team = view->teamView();
+            ASSERT_NE(team, nullptr);
+            TeamAwardsResultsView fresh(ctx(), std::nullopt, level);
+            ASSERT_EQ(team->shownLevel(), level);
+            ASSERT_EQ(team->levels(), fresh.levels());
+            ASSERT_EQ(drawnTeams(*team), drawnTeams(fresh)) << "step " << step;
+            ASSERT_EQ(teamLines(team->shownEntries()), teamLines(host().teamAwards(std::nullopt).value(level)))
+                << "step " << step;
+        }
+    }
+}
+
+// Finals no judge device could bring about: handed to the host below 0 or
+// not a number, or made from a snapshot file whose two entries add up past
+// any number. The host keeps none of them (the score rule gives 0 where the
+// entries give no finite score), so the meet's snapshot can still be
+// written, and the screen, a list made afresh and the printed pages rank
+// the athlete alike.
+TEST_F(AwardsCenter, FinalsNoDeviceCouldBringAboutRankAlikeOnScreenAndOnPaper)
+{
+    MeetBuilder b(host());
+    const Athlete ann = b.add(athlete(QStringLiteral("Ann"), QStringLiteral("Lee"), QStringLiteral("Club"),
+                                      QStringLiteral("4"), QStringLiteral("Junior")));
+    const Athlete bea = b.add(athlete(QStringLiteral("Bea"), QStringLiteral("Moe"), QStringLiteral("Club"),
+                                      QStringLiteral("4"), QStringLiteral("Junior")));
+    b.score(ann, EventType::vault, 9.1);
+    b.score(bea, EventType::vault, 9.3);
+    b.apply();
+    auto view = open();
+    view->setSelectedMode(AwardsMode::forEvent(EventType::vault));
+    QCoreApplication::processEvents();
+
+    // "place name score" lines under their headers.
+    const auto lines = [](const QList<ListedGroup>& groups) {
+        QStringList out;
+        for (const ListedGroup& g : groups) {
+            out.push_back(g.header);
+            for (qsizetype i = 0; i < g.names.size(); ++i)
+                out.push_back(g.places.at(i) + u' ' + g.names.at(i) + u' ' + g.scores.at(i));
+        }
+        return out.join(u'\n').toStdString();
+    };
+    const auto printed = [](const AwardDivisions& pages) {
+        QList<ListedGroup> groups;
+        for (auto it = pages.cbegin(); it != pages.cend(); ++it) {
+            groups.push_back({it.key(), {}, {}, {}, {}});
+            for (qsizetype i = 0; i < it->size(); ++i) {
+                groups.last().places.push_back(awardPlaceLabel(i));
+                groups.last().names.push_back(it->at(i).athlete.firstName + u' ' + it->at(i).athlete.lastName);
+                groups.last().scores.push_back(QString::number(it->at(i).score, 'f', 2));
+            }
+        }
+        return groups;
+    };
+    const auto expectShown = [&](const std::string& expected) {
+        QCoreApplication::processEvents();
+        AwardsResultsView* shown = view->resultsView();
+        AwardsResultsView fresh(ctx(), shown->mode(), std::nullopt);
+        EXPECT_EQ(lines(listedGroups(*shown->list())), expected);
+        EXPECT_EQ(lines(listedGroups(*fresh.list())), expected);
+        EXPECT_EQ(lines(printed(shown->groupedResults())), expected);
+    };
+    const std::string before = "Junior – Level 4\n🥇 Bea Moe 9.30\n🥈 Ann Lee 9.10";
+    expectShown(before);
+
+    for (const double score : {-2.0, std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(score);
+        host().applyFinalResult(ann.id, EventType::vault, QUuid(), score, 0);
+        expectShown(before); // refused: Ann keeps her result
+    }
+
+    MeetSnapshot snapshot = host().makeSnapshot();
+    snapshot.scoreLogs.removeIf([&](const ScoreLog& l) { return l.athleteID == ann.id; });
+    snapshot.scoreLogs += judgeEntry(ann.id, EventType::vault, 1e308, QStringLiteral("J1"), 5000);
+    snapshot.scoreLogs += judgeEntry(ann.id, EventType::vault, 1e308, QStringLiteral("J2"), 5001);
+    ASSERT_TRUE(MeetSnapshotManager().save(snapshot));
+    host().checkRecoverableMeet();
+    host().resumeFromSnapshot();
+    ASSERT_EQ(host().athletes().size(), 2);
+    // Judged, with no score the rule gives: listed with 0, as every such athlete.
+    expectShown("Junior – Level 4\n🥇 Bea Moe 9.30\n🥈 Ann Lee 0.00");
+    for (const FinalResult& result : host().finalResults())
+        EXPECT_TRUE(std::isfinite(result.finalScore) && result.finalScore >= 0) << result.finalScore;
+    EXPECT_NO_THROW(encodeText(host().makeSnapshot()));
 }
 
 // Team standings kept between final results against the host's teams

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <map>
 
+#include "../model/MeetTestData.h"
 #include "RosterTestSupport.h"
 #include "roster/JudgeAssignmentView.h"
 #include "roster/JudgeDeviceCard.h"
@@ -239,6 +240,54 @@ TEST_F(JudgeDevicesPanelTest, AssigningThroughTheMenuReachesTheJudgeOverTheLink)
     EXPECT_EQ(counts().at(3), QStringLiteral("1 Judges/#34c759"));
 }
 
+// A device removed while away that comes back over the link shows again, on
+// no event, and hears nothing of the meet until the director assigns it from
+// its card; then it gets its assignment and the meet's whole state.
+TEST_F(JudgeDevicesPanelTest, ARemovedDeviceThatComesBackIsAssignedAgainFromItsCard)
+{
+    host().setAthletes({rosterAthlete(QStringLiteral("Ana"), QStringLiteral("Ruiz"), 1)});
+    auto judge = joinIdleJudge(host(), QStringLiteral("K7"));
+    ASSERT_NE(judge, nullptr);
+    host().assignJudgeToEvent(*judgeRecord(host(), QStringLiteral("K7")), QStringLiteral("Panel 7"), EventType::bars);
+    ASSERT_TRUE(judge->roundTrip(host()));
+    const QUuid removedID = judgeRecord(host(), QStringLiteral("K7"))->id;
+    judge.reset();
+    ASSERT_TRUE(waitUntil([&] { return !judgeRecord(host(), QStringLiteral("K7"))->isOnline; }));
+    settle();
+    triggerCardAction(removedID, QStringLiteral("judge-remove"));
+    settle();
+    EXPECT_EQ(card(removedID), nullptr);
+
+    auto back = std::make_unique<JudgeEnd>(QStringLiteral("K7"), portOf(host()));
+    ASSERT_TRUE(back->waitJoined());
+    back->hello();
+    ASSERT_TRUE(waitUntil([&] {
+        const ConnectedJudge* record = judgeRecord(host(), QStringLiteral("K7"));
+        return record && record->isOnline;
+    }));
+    host().sendMeetMode(true);
+    ASSERT_TRUE(back->roundTrip(host()));
+    EXPECT_TRUE(back->received.isEmpty()) << back->kinds().size() << " message(s)";
+    settle();
+    const QUuid recordID = judgeRecord(host(), QStringLiteral("K7"))->id;
+    JudgeDeviceCard* shown = card(recordID);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NE(shown->findChild<QLabel*>(QStringLiteral("judge-assign-hint")), nullptr);
+    ASSERT_NE(shown->eventMenu(), nullptr);
+
+    shown->eventMenu()->findChild<QAction*>(QStringLiteral("judge-assign-floor"))->trigger();
+    ASSERT_TRUE(back->waitFor(MessageType::syncState));
+    EXPECT_EQ(back->kinds().first(), MessageType::judgeAssignment);
+    const auto assignment = back->payloads<message::JudgeAssignment>().first().assignment;
+    EXPECT_EQ(assignment.apparatus, EventType::floor);
+    EXPECT_EQ(assignment.judgeID, recordID);
+    back->received.clear();
+    host().sendMeetMode(false);
+    ASSERT_TRUE(back->waitFor(MessageType::meetMode));
+    settle();
+    EXPECT_EQ(counts().at(3), QStringLiteral("1 Judges/#34c759"));
+}
+
 TEST_F(JudgeDevicesPanelTest, CodelessDevicesAreActedOnOneAtATime)
 {
     const ConnectedJudge first = device(std::nullopt, false);
@@ -452,4 +501,42 @@ TEST_F(JudgeDevicesPanelTest, ACardTellsOfAnotherDeviceTryingItsCode)
     ASSERT_TRUE(waitUntil([&] { return !judgeRecord(host(), QStringLiteral("K9"))->isOnline; }));
     host().removeJudge(*judgeRecord(host(), QStringLiteral("K9")));
     EXPECT_TRUE(host().deviceCodeClaims().isEmpty());
+}
+
+// With the host's pairing file unreadable at start, every device pairs as
+// for the first time: its card says that it paired anew, so the director
+// checks it is the tablet expected. Once the director has removed it, the
+// device that then pairs with the code is the one wanted: no mark.
+TEST_F(JudgeDevicesPanelTest, ACardTellsThatItsDevicePairedAnew)
+{
+    panel_.reset();
+    gui_.reset();
+    ASSERT_TRUE(testdata::writeFile(DeviceBindings::defaultPath(), R"({"devices": [{"deviceCode": "K9", "keyDi)"));
+    gui_ = std::make_unique<GuiTestContext>();
+    panel_ = std::make_unique<JudgeAssignmentView>(host());
+    panel_->resize(560, 600);
+    panel_->show();
+
+    auto judge = joinIdleJudge(host(), QStringLiteral("K9"));
+    ASSERT_NE(judge, nullptr);
+    settle();
+    const QUuid recordID = judgeRecord(host(), QStringLiteral("K9"))->id;
+    ASSERT_NE(card(recordID), nullptr);
+    const auto* mark = card(recordID)->findChild<QLabel*>(QStringLiteral("judge-paired-anew"));
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->text(), QStringLiteral("Paired anew"));
+    EXPECT_TRUE(mark->toolTip().contains(QStringLiteral("paired as for the first time")));
+
+    judge.reset();
+    ASSERT_TRUE(waitUntil([&] { return !judgeRecord(host(), QStringLiteral("K9"))->isOnline; }));
+    settle();
+    triggerCardAction(recordID, QStringLiteral("judge-remove"));
+    settle();
+    auto replacement = joinIdleJudge(host(), QStringLiteral("K9"));
+    ASSERT_NE(replacement, nullptr);
+    settle();
+    const ConnectedJudge* record = judgeRecord(host(), QStringLiteral("K9"));
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(card(record->id), nullptr);
+    EXPECT_EQ(card(record->id)->findChild<QLabel*>(QStringLiteral("judge-paired-anew")), nullptr);
 }

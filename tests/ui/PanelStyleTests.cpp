@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <QApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "../support/TestSupport.h"
@@ -8,6 +12,7 @@
 #include "ui/GlassPanel.h"
 #include "ui/HostSettings.h"
 #include "ui/MacSplitView.h"
+#include "ui/TextContrast.h"
 
 using namespace corvexa;
 
@@ -94,5 +99,64 @@ TEST(GlassPanel, FollowsTheBackgroundStyleAtOnce)
         a.resize(200, 120);
         const QImage image = a.grab().toImage(); // paints without trouble in every style
         EXPECT_FALSE(image.isNull());
+    }
+}
+
+namespace {
+
+// One colour of the host window's backdrop, as the main view paints it
+// behind its panels.
+class Backdrop : public QWidget {
+public:
+    explicit Backdrop(const QColor& color) : color_(color) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), color_); }
+
+private:
+    QColor color_;
+};
+
+} // namespace
+
+TEST(GlassPanel, ShowsBehindItsContentOnlyTheColoursTextIsMadeToReadOn)
+{
+    // Text on the panels is deepened until it reads on panelBackdrops(): what
+    // a panel draws inside, shadow and all, must lie among those colours.
+    Settings::remove(HostSettings::kBackgroundStyleKey);
+    HostSettings settings;
+    for (BackgroundStyle style : allRawCases<BackgroundStyle>()) {
+        settings.setBackgroundStyle(style);
+        const QColor window = QApplication::palette().color(QPalette::Window);
+        double darkest = 1;
+        double lightest = 0;
+        for (const QColor& backdrop : panelBackdrops(style, window)) {
+            darkest = std::min(darkest, relativeLuminance(backdrop));
+            lightest = std::max(lightest, relativeLuminance(backdrop));
+        }
+        for (const QColor& behind : hostBackdropColors()) {
+            SCOPED_TRACE(rawValue(style).toStdString() + " over " + behind.name().toStdString());
+            Backdrop host(behind);
+            host.resize(320, 240);
+            auto* panel = new GlassPanel(settings, nullptr, &host);
+            panel->setGeometry(host.rect());
+            host.show();
+            const QImage image = host.grab().toImage();
+            // The inside, clear of the rounded corners and the border.
+            const QRect inside = host.rect().adjusted(24, 24, -24, -24);
+            QColor darkestDrawn = Qt::white;
+            QColor lightestDrawn = Qt::black;
+            for (int y = inside.top(); y <= inside.bottom(); y += 4)
+                for (int x = inside.left(); x <= inside.right(); x += 4) {
+                    const QColor drawn = image.pixelColor(x, y);
+                    if (relativeLuminance(drawn) < relativeLuminance(darkestDrawn))
+                        darkestDrawn = drawn;
+                    if (relativeLuminance(drawn) > relativeLuminance(lightestDrawn))
+                        lightestDrawn = drawn;
+                }
+            // Eight bits a channel round each way by well under 1 %.
+            EXPECT_GE(relativeLuminance(darkestDrawn), darkest * 0.99) << darkestDrawn.name().toStdString();
+            EXPECT_LE(relativeLuminance(lightestDrawn), lightest * 1.01) << lightestDrawn.name().toStdString();
+        }
     }
 }

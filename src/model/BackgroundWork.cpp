@@ -1,4 +1,4 @@
-#include "host/BackgroundWork.h"
+#include "model/BackgroundWork.h"
 
 #include <QRunnable>
 

@@ -1,7 +1,8 @@
 #pragma once
 // One worker thread for the whole-meet work that must not hold the event
 // loop: encoding and writing a project or the public results document,
-// reading and decoding a project, writing long runs of log lines. The main
+// reading and decoding a project, writing long runs of log lines, writing
+// the judge devices' pairings. The main
 // thread hands over the state as it stands (implicitly shared lists, a cheap
 // copy); the work touches nothing else, and its result comes back on the
 // main thread, to the owner object, one event-loop turn after the work
