@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTemporaryDir>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <functional>
 
@@ -50,4 +52,23 @@ inline bool spinUntil(const std::function<bool()>& done, int timeoutMs = 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
     return true;
+}
+
+// Runs the event loop, waiting for its events, until the condition holds
+// (checked every 5 ms) or the time runs out: the main thread's own time is
+// what some figures count, so it never spins.
+inline bool waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done() || t.elapsed() > timeoutMs)
+            loop.quit();
+    });
+    check.start(5);
+    if (!done())
+        loop.exec();
+    return done();
 }

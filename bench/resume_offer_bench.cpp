@@ -98,24 +98,6 @@ double statusKB(qint64 pid, const char* field)
     return 0;
 }
 
-// Runs the event loop, waiting for its events, until the condition holds
-// (checked every 5 ms) or the time runs out.
-bool waitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done() || t.elapsed() > timeoutMs)
-            loop.quit();
-    });
-    check.start(5);
-    if (!done())
-        loop.exec();
-    return done();
-}
-
 double median(QList<double> values)
 {
     if (values.isEmpty())
