@@ -91,9 +91,16 @@ void HostController::changeProgram(GymnasticsProgram program)
     Q_EMIT meetChanged();
     setCurrentEventIndex(events.isEmpty() ? 0 : std::clamp(currentEventIndex_, 0, int(events.size()) - 1));
     const QSet<EventType> allowed(events.begin(), events.end());
-    for (Athlete& athlete : athletes_)
+    QSet<EventType> changedLists;
+    for (Athlete& athlete : athletes_) {
+        if (!athlete.isScratched)
+            changedLists.unite(athlete.events - allowed);
         athlete.events.intersect(allowed);
+    }
     Q_EMIT athletesChanged();
+    // The judges of an event the program no longer has are told its list is
+    // now empty (nothing while a session decides the lists).
+    syncChangedEventLists(changedLists);
 
     // The position moves to the new list's first event, in the phase the host had.
     const std::optional<EventType> first = events.isEmpty() ? std::nullopt : std::optional<EventType>(events.first());

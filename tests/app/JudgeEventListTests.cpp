@@ -198,3 +198,45 @@ TEST_F(JudgeEventListTest, WithoutASessionAnEventsDevicesGetEveryAthleteTheDashb
         EXPECT_DOUBLE_EQ(stored->value, 9.0 + 0.1 * double(i));
     }
 }
+
+// A program switch in the settings sheet takes from every athlete the events
+// the new program lacks: the devices on such an event get its new list (no
+// athlete) at once, as the dashboard shows it, while the events both
+// programs share keep theirs.
+TEST_F(JudgeEventListTest, AProgramSwitchSendsTheListsItEmptied)
+{
+    QList<Athlete> roster;
+    for (int i = 1; i <= 3; ++i) {
+        Athlete a;
+        a.id = QUuid::createUuid();
+        a.firstName = u"Gymnast%1"_s.arg(i);
+        a.lastName = u"Reyes"_s;
+        a.level = u"L4"_s;
+        a.bibNumber = i;
+        a.events = {EventType::vault, EventType::bars, EventType::beam, EventType::floor};
+        roster.push_back(a);
+    }
+    host().setAthletes(roster);
+    std::unique_ptr<JudgeEnd> bars = deviceOn(u"B1"_s, EventType::bars);
+    std::unique_ptr<JudgeEnd> vault = deviceOn(u"V1"_s, EventType::vault);
+    ASSERT_TRUE(bars && vault);
+    EXPECT_EQ(lastList(*bars, EventType::bars), ids(roster));
+    EXPECT_EQ(lastList(*vault, EventType::vault), ids(roster));
+    bars->received.clear();
+    vault->received.clear();
+
+    action(u"action-settings"_s)->trigger();
+    ASSERT_TRUE(waitUntil([&] { return dashboard()->settingsSheetWindow() != nullptr; }));
+    auto* mag = dashboard()->settingsSheetWindow()->findChild<QToolButton*>(u"program-1"_s);
+    ASSERT_NE(mag, nullptr);
+    QTest::mouseClick(mag, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return host().meet().program == GymnasticsProgram::mag; }));
+
+    ASSERT_TRUE(bars->roundTrip(host()));
+    ASSERT_TRUE(vault->roundTrip(host()));
+    EXPECT_EQ(lastList(*bars, EventType::bars), QList<QUuid>());
+    // Vault is in both programs: its athletes and their list stay.
+    EXPECT_EQ(lastList(*vault, EventType::vault).value_or(ids(roster)), ids(roster));
+    for (const Athlete& athlete : host().athletes())
+        EXPECT_EQ(athlete.events, (QSet<EventType>{EventType::vault, EventType::floor}));
+}
