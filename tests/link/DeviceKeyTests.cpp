@@ -222,6 +222,8 @@ TEST_F(DeviceKeys, AnUnreadablePairingFileIsKeptAsideAndNeverWrittenOver)
     const QString path = DeviceBindings::defaultPath();
     const QDir folder = QFileInfo(path).absoluteDir();
 
+    // A picture's head with NULs in it, then words.
+    static constexpr char kGarbage[] = "\x89PNG\r\n\x1a\n\0\0 not the pairings";
     struct Case {
         const char* what;
         QByteArray bytes;
@@ -229,7 +231,7 @@ TEST_F(DeviceKeys, AnUnreadablePairingFileIsKeptAsideAndNeverWrittenOver)
     };
     const QList<Case> cases{
         {"cut short", whole.left(whole.size() / 2)},
-        {"garbage", QByteArray("\x89PNG\r\n\x1a\n\0\0 not the pairings", 30)},
+        {"garbage", QByteArray(kGarbage, sizeof kGarbage - 1)},
         {"empty", QByteArray()},
         {"a folder in its place", QByteArray(), true},
     };
