@@ -45,6 +45,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -492,6 +493,31 @@ void greetingLoopFigures()
     std::fprintf(stderr, "  %d full syncs read by the device\n", syncs);
 }
 
+// Runs `tick` every 10 ms on the calling thread (a device's own: another
+// machine on the network) until `stop` is set.
+void everyTenMsUntil(const std::atomic<bool>& stop, const std::function<void()>& tick)
+{
+    QEventLoop loop;
+    QTimer every10ms;
+    every10ms.setInterval(10);
+    QObject::connect(&every10ms, &QTimer::timeout, &loop, [&] {
+        if (stop) {
+            loop.quit();
+            return;
+        }
+        tick();
+    });
+    every10ms.start();
+    loop.exec();
+}
+
+// A churning device keeps its 500 newest connections; the older ones close.
+void keepNewest(std::vector<std::unique_ptr<QTcpSocket>>& churn)
+{
+    while (churn.size() > 500)
+        churn.erase(churn.begin());
+}
+
 void churnFigures()
 {
     Scenario sc;
@@ -505,14 +531,7 @@ void churnFigures()
     std::unique_ptr<QThread> device(QThread::create([&] {
         std::vector<std::unique_ptr<QTcpSocket>> churn;
         const QByteArray tlsStart("\x16\x03\x01\x02\x00", 5);
-        QEventLoop loop;
-        QTimer every10ms;
-        every10ms.setInterval(10);
-        QObject::connect(&every10ms, &QTimer::timeout, &loop, [&] {
-            if (stop) {
-                loop.quit();
-                return;
-            }
+        everyTenMsUntil(stop, [&] {
             // 100 new connections each 10 ms, the oldest of ours closed.
             for (int i = 0; i < 100; ++i, ++opened) {
                 auto socket = std::make_unique<QTcpSocket>();
@@ -523,11 +542,8 @@ void churnFigures()
                                      [s = socket.get(), tlsStart] { s->write(tlsStart); });
                 churn.push_back(std::move(socket));
             }
-            while (churn.size() > 500)
-                churn.erase(churn.begin());
+            keepNewest(churn);
         });
-        every10ms.start();
-        loop.exec();
     }));
     device->start();
     int attempts = 0, firstTry = 0;
@@ -636,14 +652,7 @@ void rotatingFigures()
         std::unique_ptr<QThread> device(QThread::create([&] {
             std::vector<std::unique_ptr<QTcpSocket>> churn;
             const QByteArray tlsStart("\x16\x03\x01\x02\x00", 5);
-            QEventLoop loop;
-            QTimer every10ms;
-            every10ms.setInterval(10);
-            QObject::connect(&every10ms, &QTimer::timeout, &loop, [&] {
-                if (stop) {
-                    loop.quit();
-                    return;
-                }
+            everyTenMsUntil(stop, [&] {
                 for (int i = 0; i < 12; ++i, ++opened) {
                     auto socket = std::make_unique<QTcpSocket>();
                     socket->bind(rotatingAddress(opened), 0);
@@ -653,11 +662,8 @@ void rotatingFigures()
                                          [s = socket.get(), tlsStart] { s->write(tlsStart); });
                     churn.push_back(std::move(socket));
                 }
-                while (churn.size() > 500)
-                    churn.erase(churn.begin());
+                keepNewest(churn);
             });
-            every10ms.start();
-            loop.exec();
         }));
         device->start();
         int attempts = 0, firstTry = 0;
@@ -793,14 +799,7 @@ void tlsChurnFigures()
         std::vector<std::unique_ptr<QTcpSocket>> churn;
         QSslConfiguration config = QSslConfiguration::defaultConfiguration();
         config.setPeerVerifyMode(QSslSocket::VerifyNone);
-        QEventLoop loop;
-        QTimer every10ms;
-        every10ms.setInterval(10);
-        QObject::connect(&every10ms, &QTimer::timeout, &loop, [&] {
-            if (stop) {
-                loop.quit();
-                return;
-            }
+        everyTenMsUntil(stop, [&] {
             for (int i = 0; i < 12; ++i, ++opened) {
                 const qsizetype n = opened;
                 if (n % 3 == 0) {
@@ -822,11 +821,8 @@ void tlsChurnFigures()
                 socket->connectToHost(QHostAddress(QHostAddress::LocalHost), port);
                 churn.push_back(std::move(socket));
             }
-            while (churn.size() > 500)
-                churn.erase(churn.begin());
+            keepNewest(churn);
         });
-        every10ms.start();
-        loop.exec();
     }));
     device->start();
 
@@ -966,15 +962,8 @@ void bindingsFigures()
     std::atomic<bool> stop = false;
     std::atomic<int> answered = 0, refused = 0, noRoom = 0;
     std::unique_ptr<QThread> devices(QThread::create([&] {
-        QEventLoop loop;
         int made = 0, open = 0;
-        QTimer every10ms;
-        every10ms.setInterval(10);
-        QObject::connect(&every10ms, &QTimer::timeout, &loop, [&] {
-            if (stop) {
-                loop.quit();
-                return;
-            }
+        everyTenMsUntil(stop, [&] {
             for (; open < 64; ++made, ++open) {
                 auto* socket = new QSslSocket;
                 QSslConfiguration config = QSslConfiguration::defaultConfiguration();
@@ -1016,8 +1005,6 @@ void bindingsFigures()
                 socket->connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
             }
         });
-        every10ms.start();
-        loop.exec();
     }));
     devices->start();
     // The judge's round trips while codes are bound, and once the host

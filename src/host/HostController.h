@@ -416,6 +416,8 @@ public:
     static QSet<EventType> listedEvents(const Athlete& athlete);
     // The events whose lists the change of the athlete changes.
     static QSet<EventType> listChanges(const Athlete& before, const Athlete& after);
+    // Adds to `changed` the events in one of the two sets and not the other.
+    static void addChangedEvents(QSet<EventType>& changed, const QSet<EventType>& was, const QSet<EventType>& is);
     // With no session active, the judges of each of these events get its
     // list anew as soon as it changed (nothing while a session is active).
     void syncChangedEventLists(const QSet<EventType>& events);

@@ -174,9 +174,19 @@ QSet<EventType> HostController::listedEvents(const Athlete& athlete)
 
 QSet<EventType> HostController::listChanges(const Athlete& before, const Athlete& after)
 {
-    const QSet<EventType> was = listedEvents(before);
-    const QSet<EventType> is = listedEvents(after);
-    return (was - is) | (is - was);
+    QSet<EventType> changed;
+    addChangedEvents(changed, listedEvents(before), listedEvents(after));
+    return changed;
+}
+
+void HostController::addChangedEvents(QSet<EventType>& changed, const QSet<EventType>& was, const QSet<EventType>& is)
+{
+    for (EventType event : was)
+        if (!is.contains(event))
+            changed.insert(event);
+    for (EventType event : is)
+        if (!was.contains(event))
+            changed.insert(event);
 }
 
 void HostController::syncChangedEventLists(const QSet<EventType>& events)

@@ -47,14 +47,8 @@ void HostController::assignAllEvents(const QList<QUuid>& athleteIDs)
         Athlete& athlete = athletes_[position];
         if (athlete.events == all)
             continue;
-        if (listsFollow && !athlete.isScratched) {
-            for (EventType event : std::as_const(athlete.events))
-                if (!all.contains(event))
-                    changed.insert(event);
-            for (EventType event : all)
-                if (!athlete.events.contains(event))
-                    changed.insert(event);
-        }
+        if (listsFollow && !athlete.isScratched)
+            addChangedEvents(changed, athlete.events, all);
         athlete.events = all;
     }
     Q_EMIT athletesChanged();

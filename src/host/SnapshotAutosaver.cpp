@@ -1,6 +1,5 @@
 #include "host/SnapshotAutosaver.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -474,22 +473,18 @@ void SnapshotAutosaver::keepAside()
     file.close();
     const QFileInfo info(path);
     const QDir folder = info.absoluteDir();
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    // The file's name aside, "<name>-unreadable-<time>[-n].<suffix>".
-    QString suffix;
-    const auto asideName = [&](const QFileInfo& original) -> QString {
-        return original.completeBaseName() + QStringLiteral("-unreadable-") + stamp + suffix + u'.' + original.suffix();
-    };
-    for (int n = 2; QFileInfo::exists(folder.filePath(asideName(info))); ++n)
-        suffix = u'-' + QString::number(n);
-    const QString aside = asideName(info);
+    const QString stamp = Files::asideStamp();
+    int n = 1;
+    while (QFileInfo::exists(folder.filePath(Files::asideName(info, stamp, n))))
+        ++n;
+    const QString aside = Files::asideName(info, stamp, n);
     if (!QFile::rename(path, folder.filePath(aside))) {
         logItems(QStringLiteral("❌ Failed to keep the unreadable snapshot aside:"), info.fileName());
         return;
     }
     // The journal's records belong to that snapshot: they go with it.
     const QFileInfo journal(MeetJournal::journalURL());
-    const QString journalAside = journal.exists() ? asideName(journal) : QString();
+    const QString journalAside = journal.exists() ? Files::asideName(journal, stamp, n) : QString();
     journal_.remove(journalAside.isEmpty() ? QString() : folder.filePath(journalAside));
     journal_.finish();
     Files::syncFolder(folder.absolutePath());

@@ -432,6 +432,15 @@ void HostLinkServer::accept(qintptr descriptor)
     });
 }
 
+int HostLinkServer::Refusals::note(qint64 now)
+{
+    ++count;
+    if (loggedAt >= 0 && now - loggedAt < kLogEveryMs)
+        return 0;
+    loggedAt = now;
+    return std::exchange(count, 0);
+}
+
 double HostLinkServer::arrivalsAt(const Arrivals& arrivals, int burst, int perSecond, qint64 now)
 {
     return std::min<double>(std::max(1, burst),
@@ -460,27 +469,23 @@ bool HostLinkServer::admitArrival(const QString& address)
             // nothing lately are as good as new.
             arrivals_.removeIf([&](const auto& entry) {
                 const Arrivals& a = entry.value();
-                return a.refused == 0 && arrivalsAt(a, burst, perSecond, now) >= burst
+                return a.refused.count == 0 && arrivalsAt(a, burst, perSecond, now) >= burst
                     && now - a.lastAt >= kQuietAddressMs;
             });
             if (arrivals_.size() >= kRememberedAddresses)
                 arrivals_.clear();
         }
-        it = arrivals_.insert(address, Arrivals{double(burst), now, 0, -1, -1});
+        it = arrivals_.insert(address, Arrivals{double(burst), now, {}, -1});
     }
     Arrivals& a = *it;
     const bool quiet = a.lastAt < 0 || now - a.lastAt >= kQuietAddressMs;
     a.lastAt = now;
     if (!takeArrival(a, burst, perSecond, now)) {
-        ++a.refused;
-        if (a.loggedAt < 0 || now - a.loggedAt >= kLogEveryMs) {
+        if (const int refused = a.refused.note(now))
             logLine(QStringLiteral("⛔️ Judge link refused %1 connection(s) from %2: more than %3 a second")
-                        .arg(a.refused)
+                        .arg(refused)
                         .arg(address)
                         .arg(perSecond));
-            a.loggedAt = now;
-            a.refused = 0;
-        }
         return false;
     }
     // Strangers together open only so many, those that have tried nothing
@@ -491,16 +496,11 @@ bool HostLinkServer::admitArrival(const QString& address)
         || takeArrival(strangerArrivals_, options_.connectionBurst, options_.connectionsPerSecond, now))
         return true;
     a.tokens += 1; // the connection is not made
-    Arrivals& all = strangerArrivals_;
-    ++all.refused;
-    if (all.loggedAt < 0 || now - all.loggedAt >= kLogEveryMs) {
+    if (const int refused = strangerArrivals_.refused.note(now))
         logLine(QStringLiteral("⛔️ Judge link refused %1 connection(s) from addresses no judge device has paired "
                                "from: more than %2 a second over all of them")
-                    .arg(all.refused)
+                    .arg(refused)
                     .arg(options_.connectionsPerSecond));
-        all.loggedAt = now;
-        all.refused = 0;
-    }
     return false;
 }
 
@@ -860,16 +860,11 @@ void HostLinkServer::checkJoinCode(PeerConnection* connection, const QByteArray&
     // wrong join code.
     const std::optional<QString> code = judgeDeviceCode(join.peer);
     if (code && bindings_.check(*code, join.deviceKey) == DeviceBindings::Check::refused) {
-        ++keyRefusals_;
-        const qint64 now = SteadyClock::nowMs();
-        if (keyRefusalLoggedAt_ < 0 || now - keyRefusalLoggedAt_ >= kLogEveryMs) {
+        if (const int refused = keyRefusals_.note(SteadyClock::nowMs()))
             logLine(QStringLiteral("⛔️ Judge link refused %1: device code %2 is paired with another device "
                                    "(%3 such hello(s) refused in the last minute)")
                         .arg(who, *code)
-                        .arg(keyRefusals_));
-            keyRefusals_ = 0;
-            keyRefusalLoggedAt_ = now;
-        }
+                        .arg(refused));
         refuseWithAnswer(connection,
                          QStringLiteral("This device code is paired with another device. Ask the director to remove "
                                         "that judge device before pairing this one."));
@@ -1007,16 +1002,11 @@ void HostLinkServer::pair(PeerConnection* connection, const JoinRequest& join, c
         const std::optional<QString> made = bindings_.bind(*code, keptNow);
         if (!made) {
             refuseWithAnswer(connection, QStringLiteral("The host holds no room for another judge device."));
-            ++roomRefusals_;
-            const qint64 now = SteadyClock::nowMs();
-            if (roomRefusalLoggedAt_ < 0 || now - roomRefusalLoggedAt_ >= kLogEveryMs) {
+            if (const int refused = roomRefusals_.note(SteadyClock::nowMs()))
                 logLine(QStringLiteral("⛔️ Judge link refused %1: no room to bind another device code "
                                        "(%2 such hello(s) refused in the last minute)")
                             .arg(who)
-                            .arg(roomRefusals_));
-                roomRefusals_ = 0;
-                roomRefusalLoggedAt_ = now;
-            }
+                            .arg(refused));
             if (!wasRefusing)
                 Q_EMIT bindingRoomRanOut(*code);
             return;

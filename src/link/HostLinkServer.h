@@ -278,12 +278,20 @@ private:
         qint64 refilledAt = 0;
         qint64 lastPacketAt = -1;
     };
+    // Refusals of one kind, told in one line at most once a minute, with how
+    // many there were since the line before.
+    struct Refusals {
+        int count = 0;
+        qint64 loggedAt = -1;
+        // Counts one refused at `now`: how many the line due now tells, or 0
+        // when no line is due yet.
+        int note(qint64 now);
+    };
     // New connections from one address.
     struct Arrivals {
         double tokens = 0;
         qint64 refilledAt = 0;
-        int refused = 0;
-        qint64 loggedAt = -1;
+        Refusals refused;
         // When the address last tried to connect (-1: not lately).
         qint64 lastAt = -1;
     };
@@ -371,13 +379,11 @@ private:
     // Paired connections whose device code was bound for them, until the
     // device sends its first packet.
     QHash<PeerConnection*, QString> freshBindings_;
-    // Hellos refused for want of their code's key since the last line about them.
-    int keyRefusals_ = 0;
-    qint64 keyRefusalLoggedAt_ = -1;
+    // Hellos refused for want of their code's key.
+    Refusals keyRefusals_;
     std::function<DeviceBindings::Kept()> bindingsKept_;
-    // New codes refused for want of room since the last line about them.
-    int roomRefusals_ = 0;
-    qint64 roomRefusalLoggedAt_ = -1;
+    // New codes refused for want of room.
+    Refusals roomRefusals_;
     // Hellos refused while their address was slowed, since the last line about it.
     QHash<QString, int> slowedRefusals_;
     std::function<bool(const QString&)> keepsPlace_;

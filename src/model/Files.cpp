@@ -176,15 +176,25 @@ std::optional<QString> writeDurably(const QString& path, QByteArray bytes, const
     return std::nullopt;
 }
 
+QString asideName(const QFileInfo& file, const QString& stamp, int n)
+{
+    return file.completeBaseName() + QStringLiteral("-unreadable-") + stamp
+        + (n > 1 ? u'-' + QString::number(n) : QString()) + u'.' + file.suffix();
+}
+
+QString asideStamp()
+{
+    return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+}
+
 KeptAside keepAside(const QString& path)
 {
     const QFileInfo info(path);
     const QDir folder = info.absoluteDir();
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stamp = asideStamp();
     QString name;
     for (int n = 1; name.isEmpty() || QFileInfo::exists(folder.filePath(name)); ++n)
-        name = info.completeBaseName() + QStringLiteral("-unreadable-") + stamp
-            + (n > 1 ? u'-' + QString::number(n) : QString()) + u'.' + info.suffix();
+        name = asideName(info, stamp, n);
     if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(folder.filePath(name)).constData()) != 0)
         return {QString(), errnoText("rename")};
     syncFolder(folder.absolutePath());

@@ -2,6 +2,7 @@
 // Folders and atomic file writes.
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QString>
 
 #include <functional>
@@ -54,6 +55,13 @@ using DurableHook = std::function<bool(DurableStep)>;
 // past the rename, the new file may not be durable yet; "stopped" when the
 // hook stopped the write.
 std::optional<QString> writeDurably(const QString& path, QByteArray bytes, const DurableHook& hook = {});
+
+// The name a file that cannot be read is kept aside under, beside it:
+// "<name>-unreadable-<stamp>[-n].<suffix>", the number only past 1. `stamp`
+// is the UTC time of the move (asideStamp); files kept aside together share
+// the stamp and the number.
+QString asideName(const QFileInfo& file, const QString& stamp, int n);
+QString asideStamp();
 
 // Moves a file (or whatever stands at the path) that cannot be read aside,
 // beside it under "<name>-unreadable-<UTC time>[-n].<suffix>", so that
