@@ -56,6 +56,7 @@
 #include "link/DeviceKeyring.h"
 #include "link/HostMCManager.h"
 #include "link/JudgeMCManager.h"
+#include "link/JudgeMessageBounds.h"
 #include "link/LinkHello.h"
 #include "link/LinkNotifications.h"
 #include "link/PacketFramer.h"
@@ -916,7 +917,8 @@ void unreadFigures()
     while (running.elapsed() < 15000) {
         ScoreLog s = entry(sc.athletes[n % sc.athletes.size()].id, EventType::vault, QStringLiteral("N1"), 9.0);
         s.judgeID = sc.judgeID;
-        s.judgeName = QString(200, u'n');
+        // The longest judge name the host takes: the biggest echo it sends.
+        s.judgeName = QString(JudgeMessageBounds::maxEntryNameLength, u'n');
         ++n;
         const qint64 t0 = clock.nsecsElapsed();
         sc.judge->send(NetworkMessage{message::Score{sc.meetID, s}});
