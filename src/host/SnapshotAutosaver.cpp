@@ -222,14 +222,15 @@ void SnapshotAutosaver::finishWrite()
         // The records it holds go, those journaled since it was taken stay;
         // the changes journaled from now on follow the cut.
         baseMeetID_ = write->meetID;
-        journal_.cutThrough(write->journalThrough, [this, meetID = write->meetID](bool cut) {
+        journal_.cutThrough(write->journalThrough, [this, meetID = write->meetID, number = write->number](bool cut) {
             // Not cut: records of an older snapshot may remain, and the next
             // change writes the whole snapshot again rather than journal over them.
             if (cut) {
                 baseMeetID_ = meetID;
-                // The journal's file took a write: appends failing before it
-                // no longer stand, and what they held is in the snapshot.
-                noteWrite(journalFailure_, std::nullopt);
+                // Appends failing before the snapshot was taken no longer
+                // stand: what they held is in it.
+                if (number >= journalFailureHeldFrom_)
+                    noteWrite(journalFailure_, std::nullopt);
             } else {
                 baseMeetID_.reset();
             }
@@ -291,9 +292,12 @@ void SnapshotAutosaver::journal(const QList<JournalRecord>& records, std::functi
     ids.reserve(records.size());
     for (const JournalRecord& record : records)
         ids.push_back(record.entry.id);
-    journal_.append(records, [this, ids = std::move(ids), done = std::move(done)](std::optional<QString> error) {
+    // The writes taken from now on hold these records' entries.
+    const quint64 heldFrom = writeNumber_ + 1;
+    journal_.append(records, [this, ids = std::move(ids), done = std::move(done), heldFrom](std::optional<QString> error) {
         if (error) {
             logItems(QStringLiteral("❌ Failed to journal score change:"), *error);
+            journalFailureHeldFrom_ = std::max(journalFailureHeldFrom_, heldFrom);
         } else {
             for (const QUuid& id : ids)
                 unsaved_.remove(id);

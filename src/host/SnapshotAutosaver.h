@@ -253,6 +253,11 @@ private:
     struct Write;
     std::unique_ptr<Write> writing_;
     quint64 writeNumber_ = 0;
+    // The first write whose snapshot holds every entry of the failed
+    // journal appends: one taken after the last of them was asked for. An
+    // earlier write, still under way when an append failed, does not end
+    // the journal's failure.
+    quint64 journalFailureHeldFrom_ = 0;
     bool writeAsked_ = false;
     QList<std::function<void(WriteResult)>> askedDone_;
     std::function<std::optional<MeetSnapshot>()> source_;

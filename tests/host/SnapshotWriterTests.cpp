@@ -225,6 +225,47 @@ TEST_F(SnapshotWriter, WritesAskedForMeanwhileAreFoldedIntoOneThatTakesTheLatest
     EXPECT_EQ(disk->scoreLogs.size(), 3);
 }
 
+// A journal append that fails while a snapshot write is under way is not
+// ended by that write: its snapshot was taken before the entry came, so it
+// holds nothing of what the append held, and the empty cut after it writes
+// nothing to the journal. The failure and its tries last until a write that
+// does hold the entry, or an append, succeeds.
+TEST_F(SnapshotWriter, AWriteTakenBeforeAFailedAppendLeavesTheFailure)
+{
+    LiveMeet meet;
+    SnapshotAutosaver saver(600000, 600000, {}, 600000);
+    ASSERT_TRUE(meet.writtenBy(saver));
+    QSemaphore go;
+    SnapshotAutosaver::setWriteHook([&](Step step) { return step != Step::encoded || go.tryAcquire(1, 10000); });
+    saver.writeSoon(); // its snapshot taken, the write held
+
+    // The journal's file cannot be written; a score comes and its append fails.
+    const QString journal = MeetJournal::journalURL();
+    QFile::remove(journal);
+    ASSERT_TRUE(QDir().mkpath(journal));
+    const ScoreLog s = meet.score(1);
+    meet.state.scoreLogs.push_back(s);
+    saver.noteStored(s.id);
+    JournalRecord r;
+    r.meetID = meet.state.meet.id;
+    r.entry = s;
+    EXPECT_FALSE(journalNow(saver, r));
+    EXPECT_TRUE(saver.isRetrying());
+    go.release();
+    EXPECT_FALSE(saver.finishWrites());
+    EXPECT_TRUE(saver.journalFailure().has_value());
+    EXPECT_TRUE(saver.isRetrying());
+    EXPECT_TRUE(saver.isUnsaved(s.id));
+
+    // A write taken now holds the entry: once it is written, the failure ends.
+    ASSERT_TRUE(QDir(journal).removeRecursively());
+    saver.writeSoon();
+    go.release();
+    EXPECT_TRUE(saver.finishWrites());
+    EXPECT_FALSE(saver.isRetrying());
+    EXPECT_FALSE(saver.isUnsaved(s.id));
+}
+
 // A saver that goes while a write runs and another is asked for ends the one
 // under way and starts no other: what it would take the state from may be
 // gone already.
