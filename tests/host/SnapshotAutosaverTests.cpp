@@ -176,6 +176,8 @@ TEST_F(SnapshotAutosaverTest, AFailedWriteIsTriedAgainUntilOneSucceeds)
     const QString journalFile = MeetJournal::journalURL();
     for (const Case& c : {Case{"snapshot", {snapshotFile}}, Case{"journal and snapshot", {journalFile, snapshotFile}}}) {
         SCOPED_TRACE(c.what);
+        // A write the last tries asked for lands before the files are blocked.
+        saver.finishWrites();
         due.clear();
         for (const QString& path : c.blocked) {
             QFile::remove(path);
