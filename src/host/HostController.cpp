@@ -51,6 +51,7 @@ HostController::HostController(const Meet& meet, EventType currentEvent, const H
     , autosaver_(durations.autosaveDebounceMs, durations.journalCeilingMs,
                  [this](const QString& reason) { autosave(reason); }, durations.failedWriteRetryMs)
 {
+    autosaver_.setDelays(durations.autosaveDebounceMs, durations.journalCeilingMs, durations.journalCeilingMsPerMiB);
     autosaver_.setSecure([this](const QList<JournalRecord>& records, std::function<void(bool)> done) {
         secureChanges(records, std::move(done));
     });
@@ -155,7 +156,7 @@ HostController::~HostController() = default;
 void HostController::setDurations(const HostDurations& durations)
 {
     durations_ = durations;
-    autosaver_.setDelays(durations.autosaveDebounceMs, durations.journalCeilingMs);
+    autosaver_.setDelays(durations.autosaveDebounceMs, durations.journalCeilingMs, durations.journalCeilingMsPerMiB);
     autosaver_.setRetryDelay(durations.failedWriteRetryMs);
     judgeSync_.setSpacingMs(durations.judgeSyncSpacingMs);
 }

@@ -67,10 +67,12 @@ void HostController::appendReleasedQueue(const QUuid& groupID, EventType event)
 
 bool HostController::hasTwoJudgeScores(const QUuid& athleteID, EventType event) const
 {
+    // The athlete's entries on the event, from the score book's index: a
+    // score costs the same at any size of meet.
     QSet<QString> judges;
-    for (const ScoreLog& log : scoreLogs())
-        if (log.kind == ScoreEntryKind::normal && log.athleteID == athleteID && log.apparatus == event)
-            judges.insert(log.judgeIdentityKey());
+    for (const ScoreLog* log : scoreBook_.entriesOf(athleteID, event))
+        if (log->kind == ScoreEntryKind::normal)
+            judges.insert(log->judgeIdentityKey());
     return judges.size() >= 2;
 }
 
@@ -79,13 +81,16 @@ bool HostController::isGroupComplete(const PersistentGroup& group) const
     const EventType event = group.currentEvent;
     if (!isApparatusEvent(event))
         return false;
-    for (const QUuid& member : group.athleteIDs) {
-        const bool finalized = std::any_of(finalResults_.cbegin(), finalResults_.cend(), [&](const FinalResult& r) {
-            return r.athleteID == member && r.apparatus == event && r.isFinalized;
-        });
-        if (!finalized && !hasTwoJudgeScores(member, event))
+    // The members with a finalized result on the event, in one pass over the
+    // results (not one per member).
+    const QSet<QUuid> members(group.athleteIDs.cbegin(), group.athleteIDs.cend());
+    QSet<QUuid> finalized;
+    for (const FinalResult& r : finalResults_)
+        if (r.apparatus == event && r.isFinalized && members.contains(r.athleteID))
+            finalized.insert(r.athleteID);
+    for (const QUuid& member : group.athleteIDs)
+        if (!finalized.contains(member) && !hasTwoJudgeScores(member, event))
             return false;
-    }
     return true;
 }
 

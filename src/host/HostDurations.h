@@ -11,8 +11,14 @@ namespace corvexa {
 struct HostDurations {
     int autosaveDebounceMs = 800;
     // While the score journal holds records, the debounced snapshot is not
-    // put off longer than this after the first of them.
+    // put off longer than this after the first of them, or, for a big meet,
+    // than this many milliseconds per MiB of the snapshot last written: the
+    // journal keeps every change safe meanwhile, and a meet of thousands
+    // (tens of MiB) is not written whole every few seconds while judges
+    // score, so that what the snapshot costs the disk and the processor a
+    // score stays the same at any size of meet.
     int journalCeilingMs = 5000;
+    int journalCeilingMsPerMiB = 600;
     // While the snapshot or the journal cannot be written, the whole
     // snapshot is tried again this often, with or without changes.
     int failedWriteRetryMs = 5000;

@@ -71,10 +71,17 @@ void SnapshotAutosaver::setRetryDelay(int retryMs)
     retryTimer_.setInterval(retryMs);
 }
 
-void SnapshotAutosaver::setDelays(int debounceMs, int journalCeilingMs)
+void SnapshotAutosaver::setDelays(int debounceMs, int journalCeilingMs, int journalCeilingMsPerMiB)
 {
     debounceMs_ = debounceMs;
     journalCeilingMs_ = journalCeilingMs;
+    journalCeilingMsPerMiB_ = journalCeilingMsPerMiB;
+}
+
+qint64 SnapshotAutosaver::journalCeilingMs() const
+{
+    const qint64 bySize = qint64(double(writtenBytes_) / (1024.0 * 1024.0) * journalCeilingMsPerMiB_);
+    return std::max<qint64>(journalCeilingMs_, bySize);
 }
 
 void SnapshotAutosaver::schedule(const QString& reason)
@@ -82,7 +89,7 @@ void SnapshotAutosaver::schedule(const QString& reason)
     pendingReason_ = reason;
     qint64 delay = debounceMs_;
     if (journalSince_.isValid())
-        delay = std::clamp<qint64>(journalCeilingMs_ - journalSince_.elapsed(), 0, delay);
+        delay = std::clamp<qint64>(journalCeilingMs() - journalSince_.elapsed(), 0, delay);
     timer_.start(int(delay));
 }
 
@@ -219,6 +226,7 @@ void SnapshotAutosaver::finishWrite()
         recoverable_.reset();
         probedFile_ = stampOf(MeetSnapshotManager().snapshotURL());
         probe_ = SnapshotProbe{true, write->phase};
+        writtenBytes_ = probedFile_->size;
         // The records it holds go, those journaled since it was taken stay;
         // the changes journaled from now on follow the cut.
         baseMeetID_ = write->meetID;

@@ -59,12 +59,15 @@ public:
 
     // ---- The debounce ---------------------------------------------------------
     // Replaces the pending save by one `debounceMs` from now; while the
-    // journal holds records, never later than `journalCeilingMs` after the
-    // first of them, so that a busy meet still gets its snapshot.
+    // journal holds records, never later than the ceiling after the first
+    // of them, so that a busy meet still gets its snapshot.
     void schedule(const QString& reason);
     void cancel();
     bool isPending() const { return timer_.isActive(); }
-    void setDelays(int debounceMs, int journalCeilingMs);
+    void setDelays(int debounceMs, int journalCeilingMs, int journalCeilingMsPerMiB = 0);
+    // The ceiling: `journalCeilingMs`, or `journalCeilingMsPerMiB` for each
+    // MiB of the snapshot this autosaver last wrote, whichever is longer.
+    qint64 journalCeilingMs() const;
     void setRetryDelay(int retryMs);
     // Whether a write is tried again by itself: while the last one failed.
     bool isRetrying() const { return retryTimer_.isActive(); }
@@ -228,6 +231,9 @@ private:
     std::function<void(const QString&)> due_;
     int debounceMs_;
     int journalCeilingMs_;
+    int journalCeilingMsPerMiB_ = 0;
+    // The size of the snapshot file last written here.
+    qint64 writtenBytes_ = 0;
     // Since the first record of the journal that no written snapshot holds.
     QElapsedTimer journalSince_;
     JournalThread journal_;

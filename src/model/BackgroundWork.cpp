@@ -23,7 +23,16 @@ BackgroundWork::~BackgroundWork()
 
 void BackgroundWork::post(std::function<void(const Stopping& stopping)> job)
 {
-    pool_.start([job = std::move(job), stopping = stopping_] { job(stopping); });
+    {
+        const std::lock_guard guard(pending_->lock);
+        ++pending_->count;
+    }
+    pool_.start([job = std::move(job), stopping = stopping_, pending = pending_] {
+        job(stopping);
+        const std::lock_guard guard(pending->lock);
+        if (--pending->count == 0)
+            pending->ended.notify_all();
+    });
 }
 
 void BackgroundWork::run(std::function<void()> work)
@@ -42,7 +51,8 @@ void BackgroundWork::run(std::function<void()> work, std::function<void()> done)
 
 void BackgroundWork::waitForDone()
 {
-    pool_.waitForDone();
+    std::unique_lock guard(pending_->lock);
+    pending_->ended.wait(guard, [this] { return pending_->count == 0; });
 }
 
 } // namespace corvexa

@@ -16,8 +16,10 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace corvexa {
 
@@ -49,7 +51,8 @@ public:
     // Runs `work` on the worker, then `done` on the owner's thread.
     void run(std::function<void()> work, std::function<void()> done);
 
-    // Waits until every job given so far has ended (tests, and the end of the application).
+    // Waits until every job given so far has ended (tests, and the end of
+    // the application). The thread stays as it was asked to.
     void waitForDone();
 
 private:
@@ -58,6 +61,14 @@ private:
     QObject* owner_;
     QThreadPool pool_;
     Stopping stopping_;
+    // The jobs given and not ended yet. The pool's own wait would send its
+    // thread away.
+    struct Pending {
+        std::mutex lock;
+        std::condition_variable ended;
+        int count = 0;
+    };
+    std::shared_ptr<Pending> pending_ = std::make_shared<Pending>();
 };
 
 } // namespace corvexa

@@ -92,6 +92,40 @@ TEST_F(SnapshotAutosaverTest, ANewerRequestReplacesThePendingOneAndTheJournalBou
     EXPECT_EQ(due, QStringList{u"busy"_s});
 }
 
+// A big meet's snapshot (tens of MiB) is not written whole every few
+// seconds while judges score: the ceiling grows with the size of the
+// snapshot last written, and the journal keeps the changes safe meanwhile.
+TEST_F(SnapshotAutosaverTest, TheCeilingGrowsWithTheSizeOfTheSnapshotLastWritten)
+{
+    QStringList due;
+    SnapshotAutosaver saver(600000, 50, [&](const QString& reason) { due.push_back(reason); });
+    constexpr int perMiB = 1'000'000'000;
+    saver.setDelays(600000, 50, perMiB);
+    EXPECT_EQ(saver.journalCeilingMs(), 50); // nothing written yet
+
+    const MeetSnapshot s = smallSnapshot();
+    ASSERT_TRUE(writeNow(saver, s));
+    const qint64 bytes = QFileInfo(MeetSnapshotManager().snapshotURL()).size();
+    ASSERT_GT(bytes, 0);
+    const qint64 ceiling = qint64(double(bytes) / (1024.0 * 1024.0) * perMiB);
+    ASSERT_GT(ceiling, 60000);
+    EXPECT_EQ(saver.journalCeilingMs(), ceiling);
+    // A record in the journal: the save is not due by the small ceiling.
+    ASSERT_TRUE(journalNow(saver, scoreRecord(s)));
+    saver.schedule(u"busy"_s);
+    EXPECT_TRUE(saver.isPending());
+    waitUntil([] { return false; }, 300);
+    EXPECT_TRUE(due.isEmpty());
+    EXPECT_TRUE(saver.isPending());
+
+    // Without the share per MiB the small ceiling holds again.
+    saver.setDelays(600000, 50, 0);
+    EXPECT_EQ(saver.journalCeilingMs(), 50);
+    saver.schedule(u"busy"_s);
+    ASSERT_TRUE(waitUntil([&] { return !due.isEmpty(); }));
+    EXPECT_EQ(due, QStringList{u"busy"_s});
+}
+
 TEST_F(SnapshotAutosaverTest, TheJournalIsUsedOnlyOverAWrittenSnapshotOfTheMeetAndEmptiedByTheNext)
 {
     SnapshotAutosaver saver(800, 5000, {});

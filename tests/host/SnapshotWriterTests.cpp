@@ -290,6 +290,25 @@ TEST_F(SnapshotWriter, ASaverThatGoesEndsItsWriteAndStartsNoOther)
     ASSERT_TRUE(MeetSnapshotManager().load().has_value());
 }
 
+// The writer's thread stays between writes, so that the memory it copies
+// the meet into stays warm (a thread made afresh for each write faults
+// every page of a big meet's copy in again).
+TEST_F(SnapshotWriter, EveryWriteRunsOnTheWritersOneThread)
+{
+    LiveMeet meet;
+    static thread_local int writesOnThisThread = 0;
+    QList<int> seen; // written on the worker, read once its writes are done
+    SnapshotAutosaver::setWriteHook([&](Step step) {
+        if (step == Step::encoded)
+            seen.push_back(++writesOnThisThread);
+        return true;
+    });
+    SnapshotAutosaver saver(600000, 600000, {});
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(meet.writtenBy(saver));
+    EXPECT_EQ(seen, (QList<int>{1, 2, 3}));
+}
+
 TEST_F(SnapshotWriter, JudgesAreAcknowledgedWhileTheSnapshotIsBeingWritten)
 {
     HostDurations durations;
