@@ -44,6 +44,7 @@ RankedListStyle resultsListStyle()
     style.rowGap = 8;
     style.rowPadding = QMargins(16, 8, 16, 8);
     style.rowBackground = true;
+    style.secondLine = true; // the club under the name
     style.rowRadius = 14;
     style.margins = QMargins(16, 16, 16, 16);
     return style;

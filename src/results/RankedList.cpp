@@ -1,8 +1,10 @@
 #include "results/RankedList.h"
 
+#include <QAccessible>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStyledItemDelegate>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -38,131 +40,83 @@ int lineHeight(const QFont& font)
     return QFontMetrics(font).height();
 }
 
-class RankedRowDelegate : public QStyledItemDelegate {
-public:
-    RankedRowDelegate(const RankedListStyle& style, QObject* parent)
-        : QStyledItemDelegate(parent)
-        , style_(style)
-        , headerHeight_(lineHeight(style.headerFont))
-        , athleteHeight_(std::max({lineHeight(style.placeFont), lineHeight(style.scoreFont),
-                                   lineHeight(style.nameFont) + 2 + lineHeight(style.subtitleFont)})
-                         + style.rowPadding.top() + style.rowPadding.bottom())
-        , plainAthleteHeight_(std::max({lineHeight(style.placeFont), lineHeight(style.scoreFont),
-                                        lineHeight(style.nameFont)})
-                              + style.rowPadding.top() + style.rowPadding.bottom())
-    {
-    }
-
-    // The row's height and the part of it above and below its content.
-    struct Extent {
-        int above = 0;
-        int content = 0;
-        int below = 0;
-        int total() const { return above + content + below; }
-    };
-
-    Extent extent(const QModelIndex& index) const
-    {
-        const bool header = index.data(RankedListModel::KindRole).toInt() == int(RankedListRow::Kind::header);
-        const int row = index.row();
-        const int rows = index.model() ? index.model()->rowCount() : 0;
-        Extent e;
-        if (header) {
-            e.above = row == 0 ? style_.margins.top() : style_.groupGap;
-            e.content = headerHeight_;
-            e.below = style_.headerGap;
-        } else {
-            e.content = index.data(RankedListModel::SubtitleRole).toString().isEmpty() ? plainAthleteHeight_
-                                                                                          : athleteHeight_;
-            e.below = style_.rowGap;
-        }
-        if (row == rows - 1)
-            e.below = style_.margins.bottom();
-        return e;
-    }
-
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override
-    {
-        // As wide as the list makes it: rows never scroll sideways.
-        return {1, extent(index).total()};
-    }
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        const Extent e = extent(index);
-        const QRect content(option.rect.left() + style_.margins.left(), option.rect.top() + e.above,
-                            option.rect.width() - style_.margins.left() - style_.margins.right(), e.content);
-        const QColor text = option.palette.color(QPalette::WindowText);
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setRenderHint(QPainter::TextAntialiasing);
-        if (index.data(RankedListModel::KindRole).toInt() == int(RankedListRow::Kind::header)) {
-            painter->setFont(style_.headerFont);
-            painter->setPen(text);
-            const QString header = index.data(Qt::DisplayRole).toString();
-            painter->drawText(content, Qt::AlignLeft | Qt::AlignVCenter,
-                              QFontMetrics(style_.headerFont).elidedText(header, Qt::ElideRight, content.width()));
-            painter->restore();
-            return;
-        }
-
-        if (style_.rowBackground) {
-            QPainterPath card;
-            card.addRoundedRect(QRectF(content), style_.rowRadius, style_.rowRadius);
-            painter->fillPath(card, QColor(0, 0, 0, 8));
-        }
-        const QRect inner = content.marginsRemoved(style_.rowPadding);
-        // The place, centred in its column.
-        painter->setFont(style_.placeFont);
-        painter->setPen(text);
-        const QRect place(inner.left(), inner.top(), style_.placeWidth, inner.height());
-        painter->drawText(place, Qt::AlignCenter, index.data(RankedListModel::PlaceRole).toString());
-        // The score at the trailing end, whole.
-        const QString score = index.data(RankedListModel::ScoreRole).toString();
-        const QFontMetrics scoreMetrics(style_.scoreFont);
-        const int scoreWidth = scoreMetrics.horizontalAdvance(score);
-        painter->setFont(style_.scoreFont);
-        painter->drawText(QRect(inner.right() - scoreWidth + 1, inner.top(), scoreWidth, inner.height()),
-                          Qt::AlignRight | Qt::AlignVCenter, score);
-        // The name (and the second line) between them, elided when narrow.
-        const int left = place.right() + 1 + 8;
-        const int width = std::max(0, inner.right() - scoreWidth - 8 - left);
-        const QString subtitle = index.data(RankedListModel::SubtitleRole).toString();
-        const QFontMetrics nameMetrics(style_.nameFont);
-        const QString name = nameMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, width);
-        painter->setFont(style_.nameFont);
-        if (subtitle.isEmpty()) {
-            painter->drawText(QRect(left, inner.top(), width, inner.height()), Qt::AlignLeft | Qt::AlignVCenter, name);
-        } else {
-            const int nameHeight = nameMetrics.height();
-            const int subtitleHeight = lineHeight(style_.subtitleFont);
-            const int top = inner.top() + (inner.height() - nameHeight - 2 - subtitleHeight) / 2;
-            painter->drawText(QRect(left, top, width, nameHeight), Qt::AlignLeft | Qt::AlignVCenter, name);
-            painter->setFont(style_.subtitleFont);
-            painter->drawText(QRect(left, top + nameHeight + 2, width, subtitleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                              QFontMetrics(style_.subtitleFont).elidedText(subtitle, Qt::ElideRight, width));
-        }
-        painter->restore();
-    }
-
-private:
-    RankedListStyle style_;
-    int headerHeight_;
-    int athleteHeight_;
-    int plainAthleteHeight_;
-};
+// Whether a label is drawn as plain text (digits and letters) rather than
+// from a picture of its colour glyphs.
+bool plainText(const QString& label)
+{
+    return std::all_of(label.cbegin(), label.cend(), [](QChar c) { return c.unicode() < 0x2000; });
+}
 
 } // namespace
+
+// ---- The model -------------------------------------------------------------------
 
 RankedListModel::RankedListModel(QObject* parent)
     : RecordTableModel<RankedListRow>({Column{QString(), &rowData}}, parent)
 {
-    // Where the headers stand is read again after any change of the rows.
-    const auto forget = [this] { headerRowsValid_ = false; };
-    connect(this, &QAbstractItemModel::rowsInserted, this, forget);
-    connect(this, &QAbstractItemModel::rowsRemoved, this, forget);
-    connect(this, &QAbstractItemModel::modelReset, this, forget);
-    connect(this, &QAbstractItemModel::dataChanged, this, forget);
+    // Where the headers stand follows every change of the rows, before any
+    // view hears of it (these connections come first).
+    connect(this, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { rowsCame(first, last); });
+    connect(this, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex&, int first, int last) { rowsWent(first, last); });
+    connect(this, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+                if (roles.isEmpty() || roles.contains(KindRole))
+                    rowsChanged(topLeft.row(), bottomRight.row());
+            });
+    connect(this, &QAbstractItemModel::modelReset, this, [this] { countHeaders(); });
+    connect(this, &QAbstractItemModel::layoutChanged, this, [this] { countHeaders(); });
+    connect(this, &QAbstractItemModel::rowsMoved, this, [this] { countHeaders(); });
+}
+
+void RankedListModel::countHeaders()
+{
+    headerRows_.clear();
+    for (int i = 0; i < rowCount(); ++i)
+        if (row(i).kind == RankedListRow::Kind::header)
+            headerRows_.push_back(i);
+}
+
+void RankedListModel::rowsCame(int first, int last)
+{
+    const int count = last - first + 1;
+    auto at = std::lower_bound(headerRows_.begin(), headerRows_.end(), first);
+    for (auto it = at; it != headerRows_.end(); ++it)
+        *it += count;
+    qsizetype position = at - headerRows_.begin();
+    for (int i = first; i <= last; ++i)
+        if (row(i).kind == RankedListRow::Kind::header)
+            headerRows_.insert(position++, i);
+}
+
+void RankedListModel::rowsWent(int first, int last)
+{
+    const int count = last - first + 1;
+    const auto from = std::lower_bound(headerRows_.begin(), headerRows_.end(), first);
+    const auto to = std::upper_bound(from, headerRows_.end(), last);
+    const qsizetype kept = from - headerRows_.begin();
+    headerRows_.erase(from, to);
+    for (auto it = headerRows_.begin() + kept; it != headerRows_.end(); ++it)
+        *it -= count;
+}
+
+void RankedListModel::rowsChanged(int first, int last)
+{
+    for (int i = first; i <= last && i < rowCount(); ++i) {
+        const bool header = row(i).kind == RankedListRow::Kind::header;
+        const auto at = std::lower_bound(headerRows_.begin(), headerRows_.end(), i);
+        const bool listed = at != headerRows_.end() && *at == i;
+        if (header && !listed)
+            headerRows_.insert(at - headerRows_.begin(), i);
+        else if (!header && listed)
+            headerRows_.erase(at);
+    }
+}
+
+int RankedListModel::headersBefore(int row) const
+{
+    return int(std::lower_bound(headerRows_.cbegin(), headerRows_.cend(), row) - headerRows_.cbegin());
 }
 
 void RankedListModel::setPlaceLabels(std::function<QString(int position)> label)
@@ -174,22 +128,21 @@ void RankedListModel::setPlaceLabels(std::function<QString(int position)> label)
 
 int RankedListModel::positionUnderHeader(int row) const
 {
-    if (!headerRowsValid_) {
-        headerRows_.clear();
-        for (int i = 0; i < rowCount(); ++i)
-            if (this->row(i).kind == RankedListRow::Kind::header)
-                headerRows_.push_back(i);
-        headerRowsValid_ = true;
-    }
     const auto after = std::upper_bound(headerRows_.cbegin(), headerRows_.cend(), row);
     return after == headerRows_.cbegin() ? row : row - *(after - 1) - 1;
 }
 
+QString RankedListModel::placeOf(int row) const
+{
+    if (placeLabel_ && this->row(row).kind == RankedListRow::Kind::athlete)
+        return placeLabel_(positionUnderHeader(row));
+    return this->row(row).place;
+}
+
 QVariant RankedListModel::data(const QModelIndex& index, int role) const
 {
-    if (role == PlaceRole && placeLabel_ && index.isValid() && index.row() < rowCount()
-        && row(index.row()).kind == RankedListRow::Kind::athlete)
-        return placeLabel_(positionUnderHeader(index.row()));
+    if (role == PlaceRole && index.isValid() && index.row() < rowCount())
+        return placeOf(index.row());
     return RecordTableModel<RankedListRow>::data(index, role);
 }
 
@@ -218,14 +171,58 @@ RankedListRow RankedListModel::headerRow(const QString& text, int ordinal)
     return header;
 }
 
+// ---- Medal pictures ----------------------------------------------------------------
+
+QPixmap PlaceBadges::badge(const QString& label, const QFont& font, const QColor& color, QSize size, qreal pixelRatio)
+{
+    if (label.isEmpty() || plainText(label) || size.isEmpty())
+        return {};
+    const QString key = label + u'\n' + font.key() + u'\n' + color.name(QColor::HexArgb) + u'\n'
+        + QString::number(size.width()) + u'x' + QString::number(size.height()) + u'@' + QString::number(pixelRatio);
+    if (const auto found = pictures_.constFind(key); found != pictures_.cend())
+        return *found;
+    if (pictures_.size() >= 64) // another font or ratio each time: start afresh
+        pictures_.clear();
+    QPixmap picture(size * pixelRatio);
+    picture.setDevicePixelRatio(pixelRatio);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setFont(font);
+        painter.setPen(color);
+        painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter, label);
+    }
+    ++drawn_;
+    pictures_.insert(key, picture);
+    return picture;
+}
+
+// ---- The view ----------------------------------------------------------------------
+
 RankedListView::RankedListView(const RankedListStyle& style, bool fitContents, QWidget* parent)
-    : QListView(parent)
+    : QAbstractItemView(parent)
     , style_(style)
     , fitContents_(fitContents)
     , model_(new RankedListModel(this))
+    , headerHeight_(lineHeight(style.headerFont))
+    , athleteHeight_((style.secondLine ? std::max({lineHeight(style.placeFont), lineHeight(style.scoreFont),
+                                                   lineHeight(style.nameFont) + 2 + lineHeight(style.subtitleFont)})
+                                       : std::max({lineHeight(style.placeFont), lineHeight(style.scoreFont),
+                                                   lineHeight(style.nameFont)}))
+                     + style.rowPadding.top() + style.rowPadding.bottom())
 {
     setModel(model_);
-    setItemDelegate(new RankedRowDelegate(style_, this));
+    // After the view's own connections: the rows are gone by then.
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int) {
+        contentsChanged();
+        updateFrom(first);
+    });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        contentsChanged();
+        viewport()->update();
+    });
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFocusPolicy(fitContents ? Qt::NoFocus : Qt::StrongFocus);
@@ -233,7 +230,7 @@ RankedListView::RankedListView(const RankedListStyle& style, bool fitContents, Q
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setMouseTracking(false);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     if (fitContents_) {
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -242,20 +239,220 @@ RankedListView::RankedListView(const RankedListStyle& style, bool fitContents, Q
     }
 }
 
-void RankedListView::setRows(const QList<RankedListRow>& rows)
+bool RankedListView::isHeader(int row) const
 {
-    model_->setRows(rows);
-    if (fitContents_)
-        setFixedHeight(contentsHeight());
+    return model_->row(row).kind == RankedListRow::Kind::header;
+}
+
+int RankedListView::rowAbove(int row) const
+{
+    if (!isHeader(row))
+        return 0;
+    return row == 0 ? style_.margins.top() : style_.groupGap;
+}
+
+int RankedListView::rowContent(int row) const
+{
+    return isHeader(row) ? headerHeight_ : athleteHeight_;
+}
+
+int RankedListView::rowHeight(int row) const
+{
+    const int below = row == model_->rowCount() - 1 ? style_.margins.bottom()
+                      : isHeader(row)                ? style_.headerGap
+                                                     : style_.rowGap;
+    return rowAbove(row) + rowContent(row) + below;
+}
+
+int RankedListView::rowTop(int row) const
+{
+    // Every row before this one is neither the last nor, but for the
+    // first, the first: a header there takes the group gap above it.
+    const int headers = model_->headersBefore(row);
+    const int header = style_.groupGap + headerHeight_ + style_.headerGap;
+    const int athlete = athleteHeight_ + style_.rowGap;
+    int top = headers * header + (row - headers) * athlete;
+    if (row > 0 && isHeader(0))
+        top += style_.margins.top() - style_.groupGap;
+    return top;
 }
 
 int RankedListView::contentsHeight() const
 {
-    const QStyleOptionViewItem option;
-    int height = 0;
-    for (int row = 0; row < model_->rowCount(); ++row)
-        height += itemDelegate()->sizeHint(option, model_->index(row, 0)).height();
-    return height;
+    const int rows = model_->rowCount();
+    return rows == 0 ? 0 : rowTop(rows - 1) + rowHeight(rows - 1);
+}
+
+int RankedListView::rowAt(int y) const
+{
+    const int rows = model_->rowCount();
+    if (y < 0 || rows == 0 || y >= contentsHeight())
+        return -1;
+    // The last row whose top is at or above y.
+    int low = 0;
+    int high = rows - 1;
+    while (low < high) {
+        const int middle = low + (high - low + 1) / 2;
+        if (rowTop(middle) <= y)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
+}
+
+int RankedListView::verticalOffset() const
+{
+    return fitContents_ ? 0 : verticalScrollBar()->value();
+}
+
+QRect RankedListView::visualRect(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.model() != model_ || index.row() >= model_->rowCount())
+        return {};
+    return {0, rowTop(index.row()) - verticalOffset(), viewport()->width(), rowHeight(index.row())};
+}
+
+QModelIndex RankedListView::indexAt(const QPoint& point) const
+{
+    const int row = rowAt(point.y() + verticalOffset());
+    return row < 0 ? QModelIndex() : model_->index(row, 0);
+}
+
+void RankedListView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    if (fitContents_ || !index.isValid())
+        return;
+    const int top = rowTop(index.row());
+    const int height = rowHeight(index.row());
+    const int shown = viewport()->height();
+    QScrollBar* bar = verticalScrollBar();
+    switch (hint) {
+    case EnsureVisible:
+        if (top < bar->value())
+            bar->setValue(top);
+        else if (top + height > bar->value() + shown)
+            bar->setValue(top + height - shown);
+        break;
+    case PositionAtTop:
+        bar->setValue(top);
+        break;
+    case PositionAtBottom:
+        bar->setValue(top + height - shown);
+        break;
+    case PositionAtCenter:
+        bar->setValue(top + height / 2 - shown / 2);
+        break;
+    }
+}
+
+QModelIndex RankedListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers)
+{
+    const int rows = model_->rowCount();
+    if (rows == 0)
+        return {};
+    const int current = currentIndex().isValid() ? currentIndex().row() : -1;
+    int row = current;
+    switch (cursorAction) {
+    case MoveUp:
+    case MovePrevious:
+        row = current - 1;
+        break;
+    case MoveDown:
+    case MoveNext:
+        row = current + 1;
+        break;
+    case MovePageUp:
+        row = current < 0 ? 0 : std::max(0, rowAt(std::max(0, rowTop(current) - viewport()->height())));
+        break;
+    case MovePageDown: {
+        const int below = current < 0 ? viewport()->height() : rowTop(current) + viewport()->height();
+        row = below >= contentsHeight() ? rows - 1 : rowAt(below);
+        break;
+    }
+    case MoveHome:
+        row = 0;
+        break;
+    case MoveEnd:
+        row = rows - 1;
+        break;
+    case MoveLeft:
+    case MoveRight:
+        break;
+    }
+    return model_->index(std::clamp(row, 0, rows - 1), 0);
+}
+
+void RankedListView::updateGeometries()
+{
+    QScrollBar* bar = verticalScrollBar();
+    const int shown = viewport()->height();
+    bar->setRange(0, fitContents_ ? 0 : std::max(0, contentsHeight() - shown));
+    bar->setPageStep(shown);
+    bar->setSingleStep(athleteHeight_ + style_.rowGap);
+    QAbstractItemView::updateGeometries();
+}
+
+void RankedListView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractItemView::resizeEvent(event);
+    updateGeometries();
+}
+
+void RankedListView::contentsChanged()
+{
+    if (fitContents_) {
+        const int height = contentsHeight();
+        if (height != this->height())
+            setFixedHeight(height);
+    }
+    updateGeometries();
+}
+
+void RankedListView::updateRows(int first, int last)
+{
+    const int rows = model_->rowCount();
+    first = std::max(first, 0);
+    last = std::min(last, rows - 1);
+    if (first > last)
+        return;
+    const int top = rowTop(first) - verticalOffset();
+    viewport()->update(0, top, viewport()->width(), rowTop(last) + rowHeight(last) - rowTop(first));
+}
+
+void RankedListView::updateFrom(int first)
+{
+    // The rows from there on moved (and the last row's gap below changes
+    // when rows come or go at the end): what is shown of them and below.
+    const int rows = model_->rowCount();
+    const int top = rows == 0 ? 0 : rowTop(std::min(first, rows - 1));
+    const int from = top - verticalOffset();
+    const int to = viewport()->height();
+    if (to > from)
+        viewport()->update(0, from, viewport()->width(), to - from);
+}
+
+void RankedListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+{
+    // Only the rows changed, and of them only what is on screen, are painted again.
+    if (QAccessible::isActive()) {
+        QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    updateRows(topLeft.row(), bottomRight.row());
+}
+
+void RankedListView::rowsInserted(const QModelIndex& parent, int start, int end)
+{
+    QAbstractItemView::rowsInserted(parent, start, end);
+    contentsChanged();
+    updateFrom(start);
+}
+
+void RankedListView::setRows(const QList<RankedListRow>& rows)
+{
+    model_->setRows(rows);
+    contentsChanged();
 }
 
 QStringList RankedListView::headers() const
@@ -265,6 +462,85 @@ QStringList RankedListView::headers() const
         if (row.kind == RankedListRow::Kind::header)
             out.push_back(row.text);
     return out;
+}
+
+void RankedListView::paintEvent(QPaintEvent* event)
+{
+    const int rows = model_->rowCount();
+    if (rows == 0)
+        return;
+    QPainter painter(viewport());
+    const QRect area = event->rect();
+    const int offset = verticalOffset();
+    const int width = viewport()->width();
+    int row = rowAt(std::max(0, area.top() + offset));
+    if (row < 0)
+        return;
+    for (int top = rowTop(row) - offset; row < rows && top <= area.bottom(); ++row) {
+        const int height = rowHeight(row);
+        paintRow(painter, row, QRect(0, top, width, height));
+        top += height;
+    }
+}
+
+void RankedListView::paintRow(QPainter& painter, int row, const QRect& rect)
+{
+    const RankedListRow& shown = model_->row(row);
+    const QRect content(rect.left() + style_.margins.left(), rect.top() + rowAbove(row),
+                        rect.width() - style_.margins.left() - style_.margins.right(), rowContent(row));
+    const QColor text = palette().color(QPalette::WindowText);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    if (shown.kind == RankedListRow::Kind::header) {
+        painter.setFont(style_.headerFont);
+        painter.setPen(text);
+        painter.drawText(content, Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetrics(style_.headerFont).elidedText(shown.text, Qt::ElideRight, content.width()));
+        painter.restore();
+        return;
+    }
+
+    if (style_.rowBackground) {
+        QPainterPath card;
+        card.addRoundedRect(QRectF(content), style_.rowRadius, style_.rowRadius);
+        painter.fillPath(card, QColor(0, 0, 0, 8));
+    }
+    const QRect inner = content.marginsRemoved(style_.rowPadding);
+    // The place, centred in its column: a medal from its picture.
+    painter.setFont(style_.placeFont);
+    painter.setPen(text);
+    const QRect place(inner.left(), inner.top(), style_.placeWidth, inner.height());
+    const QString placeText = model_->placeOf(row);
+    const QPixmap badge = badges_.badge(placeText, style_.placeFont, text, place.size(), devicePixelRatioF());
+    if (!badge.isNull())
+        painter.drawPixmap(place.topLeft(), badge);
+    else
+        painter.drawText(place, Qt::AlignCenter, placeText);
+    // The score at the trailing end, whole.
+    const QFontMetrics scoreMetrics(style_.scoreFont);
+    const int scoreWidth = scoreMetrics.horizontalAdvance(shown.score);
+    painter.setFont(style_.scoreFont);
+    painter.drawText(QRect(inner.right() - scoreWidth + 1, inner.top(), scoreWidth, inner.height()),
+                     Qt::AlignRight | Qt::AlignVCenter, shown.score);
+    // The name (and the second line) between them, elided when narrow.
+    const int left = place.right() + 1 + 8;
+    const int width = std::max(0, inner.right() - scoreWidth - 8 - left);
+    const QFontMetrics nameMetrics(style_.nameFont);
+    const QString name = nameMetrics.elidedText(shown.text, Qt::ElideRight, width);
+    painter.setFont(style_.nameFont);
+    if (!style_.secondLine) {
+        painter.drawText(QRect(left, inner.top(), width, inner.height()), Qt::AlignLeft | Qt::AlignVCenter, name);
+    } else {
+        const int nameHeight = nameMetrics.height();
+        const int subtitleHeight = lineHeight(style_.subtitleFont);
+        const int top = inner.top() + (inner.height() - nameHeight - 2 - subtitleHeight) / 2;
+        painter.drawText(QRect(left, top, width, nameHeight), Qt::AlignLeft | Qt::AlignVCenter, name);
+        painter.setFont(style_.subtitleFont);
+        painter.drawText(QRect(left, top + nameHeight + 2, width, subtitleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetrics(style_.subtitleFont).elidedText(shown.subtitle, Qt::ElideRight, width));
+    }
+    painter.restore();
 }
 
 } // namespace corvexa

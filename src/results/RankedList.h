@@ -1,17 +1,26 @@
 #pragma once
 // A ranked list of the results screens: group headers, each followed by its
 // athletes with a place, the name (and optionally a second line such as the
-// club) and the score. One list view over a model, each row painted by a
-// delegate, so thousands of athletes show at once; the rows are diffed by
-// id, so a score coming in keeps the scroll position.
+// club) and the score. One view over a model that paints its rows itself,
+// so thousands of athletes show at once; the rows are diffed by id, so a
+// score coming in keeps the scroll position.
+//
+// Every header row has one height and every athlete row another, so where a
+// row stands is worked out from the rows before it and the headers among
+// them: a row coming, going or moving costs the same in a list of any
+// length (no pass over every row to lay the list out again), and only rows
+// shown on screen whose place or text changed are painted again. The medals
+// among the places are colour glyphs, drawn once into pictures and reused.
 //
 // The look (fonts, gaps, a rounded background behind athlete rows) comes
 // from a RankedListStyle. A list that "fits its contents" is as tall as its
 // rows and never scrolls itself: it sits in the screen's own scroll area.
 
+#include <QAbstractItemView>
 #include <QFont>
-#include <QListView>
+#include <QHash>
 #include <QMargins>
+#include <QPixmap>
 #include <QString>
 #include <QUuid>
 
@@ -51,7 +60,15 @@ public:
     // rows' own places are not read, so a row coming in above others does
     // not change theirs.
     void setPlaceLabels(std::function<QString(int position)> label);
+    // The place shown on an athlete row.
+    QString placeOf(int row) const;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+    // The rows that are headers, in order; kept as rows come, go and change,
+    // without a pass over every row.
+    const QList<int>& headerRows() const { return headerRows_; }
+    // How many header rows stand before this row.
+    int headersBefore(int row) const;
 
     // A header row's id: the same text at the same place gives the same id.
     static QUuid headerID(const QString& text, int ordinal);
@@ -64,10 +81,13 @@ public:
 private:
     // The position of an athlete row under its header.
     int positionUnderHeader(int row) const;
+    void rowsCame(int first, int last);
+    void rowsWent(int first, int last);
+    void rowsChanged(int first, int last);
+    void countHeaders();
 
     std::function<QString(int)> placeLabel_;
-    mutable QList<int> headerRows_; // in order
-    mutable bool headerRowsValid_ = false;
+    QList<int> headerRows_; // in order
 };
 
 struct RankedListStyle {
@@ -83,10 +103,26 @@ struct RankedListStyle {
     QMargins rowPadding;  // inside an athlete row
     bool rowBackground = false; // a rounded card (black at 3 %) behind athlete rows
     int rowRadius = 14;
+    bool secondLine = false;    // athlete rows have room for a second line
     QMargins margins;     // around the whole list
 };
 
-class RankedListView : public QListView {
+// The pictures of the place labels that are colour glyphs (the medals),
+// drawn once for a font, colour and pixel ratio and reused at every paint.
+class PlaceBadges {
+public:
+    // The label drawn centred in a box of `size`; a null pixmap for a label
+    // of plain characters, which is drawn as text.
+    QPixmap badge(const QString& label, const QFont& font, const QColor& color, QSize size, qreal pixelRatio);
+    // How many pictures were drawn.
+    int drawn() const { return drawn_; }
+
+private:
+    QHash<QString, QPixmap> pictures_;
+    int drawn_ = 0;
+};
+
+class RankedListView : public QAbstractItemView {
     Q_OBJECT
 public:
     RankedListView(const RankedListStyle& style, bool fitContents, QWidget* parent = nullptr);
@@ -100,10 +136,48 @@ public:
     // The rows' texts as shown, for a reader of the list (tests, tools).
     QStringList headers() const;
 
+    const PlaceBadges& placeBadges() const { return badges_; }
+
+    QRect visualRect(const QModelIndex& index) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint& point) const override;
+
+protected:
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override { return 0; }
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex&) const override { return false; }
+    void setSelection(const QRect&, QItemSelectionModel::SelectionFlags) override {}
+    QRegion visualRegionForSelection(const QItemSelection&) const override { return {}; }
+    void updateGeometries() override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
+    void rowsInserted(const QModelIndex& parent, int start, int end) override;
+
 private:
+    // Where a row stands, in the list's own coordinates (0 at the top of the
+    // first row), and its parts: the gap above it, its content, the gap below.
+    int rowTop(int row) const;
+    int rowHeight(int row) const;
+    int rowAbove(int row) const;
+    int rowContent(int row) const;
+    // The row at a height in the list, -1 past the last.
+    int rowAt(int y) const;
+    bool isHeader(int row) const;
+    // Paints again what is shown from the row `first` down.
+    void updateFrom(int first);
+    void updateRows(int first, int last);
+    void contentsChanged();
+    void paintRow(QPainter& painter, int row, const QRect& rect);
+
     RankedListStyle style_;
     bool fitContents_;
     RankedListModel* model_;
+    int headerHeight_ = 0;
+    int athleteHeight_ = 0;
+    PlaceBadges badges_;
 };
 
 } // namespace corvexa
