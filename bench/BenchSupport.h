@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the benchmarks that run the judge link in-process.
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -55,20 +56,25 @@ inline bool spinUntil(const std::function<bool()>& done, int timeoutMs = 10000)
 }
 
 // Runs the event loop, waiting for its events, until the condition holds
-// (checked every 5 ms) or the time runs out: the main thread's own time is
-// what some figures count, so it never spins.
+// or the time runs out. The condition is looked at each time the loop has
+// handled what was waiting and is about to sleep: the main thread's own
+// time is what some figures count, so it never spins, nor wakes itself up
+// to look.
 inline bool waitUntil(const std::function<bool()>& done, int timeoutMs)
 {
-    QElapsedTimer t;
-    t.start();
+    if (done())
+        return true;
     QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done() || t.elapsed() > timeoutMs)
-            loop.quit();
-    });
-    check.start(5);
-    if (!done())
-        loop.exec();
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    deadline.start(timeoutMs);
+    const QMetaObject::Connection look =
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
+            if (done())
+                loop.quit();
+        });
+    loop.exec();
+    QObject::disconnect(look);
     return done();
 }

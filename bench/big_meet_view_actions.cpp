@@ -17,6 +17,7 @@
 #include "results/HostScoreReviewView.h"
 #include "results/IndividualAwards.h"
 #include "results/MeetResultsView.h"
+#include "results/OfficialResults.h"
 #include "roster/AthleteListContainer.h"
 #include "roster/AthleteSelection.h"
 #include "roster/GymnastsSetupContainerView.h"
@@ -98,6 +99,20 @@ const BigMeetRegistrar viewActions{{
          });
          if (rows == 0)
              std::fprintf(stderr, "(no award rows)\n");
+     }},
+    {QStringLiteral("event result groups: the four events"),
+     [](BigMeetRun& run) {
+         // What the official results list for each event unfolded, worked
+         // out afresh: processor time.
+         auto host = run.makeLoadedHost();
+         qsizetype rows = 0;
+         run.timeProcessor([&] {
+             for (EventType event : {EventType::vault, EventType::bars, EventType::beam, EventType::floor})
+                 for (const ResultGroup& group : eventResultGroups(*host, event))
+                     rows += group.rows.size();
+         });
+         if (rows == 0)
+             std::fprintf(stderr, "(no result rows)\n");
      }},
     {QStringLiteral("open the official results, unfold an event"),
      [](BigMeetRun& run) {

@@ -15,6 +15,35 @@ namespace corvexa {
 namespace {
 const QString kUnassigned = QStringLiteral("Unassigned");
 
+// The divisions of each level (letter case folded), in list order, so that
+// a pass over the roster looks each athlete's level up once.
+using DivisionsByLevel = QHash<QString, QList<const AgeDivision*>>;
+
+DivisionsByLevel divisionsByLevel(const QList<AgeDivision>& divisions)
+{
+    DivisionsByLevel byLevel;
+    for (const AgeDivision& division : divisions)
+        byLevel[division.level.toCaseFolded()].push_back(&division);
+    return byLevel;
+}
+
+QString categoryOf(const Athlete& athlete, const QList<AgeDivision>& divisions, const DivisionsByLevel& byLevel)
+{
+    if (!athlete.age)
+        return kUnassigned;
+    const auto found = byLevel.constFind(athlete.level.toCaseFolded());
+    if (found != byLevel.cend())
+        for (const AgeDivision* division : *found)
+            if (division->holdsAge(*athlete.age))
+                return division->name;
+    // None of the level's divisions holds the age: the whole list, compared
+    // ignoring case, has the last word.
+    for (const AgeDivision& division : divisions)
+        if (division.level.compare(athlete.level, Qt::CaseInsensitive) == 0 && division.holdsAge(*athlete.age))
+            return division.name;
+    return kUnassigned;
+}
+
 QStringList distinctLevels(const QList<Athlete>& athletes)
 {
     QStringList levels;
@@ -23,13 +52,12 @@ QStringList distinctLevels(const QList<Athlete>& athletes)
             levels.push_back(athlete.level);
     return levels;
 }
-} // namespace
-
-void HostController::applyDivisionTemplate(AgeDivisionTemplate divisionTemplate)
+// Adds the template's divisions that the list does not hold yet.
+void addTemplateDivisions(QList<AgeDivision>& divisions, AgeDivisionTemplate divisionTemplate)
 {
     const QString level = rawValue(divisionTemplate);
-    for (const DivisionDef& def : divisions(divisionTemplate)) {
-        const bool present = std::any_of(ageDivisions_.cbegin(), ageDivisions_.cend(), [&](const AgeDivision& d) {
+    for (const DivisionDef& def : corvexa::divisions(divisionTemplate)) {
+        const bool present = std::any_of(divisions.cbegin(), divisions.cend(), [&](const AgeDivision& d) {
             return d.name == def.name && d.level == level;
         });
         if (present)
@@ -41,20 +69,33 @@ void HostController::applyDivisionTemplate(AgeDivisionTemplate divisionTemplate)
         division.minAge = def.minAge;
         division.maxAge = def.maxAge;
         division.isActive = true;
-        ageDivisions_.push_back(division);
+        divisions.push_back(division);
     }
-    Q_EMIT ageDivisionsChanged();
-    recomputeAgeCategories();
+}
+
+void logActiveDivisions(const QList<AgeDivision>& divisions)
+{
     QStringList names;
-    for (const AgeDivision& division : ageDivisions_)
+    for (const AgeDivision& division : divisions)
         names.push_back(division.name);
     logItems(QStringLiteral("📊 Active age divisions:"), QStringLiteral("[") + names.join(QStringLiteral(", ")) + QStringLiteral("]"));
 }
 
+} // namespace
+
+void HostController::applyDivisionTemplate(AgeDivisionTemplate divisionTemplate)
+{
+    addTemplateDivisions(ageDivisions_, divisionTemplate);
+    Q_EMIT ageDivisionsChanged();
+    recomputeAgeCategories();
+    logActiveDivisions(ageDivisions_);
+}
+
 void HostController::recomputeAgeCategories()
 {
+    const DivisionsByLevel byLevel = divisionsByLevel(ageDivisions_);
     for (Athlete& athlete : athletes_)
-        athlete.ageCategory = ageCategory(athlete);
+        athlete.ageCategory = categoryOf(athlete, ageDivisions_, byLevel);
     Q_EMIT athletesChanged();
     logAgeCategoryMismatches();
 }
@@ -91,23 +132,27 @@ void HostController::setAgeDivisionActive(const QUuid& divisionID, bool isActive
 
 QString HostController::ageCategory(const Athlete& athlete) const
 {
-    if (!athlete.age)
-        return kUnassigned;
-    for (const AgeDivision& division : ageDivisions_)
-        if (division.level.compare(athlete.level, Qt::CaseInsensitive) == 0 && division.holdsAge(*athlete.age))
-            return division.name;
-    return kUnassigned;
+    return categoryOf(athlete, ageDivisions_, divisionsByLevel(ageDivisions_));
 }
 
 void HostController::autoApplyTemplates()
 {
+    // Each template's divisions come in; the categories follow once, from
+    // all of them (a pass after each template would be overwritten by the next).
     const QStringList levels = distinctLevels(athletes_);
+    bool applied = false;
     for (const QString& level : levels)
         for (AgeDivisionTemplate t : allAgeDivisionTemplates())
             if (rawValue(t) == level) {
-                applyDivisionTemplate(t);
+                addTemplateDivisions(ageDivisions_, t);
+                logActiveDivisions(ageDivisions_);
+                applied = true;
                 break;
             }
+    if (applied) {
+        Q_EMIT ageDivisionsChanged();
+        recomputeAgeCategories();
+    }
     logItems(QStringLiteral("📊 Templates auto-applied:"), QStringLiteral("[") + levels.join(QStringLiteral(", ")) + QStringLiteral("]"));
 }
 

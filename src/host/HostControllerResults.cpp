@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "model/AwardRankings.h"
 #include "model/ResultsTable.h"
@@ -23,6 +24,20 @@ void sortBestFirst(QList<RankedAthlete>& pairs)
 {
     std::stable_sort(pairs.begin(), pairs.end(),
                      [](const RankedAthlete& a, const RankedAthlete& b) { return a.score > b.score; });
+}
+
+// The roster entries scored, best first, equal scores in roster order:
+// the places and scores are sorted, and each athlete is copied once, into
+// its place (moving whole athletes about in a sort costs more than all the
+// rest at a big meet).
+QList<RankedAthlete> rankedInOrder(const QList<Athlete>& roster, std::vector<std::pair<qsizetype, double>>& scored)
+{
+    std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    QList<RankedAthlete> pairs;
+    pairs.reserve(qsizetype(scored.size()));
+    for (const auto& [place, score] : scored)
+        pairs.emplaceBack(roster.at(place), score); // copied once, in its place
+    return pairs;
 }
 
 void sortByTotal(QList<TeamAwardEntry>& entries)
@@ -174,7 +189,11 @@ QList<ResultRow> HostController::fullMeetResultRows()
                 rows.push_back(demoRow(pair, event, names.name(pair.athlete.id)));
         return rows;
     }
-    return applySessionNames(buildResultRows(athletes_, scoreLogs(), meet_.name, events));
+    QList<ResultRow> rows = buildResultRows(athletes_, scoreLogs(), meet_.name, events);
+    const SessionNames names = sessionNamesOf(*this);
+    for (ResultRow& row : rows)
+        row.sessionName = names.name(row.athleteID);
+    return rows;
 }
 
 QList<ResultRow> HostController::sessionResultRows(const MeetSession& session)
@@ -247,14 +266,15 @@ QList<RankedAthlete> HostController::athleteEventScores(EventType event) const
 {
     // Each athlete's entries come from the score book's index: nothing here
     // goes over every entry of the meet.
-    QList<RankedAthlete> pairs;
-    for (const Athlete& athlete : athletes_) {
+    std::vector<std::pair<qsizetype, double>> scored;
+    for (qsizetype i = 0; i < athletes_.size(); ++i) {
+        const Athlete& athlete = athletes_.at(i);
         if (!athlete.events.contains(event))
             continue;
         const QList<const ScoreLog*> logs = scoreBook_.entriesOf(athlete.id, event);
         const double score = computeFinalScore(athlete.id, event, logs).value_or(0.0);
         if (score > 0) {
-            pairs.push_back({athlete, score});
+            scored.emplace_back(i, score);
             continue;
         }
         if (!isDemoMode_)
@@ -269,10 +289,9 @@ QList<RankedAthlete> HostController::athleteEventScores(EventType event) const
             ++count;
         }
         if (count > 0)
-            pairs.push_back({athlete, sum / count});
+            scored.emplace_back(i, sum / count);
     }
-    sortBestFirst(pairs);
-    return pairs;
+    return rankedInOrder(athletes_, scored);
 }
 
 bool HostController::hasEventResults(EventType event) const
@@ -296,14 +315,14 @@ QList<RankedAthlete> HostController::eventResults(EventType event)
 
 QList<RankedAthlete> HostController::rankAthletesForEvent(EventType event) const
 {
-    QList<RankedAthlete> pairs;
-    for (const Athlete& athlete : athletes_) {
+    std::vector<std::pair<qsizetype, double>> scored;
+    for (qsizetype i = 0; i < athletes_.size(); ++i) {
+        const Athlete& athlete = athletes_.at(i);
         const double score = computeFinalScore(athlete.id, event, scoreBook_.entriesOf(athlete.id, event)).value_or(0.0);
         if (score > 0)
-            pairs.push_back({athlete, score});
+            scored.emplace_back(i, score);
     }
-    sortBestFirst(pairs);
-    return pairs;
+    return rankedInOrder(athletes_, scored);
 }
 
 RankingSources HostController::rankingSources() const

@@ -5,6 +5,7 @@
 #include "host/HostController.h"
 
 #include "model/Log.h"
+#include "model/ScoreRule.h"
 
 namespace corvexa {
 
@@ -69,11 +70,16 @@ bool HostController::hasTwoJudgeScores(const QUuid& athleteID, EventType event) 
 {
     // The athlete's entries on the event, from the score book's index: a
     // score costs the same at any size of meet.
-    QSet<QString> judges;
-    for (const ScoreLog* log : scoreBook_.entriesOf(athleteID, event))
-        if (log->kind == ScoreEntryKind::normal)
-            judges.insert(log->judgeIdentityKey());
-    return judges.size() >= 2;
+    const ScoreLog* first = nullptr;
+    for (const ScoreLog* log : scoreBook_.entriesOf(athleteID, event)) {
+        if (log->kind != ScoreEntryKind::normal)
+            continue;
+        if (!first)
+            first = log;
+        else if (!sameJudgeIdentity(*log, *first))
+            return true;
+    }
+    return false;
 }
 
 bool HostController::isGroupComplete(const PersistentGroup& group) const

@@ -4,6 +4,7 @@
 
 #include "model/Json.h"
 #include "model/Log.h"
+#include "model/ScoreRule.h"
 
 namespace corvexa {
 
@@ -36,8 +37,19 @@ const ScoreBook::Index& ScoreBook::index() const
 
 qsizetype ScoreBook::positionOfSequence(quint64 sequence) const
 {
-    const auto it = std::lower_bound(sequences_.cbegin(), sequences_.cend(), sequence);
-    return it != sequences_.cend() && *it == sequence ? qsizetype(it - sequences_.cbegin()) : -1;
+    // Sequence numbers only grow along the logs and every entry ever put
+    // took one: an entry stands at its number's place, or before it by at
+    // most as many places as entries have gone. Only that stretch is
+    // searched (a single place while none has gone).
+    if (sequence >= nextSequence_ || sequences_.isEmpty())
+        return -1;
+    const quint64 gone = nextSequence_ - quint64(sequences_.size());
+    const auto first = sequences_.cbegin() + qsizetype(sequence > gone ? sequence - gone : 0);
+    const auto end = sequences_.cbegin() + qsizetype(std::min(sequence + 1, quint64(sequences_.size())));
+    if (first >= end)
+        return -1;
+    const auto it = std::lower_bound(first, end, sequence);
+    return it != end && *it == sequence ? qsizetype(it - sequences_.cbegin()) : -1;
 }
 
 qsizetype ScoreBook::positionOf(const QUuid& id) const
@@ -192,13 +204,12 @@ void ScoreBook::put(const ScoreLog& stored)
     // earlier one in the same slot, whatever judge id that was under; a
     // deduction never removes a judge's score.
     if (stored.kind != ScoreEntryKind::neutralDeduction) {
-        const QString key = stored.judgeIdentityKey();
         removeReplaced(stored, [&](const ScoreLog& s) {
             if (s.kind != ScoreEntryKind::normal)
                 return false;
             if (!stored.deviceID.isEmpty() && s.deviceID == stored.deviceID && s.judgeSlot == stored.judgeSlot)
                 return true;
-            return s.judgeIdentityKey() == key;
+            return sameJudgeIdentity(s, stored);
         });
     }
     if (stored.kind == ScoreEntryKind::neutralDeduction) {

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <vector>
 
 #include "model/CsvText.h"
 #include "model/ScoreRule.h"
@@ -48,28 +49,109 @@ QString csvField(const QString& text, bool isText = true)
     return u'"' + out + u'"';
 }
 
+// The places of the distinct texts of one field of the lines in plain
+// character order (texts that compare equal share a place).
+template <class Field>
+QHash<QString, int> textPlaces(const QList<ResultRow>& rows, const Field& field)
+{
+    QHash<QString, int> places;
+    QStringList distinct;
+    for (const ResultRow& row : rows) {
+        const QString& text = field(row);
+        if (!places.contains(text)) {
+            places.insert(text, 0);
+            distinct.push_back(text);
+        }
+    }
+    std::sort(distinct.begin(), distinct.end(),
+              [](const QString& a, const QString& b) { return comparePlainText(a, b) < 0; });
+    int place = 0;
+    for (qsizetype i = 0; i < distinct.size(); ++i) {
+        if (i > 0 && comparePlainText(distinct.at(i - 1), distinct.at(i)) != 0)
+            ++place;
+        places[distinct.at(i)] = place;
+    }
+    return places;
+}
+
+// The lines in the order of resultRowBefore, equal lines in their order. A
+// meet's lines hold few distinct events, divisions and levels: each text's
+// place is worked out once, and the sort compares numbers, not texts.
+void sortResultRows(QList<ResultRow>& rows, const QList<EventType>& eventOrder)
+{
+    const QHash<QString, int> divisions = textPlaces(rows, [](const ResultRow& r) -> const QString& { return r.division; });
+    const QHash<QString, int> levels = textPlaces(rows, [](const ResultRow& r) -> const QString& { return r.level; });
+    struct Key {
+        qsizetype event; // lines without an event last; events the order does not hold just before them
+        int division;
+        int level;
+        double score;
+        qsizetype at;
+    };
+    std::vector<Key> keys;
+    keys.reserve(size_t(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const ResultRow& row = rows.at(i);
+        qsizetype event = eventOrder.size() + 1;
+        if (row.event) {
+            event = eventOrder.indexOf(*row.event);
+            if (event < 0)
+                event = eventOrder.size();
+        }
+        keys.push_back({event, divisions.value(row.division), levels.value(row.level), row.finalScore, i});
+    }
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.event != b.event)
+            return a.event < b.event;
+        if (a.division != b.division)
+            return a.division < b.division;
+        if (a.level != b.level)
+            return a.level < b.level;
+        if (a.score > b.score || b.score > a.score)
+            return a.score > b.score;
+        return a.at < b.at;
+    });
+    QList<ResultRow> sorted;
+    sorted.reserve(rows.size());
+    for (const Key& key : keys)
+        sorted.push_back(std::move(rows[key.at]));
+    rows = std::move(sorted);
+}
+
 } // namespace
 
 QList<ResultRow> buildResultRows(const QList<Athlete>& athletes, const QList<ScoreLog>& logs,
                                  const QString& sessionName, const QList<EventType>& eventOrder)
 {
-    // The pairs in the order each first has a normal entry on an event.
-    QList<AthleteEventKey> order;
-    QSet<AthleteEventKey> seen;
-    for (const auto& log : logs) {
-        if (log.kind != ScoreEntryKind::normal || log.apparatus == EventType::unassigned)
-            continue;
-        const AthleteEventKey key{log.athleteID, log.apparatus};
-        if (!seen.contains(key)) {
-            seen.insert(key);
-            order.push_back(key);
+    // Every kind of entry of each pair, in list order: the score rule only
+    // looks at the entries of one athlete and event, so these give it the
+    // same answer as the whole list at a fraction of the work. One table of
+    // the pairs, made in one pass, also tells where each pair first has a
+    // normal entry on an event: the pairs' order.
+    QHash<AthleteEventKey, qsizetype> pairAt;
+    pairAt.reserve(logs.size() / 2);
+    std::vector<QList<const ScoreLog*>> entries;
+    std::vector<qsizetype> firstNormal; // per pair: the list position of its first normal entry, or -1
+    std::vector<qsizetype> pairOf;      // per entry: its pair
+    pairOf.reserve(size_t(logs.size()));
+    for (qsizetype i = 0; i < logs.size(); ++i) {
+        const ScoreLog& log = logs.at(i);
+        auto at = pairAt.constFind({log.athleteID, log.apparatus});
+        if (at == pairAt.cend()) {
+            at = pairAt.insert({log.athleteID, log.apparatus}, qsizetype(entries.size()));
+            entries.emplace_back();
+            firstNormal.push_back(-1);
         }
+        const size_t pair = size_t(*at);
+        entries[pair].push_back(&log);
+        if (firstNormal[pair] < 0 && log.kind == ScoreEntryKind::normal && log.apparatus != EventType::unassigned)
+            firstNormal[pair] = i;
+        pairOf.push_back(qsizetype(pair));
     }
-
-    // The score rule only looks at the entries of one athlete and event, so
-    // every kind of entry of each pair, in list order, gives it the same
-    // answer as the whole list at a fraction of the work.
-    const QHash<AthleteEventKey, QList<const ScoreLog*>> allEntries = groupLogsByAthleteEvent(logs);
+    QList<qsizetype> order; // the pairs in the order each first has a normal entry on an event
+    for (qsizetype i = 0; i < logs.size(); ++i)
+        if (firstNormal[size_t(pairOf[size_t(i)])] == i)
+            order.push_back(pairOf[size_t(i)]);
 
     QHash<QUuid, qsizetype> firstAthlete; // the first athlete of the list with each id
     for (qsizetype i = 0; i < athletes.size(); ++i)
@@ -77,12 +159,15 @@ QList<ResultRow> buildResultRows(const QList<Athlete>& athletes, const QList<Sco
             firstAthlete.insert(athletes[i].id, i);
 
     QList<ResultRow> rows;
-    for (const auto& key : order) {
+    rows.reserve(order.size());
+    for (const qsizetype pair : order) {
+        const ScoreLog& first = *entries[size_t(pair)].constFirst();
+        const AthleteEventKey key{first.athleteID, first.apparatus};
         const auto found = firstAthlete.constFind(key.athleteID);
         if (found == firstAthlete.cend())
             continue;
         const Athlete& athlete = athletes[*found];
-        const auto score = computeFinalScore(athlete.id, key.event, allEntries.value(key));
+        const auto score = computeFinalScore(athlete.id, key.event, entries[size_t(pair)]);
         if (!score || !(*score > 0))
             continue;
         ResultRow row;
@@ -97,8 +182,7 @@ QList<ResultRow> buildResultRows(const QList<Athlete>& athletes, const QList<Sco
         row.finalScore = *score;
         rows.push_back(row);
     }
-    std::stable_sort(rows.begin(), rows.end(),
-                     [&](const ResultRow& a, const ResultRow& b) { return resultRowBefore(a, b, eventOrder); });
+    sortResultRows(rows, eventOrder);
     return rows;
 }
 

@@ -1,9 +1,19 @@
 #include "model/ScoreRule.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <cmath>
 
 namespace corvexa {
+
+bool sameJudgeIdentity(const ScoreLog& a, const ScoreLog& b)
+{
+    if (a.judgeID != b.judgeID || a.deviceID != b.deviceID)
+        return false;
+    // Without a device, the slot tells them apart (both without one: the same).
+    return !a.deviceID.isEmpty() || a.judgeSlot == b.judgeSlot;
+}
 
 JudgeIdentityGroups groupLogsByJudgeIdentity(const QList<ScoreLog>& logs)
 {
@@ -61,27 +71,24 @@ std::optional<double> finalScore(const QUuid& athleteID, EventType event, const 
     // One pick per judge identity, groups in order of first appearance; the
     // pick is the entry with the strictly latest submission, the first of
     // equal times winning. Work on pointers: no entry is copied.
-    struct Pick {
-        QString key;
-        const ScoreLog* log;
-    };
-    QList<Pick> picks;
+    // An athlete's entries on an event are a handful: the identities are
+    // compared as they stand, no key text made for each.
+    QVarLengthArray<const ScoreLog*, 4> picks;
     for (const auto& item : logs) {
         const ScoreLog& log = entryOf(item);
         if (log.kind != ScoreEntryKind::normal || log.athleteID != athleteID || log.apparatus != event)
             continue;
-        const QString key = log.judgeIdentityKey();
-        auto found = std::find_if(picks.begin(), picks.end(), [&](const Pick& p) { return p.key == key; });
+        auto found = std::find_if(picks.begin(), picks.end(), [&](const ScoreLog* p) { return sameJudgeIdentity(*p, log); });
         if (found == picks.end())
-            picks.push_back({key, &log});
-        else if (log.submittedAt > found->log->submittedAt)
-            found->log = &log;
+            picks.push_back(&log);
+        else if (log.submittedAt > (*found)->submittedAt)
+            *found = &log;
     }
 
     QList<double> values;
     values.reserve(picks.size());
-    for (const auto& pick : picks)
-        values.push_back(pick.log->judgeValue());
+    for (const ScoreLog* pick : picks)
+        values.push_back(pick->judgeValue());
 
     const auto average = averageJudgeScores(values, 2);
     if (!average)

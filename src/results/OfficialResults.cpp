@@ -3,6 +3,7 @@
 #include <QMap>
 
 #include <algorithm>
+#include <vector>
 
 #include "host/HostController.h"
 #include "model/Clock.h"
@@ -53,19 +54,39 @@ QList<RankedAthlete> eventRows(HostController& host, EventType event)
     return rows;
 }
 
-QList<ResultGroup> groupResults(const QList<RankedAthlete>& rows)
+QList<ResultGroup> groupResults(QList<RankedAthlete> rows)
 {
     const QString unassigned = localizedText(QStringLiteral("Unassigned"));
-    // A QMap of pairs orders by category, then level, both in plain text order.
+    // A QMap of pairs orders by category, then level, both in plain text
+    // order. A roster holds few pairs of texts: each pair is worked out into
+    // its group once and found again by the texts as they stand (two pairs
+    // may make one group: "Level 4" and "4").
     QMap<std::pair<QString, QString>, ResultGroup> groups;
+    QHash<QString, QList<std::pair<std::optional<QString>, ResultGroup*>>> byLevel; // by level, then category
+    std::vector<ResultGroup*> groupOf;
+    groupOf.reserve(size_t(rows.size()));
+    QHash<ResultGroup*, qsizetype> sizes;
     for (const RankedAthlete& row : rows) {
-        const QString category = row.athlete.ageCategory.value_or(unassigned);
-        const QString level = headerLevel(row.athlete.level);
-        ResultGroup& group = groups[{category, level}];
-        group.category = category;
-        group.level = level;
-        group.rows.push_back(row);
+        auto& categories = byLevel[row.athlete.level];
+        const auto found = std::find_if(categories.cbegin(), categories.cend(),
+                                        [&](const auto& c) { return c.first == row.athlete.ageCategory; });
+        ResultGroup* group = found == categories.cend() ? nullptr : found->second;
+        if (!group) {
+            const QString category = row.athlete.ageCategory.value_or(unassigned);
+            const QString level = headerLevel(row.athlete.level);
+            group = &groups[{category, level}];
+            group->category = category;
+            group->level = level;
+            categories.push_back({row.athlete.ageCategory, group});
+        }
+        groupOf.push_back(group);
+        ++sizes[group];
     }
+    // Each group's room is made once: an athlete is moved once, into its place.
+    for (auto it = sizes.cbegin(); it != sizes.cend(); ++it)
+        it.key()->rows.reserve(*it);
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        groupOf[size_t(i)]->rows.push_back(std::move(rows[i]));
     return groups.values();
 }
 

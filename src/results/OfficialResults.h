@@ -34,7 +34,8 @@ QString resultGroupHeader(const ResultGroup& group);
 // The ranked athletes of the event: its scores, or in demo mode without any
 // its demo results.
 QList<RankedAthlete> eventRows(HostController& host, EventType event);
-QList<ResultGroup> groupResults(const QList<RankedAthlete>& rows);
+// The rows by group, each group in the rows' order (taken over, not copied).
+QList<ResultGroup> groupResults(QList<RankedAthlete> rows);
 inline QList<ResultGroup> eventResultGroups(HostController& host, EventType event)
 {
     return groupResults(eventRows(host, event));

@@ -381,6 +381,34 @@ TEST_F(HostDocuments, BibsAndFederationIDsAreUniqueWhenSaved)
     EXPECT_EQ(host->athletes().at(1).federationID, QStringLiteral("USAG-301"));
 }
 
+TEST_F(HostDocuments, TemplatesOfSeveralLevelsCategorizeTheRosterOnce)
+{
+    // Three levels with a template each (and one without): every template's
+    // divisions come in, and the roster is categorized once, from all of
+    // them, not once per template (each pass told every view to refresh).
+    host->setAgeDivisions({});
+    host->setAthletes({member(QStringLiteral("Four"), QStringLiteral("Level 4"), 10),
+                       member(QStringLiteral("Five"), QStringLiteral("Level 5"), 9),
+                       member(QStringLiteral("Seven"), QStringLiteral("Level 7"), 12),
+                       member(QStringLiteral("Open"), QStringLiteral("Open 2"), 12)});
+    int passes = 0;
+    const QMetaObject::Connection counted =
+        QObject::connect(host.get(), &HostController::athletesChanged, [&] { ++passes; });
+    host->autoApplyTemplates();
+    QObject::disconnect(counted);
+    EXPECT_EQ(passes, 1);
+    QStringList names;
+    for (const AgeDivision& division : host->ageDivisions())
+        names.push_back(division.name);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("L4 Youth"), QStringLiteral("L4 Junior"), QStringLiteral("L4 Senior"),
+                                  QStringLiteral("Level 5"), QStringLiteral("L7 Junior"), QStringLiteral("L7 Senior")}));
+    QStringList categories;
+    for (const Athlete& athlete : host->athletes())
+        categories.push_back(athlete.ageCategory.value_or(QString()));
+    EXPECT_EQ(categories, (QStringList{QStringLiteral("L4 Junior"), QStringLiteral("Level 5"), QStringLiteral("L7 Senior"),
+                                       QStringLiteral("Unassigned")}));
+}
+
 TEST_F(HostDocuments, AgeCategoriesAndSplitSuggestions)
 {
     // Levels differ from the divisions' only in letter case.
@@ -396,6 +424,30 @@ TEST_F(HostDocuments, AgeCategoriesAndSplitSuggestions)
     host->recomputeAgeCategory(roster.at(1).id);
     EXPECT_EQ(host->athletes().at(1).ageCategory, QStringLiteral("Senior"));
     EXPECT_FALSE(host->athletes().at(0).ageCategory.has_value()); // only that athlete
+
+    // A pass over the roster gives each athlete what ageCategory gives it:
+    // levels in other letter cases (beyond ASCII too), the first division of
+    // the list that holds the age, none for a level no division has.
+    QList<Athlete> mixed = roster;
+    mixed.push_back(member(QStringLiteral("Nine"), QStringLiteral("nível b"), 9));
+    mixed.push_back(member(QStringLiteral("Twelve"), QStringLiteral("Level 6"), 12));
+    host->setAthletes(mixed);
+    QList<AgeDivision> divisions = host->ageDivisions();
+    divisions.push_back(AgeDivision{QUuid::createUuid(), QStringLiteral("Mini"), QStringLiteral("NÍVEL B"), 0, 12, true});
+    divisions.push_back(AgeDivision{QUuid::createUuid(), QStringLiteral("Later"), QStringLiteral("level 5"), 0, 99, true});
+    host->setAgeDivisions(divisions);
+    host->recomputeAgeCategories();
+    QStringList passed;
+    QStringList oneByOne;
+    for (const Athlete& a : host->athletes()) {
+        passed.push_back(a.ageCategory.value_or(QString()));
+        oneByOne.push_back(host->ageCategory(a));
+    }
+    EXPECT_EQ(passed, (QStringList{QStringLiteral("Junior"), QStringLiteral("Senior"), QStringLiteral("Unassigned"),
+                                   QStringLiteral("Mini"), QStringLiteral("Unassigned")}));
+    EXPECT_EQ(passed, oneByOne);
+    host->setAthletes(roster);
+    host->setAgeDivisions(divisions.mid(0, 2));
 
     // The lines of the passes of one turn are written once, by the worker.
     LogCapture log;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 
 #include "host/ScoreBook.h"
 #include "model/Log.h"
@@ -256,6 +257,75 @@ TEST(ScoreBook, EntriesAreFoundAsTheLogsHoldThemAfterEveryKindOfChange)
     book.clear();
     EXPECT_TRUE(book.entriesOf(ada.id, EventType::bars).isEmpty());
     EXPECT_FALSE(book.find(again.id));
+}
+
+TEST(ScoreBook, EntriesFoundAfterRandomTurnsAgreeWithAFreshScan)
+{
+    // Turns of several changes of every kind, in a random order: after each
+    // turn, every entry is found by its id and every athlete's entries on
+    // every event as a scan of the logs made afresh finds them.
+    QList<Athlete> athletes;
+    for (int i = 0; i < 5; ++i)
+        athletes.push_back(athlete());
+    const QList<QUuid> judges{judgeA, judgeB, QUuid::createUuid()};
+    const EventType events[] = {EventType::vault, EventType::bars, EventType::beam};
+    ScoreBook book;
+    std::mt19937 random(6402);
+    const auto pick = [&](qsizetype n) { return qsizetype(random() % quint64(n)); };
+    for (int turn = 0; turn < 200; ++turn) {
+        for (int change = 0, changes = 1 + int(pick(6)); change < changes; ++change) {
+            const Athlete& a = athletes.at(pick(athletes.size()));
+            const EventType event = events[pick(3)];
+            switch (pick(7)) {
+            case 0:
+            case 1:
+            case 2: {
+                ScoreLog e = entry(a, judges.at(pick(judges.size())), 8 + double(pick(20)) / 10,
+                                   ScoreEntryKind::normal, event);
+                if (pick(4) == 0)
+                    e.deviceID.clear(); // told apart by its slot
+                e.judgeSlot = pick(2) ? JudgeSlot::A : JudgeSlot::B;
+                book.store(e, ScoreContext{&a, false, std::nullopt, std::nullopt});
+                break;
+            }
+            case 3:
+                book.append(entry(a, judgeB, 0.1, ScoreEntryKind::neutralDeduction, event));
+                break;
+            case 4:
+                if (!book.logs().isEmpty()) {
+                    ScoreLog moved = book.logs().at(pick(book.logs().size()));
+                    moved.athleteID = a.id;
+                    moved.apparatus = event;
+                    book.replace(moved);
+                }
+                break;
+            case 5:
+                book.removeIf([&](const ScoreLog& s) { return s.athleteID == a.id && s.apparatus == event; });
+                break;
+            default:
+                if (pick(10) == 0)
+                    book.setLogs(book.logs().mid(pick(book.logs().size() + 1)));
+                else if (!book.logs().isEmpty())
+                    book.removeIf([id = book.logs().at(pick(book.logs().size())).id](const ScoreLog& s) {
+                        return s.id == id;
+                    });
+            }
+        }
+        SCOPED_TRACE(turn);
+        for (const ScoreLog& log : book.logs()) {
+            const ScoreLog* found = book.find(log.id);
+            ASSERT_TRUE(found);
+            EXPECT_EQ(found, &log);
+        }
+        for (const Athlete& a : athletes)
+            for (EventType event : events) {
+                QList<const ScoreLog*> expected;
+                for (const ScoreLog& log : book.logs())
+                    if (log.athleteID == a.id && log.apparatus == event)
+                        expected.push_back(&log);
+                ASSERT_EQ(book.entriesOf(a.id, event), expected);
+            }
+    }
 }
 
 // A reader that keeps a copy of the logs up to date from the changes alone

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
+#include <QRandomGenerator>
 
 #include "model/ResultsTable.h"
 #include "model/Texts.h"
@@ -171,6 +172,49 @@ TEST(ResultRows, EventsOutsideTheOrderComeAfterTheOthers)
     ASSERT_EQ(two.size(), 2);
     EXPECT_EQ(two[0].event, EventType::pommelHorse);
     EXPECT_EQ(two[1].event, EventType::rings);
+}
+
+TEST(ResultRows, ComeInTheOneOrderOfLinesWithTiesInEntryOrder)
+{
+    // Many lines over few texts, as a meet has them: divisions and levels
+    // beyond ASCII (one written composed and decomposed), letter cases,
+    // events outside the order, equal scores. The lines come as a stable
+    // sort by the one order of lines puts them, from the order in which
+    // each athlete and event was first scored.
+    const QStringList divisions{u"Junior"_s, u"junior"_s, u"Niña"_s, u"Nin\u0303a"_s, u"Ärger"_s, u"Zed"_s};
+    const QStringList levels{u"4"_s, u"10"_s, u"Gold"_s, u"Ö"_s};
+    const EventType events[] = {EventType::vault, EventType::floor, EventType::rings, EventType::beam, EventType::highBar};
+    QList<Athlete> roster;
+    QList<ScoreLog> logs;
+    QList<AthleteEventKey> firstScored;
+    QRandomGenerator random(6401);
+    for (int i = 0; i < 300; ++i) {
+        Athlete a = athlete(QString::number(i), u"X"_s, levels.at(random.bounded(int(levels.size()))),
+                            divisions.at(random.bounded(int(divisions.size()))));
+        a.level = u"Level "_s + a.level;
+        roster.push_back(a);
+    }
+    for (int n = 0; n < 900; ++n) {
+        const Athlete& a = roster.at(random.bounded(int(roster.size())));
+        const EventType event = events[random.bounded(5)];
+        const double value = 7 + random.bounded(4) * 0.5;
+        logs += scored(a.id, event, value, value);
+        if (!firstScored.contains(AthleteEventKey{a.id, event}))
+            firstScored.push_back({a.id, event});
+    }
+    const QList<ResultRow> rows = buildResultRows(roster, logs, {}, kWag);
+    QList<ResultRow> expected = rows;
+    std::sort(expected.begin(), expected.end(), [&](const ResultRow& a, const ResultRow& b) {
+        return firstScored.indexOf(AthleteEventKey{a.athleteID, *a.event})
+            < firstScored.indexOf(AthleteEventKey{b.athleteID, *b.event});
+    });
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const ResultRow& a, const ResultRow& b) { return resultRowBefore(a, b, kWag); });
+    ASSERT_EQ(rows.size(), firstScored.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows.at(i).athleteID, expected.at(i).athleteID) << i;
+        EXPECT_EQ(rows.at(i).event, expected.at(i).event) << i;
+    }
 }
 
 TEST(ResultRows, PlacesMarkTiesWithTheFirstPositionOfTheRun)
