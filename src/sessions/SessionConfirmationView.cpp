@@ -7,8 +7,11 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "model/Texts.h"
 #include "sessions/SessionRules.h"
@@ -41,13 +44,6 @@ protected:
     }
 };
 
-bool isBlank(const QString& text)
-{
-    for (const QChar c : text)
-        if (c != QLatin1Char(' ') && c != QLatin1Char('\t'))
-            return false;
-    return true;
-}
 
 } // namespace
 
@@ -77,7 +73,13 @@ SessionConfirmationView::SessionConfirmationView(const QString& sessionName, std
     auto* summary = new QHBoxLayout;
     summary->setSpacing(14);
     summary->addWidget(makeSummaryBox(sessionName_, QStringLiteral("Session"), QStringLiteral("summary-session")), 1);
-    summary->addWidget(makeSummaryBox(QString::number(athletes_.size()), QStringLiteral("Athletes"),
+    // The athletes the session takes: the roster's athletes its groups hold, each once.
+    QSet<QUuid> grouped;
+    for (const PersistentGroup& group : groups)
+        grouped.unite(QSet<QUuid>(group.athleteIDs.cbegin(), group.athleteIDs.cend()));
+    const qsizetype athleteCount = std::count_if(athletes_.cbegin(), athletes_.cend(),
+                                                 [&grouped](const Athlete& a) { return grouped.contains(a.id); });
+    summary->addWidget(makeSummaryBox(QString::number(athleteCount), QStringLiteral("Athletes"),
                                       QStringLiteral("summary-athletes")),
                        1);
     summary->addWidget(
@@ -144,7 +146,7 @@ SessionConfirmationView::SessionConfirmationView(const QString& sessionName, std
 
 bool SessionConfirmationView::canCreate() const
 {
-    return !isBlank(sessionName_);
+    return !isBlankSessionName(sessionName_);
 }
 
 QList<Athlete> SessionConfirmationView::members(const PersistentGroup& group, const QList<Athlete>& athletes)

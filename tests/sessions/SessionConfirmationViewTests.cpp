@@ -48,7 +48,7 @@ TEST(SessionConfirmationView, CreateSessionIsDisabledOnlyForBlankNames)
     }
 }
 
-TEST(SessionConfirmationView, SummaryCountsTheRosterAndGroupCardsListMembers)
+TEST(SessionConfirmationView, SummaryCountsTheGroupsAthletesAndGroupCardsListMembers)
 {
     const QList<Athlete> roster = athletes(12);
     QList<QUuid> eleven;
@@ -63,7 +63,9 @@ TEST(SessionConfirmationView, SummaryCountsTheRosterAndGroupCardsListMembers)
 
     SessionConfirmationView view(QStringLiteral("Session 1"), std::nullopt, {big, full}, roster, [] {}, [] {});
     EXPECT_EQ(summaryValue(&view, QStringLiteral("summary-session")), QStringLiteral("Session 1"));
-    EXPECT_EQ(summaryValue(&view, QStringLiteral("summary-athletes")), QStringLiteral("12")); // the roster, not the groups
+    // The athletes the groups hold, each once (one of the roster's twelve is
+    // in no group; an id of no roster athlete counts for nothing).
+    EXPECT_EQ(summaryValue(&view, QStringLiteral("summary-athletes")), QStringLiteral("11"));
     EXPECT_EQ(summaryValue(&view, QStringLiteral("summary-groups")), QStringLiteral("2"));
     EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("start-time")), nullptr); // no start: no calendar line
 
