@@ -319,10 +319,10 @@ TEST(Executable, AStartRemovesTheTemporaryFilesAKilledHostLeft)
     const QStringList left{QStringLiteral("judge-device-bindings.json.Ab12Cd"),
                            QStringLiteral("judge-device-bindings.json.zZ9yY8"),
                            QStringLiteral("corvexa_meet_snapshot.json.Q1w2E3"),
-                           QStringLiteral("corvexa_meet_journal.R4t5Y6"),
+                           QStringLiteral("corvexa_meet_journal.bin.R4t5Y6"),
                            QStringLiteral("judge-link-key.pem.U7i8O9")};
     // Not the host's, or not a temporary of one of its files.
-    const QStringList others{QStringLiteral("judge-device-bindings.json.backup"),
+    const QStringList others{QStringLiteral("judge-device-bindings.json.backup1"),
                              QStringLiteral("judge-device-bindings-unreadable-20250101T000000Z.json"),
                              QStringLiteral("judge-identity-0a1b2c.json.Ab12Cd"), QStringLiteral("notes.txt.Ab12Cd")};
 
