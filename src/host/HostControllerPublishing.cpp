@@ -172,9 +172,11 @@ void HostController::startPublishing()
     QString slug = corvexa::publicSlug(sources.meet.name, sources.meet.id);
     // What an earlier upload's failure said no longer stands once this one starts.
     withdrawRefusal(kUploadAction);
-    isPublishing_ = true;
     publishingSlug_ = slug;
-    Q_EMIT isPublishingChanged();
+    if (!isPublishing_) {
+        isPublishing_ = true;
+        Q_EMIT isPublishingChanged();
+    }
     background_.run<PublishOutcome>(
         [sources = std::move(sources), slug = std::move(slug)] {
             PublishOutcome outcome = publishOnWorker(sources);
