@@ -16,6 +16,7 @@
 #include "model/Texts.h"
 #include "sessions/SessionRules.h"
 #include "sessions/SessionWidgets.h"
+#include "ui/ElidedText.h"
 #include "ui/SymbolIcon.h"
 #include "ui/Tints.h"
 
@@ -72,7 +73,11 @@ SessionConfirmationView::SessionConfirmationView(const QString& sessionName, std
                                   QColor(0, 0, 0, 230)));
     auto* summary = new QHBoxLayout;
     summary->setSpacing(14);
-    summary->addWidget(makeSummaryBox(sessionName_, QStringLiteral("Session"), QStringLiteral("summary-session")), 1);
+    // The name typed in the session flow may be long: it takes the room the
+    // counts leave, ending in "…" (whole in its tooltip), never a wider sheet.
+    QWidget* nameBox = makeSummaryBox(sessionName_, QStringLiteral("Session"), QStringLiteral("summary-session"));
+    setElidedText(nameBox->findChild<QLabel*>(QStringLiteral("value")), sessionName_);
+    summary->addWidget(nameBox, 4);
     // The athletes the session takes: the roster's athletes its groups hold, each once.
     QSet<QUuid> grouped;
     for (const PersistentGroup& group : groups)
