@@ -19,6 +19,7 @@
 #include <QToolButton>
 
 #include "../roster/RosterTestSupport.h"
+#include "../support/PublishingTestSupport.h"
 #include "AppTestSupport.h"
 #include "app/WindowFrame.h"
 #include "host/HostController.h"
@@ -146,16 +147,8 @@ TEST_F(DashboardContentsTest, DeletingAthletesWhoHoldScoresAsksAndIsRefusedWhile
     // Live, no session: two judges score Aoife on vault and it is finalized.
     host().startMeet();
     ASSERT_EQ(host().meet().phase, MeetPhase::live);
-    for (const double value : {8.0, 8.2}) {
-        ScoreLog log;
-        log.id = QUuid::createUuid();
-        log.athleteID = aoife.id;
-        log.judgeID = QUuid::createUuid();
-        log.apparatus = EventType::vault;
-        log.value = value;
-        log.submittedAt = Clock::nowDate();
+    for (const ScoreLog& log : twoJudges(aoife.id, EventType::vault, 8.1))
         ASSERT_EQ(host().storeScore(log), ScoreOutcome::stored);
-    }
     host().applyFinalResult(aoife.id, EventType::vault, host().meet().id, 8.1, 0);
     ASSERT_EQ(host().finalResults().size(), 1);
 
