@@ -67,8 +67,6 @@ HostController::HostController(const Meet& meet, EventType currentEvent, const H
                          NoticeKind::error);
     });
     autosaver_.setOnRead([this] { Q_EMIT recoverableSnapshotRead(); });
-    // Files that writes cut short by a crash left beside the snapshot.
-    SnapshotAutosaver::removeInterruptedWrites();
     // Flags from the user defaults.
     rememberJudgeDevices_ = Settings::boolValue(QStringLiteral("rememberJudgeDevices"), false);
     const bool meetWasLive = Settings::boolValue(QStringLiteral("meetWasLiveOnLastLaunch"), false);
@@ -116,6 +114,14 @@ HostController::HostController(const Meet& meet, EventType currentEvent, const H
         connect(this, changed, this, [this] {
             if (refusedAction_ == kStartMeetAction && !athletesMissFederationID())
                 withdrawRefusal(kStartMeetAction);
+        });
+    // "No results to publish" goes once a final score exists (looked for
+    // only while that notice is shown).
+    for (auto changed : {&HostController::scoreLogsChanged, &HostController::finalResultsChanged,
+                         &HostController::athletesChanged, &HostController::meetChanged})
+        connect(this, changed, this, [this] {
+            if (refusedAction_ == kPublishResultsAction && systemNotice_ && hasPublicResults())
+                withdrawRefusal(kPublishResultsAction);
         });
     // "End meet first" goes once the meet is no longer live (ended, or
     // another meet in its place).

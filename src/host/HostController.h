@@ -347,6 +347,13 @@ public:
     // The director discarded the unfinished meet: the snapshot and its
     // journal are removed and nothing of them is kept.
     void discardRecoverableSnapshot();
+    // Removes the temporary files that a host killed while it wrote one of
+    // its data folder's files left beside it (the snapshot, the score
+    // journal, the judge devices' pairings, the judge link's certificate and
+    // key), those untouched for at least `untouchedForMs`; how many went.
+    // Run at start by the one host that holds the data folder's lock,
+    // before a host controller reads or writes any of them.
+    static int removeInterruptedWrites(qint64 untouchedForMs);
 
     // ---- Judge devices and peers -------------------------------------------
     ConnectedJudge upsertJudgeSlot(const QString& deviceCode, const Peer& peer);
@@ -452,9 +459,12 @@ public:
     // never on this one. Resumes at once when the reading that the offer
     // started has ended; else once it ends (or once one started here does),
     // on a later turn of the event loop. `done` runs after the resume, or
-    // after its refusal (already restored, restore blocked, no snapshot);
-    // neither runs once the controller has gone.
-    void resumeFromSnapshotWhenRead(std::function<void()> done = {});
+    // after its refusal (already restored, restore blocked, no snapshot),
+    // with false; neither runs once the controller has gone. A Resume that
+    // waits belongs to the meet it was offered for: another load (a project
+    // opened, a new meet, a roster loaded) drops it at once, and `done` runs
+    // then with true; the reading's end then applies nothing.
+    void resumeFromSnapshotWhenRead(std::function<void(bool dropped)> done = {});
     void applySnapshot(const MeetSnapshot& snapshot);
     void mergeJudgesIntoRestore(const QHash<QString, ConnectedJudge>& liveByCode,
                                 const QHash<QString, QList<EventType>>& remembered);
@@ -512,6 +522,8 @@ public:
     void refuseWhileLive(const QString& action);
     // The refusals of startMeet (a missing membership id) go once the roster or the federation mends it.
     static inline const QString kStartMeetAction = QStringLiteral("startMeet");
+    // A publish refused for want of results: its notice goes once a final score exists.
+    static inline const QString kPublishResultsAction = QStringLiteral("publishResults");
     static constexpr double kNoticeSeconds = 4.0;
     static constexpr double kNoticeStays = std::numeric_limits<double>::infinity();
     void scheduleProgramChange(GymnasticsProgram program);
@@ -662,6 +674,10 @@ public:
     PublicEventResults makePublicResultRows(EventType event) const;
     PublicEventResults publicEventResults() const;
     MeetPublicPayload makePublicPayload() const;
+    // Whether the public document would hold a row: some roster athlete has
+    // a final score above 0 on one of the meet's events. A pass over the
+    // score log.
+    bool hasPublicResults() const;
     // The name of the meet's published results, locally and online.
     QString publicSlug() const;
 
@@ -680,6 +696,8 @@ public:
     // A publish is under way: its document is being made, encoded or
     // written, or its upload has not been answered yet.
     bool isPublishing() const { return isPublishing_; }
+    // The slug of the meet whose publish is under way; empty when none is.
+    const QString& publishingSlug() const { return publishingSlug_; }
     // The public viewer page of the current meet.
     QString publicResultsURL() const;
     // The public viewer page of a slug.
@@ -817,6 +835,9 @@ private:
     void setActiveSessionID(std::optional<QUuid> value);
     void setConnectedJudges(const QList<ConnectedJudge>& value);
     void setScoreLogs(const QList<ScoreLog>& value);
+
+    // Another meet or roster was loaded: a Resume that waits is dropped.
+    void noteMeetLoaded();
 
     ScoreOutcome storeScore(const ScoreLog& entry, int retry);
     // An entry whose athlete is not loaded: retried a while, within bounds.
@@ -1020,6 +1041,10 @@ private:
     // unchanged list costs nothing.
     MeetDocument savedDocument_;
     bool isPublishing_ = false;
+    QString publishingSlug_;
+    // The `done` of each Resume that waits for the snapshot's reading; a
+    // load of another meet drops them (noteMeetLoaded).
+    QList<std::shared_ptr<std::function<void(bool)>>> waitingResumes_;
     bool isSavingProject_ = false;
     bool mismatchLogQueued_ = false;
     bool isReadingProject_ = false;

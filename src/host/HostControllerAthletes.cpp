@@ -13,6 +13,7 @@ namespace corvexa {
 
 void HostController::loadAthletes(const QList<Athlete>& athletes)
 {
+    noteMeetLoaded();
     releasedQueues_.clear();
     QList<Athlete> roster = athletes;
     for (Athlete& athlete : roster)

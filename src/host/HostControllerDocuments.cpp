@@ -24,6 +24,7 @@ bool sameFederationID(const QString& a, const QString& b)
 
 void HostController::loadDocument(const MeetDocument& document)
 {
+    noteMeetLoaded();
     logItems(QStringLiteral("📦 DOC judges:"), QString::number(document.judges.size()));
     logLine(QStringLiteral("LOADING DOCUMENT NOW"));
     // The meet header, with its place, dates and federation as saved.

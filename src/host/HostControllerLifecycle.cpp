@@ -127,6 +127,7 @@ void HostController::resetForNewMeet(const QString& meetName, GymnasticsProgram 
         logLine(QStringLiteral("🛡️ Blocked resetForNewMeet during restore"));
         return;
     }
+    noteMeetLoaded();
     logItems(QStringLiteral("🧪 RESET HOST ID:"),
              QStringLiteral("0x") + QString::number(reinterpret_cast<quintptr>(this), 16));
     // A fresh draft meet with the program's default events.

@@ -186,6 +186,25 @@ PublicEventResults HostController::publicEventResults() const
     return allAroundOf(athletes_, eventBlocks(publicDocumentSources()));
 }
 
+bool HostController::hasPublicResults() const
+{
+    // A row of the document: a roster athlete with a score above 0 on one of
+    // the meet's events, by the rule the document ranks them with.
+    const QSet<EventType> events(meet_.events.cbegin(), meet_.events.cend());
+    QSet<QUuid> roster;
+    roster.reserve(athletes_.size());
+    for (const Athlete& athlete : athletes_)
+        roster.insert(athlete.id);
+    const QHash<AthleteEventKey, QList<const ScoreLog*>> byAthlete = groupLogsByAthleteEvent(scoreLogs());
+    for (auto it = byAthlete.cbegin(); it != byAthlete.cend(); ++it) {
+        const AthleteEventKey& key = it.key();
+        if (key.event != EventType::unassigned && events.contains(key.event) && roster.contains(key.athleteID)
+            && computeFinalScore(key.athleteID, key.event, it.value()).value_or(0.0) > 0)
+            return true;
+    }
+    return false;
+}
+
 MeetPublicPayload HostController::makePublicPayload() const
 {
     return corvexa::makePublicPayload(publicDocumentSources());

@@ -6,6 +6,8 @@
 #include "host/HostController.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "link/HostMCManager.h"
 #include "model/Clock.h"
@@ -47,19 +49,38 @@ void HostController::resumeFromSnapshot()
     autosave(QStringLiteral("resumeFromSnapshot"));
 }
 
-void HostController::resumeFromSnapshotWhenRead(std::function<void()> done)
+void HostController::resumeFromSnapshotWhenRead(std::function<void(bool dropped)> done)
 {
-    const auto resume = [this, done = std::move(done)] {
-        resumeFromSnapshot();
-        if (done)
-            done();
-    };
     // Refused without a look at the files.
     if (hasRecoveredFromCrashPrompt_ || restoreBlockedForThisLaunch_) {
-        resume();
+        resumeFromSnapshot();
+        if (done)
+            done(false);
         return;
     }
-    autosaver_.whenRecoverableRead(resume);
+    // Held here until the reading ends, unless another load drops it first.
+    auto waiting = std::make_shared<std::function<void(bool)>>(done ? std::move(done) : [](bool) {});
+    waitingResumes_.push_back(waiting);
+    autosaver_.whenRecoverableRead([this, waiting] {
+        if (!waitingResumes_.removeOne(waiting)) {
+            // Dropped meanwhile, and told so then: what was read is kept for nothing.
+            if (waitingResumes_.isEmpty())
+                releaseRecoverableSnapshot();
+            return;
+        }
+        resumeFromSnapshot();
+        (*waiting)(false);
+    });
+}
+
+void HostController::noteMeetLoaded()
+{
+    if (waitingResumes_.isEmpty())
+        return;
+    // The snapshot would be applied over what the director loaded since.
+    logLine(QStringLiteral("⏭️ Resume dropped: another meet was loaded since it was asked for"));
+    for (const auto& waiting : std::exchange(waitingResumes_, {}))
+        (*waiting)(true);
 }
 
 void HostController::applySnapshot(const MeetSnapshot& snapshot)

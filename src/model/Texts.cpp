@@ -108,6 +108,8 @@ const QHash<QString, QString>& defaultTexts()
          QStringLiteral("Judge device %1 could not be brought up to date: the meet is too large to send to it "
                         "(%2 MB; the judge link sends at most %3 MB).")},
         {QStringLiteral("resume_failed"), QStringLiteral("The unfinished meet could not be read. Its file is kept.")},
+        {QStringLiteral("resume_dropped"),
+         QStringLiteral("The unfinished meet was not resumed: another meet was loaded while its file was being checked.")},
         {QStringLiteral("snapshot_kept_aside"),
          QStringLiteral("The unfinished meet could not be read. Its file is kept aside as %1 in %2.")},
         // Scores that cannot be written to disk.
@@ -210,6 +212,11 @@ QString localizedText(const QString& key)
     }
     const auto it = defaultTexts().constFind(key);
     return it != defaultTexts().cend() ? *it : key;
+}
+
+QString countedText(qint64 count, const QString& one, const QString& many)
+{
+    return localizedText(count == 1 ? one : many).arg(count);
 }
 
 void setTranslations(const QHash<QString, QString>& translations)
