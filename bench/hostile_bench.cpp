@@ -1024,10 +1024,13 @@ void slowHandshakeFigures(const char* what, const QList<QHostAddress>& from, boo
     spinUntil([] { return false; }, 2000);
     RetryingTablets tablets;
     tablets.port = port;
+    LogCapture log;
     sc.run(what, 20, [&] { tablets.tick(); });
+    const int boundLines = log.count(QStringLiteral("⛔️ Judge link refused")) + log.count(QStringLiteral("Judge link TLS handshake failed"));
     stop = true;
     device->wait();
-    std::fprintf(stderr, "  %lld connections opened\n", static_cast<long long>(opened.load()));
+    std::fprintf(stderr, "  %lld connections opened; %d log lines of the link's bounds\n", static_cast<long long>(opened.load()),
+                 boundLines);
     tablets.print();
 }
 
