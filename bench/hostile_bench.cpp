@@ -22,6 +22,12 @@
 //     pair, and join codes guessed while an assigned judge comes back;
 //   - the same while TLS connections from 1,000 addresses are opened and
 //     dropped or left half open, while known judges come back and new ones pair;
+//   - the same while slow TLS handshakes (a client's first record, then
+//     silence) come from an address a judge device paired from (and, to
+//     compare, from a stranger's), from 300 addresses a device paired from,
+//     and from 1,000 rotating addresses, while new tablets that retry pair
+//     one after another: how many paired, after how long and how many
+//     tries, and the log lines of the link's bounds;
 //   - the same judge's round trip while 62 made-up devices never read;
 //   - the same judge's round trip while devices from 800 addresses pair
 //     with a new device code each for 60 s, and what became of the code of

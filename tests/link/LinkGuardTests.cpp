@@ -500,9 +500,10 @@ TEST(LinkGuards, ChurningConnectionsNeverKeepAJudgeOut)
 // of addresses that have tried nothing lately have an allowance of their
 // own first. A device that has paired before is not counted with them: its
 // connection (the first from its address) is taken and is the last to go
-// when unpaired places run out, and the device pairs on it. Once time gives the strangers
-// more room, those that keep coming take the shared allowance, and a new
-// device still gets in. Time is the held steady clock, moved on by the test.
+// when unpaired places run out, and the device pairs on it. Once time gives
+// the strangers more room, those that keep coming take the shared
+// allowance, and a new device still gets in. Time is the held steady clock,
+// moved on by the test.
 TEST(LinkGuards, StrangersConnectionsAreBoundedOverAllAddressesAndKnownDevicesComeBack)
 {
     HeldSteadyClock clock;
