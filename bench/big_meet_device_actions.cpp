@@ -8,6 +8,7 @@
 #include <QEventLoop>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -67,43 +68,36 @@ private:
     bool ready_ = false;
 };
 
-// Times the step and the turn of the event loop after it, without reading sockets.
-void timeWithNextTurn(BigMeetRun& run, const std::function<void()>& step)
+// An action on a host with the four devices in step (untimed): the step and
+// the turn of the event loop after it are timed, without reading sockets.
+std::function<void(BigMeetRun&)> withDevices(bool resumed, std::function<void(BigMeetRun&, HostController&)> step)
 {
-    run.time([&] {
-        step();
-        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
-    });
+    return [resumed, step = std::move(step)](BigMeetRun& run) {
+        auto host = resumed ? run.makeResumedHost() : run.makeLoadedHost();
+        InStepDevices devices(*host);
+        if (!devices.ready())
+            return;
+        run.time([&] {
+            step(run, *host);
+            QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+        });
+    };
+}
+
+void scratchTheFirstAthlete(BigMeetRun& run, HostController& host)
+{
+    host.toggleScratch(*run.meet.snapshot.athletes.first().bibNumber);
 }
 
 const BigMeetRegistrar deviceActions{{
-    {QStringLiteral("four devices: scratch an athlete while a session runs"),
-     [](BigMeetRun& run) {
-         auto host = run.makeResumedHost();
-         InStepDevices devices(*host);
-         if (!devices.ready())
-             return;
-         const int bib = *run.meet.snapshot.athletes.first().bibNumber;
-         timeWithNextTurn(run, [&] { host->toggleScratch(bib); });
-     }},
+    {QStringLiteral("four devices: scratch an athlete while a session runs"), withDevices(true, scratchTheFirstAthlete)},
     {QStringLiteral("four devices: scratch an athlete, no session (whole-roster lists)"),
-     [](BigMeetRun& run) {
-         auto host = run.makeLoadedHost();
-         InStepDevices devices(*host);
-         if (!devices.ready())
-             return;
-         const int bib = *run.meet.snapshot.athletes.first().bibNumber;
-         timeWithNextTurn(run, [&] { host->toggleScratch(bib); });
-     }},
+     withDevices(false, scratchTheFirstAthlete)},
     {QStringLiteral("four devices: activate the second session"),
-     [](BigMeetRun& run) {
-         auto host = run.makeResumedHost();
-         InStepDevices devices(*host);
-         if (!devices.ready())
-             return;
-         const QUuid second = run.meet.snapshot.sessions.value(1, run.meet.snapshot.sessions.first()).id;
-         timeWithNextTurn(run, [&] { host->activateSession(second); });
-     }},
+     withDevices(true,
+                 [](BigMeetRun& run, HostController& host) {
+                     host.activateSession(run.meet.snapshot.sessions.value(1, run.meet.snapshot.sessions.first()).id);
+                 })},
 }};
 
 } // namespace

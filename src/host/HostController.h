@@ -901,6 +901,8 @@ private:
     // and `evenEmpty` is false) and notes that the device holds it; the
     // number of athletes in the list.
     qsizetype giveJudgeList(const QString& deviceCode, const Peer& peer, EventType event, bool evenEmpty);
+    // In a resync, the list of the event the device's sync state tells it.
+    void giveSyncStateList(const ConnectedJudge& judge, const Peer& peer);
     // The active session's athletes, kept until the sessions or the active
     // session change; null without a session the meet knows.
     const QSet<QUuid>* sessionScope() const;

@@ -339,10 +339,7 @@ void HostController::resyncAllJudges()
             continue;
         logItems(QStringLiteral("🔄 Resync judge:"), *judge.deviceCode);
         syncAllAthletes(*peer);
-        // The list of the event its sync state tells it, when it tells one.
-        const std::optional<JudgeAssignment> assignment = syncAssignment(std::nullopt, judge);
-        if (assignment && isApparatusEvent(assignment->apparatus) && !isRestoringMeet_ && isHostReady())
-            giveJudgeList(*judge.deviceCode, *peer, assignment->apparatus, true);
+        giveSyncStateList(judge, *peer);
         sendSyncState(*peer, judge, std::nullopt);
     }
 }
@@ -369,10 +366,16 @@ void HostController::resyncJudge(const ConnectedJudge& judgeArgument)
     }
     syncAllAthletes(*peer);
     sendSyncState(*peer, entry, std::nullopt);
-    const std::optional<JudgeAssignment> assignment = syncAssignment(std::nullopt, entry);
-    if (entry.deviceCode && assignment && isApparatusEvent(assignment->apparatus) && !isRestoringMeet_
+    giveSyncStateList(entry, *peer);
+}
+
+void HostController::giveSyncStateList(const ConnectedJudge& judge, const Peer& peer)
+{
+    // Only when the sync state goes out, telling the device that event.
+    const std::optional<JudgeAssignment> assignment = syncAssignment(std::nullopt, judge);
+    if (judge.deviceCode && assignment && isApparatusEvent(assignment->apparatus) && !isRestoringMeet_
         && isHostReady())
-        giveJudgeList(*entry.deviceCode, *peer, assignment->apparatus, true);
+        giveJudgeList(*judge.deviceCode, peer, assignment->apparatus, true);
 }
 
 QList<Athlete> HostController::sessionAthletesOnEvent(EventType event) const

@@ -570,7 +570,7 @@ TEST_F(JudgeLists, EveryDeviceListsWhatTheMeetGivesItsEventAfterRandomTurns)
         int refused = 0;
         int taken = 0;
         QStringList trail;
-        for (int turn = 0; turn < 45; ++turn) {
+        for (int turn = 0; turn < 60; ++turn) {
             // One turn of the event loop: up to three actions.
             for (int n = 1 + int(rng.bounded(3)); n > 0; --n) {
                 const Action& action = actions.at(pick(actions.size()));
