@@ -650,12 +650,17 @@ TEST_F(JudgeLists, ATwoSessionDayKeepsDevicesDashboardAndIntakeInAgreement)
         return stores(a, entry(a, athlete.id)) && stores(b, entry(b, athlete.id));
     };
 
+    // The session's START MEET: the devices get their events and lists.
+    const auto start = [&] {
+        host->startMeet();
+        ASSERT_EQ(host->meet().phase, MeetPhase::live);
+        ASSERT_TRUE(settle());
+        agree();
+    };
+
     // Morning: deployed and started.
     host->activateSession(morning);
-    host->startMeet();
-    ASSERT_EQ(host->meet().phase, MeetPhase::live);
-    ASSERT_TRUE(settle());
-    agree();
+    start();
     EXPECT_EQ(listed(u"VA"_s), athletes(0, 2));
     EXPECT_EQ(listed(u"BA"_s), athletes(3, 5));
 
@@ -697,10 +702,7 @@ TEST_F(JudgeLists, ATwoSessionDayKeepsDevicesDashboardAndIntakeInAgreement)
     ASSERT_TRUE(settle());
     for (const auto& [code, event] : devices)
         EXPECT_FALSE(viewOf(*ends[code]).told.has_value()) << qPrintable(code);
-    host->startMeet();
-    ASSERT_EQ(host->meet().phase, MeetPhase::live);
-    ASSERT_TRUE(settle());
-    agree();
+    start();
     EXPECT_EQ(listed(u"VA"_s), athletes(6, 8));
     EXPECT_EQ(listed(u"BB"_s), athletes(9, 11));
     EXPECT_TRUE(both(u"VA"_s, u"VB"_s, roster[6]));
