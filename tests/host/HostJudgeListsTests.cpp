@@ -137,6 +137,29 @@ protected:
     }
     QList<QUuid> listed(const QString& code) const { return viewOf(*ends[code]).listed(); }
     QList<QUuid> hostList(EventType event) const { return idsOf(host->releasedAthletes(event)); }
+    // The event's list made afresh from the meet as it stands: without a
+    // session, the unscratched athletes carrying the event; with one, its
+    // unscratched athletes released to the event.
+    QList<QUuid> freshList(EventType event) const
+    {
+        std::optional<QSet<QUuid>> scope;
+        if (const std::optional<QUuid> active = host->activeSessionID())
+            for (const MeetSession& s : host->sessions())
+                if (s.id == *active && !scope)
+                    scope = QSet<QUuid>(s.athleteIDs.cbegin(), s.athleteIDs.cend());
+        const QSet<QUuid> released = host->releasedAthleteIDsByEvent().value(event);
+        QList<QUuid> list;
+        for (const Athlete& a : host->athletes()) {
+            if (a.isScratched)
+                continue;
+            const bool listed = host->activeSessionID()
+                                    ? released.contains(a.id) && (!scope || scope->contains(a.id))
+                                    : a.events.contains(event);
+            if (listed)
+                list.push_back(a.id);
+        }
+        return list;
+    }
     QList<QUuid> athletes(int from, int to) const { return idsOf(roster.mid(from, to - from + 1)); }
     int lists(const QString& code) const { return int(ends[code]->payloads<m::EventAthletesList>().size()); }
 
@@ -587,7 +610,8 @@ TEST_F(JudgeLists, EveryDeviceListsWhatTheMeetGivesItsEventAfterRandomTurns)
                 const ConnectedJudge* record = judgeRecord(*host, code);
                 ASSERT_TRUE(record) << qPrintable(code);
                 EXPECT_TRUE(record->assignedEvents.contains(*view.told)) << qPrintable(code);
-                EXPECT_EQ(view.listed(), hostList(*view.told)) << qPrintable(code) << " on " << qPrintable(rawValue(*view.told));
+                EXPECT_EQ(view.listed(), freshList(*view.told)) << qPrintable(code) << " on " << qPrintable(rawValue(*view.told));
+                EXPECT_EQ(hostList(*view.told), freshList(*view.told)) << qPrintable(rawValue(*view.told));
             }
             // One device scores an athlete it lists and one it does not.
             const QString code = devices.at(pick(devices.size())).first;
