@@ -237,8 +237,13 @@ TEST_F(SessionSheetsTest, TheNextSessionOfAnEndedMeetIsDeployedAndStarted)
     SessionsListView* list = sessionsList();
     ASSERT_NE(list, nullptr);
     const QString rowName = QStringLiteral("session-row-") + afternoon.toString(QUuid::WithoutBraces).toUpper();
+    // Deploying completes the morning session, which still stands active;
+    // where that is asked first, the director answers Deploy. No answer is
+    // left over for the Start below.
+    dialogs_.answerAsk(1);
     click(list->findChild<QWidget*>(rowName), QStringLiteral("deploy-button"));
     EXPECT_EQ(host().activeSessionID(), afternoon);
+    dialogs_.clear();
     click(list, QStringLiteral("sessions-close-button"));
 
     ASSERT_TRUE(waitUntil([&] { return meetButton->text() == QStringLiteral("START MEET"); }));
