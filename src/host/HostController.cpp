@@ -93,6 +93,15 @@ HostController::HostController(const Meet& meet, EventType currentEvent, const H
     board.meetName = meet_.name;
     board.phase = MeetPhase::setup;
     broadcastState_ = board;
+    // The active session's athletes are looked up again after a change of the sessions.
+    for (auto changed : {&HostController::sessionsChanged, &HostController::activeSessionIDChanged})
+        connect(this, changed, this, [this] { sessionScopeKnown_ = false; });
+    // Every change that may change what a judge device lists has the devices
+    // compared with it once the turn's changes are done.
+    for (auto changed : {&HostController::athletesChanged, &HostController::sessionsChanged,
+                         &HostController::activeSessionIDChanged, &HostController::persistentGroupsChanged,
+                         &HostController::meetChanged})
+        connect(this, changed, this, &HostController::noteJudgeListsMayHaveChanged);
     // The link's notifications.
     registerObservers();
     // A change of the roster, the groups or the sessions of a live meet

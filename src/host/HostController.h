@@ -13,7 +13,7 @@
 //   HostControllerJudges.cpp    judge devices, peers and the heartbeat
 //   HostControllerRoster.cpp    remembered devices and the director's judge roster
 //   HostControllerSync.cpp      judge synchronisation
-//   HostControllerReleased.cpp  released queue delivery
+//   HostControllerJudgeLists.cpp what each judge device lists, sent when it changes
 //   HostControllerRouting.cpp   restore routing and the snapshot build
 //   HostControllerRestore.cpp   restore from the snapshot
 //   HostControllerScores.cpp    score storage and the replay of held scores
@@ -53,6 +53,7 @@
 #include "host/HostDurations.h"
 #include "host/NoticeKind.h"
 #include "host/JudgeGrants.h"
+#include "host/JudgeLists.h"
 #include "host/JudgeSyncQueue.h"
 #include "host/ReleasedQueues.h"
 #include "host/ScoreBook.h"
@@ -395,7 +396,6 @@ public:
     void noteReadinessMayHaveChanged();
     void answerHeldHello(const QString& deviceCode);
     void syncAllAthletes(const Peer& peer);
-    void syncAthletes(EventType event);
     void sendSyncState(const Peer& peer, const ConnectedJudge& judge, const std::optional<JudgeAssignment>& assignment);
     std::optional<JudgeAssignment> syncAssignment(const std::optional<JudgeAssignment>& assignment,
                                                   const ConnectedJudge& judge) const;
@@ -407,29 +407,28 @@ public:
     void activateAthlete(const Athlete& athlete, EventType event);
     void sendMeetResumed();
 
-    // ---- Released queue delivery ----------------------------------------------
+    // ---- What each judge device lists ------------------------------------------
+    // One function of the meet gives every event's list: while a session is
+    // active, the athletes it releases to the event; without one, the
+    // athletes the dashboard shows on it (see JudgeListRule). A device lists
+    // the event it was last told it judges. After any change of the meet the
+    // devices whose list differs from the one they hold get it, once per turn
+    // of the event loop; no operation sends lists of its own, only a device's
+    // own sync sends its list in its place among the sync's messages.
+    JudgeListRule judgeListRule() const;
+    // The event's list, in roster order.
     QList<Athlete> releasedAthletes(EventType event) const;
-    // How many athletes the event's list holds, without making it.
-    qsizetype releasedAthleteCount(EventType event) const;
-    QList<EventType> pushEventsForJudge(const ConnectedJudge& judge) const;
-    QList<Peer> releasedQueuePeers(EventType event);
-    void pushReleasedQueue(EventType event, const Peer& peer);
-    void pushReleasedQueues(const std::optional<Peer>& peer);
-    void sendReleasedQueue(EventType event);
-    void notifyJudgesOfRotation(EventType event);
+    // Whether the judges of the event list the athlete now (one lookup).
+    bool isOnJudgeList(const Athlete& athlete, EventType event) const;
+    // Sends each connected device that was told an event the event's list,
+    // when it differs from the list the device holds.
+    void syncJudgeLists();
+    // syncJudgeLists once the changes of this turn of the event loop are done.
+    void noteJudgeListsMayHaveChanged();
+    // The event each device was told it judges and the list it holds.
+    const JudgeListBook& judgeListBook() const { return judgeLists_; }
+    // Takes the athlete off the event, and out of its released queue.
     void withdrawAthleteFromEvent(const QUuid& athleteID, EventType event);
-    // The apparatus events whose lists hold the athlete while no session is
-    // active: those it carries, none while it is scratched.
-    static QSet<EventType> listedEvents(const Athlete& athlete);
-    // The events whose lists the change of the athlete changes.
-    static QSet<EventType> listChanges(const Athlete& before, const Athlete& after);
-    // Adds to `changed` the events in one of the two sets and not the other.
-    static void addChangedEvents(QSet<EventType>& changed, const QSet<EventType>& was, const QSet<EventType>& is);
-    // With no session active, the judges of each of these events get its
-    // list anew as soon as it changed (nothing while a session is active).
-    void syncChangedEventLists(const QSet<EventType>& events);
-    // Calls `take` with each athlete of the event's list, in roster order.
-    void forEachReleasedAthlete(EventType event, const std::function<void(const Athlete&)>& take) const;
 
     // ---- Restore routing and the snapshot build ------------------------------
     std::optional<QSet<QUuid>> activeSessionAthleteIDs() const;
@@ -919,6 +918,18 @@ private:
     // The host's current event when the set holds it, else the first of the set.
     std::optional<EventType> currentOrAnyEvent(const QSet<EventType>& events) const;
     JudgeAssignment makeAssignment(const ConnectedJudge& judge, EventType event) const;
+    // Sends the device the event's list as it stands (unless it lists nobody
+    // and `evenEmpty` is false) and notes that the device holds it; the
+    // number of athletes in the list.
+    qsizetype giveJudgeList(const QString& deviceCode, const Peer& peer, EventType event, bool evenEmpty);
+    // In a resync, the list of the event the device's sync state tells it.
+    void giveSyncStateList(const ConnectedJudge& judge, const Peer& peer);
+    // The active session's athletes, kept until the sessions or the active
+    // session change; null without a session the meet knows.
+    const QSet<QUuid>* sessionScope() const;
+    // The meet was ended: it takes no scores, and no device is given an
+    // assignment, until another session is deployed and started.
+    bool meetIsCompleted() const { return meet_.phase == MeetPhase::completed; }
     QList<Athlete> unscratchedAthletes() const;
     std::optional<MeetSession> activeSession() const;
     // The event of the first working group that has one, else the first scoring event.
@@ -1010,6 +1021,11 @@ private:
     bool isApplyingCriticalChange_ = false;
     std::optional<QUuid> activeMeetID_;
     ReleasedQueues releasedQueues_;
+    // What each judge device was told it judges and the list it holds.
+    JudgeListBook judgeLists_;
+    bool judgeListSyncQueued_ = false;
+    mutable std::optional<QSet<QUuid>> sessionScope_;
+    mutable bool sessionScopeKnown_ = false;
     bool meetResumedAfterCrash_ = false;
     JudgeSyncQueue judgeSync_;
     // Whether the host was ready when last looked at, and whether a look is due.

@@ -82,6 +82,10 @@ std::optional<QString> HostController::deviceEntryRefusal(ScoreLog& entry, const
     const ConnectedJudge* judge = assignedJudge(deviceCode, entry.apparatus);
     if (!judge)
         return QStringLiteral("the device is not assigned to the event");
+    // Only athletes the device lists (a scratched one is storage's to refuse).
+    if (const Athlete* athlete = rosterAthlete(entry.athleteID);
+        athlete && !athlete->isScratched && !isRestoringMeet_ && !isOnJudgeList(*athlete, entry.apparatus))
+        return QStringLiteral("the athlete is not on the event's list");
     if (entry.judgeID == judge->id)
         return std::nullopt;
     // Kept while offline under an earlier judge id of the device's own, and
@@ -346,6 +350,10 @@ void HostController::noteAssignmentGiven(const ConnectedJudge& judge, const Judg
 {
     if (judge.deviceCode && isApparatusEvent(assignment.apparatus))
         judgeGrants_.give(*judge.deviceCode, assignment.judgeID);
+    if (judge.deviceCode)
+        judgeLists_.told(*judge.deviceCode, isApparatusEvent(assignment.apparatus)
+                                                ? std::optional<EventType>(assignment.apparatus)
+                                                : std::nullopt);
 }
 
 void HostController::sendAssignment(const ConnectedJudge& judge, const JudgeAssignment& assignment, const Peer& peer)

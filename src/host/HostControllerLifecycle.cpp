@@ -82,6 +82,7 @@ void HostController::endMeet()
         return;
     // Judges go back to the lobby and count as offline.
     sendToAllConnected(NetworkMessage{message::JudgeResetToLobby{meet_.id}});
+    judgeLists_.clear();
     for (ConnectedJudge& judge : connectedJudges_) {
         judge.isOnline = false;
         judge.peerID.reset();
@@ -172,6 +173,7 @@ void HostController::resetForNewMeet(const QString& meetName, GymnasticsProgram 
     setBroadcastState(board);
     sendToAllConnected(broadcastMessage(meet.id, board));
     sendToAllConnected(NetworkMessage{message::NewMeetStarted{meet.id}});
+    judgeLists_.clear();
     // A new meet holds nothing to lose yet.
     savedDocument_ = buildMeetDocument();
 }

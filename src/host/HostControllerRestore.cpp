@@ -88,6 +88,8 @@ void HostController::applySnapshot(const MeetSnapshot& snapshot)
     // Scores that arrive meanwhile are held, and no judge is synced, until the restore is done.
     isRestoringMeet_ = true;
     isReadyToSync_ = false;
+    // Every device is synced in full once the restore is done.
+    judgeLists_.clear();
     restoreReleasedQueues(snapshot.releasedAthleteQueues);
     // The meet, its position and its board, all in the phase the board last showed.
     Meet meet = snapshot.meet;

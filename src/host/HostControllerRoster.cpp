@@ -124,20 +124,36 @@ void HostController::assignJudgeToEvent(const ConnectedJudge& judgeArgument, con
         return;
     }
     const Peer peer = *judge.peerID;
+    const ConnectedJudge assigned = judge;
+    // An ended meet takes no scores: the device is told its event when the
+    // next session starts.
+    if (meetIsCompleted()) {
+        if (assigned.deviceCode)
+            judgeSync_.add(*assigned.deviceCode);
+        logItems(QStringLiteral("⏸️ Assignment held until the next session starts:"),
+                 assigned.deviceCode.value_or(QStringLiteral("?")));
+        return;
+    }
     JudgeAssignment assignment;
     assignment.judgeID = judge.id;
     assignment.judgeName = label;
     assignment.apparatus = event;
     assignment.meetName = meet_.name;
-    const ConnectedJudge assigned = judge;
     sendAssignment(assigned, assignment, peer);
     syncAllAthletes(peer);
-    syncAthletes(event);
-    // A device that was removed heard nothing of the meet since: it gets the
-    // whole state, as a device that greets does.
-    if (wasRemoved) {
-        logItems(QStringLiteral("🔄 Removed device assigned again — full state sent:"), *assigned.deviceCode);
+    if (assigned.deviceCode && isApparatusEvent(event))
+        giveJudgeList(*assigned.deviceCode, peer, event, true);
+    // A device that was removed heard nothing of the meet since, and one
+    // that paired without an event was told nothing yet: it gets the whole
+    // state, as a device that greets does.
+    const bool waitsForSync = assigned.deviceCode && judgeSync_.isPending(*assigned.deviceCode) && isHostReady();
+    if (wasRemoved || waitsForSync) {
+        logItems(wasRemoved ? QStringLiteral("🔄 Removed device assigned again — full state sent:")
+                            : QStringLiteral("🔄 Device assigned — full state sent:"),
+                 *assigned.deviceCode);
         sendSyncState(peer, assigned, assignment);
+        if (waitsForSync)
+            judgeSync_.remove(*assigned.deviceCode);
     }
 }
 
@@ -164,6 +180,7 @@ void HostController::removeJudge(const ConnectedJudge& judge)
     // bound to, so that a replaced tablet pairs with the code anew.
     if (code) {
         removedDevices_.insert(*code);
+        judgeLists_.forget(*code);
         QHash<QString, EventType> remembered = RememberedAssignments::read();
         if (remembered.remove(*code))
             RememberedAssignments::write(remembered);

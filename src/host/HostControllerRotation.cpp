@@ -60,7 +60,7 @@ void HostController::appendReleasedQueue(const QUuid& groupID, EventType event)
         return;
     }
     releasedQueues_.append(event, released);
-    sendReleasedQueue(event);
+    noteJudgeListsMayHaveChanged();
     logItems(QStringLiteral("📦 Queue appended to ") + rawValue(event) + QStringLiteral(":"),
              QString::number(released.size()));
 }
@@ -68,9 +68,9 @@ void HostController::appendReleasedQueue(const QUuid& groupID, EventType event)
 bool HostController::hasTwoJudgeScores(const QUuid& athleteID, EventType event) const
 {
     QSet<QString> judges;
-    for (const ScoreLog& log : scoreLogs())
-        if (log.kind == ScoreEntryKind::normal && log.athleteID == athleteID && log.apparatus == event)
-            judges.insert(log.judgeIdentityKey());
+    for (const ScoreLog* log : scoreBook_.entriesOf(athleteID, event))
+        if (log->kind == ScoreEntryKind::normal)
+            judges.insert(log->judgeIdentityKey());
     return judges.size() >= 2;
 }
 
@@ -80,6 +80,9 @@ bool HostController::isGroupComplete(const PersistentGroup& group) const
     if (!isApparatusEvent(event))
         return false;
     for (const QUuid& member : group.athleteIDs) {
+        // A scratched member is done: she competes no more.
+        if (const Athlete* athlete = rosterAthlete(member); athlete && athlete->isScratched)
+            continue;
         const bool finalized = std::any_of(finalResults_.cbegin(), finalResults_.cend(), [&](const FinalResult& r) {
             return r.athleteID == member && r.apparatus == event && r.isFinalized;
         });
@@ -118,7 +121,8 @@ void HostController::rotateGroup(const QUuid& groupID)
     if (shouldReleaseGroup(groupID))
         appendReleasedQueue(groupID, next);
     saveRotationSnapshot();
-    notifyJudgesOfRotation(next);
+    // The judges of the next event hear of it with the turn's other changes.
+    noteJudgeListsMayHaveChanged();
     logItems(QStringLiteral("🔄 Group rotated to:"), rawValue(next));
 }
 

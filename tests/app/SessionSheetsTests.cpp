@@ -304,3 +304,54 @@ TEST_F(SessionSheetsTest, CreateSessionTakesTheNameTypedInTheFlowAndCountsTheGro
     EXPECT_EQ(host().sessions().first().athleteIDs.size(), 2);
     EXPECT_EQ(host().currentEditingSessionName(), QString());
 }
+
+// The afternoon after the morning: END MEET, then Deploy of the next session
+// from the sessions list; the dashboard offers START MEET for it, and its
+// Start makes the meet live again.
+TEST_F(SessionSheetsTest, TheNextSessionOfAnEndedMeetIsDeployedAndStarted)
+{
+    const QList<Athlete> roster = host().athletes();
+    const auto makeSession = [&](const QString& name, const QList<QUuid>& members) {
+        host().addGroup();
+        const QUuid group = host().persistentGroups().last().id;
+        host().moveAthletesToGroup(members, group);
+        host().setGroupEvent(group, EventType::vault);
+        host().createSession(name, 760000000.0);
+        return host().sessions().last().id;
+    };
+    const QUuid morning = makeSession(QStringLiteral("Morning"), {roster[0].id, roster[1].id});
+    const QUuid afternoon = makeSession(QStringLiteral("Afternoon"), {roster[2].id, roster[3].id});
+    auto* meetButton = dashboard()->findChild<QPushButton*>(QStringLiteral("meet-button"));
+    ASSERT_NE(meetButton, nullptr);
+    const auto pressMeetButton = [&](int answer) {
+        dialogs_.answerAsk(answer);
+        QTest::mouseClick(meetButton, Qt::LeftButton);
+        settle();
+    };
+
+    host().activateSession(morning);
+    pressMeetButton(1); // Start
+    ASSERT_EQ(host().meet().phase, MeetPhase::live);
+    pressMeetButton(1); // End
+    ASSERT_EQ(host().meet().phase, MeetPhase::completed);
+    ASSERT_TRUE(waitUntil([&] { return meetButton->text() == QStringLiteral("MEET COMPLETED"); }));
+
+    click(dashboard(), QStringLiteral("sessions-button"));
+    SessionsListView* list = sessionsList();
+    ASSERT_NE(list, nullptr);
+    const QString rowName = QStringLiteral("session-row-") + afternoon.toString(QUuid::WithoutBraces).toUpper();
+    // Deploying completes the morning session, which still stands active;
+    // where that is asked first, the director answers Deploy. No answer is
+    // left over for the Start below.
+    dialogs_.answerAsk(1);
+    click(list->findChild<QWidget*>(rowName), QStringLiteral("deploy-button"));
+    EXPECT_EQ(host().activeSessionID(), afternoon);
+    dialogs_.clear();
+    click(list, QStringLiteral("sessions-close-button"));
+
+    ASSERT_TRUE(waitUntil([&] { return meetButton->text() == QStringLiteral("START MEET"); }));
+    EXPECT_TRUE(meetButton->isEnabled());
+    pressMeetButton(1); // Start
+    EXPECT_EQ(host().meet().phase, MeetPhase::live);
+    EXPECT_EQ(meetButton->text(), QStringLiteral("END MEET"));
+}

@@ -80,9 +80,9 @@ TEST_F(HostDocuments, SavedProjectFileReplacesTheLiveMeet)
     host->moveAthleteToGroup(old.id, host->persistentGroups().at(0).id);
     host->setGroupEvent(host->persistentGroups().at(0).id, EventType::floor);
     ASSERT_TRUE(host->releasedAthleteIDsByEvent().contains(EventType::floor));
-    ASSERT_TRUE(r1->waitFor(MessageType::eventAthletesList)); // the old meet's queue
-    // The rest of the old meet's sync (the held hello answered) is in R1's
-    // hands before the load, so nothing of it is taken for the new meet's.
+    // Whatever of the old meet reaches R1 (its held hello is answered, with
+    // no event to tell it) is in its hands before the load, so nothing of it
+    // is taken for the new meet's.
     ASSERT_TRUE(r1->roundTrip(*host));
     r1->received.clear();
 
