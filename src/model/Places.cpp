@@ -21,12 +21,7 @@ int PlaceCounter::next(double score)
 
 QList<int> sharedPlaces(const QList<RankedAthlete>& ranking)
 {
-    QList<int> places;
-    places.reserve(ranking.size());
-    PlaceCounter counter;
-    for (const RankedAthlete& entry : ranking)
-        places.push_back(counter.next(entry.score));
-    return places;
+    return sharedPlaces(ranking, [](const RankedAthlete& r) { return r.score; });
 }
 
 void orderForPlaces(QList<RankedAthlete>& ranking)

@@ -44,7 +44,17 @@ private:
     bool tied_ = false;
 };
 
-// The places of a list ranked best first.
+// The places of a list ranked best first, each entry's score read by `score`.
+template <class T, class Score>
+QList<int> sharedPlaces(const QList<T>& ranked, Score score)
+{
+    QList<int> places;
+    places.reserve(ranked.size());
+    PlaceCounter counter;
+    for (const T& entry : ranked)
+        places.push_back(counter.next(score(entry)));
+    return places;
+}
 QList<int> sharedPlaces(const QList<RankedAthlete>& ranking);
 
 // A list in the order its places are given: entries of athletes who are

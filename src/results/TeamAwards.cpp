@@ -43,12 +43,7 @@ bool hasTeamAwards(const HostController& host, const std::optional<MeetSession>&
 
 QList<int> teamPlaces(const QList<TeamAwardEntry>& entries)
 {
-    QList<int> places;
-    places.reserve(entries.size());
-    PlaceCounter counter;
-    for (const TeamAwardEntry& entry : entries)
-        places.push_back(counter.next(entry.total));
-    return places;
+    return sharedPlaces(entries, [](const TeamAwardEntry& e) { return e.total; });
 }
 
 QList<QList<TeamAwardEntry>> teamPrintPages(const QList<TeamAwardEntry>& entries)

@@ -86,38 +86,29 @@ protected:
         host().setMeet(meet);
 
         // One division: Senior, Level 5. Ana wins both events and is
-        // disqualified once the meet has ended.
-        const auto add = [&](const QString& first) {
-            roster_.push_back(athlete(first, QStringLiteral("Of") + first, QStringLiteral("Club ") + first,
-                                      QStringLiteral("Level 5"), QStringLiteral("Senior"), int(roster_.size()) + 1));
-            return roster_.last();
+        // disqualified once the meet has ended. Two judges each; a tie is a
+        // tie on paper even where the two means differ in a double's last
+        // bits: (9.4 + 9.8) / 2 against 9.6, and (9.2 + 9.6) / 2 against 9.4.
+        struct Scores {
+            const char* name;
+            double vault[2];
+            double bars[2];
         };
-        const Athlete ana = add(QStringLiteral("Ana"));
-        const Athlete bea = add(QStringLiteral("Bea"));
-        const Athlete cara = add(QStringLiteral("Cara"));
-        const Athlete dee = add(QStringLiteral("Dee"));
-        const Athlete eva = add(QStringLiteral("Eva"));
-        const Athlete fay = add(QStringLiteral("Fay"));
-        // Two judges each; a tie is a tie on paper even where the two
-        // means differ in a double's last bits: (9.4 + 9.8) / 2 against
-        // 9.6, and (9.2 + 9.6) / 2 against 9.4.
-        score(ana, EventType::vault, 9.8, 9.8);
-        score(bea, EventType::vault, 9.4, 9.8);
-        score(cara, EventType::vault, 9.6, 9.6);
-        score(dee, EventType::vault, 9.5, 9.5);
-        score(eva, EventType::vault, 9.5, 9.5);
-        score(fay, EventType::vault, 9.2, 9.2);
-        score(ana, EventType::bars, 9.9, 9.9);
-        score(bea, EventType::bars, 9.4, 9.4);
-        score(dee, EventType::bars, 9.2, 9.6);
-        score(eva, EventType::bars, 9.4, 9.4);
-        score(cara, EventType::bars, 9.0, 9.0);
-        score(fay, EventType::bars, 8.9, 8.9);
-        host().setAthletes(roster_);
-        restoreKeepingRoster(host(), [&](MeetSnapshot& s) {
-            s.scoreLogs = logs_;
-            s.finalResults = finals_;
-        });
+        const Scores scores[] = {
+            {"Ana", {9.8, 9.8}, {9.9, 9.9}}, {"Bea", {9.4, 9.8}, {9.4, 9.4}}, {"Cara", {9.6, 9.6}, {9.0, 9.0}},
+            {"Dee", {9.5, 9.5}, {9.2, 9.6}}, {"Eva", {9.5, 9.5}, {9.4, 9.4}}, {"Fay", {9.2, 9.2}, {8.9, 8.9}},
+        };
+        MeetBuilder meetBuilder(host());
+        int bib = 0;
+        for (const Scores& s : scores) {
+            const QString first = QString::fromLatin1(s.name);
+            const Athlete a = meetBuilder.add(athlete(first, QStringLiteral("Of") + first, QStringLiteral("Club ") + first,
+                                                      QStringLiteral("Level 5"), QStringLiteral("Senior"), ++bib));
+            meetBuilder.score(a, EventType::vault, s.vault[0], s.vault[1]);
+            meetBuilder.score(a, EventType::bars, s.bars[0], s.bars[1]);
+        }
+        meetBuilder.apply();
+        const Athlete ana = host().athletes().at(0);
         host().startMeet();
         ASSERT_EQ(host().meet().phase, MeetPhase::live);
         host().endMeet();
@@ -128,19 +119,6 @@ protected:
         const auto refused = host().saveAthlete(disqualified);
         ASSERT_FALSE(refused.has_value()) << refused->description.toStdString();
         ASSERT_TRUE(host().athletes().at(0).isScratched);
-    }
-
-    void score(const Athlete& a, EventType event, double first, double second)
-    {
-        logs_.push_back(judgeEntry(a.id, event, first, QStringLiteral("J1"), clock_++));
-        logs_.push_back(judgeEntry(a.id, event, second, QStringLiteral("J2"), clock_++));
-        FinalResult result;
-        result.id = QUuid::createUuid();
-        result.athleteID = a.id;
-        result.apparatus = event;
-        result.finalScore = (first + second) / 2.0;
-        result.isFinalized = true;
-        finals_.push_back(result);
     }
 
     QDialog* openSheet(const QString& action, const QString& name)
@@ -229,10 +207,6 @@ protected:
         return {document, shown};
     }
 
-    QList<Athlete> roster_;
-    QList<ScoreLog> logs_;
-    QList<FinalResult> finals_;
-    Date clock_ = 1000;
     QTemporaryDir files_;
 };
 
