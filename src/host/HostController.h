@@ -651,7 +651,8 @@ public:
     // mode always: the demo has results of its own), found without ranking.
     bool hasEventResults(EventType event) const;
     // Every athlete of the roster with a score above 0 on the event, best
-    // first, equal scores in roster order.
+    // first, equal scores in roster order; scratched athletes after all the
+    // others (they take no place, model/Places.h).
     QList<RankedAthlete> rankAthletesForEvent(EventType event) const;
     // What the award rankings read, with the score book's index to look up
     // each athlete's entries; valid while the meet stays as it is.

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "model/AwardRankings.h"
+#include "model/Places.h"
 #include "model/ResultsTable.h"
 #include "model/ScoreRule.h"
 #include "model/Texts.h"
@@ -90,6 +91,7 @@ ResultRow demoRow(const RankedAthlete& pair, EventType event, const QString& ses
     row.event = event;
     row.isAllAround = false;
     row.finalScore = pair.score;
+    row.isScratched = pair.athlete.isScratched;
     return row;
 }
 
@@ -302,7 +304,8 @@ QList<RankedAthlete> HostController::rankAthletesForEvent(EventType event) const
         if (score > 0)
             pairs.push_back({athlete, score});
     }
-    sortBestFirst(pairs);
+    // Scratched athletes stay listed, after everyone who is placed.
+    orderForPlaces(pairs);
     return pairs;
 }
 

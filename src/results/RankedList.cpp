@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "model/Places.h"
+
 namespace corvexa {
 
 namespace {
@@ -157,8 +159,8 @@ private:
 RankedListModel::RankedListModel(QObject* parent)
     : RecordTableModel<RankedListRow>({Column{QString(), &rowData}}, parent)
 {
-    // Where the headers stand is read again after any change of the rows.
-    const auto forget = [this] { headerRowsValid_ = false; };
+    // The places are worked out again after any change of the rows.
+    const auto forget = [this] { placesValid_ = false; };
     connect(this, &QAbstractItemModel::rowsInserted, this, forget);
     connect(this, &QAbstractItemModel::rowsRemoved, this, forget);
     connect(this, &QAbstractItemModel::modelReset, this, forget);
@@ -172,24 +174,37 @@ void RankedListModel::setPlaceLabels(std::function<QString(int position)> label)
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 0), {PlaceRole});
 }
 
-int RankedListModel::positionUnderHeader(int row) const
+void RankedListModel::placesMayHaveChanged()
 {
-    if (!headerRowsValid_) {
-        headerRows_.clear();
-        for (int i = 0; i < rowCount(); ++i)
-            if (this->row(i).kind == RankedListRow::Kind::header)
-                headerRows_.push_back(i);
-        headerRowsValid_ = true;
+    if (placeLabel_ && rowCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 0), {PlaceRole});
+}
+
+int RankedListModel::placeUnderHeader(int row) const
+{
+    if (!placesValid_) {
+        // One pass over the rows: each header starts its places afresh.
+        places_.resize(rowCount());
+        PlaceCounter counter;
+        for (int i = 0; i < rowCount(); ++i) {
+            const RankedListRow& r = this->row(i);
+            if (r.kind == RankedListRow::Kind::header) {
+                counter = PlaceCounter();
+                places_[i] = 0;
+            } else {
+                places_[i] = counter.next(r.rankScore) - 1;
+            }
+        }
+        placesValid_ = true;
     }
-    const auto after = std::upper_bound(headerRows_.cbegin(), headerRows_.cend(), row);
-    return after == headerRows_.cbegin() ? row : row - *(after - 1) - 1;
+    return places_.at(row);
 }
 
 QVariant RankedListModel::data(const QModelIndex& index, int role) const
 {
     if (role == PlaceRole && placeLabel_ && index.isValid() && index.row() < rowCount()
         && row(index.row()).kind == RankedListRow::Kind::athlete)
-        return placeLabel_(positionUnderHeader(index.row()));
+        return placeLabel_(placeUnderHeader(index.row()));
     return RecordTableModel<RankedListRow>::data(index, role);
 }
 
@@ -206,6 +221,7 @@ RankedListRow RankedListModel::athleteRow(const RankedAthlete& ranked, const QSt
     row.place = place;
     row.subtitle = subtitle;
     row.score = QString::number(ranked.score, 'f', 2);
+    row.rankScore = ranked.score;
     return row;
 }
 

@@ -31,6 +31,7 @@ struct RankedListRow {
     QString place;       // athlete rows: "🥇", "4", ...
     QString subtitle;    // athlete rows: the second line, or empty for none
     QString score;       // athlete rows: "%.2f"
+    double rankScore = 0; // athlete rows: the score the row is ranked by
 
     friend bool operator==(const RankedListRow&, const RankedListRow&) = default;
 };
@@ -46,11 +47,16 @@ public:
 
     explicit RankedListModel(QObject* parent = nullptr);
 
-    // Athlete rows placed by where they stand under their header: the label
-    // of each position (0 for the first row under a header). Once set, the
-    // rows' own places are not read, so a row coming in above others does
-    // not change theirs.
+    // Athlete rows placed by where they stand under their header, equal
+    // scores sharing a place (model/Places.h): `label` is given the position
+    // at which a row's place begins (0 for the first row under a header).
+    // Once set, the rows' own places are not read, so a row coming in above
+    // others does not change theirs.
     void setPlaceLabels(std::function<QString(int position)> label);
+    // After rows moved one by one: the places of rows that did not move may
+    // have changed with them (a tie made or broken), so every row's place is
+    // announced as changed.
+    void placesMayHaveChanged();
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
     // A header row's id: the same text at the same place gives the same id.
@@ -62,12 +68,12 @@ public:
     static RankedListRow athleteRow(const RankedAthlete& ranked, const QString& place, const QString& subtitle = {});
 
 private:
-    // The position of an athlete row under its header.
-    int positionUnderHeader(int row) const;
+    // The position under its header at which an athlete row's place begins.
+    int placeUnderHeader(int row) const;
 
     std::function<QString(int)> placeLabel_;
-    mutable QList<int> headerRows_; // in order
-    mutable bool headerRowsValid_ = false;
+    mutable QList<int> places_; // per row, worked out once after each change
+    mutable bool placesValid_ = false;
 };
 
 struct RankedListStyle {
