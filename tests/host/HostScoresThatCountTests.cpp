@@ -8,7 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <string>
+
 #include "HostTestSupport.h"
+#include "model/ScoreRule.h"
 
 using namespace corvexa;
 using namespace Qt::StringLiterals;
@@ -69,11 +75,7 @@ protected:
     {
         end(code).manager->send(NetworkMessage{m::Score{host->meet().id, s}});
     }
-    bool acked(const QString& code, const QUuid& id) const
-    {
-        const auto acks = ends[code]->payloads<m::ScoreAck>();
-        return std::any_of(acks.cbegin(), acks.cend(), [&](const m::ScoreAck& a) { return a.scoreID == id; });
-    }
+    bool acked(const QString& code, const QUuid& id) const { return ends[code]->acked(id); }
     bool scored(const QString& code, const ScoreLog& s)
     {
         send(code, s);
@@ -178,6 +180,7 @@ TEST_F(ScoresThatCount, ASpareTabletTakesThePlaceOfTheTabletItReplaces)
         if (s.athleteID == ada.id && s.apparatus == EventType::vault)
             onDisk.push_back(s.id);
     EXPECT_EQ(onDisk, listed);
+    EXPECT_NEAR(computeFinalScore(ada.id, EventType::vault, disk->scoreLogs).value_or(-1), 8.6, 1e-9);
     const std::optional<JudgeSlot> placeOfA = host->judgePlaces().slotOf(u"VLT1"_s, EventType::vault);
     restoreKeepingRoster(*host, [](MeetSnapshot&) {});
     EXPECT_EQ(host->judgePlaces().slotOf(u"SPARE"_s, EventType::vault), placeOfB);
@@ -338,6 +341,78 @@ TEST_F(ScoresThatCount, RefusedScoresAreToldToTheDirectorAndTheDevice)
                 EXPECT_EQ(assignment.apparatus, judgeRecord(*host, c.device)->assignedEvents.values().first());
             }
         }
+    }
+}
+
+// Whatever order the two vault judges' scores, one judge's change of mind,
+// a neutral deduction and the finalize reach the host in, the final that
+// the board, the tablets and the results show is the mean of each judge's
+// latest score less the deduction. One tablet's own messages keep their
+// order (one connection); the order across tablets and the finalize is drawn
+// at random, one athlete per draw.
+TEST_F(ScoresThatCount, TheFinalNeverDependsOnTheOrderOfArrival)
+{
+    const quint32 seed = QRandomGenerator::global()->generate();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    QRandomGenerator random(seed);
+    QList<Athlete> roster{ada, bea, cy, eve};
+    constexpr int kDraws = 8;
+    for (int i = 0; i < kDraws; ++i)
+        roster.push_back(testAthlete(u"Gym"_s, QString::number(i), {EventType::vault}));
+    host->setAthletes(roster);
+    ASSERT_TRUE(settle());
+
+    enum class Step { scoreA, scoreB, again, deduction, finalize };
+    const QStringList tablets{u"VLT1"_s, u"VLT2"_s};
+    for (int draw = 0; draw < kDraws; ++draw) {
+        const Athlete& athlete = roster.at(4 + draw);
+        QList<Step> steps{Step::scoreA, Step::scoreB, Step::again, Step::deduction, Step::finalize};
+        std::shuffle(steps.begin(), steps.end(), random);
+        // The judge who changes her mind sends her second score after her first.
+        const bool againA = random.bounded(2) == 0;
+        const Step first = againA ? Step::scoreA : Step::scoreB;
+        if (steps.indexOf(Step::again) < steps.indexOf(first))
+            std::swap(steps[steps.indexOf(Step::again)], steps[steps.indexOf(first)]);
+        std::string order;
+        for (Step step : steps)
+            order += std::to_string(int(step));
+        SCOPED_TRACE("draw " + std::to_string(draw) + " order " + order + (againA ? " again A" : " again B"));
+
+        double latestA = 0;
+        double latestB = 0;
+        const double deduction = 0.1 * random.bounded(3);
+        const auto value = [&] { return 8.0 + 0.1 * random.bounded(20); };
+        for (Step step : steps) {
+            switch (step) {
+            case Step::scoreA:
+            case Step::scoreB:
+            case Step::again: {
+                const bool byA = step == Step::scoreA || (step == Step::again && againA);
+                const double v = value();
+                (byA ? latestA : latestB) = v;
+                const QString code = tablets.at(byA ? 0 : 1);
+                ASSERT_TRUE(scored(code, entry(code, athlete, v)));
+                break;
+            }
+            case Step::deduction: {
+                const QString code = tablets.at(random.bounded(2));
+                ASSERT_TRUE(scored(code, entry(code, athlete, deduction, EventType::vault,
+                                               ScoreEntryKind::neutralDeduction)));
+                break;
+            }
+            case Step::finalize: {
+                const QString code = tablets.at(random.bounded(2));
+                finalize(code, athlete);
+                ASSERT_TRUE(end(code).roundTrip(*host));
+                break;
+            }
+            }
+        }
+        const double expected = std::max(0.0, (latestA + latestB) / 2 - deduction);
+        EXPECT_TRUE(everyoneShows(athlete, expected, tablets)) << "board " << board().value_or(-1) << " final "
+                                                                << finalResult(athlete).value_or(-1);
+        EXPECT_EQ(host->scoreBook().entriesOf(athlete.id, EventType::vault).size(), 3);
+        EXPECT_FALSE(notice().contains(athlete.firstName + u' ' + athlete.lastName)) << notice().toStdString();
     }
 }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <numeric>
+#include <string>
 #include <tuple>
 
 #include "model/Digest.h"
@@ -182,6 +184,67 @@ TEST(ScoreRule, ThreeIdentitiesCountOncePerSlotWhateverTheirOrder)
     const auto groups = groupLogsByJudgeIdentity(both.logs);
     ASSERT_EQ(groups.size(), 2);
     EXPECT_TRUE(groups[0].first.endsWith(u"|device:D1"_s));
+}
+
+// The same property over entries drawn at random: up to six entries of up
+// to four devices, with or without a slot, with equal times among them. The
+// score never depends on the order of the list, and once both slots hold an
+// entry the latest of each counts (equal times: the one whose key comes
+// first).
+TEST(ScoreRule, AnyOrderOfRandomEntriesGivesTheSameScore)
+{
+    const quint32 seed = QRandomGenerator::global()->generate();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    QRandomGenerator random(seed);
+    const QStringList devices{u"D1"_s, u"D2"_s, u"D3"_s, u"D4"_s};
+    const std::optional<JudgeSlot> slots[]{JudgeSlot::A, JudgeSlot::B, std::nullopt};
+    for (int draw = 0; draw < 200; ++draw) {
+        SCOPED_TRACE("draw " + std::to_string(draw));
+        Entries e;
+        const int count = 1 + int(random.bounded(6));
+        // One judge's entries never share a time (storage keeps one of them).
+        QSet<QPair<QString, int>> taken;
+        for (int i = 0; i < count; ++i) {
+            const QString device = devices.at(random.bounded(devices.size()));
+            const int at = int(random.bounded(3));
+            if (taken.contains({device, at}))
+                continue;
+            taken.insert({device, at});
+            e.add(5.0 + 0.25 * random.bounded(20), slots[random.bounded(3)], Date(at), EventType::bars,
+                  ScoreEntryKind::normal, device);
+        }
+        const std::optional<double> score = e.score(EventType::bars);
+        for (int shuffle = 0; shuffle < 8; ++shuffle) {
+            std::shuffle(e.logs.begin(), e.logs.end(), random);
+            EXPECT_EQ(e.score(EventType::bars), score);
+        }
+
+        // Both slots held: their latest entries count.
+        std::optional<ScoreLog> latest[2];
+        QSet<QString> keys;
+        for (const ScoreLog& log : std::as_const(e.logs))
+            keys.insert(log.judgeIdentityKey());
+        if (keys.size() <= 2)
+            continue;
+        // Each slot's latest entry among its keys' latest entries.
+        QHash<QString, ScoreLog> ofKey;
+        for (const ScoreLog& log : std::as_const(e.logs)) {
+            const auto found = ofKey.constFind(log.judgeIdentityKey());
+            if (found == ofKey.cend() || log.submittedAt > found->submittedAt)
+                ofKey.insert(log.judgeIdentityKey(), log);
+        }
+        for (auto it = ofKey.cbegin(); it != ofKey.cend(); ++it) {
+            if (!it->judgeSlot)
+                continue;
+            std::optional<ScoreLog>& place = latest[*it->judgeSlot == JudgeSlot::A ? 0 : 1];
+            if (!place || it->submittedAt > place->submittedAt
+                || (it->submittedAt == place->submittedAt && it.key() < place->judgeIdentityKey()))
+                place = *it;
+        }
+        if (latest[0] && latest[1]) {
+            EXPECT_EQ(score, (latest[0]->value + latest[1]->value) / 2);
+        }
+    }
 }
 
 TEST(ScoreRule, LogsGroupedByAthleteAndEventInListOrder)
