@@ -20,6 +20,8 @@
 //   HostControllerRotation.cpp  rotation groups on their events
 //   HostControllerMessages.cpp  the link's notifications and judge messages
 //   HostControllerIntake.cpp    judge scores, corrections and finals as they arrive
+//   HostControllerPlaces.cpp    the judge places of each event and the devices holding them
+//   HostControllerRefusals.cpp  what the director and a device hear of a score not taken or a final waiting
 //   HostControllerCorrections.cpp  the host's score corrections and scratches
 //   HostControllerFinals.cpp    final scores, the live board and banners
 //   HostControllerGroups.cpp    building the working groups and giving events
@@ -54,9 +56,11 @@
 #include "host/NoticeKind.h"
 #include "host/JudgeGrants.h"
 #include "host/JudgeLists.h"
+#include "host/JudgePlaces.h"
 #include "host/JudgeSyncQueue.h"
 #include "host/ReleasedQueues.h"
 #include "host/ScoreBook.h"
+#include "host/ScoreRefusal.h"
 #include "host/SnapshotAutosaver.h"
 #include "link/HostLinkServer.h"
 #include "model/AgeDivision.h"
@@ -488,6 +492,8 @@ public:
     ScoreOutcome recordDeduction(const ScoreLog& entry);
     // The judge ids given to the judge devices, with their events.
     const JudgeGrants& judgeGrants() const { return judgeGrants_; }
+    // The judge places of the events and the devices holding them.
+    const JudgePlaces& judgePlaces() const { return judgePlaces_; }
 
     // ---- Host corrections and scratches -------------------------------------------
     void hostCorrectScore(const ScoreIssue& issue);
@@ -852,6 +858,43 @@ private:
     void handleFinalizeScore(const QUuid& athleteID, EventType event, const Peer& peer);
     // Applies a held finalize once its entries are in; it stays held otherwise.
     void releaseHeldFinalize(const AthleteEventKey& key);
+    // After a judge entry of the athlete on the event is stored: a finalize
+    // waiting for it is applied, and a final already on the board is made
+    // again from the entries, as a correction does (after the entry's echo).
+    void followStoredEntry(const AthleteEventKey& key);
+    // Tells the director that the athlete's final on the event waits for a
+    // second judge's score: at once when no second device judges the event,
+    // else once the wait has lasted. The notice goes when the final is made.
+    void tellFinalWaits(const AthleteEventKey& key, bool onlyDevice);
+    // The name under which that notice is withdrawn.
+    static QString finalWaitAction(const AthleteEventKey& key);
+    // Finalizes waiting, and the notices of them, are forgotten (another meet,
+    // or the meet ended).
+    void forgetHeldFinalizes();
+    // ---- Judge places (HostControllerPlaces.cpp) ----
+    // The device's place on the event, given now when it holds none and one
+    // is free; none when both are held by devices that still judge the event.
+    std::optional<JudgeSlot> placeFor(const QString& deviceCode, EventType event, JudgeSlot wanted = JudgeSlot::A);
+    // Whether the device judges the event now: assigned to it and not removed.
+    bool stillJudges(const QString& deviceCode, EventType event) const;
+    // The judge devices on the event now.
+    int judgeDevicesOn(EventType event) const;
+    // The places as a restored or loaded meet shows them: each device on its
+    // event keeps the slot its entries there carry; where two claim one
+    // slot, the second takes the other and its entries are given that slot.
+    void placesFromMeetState();
+    // ---- Scores not taken (HostControllerRefusals.cpp) ----
+    // The director hears of the device's first score refused for the cause
+    // (until the director assigns or removes the device, or the meet starts
+    // or ends), and where a message the device knows can tell it, the device
+    // is answered too: its assignment when it scored an event it does not
+    // judge, the end of the meet when it scored after it.
+    void tellScoreRefused(const QString& deviceCode, ScoreRefusal cause, const ScoreLog& entry,
+                          const std::optional<Peer>& peer = std::nullopt);
+    // Why storage ignored the entry of the athlete: scratched, or its session
+    // or the meet completed.
+    ScoreRefusal ignoredBecause(const ScoreLog& entry, const Athlete& athlete) const;
+    void forgetRefusalsOf(const QString& deviceCode);
     // False, with a log line, when a message names a device other than the sending peer's.
     bool deviceMatchesPeer(const QString& deviceID, const Peer& peer, const char* kind) const;
     // The meet's state for a snapshot write, unless it is not to be written
@@ -866,8 +909,9 @@ private:
     const ConnectedJudge* assignedJudge(const QString& deviceCode, EventType event) const;
     // Why the device may not store the entry (its own, with its device id
     // filled in), or none; the athlete's roster check is storage's. An entry
-    // under an earlier judge id of the device's own takes its judge id now.
-    std::optional<QString> deviceEntryRefusal(ScoreLog& entry, const QString& deviceCode) const;
+    // under an earlier judge id of the device's own takes its judge id now,
+    // and every entry takes the slot of the device's place on the event.
+    std::optional<ScoreRefusal> deviceEntryRefusal(ScoreLog& entry, const QString& deviceCode);
     // Whether the stored entry is the device's own: made under its judge id
     // now or one given to it before, naming no other device, and the device
     // has not been removed.
@@ -1048,9 +1092,14 @@ private:
     mutable qsizetype finalIndexedSize_ = -1;
     ChangeTrail<QUuid> finalChanges_;
     // Finalizes waiting for a partner's score, each with the number of its
-    // hold (a newer hold of the same athlete and event outlives the older timer).
+    // hold (a newer hold of the same athlete and event outlives the older
+    // timer). Held until the score arrives, another meet or the meet's end.
     QHash<AthleteEventKey, quint64> heldFinalizes_;
     quint64 finalizeHolds_ = 0;
+    // The judge places of the events.
+    JudgePlaces judgePlaces_;
+    // The causes of refused scores the director was told of, per device.
+    QHash<QString, QSet<ScoreRefusal>> refusalsTold_;
     // The snapshot's debounce, the score journal and the acknowledgement rule.
     SnapshotAutosaver autosaver_;
     // The meet's document as last saved, opened or made. Its lists share

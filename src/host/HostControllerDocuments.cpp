@@ -111,6 +111,9 @@ void HostController::loadDocument(const MeetDocument& document)
     }
     setConnectedJudges(judges);
     grantFromMeetState();
+    placesFromMeetState();
+    forgetHeldFinalizes();
+    refusalsTold_.clear();
     // Templates, automatic divisions and age categories follow the loaded athletes.
     autoApplyTemplates();
     makeAutoDivisions();

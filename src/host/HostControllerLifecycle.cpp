@@ -30,6 +30,7 @@ void HostController::startMeet()
         return;
     }
     withdrawRefusal(kStartMeetAction);
+    refusalsTold_.clear();
     // The heartbeat runs and a restore may be offered again; only a meet in
     // setup goes live.
     startHeartbeat();
@@ -112,6 +113,8 @@ void HostController::endMeet()
     meetResumedAfterCrash_ = false;
     judgeSync_.clear();
     scoreBook_.clearHeld();
+    forgetHeldFinalizes();
+    refusalsTold_.clear();
     // The judges see the board; the next launch does not take the meet for a
     // live one, and its snapshot goes.
     sendToAllConnected(broadcastMessage(meet_.id, board));
@@ -154,6 +157,9 @@ void HostController::resetForNewMeet(const QString& meetName, GymnasticsProgram 
     setPayments({});
     demoCachedResults_.clear();
     releasedQueues_.clear();
+    judgePlaces_.clear();
+    forgetHeldFinalizes();
+    refusalsTold_.clear();
     setActiveSessionID(std::nullopt);
     setWaitingForJudges(std::nullopt);
     setLastScoredApparatus(std::nullopt);

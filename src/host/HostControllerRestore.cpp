@@ -129,8 +129,12 @@ void HostController::applySnapshot(const MeetSnapshot& snapshot)
     setConnectedJudges(restored);
     mergeJudgesIntoRestore(liveByCode, remembered);
     refreshJudgeRoster();
-    // The judge ids the devices held before go on being theirs.
+    // The judge ids and places the devices held before go on being theirs;
+    // nothing waits or was told of the meet the restore replaced.
     grantFromMeetState();
+    placesFromMeetState();
+    forgetHeldFinalizes();
+    refusalsTold_.clear();
     // Every known device waits for a full sync.
     for (const ConnectedJudge& judge : connectedJudges_)
         if (judge.deviceCode && !judge.deviceCode->isEmpty())

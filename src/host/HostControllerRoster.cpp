@@ -118,6 +118,19 @@ void HostController::assignJudgeToEvent(const ConnectedJudge& judgeArgument, con
     judge.assignedEvents = {event};
     judge.judgeLabel = label;
     const bool wasRemoved = judge.deviceCode && removedDevices_.remove(*judge.deviceCode);
+    if (judge.deviceCode) {
+        // The device judges in a place of its event: the one it holds there,
+        // else a free one (a spare takes the place of the device the
+        // director removed or moved).
+        const QString code = *judge.deviceCode;
+        if (!judgePlaces_.slotOf(code, event)) {
+            judgePlaces_.release(code);
+            if (!placeFor(code, event))
+                logItems(QStringLiteral("⚠️ No judge place free for the device:"), code, rawValue(event),
+                         QStringLiteral("| held by:"), judgePlaces_.holders(event).join(QStringLiteral(", ")));
+        }
+        forgetRefusalsOf(code);
+    }
     Q_EMIT connectedJudgesChanged();
     if (!judge.peerID) {
         logLine(QStringLiteral("⚠️ Judge offline"));
@@ -181,6 +194,9 @@ void HostController::removeJudge(const ConnectedJudge& judge)
     if (code) {
         removedDevices_.insert(*code);
         judgeLists_.forget(*code);
+        // Its place is free for the device that takes over.
+        judgePlaces_.release(*code);
+        forgetRefusalsOf(*code);
         QHash<QString, EventType> remembered = RememberedAssignments::read();
         if (remembered.remove(*code))
             RememberedAssignments::write(remembered);
