@@ -67,7 +67,7 @@ const BigMeetRegistrar directorActions{{
          host->readRecoverableSnapshotAhead(); // as the offer is shown
          settle(3000); // the offer is up; the snapshot is decoded meanwhile
          bool resumed = false;
-         run.timeMainThread([&] { host->resumeFromSnapshotWhenRead([&] { resumed = true; }); },
+         run.timeMainThread([&] { host->resumeFromSnapshotWhenRead([&](bool) { resumed = true; }); },
                             [&] { return resumed; });
      }},
     {QStringLiteral("director, main thread: rotate a group"),

@@ -22,6 +22,12 @@
 //     pair, and join codes guessed while an assigned judge comes back;
 //   - the same while TLS connections from 1,000 addresses are opened and
 //     dropped or left half open, while known judges come back and new ones pair;
+//   - the same while slow TLS handshakes (a client's first record, then
+//     silence) come from an address a judge device paired from (and, to
+//     compare, from a stranger's), from 300 addresses a device paired from,
+//     and from 1,000 rotating addresses, while new tablets that retry pair
+//     one after another: how many paired, after how long and how many
+//     tries, and the log lines of the link's bounds;
 //   - the same judge's round trip while 62 made-up devices never read;
 //   - the same judge's round trip while devices from 800 addresses pair
 //     with a new device code each for 60 s, and what became of the code of
@@ -885,6 +891,178 @@ void tlsChurnFigures()
     report("  a judge back in (connect to paired)", backIn);
 }
 
+// New tablets that retry, as a judge device does when its link drops, one
+// after another, each with a new code from an address of its own
+// (127.0.150.x): a try connects, starts TLS and sends the hello; one that
+// has not paired within 3 s is dropped, and the next try starts 1 s after
+// a try ends. A tablet that pairs leaves at once and the next one begins.
+struct RetryingTablets {
+    quint16 port = 0;
+    int made = 0;
+    int tries = 0;
+    std::unique_ptr<QSslSocket> socket;
+    QByteArray received;
+    QElapsedTimer sinceFirstTry, sinceTry, sinceEnd;
+    bool waiting = false;
+    QList<double> pairedAfterMs;
+    QList<double> triesToPair;
+
+    void tick()
+    {
+        if (!socket && !waiting) {
+            ++made;
+            tries = 0;
+            sinceFirstTry.start();
+            startTry();
+            return;
+        }
+        if (waiting) {
+            if (sinceEnd.elapsed() >= 1000)
+                startTry();
+            return;
+        }
+        PacketFramer framer;
+        framer.append(received);
+        if (const std::optional<QByteArray> answer = framer.next();
+            answer && std::holds_alternative<JoinAnswer>(readJoinAnswer(*answer))) {
+            pairedAfterMs.push_back(double(sinceFirstTry.elapsed()));
+            triesToPair.push_back(tries);
+            socket->disconnect();
+            socket->abort();
+            socket.reset();
+            return;
+        }
+        if (socket->state() == QAbstractSocket::UnconnectedState || sinceTry.elapsed() > 3000) {
+            socket->disconnect();
+            socket->abort();
+            socket.reset();
+            waiting = true;
+            sinceEnd.start();
+        }
+    }
+    void startTry()
+    {
+        waiting = false;
+        ++tries;
+        received.clear();
+        socket = std::make_unique<QSslSocket>();
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        config.setPeerVerifyMode(QSslSocket::VerifyNone);
+        socket->setSslConfiguration(config);
+        socket->bind(QHostAddress(QStringLiteral("127.0.150.%1").arg(2 + made % 250)), 0);
+        QSslSocket* s = socket.get();
+        const QString name = QStringLiteral("JUDGE-NT%1-tablet").arg(made);
+        QObject::connect(s, &QSslSocket::encrypted, s,
+                         [s, name] { s->write(PacketFramer::frame(writeJoinRequest(name, kJoinCode))); });
+        QObject::connect(s, &QSslSocket::readyRead, s, [this, s] { received += s->readAll(); });
+        socket->connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+        sinceTry.start();
+    }
+    void print() const
+    {
+        report("  a new tablet that retries: first try to paired", pairedAfterMs);
+        QList<double> sorted = triesToPair;
+        std::sort(sorted.begin(), sorted.end());
+        std::fprintf(stderr, "  new tablets: %lld of %d paired, tries each p50 %.0f, max %.0f; the last %s after %.1f s and %d tries\n",
+                     static_cast<long long>(pairedAfterMs.size()), made, sorted.isEmpty() ? 0.0 : sorted[sorted.size() / 2],
+                     sorted.isEmpty() ? 0.0 : sorted.last(), socket || waiting ? "not paired" : "paired",
+                     socket || waiting ? sinceFirstTry.elapsed() / 1000.0 : 0.0, socket || waiting ? tries : 0);
+    }
+};
+
+// Slow TLS handshakes (a client's first record, then silence), 12
+// connections each 10 ms from a device on a thread of its own, each from
+// the next of `from` in turn (the newest 500 kept open), while new tablets
+// that retry pair one after another (RetryingTablets) for 20 s, the flood
+// having begun 2 s before them. `pairedFrom`: judge devices paired from
+// each of those addresses first (and left), so the host knows them. The
+// normal judge's round trips, the log written, and how the tablets fared.
+void slowHandshakeFigures(const char* what, const QList<QHostAddress>& from, bool pairedFrom)
+{
+    Scenario sc;
+    if (!sc.start())
+        return;
+    const quint16 port = sc.host->mcManager().port();
+    if (pairedFrom) {
+        for (qsizetype i = 0; i < from.size(); ++i) {
+            const QString code = QStringLiteral("KP%1").arg(i);
+            // Past the strangers' allowance a connection is closed as it comes: it tries again.
+            std::unique_ptr<RawDevice> device;
+            for (int tries = 0; tries < 100 && (!device || !sc.host->mcManager().peerForJudgeDevice(code)); ++tries) {
+                if (tries > 0)
+                    spinUntil([] { return false; }, 50);
+                device = std::make_unique<RawDevice>(port, from[i]);
+                QSslSocket& socket = device->socket;
+                spinUntil([&] { return socket.isEncrypted() || socket.state() == QAbstractSocket::UnconnectedState; });
+                if (socket.isEncrypted())
+                    device->pair(*sc.host, code);
+            }
+            if (!sc.host->mcManager().peerForJudgeDevice(code)) {
+                std::fprintf(stderr, "  no device paired from %s\n", qPrintable(from[i].toString()));
+                return;
+            }
+            device->socket.abort();
+            spinUntil([&] { return !sc.host->mcManager().peerForJudgeDevice(code); });
+        }
+    }
+    report("normal judge round trip, alone", sc.roundTrips(300));
+    std::atomic<bool> stop = false;
+    std::atomic<qsizetype> opened = 0;
+    std::unique_ptr<QThread> device(QThread::create([&] {
+        const QByteArray clientHello = tlsClientHello();
+        // Each connection stays open until the host closes it.
+        QObject open;
+        everyTenMsUntil(stop, [&] {
+            for (int i = 0; i < 12; ++i, ++opened) {
+                auto* socket = new QTcpSocket(&open);
+                socket->bind(from[opened % from.size()], 0);
+                QObject::connect(socket, &QTcpSocket::connected, socket, [socket, clientHello] { socket->write(clientHello); });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                QObject::connect(socket, &QAbstractSocket::errorOccurred, socket, [socket](QAbstractSocket::SocketError) {
+                    if (socket->state() == QAbstractSocket::UnconnectedState)
+                        socket->deleteLater();
+                });
+                socket->connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+            }
+        });
+    }));
+    device->start();
+    spinUntil([] { return false; }, 2000);
+    RetryingTablets tablets;
+    tablets.port = port;
+    LogCapture log;
+    sc.run(what, 20, [&] { tablets.tick(); });
+    const int boundLines = log.count(QStringLiteral("⛔️ Judge link refused")) + log.count(QStringLiteral("Judge link TLS handshake failed"));
+    stop = true;
+    device->wait();
+    std::fprintf(stderr, "  %lld connections opened; %d log lines of the link's bounds\n", static_cast<long long>(opened.load()),
+                 boundLines);
+    tablets.print();
+}
+
+void slowKnownFigures()
+{
+    const QList<QHostAddress> one{QHostAddress(QStringLiteral("127.0.130.7"))};
+    slowHandshakeFigures("slow TLS handshakes from an address a judge paired from (20 s)", one, true);
+    slowHandshakeFigures("slow TLS handshakes from a stranger's address (20 s)", one, false);
+}
+
+void slowPaired300Figures()
+{
+    QList<QHostAddress> from;
+    for (int i = 0; i < 300; ++i)
+        from.push_back(QHostAddress(QStringLiteral("127.0.%1.%2").arg(140 + i / 200).arg(2 + i % 200)));
+    slowHandshakeFigures("slow TLS handshakes from 300 addresses a device paired from (20 s)", from, true);
+}
+
+void slowRotatingFigures()
+{
+    QList<QHostAddress> from;
+    for (int i = 0; i < 1000; ++i)
+        from.push_back(rotatingAddress(i));
+    slowHandshakeFigures("slow TLS handshakes from 1,000 rotating addresses (20 s)", from, false);
+}
+
 // 62 devices with made-up codes pair from addresses of their own, greet and
 // never read again, while the normal judge scores entries with their text
 // fields at their bounds (each echoed to every device) for 15 s: the
@@ -1194,6 +1372,12 @@ int main(int argc, char** argv)
         rotatingFigures();
     if (wanted("tlschurn"))
         tlsChurnFigures();
+    if (wanted("slowknown"))
+        slowKnownFigures();
+    if (wanted("slowpaired"))
+        slowPaired300Figures();
+    if (wanted("slowrotating"))
+        slowRotatingFigures();
     if (wanted("unread"))
         unreadFigures();
     if (wanted("bindings"))

@@ -25,7 +25,10 @@ int main(int argc, char** argv)
     }
     corvexa::installQuitSignalHandlers();
 
-    corvexa::CorvexaApp corvexa;
+    // The one host of this data folder: what a host killed there left goes first.
+    corvexa::CorvexaAppOptions options;
+    options.removeLeftFilesUntouchedForMs = instance.leftFilesUntouchedForMs();
+    corvexa::CorvexaApp corvexa(options);
     QObject::connect(&instance, &corvexa::SingleInstance::raiseRequested, &corvexa, &corvexa::CorvexaApp::bringToFront);
     corvexa.start();
     return QApplication::exec();

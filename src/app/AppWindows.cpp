@@ -8,6 +8,7 @@
 #include "display/OfficialResultsView.h"
 #include "display/PublicResultsPreviewView.h"
 #include "display/PublicTimerWindow.h"
+#include "display/WarmupCountdown.h"
 #include "results/AwardsCenterView.h"
 #include "results/MeetResultsView.h"
 #include "roster/AthleteEditorPanel.h"
@@ -118,7 +119,11 @@ void registerWindows(WindowRegistry& windows, AppContext& context)
     windows.add(QStringLiteral("judges-panel"), [&context] {
         return new WindowFrame(QStringLiteral("Judges"), QSize(420, 500), new JudgesPanelView(context));
     });
-    windows.add(QStringLiteral("public-timer"), [&context] { return new PublicTimerWindow(context.host); });
+    // The countdown the director starts, heard from the start of the
+    // application on, so that the countdown window opened later shows it.
+    auto* countdown = new WarmupCountdown(steadyEffectClock(), &windows);
+    countdown->setObjectName(QStringLiteral("warmup-countdown"));
+    windows.add(QStringLiteral("public-timer"), [countdown] { return new PublicTimerWindow(*countdown); });
 
     // The views the dashboard's panels and sheets hold.
     windows.addView<AthleteFormRequest>(ViewSlot::athleteManualEntry, [&context](const AthleteFormRequest& request) {

@@ -23,6 +23,9 @@ namespace corvexa {
 CorvexaApp::CorvexaApp(CorvexaAppOptions options)
 {
     useReadablePalette();
+    // What writes cut short by a kill left, before anything reads or writes those files.
+    if (options.removeLeftFilesUntouchedForMs)
+        HostController::removeInterruptedWrites(*options.removeLeftFilesUntouchedForMs);
     const Meet meet = makeDefaultMeet();
     host_ = options.link ? std::make_unique<HostController>(meet, EventType::beam, *options.link)
                          : std::make_unique<HostController>(meet, EventType::beam);

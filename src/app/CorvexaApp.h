@@ -35,6 +35,10 @@ struct CorvexaAppOptions {
     DisplayAwake* displayAwake = nullptr;
     // Where the results service's key is kept; the desktop keychain when null.
     SecretBackend* secrets = nullptr;
+    // The temporary files a stopped host left in the data folder that are
+    // removed before the host starts: those untouched for this long (see
+    // SingleInstance::leftFilesUntouchedForMs). None: nothing is removed.
+    std::optional<qint64> removeLeftFilesUntouchedForMs;
 };
 
 class CorvexaApp : public QObject {

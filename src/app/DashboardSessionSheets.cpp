@@ -9,6 +9,7 @@
 #include "model/Texts.h"
 #include "sessions/SessionConfirmationView.h"
 #include "sessions/SessionFlowWindowController.h"
+#include "sessions/SessionRules.h"
 #include "sessions/SessionsListView.h"
 
 namespace corvexa {
@@ -89,7 +90,9 @@ void DashboardSessionSheets::reconcile()
 
 SessionConfirmationView* DashboardSessionSheets::sessionConfirmationSheet(HostController& host, QWidget* parent)
 {
-    const QString proposed = QStringLiteral("Session ") + QString::number(host.sessions().size() + 1);
+    // The name typed in the session flow, else the next number.
+    const bool typed = !isBlankSessionName(host.currentEditingSessionName());
+    const QString proposed = proposedSessionName(host);
     const auto active = host.activeSessionID();
     logLine(QStringLiteral("[HostDashboardView] building sessionConfirmationSheet"));
     logLine(QStringLiteral("[HostDashboardView] computed sessionName=") + proposed);
@@ -100,12 +103,14 @@ SessionConfirmationView* DashboardSessionSheets::sessionConfirmationSheet(HostCo
     return new SessionConfirmationView(
         proposed, host.currentSessionStartTime(), host.persistentGroups(), host.athletes(),
         [] { logLine(QStringLiteral("[HostDashboardView] sessionConfirmationSheet onCancel")); },
-        [hostRef, proposed] {
+        [hostRef, proposed, typed] {
             logLine(QStringLiteral("[HostDashboardView] sessionConfirmationSheet onConfirm creating ") + proposed);
             if (!hostRef)
                 return;
-            const QString name = localizedText(QStringLiteral("Session %lld"))
-                                     .replace(QStringLiteral("%lld"), QString::number(hostRef->sessions().size() + 1));
+            // A numbered name is the number free now (a session may have come meanwhile).
+            const QString name = typed ? proposed
+                                       : localizedText(QStringLiteral("Session %lld"))
+                                             .replace(QStringLiteral("%lld"), QString::number(hostRef->sessions().size() + 1));
             hostRef->createSession(name, hostRef->currentSessionStartTime().value_or(Clock::nowDate()));
             // The pending session is now a stored one.
             hostRef->setCurrentEditingSessionName(QString());

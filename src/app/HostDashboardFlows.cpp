@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
@@ -147,15 +148,19 @@ void HostDashboardView::resumeLastMeet()
     // The snapshot is decoded on a worker, never here: a Resume that comes
     // while the check still runs follows it. The pointer shows the wait.
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    host_.resumeFromSnapshotWhenRead([this, shown = QPointer<HostDashboardView>(this)] {
+    host_.resumeFromSnapshotWhenRead([this, shown = QPointer<HostDashboardView>(this)](bool dropped) {
         QGuiApplication::restoreOverrideCursor();
         if (!shown)
             return;
+        // Another meet or roster was loaded while it waited: the director
+        // chose that one, and is told the unfinished meet was left.
+        if (dropped)
+            host_.postSystemNotice(localizedText(QStringLiteral("resume_dropped")), NoticeKind::info);
         // The snapshot may turn out unreadable only now (checked while the
         // offer was up, or changed since). Such a file was kept aside under
         // another name, and the notice that says so stays; one that could
         // not be moved stays for the next start.
-        if (!host_.hasRecoveredFromCrashPrompt() && QFile::exists(MeetSnapshotManager().snapshotURL()))
+        else if (!host_.hasRecoveredFromCrashPrompt() && QFile::exists(MeetSnapshotManager().snapshotURL()))
             host_.postSystemNotice(localizedText(QStringLiteral("resume_failed")), NoticeKind::error);
         hasPendingSnapshot_ = false;
         scheduleRefresh();
@@ -269,6 +274,21 @@ void HostDashboardView::importAthletesCSV(const QString& path)
     if (outcome.error) {
         setImportErrorMessage(*outcome.error);
         return;
+    }
+    // The import replaces the roster whole: athletes already entered go only
+    // once the director says so.
+    if (const qsizetype going = host_.athletes().size(); going > 0) {
+        const QString text =
+            localizedText(QStringLiteral("The %1 on the roster go, with everything entered for them, and the %2 of "
+                                         "“%3” take their place.\n\nThis action cannot be undone."))
+                .arg(countedText(going, QStringLiteral("%1 athlete"), QStringLiteral("%1 athletes")),
+                     countedText(outcome.athletes.size(), QStringLiteral("%1 athlete"), QStringLiteral("%1 athletes")),
+                     QFileInfo(path).fileName());
+        const int choice = ctx_.dialogs.ask(
+            window(), Question{localizedText(QStringLiteral("Replace the Roster?")), text,
+                               {localizedText(QStringLiteral("Cancel")), localizedText(QStringLiteral("Replace"))}, 0, 0, 1});
+        if (choice != 1)
+            return;
     }
     host_.loadAthletes(outcome.athletes);
     host_.recomputeAgeCategories();

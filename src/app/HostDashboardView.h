@@ -132,6 +132,8 @@ public:
     void handleImporterResult(const std::optional<QString>& file, const std::optional<QString>& error = std::nullopt);
     // Reads the athlete CSV file and replaces the roster (refused while live
     // or when an import may not replace the roster, see refuseAthleteImport).
+    // Over a roster that holds athletes it asks first, naming how many go
+    // and how many come (Cancel the default).
     void importAthletesCSV(const QString& path);
     // True, with the host's notice, when no project may be opened now: while
     // the meet is live ("End meet first").

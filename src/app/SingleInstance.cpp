@@ -140,7 +140,9 @@ QString SingleInstance::serverNameFor(const QString& lockPath)
 
 bool SingleInstance::claim()
 {
+    leftFilesUntouchedForMs_.reset();
     if (lock_->tryLock(0)) {
+        leftFilesUntouchedForMs_ = 0;
         listen();
         startRefreshing();
         return true;
@@ -202,6 +204,7 @@ bool SingleInstance::takeOverLeftLock()
         if (QFileInfo::exists(path) && qAbs(lockAgeMs(path)) < kUnreadableLockMs)
             return false;
         why = QStringLiteral("unreadable lock");
+        leftFilesUntouchedForMs_ = kTakeOverAfterMs; // whose it was is not known
     } else if (writtenElsewhere(*info)) {
         const QString computer = info->hostName.isEmpty() ? QString::fromLatin1(info->machineID) : info->hostName;
         const qint64 age = lockAgeMs(path);
@@ -215,14 +218,17 @@ bool SingleInstance::takeOverLeftLock()
             return false;
         }
         why = QStringLiteral("written on the computer %1, not refreshed for %2 s").arg(computer).arg(age / 1000);
+        leftFilesUntouchedForMs_ = kTakeOverAfterMs;
     } else if (!runsThisProgram(info->pid)) {
         why = QStringLiteral("process %1 is not a Corvexa Host").arg(info->pid);
+        leftFilesUntouchedForMs_ = 0; // its host is gone
     } else {
         return false; // a host of this computer that does not answer keeps its lock
     }
     if (!lock_->removeStaleLockFile() || !lock_->tryLock(0)) {
         logItems(QStringLiteral("⚠️ Single-instance lock left behind could not be taken over:"),
                  QDir::toNativeSeparators(path));
+        leftFilesUntouchedForMs_.reset();
         return false;
     }
     logItems(QStringLiteral("🔓 Single-instance lock left behind taken over (") + why + QStringLiteral("):"),

@@ -27,6 +27,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 class QLocalServer;
 class QLocalSocket;
@@ -65,6 +66,15 @@ public:
 
     // Whether claim() reached a running host to ask it to raise its window.
     bool askedRunningHost() const { return askedRunningHost_; }
+    // What this host may take for files a host that stopped left in the data
+    // folder (the temporaries of writes it cut short): those untouched for
+    // at least this long. None while this host does not hold the lock (it
+    // did not claim it, or starts unguarded): another host may be writing
+    // them. 0 when the lock was free or left by a host of this computer that
+    // is gone; the take-over age when the lock was left on another computer
+    // or unreadable, since that host, asleep past that age, may yet wake and
+    // finish a write.
+    std::optional<qint64> leftFilesUntouchedForMs() const { return leftFilesUntouchedForMs_; }
     // The computer whose host holds the lock, when claim() found it held by
     // another computer's host that refreshed it lately; empty otherwise.
     QString otherComputer() const { return otherComputer_; }
@@ -99,6 +109,7 @@ private:
     QLocalServer* server_ = nullptr;
     bool askedRunningHost_ = false;
     QString otherComputer_;
+    std::optional<qint64> leftFilesUntouchedForMs_;
     QTimer refreshTimer_;
     // The lock was found no longer this host's; told once.
     bool lockLost_ = false;

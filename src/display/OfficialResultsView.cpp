@@ -3,8 +3,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include <limits>
-
 #include "display/BannerLayer.h"
 #include "display/BannerView.h"
 #include "display/CountdownLayer.h"
@@ -21,42 +19,6 @@ namespace corvexa {
 namespace {
 
 const QString kWarmUp = QStringLiteral("WARM UP");
-
-// A whole number carried by the object, when it holds one of the integer types.
-std::optional<qint64> integerValue(const QVariant& value)
-{
-    switch (value.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::ULong:
-        return value.toLongLong();
-    case QMetaType::ULongLong: {
-        const qulonglong v = value.toULongLong();
-        if (v > qulonglong(std::numeric_limits<qint64>::max()))
-            return std::nullopt;
-        return qint64(v);
-    }
-    default: return std::nullopt;
-    }
-}
-
-std::optional<QVariantMap> mapValue(const QVariant& value)
-{
-    if (value.metaType().id() == QMetaType::QVariantMap)
-        return value.toMap();
-    if (value.metaType().id() == QMetaType::QVariantHash) {
-        QVariantMap map;
-        const QVariantHash hash = value.toHash();
-        for (auto it = hash.cbegin(); it != hash.cend(); ++it)
-            map.insert(it.key(), it.value());
-        return map;
-    }
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -179,25 +141,13 @@ void OfficialResultsView::onCurrentAthleteChange()
 
 void OfficialResultsView::onWarmupStart(const QVariant& object)
 {
-    QString title;
-    qint64 seconds = 0;
-    if (const auto n = integerValue(object)) {
-        title = localizedText(kWarmUp);
-        seconds = *n;
-    } else if (const auto map = mapValue(object)) {
-        const auto s = integerValue(map->value(QStringLiteral("seconds")));
-        if (!s)
-            return;
-        const QVariant t = map->value(QStringLiteral("title"));
-        title = t.metaType().id() == QMetaType::QString ? t.toString() : localizedText(kWarmUp);
-        seconds = *s;
-    } else {
+    const std::optional<CountdownStart> start = countdownStart(object);
+    if (!start)
         return;
-    }
-    QTimer::singleShot(0, this, [this, title, seconds] {
-        timerTitle_ = title;
-        isWarmupMode_ = title == localizedText(kWarmUp);
-        warmupSeconds_ = seconds;
+    QTimer::singleShot(0, this, [this, start = *start] {
+        timerTitle_ = start.title;
+        isWarmupMode_ = start.isWarmupMode;
+        warmupSeconds_ = start.seconds;
         warmupRunning_ = true;
         showCountdown();
     });
@@ -218,8 +168,15 @@ void OfficialResultsView::showCountdown()
 {
     countdownLayer_->setContent(timerTitle_, warmupSeconds_, isWarmupMode_);
     countdownLayer_->setVisible(warmupRunning_);
-    if (warmupRunning_)
-        countdownLayer_->raise();
+    stackLayers();
+}
+
+void OfficialResultsView::stackLayers()
+{
+    // A banner going away fades out under the countdown.
+    countdownLayer_->raise();
+    if (banner_)
+        bannerLayer_->raise();
 }
 
 // ---- Banners ----------------------------------------------------------------
@@ -250,7 +207,7 @@ void OfficialResultsView::setBanner(const std::optional<BroadcastBanner>& banner
         bannerLayer_->showBanner(*banner_);
     else
         bannerLayer_->hideBanner();
-    countdownLayer_->raise();
+    stackLayers();
 }
 
 // ---- Layout -------------------------------------------------------------------

@@ -1,8 +1,8 @@
 #pragma once
 // The live results board of the public display: on black, one score card
 // per scored apparatus with the last athlete announced there and that
-// athlete's finalized score; above the cards the banner layer and, above
-// that, the countdown layer.
+// athlete's finalized score; above the cards the countdown layer and, above
+// that, the banner layer: a banner sent during a countdown shows over it.
 //
 // The board only reads the host controller. It remembers the athletes
 // announced since it was built, counts down on "startWarmupTimer" and shows
@@ -20,6 +20,7 @@
 #include <optional>
 
 #include "display/EffectSupport.h"
+#include "display/WarmupCountdown.h"
 #include "model/BroadcastBanner.h"
 #include "model/EventType.h"
 
@@ -30,10 +31,6 @@ class CountdownLayer;
 class EffectView;
 class EventScoreCard;
 class HostController;
-
-// The name of the notification that starts the board's countdown; its object
-// is a number of seconds or a map with "seconds" and an optional "title".
-inline const QString kStartWarmupTimerNotification = QStringLiteral("startWarmupTimer");
 
 class OfficialResultsView : public QWidget {
     Q_OBJECT
@@ -86,6 +83,8 @@ private:
     void onCurrentAthleteChange();
     void setBanner(const std::optional<BroadcastBanner>& banner);
     void showCountdown();
+    // The countdown over the cards, a banner over both.
+    void stackLayers();
 
     HostController& host_;
     std::optional<BroadcastBanner> banner_;

@@ -423,7 +423,9 @@ PublicResultsPreviewView::Badge PublicResultsPreviewView::badge() const
     switch (*state) {
     case PublicUploadState::accepted: return wasUpdated_ ? Badge::updated : Badge::published;
     case PublicUploadState::refused:
-    case PublicUploadState::failed: return Badge::failed;
+    case PublicUploadState::failed:
+        // An earlier upload's failure no longer stands once the next publish starts.
+        return ctx_.host.publishingSlug() == slug ? Badge::savedLocally : Badge::failed;
     case PublicUploadState::sending: return Badge::savedLocally;
     }
     return Badge::savedLocally;

@@ -9,7 +9,8 @@
 // claims publication only once the results service has accepted an upload of
 // the current slug in this run ("updated" when the meet was online before
 // that publish); a local copy without that reads
-// "saved_locally", and a failed or refused upload shows its failure.
+// "saved_locally", and a failed or refused upload shows its failure until
+// the next publish of the meet starts.
 
 #include <QWidget>
 

@@ -6,17 +6,18 @@
 
 #include "display/CountdownLayer.h"
 #include "display/DisplayFonts.h"
-#include "host/HostController.h"
+#include "display/WarmupCountdown.h"
 #include "model/Texts.h"
 #include "ui/WindowStacking.h"
 
 namespace corvexa {
 
-PublicTimerWindow::PublicTimerWindow(HostController& host, QWidget* parent)
+PublicTimerWindow::PublicTimerWindow(const WarmupCountdown& countdown, QWidget* parent)
     : QWidget(parent)
-    , host_(host)
+    , countdown_(countdown)
     , heading_(new QLabel(this))
     , time_(new QLabel(this))
+    , hint_(new QLabel(this))
 {
     setWindowTitle(localizedText(QStringLiteral("Warmup Timer")));
     setFixedSize(500, 300);
@@ -25,20 +26,26 @@ PublicTimerWindow::PublicTimerWindow(HostController& host, QWidget* parent)
     heading_->setObjectName(QStringLiteral("timer-heading"));
     heading_->setFont(displayFont(36, QFont::Bold));
     heading_->setAlignment(Qt::AlignCenter);
-    heading_->setText(localizedText(QStringLiteral("MEET STARTS IN")));
     time_->setObjectName(QStringLiteral("timer-time"));
     time_->setFont(monospacedDisplayFont(90));
     time_->setAlignment(Qt::AlignCenter);
+    hint_->setObjectName(QStringLiteral("timer-hint"));
+    hint_->setAlignment(Qt::AlignCenter);
+    hint_->setWordWrap(true);
+    hint_->setText(localizedText(QStringLiteral("Start a countdown from the meet control panel.")));
 
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(20);
     layout->addStretch(1);
     layout->addWidget(heading_);
     layout->addWidget(time_);
+    layout->addWidget(hint_);
     layout->addStretch(1);
 
     timer_.setInterval(1000);
     connect(&timer_, &QTimer::timeout, this, &PublicTimerWindow::tick);
+    // A countdown started while the window is up shows at once.
+    connect(&countdown_, &WarmupCountdown::started, this, &PublicTimerWindow::refresh);
     refresh();
 }
 
@@ -52,22 +59,22 @@ QString PublicTimerWindow::timeText() const
     return time_->text();
 }
 
+QString PublicTimerWindow::hintText() const
+{
+    return hint_->isHidden() ? QString() : hint_->text();
+}
+
 void PublicTimerWindow::tick()
 {
-    if (seconds_ < 1) {
-        timer_.stop();
-        // The display switch opens the public display window.
-        host_.setIsBroadcastingResults(true);
-        close();
-        return;
-    }
-    --seconds_;
     refresh();
 }
 
 void PublicTimerWindow::refresh()
 {
-    time_->setText(countdownText(seconds_));
+    const bool set = countdown_.isSet();
+    heading_->setText(set ? countdown_.title() : localizedText(QStringLiteral("MEET STARTS IN")));
+    time_->setText(set ? countdownText(countdown_.secondsLeft()) : QStringLiteral("--:--"));
+    hint_->setVisible(!set);
 }
 
 void PublicTimerWindow::showEvent(QShowEvent* event)
@@ -75,9 +82,7 @@ void PublicTimerWindow::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
-    // Every opening counts from the start, on the audience's screen.
     placeOnDisplayScreen(this);
-    seconds_ = kStartSeconds;
     refresh();
     timer_.start();
 }

@@ -1,8 +1,10 @@
 #pragma once
-// The countdown window: "MEET STARTS IN" over minutes and seconds, counting
-// down from 25 once a second. One tick after showing 00:00 it turns the
-// public display on (as "Open Scoreboard" does) and closes itself. Every
-// opening starts again from 25; closed early, it opens nothing.
+// The countdown window ("Warmup Timer"): the countdown the director started
+// from the meet control panel, its title over minutes and seconds, as the
+// public display shows it. It counts toward that countdown and nothing else:
+// until the director starts one it shows no time and says where a countdown
+// is started; once it has run out it stays at 00:00. It never opens or closes
+// anything by itself.
 
 #include <QTimer>
 #include <QWidget>
@@ -11,22 +13,21 @@ class QLabel;
 
 namespace corvexa {
 
-class HostController;
+class WarmupCountdown;
 
 class PublicTimerWindow : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kStartSeconds = 25;
+    explicit PublicTimerWindow(const WarmupCountdown& countdown, QWidget* parent = nullptr);
 
-    explicit PublicTimerWindow(HostController& host, QWidget* parent = nullptr);
-
-    qint64 seconds() const { return seconds_; }
     QString headingText() const;
     QString timeText() const;
+    QString hintText() const;
     const QTimer& timer() const { return timer_; }
+    const WarmupCountdown& countdown() const { return countdown_; }
 
 public Q_SLOTS:
-    // One firing of the one-second timer.
+    // One firing of the one-second timer: the time left, as it stands.
     void tick();
 
 protected:
@@ -36,11 +37,11 @@ protected:
 private:
     void refresh();
 
-    HostController& host_;
-    qint64 seconds_ = kStartSeconds;
+    const WarmupCountdown& countdown_;
     QTimer timer_;
     QLabel* heading_;
     QLabel* time_;
+    QLabel* hint_;
 };
 
 } // namespace corvexa

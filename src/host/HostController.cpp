@@ -68,8 +68,6 @@ HostController::HostController(const Meet& meet, EventType currentEvent, const H
                          NoticeKind::error);
     });
     autosaver_.setOnRead([this] { Q_EMIT recoverableSnapshotRead(); });
-    // Files that writes cut short by a crash left beside the snapshot.
-    SnapshotAutosaver::removeInterruptedWrites();
     // Flags from the user defaults.
     rememberJudgeDevices_ = Settings::boolValue(QStringLiteral("rememberJudgeDevices"), false);
     const bool meetWasLive = Settings::boolValue(QStringLiteral("meetWasLiveOnLastLaunch"), false);
@@ -96,6 +94,15 @@ HostController::HostController(const Meet& meet, EventType currentEvent, const H
     board.meetName = meet_.name;
     board.phase = MeetPhase::setup;
     broadcastState_ = board;
+    // The active session's athletes are looked up again after a change of the sessions.
+    for (auto changed : {&HostController::sessionsChanged, &HostController::activeSessionIDChanged})
+        connect(this, changed, this, [this] { sessionScopeKnown_ = false; });
+    // Every change that may change what a judge device lists has the devices
+    // compared with it once the turn's changes are done.
+    for (auto changed : {&HostController::athletesChanged, &HostController::sessionsChanged,
+                         &HostController::activeSessionIDChanged, &HostController::persistentGroupsChanged,
+                         &HostController::meetChanged})
+        connect(this, changed, this, &HostController::noteJudgeListsMayHaveChanged);
     // The link's notifications.
     registerObservers();
     // A change of the roster, the groups or the sessions of a live meet
@@ -117,6 +124,14 @@ HostController::HostController(const Meet& meet, EventType currentEvent, const H
         connect(this, changed, this, [this] {
             if (refusedAction_ == kStartMeetAction && !athletesMissFederationID())
                 withdrawRefusal(kStartMeetAction);
+        });
+    // "No results to publish" goes once a final score exists (looked for
+    // only while that notice is shown).
+    for (auto changed : {&HostController::scoreLogsChanged, &HostController::finalResultsChanged,
+                         &HostController::athletesChanged, &HostController::meetChanged})
+        connect(this, changed, this, [this] {
+            if (refusedAction_ == kPublishResultsAction && systemNotice_ && hasPublicResults())
+                withdrawRefusal(kPublishResultsAction);
         });
     // "End meet first" goes once the meet is no longer live (ended, or
     // another meet in its place).

@@ -13,13 +13,15 @@
 //   HostControllerJudges.cpp    judge devices, peers and the heartbeat
 //   HostControllerRoster.cpp    remembered devices and the director's judge roster
 //   HostControllerSync.cpp      judge synchronisation
-//   HostControllerReleased.cpp  released queue delivery
+//   HostControllerJudgeLists.cpp what each judge device lists, sent when it changes
 //   HostControllerRouting.cpp   restore routing and the snapshot build
 //   HostControllerRestore.cpp   restore from the snapshot
 //   HostControllerScores.cpp    score storage and the replay of held scores
 //   HostControllerRotation.cpp  rotation groups on their events
 //   HostControllerMessages.cpp  the link's notifications and judge messages
 //   HostControllerIntake.cpp    judge scores, corrections and finals as they arrive
+//   HostControllerPlaces.cpp    the judge places of each event and the devices holding them
+//   HostControllerRefusals.cpp  what the director and a device hear of a score not taken or a final waiting
 //   HostControllerCorrections.cpp  the host's score corrections and scratches
 //   HostControllerFinals.cpp    final scores, the live board and banners
 //   HostControllerGroups.cpp    building the working groups and giving events
@@ -53,9 +55,12 @@
 #include "host/HostDurations.h"
 #include "host/NoticeKind.h"
 #include "host/JudgeGrants.h"
+#include "host/JudgeLists.h"
+#include "host/JudgePlaces.h"
 #include "host/JudgeSyncQueue.h"
 #include "host/ReleasedQueues.h"
 #include "host/ScoreBook.h"
+#include "host/ScoreRefusal.h"
 #include "host/SnapshotAutosaver.h"
 #include "link/HostLinkServer.h"
 #include "model/AgeDivision.h"
@@ -347,6 +352,13 @@ public:
     // The director discarded the unfinished meet: the snapshot and its
     // journal are removed and nothing of them is kept.
     void discardRecoverableSnapshot();
+    // Removes the temporary files that a host killed while it wrote one of
+    // its data folder's files left beside it (the snapshot, the score
+    // journal, the judge devices' pairings, the judge link's certificate and
+    // key), those untouched for at least `untouchedForMs`; how many went.
+    // Run at start by the one host that holds the data folder's lock,
+    // before a host controller reads or writes any of them.
+    static int removeInterruptedWrites(qint64 untouchedForMs);
 
     // ---- Judge devices and peers -------------------------------------------
     ConnectedJudge upsertJudgeSlot(const QString& deviceCode, const Peer& peer);
@@ -388,7 +400,6 @@ public:
     void noteReadinessMayHaveChanged();
     void answerHeldHello(const QString& deviceCode);
     void syncAllAthletes(const Peer& peer);
-    void syncAthletes(EventType event);
     void sendSyncState(const Peer& peer, const ConnectedJudge& judge, const std::optional<JudgeAssignment>& assignment);
     std::optional<JudgeAssignment> syncAssignment(const std::optional<JudgeAssignment>& assignment,
                                                   const ConnectedJudge& judge) const;
@@ -400,29 +411,28 @@ public:
     void activateAthlete(const Athlete& athlete, EventType event);
     void sendMeetResumed();
 
-    // ---- Released queue delivery ----------------------------------------------
+    // ---- What each judge device lists ------------------------------------------
+    // One function of the meet gives every event's list: while a session is
+    // active, the athletes it releases to the event; without one, the
+    // athletes the dashboard shows on it (see JudgeListRule). A device lists
+    // the event it was last told it judges. After any change of the meet the
+    // devices whose list differs from the one they hold get it, once per turn
+    // of the event loop; no operation sends lists of its own, only a device's
+    // own sync sends its list in its place among the sync's messages.
+    JudgeListRule judgeListRule() const;
+    // The event's list, in roster order.
     QList<Athlete> releasedAthletes(EventType event) const;
-    // How many athletes the event's list holds, without making it.
-    qsizetype releasedAthleteCount(EventType event) const;
-    QList<EventType> pushEventsForJudge(const ConnectedJudge& judge) const;
-    QList<Peer> releasedQueuePeers(EventType event);
-    void pushReleasedQueue(EventType event, const Peer& peer);
-    void pushReleasedQueues(const std::optional<Peer>& peer);
-    void sendReleasedQueue(EventType event);
-    void notifyJudgesOfRotation(EventType event);
+    // Whether the judges of the event list the athlete now (one lookup).
+    bool isOnJudgeList(const Athlete& athlete, EventType event) const;
+    // Sends each connected device that was told an event the event's list,
+    // when it differs from the list the device holds.
+    void syncJudgeLists();
+    // syncJudgeLists once the changes of this turn of the event loop are done.
+    void noteJudgeListsMayHaveChanged();
+    // The event each device was told it judges and the list it holds.
+    const JudgeListBook& judgeListBook() const { return judgeLists_; }
+    // Takes the athlete off the event, and out of its released queue.
     void withdrawAthleteFromEvent(const QUuid& athleteID, EventType event);
-    // The apparatus events whose lists hold the athlete while no session is
-    // active: those it carries, none while it is scratched.
-    static QSet<EventType> listedEvents(const Athlete& athlete);
-    // The events whose lists the change of the athlete changes.
-    static QSet<EventType> listChanges(const Athlete& before, const Athlete& after);
-    // Adds to `changed` the events in one of the two sets and not the other.
-    static void addChangedEvents(QSet<EventType>& changed, const QSet<EventType>& was, const QSet<EventType>& is);
-    // With no session active, the judges of each of these events get its
-    // list anew as soon as it changed (nothing while a session is active).
-    void syncChangedEventLists(const QSet<EventType>& events);
-    // Calls `take` with each athlete of the event's list, in roster order.
-    void forEachReleasedAthlete(EventType event, const std::function<void(const Athlete&)>& take) const;
 
     // ---- Restore routing and the snapshot build ------------------------------
     std::optional<QSet<QUuid>> activeSessionAthleteIDs() const;
@@ -452,9 +462,12 @@ public:
     // never on this one. Resumes at once when the reading that the offer
     // started has ended; else once it ends (or once one started here does),
     // on a later turn of the event loop. `done` runs after the resume, or
-    // after its refusal (already restored, restore blocked, no snapshot);
-    // neither runs once the controller has gone.
-    void resumeFromSnapshotWhenRead(std::function<void()> done = {});
+    // after its refusal (already restored, restore blocked, no snapshot),
+    // with false; neither runs once the controller has gone. A Resume that
+    // waits belongs to the meet it was offered for: another load (a project
+    // opened, a new meet, a roster loaded) drops it at once, and `done` runs
+    // then with true; the reading's end then applies nothing.
+    void resumeFromSnapshotWhenRead(std::function<void(bool dropped)> done = {});
     void applySnapshot(const MeetSnapshot& snapshot);
     void mergeJudgesIntoRestore(const QHash<QString, ConnectedJudge>& liveByCode,
                                 const QHash<QString, QList<EventType>>& remembered);
@@ -479,6 +492,8 @@ public:
     ScoreOutcome recordDeduction(const ScoreLog& entry);
     // The judge ids given to the judge devices, with their events.
     const JudgeGrants& judgeGrants() const { return judgeGrants_; }
+    // The judge places of the events and the devices holding them.
+    const JudgePlaces& judgePlaces() const { return judgePlaces_; }
 
     // ---- Host corrections and scratches -------------------------------------------
     void hostCorrectScore(const ScoreIssue& issue);
@@ -512,6 +527,8 @@ public:
     void refuseWhileLive(const QString& action);
     // The refusals of startMeet (a missing membership id) go once the roster or the federation mends it.
     static inline const QString kStartMeetAction = QStringLiteral("startMeet");
+    // A publish refused for want of results: its notice goes once a final score exists.
+    static inline const QString kPublishResultsAction = QStringLiteral("publishResults");
     static constexpr double kNoticeSeconds = 4.0;
     static constexpr double kNoticeStays = std::numeric_limits<double>::infinity();
     void scheduleProgramChange(GymnasticsProgram program);
@@ -640,7 +657,8 @@ public:
     // mode always: the demo has results of its own), found without ranking.
     bool hasEventResults(EventType event) const;
     // Every athlete of the roster with a score above 0 on the event, best
-    // first, equal scores in roster order.
+    // first, equal scores in roster order; scratched athletes after all the
+    // others (they take no place, model/Places.h).
     QList<RankedAthlete> rankAthletesForEvent(EventType event) const;
     // What the award rankings read, with the score book's index to look up
     // each athlete's entries; valid while the meet stays as it is.
@@ -662,6 +680,10 @@ public:
     PublicEventResults makePublicResultRows(EventType event) const;
     PublicEventResults publicEventResults() const;
     MeetPublicPayload makePublicPayload() const;
+    // Whether the public document would hold a row: some roster athlete has
+    // a final score above 0 on one of the meet's events. A pass over the
+    // score log.
+    bool hasPublicResults() const;
     // The name of the meet's published results, locally and online.
     QString publicSlug() const;
 
@@ -680,6 +702,8 @@ public:
     // A publish is under way: its document is being made, encoded or
     // written, or its upload has not been answered yet.
     bool isPublishing() const { return isPublishing_; }
+    // The slug of the meet whose publish is under way; empty when none is.
+    const QString& publishingSlug() const { return publishingSlug_; }
     // The public viewer page of the current meet.
     QString publicResultsURL() const;
     // The public viewer page of a slug.
@@ -818,6 +842,9 @@ private:
     void setConnectedJudges(const QList<ConnectedJudge>& value);
     void setScoreLogs(const QList<ScoreLog>& value);
 
+    // Another meet or roster was loaded: a Resume that waits is dropped.
+    void noteMeetLoaded();
+
     ScoreOutcome storeScore(const ScoreLog& entry, int retry);
     // An entry whose athlete is not loaded: retried a while, within bounds.
     ScoreOutcome waitForAthlete(const ScoreLog& entry, int retry);
@@ -831,6 +858,43 @@ private:
     void handleFinalizeScore(const QUuid& athleteID, EventType event, const Peer& peer);
     // Applies a held finalize once its entries are in; it stays held otherwise.
     void releaseHeldFinalize(const AthleteEventKey& key);
+    // After a judge entry of the athlete on the event is stored: a finalize
+    // waiting for it is applied, and a final already on the board is made
+    // again from the entries, as a correction does (after the entry's echo).
+    void followStoredEntry(const AthleteEventKey& key);
+    // Tells the director that the athlete's final on the event waits for a
+    // second judge's score: at once when no second device judges the event,
+    // else once the wait has lasted. The notice goes when the final is made.
+    void tellFinalWaits(const AthleteEventKey& key, bool onlyDevice);
+    // The name under which that notice is withdrawn.
+    static QString finalWaitAction(const AthleteEventKey& key);
+    // Finalizes waiting, and the notices of them, are forgotten (another meet,
+    // or the meet ended).
+    void forgetHeldFinalizes();
+    // ---- Judge places (HostControllerPlaces.cpp) ----
+    // The device's place on the event, given now when it holds none and one
+    // is free; none when both are held by devices that still judge the event.
+    std::optional<JudgeSlot> placeFor(const QString& deviceCode, EventType event, JudgeSlot wanted = JudgeSlot::A);
+    // Whether the device judges the event now: assigned to it and not removed.
+    bool stillJudges(const QString& deviceCode, EventType event) const;
+    // The judge devices on the event now.
+    int judgeDevicesOn(EventType event) const;
+    // The places as a restored or loaded meet shows them: each device on its
+    // event keeps the slot its entries there carry; where two claim one
+    // slot, the second takes the other and its entries are given that slot.
+    void placesFromMeetState();
+    // ---- Scores not taken (HostControllerRefusals.cpp) ----
+    // The director hears of the device's first score refused for the cause
+    // (until the director assigns or removes the device, or the meet starts
+    // or ends), and where a message the device knows can tell it, the device
+    // is answered too: its assignment when it scored an event it does not
+    // judge, the end of the meet when it scored after it.
+    void tellScoreRefused(const QString& deviceCode, ScoreRefusal cause, const ScoreLog& entry,
+                          const std::optional<Peer>& peer = std::nullopt);
+    // Why storage ignored the entry of the athlete: scratched, or its session
+    // or the meet completed.
+    ScoreRefusal ignoredBecause(const ScoreLog& entry, const Athlete& athlete) const;
+    void forgetRefusalsOf(const QString& deviceCode);
     // False, with a log line, when a message names a device other than the sending peer's.
     bool deviceMatchesPeer(const QString& deviceID, const Peer& peer, const char* kind) const;
     // The meet's state for a snapshot write, unless it is not to be written
@@ -845,8 +909,9 @@ private:
     const ConnectedJudge* assignedJudge(const QString& deviceCode, EventType event) const;
     // Why the device may not store the entry (its own, with its device id
     // filled in), or none; the athlete's roster check is storage's. An entry
-    // under an earlier judge id of the device's own takes its judge id now.
-    std::optional<QString> deviceEntryRefusal(ScoreLog& entry, const QString& deviceCode) const;
+    // under an earlier judge id of the device's own takes its judge id now,
+    // and every entry takes the slot of the device's place on the event.
+    std::optional<ScoreRefusal> deviceEntryRefusal(ScoreLog& entry, const QString& deviceCode);
     // Whether the stored entry is the device's own: made under its judge id
     // now or one given to it before, naming no other device, and the device
     // has not been removed.
@@ -898,6 +963,18 @@ private:
     // The host's current event when the set holds it, else the first of the set.
     std::optional<EventType> currentOrAnyEvent(const QSet<EventType>& events) const;
     JudgeAssignment makeAssignment(const ConnectedJudge& judge, EventType event) const;
+    // Sends the device the event's list as it stands (unless it lists nobody
+    // and `evenEmpty` is false) and notes that the device holds it; the
+    // number of athletes in the list.
+    qsizetype giveJudgeList(const QString& deviceCode, const Peer& peer, EventType event, bool evenEmpty);
+    // In a resync, the list of the event the device's sync state tells it.
+    void giveSyncStateList(const ConnectedJudge& judge, const Peer& peer);
+    // The active session's athletes, kept until the sessions or the active
+    // session change; null without a session the meet knows.
+    const QSet<QUuid>* sessionScope() const;
+    // The meet was ended: it takes no scores, and no device is given an
+    // assignment, until another session is deployed and started.
+    bool meetIsCompleted() const { return meet_.phase == MeetPhase::completed; }
     QList<Athlete> unscratchedAthletes() const;
     std::optional<MeetSession> activeSession() const;
     // The event of the first working group that has one, else the first scoring event.
@@ -989,6 +1066,11 @@ private:
     bool isApplyingCriticalChange_ = false;
     std::optional<QUuid> activeMeetID_;
     ReleasedQueues releasedQueues_;
+    // What each judge device was told it judges and the list it holds.
+    JudgeListBook judgeLists_;
+    bool judgeListSyncQueued_ = false;
+    mutable std::optional<QSet<QUuid>> sessionScope_;
+    mutable bool sessionScopeKnown_ = false;
     bool meetResumedAfterCrash_ = false;
     JudgeSyncQueue judgeSync_;
     // Whether the host was ready when last looked at, and whether a look is due.
@@ -1010,9 +1092,14 @@ private:
     mutable qsizetype finalIndexedSize_ = -1;
     ChangeTrail<QUuid> finalChanges_;
     // Finalizes waiting for a partner's score, each with the number of its
-    // hold (a newer hold of the same athlete and event outlives the older timer).
+    // hold (a newer hold of the same athlete and event outlives the older
+    // timer). Held until the score arrives, another meet or the meet's end.
     QHash<AthleteEventKey, quint64> heldFinalizes_;
     quint64 finalizeHolds_ = 0;
+    // The judge places of the events.
+    JudgePlaces judgePlaces_;
+    // The causes of refused scores the director was told of, per device.
+    QHash<QString, QSet<ScoreRefusal>> refusalsTold_;
     // The snapshot's debounce, the score journal and the acknowledgement rule.
     SnapshotAutosaver autosaver_;
     // The meet's document as last saved, opened or made. Its lists share
@@ -1020,6 +1107,10 @@ private:
     // unchanged list costs nothing.
     MeetDocument savedDocument_;
     bool isPublishing_ = false;
+    QString publishingSlug_;
+    // The `done` of each Resume that waits for the snapshot's reading; a
+    // load of another meet drops them (noteMeetLoaded).
+    QList<std::shared_ptr<std::function<void(bool)>>> waitingResumes_;
     bool isSavingProject_ = false;
     bool mismatchLogQueued_ = false;
     bool isReadingProject_ = false;

@@ -13,6 +13,7 @@ namespace corvexa {
 
 void HostController::loadAthletes(const QList<Athlete>& athletes)
 {
+    noteMeetLoaded();
     releasedQueues_.clear();
     QList<Athlete> roster = athletes;
     for (Athlete& athlete : roster)
@@ -27,18 +28,22 @@ void HostController::loadAthletes(const QList<Athlete>& athletes)
     setLastScoredApparatus(std::nullopt);
     setWaitingForJudges(std::nullopt);
 
-    // Every online judge device with a peer is brought up to date.
+    // Every online judge device with a peer is brought up to date (none
+    // while the meet is ended: it takes no scores).
+    if (meetIsCompleted())
+        return;
     const QList<ConnectedJudge> judges = connectedJudges_;
     for (const ConnectedJudge& judge : judges) {
         if (!judge.isOnline || !judge.peerID)
             continue;
         const Peer peer = *judge.peerID;
-        if (const std::optional<EventType> event = currentOrAnyEvent(judge.assignedEvents))
+        const std::optional<EventType> event = currentOrAnyEvent(judge.assignedEvents);
+        if (event)
             sendAssignment(judge, makeAssignment(judge, *event), peer);
         sendSyncState(peer, judge, std::nullopt);
         syncAllAthletes(peer);
-        if (const std::optional<EventType> event = currentOrAnyEvent(judge.assignedEvents))
-            syncAthletes(*event);
+        if (event && judge.deviceCode && isApparatusEvent(*event))
+            giveJudgeList(*judge.deviceCode, peer, *event, true);
     }
 }
 
@@ -91,16 +96,10 @@ void HostController::changeProgram(GymnasticsProgram program)
     Q_EMIT meetChanged();
     setCurrentEventIndex(events.isEmpty() ? 0 : std::clamp(currentEventIndex_, 0, int(events.size()) - 1));
     const QSet<EventType> allowed(events.begin(), events.end());
-    QSet<EventType> changedLists;
-    for (Athlete& athlete : athletes_) {
-        if (!athlete.isScratched)
-            changedLists.unite(athlete.events - allowed);
+    for (Athlete& athlete : athletes_)
         athlete.events.intersect(allowed);
-    }
+    // The judges of an event the program no longer has get its list as it is now.
     Q_EMIT athletesChanged();
-    // The judges of an event the program no longer has are told its list is
-    // now empty (nothing while a session decides the lists).
-    syncChangedEventLists(changedLists);
 
     // The position moves to the new list's first event, in the phase the host had.
     const std::optional<EventType> first = events.isEmpty() ? std::nullopt : std::optional<EventType>(events.first());

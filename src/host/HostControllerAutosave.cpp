@@ -16,6 +16,10 @@
 #include <QTimer>
 
 #include "host/HostDurations.h"
+#include "link/DeviceBindings.h"
+#include "link/TlsIdentity.h"
+#include "model/Files.h"
+#include "model/MeetJournal.h"
 #include "model/Log.h"
 #include "model/MeetSnapshotManager.h"
 #include "model/Settings.h"
@@ -195,6 +199,15 @@ std::optional<bool> HostController::recoverableSnapshotDecodes()
 void HostController::releaseRecoverableSnapshot()
 {
     autosaver_.releaseRecoverable();
+}
+
+int HostController::removeInterruptedWrites(qint64 untouchedForMs)
+{
+    return int(Files::removeInterruptedWrites({MeetSnapshotManager().snapshotURL(), MeetJournal::journalURL(),
+                                               DeviceBindings::defaultPath(), TlsIdentity::certificatePath(),
+                                               TlsIdentity::keyPath()},
+                                              untouchedForMs)
+                   .size());
 }
 
 void HostController::discardRecoverableSnapshot()

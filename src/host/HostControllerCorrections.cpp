@@ -46,10 +46,9 @@ void HostController::toggleScratch(int bib)
         logItems(QStringLiteral("❌ No athlete found with bib"), QString::number(bib));
         return;
     }
-    const Athlete before = *athlete;
     athlete->isScratched = !athlete->isScratched;
     const bool nowScratched = athlete->isScratched;
-    const QSet<EventType> changed = listChanges(before, *athlete);
+    const QUuid athleteID = athlete->id;
 
     const ScoreLog marker = ScoreLog::scratchMarker(athlete->id, QHostInfo::localHostName(), activeSessionID_);
     Q_EMIT athletesChanged();
@@ -63,7 +62,24 @@ void HostController::toggleScratch(int bib)
     record.scratched = nowScratched;
     journalChange(record);
     scheduleAutosave(QStringLiteral("updateSession"));
-    syncChangedEventLists(changed);
+    // Her group: back from a scratch, she is released again where it stands
+    // released; scratched, she counts as done, so it may be complete now.
+    const auto group = std::find_if(persistentGroups_.cbegin(), persistentGroups_.cend(),
+                                    [&](const PersistentGroup& g) { return g.athleteIDs.contains(athleteID); });
+    if (group == persistentGroups_.cend() || !isApparatusEvent(group->currentEvent))
+        return;
+    const PersistentGroup standing = *group;
+    if (!nowScratched) {
+        const QSet<QUuid> released = releasedQueues_.queue(standing.currentEvent);
+        const bool groupReleased = std::any_of(standing.athleteIDs.cbegin(), standing.athleteIDs.cend(),
+                                               [&](const QUuid& id) { return released.contains(id); });
+        if (groupReleased || shouldReleaseGroup(standing.id)) {
+            releasedQueues_.append(standing.currentEvent, {athleteID});
+            noteJudgeListsMayHaveChanged();
+        }
+    } else if (meet_.phase == MeetPhase::live) {
+        checkGroupRotation(athleteID, standing.currentEvent);
+    }
 }
 
 } // namespace corvexa

@@ -24,6 +24,7 @@ bool sameFederationID(const QString& a, const QString& b)
 
 void HostController::loadDocument(const MeetDocument& document)
 {
+    noteMeetLoaded();
     logItems(QStringLiteral("📦 DOC judges:"), QString::number(document.judges.size()));
     logLine(QStringLiteral("LOADING DOCUMENT NOW"));
     // The meet header, with its place, dates and federation as saved.
@@ -110,20 +111,13 @@ void HostController::loadDocument(const MeetDocument& document)
     }
     setConnectedJudges(judges);
     grantFromMeetState();
+    placesFromMeetState();
+    forgetHeldFinalizes();
+    refusalsTold_.clear();
     // Templates, automatic divisions and age categories follow the loaded athletes.
     autoApplyTemplates();
     makeAutoDivisions();
     recomputeAgeCategories();
-    // Each apparatus that has athletes sends its list to its judges.
-    QSet<EventType> events;
-    for (const Athlete& athlete : athletes_)
-        for (EventType e : athlete.events)
-            if (isApparatusEvent(e))
-                events.insert(e);
-    for (EventType e : sortedEvents(events)) {
-        logLine(QStringLiteral("✅ Triggering syncAthletes after data ready for ") + rawValue(e));
-        syncAthletes(e);
-    }
     // From here on judges are kept in sync; each one is resynced now.
     logItems(QStringLiteral("📂 Project loaded:"), document.name, QStringLiteral("👥 Athletes:"),
              QString::number(athletes_.size()));
@@ -183,11 +177,9 @@ std::optional<HostController::AthleteError> HostController::saveAthlete(const At
     const auto it = std::find_if(athletes_.begin(), athletes_.end(), [&](const Athlete& a) { return a.id == athlete.id; });
     if (it == athletes_.end())
         return std::nullopt;
-    const QSet<EventType> changed = listChanges(*it, athlete);
     *it = athlete;
     Q_EMIT athletesChanged();
     recomputeAgeCategory(athlete.id);
-    syncChangedEventLists(changed);
     return std::nullopt;
 }
 
@@ -195,17 +187,12 @@ void HostController::removeAthletes(const QSet<QUuid>& athleteIDs)
 {
     QList<Athlete> kept;
     kept.reserve(athletes_.size());
-    QSet<EventType> changed;
-    for (const Athlete& athlete : std::as_const(athletes_)) {
-        if (athleteIDs.contains(athlete.id))
-            changed.unite(listedEvents(athlete));
-        else
+    for (const Athlete& athlete : std::as_const(athletes_))
+        if (!athleteIDs.contains(athlete.id))
             kept.push_back(athlete);
-    }
     if (kept.size() == athletes_.size())
         return;
     setAthletes(kept);
-    syncChangedEventLists(changed);
 }
 
 std::optional<QString> HostController::validateAthlete(const Athlete& athlete) const

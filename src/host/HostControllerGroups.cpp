@@ -126,7 +126,7 @@ void HostController::assignAthletesToEvent(const QList<QUuid>& athleteIDs, Event
         releasedQueues_.append(event, found);
     // The event's judges get the list once, with every athlete given now.
     logLine(QStringLiteral("✅ Triggering syncAthletes after data ready for ") + rawValue(event));
-    syncAthletes(event);
+    noteJudgeListsMayHaveChanged();
 }
 
 QHash<QUuid, qsizetype> HostController::rosterPositions(const QList<QUuid>& athleteIDs) const

@@ -1,8 +1,8 @@
 // Judge scores as they arrive: the meet check and the queue of a pending
 // restore, the device check, storage with its echo, the snapshot written at
 // once and the acknowledgement; judges' corrections of their own entries;
-// neutral deductions on a final; finalizes, held for a short while when they
-// overtook the partner's score.
+// neutral deductions on a final; finalizes, held until the partner's score
+// arrives when they came before it.
 //
 // What a judge device may change follows the director's word as it stands:
 // new entries and deductions only under the judge id of its record and for
@@ -71,26 +71,35 @@ const ConnectedJudge* HostController::assignedJudge(const QString& deviceCode, E
     return judge && judge->assignedEvents.contains(event) ? judge : nullptr;
 }
 
-std::optional<QString> HostController::deviceEntryRefusal(ScoreLog& entry, const QString& deviceCode) const
+std::optional<ScoreRefusal> HostController::deviceEntryRefusal(ScoreLog& entry, const QString& deviceCode)
 {
     if (entry.deviceID != deviceCode)
-        return QStringLiteral("device id is not the sender's");
+        return ScoreRefusal::otherDevice;
     if (entry.kind == ScoreEntryKind::scratch)
-        return QStringLiteral("only the director scratches");
+        return ScoreRefusal::scratchEntry;
     if (removedDevices_.contains(deviceCode))
-        return QStringLiteral("the director removed the device");
+        return ScoreRefusal::removedDevice;
     const ConnectedJudge* judge = assignedJudge(deviceCode, entry.apparatus);
     if (!judge)
-        return QStringLiteral("the device is not assigned to the event");
-    if (entry.judgeID == judge->id)
-        return std::nullopt;
+        return ScoreRefusal::notOnEvent;
+    // Only athletes the device lists (a scratched one is storage's to refuse).
+    if (const Athlete* athlete = rosterAthlete(entry.athleteID);
+        athlete && !athlete->isScratched && !isRestoringMeet_ && !isOnJudgeList(*athlete, entry.apparatus))
+        return ScoreRefusal::notOnList;
     // Kept while offline under an earlier judge id of the device's own, and
     // the device is still on the event: it lands as the device's now.
-    if (judgeGrants_.deviceOf(entry.judgeID) == deviceCode) {
+    if (entry.judgeID != judge->id) {
+        if (judgeGrants_.deviceOf(entry.judgeID) != deviceCode)
+            return ScoreRefusal::otherJudge;
         entry.judgeID = judge->id;
-        return std::nullopt;
     }
-    return QStringLiteral("judge id not the device's");
+    // The device judges in its place on the event; a third device, while
+    // the two places are held, cannot be told whose place it takes.
+    const std::optional<JudgeSlot> slot = placeFor(deviceCode, entry.apparatus);
+    if (!slot)
+        return ScoreRefusal::noJudgePlace;
+    entry.judgeSlot = slot;
+    return std::nullopt;
 }
 
 bool HostController::ownsEntry(const QString& deviceCode, const ScoreLog& stored) const
@@ -146,6 +155,7 @@ void HostController::handleScoreMessage(const QUuid& meetID, const ScoreLog& rec
         }
         logItems(QStringLiteral("⛔️ Score ignored — wrong meet:"), uuidText(meetID), QStringLiteral("expected:"),
                  uuidText(meet_.id));
+        tellScoreRefused(*code, ScoreRefusal::otherMeet, received, peer);
         return;
     }
     if (!deviceMatchesPeer(received.deviceID, peer, "score"))
@@ -154,9 +164,10 @@ void HostController::handleScoreMessage(const QUuid& meetID, const ScoreLog& rec
     ScoreLog entry = received;
     if (entry.deviceID.isEmpty())
         entry.deviceID = *code;
-    if (const std::optional<QString> refusal = deviceEntryRefusal(entry, *code)) {
-        logItems(QStringLiteral("⛔️ Score refused — %1:").arg(*refusal), uuidText(entry.id), QStringLiteral("| device:"),
-                 *code);
+    if (const std::optional<ScoreRefusal> refusal = deviceEntryRefusal(entry, *code)) {
+        logItems(QStringLiteral("⛔️ Score refused — %1:").arg(refusalReason(*refusal)), uuidText(entry.id),
+                 QStringLiteral("| device:"), *code);
+        tellScoreRefused(*code, *refusal, entry, peer);
         return;
     }
 
@@ -169,9 +180,10 @@ void HostController::handleScoreMessage(const QUuid& meetID, const ScoreLog& rec
     // the entry is not on disk yet (the last write failed, or it was stored
     // by a retry or a replay), it is written now before it is acknowledged.
     if (outcome == ScoreOutcome::stored) {
-        // As received, under the judge id it was taken as.
+        // As received, under the judge id and in the judge place it was taken as.
         ScoreLog echoed = received;
         echoed.judgeID = entry.judgeID;
+        echoed.judgeSlot = entry.judgeSlot;
         sendToAllConnected(scoreMessage(meet_.id, echoed));
     }
     if (!autosaver_.needsWriteBeforeAck(outcome, entry.id)) {
@@ -281,8 +293,9 @@ void HostController::handleUpdateFinalResult(const QUuid& athleteID, EventType e
 
 // Two judge devices send on connections of their own, so one judge's
 // finalize can reach the host before the partner's score that was sent
-// earlier. Such a finalize waits, for a bounded time, for the entries it
-// needs.
+// earlier, or the partner scores late. Such a finalize waits for the entries
+// it needs (one per athlete and event of the roster, so the waits stay
+// bounded by it).
 void HostController::handleFinalizeScore(const QUuid& athleteID, EventType event, const Peer& peer)
 {
     if (const std::optional<QString> refusal = finalRefusal(peer, athleteID, event)) {
@@ -291,17 +304,21 @@ void HostController::handleFinalizeScore(const QUuid& athleteID, EventType event
         return;
     }
     if (!computeFinalScore(athleteID, event, scoreBook_.entriesOf(athleteID, event))) {
+        // The head judge asked for the final: it is made when the second
+        // score arrives, however late. The director hears of the wait at
+        // once when no second device judges the event, else once it lasted.
         const AthleteEventKey key{athleteID, event};
         const quint64 hold = ++finalizeHolds_;
         heldFinalizes_.insert(key, hold);
         logItems(QStringLiteral("⏳ Finalize held for the partner's score:"), uuidText(athleteID), rawValue(event));
+        if (judgeDevicesOn(event) < 2) {
+            tellFinalWaits(key, true);
+            return;
+        }
         QTimer::singleShot(durations_.finalizeHoldMs, this, [this, key, hold] {
             const auto held = heldFinalizes_.constFind(key);
-            if (held == heldFinalizes_.cend() || *held != hold)
-                return;
-            heldFinalizes_.erase(held);
-            logItems(QStringLiteral("⌛️ Finalize dropped — the partner's score never arrived:"), uuidText(key.athleteID),
-                     rawValue(key.event));
+            if (held != heldFinalizes_.cend() && *held == hold)
+                tellFinalWaits(key, judgeDevicesOn(key.event) < 2);
         });
         return;
     }
@@ -317,6 +334,24 @@ void HostController::releaseHeldFinalize(const AthleteEventKey& key)
     logItems(QStringLiteral("✅ Held finalize applied:"), uuidText(key.athleteID), rawValue(key.event));
     publishAthleteScoreToBoard(key.athleteID, key.event);
     checkGroupRotation(key.athleteID, key.event);
+    withdrawRefusal(finalWaitAction(key));
+}
+
+void HostController::followStoredEntry(const AthleteEventKey& key)
+{
+    if (!heldFinalizes_.contains(key) && !hasFinalizedResult(key.athleteID, key.event))
+        return;
+    // After the entry's echo, as a judge's correction of a final.
+    QTimer::singleShot(0, this, [this, key] {
+        if (heldFinalizes_.contains(key)) {
+            releaseHeldFinalize(key);
+            return;
+        }
+        if (!hasFinalizedResult(key.athleteID, key.event))
+            return;
+        logItems(QStringLiteral("🔁 Final made again after a new entry:"), uuidText(key.athleteID), rawValue(key.event));
+        publishAthleteScoreToBoard(key.athleteID, key.event);
+    });
 }
 
 ScoreOutcome HostController::recordDeduction(const ScoreLog& entry)
@@ -326,17 +361,23 @@ ScoreOutcome HostController::recordDeduction(const ScoreLog& entry)
     const Athlete* athlete = rosterAthlete(entry.athleteID);
     if (!athlete) {
         logItems(QStringLiteral("⛔️ Deduction ignored — athlete not in the roster:"), uuidText(entry.athleteID));
+        tellScoreRefused(entry.deviceID, ScoreRefusal::athleteNotInRoster, entry);
         return ScoreOutcome::ignored;
     }
     if (athlete->isScratched) {
         logLine(QStringLiteral("⛔️ Deduction ignored — athlete SCRATCHED"));
+        tellScoreRefused(entry.deviceID, ScoreRefusal::athleteScratched, entry);
         return ScoreOutcome::ignored;
     }
-    if (scoreBook_.storeDeduction(entry, isSessionOrMeetCompleted(entry, *athlete)) != ScoreOutcome::stored)
+    if (scoreBook_.storeDeduction(entry, isSessionOrMeetCompleted(entry, *athlete)) != ScoreOutcome::stored) {
+        tellScoreRefused(entry.deviceID, ignoredBecause(entry, *athlete), entry);
         return ScoreOutcome::ignored;
+    }
     autosaver_.noteStored(entry.id);
     Q_EMIT scoreLogsChanged();
     scheduleAutosave(QStringLiteral("updateSession"));
+    // A final on the board follows the deduction, as the official results do.
+    followStoredEntry({entry.athleteID, entry.apparatus});
     return ScoreOutcome::stored;
 }
 
@@ -346,6 +387,10 @@ void HostController::noteAssignmentGiven(const ConnectedJudge& judge, const Judg
 {
     if (judge.deviceCode && isApparatusEvent(assignment.apparatus))
         judgeGrants_.give(*judge.deviceCode, assignment.judgeID);
+    if (judge.deviceCode)
+        judgeLists_.told(*judge.deviceCode, isApparatusEvent(assignment.apparatus)
+                                                ? std::optional<EventType>(assignment.apparatus)
+                                                : std::nullopt);
 }
 
 void HostController::sendAssignment(const ConnectedJudge& judge, const JudgeAssignment& assignment, const Peer& peer)

@@ -144,6 +144,10 @@ bool HostController::isHostReady() const
 {
     if (isRestoringMeet_)
         return false;
+    // An ended meet takes no scores: no device is synced to it (and so told
+    // an event) until another session is deployed and started.
+    if (meetIsCompleted())
+        return false;
     if (!activeSessionID_)
         return !athletes_.isEmpty();
     return isReadyToSync_ && meet_.phase == MeetPhase::live;
@@ -213,6 +217,9 @@ void HostController::handlePeerDisconnected(const Peer& peer)
     ConnectedJudge& judge = connectedJudges_[index];
     judge.peerID.reset();
     judge.isOnline = false;
+    // Back, the device is synced in full.
+    if (judge.deviceCode)
+        judgeLists_.forget(*judge.deviceCode);
     if (judge.deviceCode && !judge.deviceCode->isEmpty() && isReadyToSync_)
         judgeSync_.add(*judge.deviceCode);
     const QString code = judge.deviceCode.value_or(QStringLiteral("?"));

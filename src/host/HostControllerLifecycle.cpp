@@ -30,6 +30,7 @@ void HostController::startMeet()
         return;
     }
     withdrawRefusal(kStartMeetAction);
+    refusalsTold_.clear();
     // The heartbeat runs and a restore may be offered again; only a meet in
     // setup goes live.
     startHeartbeat();
@@ -82,6 +83,7 @@ void HostController::endMeet()
         return;
     // Judges go back to the lobby and count as offline.
     sendToAllConnected(NetworkMessage{message::JudgeResetToLobby{meet_.id}});
+    judgeLists_.clear();
     for (ConnectedJudge& judge : connectedJudges_) {
         judge.isOnline = false;
         judge.peerID.reset();
@@ -111,6 +113,8 @@ void HostController::endMeet()
     meetResumedAfterCrash_ = false;
     judgeSync_.clear();
     scoreBook_.clearHeld();
+    forgetHeldFinalizes();
+    refusalsTold_.clear();
     // The judges see the board; the next launch does not take the meet for a
     // live one, and its snapshot goes.
     sendToAllConnected(broadcastMessage(meet_.id, board));
@@ -127,6 +131,7 @@ void HostController::resetForNewMeet(const QString& meetName, GymnasticsProgram 
         logLine(QStringLiteral("🛡️ Blocked resetForNewMeet during restore"));
         return;
     }
+    noteMeetLoaded();
     logItems(QStringLiteral("🧪 RESET HOST ID:"),
              QStringLiteral("0x") + QString::number(reinterpret_cast<quintptr>(this), 16));
     // A fresh draft meet with the program's default events.
@@ -152,6 +157,9 @@ void HostController::resetForNewMeet(const QString& meetName, GymnasticsProgram 
     setPayments({});
     demoCachedResults_.clear();
     releasedQueues_.clear();
+    judgePlaces_.clear();
+    forgetHeldFinalizes();
+    refusalsTold_.clear();
     setActiveSessionID(std::nullopt);
     setWaitingForJudges(std::nullopt);
     setLastScoredApparatus(std::nullopt);
@@ -171,6 +179,7 @@ void HostController::resetForNewMeet(const QString& meetName, GymnasticsProgram 
     setBroadcastState(board);
     sendToAllConnected(broadcastMessage(meet.id, board));
     sendToAllConnected(NetworkMessage{message::NewMeetStarted{meet.id}});
+    judgeLists_.clear();
     // A new meet holds nothing to lose yet.
     savedDocument_ = buildMeetDocument();
 }

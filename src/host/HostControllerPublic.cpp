@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "model/Clock.h"
+#include "model/Places.h"
 #include "model/PublicSlug.h"
 #include "model/ScoreRule.h"
 
@@ -36,7 +37,8 @@ bool isEdited(const ScoreLog& log)
 }
 
 // Every athlete of the roster with a score above 0 on the event, best
-// first, equal scores in roster order (as rankAthletesForEvent).
+// first, equal scores in roster order, scratched athletes last (as
+// rankAthletesForEvent).
 QList<RankedAthlete> rankedForEvent(const QList<Athlete>& athletes,
                                     const QHash<AthleteEventKey, QList<const ScoreLog*>>& byAthlete, EventType event)
 {
@@ -46,9 +48,24 @@ QList<RankedAthlete> rankedForEvent(const QList<Athlete>& athletes,
         if (score > 0)
             pairs.push_back({athlete, score});
     }
-    std::stable_sort(pairs.begin(), pairs.end(),
-                     [](const RankedAthlete& a, const RankedAthlete& b) { return a.score > b.score; });
+    orderForPlaces(pairs);
     return pairs;
+}
+
+// The positions of a ranking ordered for its places: equal scores share
+// one; scratched athletes, who take no place, are numbered on after the
+// last athlete placed, by the same rule among themselves.
+template <class T, class Scratched, class Score>
+QList<qint64> publicPositions(const QList<T>& ordered, Scratched isScratched, Score score)
+{
+    QList<qint64> positions;
+    positions.reserve(ordered.size());
+    PlaceCounter placed;
+    PlaceCounter scratched;
+    for (const T& entry : ordered)
+        positions.push_back(isScratched(entry) ? placed.count() + scratched.next(score(entry))
+                                               : placed.next(score(entry)));
+    return positions;
 }
 
 PublicEventResults eventBlock(const PublicDocumentSources& sources,
@@ -81,9 +98,12 @@ PublicEventResults eventBlock(const PublicDocumentSources& sources,
             }
         }
     }
+    const QList<qint64> positions = publicPositions(
+        ranking, [](const RankedAthlete& r) { return r.athlete.isScratched; },
+        [](const RankedAthlete& r) { return r.score; });
     for (qsizetype i = 0; i < ranking.size(); ++i) {
         PublicResultRow row;
-        row.position = i + 1; // equal scores get consecutive positions
+        row.position = positions.at(i);
         row.athlete = publicAthlete(ranking[i].athlete);
         row.score = ranking[i].score;
         row.wasEdited = edited.contains(ranking[i].athlete.id);
@@ -112,6 +132,7 @@ PublicEventResults allAroundOf(const QList<Athlete>& athletes, const QList<Publi
     struct Total {
         PublicAthlete athlete;
         double total = 0;
+        bool isScratched = false;
     };
     QHash<QUuid, Total> totals;
     for (const PublicEventResults& block : eventBlocks) {
@@ -122,23 +143,27 @@ PublicEventResults allAroundOf(const QList<Athlete>& athletes, const QList<Publi
         }
     }
 
-    // Equal totals keep roster order.
+    // Equal totals keep roster order; scratched athletes come last.
     QList<Total> ordered;
     for (const Athlete& athlete : athletes) {
         const auto found = totals.constFind(athlete.id);
         if (found == totals.cend())
             continue;
         ordered.push_back(*found);
+        ordered.last().isScratched = athlete.isScratched;
         totals.remove(athlete.id);
     }
-    std::stable_sort(ordered.begin(), ordered.end(), [](const Total& a, const Total& b) { return a.total > b.total; });
+    const auto isScratched = [](const Total& t) { return t.isScratched; };
+    const auto total = [](const Total& t) { return t.total; };
+    orderForPlaces(ordered, isScratched, total);
+    const QList<qint64> positions = publicPositions(ordered, isScratched, total);
 
     PublicEventResults block;
     block.event = EventType::allAround;
     block.session = QStringLiteral("AA");
     for (qsizetype i = 0; i < ordered.size(); ++i) {
         PublicResultRow row;
-        row.position = i + 1;
+        row.position = positions.at(i);
         row.athlete = ordered[i].athlete;
         row.score = ordered[i].total;
         row.wasEdited = false;
@@ -184,6 +209,25 @@ PublicEventResults HostController::makePublicResultRows(EventType event) const
 PublicEventResults HostController::publicEventResults() const
 {
     return allAroundOf(athletes_, eventBlocks(publicDocumentSources()));
+}
+
+bool HostController::hasPublicResults() const
+{
+    // A row of the document: a roster athlete with a score above 0 on one of
+    // the meet's events, by the rule the document ranks them with.
+    const QSet<EventType> events(meet_.events.cbegin(), meet_.events.cend());
+    QSet<QUuid> roster;
+    roster.reserve(athletes_.size());
+    for (const Athlete& athlete : athletes_)
+        roster.insert(athlete.id);
+    const QHash<AthleteEventKey, QList<const ScoreLog*>> byAthlete = groupLogsByAthleteEvent(scoreLogs());
+    for (auto it = byAthlete.cbegin(); it != byAthlete.cend(); ++it) {
+        const AthleteEventKey& key = it.key();
+        if (key.event != EventType::unassigned && events.contains(key.event) && roster.contains(key.athleteID)
+            && computeFinalScore(key.athleteID, key.event, it.value()).value_or(0.0) > 0)
+            return true;
+    }
+    return false;
 }
 
 MeetPublicPayload HostController::makePublicPayload() const

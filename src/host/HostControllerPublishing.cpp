@@ -167,13 +167,16 @@ bool HostController::publishResults()
 void HostController::startPublishing()
 {
     publishWaiting_ = false;
+    // The state as it stands now: what changes from here on goes into the next publish.
+    PublicDocumentSources sources = publicDocumentSources();
+    QString slug = corvexa::publicSlug(sources.meet.name, sources.meet.id);
+    // What an earlier upload's failure said no longer stands once this one starts.
+    withdrawRefusal(kUploadAction);
+    publishingSlug_ = slug;
     if (!isPublishing_) {
         isPublishing_ = true;
         Q_EMIT isPublishingChanged();
     }
-    // The state as it stands now: what changes from here on goes into the next publish.
-    PublicDocumentSources sources = publicDocumentSources();
-    QString slug = corvexa::publicSlug(sources.meet.name, sources.meet.id);
     background_.run<PublishOutcome>(
         [sources = std::move(sources), slug = std::move(slug)] {
             PublishOutcome outcome = publishOnWorker(sources);
@@ -189,7 +192,7 @@ void HostController::finishPublishing(const PublishOutcome& outcome)
     bool uploading = false;
     switch (outcome.kind) {
     case PublishOutcome::Kind::noRows:
-        postSystemNotice(localizedText(QStringLiteral("no_results_to_publish")), NoticeKind::error);
+        postRefusal(localizedText(QStringLiteral("no_results_to_publish")), kPublishResultsAction);
         break;
     case PublishOutcome::Kind::failed:
         logLine(QStringLiteral("❌ Failed to publish results: ") + outcome.error);
@@ -223,6 +226,7 @@ void HostController::endPublishing()
     }
     publishWaiting_ = false;
     isPublishing_ = false;
+    publishingSlug_.clear();
     Q_EMIT isPublishingChanged();
 }
 
@@ -248,8 +252,6 @@ bool HostController::uploadPublicDocument(const QByteArray& compactDocument, con
         return false;
     }
     setPublicUploadState(slug, PublicUploadState::sending);
-    // What an earlier upload's failure said no longer stands.
-    withdrawRefusal(kUploadAction);
     // Set first: an upload that cannot start is answered at once.
     awaitingUpload_ = true;
     publishing().enqueue(ResultsPublishing::Upload{slug, *address, body});

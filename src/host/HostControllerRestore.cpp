@@ -6,6 +6,8 @@
 #include "host/HostController.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "link/HostMCManager.h"
 #include "model/Clock.h"
@@ -47,19 +49,38 @@ void HostController::resumeFromSnapshot()
     autosave(QStringLiteral("resumeFromSnapshot"));
 }
 
-void HostController::resumeFromSnapshotWhenRead(std::function<void()> done)
+void HostController::resumeFromSnapshotWhenRead(std::function<void(bool dropped)> done)
 {
-    const auto resume = [this, done = std::move(done)] {
-        resumeFromSnapshot();
-        if (done)
-            done();
-    };
     // Refused without a look at the files.
     if (hasRecoveredFromCrashPrompt_ || restoreBlockedForThisLaunch_) {
-        resume();
+        resumeFromSnapshot();
+        if (done)
+            done(false);
         return;
     }
-    autosaver_.whenRecoverableRead(resume);
+    // Held here until the reading ends, unless another load drops it first.
+    auto waiting = std::make_shared<std::function<void(bool)>>(done ? std::move(done) : [](bool) {});
+    waitingResumes_.push_back(waiting);
+    autosaver_.whenRecoverableRead([this, waiting] {
+        if (!waitingResumes_.removeOne(waiting)) {
+            // Dropped meanwhile, and told so then: what was read is kept for nothing.
+            if (waitingResumes_.isEmpty())
+                releaseRecoverableSnapshot();
+            return;
+        }
+        resumeFromSnapshot();
+        (*waiting)(false);
+    });
+}
+
+void HostController::noteMeetLoaded()
+{
+    if (waitingResumes_.isEmpty())
+        return;
+    // The snapshot would be applied over what the director loaded since.
+    logLine(QStringLiteral("⏭️ Resume dropped: another meet was loaded since it was asked for"));
+    for (const auto& waiting : std::exchange(waitingResumes_, {}))
+        (*waiting)(true);
 }
 
 void HostController::applySnapshot(const MeetSnapshot& snapshot)
@@ -67,6 +88,8 @@ void HostController::applySnapshot(const MeetSnapshot& snapshot)
     // Scores that arrive meanwhile are held, and no judge is synced, until the restore is done.
     isRestoringMeet_ = true;
     isReadyToSync_ = false;
+    // Every device is synced in full once the restore is done.
+    judgeLists_.clear();
     restoreReleasedQueues(snapshot.releasedAthleteQueues);
     // The meet, its position and its board, all in the phase the board last showed.
     Meet meet = snapshot.meet;
@@ -106,8 +129,12 @@ void HostController::applySnapshot(const MeetSnapshot& snapshot)
     setConnectedJudges(restored);
     mergeJudgesIntoRestore(liveByCode, remembered);
     refreshJudgeRoster();
-    // The judge ids the devices held before go on being theirs.
+    // The judge ids and places the devices held before go on being theirs;
+    // nothing waits or was told of the meet the restore replaced.
     grantFromMeetState();
+    placesFromMeetState();
+    forgetHeldFinalizes();
+    refusalsTold_.clear();
     // Every known device waits for a full sync.
     for (const ConnectedJudge& judge : connectedJudges_)
         if (judge.deviceCode && !judge.deviceCode->isEmpty())

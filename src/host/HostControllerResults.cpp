@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/AwardRankings.h"
+#include "model/Places.h"
 #include "model/ResultsTable.h"
 #include "model/ScoreRule.h"
 #include "model/Texts.h"
@@ -30,9 +31,22 @@ void sortBestFirst(QList<RankedAthlete>& pairs)
 // the places and scores are sorted, and each athlete is copied once, into
 // its place (moving whole athletes about in a sort costs more than all the
 // rest at a big meet).
-QList<RankedAthlete> rankedInOrder(const QList<Athlete>& roster, std::vector<std::pair<qsizetype, double>>& scored)
+enum class ScratchedLast { no, yes };
+
+QList<RankedAthlete> rankedInOrder(const QList<Athlete>& roster, std::vector<std::pair<qsizetype, double>>& scored,
+                                   ScratchedLast scratchedLast = ScratchedLast::no)
 {
-    std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    // The order orderForPlaces gives (scratched athletes after the placed
+    // ones, when asked), sorted on indexes and scores alone.
+    const bool apart = scratchedLast == ScratchedLast::yes;
+    std::stable_sort(scored.begin(), scored.end(), [&](const auto& a, const auto& b) {
+        if (apart) {
+            const bool x = roster.at(a.first).isScratched;
+            if (x != roster.at(b.first).isScratched)
+                return !x;
+        }
+        return a.second > b.second;
+    });
     QList<RankedAthlete> pairs;
     pairs.reserve(qsizetype(scored.size()));
     for (const auto& [place, score] : scored)
@@ -105,6 +119,7 @@ ResultRow demoRow(const RankedAthlete& pair, EventType event, const QString& ses
     row.event = event;
     row.isAllAround = false;
     row.finalScore = pair.score;
+    row.isScratched = pair.athlete.isScratched;
     return row;
 }
 
@@ -322,7 +337,8 @@ QList<RankedAthlete> HostController::rankAthletesForEvent(EventType event) const
         if (score > 0)
             scored.emplace_back(i, score);
     }
-    return rankedInOrder(athletes_, scored);
+    // Scratched athletes stay listed, after everyone who is placed.
+    return rankedInOrder(athletes_, scored, ScratchedLast::yes);
 }
 
 RankingSources HostController::rankingSources() const

@@ -118,26 +118,55 @@ void HostController::assignJudgeToEvent(const ConnectedJudge& judgeArgument, con
     judge.assignedEvents = {event};
     judge.judgeLabel = label;
     const bool wasRemoved = judge.deviceCode && removedDevices_.remove(*judge.deviceCode);
+    if (judge.deviceCode) {
+        // The device judges in a place of its event: the one it holds there,
+        // else a free one (a spare takes the place of the device the
+        // director removed or moved).
+        const QString code = *judge.deviceCode;
+        if (!judgePlaces_.slotOf(code, event)) {
+            judgePlaces_.release(code);
+            if (!placeFor(code, event))
+                logItems(QStringLiteral("⚠️ No judge place free for the device:"), code, rawValue(event),
+                         QStringLiteral("| held by:"), judgePlaces_.holders(event).join(QStringLiteral(", ")));
+        }
+        forgetRefusalsOf(code);
+    }
     Q_EMIT connectedJudgesChanged();
     if (!judge.peerID) {
         logLine(QStringLiteral("⚠️ Judge offline"));
         return;
     }
     const Peer peer = *judge.peerID;
+    const ConnectedJudge assigned = judge;
+    // An ended meet takes no scores: the device is told its event when the
+    // next session starts.
+    if (meetIsCompleted()) {
+        if (assigned.deviceCode)
+            judgeSync_.add(*assigned.deviceCode);
+        logItems(QStringLiteral("⏸️ Assignment held until the next session starts:"),
+                 assigned.deviceCode.value_or(QStringLiteral("?")));
+        return;
+    }
     JudgeAssignment assignment;
     assignment.judgeID = judge.id;
     assignment.judgeName = label;
     assignment.apparatus = event;
     assignment.meetName = meet_.name;
-    const ConnectedJudge assigned = judge;
     sendAssignment(assigned, assignment, peer);
     syncAllAthletes(peer);
-    syncAthletes(event);
-    // A device that was removed heard nothing of the meet since: it gets the
-    // whole state, as a device that greets does.
-    if (wasRemoved) {
-        logItems(QStringLiteral("🔄 Removed device assigned again — full state sent:"), *assigned.deviceCode);
+    if (assigned.deviceCode && isApparatusEvent(event))
+        giveJudgeList(*assigned.deviceCode, peer, event, true);
+    // A device that was removed heard nothing of the meet since, and one
+    // that paired without an event was told nothing yet: it gets the whole
+    // state, as a device that greets does.
+    const bool waitsForSync = assigned.deviceCode && judgeSync_.isPending(*assigned.deviceCode) && isHostReady();
+    if (wasRemoved || waitsForSync) {
+        logItems(wasRemoved ? QStringLiteral("🔄 Removed device assigned again — full state sent:")
+                            : QStringLiteral("🔄 Device assigned — full state sent:"),
+                 *assigned.deviceCode);
         sendSyncState(peer, assigned, assignment);
+        if (waitsForSync)
+            judgeSync_.remove(*assigned.deviceCode);
     }
 }
 
@@ -164,6 +193,10 @@ void HostController::removeJudge(const ConnectedJudge& judge)
     // bound to, so that a replaced tablet pairs with the code anew.
     if (code) {
         removedDevices_.insert(*code);
+        judgeLists_.forget(*code);
+        // Its place is free for the device that takes over.
+        judgePlaces_.release(*code);
+        forgetRefusalsOf(*code);
         QHash<QString, EventType> remembered = RememberedAssignments::read();
         if (remembered.remove(*code))
             RememberedAssignments::write(remembered);

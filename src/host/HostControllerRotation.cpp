@@ -61,7 +61,7 @@ void HostController::appendReleasedQueue(const QUuid& groupID, EventType event)
         return;
     }
     releasedQueues_.append(event, released);
-    sendReleasedQueue(event);
+    noteJudgeListsMayHaveChanged();
     logItems(QStringLiteral("📦 Queue appended to ") + rawValue(event) + QStringLiteral(":"),
              QString::number(released.size()));
 }
@@ -94,9 +94,13 @@ bool HostController::isGroupComplete(const PersistentGroup& group) const
     for (const FinalResult& r : finalResults_)
         if (r.apparatus == event && r.isFinalized && members.contains(r.athleteID))
             finalized.insert(r.athleteID);
-    for (const QUuid& member : group.athleteIDs)
+    for (const QUuid& member : group.athleteIDs) {
+        // A scratched member is done: she competes no more.
+        if (const Athlete* athlete = rosterAthlete(member); athlete && athlete->isScratched)
+            continue;
         if (!finalized.contains(member) && !hasTwoJudgeScores(member, event))
             return false;
+    }
     return true;
 }
 
@@ -129,7 +133,8 @@ void HostController::rotateGroup(const QUuid& groupID)
     if (shouldReleaseGroup(groupID))
         appendReleasedQueue(groupID, next);
     saveRotationSnapshot();
-    notifyJudgesOfRotation(next);
+    // The judges of the next event hear of it with the turn's other changes.
+    noteJudgeListsMayHaveChanged();
     logItems(QStringLiteral("🔄 Group rotated to:"), rawValue(next));
 }
 

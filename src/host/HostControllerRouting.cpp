@@ -26,10 +26,22 @@ std::optional<MeetSession> HostController::activeSession() const
 
 std::optional<QSet<QUuid>> HostController::activeSessionAthleteIDs() const
 {
-    const std::optional<MeetSession> session = activeSession();
-    if (!session)
-        return std::nullopt;
-    return QSet<QUuid>(session->athleteIDs.begin(), session->athleteIDs.end());
+    if (const QSet<QUuid>* scope = sessionScope())
+        return *scope;
+    return std::nullopt;
+}
+
+const QSet<QUuid>* HostController::sessionScope() const
+{
+    // Made again after every change of the sessions or of the active one.
+    if (!sessionScopeKnown_) {
+        const std::optional<MeetSession> session = activeSession();
+        sessionScope_.reset();
+        if (session)
+            sessionScope_ = QSet<QUuid>(session->athleteIDs.cbegin(), session->athleteIDs.cend());
+        sessionScopeKnown_ = true;
+    }
+    return sessionScope_ ? &*sessionScope_ : nullptr;
 }
 
 bool HostController::hasNoActiveSession() const
@@ -155,6 +167,7 @@ void HostController::stabilizeLiveRouting()
 void HostController::restoreReleasedQueues(const QMap<QString, QList<QUuid>>& queues)
 {
     releasedQueues_ = ReleasedQueues::fromSnapshot(queues);
+    noteJudgeListsMayHaveChanged();
 }
 
 ConnectedJudge HostController::restoredConnectedJudge(const ConnectedJudgeSnapshot& snapshot,

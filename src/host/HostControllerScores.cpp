@@ -86,8 +86,11 @@ ScoreOutcome HostController::storeScore(const ScoreLog& entry, int retry)
         return waitForAthlete(entry, retry);
     context.athlete = &*athlete;
     context.completed = isSessionOrMeetCompleted(entry, *athlete);
-    if (scoreBook_.store(entry, context) != ScoreOutcome::stored)
+    context.takesPlace = entry.judgeSlot && judgePlaces_.slotOf(entry.deviceID, entry.apparatus) == entry.judgeSlot;
+    if (scoreBook_.store(entry, context) != ScoreOutcome::stored) {
+        tellScoreRefused(entry.deviceID, ignoredBecause(entry, *athlete), entry);
         return ScoreOutcome::ignored;
+    }
     autosaver_.noteStored(entry.id);
 
     // The athlete becomes current.
@@ -101,10 +104,9 @@ ScoreOutcome HostController::storeScore(const ScoreLog& entry, int retry)
     if (entry.kind != ScoreEntryKind::neutralDeduction) {
         setLastScoredApparatus(entry.apparatus);
         checkGroupRotation(entry.athleteID, entry.apparatus);
-        // A finalize that overtook this entry follows it, after its echo.
-        if (const AthleteEventKey key{entry.athleteID, entry.apparatus}; heldFinalizes_.contains(key))
-            QTimer::singleShot(0, this, [this, key] { releaseHeldFinalize(key); });
     }
+    if (entry.kind != ScoreEntryKind::scratch)
+        followStoredEntry({entry.athleteID, entry.apparatus});
     scheduleAutosave(QStringLiteral("updateSession"));
     return ScoreOutcome::stored;
 }
@@ -119,6 +121,7 @@ ScoreOutcome HostController::waitForAthlete(const ScoreLog& entry, int retry)
         if (athleteWaits_.size() >= kMaxWaitingForAthletes || fromDevice >= kMaxWaitingForAthletesPerDevice) {
             logItems(QStringLiteral("⛔️ Score refused — too many scores wait for athletes not loaded:"),
                      uuidText(entry.id), QStringLiteral("| device:"), entry.deviceID);
+            tellScoreRefused(entry.deviceID, ScoreRefusal::athleteNotInRoster, entry);
             return ScoreOutcome::ignored;
         }
         // One line per entry, not per retry.
@@ -126,6 +129,7 @@ ScoreOutcome HostController::waitForAthlete(const ScoreLog& entry, int retry)
                  uuidText(entry.id));
     } else if (retry >= kMaxAthleteRetries) {
         logItems(QStringLiteral("❌ Score dropped — athlete never loaded:"), uuidText(entry.id));
+        tellScoreRefused(entry.deviceID, ScoreRefusal::athleteNotInRoster, entry);
         return ScoreOutcome::ignored;
     }
     athleteWaits_.insert(entry.id, entry.deviceID);
@@ -153,9 +157,10 @@ void HostController::flushQueuedScores()
         if (!held.deviceCode.isEmpty()) {
             if (entry.deviceID.isEmpty())
                 entry.deviceID = held.deviceCode;
-            if (const std::optional<QString> refusal = deviceEntryRefusal(entry, held.deviceCode)) {
-                logItems(QStringLiteral("⛔️ Queued score refused — %1:").arg(*refusal), uuidText(entry.id),
-                         QStringLiteral("| device:"), held.deviceCode);
+            if (const std::optional<ScoreRefusal> refusal = deviceEntryRefusal(entry, held.deviceCode)) {
+                logItems(QStringLiteral("⛔️ Queued score refused — %1:").arg(refusalReason(*refusal)),
+                         uuidText(entry.id), QStringLiteral("| device:"), held.deviceCode);
+                tellScoreRefused(held.deviceCode, *refusal, entry);
                 ++dropped;
                 continue;
             }

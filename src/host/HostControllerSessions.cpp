@@ -39,21 +39,10 @@ void HostController::assignAllEvents(const QList<QUuid>& athleteIDs)
         return;
     const QList<EventType> events = scoringEvents();
     const QSet<EventType> all(events.begin(), events.end());
-    // Without a session, the events whose lists change: those an unscratched
-    // athlete gains or loses.
-    const bool listsFollow = hasNoActiveSession();
-    QSet<EventType> changed;
-    for (const qsizetype position : positions) {
-        Athlete& athlete = athletes_[position];
-        if (athlete.events == all)
-            continue;
-        if (listsFollow && !athlete.isScratched)
-            addChangedEvents(changed, athlete.events, all);
-        athlete.events = all;
-    }
-    Q_EMIT athletesChanged();
+    for (const qsizetype position : positions)
+        athletes_[position].events = all;
     // Each event's judges get the list once, with every athlete given now.
-    syncChangedEventLists(changed);
+    Q_EMIT athletesChanged();
 }
 
 EventType HostController::hostEventForWorkingGroups() const
@@ -73,6 +62,13 @@ void HostController::activateSession(const QUuid& sessionID)
     if (found == sessions_.cend())
         return;
     const QList<PersistentGroup> storedGroups = found->groups;
+    // The next session of an ended meet: the meet waits for its START MEET,
+    // as it did for the first session.
+    if (meet_.phase == MeetPhase::completed) {
+        meet_.phase = MeetPhase::setup;
+        Q_EMIT meetChanged();
+        logItems(QStringLiteral("🔁 Meet ready for its next session:"), found->name);
+    }
     // It becomes the one active session, its stored groups the working groups,
     // with the released queues started afresh.
     releasedQueues_.clear();
@@ -86,7 +82,8 @@ void HostController::activateSession(const QUuid& sessionID)
     for (const PersistentGroup& group : groups)
         if (isApparatusEvent(group.currentEvent))
             appendReleasedQueue(group.id, group.currentEvent);
-    // Every online judge gets the whole unscratched roster.
+    // Every online judge gets the whole unscratched roster; each event's
+    // judges get its list as the session releases it once this turn is done.
     const NetworkMessage roster = allAthletesListMessage(meet_.id, unscratchedAthletes());
     for (const ConnectedJudge& judge : connectedJudges_)
         if (judge.isOnline && judge.peerID)
@@ -155,8 +152,11 @@ void HostController::deleteSession(const QUuid& sessionID)
             sendTo(allAthletesListMessage(meet_.id, {}), *judge.peerID);
             sendTo(eventAthletesListMessage(meet_.id, event, {}), *judge.peerID);
             sendTo(broadcastMessage(meet_.id, waiting), *judge.peerID);
+            if (judge.deviceCode)
+                judgeLists_.got(*judge.deviceCode, event, {});
         }
-        // The host waits for another session.
+        // The host waits for another session; once this turn is done, the
+        // judges get the lists it has for their events then.
         setWaitingForJudges(QStringLiteral("Waiting for redeploy"));
         setActiveSessionID(std::nullopt);
         setLastScoredApparatus(std::nullopt);

@@ -100,11 +100,9 @@ bool HostController::fullSyncJudge(const QString& deviceCode)
     const JudgeAssignment assignment = makeAssignment(judge, *event);
     sendAssignment(judge, assignment, *peer);
     syncAllAthletes(*peer);
-    const QList<Athlete> released = releasedAthletes(*event);
-    if (!released.isEmpty()) {
-        sendTo(eventAthletesListMessage(meet_.id, *event, released), *peer);
+    if (const qsizetype listed = giveJudgeList(deviceCode, *peer, *event, false); listed > 0) {
         logItems(QStringLiteral("📡 reconnect eventAthletesList:"), deviceCode, rawValue(*event),
-                 QString::number(released.size()));
+                 QString::number(listed));
     } else {
         logItems(QStringLiteral("⏸️ reconnect eventAthletesList empty for"), deviceCode, rawValue(*event));
     }
@@ -219,25 +217,6 @@ void HostController::syncAllAthletes(const Peer& peer)
     sendTo(allAthletesListMessage(meet_.id, list), peer);
 }
 
-void HostController::syncAthletes(EventType event)
-{
-    const QList<QPair<ConnectedJudge, Peer>> judges = judgePeersForEvent(event);
-    qsizetype count = 0;
-    if (judges.isEmpty()) {
-        // Nobody to send it to: the list is only counted, for the log.
-        count = releasedAthleteCount(event);
-    } else {
-        const QList<Athlete> list = releasedAthletes(event);
-        count = list.size();
-        const NetworkMessage message = eventAthletesListMessage(meet_.id, event, list);
-        for (const auto& pair : judges)
-            sendTo(message, pair.second);
-    }
-    logItems(QStringLiteral("📡 syncAthletes ") + rawValue(event) + QStringLiteral(" sent:"),
-             QString::number(count), QStringLiteral("judges:"), QString::number(judges.size()),
-             QStringLiteral("(released queue)"));
-}
-
 std::optional<JudgeAssignment> HostController::syncAssignment(const std::optional<JudgeAssignment>& assignment,
                                                               const ConnectedJudge& judge) const
 {
@@ -255,6 +234,10 @@ void HostController::sendSyncState(const Peer& peer, const ConnectedJudge& judge
     if (isRestoringMeet_ || !isHostReady()) {
         if (judge.deviceCode)
             judgeSync_.add(*judge.deviceCode);
+        // The device is answered once the host is ready, also when that
+        // comes later in this same turn (a session deployed and started at once).
+        wasHostReady_ = false;
+        noteReadinessMayHaveChanged();
         return;
     }
     ConnectedJudge entry = judge;
@@ -272,10 +255,13 @@ void HostController::sendSyncState(const Peer& peer, const ConnectedJudge& judge
     const std::optional<JudgeAssignment> given = syncAssignment(assignment, entry);
     if (given)
         noteAssignmentGiven(entry, *given);
+    else if (entry.deviceCode)
+        judgeLists_.told(*entry.deviceCode, std::nullopt);
     sendTo(syncStateMessage(meet_.id, given, state, unscratchedAthletes(), scoreLogs()), peer);
 }
 
-std::optional<EventType> HostController::resolveJudgeEvent(const QString& deviceCode, const ConnectedJudge& judge) const
+std::optional<EventType> HostController::resolveJudgeEvent(const QString& /*deviceCode*/,
+                                                          const ConnectedJudge& judge) const
 {
     QList<EventType> candidates;
     for (EventType event : sortedEvents(judge.assignedEvents))
@@ -291,7 +277,12 @@ std::optional<EventType> HostController::resolveJudgeEvent(const QString& device
     const auto groupCount = [&](EventType event) {
         return std::count_if(groups.begin(), groups.end(), [&](const PersistentGroup& g) { return g.currentEvent == event; });
     };
-    const QList<EventType> pool = candidates.isEmpty() ? groupEvents : candidates;
+    // A device is told only an event its record holds (the director's
+    // assignment, or the event remembered for its code): one without any
+    // waits for the director, as its card on the Judges panel says.
+    if (candidates.isEmpty())
+        return std::nullopt;
+    const QList<EventType>& pool = candidates;
 
     // The live event, when the device may score it and athletes stand on it.
     std::optional<EventType> live = broadcastState_ ? broadcastState_->currentEvent : std::nullopt;
@@ -324,21 +315,10 @@ std::optional<EventType> HostController::resolveJudgeEvent(const QString& device
     if (candidates.size() == 1)
         return candidates.first();
 
-    // Else the remembered event, when athletes stand on it.
-    for (EventType event : loadRememberedAssignments().value(deviceCode))
-        if (isApparatusEvent(event) && (isGroupEvent(event) || isReleased(event)))
-            return event;
-
     // Else the first of the pool in ascending raw-text order.
-    if (!pool.isEmpty()) {
-        QList<EventType> sorted = pool;
-        std::stable_sort(sorted.begin(), sorted.end(),
-                         [](EventType a, EventType b) { return rawValue(a) < rawValue(b); });
-        return sorted.first();
-    }
-
-    // Else the host's event when assigned, else any assigned event.
-    return currentOrAnyEvent(judge.assignedEvents);
+    QList<EventType> sorted = pool;
+    std::stable_sort(sorted.begin(), sorted.end(), [](EventType a, EventType b) { return rawValue(a) < rawValue(b); });
+    return sorted.first();
 }
 
 void HostController::resyncAllJudges()
@@ -359,10 +339,8 @@ void HostController::resyncAllJudges()
             continue;
         logItems(QStringLiteral("🔄 Resync judge:"), *judge.deviceCode);
         syncAllAthletes(*peer);
-        if (const std::optional<EventType> event = currentOrAnyEvent(judge.assignedEvents))
-            syncAthletes(*event);
+        giveSyncStateList(judge, *peer);
         sendSyncState(*peer, judge, std::nullopt);
-        pushReleasedQueues(*peer);
     }
 }
 
@@ -388,8 +366,16 @@ void HostController::resyncJudge(const ConnectedJudge& judgeArgument)
     }
     syncAllAthletes(*peer);
     sendSyncState(*peer, entry, std::nullopt);
-    if (const std::optional<EventType> event = currentOrAnyEvent(entry.assignedEvents))
-        syncAthletes(*event);
+    giveSyncStateList(entry, *peer);
+}
+
+void HostController::giveSyncStateList(const ConnectedJudge& judge, const Peer& peer)
+{
+    // Only when the sync state goes out, telling the device that event.
+    const std::optional<JudgeAssignment> assignment = syncAssignment(std::nullopt, judge);
+    if (judge.deviceCode && assignment && isApparatusEvent(assignment->apparatus) && !isRestoringMeet_
+        && isHostReady())
+        giveJudgeList(*judge.deviceCode, peer, assignment->apparatus, true);
 }
 
 QList<Athlete> HostController::sessionAthletesOnEvent(EventType event) const
@@ -411,13 +397,11 @@ void HostController::addAthleteAndSync(const Athlete& athlete)
     athletes_.push_back(athlete);
     if (athlete.federationID)
         athletes_.last().federationID = normalizedFederationID(*athlete.federationID);
+    // The judges of the athlete's events get their lists once this turn is done.
     Q_EMIT athletesChanged();
-    for (EventType event : sortedEvents(athlete.events)) {
-        if (!isApparatusEvent(event))
-            continue;
-        logLine(QStringLiteral("✅ Triggering syncAthletes after data ready for ") + rawValue(event));
-        syncAthletes(event);
-    }
+    for (EventType event : sortedEvents(athlete.events))
+        if (isApparatusEvent(event))
+            logLine(QStringLiteral("✅ Triggering syncAthletes after data ready for ") + rawValue(event));
     if (currentState_.currentEvent) {
         const QList<Athlete> onEvent = sessionAthletesOnEvent(*currentState_.currentEvent);
         if (onEvent.size() == 1)

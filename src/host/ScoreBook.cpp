@@ -177,7 +177,7 @@ ScoreOutcome ScoreBook::store(const ScoreLog& entry, const ScoreContext& context
         copy.judgeName = context.deviceLabel;
     if (blank(copy.judgeName) && copy.judgeSlot)
         copy.judgeName = QStringLiteral("Judge ") + rawValue(*copy.judgeSlot);
-    put(copy);
+    put(copy, context.takesPlace);
     return ScoreOutcome::stored;
 }
 
@@ -198,18 +198,16 @@ void ScoreBook::removeReplaced(const ScoreLog& stored, const std::function<bool(
     }
 }
 
-void ScoreBook::put(const ScoreLog& stored)
+void ScoreBook::put(const ScoreLog& stored, bool takesPlace)
 {
     // A judge's new entry replaces its earlier one, and a device's its
     // earlier one in the same slot, whatever judge id that was under; a
-    // deduction never removes a judge's score.
+    // device in a judge place replaces what another device entered there
+    // before it (a tablet it took over); a deduction never removes a judge's
+    // score.
     if (stored.kind != ScoreEntryKind::neutralDeduction) {
         removeReplaced(stored, [&](const ScoreLog& s) {
-            if (s.kind != ScoreEntryKind::normal)
-                return false;
-            if (!stored.deviceID.isEmpty() && s.deviceID == stored.deviceID && s.judgeSlot == stored.judgeSlot)
-                return true;
-            return sameJudgeIdentity(s, stored);
+            return s.kind == ScoreEntryKind::normal && (replacesInPlace(stored, s, takesPlace) || sameJudgeIdentity(s, stored));
         });
     }
     if (stored.kind == ScoreEntryKind::neutralDeduction) {

@@ -47,6 +47,9 @@ struct ScoreContext {
     std::optional<QUuid> activeSessionID;
     // The label the director gave the sending device.
     std::optional<QString> deviceLabel;
+    // The sending device holds the judge place of the entry's slot on its
+    // event: the entry replaces what other devices entered in that place.
+    bool takesPlace = false;
 };
 
 // One change of the score logs: an entry added (at the end), removed, or
@@ -102,16 +105,18 @@ public:
     // athlete (unless it is a scratch entry) or a completed session or meet;
     // otherwise the entry, stamped with the active session and named after its
     // device or slot when the judge gave no name, replaces the judge's earlier
-    // normal entry of the athlete on the event (a neutral deduction replaces
-    // the earlier deduction instead) and is stored.
+    // normal entry of the athlete on the event (and, from a device holding
+    // the place of its slot, what other devices entered in that place; a
+    // neutral deduction replaces the earlier deduction instead) and is stored.
     ScoreOutcome store(const ScoreLog& entry, const ScoreContext& context);
     // Puts an entry as it is stored (after those checks) in its place: it
     // replaces the judge's earlier entry (and the device's earlier one in
-    // the same slot, whatever its judge id) or the earlier deduction, counts as
+    // the same slot, whatever its judge id; with `takesPlace`, every other
+    // device's normal entry in that slot) or the earlier deduction, counts as
     // processed and is appended. A replayed entry goes the same way. The ids
     // of the entries it replaced no longer count as processed, so the ids
     // kept stay as many as the entries.
-    void put(const ScoreLog& stored);
+    void put(const ScoreLog& stored, bool takesPlace = false);
     // A neutral deduction sent on its own replaces the athlete's earlier one
     // on the event and counts as processed, unless the session or meet is
     // completed.

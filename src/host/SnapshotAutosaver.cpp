@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QThread>
 
 #include <algorithm>
@@ -683,18 +682,7 @@ int SnapshotAutosaver::removeInterruptedWrites()
 {
     // An atomic write goes through "<name>.XXXXXX" beside the file; one that
     // a crash cut short stays behind with children's details in it.
-    const QFileInfo info(MeetSnapshotManager().snapshotURL());
-    const QRegularExpression temporary(QStringLiteral("^(") + QRegularExpression::escape(info.fileName())
-                                       + QStringLiteral("|") + QRegularExpression::escape(QString::fromLatin1(MeetJournal::fileName))
-                                       + QStringLiteral(")\\.[A-Za-z0-9]{6}$"));
-    int removed = 0;
-    const QDir folder = info.absoluteDir();
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (temporary.match(name).hasMatch() && QFile::remove(folder.filePath(name)))
-            ++removed;
-    if (removed > 0)
-        logItems(QStringLiteral("🧹 Removed temporary files of interrupted snapshot writes:"), QString::number(removed));
-    return removed;
+    return int(Files::removeInterruptedWrites({MeetSnapshotManager().snapshotURL(), MeetJournal::journalURL()}).size());
 }
 
 } // namespace corvexa

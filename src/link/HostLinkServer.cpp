@@ -78,6 +78,13 @@ constexpr int kUnreadCheckMs = 1000;
 // A TLS record is at most 16 KiB of data and 2 KiB of overhead.
 constexpr int kTlsRecordMax = 16384 + 2048;
 
+// How often unpaired connections are looked at for being past their time
+// (measured by SteadyClock, which tests hold and move on).
+constexpr int kUnpairedCheckMs = 100;
+
+// Kinds of lines told once a minute, at most; past that, the others share one.
+constexpr int kToldKinds = 64;
+
 // Counts a hello refused unread for the address's next line about it; the
 // addresses counted are bounded (a device may take any number of them), and
 // past the bound the counts start afresh.
@@ -128,6 +135,10 @@ HostLinkServer::HostLinkServer(const QString& displayName, const HostLinkOptions
     unreadTimer_ = new QTimer(this);
     unreadTimer_->setInterval(kUnreadCheckMs);
     connect(unreadTimer_, &QTimer::timeout, this, &HostLinkServer::boundUnread);
+    unpairedTimer_ = new QTimer(this);
+    unpairedTimer_->setSingleShot(true);
+    unpairedTimer_->setInterval(kUnpairedCheckMs);
+    connect(unpairedTimer_, &QTimer::timeout, this, &HostLinkServer::checkUnpairedTimes);
     for (Arrivals* all : {&strangerArrivals_, &newcomerArrivals_}) {
         all->tokens = std::max(1, options_.connectionBurst);
         all->refilledAt = SteadyClock::nowMs();
@@ -382,7 +393,8 @@ void HostLinkServer::accept(qintptr descriptor)
         address = addressKey(QHostAddress(reinterpret_cast<const sockaddr*>(&storage)));
     // An address opening connections faster than any judge does gets the
     // extra ones closed before they cost anything.
-    if (!admitArrival(address)) {
+    const bool priority = priorityFor(address);
+    if (!admitArrival(address, priority)) {
         ::close(int(descriptor));
         return;
     }
@@ -406,7 +418,8 @@ void HostLinkServer::accept(qintptr descriptor)
     Unpaired entry;
     entry.socket = socket;
     entry.address = address;
-    entry.progressAt = SteadyClock::nowMs();
+    entry.progressAt = entry.acceptedAt = SteadyClock::nowMs();
+    entry.priority = priority;
     unpaired_.push_back(entry);
 
     // The other end speaks first: its first bytes start TLS.
@@ -414,22 +427,48 @@ void HostLinkServer::accept(qintptr descriptor)
     connect(socket, &QSslSocket::disconnected, this, [this, socket] {
         const qsizetype index = unpairedIndex(socket);
         if (index >= 0 && !unpaired_[index].connection) {
-            unpaired_.removeAt(index);
+            takeUnpaired(index);
             socket->disconnect(this);
             socket->deleteLater();
         }
     });
-    QTimer::singleShot(options_.tlsStartTimeoutMs, socket, [this, socket] {
-        // One whose first record is in and that waits for a handshake place has started in time.
-        const qsizetype index = unpairedIndex(socket);
-        if (index >= 0 && unpaired_[index].progress == Progress::accepted)
-            refuse(index, addressOf(unpaired_[index]), QStringLiteral("no TLS in time"));
-    });
-    QTimer::singleShot(options_.helloTimeoutMs, socket, [this, socket] {
-        // A hello that waits out its address's wait has come in time.
-        if (const qsizetype index = unpairedIndex(socket); index >= 0 && unpaired_[index].progress != Progress::helloHeld)
-            refuse(index, addressOf(unpaired_[index]), QStringLiteral("no hello in time"));
-    });
+    if (!unpairedTimer_->isActive())
+        unpairedTimer_->start();
+}
+
+void HostLinkServer::checkUnpairedTimes()
+{
+    const qint64 now = SteadyClock::nowMs();
+    for (qsizetype i = 0; i < unpaired_.size();) {
+        const Unpaired& entry = unpaired_[i];
+        QString reason;
+        // One whose first record is in and that waits for a handshake place
+        // has started in time; a hello that waits out its address's wait has
+        // come in time.
+        if (entry.progress == Progress::accepted && now - entry.acceptedAt >= options_.tlsStartTimeoutMs)
+            reason = QStringLiteral("no TLS in time");
+        else if (entry.progress == Progress::tlsStarted && now - entry.progressAt >= options_.tlsHandshakeTimeoutMs)
+            reason = QStringLiteral("TLS not finished in time");
+        else if (entry.progress != Progress::helloHeld && now - entry.acceptedAt >= options_.helloTimeoutMs)
+            reason = QStringLiteral("no hello in time");
+        if (reason.isEmpty())
+            ++i;
+        else
+            refuse(i, addressOf(entry), reason);
+    }
+    startWaitingHandshakes();
+    if (!unpaired_.isEmpty())
+        unpairedTimer_->start();
+}
+
+void HostLinkServer::tellOnceAMinute(const QString& kind, const QString& line)
+{
+    auto it = toldOnceAMinute_.find(kind);
+    if (it == toldOnceAMinute_.end())
+        it = toldOnceAMinute_.size() < kToldKinds ? toldOnceAMinute_.insert(kind, {})
+                                                  : toldOnceAMinute_.insert(QString(), toldOnceAMinute_.value(QString()));
+    if (const int told = it->note(SteadyClock::nowMs()))
+        logLine(told > 1 ? line + QStringLiteral(" (and %1 more like it since the line before)").arg(told - 1) : line);
 }
 
 int HostLinkServer::Refusals::note(qint64 now)
@@ -457,7 +496,7 @@ bool HostLinkServer::takeArrival(Arrivals& arrivals, int burst, int perSecond, q
     return true;
 }
 
-bool HostLinkServer::admitArrival(const QString& address)
+bool HostLinkServer::admitArrival(const QString& address, bool priority)
 {
     const qint64 now = SteadyClock::nowMs();
     const int burst = std::max(1, options_.connectionBurstPerAddress);
@@ -469,36 +508,44 @@ bool HostLinkServer::admitArrival(const QString& address)
             // nothing lately are as good as new.
             arrivals_.removeIf([&](const auto& entry) {
                 const Arrivals& a = entry.value();
-                return a.refused.count == 0 && arrivalsAt(a, burst, perSecond, now) >= burst
+                return a.refused == 0 && arrivalsAt(a, burst, perSecond, now) >= burst
                     && now - a.lastAt >= kQuietAddressMs;
             });
             if (arrivals_.size() >= kRememberedAddresses)
                 arrivals_.clear();
         }
-        it = arrivals_.insert(address, Arrivals{double(burst), now, {}, -1});
+        it = arrivals_.insert(address, Arrivals{double(burst), now, 0, -1});
     }
     Arrivals& a = *it;
     const bool quiet = a.lastAt < 0 || now - a.lastAt >= kQuietAddressMs;
     a.lastAt = now;
     if (!takeArrival(a, burst, perSecond, now)) {
-        if (const int refused = a.refused.note(now))
-            logLine(QStringLiteral("⛔️ Judge link refused %1 connection(s) from %2: more than %3 a second")
-                        .arg(refused)
+        // One line a minute over all addresses, naming the one it is told for.
+        ++a.refused;
+        if (const int all = addressRateRefusals_.note(now)) {
+            const int own = std::exchange(a.refused, 0);
+            for (Arrivals& other : arrivals_)
+                other.refused = 0;
+            logLine(QStringLiteral("⛔️ Judge link refused %1 connection(s) from %2: more than %3 a second%4")
+                        .arg(own)
                         .arg(address)
-                        .arg(perSecond));
+                        .arg(perSecond)
+                        .arg(all > own ? QStringLiteral(" (and %1 from other addresses past their own rate)").arg(all - own)
+                                       : QString()));
+        }
         return false;
     }
     // Strangers together open only so many, those that have tried nothing
-    // lately from an allowance of their own first; a known device's address
-    // is held to its own bound alone.
-    if (isKnownAddress(address)
+    // lately from an allowance of their own first; a known device's
+    // connection is held to its address's own bound alone.
+    if (priority
         || (quiet && takeArrival(newcomerArrivals_, options_.connectionBurst, options_.connectionsPerSecond, now))
         || takeArrival(strangerArrivals_, options_.connectionBurst, options_.connectionsPerSecond, now))
         return true;
     a.tokens += 1; // the connection is not made
-    if (const int refused = strangerArrivals_.refused.note(now))
+    if (const int refused = strangerRefusals_.note(now))
         logLine(QStringLiteral("⛔️ Judge link refused %1 connection(s) from addresses no judge device has paired "
-                               "from: more than %2 a second over all of them")
+                               "from (or past a known device's one at a time): more than %2 a second over all of them")
                     .arg(refused)
                     .arg(options_.connectionsPerSecond));
     return false;
@@ -512,11 +559,31 @@ void HostLinkServer::rememberKnownAddress(const QString& address)
         // The address a device paired from the longest ago goes.
         auto oldest = knownAddresses_.begin();
         for (auto it = knownAddresses_.begin(); it != knownAddresses_.end(); ++it)
-            if (it.value() < oldest.value())
+            if (it->pairedAt < oldest->pairedAt)
                 oldest = it;
         knownAddresses_.erase(oldest);
     }
-    knownAddresses_.insert(address, SteadyClock::nowMs());
+    knownAddresses_.insert(address, KnownAddress{SteadyClock::nowMs(), true});
+}
+
+bool HostLinkServer::priorityFor(const QString& address) const
+{
+    const auto known = knownAddresses_.constFind(address);
+    if (known == knownAddresses_.cend() || !known->priority)
+        return false;
+    for (const Unpaired& entry : unpaired_)
+        if (entry.priority && entry.address == address)
+            return false;
+    return true;
+}
+
+HostLinkServer::Unpaired HostLinkServer::takeUnpaired(qsizetype index)
+{
+    Unpaired entry = unpaired_.takeAt(index);
+    if (entry.priority)
+        if (const auto known = knownAddresses_.find(entry.address); known != knownAddresses_.end())
+            known->priority = false;
+    return entry;
 }
 
 int HostLinkServer::unpairedFrom(const QString& address) const
@@ -531,24 +598,31 @@ qsizetype HostLinkServer::evictionCandidate(const QString& address) const
 {
     // From the address given, or else from the addresses holding the most
     // places (with one place each, that is every address: the least advanced
-    // connection of all goes, never simply the oldest), strangers' before
-    // those of addresses judge devices have paired from.
-    bool strangers = false;
+    // connection of all goes, never simply the oldest), connections without
+    // a known device's priority before those with it.
+    const auto candidate = [&](const Unpaired& entry) { return address.isNull() || entry.address == address; };
+    bool plain = false;
     for (const Unpaired& entry : unpaired_)
-        strangers = strangers || !isKnownAddress(entry.address);
+        plain = plain || (candidate(entry) && !entry.priority);
     QHash<QString, int> held;
     int most = 0;
     for (const Unpaired& entry : unpaired_)
-        if (!strangers || !isKnownAddress(entry.address))
+        if (candidate(entry) && (!plain || !entry.priority))
             most = std::max(most, ++held[entry.address]);
     qsizetype best = -1;
     for (qsizetype i = 0; i < unpaired_.size(); ++i) {
         const Unpaired& entry = unpaired_[i];
-        if (address.isNull() ? held.value(entry.address) < most : entry.address != address)
+        if (!candidate(entry) || (plain && entry.priority) || held.value(entry.address) < most)
             continue;
-        // A held hello waits its turn; the others go first.
-        if (best < 0 || entry.progress < unpaired_[best].progress
-            || (entry.progress == unpaired_[best].progress && entry.progressAt < unpaired_[best].progressAt))
+        // The least advanced goes (a held hello waits its turn; the others
+        // go first), and of those the one that made no progress for the
+        // longest, except among connections waiting for a handshake place:
+        // there the one that came last goes, so those that waited longer
+        // keep their turn.
+        const Unpaired& chosen = best < 0 ? entry : unpaired_[best];
+        const bool sooner = entry.progress == Progress::tlsWaiting ? entry.progressAt >= chosen.progressAt
+                                                                   : entry.progressAt < chosen.progressAt;
+        if (best < 0 || entry.progress < chosen.progress || (entry.progress == chosen.progress && sooner))
             best = i;
     }
     return best >= 0 ? best : 0;
@@ -594,23 +668,9 @@ void HostLinkServer::startTls(QSslSocket* socket)
         return;
     }
     // Handshakes cost the host's main thread: a bounded number are under
-    // way at once, over all addresses. A known device's takes the place of
-    // the stranger's that has been under way the longest; others wait.
-    if (handshakesUnderWay() >= std::max(1, options_.maxHandshakes)) {
-        qsizetype stranger = -1;
-        if (isKnownAddress(unpaired_[index].address))
-            for (qsizetype i = 0; i < unpaired_.size(); ++i)
-                if (unpaired_[i].progress == Progress::tlsStarted && !isKnownAddress(unpaired_[i].address)
-                    && (stranger < 0 || unpaired_[i].progressAt < unpaired_[stranger].progressAt))
-                    stranger = i;
-        if (stranger < 0) {
-            noteProgress(socket, Progress::tlsWaiting);
-            return;
-        }
-        refuse(stranger, addressOf(unpaired_[stranger]),
-               QStringLiteral("its TLS handshake gave its place to a device that has paired before"));
-    }
-    beginHandshake(unpairedIndex(socket));
+    // way at once, over all addresses, and the newcomer takes its turn.
+    noteProgress(socket, Progress::tlsWaiting);
+    startWaitingHandshakes();
 }
 
 void HostLinkServer::beginHandshake(qsizetype index)
@@ -629,13 +689,10 @@ void HostLinkServer::beginHandshake(qsizetype index)
         noteProgress(socket, Progress::encrypted);
         scheduleHandshakes();
     });
-    connect(socket, &QSslSocket::errorOccurred, this, [socket, address](QAbstractSocket::SocketError) {
+    connect(socket, &QSslSocket::errorOccurred, this, [this, socket, address](QAbstractSocket::SocketError) {
         if (!socket->isEncrypted())
-            logLine(QStringLiteral("⚠️ Judge link TLS handshake failed with %1: %2").arg(address, socket->errorString()));
-    });
-    QTimer::singleShot(options_.tlsHandshakeTimeoutMs, connection, [this, connection] {
-        if (const qsizetype i = unpairedIndex(connection); i >= 0 && unpaired_[i].progress == Progress::tlsStarted)
-            refuse(i, connection->remoteAddress(), QStringLiteral("TLS not finished in time"));
+            tellOnceAMinute(QStringLiteral("TLS handshake failed"),
+                            QStringLiteral("⚠️ Judge link TLS handshake failed with %1: %2").arg(address, socket->errorString()));
     });
     socket->startServerEncryption();
 }
@@ -645,6 +702,14 @@ int HostLinkServer::handshakesUnderWay() const
     int count = 0;
     for (const Unpaired& entry : unpaired_)
         count += entry.progress == Progress::tlsStarted;
+    return count;
+}
+
+int HostLinkServer::handshakesWaiting() const
+{
+    int count = 0;
+    for (const Unpaired& entry : unpaired_)
+        count += entry.progress == Progress::tlsWaiting;
     return count;
 }
 
@@ -658,24 +723,56 @@ void HostLinkServer::scheduleHandshakes()
 void HostLinkServer::startWaitingHandshakes()
 {
     handshakesScheduled_ = false;
-    // Known devices' connections first, then the one waiting longest.
-    while (handshakesUnderWay() < std::max(1, options_.maxHandshakes)) {
-        qsizetype next = -1;
-        bool nextKnown = false;
-        for (qsizetype i = 0; i < unpaired_.size(); ++i) {
-            if (unpaired_[i].progress != Progress::tlsWaiting)
+    for (qsizetype next = nextWaitingHandshake(); next >= 0; next = nextWaitingHandshake()) {
+        if (handshakesUnderWay() >= std::max(1, options_.maxHandshakes)) {
+            const auto [room, reason] = placeForHandshake(next);
+            if (room < 0)
+                return;
+            const QSslSocket* waiting = unpaired_[next].socket;
+            refuse(room, addressOf(unpaired_[room]), reason);
+            next = unpairedIndex(waiting);
+            if (next < 0)
                 continue;
-            const bool known = isKnownAddress(unpaired_[i].address);
-            if (next < 0 || (known && !nextKnown)
-                || (known == nextKnown && unpaired_[i].progressAt < unpaired_[next].progressAt)) {
-                next = i;
-                nextKnown = known;
-            }
         }
-        if (next < 0)
-            return;
         beginHandshake(next);
     }
+}
+
+qsizetype HostLinkServer::nextWaitingHandshake() const
+{
+    // A known device's connection first, then the one waiting longest.
+    qsizetype next = -1;
+    for (qsizetype i = 0; i < unpaired_.size(); ++i) {
+        const Unpaired& entry = unpaired_[i];
+        if (entry.progress != Progress::tlsWaiting)
+            continue;
+        if (next < 0 || (entry.priority && !unpaired_[next].priority)
+            || (entry.priority == unpaired_[next].priority && entry.progressAt < unpaired_[next].progressAt))
+            next = i;
+    }
+    return next;
+}
+
+std::pair<qsizetype, QString> HostLinkServer::placeForHandshake(qsizetype next) const
+{
+    // A known device's connection takes the place of the handshake under
+    // way the longest that is not another known device's.
+    const auto longestUnderWay = [this](bool withPriority) {
+        qsizetype longest = -1;
+        for (qsizetype i = 0; i < unpaired_.size(); ++i)
+            if (unpaired_[i].progress == Progress::tlsStarted && (withPriority || !unpaired_[i].priority)
+                && (longest < 0 || unpaired_[i].progressAt < unpaired_[longest].progressAt))
+                longest = i;
+        return longest;
+    };
+    if (unpaired_[next].priority)
+        if (const qsizetype plain = longestUnderWay(false); plain >= 0)
+            return {plain, QStringLiteral("its TLS handshake gave its place to a device that has paired before")};
+    // Otherwise the handshake under way the longest, once it has had its turn.
+    const qsizetype longest = longestUnderWay(true);
+    if (longest >= 0 && SteadyClock::nowMs() - unpaired_[longest].progressAt >= options_.handshakeTurnMs)
+        return {longest, QStringLiteral("its TLS handshake had its turn, and others wait for a place")};
+    return {-1, QString()};
 }
 
 qsizetype HostLinkServer::unpairedIndex(const QSslSocket* socket) const
@@ -710,11 +807,16 @@ void HostLinkServer::handlePacket(PeerConnection* connection, const QByteArray& 
     }
 }
 
-void HostLinkServer::refuse(qsizetype index, const QString& who, const QString& reason, bool quiet)
+void HostLinkServer::refuse(qsizetype index, const QString& who, const QString& reason, Tell tell)
 {
-    if (!quiet)
-        logLine(QStringLiteral("⛔️ Judge link refused %1: %2").arg(who, reason));
-    const Unpaired entry = unpaired_.takeAt(index);
+    if (tell != Tell::never) {
+        const QString line = QStringLiteral("⛔️ Judge link refused %1: %2").arg(who, reason);
+        if (tell == Tell::each)
+            logLine(line);
+        else
+            tellOnceAMinute(reason, line);
+    }
+    const Unpaired entry = takeUnpaired(index);
     if (entry.connection) {
         entry.connection->disconnect(this);
         entry.connection->close(reason);
@@ -755,7 +857,7 @@ void HostLinkServer::handleHello(PeerConnection* connection, const QByteArray& p
     }
     if (addressHolds) {
         countRefusal(slowedRefusals_, address);
-        refuse(index, connection->remoteAddress(), QStringLiteral("join attempts from its address are slowed"), true);
+        refuse(index, connection->remoteAddress(), QStringLiteral("join attempts from its address are slowed"), Tell::never);
         return;
     }
     Unpaired& entry = unpaired_[index];
@@ -772,7 +874,7 @@ void HostLinkServer::handleHello(PeerConnection* connection, const QByteArray& p
             if (unpaired_[i].progress == Progress::helloHeld && (last < 0 || !heldBefore(unpaired_[i], unpaired_[last])))
                 last = i;
         countRefusal(slowedRefusals_, unpaired_[last].address);
-        refuse(last, addressOf(unpaired_[last]), QStringLiteral("join attempts wait their turn"), true);
+        refuse(last, addressOf(unpaired_[last]), QStringLiteral("join attempts wait their turn"), Tell::never);
     }
     checkHeldHellos();
 }
@@ -833,9 +935,9 @@ void HostLinkServer::checkJoinCode(PeerConnection* connection, const QByteArray&
 {
     const QString remote = connection->remoteAddress();
     const QString address = unpaired_[unpairedIndex(connection)].address;
-    const auto refuseHello = [&](const QString& who, const QString& reason) {
+    const auto refuseHello = [&](const QString& who, const QString& reason, Tell tell = Tell::onceAMinute) {
         if (const qsizetype index = unpairedIndex(connection); index >= 0)
-            refuse(index, who, reason);
+            refuse(index, who, reason, tell);
     };
     const auto request = readJoinRequest(packet);
     if (const auto* error = std::get_if<HelloError>(&request)) {
@@ -849,7 +951,8 @@ void HostLinkServer::checkJoinCode(PeerConnection* connection, const QByteArray&
         return;
     }
     if (!joinCodesMatch(*join.joinCode, options_.joinCode)) {
-        refuseHello(who, QStringLiteral("wrong join code"));
+        // Each is told: wrong codes are bounded over all addresses.
+        refuseHello(who, QStringLiteral("wrong join code"), Tell::each);
         noteWrongGuess(address);
         return;
     }
@@ -954,7 +1057,7 @@ void HostLinkServer::refuseWithAnswer(PeerConnection* connection, const QString&
     const qsizetype index = unpairedIndex(connection);
     if (index < 0)
         return;
-    unpaired_.removeAt(index);
+    takeUnpaired(index);
     connection->disconnect(this);
     connection->sendPacket(writeJoinRefusal(reason));
     connection->closeAfterSending(reason);
@@ -1065,7 +1168,7 @@ void HostLinkServer::pair(PeerConnection* connection, const JoinRequest& join, c
 void HostLinkServer::handleClosed(PeerConnection* connection)
 {
     if (const qsizetype index = unpairedIndex(connection); index >= 0) {
-        if (unpaired_.takeAt(index).progress == Progress::tlsStarted)
+        if (takeUnpaired(index).progress == Progress::tlsStarted)
             scheduleHandshakes();
         return;
     }

@@ -17,11 +17,26 @@
 // tried nothing lately from an allowance of their own first, so that a new
 // device is not crowded out by strangers that keep coming), and only so
 // many TLS handshakes are under way at once; a connection whose first
-// record is in waits for a place. A device that has paired before is known by its
-// address and comes back first: its connections are not counted with the
+// record is in waits for a place, and a handshake under way that has had
+// its turn gives its place to the one waiting longest (a device on the
+// meet's network finishes well within it; one that only sent its first
+// record never does). When places run out, a waiting connection that came
+// last goes before those that waited longer, so a device that retries is
+// not always the one dropped.
+//
+// A device that has paired before is known by its address and comes back
+// first, one connection at a time: that connection is not counted with the
 // strangers', its handshake starts before theirs and takes the place of the
-// stranger's under way the longest when none is free, and its connection is
-// the last to go for room.
+// handshake under way the longest that is not another known device's when
+// none is free, and it is the last to go for room. An address whose
+// connection with that priority ends without pairing (its TLS timed out,
+// say) loses it until a device pairs from there again; its connections
+// meanwhile are a stranger's. So a device sitting on a judge's old address
+// can neither keep a new tablet out nor flood the host past the strangers'
+// bounds.
+//
+// What the bounds refuse is told in one line a minute per kind, with how
+// many there were, so a flood writes little to the log.
 //
 // Join codes are guessed slowly (JoinAttemptGuard), per address and over
 // all addresses: a hello that must wait is held, one per address and a
@@ -121,11 +136,15 @@ struct HostLinkOptions {
     int connectionBurst = 64;
     int connectionsPerSecond = 32;
     // TLS handshakes under way at once, over all addresses. A connection
-    // whose first record is in waits for a place, those from a known
-    // device's address first; when every place is taken, a known device's
-    // takes the place of the stranger whose handshake has been under way
-    // the longest.
-    int maxHandshakes = 8;
+    // whose first record is in waits for a place, a known device's (one
+    // connection at a time per address) first; when every place is taken, a
+    // known device's takes the place of the handshake under way the longest
+    // that is not another known device's.
+    int maxHandshakes = 16;
+    // A handshake under way this long gives its place to a connection that
+    // waits for one: a device on the meet's network finishes in a fraction
+    // of it, and places turn over as fast as strangers may connect.
+    int handshakeTurnMs = 500;
     // A handshake under way that has not finished by then is closed.
     int tlsHandshakeTimeoutMs = 3000;
     // Paired connections at most (a meet has a few dozen judge devices).
@@ -203,6 +222,10 @@ public:
 
     // Connections accepted that have not paired (yet).
     int unpairedCount() const { return int(unpaired_.size()); }
+    // Of those, the ones whose TLS handshake is under way, and the ones whose
+    // first record is in and that wait for a place to start it.
+    int handshakesUnderWay() const;
+    int handshakesWaiting() const;
 
     // Whether the judge device code is bound to a key on this host: a device
     // that pairs with it must bring that key.
@@ -265,6 +288,9 @@ private:
         QString address;
         Progress progress = Progress::accepted;
         qint64 progressAt = 0;
+        qint64 acceptedAt = 0;
+        // Comes from a known device's address and holds its priority.
+        bool priority = false;
         // A hello that waits its turn.
         QByteArray heldHello;
         // The held hello is a device's the director has assigned: it names
@@ -291,30 +317,55 @@ private:
     struct Arrivals {
         double tokens = 0;
         qint64 refilledAt = 0;
-        Refusals refused;
+        // Connections refused past the address's rate since the last line about it.
+        int refused = 0;
         // When the address last tried to connect (-1: not lately).
         qint64 lastAt = -1;
     };
+    // An address a judge device has paired from.
+    struct KnownAddress {
+        // When a device last paired from it (on SteadyClock).
+        qint64 pairedAt = 0;
+        // Its connections come back first, one at a time; lost when one
+        // ends without pairing, until a device pairs from there again.
+        bool priority = true;
+    };
+    // How a refusal is logged.
+    enum class Tell { onceAMinute, each, never };
 
     static QString addressOf(const Unpaired& entry);
     void listen();
     void accept(qintptr descriptor);
-    // Whether the address may open one more connection now (and, for an
-    // address no device has paired from, whether all such addresses may).
-    bool admitArrival(const QString& address);
+    // Whether the address may open one more connection now (and, unless the
+    // connection comes with a known device's priority, whether all strangers may).
+    bool admitArrival(const QString& address, bool priority);
     // The connections the bucket holds at `now`.
     static double arrivalsAt(const Arrivals& arrivals, int burst, int perSecond, qint64 now);
     // Takes one connection from the bucket at `now`; false when it is empty.
     static bool takeArrival(Arrivals& arrivals, int burst, int perSecond, qint64 now);
-    // A judge device has paired from the address.
-    bool isKnownAddress(const QString& address) const { return knownAddresses_.contains(address); }
     void rememberKnownAddress(const QString& address);
-    int handshakesUnderWay() const;
+    // A new connection from the address comes with a known device's
+    // priority: a device has paired from there, no connection from there
+    // lost the priority since, and none holds it now.
+    bool priorityFor(const QString& address) const;
+    // Takes the unpaired connection at `index` out of the list; one that held
+    // its address's priority takes it with it, as it did not pair.
+    Unpaired takeUnpaired(qsizetype index);
     // Starts the handshake of the unpaired connection at `index`, whose first record is in.
     void beginHandshake(qsizetype index);
     // Starts waiting handshakes while there are places (soon, not now).
     void scheduleHandshakes();
+    // Starts waiting handshakes in their order while there are places, or
+    // places that handshakes under way must give up.
     void startWaitingHandshakes();
+    // The waiting connection whose handshake goes next, or -1.
+    qsizetype nextWaitingHandshake() const;
+    // The handshake under way that gives its place to the waiting one at
+    // `next`, with the reason, or -1.
+    std::pair<qsizetype, QString> placeForHandshake(qsizetype next) const;
+    // Closes unpaired connections past their time (measured on SteadyClock),
+    // lets handshakes past their turn make room, and looks again soon.
+    void checkUnpairedTimes();
     void noteProgress(QSslSocket* socket, Progress progress);
     // The unpaired connection to close for a newcomer from the address, or -1.
     qsizetype evictionCandidate(const QString& address) const;
@@ -353,8 +404,11 @@ private:
     void handleHello(PeerConnection* connection, const QByteArray& packet);
     void handleClosed(PeerConnection* connection);
     PeerConnection* connectionOf(const Peer& peer) const;
-    // Logs (unless quiet) and closes an unpaired connection.
-    void refuse(qsizetype index, const QString& who, const QString& reason, bool quiet = false);
+    // Logs (as `tell` says) and closes an unpaired connection.
+    void refuse(qsizetype index, const QString& who, const QString& reason, Tell tell = Tell::onceAMinute);
+    // Logs a line of a kind told once a minute, when its turn has come,
+    // with how many there were since the line before.
+    void tellOnceAMinute(const QString& kind, const QString& line);
 
     QString displayName_;
     HostLinkOptions options_;
@@ -371,8 +425,16 @@ private:
     // The like allowance of strangers that have tried nothing lately, so
     // that a new device is not crowded out by strangers that keep coming.
     Arrivals newcomerArrivals_;
-    // Addresses a judge device has paired from, with when it last did (on SteadyClock).
-    QHash<QString, qint64> knownAddresses_;
+    // Addresses a judge device has paired from.
+    QHash<QString, KnownAddress> knownAddresses_;
+    // Refusals past addresses' own rates, over all addresses; and past the
+    // strangers' allowance.
+    Refusals addressRateRefusals_;
+    Refusals strangerRefusals_;
+    // Lines told once a minute, by kind.
+    QHash<QString, Refusals> toldOnceAMinute_;
+    // Looks now and then for unpaired connections past their time.
+    QTimer* unpairedTimer_ = nullptr;
     bool handshakesScheduled_ = false;
     JoinAttemptGuard guard_;
     DeviceBindings bindings_;

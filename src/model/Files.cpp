@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -14,6 +16,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "model/Clock.h"
+#include "model/Log.h"
 
 namespace corvexa::Files {
 
@@ -174,6 +179,35 @@ std::optional<QString> writeDurably(const QString& path, QByteArray bytes, const
     if (!step(DurableStep::folderSynced))
         return kStopped;
     return std::nullopt;
+}
+
+QStringList removeInterruptedWrites(const QStringList& paths, qint64 untouchedForMs)
+{
+    // The files' names, by folder.
+    QHash<QString, QStringList> names;
+    for (const QString& path : paths) {
+        const QFileInfo file(path);
+        names[file.absolutePath()].push_back(QRegularExpression::escape(file.fileName()));
+    }
+    const qint64 now = Clock::now().toMSecsSinceEpoch();
+    QStringList removed;
+    for (auto it = names.cbegin(); it != names.cend(); ++it) {
+        const QRegularExpression temporary(QStringLiteral("^(") + it.value().join(u'|') + QStringLiteral(")\\.[A-Za-z0-9]{6}$"));
+        const QDir folder(it.key());
+        for (const QFileInfo& entry : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+            if (!temporary.match(entry.fileName()).hasMatch())
+                continue;
+            // A clock ahead of ours (a network home) counts as touched now.
+            if (now - entry.lastModified().toMSecsSinceEpoch() < untouchedForMs)
+                continue;
+            if (QFile::remove(entry.filePath()))
+                removed.push_back(entry.fileName());
+        }
+    }
+    if (!removed.isEmpty())
+        logItems(QStringLiteral("🧹 Removed temporary files of interrupted writes:"), QString::number(removed.size()),
+                 QStringLiteral("(") + removed.join(QStringLiteral(", ")) + QStringLiteral(")"));
+    return removed;
 }
 
 QString asideName(const QFileInfo& file, const QString& stamp, int n)

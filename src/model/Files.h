@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QFileInfo>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -55,6 +56,14 @@ using DurableHook = std::function<bool(DurableStep)>;
 // past the rename, the new file may not be durable yet; "stopped" when the
 // hook stopped the write.
 std::optional<QString> writeDurably(const QString& path, QByteArray bytes, const DurableHook& hook = {});
+
+// Removes the temporary files that writes of these files (writeDurably,
+// writeAtomically) left beside them when they were cut short: "<name>.XXXXXX",
+// six letters or digits after the file's own name. Only those untouched for
+// at least `untouchedForMs` (by "now", model/Clock.h) go, so that a write
+// still being made by a host that may yet finish it stays. The names of the
+// files removed, each logged once in a line.
+QStringList removeInterruptedWrites(const QStringList& paths, qint64 untouchedForMs = 0);
 
 // The name a file that cannot be read is kept aside under, beside it:
 // "<name>-unreadable-<stamp>[-n].<suffix>", the number only past 1. `stamp`

@@ -190,7 +190,9 @@ ReplayOutcome replayJournal(MeetSnapshot snapshot, const QList<JournalRecord>& r
                 continue;
             }
             // The same rule as storage: a judge's new entry replaces its
-            // earlier one; a deduction replaces the earlier deduction.
+            // earlier one, and a device's entry what was entered before it in
+            // its judge place (the host gives a device's entries the slot of
+            // the place it holds); a deduction replaces the earlier deduction.
             const bool deduction = entry.kind == ScoreEntryKind::neutralDeduction;
             const QString key = deduction ? QString() : entry.judgeIdentityKey();
             for (qsizetype i : byPair.value({entry.athleteID, entry.apparatus})) {
@@ -198,7 +200,8 @@ ReplayOutcome replayJournal(MeetSnapshot snapshot, const QList<JournalRecord>& r
                 if (gone[std::size_t(i)] || s.athleteID != entry.athleteID || s.apparatus != entry.apparatus)
                     continue;
                 if (deduction ? s.kind == ScoreEntryKind::neutralDeduction
-                              : s.kind == ScoreEntryKind::normal && s.judgeIdentityKey() == key)
+                              : s.kind == ScoreEntryKind::normal
+                                    && (s.judgeIdentityKey() == key || replacesInPlace(entry, s, true)))
                     gone[std::size_t(i)] = 1;
             }
             append(entry);

@@ -16,6 +16,7 @@ Json JsonCodec<ResultRow>::encode(const ResultRow& v)
         .add("event", v.event)
         .add("isAllAround", v.isAllAround)
         .add("finalScore", v.finalScore)
+        .add("isScratched", v.isScratched ? std::optional<bool>(true) : std::nullopt)
         .take();
 }
 
@@ -32,6 +33,7 @@ ResultRow JsonCodec<ResultRow>::decode(const Json& j, const std::string& path)
     v.event = r.optional<EventType>("event");
     v.isAllAround = r.required<bool>("isAllAround");
     v.finalScore = r.required<double>("finalScore");
+    v.isScratched = r.optional<bool>("isScratched").value_or(false);
     return v;
 }
 

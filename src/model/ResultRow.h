@@ -23,6 +23,7 @@ struct ResultRow {
     std::optional<EventType> event;
     bool isAllAround = false;
     double finalScore = 0;
+    bool isScratched = false; // the athlete is scratched: listed, but after everyone placed and with no place
 };
 
 template <>
@@ -57,7 +58,7 @@ inline size_t qHash(const ResultsGroupKey& key, size_t seed = 0) noexcept
     return qHashMulti(seed, key.session, key.eventLabel, key.division, key.level);
 }
 
-// A result line with its place text ("1", "T2", ...).
+// A result line with its place text ("1", "T2", ..., "DQ" for a scratched athlete).
 struct RankedResultRow {
     QString place;
     ResultRow row;

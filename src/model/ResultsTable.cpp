@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/CsvText.h"
+#include "model/Places.h"
 #include "model/ScoreRule.h"
 #include "model/Texts.h"
 
@@ -180,6 +181,7 @@ QList<ResultRow> buildResultRows(const QList<Athlete>& athletes, const QList<Sco
         row.event = key.event;
         row.isAllAround = false;
         row.finalScore = *score;
+        row.isScratched = athlete.isScratched;
         rows.push_back(row);
     }
     sortResultRows(rows, eventOrder);
@@ -206,21 +208,18 @@ QHash<ResultsGroupKey, QList<ResultRow>> groupResultRows(const QList<ResultRow>&
 QList<RankedResultRow> rankResultRows(const QList<ResultRow>& rows)
 {
     QList<ResultRow> sorted = rows;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const ResultRow& a, const ResultRow& b) { return a.finalScore > b.finalScore; });
+    orderForPlaces(
+        sorted, [](const ResultRow& r) { return r.isScratched; }, [](const ResultRow& r) { return r.finalScore; });
     QList<RankedResultRow> ranked;
     ranked.reserve(sorted.size());
-    qsizetype runStart = 1;
-    for (qsizetype i = 0; i < sorted.size(); ++i) {
-        const qsizetype position = i + 1;
-        QString place;
-        if (i > 0 && sorted[i].finalScore == sorted[i - 1].finalScore) {
-            place = u'T' + QString::number(runStart);
-        } else {
-            runStart = position;
-            place = QString::number(position);
+    PlaceCounter places;
+    for (const ResultRow& row : std::as_const(sorted)) {
+        if (row.isScratched) {
+            ranked.push_back({QString::fromLatin1(kScratchedPlace), row});
+            continue;
         }
-        ranked.push_back({place, sorted[i]});
+        const QString place = QString::number(places.next(row.finalScore));
+        ranked.push_back({places.tied() ? u'T' + place : place, row});
     }
     return ranked;
 }

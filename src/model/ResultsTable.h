@@ -32,8 +32,9 @@ QString resultsEventLabel(const ResultRow& row);
 // Lines by session, event label, division and level, each list in input order.
 QHash<ResultsGroupKey, QList<ResultRow>> groupResultRows(const QList<ResultRow>& rows);
 
-// The lines of one group, higher score first, with places; a tie repeats the
-// place of the first line of the run with a "T" (1, 2, T2, T2, 5).
+// The lines of one group, higher score first, with places (model/Places.h);
+// a tie repeats the place of the first line of the run with a "T" (1, 2, T2,
+// T2, 5). Lines of scratched athletes come last, placed "DQ".
 QList<RankedResultRow> rankResultRows(const QList<ResultRow>& rows);
 
 // The results CSV: a byte order mark, the header, one quoted line per ranked

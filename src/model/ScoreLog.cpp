@@ -17,6 +17,15 @@ QString ScoreLog::judgeIdentityKey() const
     return key;
 }
 
+bool replacesInPlace(const ScoreLog& later, const ScoreLog& earlier, bool takesPlace)
+{
+    if (later.deviceID.isEmpty() || later.judgeSlot != earlier.judgeSlot)
+        return false;
+    if (earlier.deviceID == later.deviceID)
+        return true;
+    return takesPlace && later.judgeSlot && !earlier.deviceID.isEmpty();
+}
+
 double ScoreLog::judgeValue() const
 {
     return (isCorrected && correctedValue) ? *correctedValue : value;

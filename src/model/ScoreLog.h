@@ -88,6 +88,13 @@ struct ScoreLog {
                                   const std::optional<QUuid>& activeSessionID);
 };
 
+// Whether a judge device's new normal entry replaces an earlier normal
+// entry of the same athlete and event that another judge identity key made:
+// the device's own earlier entry in the same slot, whatever judge id it was
+// under, or, when the device holds the judge place of its slot on the event
+// (`takesPlace`), what another device entered in that place before it.
+bool replacesInPlace(const ScoreLog& later, const ScoreLog& earlier, bool takesPlace);
+
 template <>
 struct JsonCodec<ScoreCorrection> {
     static Json encode(const ScoreCorrection& v);

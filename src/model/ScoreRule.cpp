@@ -62,6 +62,54 @@ double lastDeduction(const QUuid& athleteID, EventType event, const Logs& logs)
     return 0;
 }
 
+// One judge's latest entry, under its identity key.
+struct Pick {
+    QString key;
+    const ScoreLog* log;
+};
+
+// Of two picks, the one entered later; of equal times, the one whose key
+// comes first. Never the order of the list.
+bool later(const Pick& a, const Pick& b)
+{
+    if (a.log->submittedAt != b.log->submittedAt)
+        return a.log->submittedAt > b.log->submittedAt;
+    return a.key < b.key;
+}
+
+// More than two judges' picks for one athlete and event: a device that took
+// a judge's place (a spare for a tablet that failed) judges in that place's
+// slot. Each slot counts once, with the latest pick in it; a pick without a
+// slot is a place of its own. Slot A's place, then slot B's, then the places
+// without a slot, latest first; the first two count. So the outcome follows
+// the entries alone, never the order in which they were stored.
+QList<Pick> twoPlaces(const QList<Pick>& picks)
+{
+    std::optional<Pick> slotA;
+    std::optional<Pick> slotB;
+    QList<Pick> unslotted;
+    for (const Pick& pick : picks) {
+        if (!pick.log->judgeSlot) {
+            unslotted.push_back(pick);
+            continue;
+        }
+        std::optional<Pick>& place = *pick.log->judgeSlot == JudgeSlot::A ? slotA : slotB;
+        if (!place || later(pick, *place))
+            place = pick;
+    }
+    std::sort(unslotted.begin(), unslotted.end(), later);
+    QList<Pick> places;
+    for (const std::optional<Pick>& place : {slotA, slotB})
+        if (place)
+            places.push_back(*place);
+    for (const Pick& pick : std::as_const(unslotted)) {
+        if (places.size() == 2)
+            break;
+        places.push_back(pick);
+    }
+    return places;
+}
+
 template <class Logs>
 std::optional<double> finalScore(const QUuid& athleteID, EventType event, const Logs& logs)
 {
@@ -86,9 +134,19 @@ std::optional<double> finalScore(const QUuid& athleteID, EventType event, const 
     }
 
     QList<double> values;
-    values.reserve(picks.size());
-    for (const ScoreLog* pick : picks)
-        values.push_back(pick->judgeValue());
+    if (picks.size() > 2) {
+        // More judges than places (a spare took a tablet's place): only now
+        // are the keys needed, to settle equal times.
+        QList<Pick> keyed;
+        keyed.reserve(picks.size());
+        for (const ScoreLog* pick : picks)
+            keyed.push_back({pick->judgeIdentityKey(), pick});
+        for (const Pick& place : twoPlaces(keyed))
+            values.push_back(place.log->judgeValue());
+    } else {
+        for (const ScoreLog* pick : picks)
+            values.push_back(pick->judgeValue());
+    }
 
     const auto average = averageJudgeScores(values, 2);
     if (!average)

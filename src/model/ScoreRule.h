@@ -38,8 +38,10 @@ std::optional<JudgeAverage> averageJudgeScores(const QList<double>& values, int 
 // The athlete's score on the event: the mean of two judges' latest values
 // less the last neutral deduction in list order, never below zero (0 also
 // where that is not a finite number); none while fewer than two judges have
-// scored. With more than two judge
-// identities the two that appear first in the list count.
+// scored. With more than two judge identities, each judge slot counts once
+// with its latest entry (a device that took a judge's place judges in its
+// slot), slot A, then B, then entries without a slot, latest first; the
+// first two count, whatever the order of the list.
 std::optional<double> computeFinalScore(const QUuid& athleteID, EventType event, const QList<ScoreLog>& logs);
 
 // The last neutral deduction in list order for the athlete and event, 0 without one.

@@ -108,6 +108,8 @@ const QHash<QString, QString>& defaultTexts()
          QStringLiteral("Judge device %1 could not be brought up to date: the meet is too large to send to it "
                         "(%2 MB; the judge link sends at most %3 MB).")},
         {QStringLiteral("resume_failed"), QStringLiteral("The unfinished meet could not be read. Its file is kept.")},
+        {QStringLiteral("resume_dropped"),
+         QStringLiteral("The unfinished meet was not resumed: another meet was loaded while its file was being checked.")},
         {QStringLiteral("snapshot_kept_aside"),
          QStringLiteral("The unfinished meet could not be read. Its file is kept aside as %1 in %2.")},
         // Scores that cannot be written to disk.
@@ -131,6 +133,42 @@ const QHash<QString, QString>& defaultTexts()
          QStringLiteral("Judge device %1 could not pair: the host keeps the pairings of %2 judge devices and all of "
                         "them belong to devices of this meet. Remove the judge devices no longer in use on the "
                         "Judges panel to make room.")},
+        // A judge device's score the host did not take, and finals waiting for a second judge.
+        {QStringLiteral("score_refused_other_meet"),
+         QStringLiteral("Judge device %1 sent a score for another meet: it was not taken.")},
+        {QStringLiteral("score_refused_other_device"),
+         QStringLiteral("Judge device %1 sent a score in another device's name: it was not taken.")},
+        {QStringLiteral("score_refused_scratch_entry"),
+         QStringLiteral("Judge device %1 sent a scratch: only the director scratches athletes, so it was not taken.")},
+        {QStringLiteral("score_refused_removed"),
+         QStringLiteral("Judge device %1 sent a score after it was removed: it was not taken. Assign the device to "
+                        "an event on the Judges panel for it to score again.")},
+        {QStringLiteral("score_refused_not_on_event"),
+         QStringLiteral("Judge device %1 sent a score for %2, but it judges %3: the score was not taken.")},
+        {QStringLiteral("score_refused_no_event"), QStringLiteral("no event")},
+        {QStringLiteral("score_refused_not_on_list"),
+         QStringLiteral("Judge device %1 sent a score for %2 on %3, who is not on that event's list now: it was not "
+                        "taken.")},
+        {QStringLiteral("score_refused_other_judge"),
+         QStringLiteral("Judge device %1 sent a score under a judge it was not given: it was not taken.")},
+        {QStringLiteral("score_refused_no_place"),
+         QStringLiteral("Judge device %1 sent a score for %2, whose two judge places are held by %3: the score was "
+                        "not taken. Remove the device it replaces on the Judges panel: its next scores then count "
+                        "in that device's place.")},
+        {QStringLiteral("score_refused_meet_ended"),
+         QStringLiteral("Judge device %1 sent a score after the meet ended: it was not taken.")},
+        {QStringLiteral("score_refused_session_completed"),
+         QStringLiteral("Judge device %1 sent a score for %2 on %3, whose session is completed: it was not taken.")},
+        {QStringLiteral("score_refused_scratched"),
+         QStringLiteral("Judge device %1 sent a score for %2 on %3, who is scratched: it was not taken.")},
+        {QStringLiteral("score_refused_not_in_roster"),
+         QStringLiteral("Judge device %1 sent a score for an athlete who is not on the roster: it was not taken.")},
+        {QStringLiteral("final_waits_one_device"),
+         QStringLiteral("The final of %1 on %2 waits for a second judge's score: %3 is the only judge device on %2. "
+                        "Assign a second device to %2; the final is made when its score arrives.")},
+        {QStringLiteral("final_waits"),
+         QStringLiteral("The final of %1 on %2 waits for the second judge's score: it is made when that score "
+                        "arrives.")},
         {QStringLiteral("snapshot_and_journal_kept_aside"),
          QStringLiteral("The unfinished meet could not be read. Its file is kept aside as %1 in %2, with its score "
                         "journal beside it as %3.")},
@@ -210,6 +248,11 @@ QString localizedText(const QString& key)
     }
     const auto it = defaultTexts().constFind(key);
     return it != defaultTexts().cend() ? *it : key;
+}
+
+QString countedText(qint64 count, const QString& one, const QString& many)
+{
+    return localizedText(count == 1 ? one : many).arg(count);
 }
 
 void setTranslations(const QHash<QString, QString>& translations)

@@ -16,6 +16,10 @@ namespace corvexa {
 // The text to show for `key` at this moment.
 QString localizedText(const QString& key);
 
+// A count with its noun: the text of `one` ("%1 athlete") when the count is
+// 1, else of `many` ("%1 athletes"), with "%1" the count in decimal.
+QString countedText(qint64 count, const QString& one, const QString& many);
+
 // Lays `translations` (key -> text) over the default texts, replacing any
 // translations laid before.
 void setTranslations(const QHash<QString, QString>& translations);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/Places.h"
+
 namespace corvexa {
 
 int awardRunLength(const AwardPageMetrics& metrics)
@@ -16,7 +18,7 @@ AwardPage wholeSections(const AwardDivisions& divisions)
 {
     AwardPage sections;
     for (auto it = divisions.cbegin(); it != divisions.cend(); ++it)
-        sections.push_back(AwardSection{it.key(), it.value(), 0});
+        sections.push_back(AwardSection{it.key(), it.value(), 0, sharedPlaces(it.value())});
     return sections;
 }
 
@@ -29,12 +31,13 @@ QList<AwardPage> paginateAwardDivisions(const AwardDivisions& divisions, const A
     QList<AwardSection> sections;
     for (auto it = divisions.cbegin(); it != divisions.cend(); ++it) {
         const QList<RankedAthlete>& rows = it.value();
+        const QList<int> places = sharedPlaces(rows);
         if (metrics.cost(rows.size()) <= metrics.budget) {
-            sections.push_back(AwardSection{it.key(), rows, 0});
+            sections.push_back(AwardSection{it.key(), rows, 0, places});
             continue;
         }
         for (qsizetype at = 0; at < rows.size(); at += run)
-            sections.push_back(AwardSection{it.key(), rows.mid(at, run), int(at)});
+            sections.push_back(AwardSection{it.key(), rows.mid(at, run), int(at), places.mid(at, run)});
     }
     return packIntoPages(sections, [&](const AwardSection& s) { return metrics.cost(s.rows.size()); },
                          metrics.budget);

@@ -6,7 +6,7 @@
 // per division; a division that does not fit on what is left of a page
 // starts the next one. A division too tall for any page continues on the
 // following pages in runs that fit, each run repeating the division's title
-// and counting its places on from where the previous run stopped.
+// and keeping the places its rows have in the whole division.
 
 #include <QList>
 #include <QMap>
@@ -25,7 +25,8 @@ using AwardDivisions = QMap<QString, QList<RankedAthlete>>;
 struct AwardSection {
     QString title;
     QList<RankedAthlete> rows;
-    int firstIndex = 0; // list position of the first row: places count on from it
+    int firstIndex = 0; // list position of the first row in its division
+    QList<int> places;  // each row's place in its whole division (model/Places.h)
 
     friend bool operator==(const AwardSection&, const AwardSection&) = default;
 };
@@ -56,9 +57,10 @@ AwardPage wholeSections(const AwardDivisions& divisions);
 // The divisions split into pages. No divisions give no page.
 QList<AwardPage> paginateAwardDivisions(const AwardDivisions& divisions, const AwardPageMetrics& metrics);
 
-// The place label of a list position counted from 0: the gold, silver and
-// bronze medals for the first three, then the position + 1. Equal scores
-// get consecutive places.
+// The place label of the place that begins at a list position counted from
+// 0: the gold, silver and bronze medals for the first three, then the
+// position + 1. Equal scores share a place (model/Places.h), so two golds
+// are followed by a bronze.
 QString awardPlaceLabel(qsizetype position);
 
 // Items packed onto pages in order: an item that would take the running

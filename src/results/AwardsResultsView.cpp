@@ -268,6 +268,8 @@ bool AwardsResultsView::followChanges()
             ++shownSizes_[section];
         }
     }
+    // A score that ties or unties others changes their places too.
+    model->placesMayHaveChanged();
     showWhetherAny(standings_.totalSize() > 0);
     return true;
 }

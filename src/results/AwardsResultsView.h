@@ -12,8 +12,8 @@
 // The awards window builds a new view for every change of mode or scope.
 // The view keeps the standings between changes: a score or a final result
 // moves only its athlete's row (the rows between shift by one place, each
-// place label following its position), so a score costs the same in a meet
-// of any size. A change of the roster, the scoring events or demo mode, or a
+// place label following its position and the scores above it: equal scores
+// share a place), so a score costs the same in a meet of any size. A change of the roster, the scoring events or demo mode, or a
 // division coming or going, lists everything again. Printing works the
 // awards out afresh at that moment.
 

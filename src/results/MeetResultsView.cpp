@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "host/HostController.h"
+#include "model/Places.h"
 #include "model/ResultsTable.h"
 #include "model/Texts.h"
 #include "results/RankedList.h"
@@ -51,18 +52,22 @@ RankedListStyle resultsListStyle()
 }
 
 // The rows of an event's groups: each group's header, then its athletes
-// numbered from 1 within the group.
+// placed within the group (equal scores share a place; a scratched athlete,
+// listed last, has none).
 QList<RankedListRow> resultRows(const QList<ResultGroup>& groups)
 {
     QList<RankedListRow> rows;
     const QString noClub = localizedText(QStringLiteral("Club"));
+    const QString scratched = localizedText(QString::fromLatin1(kScratchedPlace));
     for (qsizetype g = 0; g < groups.size(); ++g) {
         const ResultGroup& group = groups.at(g);
         rows.push_back(RankedListModel::headerRow(resultGroupHeader(group), int(g)));
-        for (qsizetype i = 0; i < group.rows.size(); ++i) {
-            const RankedAthlete& ranked = group.rows.at(i);
-            rows.push_back(RankedListModel::athleteRow(ranked, QString::number(i + 1),
-                                                       ranked.athlete.club.isEmpty() ? noClub : ranked.athlete.club));
+        PlaceCounter places;
+        for (const RankedAthlete& ranked : group.rows) {
+            const QString place =
+                ranked.athlete.isScratched ? scratched : QString::number(places.next(ranked.score));
+            rows.push_back(
+                RankedListModel::athleteRow(ranked, place, ranked.athlete.club.isEmpty() ? noClub : ranked.athlete.club));
         }
     }
     return rows;

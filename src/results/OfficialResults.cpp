@@ -7,6 +7,7 @@
 
 #include "host/HostController.h"
 #include "model/Clock.h"
+#include "model/Places.h"
 #include "model/Texts.h"
 #include "printing/AwardPages.h"
 
@@ -49,8 +50,11 @@ QString resultGroupHeader(const ResultGroup& group)
 QList<RankedAthlete> eventRows(HostController& host, EventType event)
 {
     QList<RankedAthlete> rows = host.rankAthletesForEvent(event);
-    if (rows.isEmpty() && host.isDemoMode())
+    if (rows.isEmpty() && host.isDemoMode()) {
+        // The demo's results list scratched athletes too: after everyone placed, as a real ranking does.
         rows = host.eventResults(event);
+        orderForPlaces(rows);
+    }
     return rows;
 }
 

@@ -21,7 +21,7 @@ class HostController;
 struct ResultGroup {
     QString category; // the age category, or the localized "Unassigned"
     QString level;    // as the header shows it: without "Level " and "LEVEL "
-    QList<RankedAthlete> rows; // best first; places are positions + 1
+    QList<RankedAthlete> rows; // best first, scratched athletes last (model/Places.h)
 };
 
 // The level as a results header shows it: every "Level ", then every

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include "model/Places.h"
+
 namespace corvexa {
 
 namespace {
@@ -68,6 +70,14 @@ RankedListModel::RankedListModel(QObject* parent)
     connect(this, &QAbstractItemModel::modelReset, this, [this] { countHeaders(); });
     connect(this, &QAbstractItemModel::layoutChanged, this, [this] { countHeaders(); });
     connect(this, &QAbstractItemModel::rowsMoved, this, [this] { countHeaders(); });
+    // The places are worked out again after any change of the rows.
+    const auto forget = [this] { placesValid_ = false; };
+    connect(this, &QAbstractItemModel::rowsInserted, this, forget);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, forget);
+    connect(this, &QAbstractItemModel::modelReset, this, forget);
+    connect(this, &QAbstractItemModel::dataChanged, this, forget);
+    connect(this, &QAbstractItemModel::layoutChanged, this, forget);
+    connect(this, &QAbstractItemModel::rowsMoved, this, forget);
 }
 
 void RankedListModel::countHeaders()
@@ -126,16 +136,36 @@ void RankedListModel::setPlaceLabels(std::function<QString(int position)> label)
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 0), {PlaceRole});
 }
 
-int RankedListModel::positionUnderHeader(int row) const
+void RankedListModel::placesMayHaveChanged()
 {
-    const auto after = std::upper_bound(headerRows_.cbegin(), headerRows_.cend(), row);
-    return after == headerRows_.cbegin() ? row : row - *(after - 1) - 1;
+    if (placeLabel_ && rowCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 0), {PlaceRole});
+}
+
+int RankedListModel::placeUnderHeader(int row) const
+{
+    if (!placesValid_) {
+        // One pass over the rows: each header starts its places afresh.
+        places_.resize(rowCount());
+        PlaceCounter counter;
+        for (int i = 0; i < rowCount(); ++i) {
+            const RankedListRow& r = this->row(i);
+            if (r.kind == RankedListRow::Kind::header) {
+                counter = PlaceCounter();
+                places_[i] = 0;
+            } else {
+                places_[i] = counter.next(r.rankScore) - 1;
+            }
+        }
+        placesValid_ = true;
+    }
+    return places_.at(row);
 }
 
 QString RankedListModel::placeOf(int row) const
 {
     if (placeLabel_ && this->row(row).kind == RankedListRow::Kind::athlete)
-        return placeLabel_(positionUnderHeader(row));
+        return placeLabel_(placeUnderHeader(row));
     return this->row(row).place;
 }
 
@@ -159,6 +189,7 @@ RankedListRow RankedListModel::athleteRow(const RankedAthlete& ranked, const QSt
     row.place = place;
     row.subtitle = subtitle;
     row.score = QString::number(ranked.score, 'f', 2);
+    row.rankScore = ranked.score;
     return row;
 }
 

@@ -40,6 +40,7 @@ struct RankedListRow {
     QString place;       // athlete rows: "🥇", "4", ...
     QString subtitle;    // athlete rows: the second line, or empty for none
     QString score;       // athlete rows: "%.2f"
+    double rankScore = 0; // athlete rows: the score the row is ranked by
 
     friend bool operator==(const RankedListRow&, const RankedListRow&) = default;
 };
@@ -55,11 +56,16 @@ public:
 
     explicit RankedListModel(QObject* parent = nullptr);
 
-    // Athlete rows placed by where they stand under their header: the label
-    // of each position (0 for the first row under a header). Once set, the
-    // rows' own places are not read, so a row coming in above others does
-    // not change theirs.
+    // Athlete rows placed by where they stand under their header, equal
+    // scores sharing a place (model/Places.h): `label` is given the position
+    // at which a row's place begins (0 for the first row under a header).
+    // Once set, the rows' own places are not read, so a row coming in above
+    // others does not change theirs.
     void setPlaceLabels(std::function<QString(int position)> label);
+    // After rows moved one by one: the places of rows that did not move may
+    // have changed with them (a tie made or broken), so every row's place is
+    // announced as changed.
+    void placesMayHaveChanged();
     // The place shown on an athlete row.
     QString placeOf(int row) const;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -79,8 +85,8 @@ public:
     static RankedListRow athleteRow(const RankedAthlete& ranked, const QString& place, const QString& subtitle = {});
 
 private:
-    // The position of an athlete row under its header.
-    int positionUnderHeader(int row) const;
+    // The position under its header at which an athlete row's place begins.
+    int placeUnderHeader(int row) const;
     void rowsCame(int first, int last);
     void rowsWent(int first, int last);
     void rowsChanged(int first, int last);
@@ -88,6 +94,8 @@ private:
 
     std::function<QString(int)> placeLabel_;
     QList<int> headerRows_; // in order
+    mutable QList<int> places_; // per row, worked out once after each change
+    mutable bool placesValid_ = false;
 };
 
 struct RankedListStyle {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "host/HostController.h"
+#include "model/Places.h"
 #include "printing/AwardPageSplit.h"
 
 namespace corvexa {
@@ -38,6 +39,11 @@ bool hasTeamAwards(const HostController& host, const std::optional<MeetSession>&
     if (count == 0)
         count = host.teamAwardsForGroup(std::nullopt, session).size();
     return count > 0;
+}
+
+QList<int> teamPlaces(const QList<TeamAwardEntry>& entries)
+{
+    return sharedPlaces(entries, [](const TeamAwardEntry& e) { return e.total; });
 }
 
 QList<QList<TeamAwardEntry>> teamPrintPages(const QList<TeamAwardEntry>& entries)

@@ -33,6 +33,10 @@ QString effectiveTeamLevel(const HostController& host, const std::optional<MeetS
 // team of all groups together.
 bool hasTeamAwards(const HostController& host, const std::optional<MeetSession>& session);
 
+// The place of each team of a list, best total first: equal totals share a
+// place (model/Places.h).
+QList<int> teamPlaces(const QList<TeamAwardEntry>& entries);
+
 // The teams packed onto printed pages: 90 + 24 per athlete (at most three)
 // within 700 points, a team never split. No teams give no page.
 QList<QList<TeamAwardEntry>> teamPrintPages(const QList<TeamAwardEntry>& entries);

@@ -9,6 +9,7 @@
 #include "printing/AwardPageSplit.h"
 #include "printing/pages/AwardsPrintableSinglePage.h"
 #include "printing/pages/PageDrawing.h"
+#include "results/TeamAwards.h"
 
 namespace corvexa {
 
@@ -23,12 +24,17 @@ constexpr qreal kPlaceSlot = 30;
 } // namespace
 
 TeamAwardsPrintPage::TeamAwardsPrintPage(const QString& level, const QList<TeamAwardEntry>& entries,
-                                         qsizetype firstPlace, QWidget* parent)
+                                         const QList<int>& places, QWidget* parent)
     : PrintedPage(QSizeF(595, 842), parent)
     , level_(level)
     , entries_(entries)
-    , firstPlace_(firstPlace)
+    , places_(places)
 {
+}
+
+QString TeamAwardsPrintPage::placeLabel(qsizetype i) const
+{
+    return awardPlaceLabel(places_.value(i) - 1);
 }
 
 QString TeamAwardsPrintPage::pageTitle(const QString& level)
@@ -61,7 +67,7 @@ void TeamAwardsPrintPage::paintContent(QPainter& painter) const
         const QString total = QString::number(entry.total, 'f', 2);
         const qreal totalWidth = std::ceil(textWidth(bold, total));
         AwardsPrintableSinglePage::drawPlaceLabel(painter, QRectF(left, y, kPlaceSlot, bodyHeight),
-                                                  awardPlaceLabel(firstPlace_ + i), body);
+                                                  placeLabel(i), body);
         drawLine(painter, QRectF(left + kPlaceSlot + 8, y, std::max<qreal>(0, width - kPlaceSlot - 16 - totalWidth), bodyHeight),
                  entry.club, body, ink());
         drawLine(painter, QRectF(left + width - totalWidth, y, totalWidth, bodyHeight), total, bold, ink(),
@@ -80,6 +86,18 @@ void TeamAwardsPrintPage::paintContent(QPainter& painter) const
         }
         y += 6;
     }
+}
+
+PageList teamAwardPages(const QString& level, const QList<TeamAwardEntry>& entries)
+{
+    PageList pages;
+    const QList<int> places = teamPlaces(entries);
+    qsizetype first = 0;
+    for (const QList<TeamAwardEntry>& page : teamPrintPages(entries)) {
+        pages.push_back(std::make_unique<TeamAwardsPrintPage>(level, page, places.mid(first, page.size())));
+        first += page.size();
+    }
+    return pages;
 }
 
 } // namespace corvexa

@@ -1,12 +1,14 @@
 #pragma once
 // One printed A4 page of team awards: "Team Awards — Level <level>" in bold,
-// a divider, then each team of the page with its place (continuing from
-// page to page), club and total, and its three athletes with their scores.
+// a divider, then each team of the page with its place (in the whole list:
+// it continues from page to page, equal totals sharing one), club and total,
+// and its three athletes with their scores.
 
 #include <QList>
 #include <QString>
 
 #include "model/TeamAwardEntry.h"
+#include "printing/PageAssembly.h"
 #include "printing/pages/PrintedPage.h"
 
 namespace corvexa {
@@ -14,12 +16,15 @@ namespace corvexa {
 class TeamAwardsPrintPage : public pages::PrintedPage {
     Q_OBJECT
 public:
-    // `firstPlace` is the list position of the page's first team.
-    TeamAwardsPrintPage(const QString& level, const QList<TeamAwardEntry>& entries, qsizetype firstPlace,
+    // `places`: each team's place in the whole list of the level.
+    TeamAwardsPrintPage(const QString& level, const QList<TeamAwardEntry>& entries, const QList<int>& places,
                         QWidget* parent = nullptr);
 
     // "Team Awards — Level <level>".
     static QString pageTitle(const QString& level);
+    // The page's teams, and the place label of the i-th.
+    qsizetype entryCount() const { return entries_.size(); }
+    QString placeLabel(qsizetype i) const;
 
 protected:
     void paintContent(QPainter& painter) const override;
@@ -27,7 +32,10 @@ protected:
 private:
     QString level_;
     QList<TeamAwardEntry> entries_;
-    qsizetype firstPlace_;
+    QList<int> places_;
 };
+
+// The printed pages of a level's teams (teamPrintPages); no teams give no page.
+PageList teamAwardPages(const QString& level, const QList<TeamAwardEntry>& entries);
 
 } // namespace corvexa

@@ -183,6 +183,7 @@ void TeamAwardsResultsView::showEntries(const QList<TeamAwardEntry>& entries)
     // the others keep their rows and take their new place.
     QSet<QString> kept;
     QList<QWidget*> order;
+    const QList<int> places = teamPlaces(entries);
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const TeamAwardEntry& entry = entries.at(i);
         auto row = teamRows_.find(entry.club);
@@ -193,7 +194,7 @@ void TeamAwardsResultsView::showEntries(const QList<TeamAwardEntry>& entries)
             }
             row = teamRows_.insert(entry.club, makeTeamRow(entry));
         }
-        const QString place = awardPlaceLabel(i);
+        const QString place = awardPlaceLabel(places.at(i) - 1);
         if (row->place->text() != place)
             row->place->setText(place);
         kept.insert(entry.club);
@@ -246,15 +247,9 @@ TeamAwardsResultsView::TeamRow TeamAwardsResultsView::makeTeamRow(const TeamAwar
 
 PrintOutcome TeamAwardsResultsView::printTeamAwards(const QString& level, const QList<TeamAwardEntry>& entries)
 {
-    const QList<QList<TeamAwardEntry>> pageEntries = teamPrintPages(entries);
-    if (pageEntries.isEmpty())
+    const PageList pages = teamAwardPages(level, entries);
+    if (pages.empty())
         return PrintOutcome::nothingToPrint;
-    PageList pages;
-    qsizetype first = 0;
-    for (const QList<TeamAwardEntry>& page : pageEntries) {
-        pages.push_back(std::make_unique<TeamAwardsPrintPage>(level, page, first));
-        first += page.size();
-    }
     return printA4Pages(ctx_.dialogs, window(), pages, TeamAwardsPrintPage::pageTitle(level),
                         QStringLiteral("team-awards-") + fileNameSafe(level) + u'-');
 }

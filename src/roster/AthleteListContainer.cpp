@@ -7,6 +7,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "host/HostController.h"
 #include "model/Log.h"
 #include "model/Texts.h"
@@ -15,6 +17,7 @@
 #include "roster/AthleteListView.h"
 #include "roster/RosterTexts.h"
 #include "ui/AppContext.h"
+#include "ui/Dialogs.h"
 #include "ui/FloatingPanelManager.h"
 #include "ui/SymbolIcon.h"
 #include "ui/WindowRegistry.h"
@@ -105,6 +108,45 @@ void AthleteListContainer::deleteAthletes(const QSet<QUuid>& ids)
     if (host_.activeSessionID()) {
         host_.postSystemNotice(localizedText(QStringLiteral("You cannot remove athletes while a session is active.")), NoticeKind::error);
         return;
+    }
+    // The judges of a live meet score the roster as it stands.
+    if (host_.meet().phase == MeetPhase::live) {
+        host_.postSystemNotice(localizedText(QStringLiteral("You cannot remove athletes while the meet is live.")),
+                               NoticeKind::error);
+        return;
+    }
+    // Athletes who hold scores or results take them out of the official
+    // results and the awards: never without a word.
+    QStringList names;
+    for (const Athlete& athlete : host_.athletes())
+        if (ids.contains(athlete.id))
+            names.push_back(athlete.firstName + QLatin1Char(' ') + athlete.lastName);
+    const QList<ScoreLog>& logs = host_.scoreLogs();
+    const qsizetype scores = std::count_if(logs.cbegin(), logs.cend(), [&ids](const ScoreLog& log) {
+        return log.kind != ScoreEntryKind::scratch && ids.contains(log.athleteID);
+    });
+    const QList<FinalResult>& results = host_.finalResults();
+    const qsizetype finals = std::count_if(results.cbegin(), results.cend(),
+                                           [&ids](const FinalResult& result) { return ids.contains(result.athleteID); });
+    if (!names.isEmpty() && (scores > 0 || finals > 0)) {
+        const QString holdings =
+            localizedText(QStringLiteral("%1 and %2"))
+                .arg(countedText(scores, QStringLiteral("%1 score"), QStringLiteral("%1 scores")),
+                     countedText(finals, QStringLiteral("%1 final result"), QStringLiteral("%1 final results")));
+        const QString title = names.size() == 1
+            ? localizedText(QStringLiteral("Delete “%1”?")).arg(names.first())
+            : localizedText(QStringLiteral("Delete %1 Athletes?")).arg(names.size());
+        const QString text =
+            (names.size() == 1 ? localizedText(QStringLiteral("“%1” holds %2.")).arg(names.first(), holdings)
+                               : localizedText(QStringLiteral("These %1 athletes hold %2.")).arg(names.size()).arg(holdings))
+            + QLatin1Char(' ')
+            + localizedText(QStringLiteral("Deleting takes them out of the official results and the awards.\n\n"
+                                           "This action cannot be undone."));
+        const int choice = ctx_.dialogs.ask(
+            window(), Question{title, text,
+                               {localizedText(QStringLiteral("Cancel")), localizedText(QStringLiteral("Delete"))}, 0, 0, 1});
+        if (choice != 1)
+            return;
     }
     host_.removeAthletes(ids);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The athlete list with what the director needs around it: a filter button
 // that opens the "Filters" window, a search field, the list, and a count of
-// the athletes shown. Removing athletes is refused while a session runs.
+// the athletes shown. Removing athletes is refused while a session runs or
+// the meet is live, and asked about when they hold scores or results.
 
 #include <QWidget>
 
@@ -35,8 +36,10 @@ public:
     void setSearchText(const QString& text);
     // The athletes shown, in roster order.
     QList<Athlete> filteredAthletes() const;
-    // Removes these athletes from the roster in one change, unless a
-    // session is active (then a notice, nothing removed).
+    // Removes these athletes from the roster in one change. Refused with a
+    // notice while a session is active or the meet is live; athletes who
+    // hold scores or final results go only once the director says so
+    // (asked with how many of each, Cancel the default).
     void deleteAthletes(const QSet<QUuid>& ids);
     // Opens the "Filters" window.
     void openFilters();

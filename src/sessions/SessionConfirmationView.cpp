@@ -7,12 +7,16 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "model/Texts.h"
 #include "sessions/SessionRules.h"
 #include "sessions/SessionWidgets.h"
+#include "ui/ElidedText.h"
 #include "ui/SymbolIcon.h"
 #include "ui/Tints.h"
 
@@ -41,13 +45,6 @@ protected:
     }
 };
 
-bool isBlank(const QString& text)
-{
-    for (const QChar c : text)
-        if (c != QLatin1Char(' ') && c != QLatin1Char('\t'))
-            return false;
-    return true;
-}
 
 } // namespace
 
@@ -76,8 +73,18 @@ SessionConfirmationView::SessionConfirmationView(const QString& sessionName, std
                                   QColor(0, 0, 0, 230)));
     auto* summary = new QHBoxLayout;
     summary->setSpacing(14);
-    summary->addWidget(makeSummaryBox(sessionName_, QStringLiteral("Session"), QStringLiteral("summary-session")), 1);
-    summary->addWidget(makeSummaryBox(QString::number(athletes_.size()), QStringLiteral("Athletes"),
+    // The name typed in the session flow may be long: it takes the room the
+    // counts leave, ending in "…" (whole in its tooltip), never a wider sheet.
+    QWidget* nameBox = makeSummaryBox(sessionName_, QStringLiteral("Session"), QStringLiteral("summary-session"));
+    setElidedText(nameBox->findChild<QLabel*>(QStringLiteral("value")), sessionName_);
+    summary->addWidget(nameBox, 4);
+    // The athletes the session takes: the roster's athletes its groups hold, each once.
+    QSet<QUuid> grouped;
+    for (const PersistentGroup& group : groups)
+        grouped.unite(QSet<QUuid>(group.athleteIDs.cbegin(), group.athleteIDs.cend()));
+    const qsizetype athleteCount = std::count_if(athletes_.cbegin(), athletes_.cend(),
+                                                 [&grouped](const Athlete& a) { return grouped.contains(a.id); });
+    summary->addWidget(makeSummaryBox(QString::number(athleteCount), QStringLiteral("Athletes"),
                                       QStringLiteral("summary-athletes")),
                        1);
     summary->addWidget(
@@ -144,7 +151,7 @@ SessionConfirmationView::SessionConfirmationView(const QString& sessionName, std
 
 bool SessionConfirmationView::canCreate() const
 {
-    return !isBlank(sessionName_);
+    return !isBlankSessionName(sessionName_);
 }
 
 QList<Athlete> SessionConfirmationView::members(const PersistentGroup& group, const QList<Athlete>& athletes)

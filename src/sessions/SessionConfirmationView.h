@@ -1,7 +1,7 @@
 #pragma once
 // The last check before prepared groups become a planned session: the name
-// the session gets, the roster's athlete count, the number of groups, the
-// start time, and each group with its members (the first ten, then
+// the session gets, the number of athletes it takes (the roster's athletes
+// its groups hold, each once), the number of groups, the start time, and each group with its members (the first ten, then
 // "… and N more"), with "Cancel" and "Create Session".
 //
 // It changes nothing itself. Both buttons first close the sheet, then run

@@ -134,4 +134,16 @@ int nextSessionNumber(const HostController& host)
     return int(host.sessions().size()) + 1;
 }
 
+bool isBlankSessionName(const QString& name)
+{
+    return std::all_of(name.cbegin(), name.cend(),
+                       [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); });
+}
+
+QString proposedSessionName(const HostController& host)
+{
+    const QString pending = host.currentEditingSessionName();
+    return !isBlankSessionName(pending) ? pending : QStringLiteral("Session ") + QString::number(nextSessionNumber(host));
+}
+
 } // namespace corvexa

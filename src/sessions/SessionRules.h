@@ -57,4 +57,10 @@ bool writeBackEditedSession(HostController& host, const QUuid& sessionID, const 
 // The number the next session gets: the number of sessions plus one.
 int nextSessionNumber(const HostController& host);
 
+// A session name of nothing but spaces and tabs is no name.
+bool isBlankSessionName(const QString& name);
+// The name a confirmation gives the pending session: the name typed in the
+// session flow, or "Session " and the next number while that is blank.
+QString proposedSessionName(const HostController& host);
+
 } // namespace corvexa

@@ -318,12 +318,7 @@ void SessionsListView::setShowConfirmSessionSheet(bool show)
 
 void SessionsListView::presentConfirmationSheet()
 {
-    const QString pendingName = host_.currentEditingSessionName();
-    // A name of nothing but spaces and tabs is no name.
-    const bool blank = std::all_of(pendingName.cbegin(), pendingName.cend(),
-                       [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); });
-    const QString name =
-        !blank ? pendingName : QString(QStringLiteral("Session ") + QString::number(nextSessionNumber(host_)));
+    const QString name = proposedSessionName(host_);
     const Date start = host_.currentSessionStartTime().value_or(Clock::nowDate());
     auto* sheet = new SessionConfirmationView(
         name, host_.currentSessionStartTime(), host_.persistentGroups(), host_.athletes(),
@@ -373,6 +368,22 @@ void SessionsListView::confirmSession()
 
 void SessionsListView::deploySession(const MeetSession& session)
 {
+    // Deploying completes the session that is active: never without a word.
+    const QList<MeetSession>& sessions = host_.sessions();
+    const auto active = std::find_if(sessions.cbegin(), sessions.cend(), [&session](const MeetSession& s) {
+        return s.status == SessionStatus::active && s.id != session.id;
+    });
+    if (active != sessions.cend()) {
+        const QString activeName = active->name;
+        const int choice = dialogs_.ask(
+            this, Question{localizedText(QStringLiteral("Deploy “%1”?")).arg(session.name),
+                           localizedText(QStringLiteral("“%1” is the active session. Deploying “%2” completes “%1” as "
+                                                        "it stands now, and it cannot be deployed again."))
+                               .arg(activeName, session.name),
+                           {localizedText(QStringLiteral("Cancel")), localizedText(QStringLiteral("Deploy"))}, 0, 0, 1});
+        if (choice != 1)
+            return;
+    }
     setShowConfirmSessionSheet(false);
     pendingSessionConfirmation_.reset();
     editingSessionIDForConfirmation_.reset();

@@ -69,6 +69,8 @@ public:
     void stageConfirmation(const QString& name, Date start);
     void cancelConfirmation();
     void confirmSession();
+    // Activates the session; while another session is active it asks
+    // first, naming the session it completes (Cancel the default).
     void deploySession(const MeetSession& session);
     void editSession(const MeetSession& session);
     void continueEditing(const MeetSession& session);

@@ -232,8 +232,9 @@ TEST_F(CsvImportTest, TheNoticeListsWhoNeedsAttention)
     EXPECT_EQ(host().athletes().first().federationType, FederationType::usag);
     EXPECT_FALSE(dashboard()->showImportWarning());
 
-    // Required columns the file lacks are named.
+    // Required columns the file lacks are named (the eight replaced, as asked).
     dialogs_.clear();
+    dialogs_.answerAsk(1);
     import("firstName,lastName,level\nAna,Lee,L4\n");
     ASSERT_EQ(alerts().size(), 1);
     EXPECT_EQ(alerts().first().text,
@@ -242,6 +243,7 @@ TEST_F(CsvImportTest, TheNoticeListsWhoNeedsAttention)
 
     // A clean import shows nothing.
     dialogs_.clear();
+    dialogs_.answerAsk(1);
     setFederation(std::nullopt);
     import("firstName,lastName,club,level,bibNumber\nAna,Lee,North,L4,1\n");
     EXPECT_TRUE(alerts().isEmpty());
@@ -255,6 +257,7 @@ TEST_F(CsvImportTest, TheRosterIsReplacedByNewAthletesFromTheChooser)
     const QString path = write("firstName,lastName,club,level,bibNumber\nAna,Lee,North,L4,1\nBo,Kim,North,L4,2\n");
 
     dialogs_.answerOpenFile(path);
+    dialogs_.answerAsk(1); // Replace the one athlete entered before
     action(QStringLiteral("action-import-csv"))->trigger();
     ASSERT_TRUE(waitUntil([&] { return host().athletes().size() == 2; }));
     EXPECT_FALSE(dashboard()->isImportingCSV());
@@ -267,12 +270,71 @@ TEST_F(CsvImportTest, TheRosterIsReplacedByNewAthletesFromTheChooser)
 
     // The same file again: new identifiers again. A chooser closed without a file: nothing.
     dialogs_.answerOpenFile(path);
+    dialogs_.answerAsk(1);
     action(QStringLiteral("action-import-csv"))->trigger();
     ASSERT_TRUE(waitUntil([&] { return host().athletes().first().id != firstImport; }));
     dialogs_.answerOpenFile(std::nullopt);
     action(QStringLiteral("action-import-csv"))->trigger();
     ASSERT_TRUE(waitUntil([&] { return dialogs_.pendingAnswers() == 0 && !dashboard()->isImportingCSV(); }));
     EXPECT_EQ(host().athletes().size(), 2);
+}
+
+// An import replaces the roster whole: over athletes already entered it
+// asks first, naming how many go and how many come, Cancel the default. A
+// file that brings nobody asks nothing and changes nothing.
+TEST_F(CsvImportTest, ImportingOverARosterAsksFirst)
+{
+    QList<Athlete> typed;
+    for (int i = 0; i < 12; ++i)
+        typed.push_back(testAthlete(QStringLiteral("Typed%1").arg(i), QStringLiteral("Hand")));
+    host().setAthletes(typed);
+    QByteArray six("firstName,lastName,club,level,bibNumber\n");
+    for (int i = 0; i < 6; ++i)
+        six += QStringLiteral("New%1,Csv,North,L4,%2\n").arg(i).arg(i + 1).toUtf8();
+    const QString file = write(six);
+    const auto ids = [](const QList<Athlete>& athletes) {
+        QList<QUuid> out;
+        for (const Athlete& a : athletes)
+            out.push_back(a.id);
+        return out;
+    };
+    const auto firstNames = [&] {
+        QSet<QString> names;
+        for (const Athlete& a : host().athletes())
+            names.insert(a.firstName.left(3));
+        return names;
+    };
+
+    // Cancel: the twelve stay.
+    dialogs_.answerOpenFile(file);
+    dialogs_.answerAsk(0);
+    action(QStringLiteral("action-import-csv"))->trigger();
+    ASSERT_TRUE(waitUntil([&] { return dialogs_.pendingAnswers() == 0 && !dashboard()->isImportingCSV(); }));
+    QList<ScriptedDialogs::Request> asked = dialogs_.requestsOf(ScriptedDialogs::Kind::ask);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first().title, QStringLiteral("Replace the Roster?"));
+    EXPECT_TRUE(asked.first().text.contains(QStringLiteral("The 12 athletes on the roster go")))
+        << asked.first().text.toStdString();
+    EXPECT_TRUE(asked.first().text.contains(QStringLiteral("the 6 athletes of “roster1.csv”")))
+        << asked.first().text.toStdString();
+    EXPECT_EQ(asked.first().buttons, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Replace")}));
+    EXPECT_EQ(asked.first().defaultButton, 0);
+    EXPECT_EQ(asked.first().cancelButton, 0);
+    EXPECT_EQ(asked.first().destructiveButton, 1);
+    EXPECT_EQ(ids(host().athletes()), ids(typed));
+
+    // A file with nobody to import: its error alone, the twelve stay.
+    import(QByteArray("firstName,lastName\n"));
+    EXPECT_EQ(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size(), 1);
+    EXPECT_EQ(ids(host().athletes()), ids(typed));
+
+    // Replace: the six take the twelve's place.
+    dialogs_.answerOpenFile(file);
+    dialogs_.answerAsk(1);
+    action(QStringLiteral("action-import-csv"))->trigger();
+    ASSERT_TRUE(waitUntil([&] { return host().athletes().size() == 6; }));
+    EXPECT_EQ(firstNames(), QSet<QString>{QStringLiteral("New")});
+    EXPECT_EQ(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size(), 2);
 }
 
 TEST_F(CsvImportTest, AnActiveSessionKeepsItsRoster)
@@ -302,6 +364,7 @@ TEST_F(CsvImportTest, AnActiveSessionKeepsItsRoster)
     // Without the session the roster is replaced again, and the refusal goes with that import.
     host().deleteSession(session);
     dialogs_.answerOpenFile(file);
+    dialogs_.answerAsk(1);
     action(QStringLiteral("action-import-csv"))->trigger();
     ASSERT_TRUE(waitUntil([&] { return host().athletes().first().firstName == QStringLiteral("Bo"); }));
     EXPECT_FALSE(host().systemNotice().has_value());
@@ -342,6 +405,7 @@ TEST_F(CsvImportTest, NoImportOrphansASession)
     // With the session deleted, the empty one orphans nothing; the refusal
     // goes with the import that succeeds, but a newer notice stays.
     host().deleteSession(host().sessions().at(0).id);
+    dialogs_.answerAsk(1);
     dashboard()->importAthletesCSV(file);
     ASSERT_EQ(host().athletes().size(), 1);
     EXPECT_EQ(host().athletes().first().firstName, QStringLiteral("Bo"));
@@ -356,6 +420,7 @@ TEST_F(CsvImportTest, NoImportOrphansASession)
     ASSERT_EQ(host().systemNotice()->message.left(18), QStringLiteral("Importing athletes"));
     host().postSystemNotice(QStringLiteral("Project Saved"));
     host().setSessions({});
+    dialogs_.answerAsk(1);
     dashboard()->importAthletesCSV(file);
     ASSERT_TRUE(host().systemNotice().has_value());
     EXPECT_EQ(host().systemNotice()->message, QStringLiteral("Project Saved"));

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QMenu>
 #include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <QToolButton>
 
 #include "../roster/RosterTestSupport.h"
+#include "../support/PublishingTestSupport.h"
 #include "AppTestSupport.h"
 #include "app/WindowFrame.h"
 #include "host/HostController.h"
@@ -26,6 +28,7 @@
 #include "roster/AthleteListModel.h"
 #include "roster/AthleteListView.h"
 #include "roster/AthleteManualEntryView.h"
+#include "roster/AthleteSelection.h"
 #include "roster/GymnastsSetupContainerView.h"
 #include "roster/JudgeAssignmentView.h"
 #include "roster/RosterInput.h"
@@ -111,6 +114,83 @@ TEST_F(DashboardContentsTest, GymnastsAreaListsTheRosterAndShowsOneZonePerScorin
 
     QTest::mouseClick(child<QToolButton>(QStringLiteral("assign-to-events-button")), Qt::LeftButton);
     EXPECT_FALSE(area->eventsColumn()->isVisible());
+}
+
+// Deleting an athlete who holds scores takes her official results with
+// her: refused while the meet is live, asked about otherwise (how many of
+// each, Cancel the default), and without a word only for athletes who hold
+// none.
+TEST_F(DashboardContentsTest, DeletingAthletesWhoHoldScoresAsksAndIsRefusedWhileLive)
+{
+    auto* area = child<GymnastsSetupContainerView>(QStringLiteral("gymnasts-setup"));
+    ASSERT_NE(area, nullptr);
+    AthleteListView* list = area->listContainer()->list();
+    Athlete aoife = athlete(QStringLiteral("Aoife"), 11);
+    aoife.lastName = QStringLiteral("Byrne");
+    aoife.events = {EventType::vault};
+    const Athlete bea = athlete(QStringLiteral("Bea"), 12);
+    const Athlete cleo = athlete(QStringLiteral("Cleo"), 13);
+    host().setAthletes({aoife, bea, cleo});
+    ASSERT_TRUE(waitUntil([&] { return area->listContainer()->model()->rowCount() == 3; }));
+    const auto roster = [&] {
+        QList<QUuid> ids;
+        for (const Athlete& a : host().athletes())
+            ids.push_back(a.id);
+        return ids;
+    };
+    const auto deleteSelected = [&](const QUuid& row) {
+        std::unique_ptr<QMenu> menu(list->makeContextMenu(row));
+        menu->findChild<QAction*>(QStringLiteral("athlete-delete-selected"))->trigger();
+        QCoreApplication::processEvents();
+    };
+
+    // Live, no session: two judges score Aoife on vault and it is finalized.
+    host().startMeet();
+    ASSERT_EQ(host().meet().phase, MeetPhase::live);
+    for (const ScoreLog& log : twoJudges(aoife.id, EventType::vault, 8.1))
+        ASSERT_EQ(host().storeScore(log), ScoreOutcome::stored);
+    host().applyFinalResult(aoife.id, EventType::vault, host().meet().id, 8.1, 0);
+    ASSERT_EQ(host().finalResults().size(), 1);
+
+    // While live: refused with a notice, nothing asked, nobody removed.
+    deleteSelected(aoife.id);
+    EXPECT_EQ(roster(), (QList<QUuid>{aoife.id, bea.id, cleo.id}));
+    EXPECT_TRUE(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).isEmpty());
+    ASSERT_TRUE(host().systemNotice().has_value());
+    EXPECT_EQ(host().systemNotice()->message, QStringLiteral("You cannot remove athletes while the meet is live."));
+    EXPECT_EQ(host().systemNoticeKind(), NoticeKind::error);
+
+    // Ended: asked, naming what she holds; Cancel (Return's choice) keeps her.
+    host().endMeet();
+    ASSERT_NE(host().meet().phase, MeetPhase::live);
+    dialogs_.answerAsk(0);
+    deleteSelected(aoife.id);
+    QList<ScriptedDialogs::Request> asked = dialogs_.requestsOf(ScriptedDialogs::Kind::ask);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first().title, QStringLiteral("Delete “Aoife Byrne”?"));
+    EXPECT_TRUE(asked.first().text.startsWith(QStringLiteral("“Aoife Byrne” holds 2 scores and 1 final result.")))
+        << asked.first().text.toStdString();
+    EXPECT_EQ(asked.first().buttons, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Delete")}));
+    EXPECT_EQ(asked.first().defaultButton, 0);
+    EXPECT_EQ(asked.first().cancelButton, 0);
+    EXPECT_EQ(asked.first().destructiveButton, 1);
+    EXPECT_EQ(roster(), (QList<QUuid>{aoife.id, bea.id, cleo.id}));
+
+    // Two selected, one of them scored: the question counts for both; Delete removes both.
+    area->selection().setIDs({aoife.id, bea.id});
+    dialogs_.answerAsk(1);
+    deleteSelected(bea.id);
+    asked = dialogs_.requestsOf(ScriptedDialogs::Kind::ask);
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked.last().title, QStringLiteral("Delete 2 Athletes?"));
+    EXPECT_TRUE(asked.last().text.startsWith(QStringLiteral("These 2 athletes hold 2 scores and 1 final result.")))
+        << asked.last().text.toStdString();
+    EXPECT_EQ(roster(), QList<QUuid>{cleo.id});
+
+    // An athlete who holds nothing goes without a question.
+    deleteSelected(cleo.id);
+    EXPECT_TRUE(host().athletes().isEmpty());
+    EXPECT_EQ(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size(), 2);
 }
 
 TEST_F(DashboardContentsTest, SetupPanelAddButtonSubmitsTheAthleteForm)

@@ -14,6 +14,7 @@
 #include <QTimeZone>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -156,6 +157,79 @@ TEST_F(DashboardFlowTest, AResumePressedWhileTheCheckRunsFollowsIt)
     ASSERT_EQ(readings.started(), 1);
     EXPECT_NE(readings.threads().first(), QThread::currentThread());
     EXPECT_FALSE(host().systemNotice().has_value());
+}
+
+// A Resume that waits for the check belongs to the meet it was offered
+// for: a project opened, a new meet or a roster imported meanwhile drops
+// it, and the check's end applies nothing over what the director loaded.
+TEST_F(DashboardFlowTest, AWaitingResumeIsDroppedByAnotherLoad)
+{
+    QTemporaryDir folder;
+    const QString csv = folder.filePath(QStringLiteral("roster.csv"));
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("firstName,lastName,club,level,bibNumber\nBo,Kim,North,L4,1\n");
+    }
+    MeetDocument project;
+    project.id = QUuid::createUuid();
+    project.name = QStringLiteral("Winter Cup");
+    project.phase = MeetPhase::setup;
+    project.events = {EventType::vault, EventType::bars, EventType::beam, EventType::floor};
+    project.athletes = {testAthlete(QStringLiteral("Cleo"), QStringLiteral("Park"))};
+    struct Case {
+        const char* what;
+        std::function<void()> load;
+        QString meetName;  // the meet the host holds afterwards
+        QString firstName; // its roster's first athlete; empty: none
+    };
+    const QList<Case> cases{
+        {"open a project", [&] { host().loadDocument(project); }, QStringLiteral("Winter Cup"), QStringLiteral("Cleo")},
+        {"New Meet", [&] { action(QStringLiteral("action-new-meet"))->trigger(); }, QStringLiteral("New Meet"), QString()},
+        {"import a roster", [&] { dashboard()->importAthletesCSV(csv); }, QString(), QStringLiteral("Bo")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app_.reset();
+        resetHostEnvironment();
+        ASSERT_TRUE(MeetSnapshotManager().save(snapshotOf(MeetPhase::live)));
+        CorvexaAppOptions options;
+        options.link = loopbackHostOptions();
+        options.dialogs = &dialogs_;
+        options.displayAwake = &awake_;
+        app_ = std::make_unique<CorvexaApp>(options);
+        dialogs_.clear();
+        HeldSnapshotReadings readings;
+        dialogs_.answerAsk(1); // Resume, while the check runs
+        start();
+        ASSERT_TRUE(waitUntil([&] { return readings.started() == 1 && dialogs_.pendingAnswers() == 0; }));
+        settle();
+        ASSERT_TRUE(dashboard()->hasPendingSnapshot());
+        const QString meetName = c.meetName.isEmpty() ? host().meet().name : c.meetName;
+
+        LogCapture log;
+        c.load();
+        settle();
+        readings.release();
+        ASSERT_TRUE(waitUntil([&] { return !dashboard()->hasPendingSnapshot(); }));
+        settle();
+        EXPECT_TRUE(log.contains(QStringLiteral("⏭️ Resume dropped: another meet was loaded since it was asked for")));
+        EXPECT_FALSE(host().hasRecoveredFromCrashPrompt());
+        EXPECT_EQ(host().meet().name, meetName);
+        EXPECT_NE(host().meet().phase, MeetPhase::live);
+        if (c.firstName.isEmpty()) {
+            EXPECT_TRUE(host().athletes().isEmpty());
+        } else {
+            ASSERT_EQ(host().athletes().size(), 1);
+            EXPECT_EQ(host().athletes().first().firstName, c.firstName);
+        }
+        EXPECT_TRUE(host().scoreLogs().isEmpty());
+        EXPECT_NE(QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::ArrowCursor,
+                  Qt::WaitCursor);
+        // Told, without the word that the resume failed.
+        ASSERT_TRUE(host().systemNotice().has_value());
+        EXPECT_EQ(host().systemNotice()->message, localizedText(QStringLiteral("resume_dropped")));
+    }
 }
 
 TEST_F(DashboardFlowTest, DiscardRemovesTheSnapshotAndStartsANewMeet)

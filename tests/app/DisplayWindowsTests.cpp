@@ -11,6 +11,8 @@
 #include "display/EventScoreCard.h"
 #include "display/OfficialResultsView.h"
 #include "display/PublicTimerWindow.h"
+#include "display/WarmupCountdown.h"
+#include "app/MeetControlView.h"
 
 using namespace corvexa;
 using namespace corvexa::testing;
@@ -69,31 +71,55 @@ TEST_F(DisplayWindowsTest, ThePublicDisplayShowsALiveBoardAndEachOpeningAFreshOn
               QStringLiteral("\u2014"));
 }
 
-TEST_F(DisplayWindowsTest, TheWarmupTimerOpensFromTheWindowMenuAndTurnsTheDisplayOnWhenItRunsOut)
+// Window ▸ Warmup Timer counts toward the countdown the director starts
+// from the meet control panel, nothing else, and never turns the display on.
+TEST_F(DisplayWindowsTest, TheWarmupTimerCountsTowardTheDirectorsCountdownAndOpensNothing)
 {
     start();
+    Meet meet = host().meet();
+    meet.phase = MeetPhase::completed;
+    host().setMeet(meet);
     action(QStringLiteral("action-warmup-timer"))->trigger();
     auto* timer = qobject_cast<PublicTimerWindow*>(ctx().windows.find(QStringLiteral("public-timer")));
     ASSERT_NE(timer, nullptr);
     EXPECT_TRUE(timer->isVisible());
     EXPECT_EQ(timer->windowTitle(), QStringLiteral("Warmup Timer"));
     EXPECT_EQ(timer->headingText(), QStringLiteral("MEET STARTS IN"));
-    EXPECT_EQ(timer->timeText(), QStringLiteral("00:25"));
-    EXPECT_TRUE(timer->timer().isActive());
 
-    for (int i = 0; i < 25; ++i)
+    // No countdown set: nothing counts, however long the window stays up.
+    const QString idle = timer->timeText();
+    for (int i = 0; i < 30; ++i)
+        timer->tick();
+    EXPECT_EQ(timer->timeText(), idle);
+    EXPECT_FALSE(host().isBroadcastingResults());
+    EXPECT_TRUE(timer->isVisible());
+
+    // The director turns the display on and starts a 2-minute meet-start
+    // countdown from the meet control panel (on a clock the test holds).
+    auto* countdown = ctx().windows.findChild<WarmupCountdown*>(QStringLiteral("warmup-countdown"));
+    ASSERT_NE(countdown, nullptr);
+    const auto now = std::make_shared<double>(100.0);
+    countdown->setClock([now] { return *now; });
+    auto* control = dashboard()->findChild<MeetControlView*>();
+    ASSERT_NE(control, nullptr);
+    control->toggleBroadcast();
+    ASSERT_TRUE(host().isBroadcastingResults());
+    control->setWarmupMinutes(2);
+    control->setTimerMode(TimerMode::meetStart);
+    control->startCountdown();
+    EXPECT_EQ(timer->headingText(), timerModeTitle(TimerMode::meetStart));
+    EXPECT_EQ(timer->timeText(), QStringLiteral("02:00"));
+    *now += 24;
+    timer->tick();
+    EXPECT_EQ(timer->timeText(), QStringLiteral("01:36"));
+
+    // The display goes off; the count runs out and turns nothing on.
+    control->toggleBroadcast();
+    ASSERT_FALSE(host().isBroadcastingResults());
+    *now += 200;
+    for (int i = 0; i < 3; ++i)
         timer->tick();
     EXPECT_EQ(timer->timeText(), QStringLiteral("00:00"));
     EXPECT_FALSE(host().isBroadcastingResults());
     EXPECT_TRUE(timer->isVisible());
-    timer->tick();
-    EXPECT_TRUE(host().isBroadcastingResults());
-    EXPECT_FALSE(timer->isVisible());
-    EXPECT_FALSE(timer->timer().isActive());
-
-    // Opened again from the menu, it counts from 25 once more.
-    host().setIsBroadcastingResults(false);
-    action(QStringLiteral("action-warmup-timer"))->trigger();
-    EXPECT_TRUE(timer->isVisible());
-    EXPECT_EQ(timer->timeText(), QStringLiteral("00:25"));
 }

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -374,6 +375,61 @@ TEST_F(PublishingAppTest, AFailedUploadIsToldUntilTheNextUploadStarts)
         server.releaseOne();
         ASSERT_TRUE(waitUntil([&] { return !host().isPublishing() && notice().contains(u"slug="_s); }));
     }
+}
+
+// The notices of a publish go with their cause: "no results" as soon as a
+// final exists, and the preview's failure badge as the next publish starts,
+// before its document is even written.
+TEST_F(PublishingAppTest, PublishingNoticesGoWithTheirCause)
+{
+    start();
+    Meet meet = host().meet();
+    meet.name = u"Spring Classic"_s;
+    host().setMeet(meet);
+    const Athlete ada = testAthlete(u"Ada"_s, u"Lind"_s);
+    host().setAthletes({ada});
+    const QString noResults = localizedText(u"no_results_to_publish"_s);
+    ASSERT_EQ(noResults, u"There are no results to publish yet."_s);
+
+    // Nothing scored: said so; one judge's score makes no final score yet.
+    action(u"action-publish-results"_s)->trigger();
+    ASSERT_TRUE(waitUntil([&] { return !host().isPublishing() && notice() == noResults; }));
+    const QList<ScoreLog> judges = twoJudges(ada.id, EventType::vault, 9.4);
+    ASSERT_EQ(host().storeScore(judges.at(0)), ScoreOutcome::stored);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(notice(), noResults);
+    // The second judge's score makes Ada's final score on vault, which a
+    // publish would carry: the notice goes.
+    ASSERT_EQ(host().storeScore(judges.at(1)), ScoreOutcome::stored);
+    EXPECT_TRUE(waitUntil([&] { return !host().systemNotice().has_value(); })) << notice().toStdString();
+
+    // An upload the service refuses leaves the failure badge in the preview...
+    PublicResultsPreviewView* preview = openPreview();
+    ASSERT_NE(preview, nullptr);
+    auto* button = preview->findChild<QPushButton*>(u"preview-publish"_s);
+    auto* badge = preview->findChild<QLabel*>(u"preview-badge"_s);
+    server.statuses = {500};
+    button->click();
+    const QString refused = localizedText(u"results_upload_refused"_s).arg(500);
+    ASSERT_TRUE(waitUntil([&] { return !host().isPublishing() && notice() == refused; }));
+    const QString failed = localizedText(u"publish_upload_failed"_s);
+    ASSERT_TRUE(waitUntil([&] { return badge->isVisible() && badge->text().contains(failed); }));
+    ASSERT_EQ(preview->badge(), PublicResultsPreviewView::Badge::failed);
+    // ...until the next publish starts: gone at the press, while the
+    // document is still being written and nothing is uploaded yet.
+    server.holdAnswers = true;
+    button->click();
+    ASSERT_TRUE(host().isPublishing());
+    EXPECT_NE(preview->badge(), PublicResultsPreviewView::Badge::failed);
+    EXPECT_FALSE(badge->text().contains(failed)) << badge->text().toStdString();
+    EXPECT_EQ(server.heldCount(), 0);
+    ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+    EXPECT_NE(preview->badge(), PublicResultsPreviewView::Badge::failed);
+    server.holdAnswers = false;
+    server.releaseOne();
+    ASSERT_TRUE(waitUntil([&] { return !host().isPublishing() && notice().contains(u"slug="_s); }));
+    EXPECT_EQ(preview->badge(), PublicResultsPreviewView::Badge::published);
+    ASSERT_TRUE(closePreview());
 }
 
 TEST_F(PublishingAppTest, AMeetFirstPublishedFromAReopenedPreviewReadsPublished)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -157,7 +159,8 @@ TEST_F(SessionSheetsTest, CreateGroupsOpensOneWindow)
 TEST_F(SessionSheetsTest, TheDashboardsConfirmationSheetCreatesTheNextSession)
 {
     host().setPersistentGroups({PersistentGroup::added(0)});
-    host().setCurrentEditingSessionName(QStringLiteral("Ignored"));
+    // A pending name of blanks is no name: the session is numbered.
+    host().setCurrentEditingSessionName(QStringLiteral(" \t "));
     host().setCurrentSessionStartTime(Date(7.7e8));
     LogCapture log;
     action(QStringLiteral("action-create-session"))->trigger();
@@ -168,7 +171,7 @@ TEST_F(SessionSheetsTest, TheDashboardsConfirmationSheetCreatesTheNextSession)
     EXPECT_EQ(sheet->sessionName(), QStringLiteral("Session 1"));
     EXPECT_TRUE(log.contains(QStringLiteral("[HostDashboardView] building sessionConfirmationSheet")));
     EXPECT_TRUE(log.contains(QStringLiteral("[HostDashboardView] computed sessionName=Session 1")));
-    EXPECT_TRUE(log.contains(QStringLiteral("[HostDashboardView] currentEditingSessionName=Ignored")));
+    EXPECT_TRUE(log.contains(QStringLiteral("[HostDashboardView] currentEditingSessionName= \t ")));
     EXPECT_TRUE(log.contains(QStringLiteral("[HostDashboardView] sessions.count=0")));
     EXPECT_TRUE(log.contains(QStringLiteral("[HostDashboardView] activeSessionID=nil")));
 
@@ -200,4 +203,155 @@ TEST_F(SessionSheetsTest, TheDashboardsConfirmationSheetCreatesTheNextSession)
     ASSERT_EQ(host().sessions().size(), 2);
     EXPECT_EQ(host().sessions().last().name, QStringLiteral("Session 2"));
     EXPECT_GE(*host().sessions().last().startTime, before - 1);
+}
+
+// Deploying a session completes the one that runs: asked first, naming it,
+// Cancel the default and changing nothing; with no session running, no
+// question.
+TEST_F(SessionSheetsTest, DeployingWhileAnotherSessionRunsAsksFirst)
+{
+    const QList<Athlete> roster = host().athletes();
+    for (int i = 0; i < 2; ++i) {
+        host().addGroup();
+        const QUuid group = host().persistentGroups().first().id;
+        host().moveAthleteToGroup(roster.at(2 * i).id, group);
+        host().moveAthleteToGroup(roster.at(2 * i + 1).id, group);
+        host().setGroupEvent(group, i == 0 ? EventType::vault : EventType::floor);
+        host().createSession(QStringLiteral("Session %1").arg(i + 1), std::nullopt);
+    }
+    const MeetSession first = host().sessions().at(0);
+    const MeetSession second = host().sessions().at(1);
+    click(dashboard(), QStringLiteral("sessions-button"));
+    SessionsListView* list = sessionsList();
+    ASSERT_NE(list, nullptr);
+    const auto deploy = [&](const MeetSession& session) {
+        click(list->findChild<QWidget*>(QStringLiteral("session-row-") + session.id.toString(QUuid::WithoutBraces).toUpper()),
+              QStringLiteral("deploy-button"));
+    };
+
+    // Nothing runs yet: Session 1 goes live without a question.
+    deploy(first);
+    EXPECT_EQ(host().activeSessionID(), first.id);
+    EXPECT_TRUE(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).isEmpty());
+    host().startMeet();
+    ASSERT_EQ(host().meet().phase, MeetPhase::live);
+    const QList<PersistentGroup> running = host().persistentGroups();
+
+    // Session 2 while Session 1 runs: asked, naming Session 1; Cancel changes nothing.
+    dialogs_.answerAsk(0);
+    deploy(second);
+    QList<ScriptedDialogs::Request> asked = dialogs_.requestsOf(ScriptedDialogs::Kind::ask);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first().title, QStringLiteral("Deploy “Session 2”?"));
+    EXPECT_TRUE(asked.first().text.contains(QStringLiteral("“Session 1”"))) << asked.first().text.toStdString();
+    EXPECT_TRUE(asked.first().text.contains(QStringLiteral("completes"))) << asked.first().text.toStdString();
+    EXPECT_EQ(asked.first().buttons, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Deploy")}));
+    EXPECT_EQ(asked.first().defaultButton, 0);
+    EXPECT_EQ(asked.first().cancelButton, 0);
+    EXPECT_EQ(asked.first().destructiveButton, 1);
+    EXPECT_EQ(host().activeSessionID(), first.id);
+    EXPECT_EQ(host().sessions().at(0).status, SessionStatus::active);
+    EXPECT_EQ(host().sessions().at(1).status, SessionStatus::planned);
+    EXPECT_EQ(host().persistentGroups(), running);
+
+    // Deploy: Session 1 is completed, Session 2 runs.
+    dialogs_.answerAsk(1);
+    deploy(second);
+    EXPECT_EQ(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size(), 2);
+    EXPECT_EQ(host().activeSessionID(), second.id);
+    EXPECT_EQ(host().sessions().at(0).status, SessionStatus::completed);
+    EXPECT_EQ(host().sessions().at(1).status, SessionStatus::active);
+}
+
+// Edit > Create Groups, a typed name, Done, then Create Session: the session
+// takes the name typed, and the sheet counts the groups' athletes, not the
+// roster's.
+TEST_F(SessionSheetsTest, CreateSessionTakesTheNameTypedInTheFlowAndCountsTheGroupsAthletes)
+{
+    action(QStringLiteral("action-create-groups"))->trigger();
+    settle();
+    ASSERT_NE(flowSheet(), nullptr);
+    auto* name = flowSheet()->findChild<QLineEdit*>(QStringLiteral("session-name-field"));
+    ASSERT_NE(name, nullptr);
+    QTest::keyClicks(name, QStringLiteral("Saturday Morning"));
+    click(flowSheet(), QStringLiteral("add-group-button"));
+    ASSERT_EQ(flowSheet()->cards().size(), 1);
+    SessionGroupCard* card = flowSheet()->cards().at(0);
+    card->setClubFilter(QStringLiteral("Riverside"));
+    click(card, QStringLiteral("select-filtered-button"));
+    click(card, QStringLiteral("event-chip-vault"));
+    click(flowSheet(), QStringLiteral("done-button"));
+    ASSERT_EQ(flowWindow(), nullptr);
+    ASSERT_EQ(host().persistentGroups().size(), 1);
+    ASSERT_EQ(host().persistentGroups().first().athleteIDs.size(), 2);
+    ASSERT_EQ(host().athletes().size(), 4);
+
+    action(QStringLiteral("action-create-session"))->trigger();
+    settle();
+    SessionConfirmationView* sheet = confirmationSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->sessionName(), QStringLiteral("Saturday Morning"));
+    auto value = [sheet](const QString& box) {
+        auto* label = sheet->findChild<QWidget*>(box)->findChild<QLabel*>(QStringLiteral("value"));
+        return label ? label->text() : QString();
+    };
+    EXPECT_EQ(value(QStringLiteral("summary-session")), QStringLiteral("Saturday Morning"));
+    EXPECT_EQ(value(QStringLiteral("summary-athletes")), QStringLiteral("2"));
+    EXPECT_EQ(value(QStringLiteral("summary-groups")), QStringLiteral("1"));
+    click(sheet, QStringLiteral("create-session-button"));
+    ASSERT_EQ(host().sessions().size(), 1);
+    EXPECT_EQ(host().sessions().first().name, QStringLiteral("Saturday Morning"));
+    EXPECT_EQ(host().sessions().first().athleteIDs.size(), 2);
+    EXPECT_EQ(host().currentEditingSessionName(), QString());
+}
+
+// The afternoon after the morning: END MEET, then Deploy of the next session
+// from the sessions list; the dashboard offers START MEET for it, and its
+// Start makes the meet live again.
+TEST_F(SessionSheetsTest, TheNextSessionOfAnEndedMeetIsDeployedAndStarted)
+{
+    const QList<Athlete> roster = host().athletes();
+    const auto makeSession = [&](const QString& name, const QList<QUuid>& members) {
+        host().addGroup();
+        const QUuid group = host().persistentGroups().last().id;
+        host().moveAthletesToGroup(members, group);
+        host().setGroupEvent(group, EventType::vault);
+        host().createSession(name, 760000000.0);
+        return host().sessions().last().id;
+    };
+    const QUuid morning = makeSession(QStringLiteral("Morning"), {roster[0].id, roster[1].id});
+    const QUuid afternoon = makeSession(QStringLiteral("Afternoon"), {roster[2].id, roster[3].id});
+    auto* meetButton = dashboard()->findChild<QPushButton*>(QStringLiteral("meet-button"));
+    ASSERT_NE(meetButton, nullptr);
+    const auto pressMeetButton = [&](int answer) {
+        dialogs_.answerAsk(answer);
+        QTest::mouseClick(meetButton, Qt::LeftButton);
+        settle();
+    };
+
+    host().activateSession(morning);
+    pressMeetButton(1); // Start
+    ASSERT_EQ(host().meet().phase, MeetPhase::live);
+    pressMeetButton(1); // End
+    ASSERT_EQ(host().meet().phase, MeetPhase::completed);
+    ASSERT_TRUE(waitUntil([&] { return meetButton->text() == QStringLiteral("MEET COMPLETED"); }));
+
+    click(dashboard(), QStringLiteral("sessions-button"));
+    SessionsListView* list = sessionsList();
+    ASSERT_NE(list, nullptr);
+    const QString rowName = QStringLiteral("session-row-") + afternoon.toString(QUuid::WithoutBraces).toUpper();
+    // Deploying completes the morning session, which still stands active;
+    // where that is asked first, the director answers Deploy. No answer is
+    // left over for the Start below.
+    dialogs_.answerAsk(1);
+    click(list->findChild<QWidget*>(rowName), QStringLiteral("deploy-button"));
+    EXPECT_EQ(host().activeSessionID(), afternoon);
+    dialogs_.clear();
+    click(list, QStringLiteral("sessions-close-button"));
+
+    ASSERT_TRUE(waitUntil([&] { return meetButton->text() == QStringLiteral("START MEET"); }));
+    EXPECT_TRUE(meetButton->isEnabled());
+    pressMeetButton(1); // Start
+    EXPECT_EQ(host().meet().phase, MeetPhase::live);
+    EXPECT_EQ(meetButton->text(), QStringLiteral("END MEET"));
 }

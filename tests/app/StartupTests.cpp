@@ -286,3 +286,95 @@ TEST(Executable, AStartLeavesAMeetHeldByAnotherComputerAndTakesOverItsLockOnceLo
     EXPECT_EQ(third.exitCode(), 0);
 }
 #endif
+
+#ifdef CORVEXA_EXECUTABLE
+// A host killed while it wrote a file leaves the file's temporary beside it
+// (children's details and device keys' digests in it). The next host that
+// holds the data folder's lock removes those of its own files at start;
+// never a temporary of a host that may still be writing it: a start that
+// finds the host running touches nothing, and a start that took over the
+// lock of another computer's host leaves what that host touched lately.
+TEST(Executable, AStartRemovesTheTemporaryFilesAKilledHostLeft)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString data = QFileInfo(lockUnder(home.path())).path();
+    const auto plant = [&](const QStringList& names, const QDateTime& modified) {
+        for (const QString& name : names) {
+            QFile file(QDir(data).filePath(name));
+            if (!file.open(QIODevice::WriteOnly) || file.write("{\"devices\": [") < 0 || !file.flush()
+                || !file.setFileTime(modified, QFileDevice::FileModificationTime))
+                return false;
+        }
+        return true;
+    };
+    const auto present = [&](const QStringList& names) {
+        QStringList found;
+        for (const QString& name : names)
+            if (QFileInfo::exists(QDir(data).filePath(name)))
+                found.push_back(name);
+        return found;
+    };
+    // What writes cut short leave of the host's own files.
+    const QStringList left{QStringLiteral("judge-device-bindings.json.Ab12Cd"),
+                           QStringLiteral("judge-device-bindings.json.zZ9yY8"),
+                           QStringLiteral("corvexa_meet_snapshot.json.Q1w2E3"),
+                           QStringLiteral("corvexa_meet_journal.bin.R4t5Y6"),
+                           QStringLiteral("judge-link-key.pem.U7i8O9")};
+    // Not the host's, or not a temporary of one of its files.
+    const QStringList others{QStringLiteral("judge-device-bindings.json.backup1"),
+                             QStringLiteral("judge-device-bindings-unreadable-20250101T000000Z.json"),
+                             QStringLiteral("judge-identity-0a1b2c.json.Ab12Cd"), QStringLiteral("notes.txt.Ab12Cd")};
+
+    QProcess first;
+    startExecutable(first, home.path());
+    QByteArray output;
+    ASSERT_TRUE(waitForOutput(first, output, "Main host window open")) << output.toStdString();
+    // While it runs, a later start leaves what it may be writing.
+    ASSERT_TRUE(plant(left + others, QDateTime::currentDateTimeUtc().addSecs(-600)));
+    QProcess second;
+    startExecutable(second, home.path());
+    QByteArray secondOutput;
+    EXPECT_TRUE(waitForOutput(second, secondOutput, "Corvexa Host is already running for this user"))
+        << secondOutput.toStdString();
+    second.kill();
+    second.waitForFinished(15000);
+    EXPECT_EQ(present(left + others), left + others);
+
+    // Killed: the next start removes the temporaries of its own files, and only those.
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished(15000));
+    QProcess third;
+    startExecutable(third, home.path());
+    output.clear();
+    ASSERT_TRUE(waitForOutput(third, output, "Main host window open")) << output.toStdString();
+    EXPECT_EQ(present(left), QStringList());
+    EXPECT_EQ(present(others), others);
+    EXPECT_TRUE(output.contains("Removed temporary files of interrupted writes: 5")) << output.toStdString();
+    third.kill();
+    ASSERT_TRUE(third.waitForFinished(15000));
+
+    // A lock of another computer's host, long unrefreshed, taken over: what
+    // that host touched lately may be a write it is still making (asleep
+    // past the take-over age, it wakes), so only what is older goes.
+    {
+        QFile file(lockUnder(home.path()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("4242\ncorvexa\nscoring-desk\n0f0e0d0c0b0a09080706050403020100\n");
+        ASSERT_TRUE(file.flush());
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-600), QFileDevice::FileModificationTime));
+    }
+    const QStringList lately{left.at(0), left.at(2)};
+    const QStringList untouched{left.at(1), left.at(3)};
+    ASSERT_TRUE(plant(lately, QDateTime::currentDateTimeUtc()));
+    ASSERT_TRUE(plant(untouched, QDateTime::currentDateTimeUtc().addSecs(-600)));
+    QProcess fourth;
+    startExecutable(fourth, home.path());
+    output.clear();
+    ASSERT_TRUE(waitForOutput(fourth, output, "Main host window open")) << output.toStdString();
+    EXPECT_EQ(present(lately), lately);
+    EXPECT_EQ(present(untouched), QStringList());
+    ::kill(pid_t(fourth.processId()), SIGTERM);
+    EXPECT_TRUE(fourth.waitForFinished(15000));
+}
+#endif

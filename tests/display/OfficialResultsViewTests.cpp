@@ -95,6 +95,12 @@ protected:
         NotificationCenter::instance().post(LinkNotification::didReceiveBroadcastBanner, QVariant::fromValue(b));
     }
 
+    // Whether the banner strip is what a viewer sees (and a click meets) where it stands.
+    bool bannerOnTop() const
+    {
+        QWidget* hit = board->childAt(board->bannerLayer()->stripArea().center());
+        return hit && (hit == board->bannerLayer() || board->bannerLayer()->isAncestorOf(hit));
+    }
     // Whether a click in the middle of the board lands on the countdown layer.
     bool countdownOnTop() const
     {
@@ -287,25 +293,54 @@ TEST_F(BoardTest, CountdownTicksDownToZeroThenGoes)
     EXPECT_EQ(board->warmupTimer().interval(), 1000);
 }
 
-TEST_F(BoardTest, ABannerSentDuringACountdownShowsWhenTheCountdownEnds)
+// A banner and a countdown on the display together, whichever came first:
+// the banner shows over the countdown at once, the countdown runs on under
+// it, and the banner stays when the countdown ends; a click takes the banner
+// away and leaves the countdown.
+TEST_F(BoardTest, ABannerShowsOverARunningCountdown)
 {
-    postCountdown(1);
-    ASSERT_TRUE(waitUntil([&] { return board->warmupRunning(); }));
-    host->sendBroadcastBanner(QStringLiteral("Welcome!"), AudienceEffect::stars, 30);
-    ASSERT_TRUE(waitUntil([&] { return board->banner().has_value(); }));
-    EXPECT_TRUE(countdownOnTop()) << "the countdown covers the banner";
+    for (const bool bannerFirst : {false, true}) {
+        SCOPED_TRACE(bannerFirst ? "banner first" : "countdown first");
+        const auto startCountdown = [&] {
+            postCountdown(3);
+            ASSERT_TRUE(waitUntil([&] { return board->warmupRunning(); }));
+        };
+        const auto sendBanner = [&] {
+            host->sendBroadcastBanner(QStringLiteral("Welcome!"), AudienceEffect::stars, 30);
+            ASSERT_TRUE(waitUntil([&] { return board->banner().has_value(); }));
+        };
+        if (bannerFirst) {
+            sendBanner();
+            startCountdown();
+        } else {
+            startCountdown();
+            sendBanner();
+        }
+        settle();
+        EXPECT_TRUE(bannerOnTop()) << "the banner is seen over the countdown";
+        EXPECT_TRUE(board->countdownLayer()->isVisible());
+        EXPECT_EQ(board->bannerLayer()->bannerView()->message(), QStringLiteral("Welcome!"));
 
-    // A click goes to the countdown and leaves the banner.
-    QTest::mouseClick(board->countdownLayer(), Qt::LeftButton, {}, board->rect().center());
-    settle();
-    EXPECT_TRUE(board->banner().has_value());
+        board->onWarmupTick();
+        EXPECT_EQ(board->countdownLayer()->digitsText(), QStringLiteral("00:02"));
+        EXPECT_TRUE(bannerOnTop());
+        for (int i = 0; i < 3; ++i)
+            board->onWarmupTick();
+        EXPECT_FALSE(board->warmupRunning());
+        EXPECT_TRUE(bannerOnTop()) << "the banner outlasts the countdown";
 
-    board->onWarmupTick();
-    board->onWarmupTick();
-    EXPECT_FALSE(board->warmupRunning());
-    EXPECT_FALSE(countdownOnTop());
-    EXPECT_TRUE(board->bannerLayer()->isVisible());
-    EXPECT_EQ(board->bannerLayer()->bannerView()->message(), QStringLiteral("Welcome!"));
+        // A click on a banner over a countdown takes the banner away only.
+        startCountdown();
+        EXPECT_TRUE(bannerOnTop());
+        QTest::mouseClick(board->bannerLayer(), Qt::LeftButton, {}, board->rect().center());
+        settle();
+        EXPECT_FALSE(board->banner().has_value());
+        EXPECT_TRUE(board->warmupRunning());
+        EXPECT_TRUE(countdownOnTop());
+        for (int i = 0; i < 4; ++i)
+            board->onWarmupTick();
+        ASSERT_FALSE(board->warmupRunning());
+    }
 }
 
 // ---- Banners ---------------------------------------------------------------------

@@ -128,6 +128,10 @@ TEST_F(DeviceIdentity, ABoundCodesKeySurvivesARestartAndAResume)
         auto host = makeHost(testMeet(), EventType::vault, shortDurations());
         meetID = host->meet().id;
         host->setAthletes({ada, bea});
+        // A session whose group stands on vault.
+        host->addGroup();
+        host->moveAthletesToGroup({ada.id, bea.id}, host->persistentGroups().at(0).id);
+        host->setGroupEvent(host->persistentGroups().at(0).id, EventType::vault);
         host->createSession(u"Morning"_s, std::nullopt);
         host->activateSession(host->sessions().at(0).id);
         host->startMeet();

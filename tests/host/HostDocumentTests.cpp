@@ -80,9 +80,9 @@ TEST_F(HostDocuments, SavedProjectFileReplacesTheLiveMeet)
     host->moveAthleteToGroup(old.id, host->persistentGroups().at(0).id);
     host->setGroupEvent(host->persistentGroups().at(0).id, EventType::floor);
     ASSERT_TRUE(host->releasedAthleteIDsByEvent().contains(EventType::floor));
-    ASSERT_TRUE(r1->waitFor(MessageType::eventAthletesList)); // the old meet's queue
-    // The rest of the old meet's sync (the held hello answered) is in R1's
-    // hands before the load, so nothing of it is taken for the new meet's.
+    // Whatever of the old meet reaches R1 (its held hello is answered, with
+    // no event to tell it) is in its hands before the load, so nothing of it
+    // is taken for the new meet's.
     ASSERT_TRUE(r1->roundTrip(*host));
     r1->received.clear();
 
@@ -526,7 +526,7 @@ TEST_F(HostDocuments, RebuiltResultsAreTheRuleOverTheWholeLog)
     corrected.correctedValue = 9.5;
     add(bea.id, EventType::beam, 9.1, JudgeSlot::B);
     ScoreLog& third = add(bea.id, EventType::beam, 5.0, JudgeSlot::B);
-    third.judgeID = QUuid::createUuid(); // a third identity: the first two count
+    third.judgeID = QUuid::createUuid(); // a third identity, later in slot B: B's latest counts
     add(stranger, EventType::vault, 9.8, JudgeSlot::B);
     add(cy.id, EventType::floor, 9.3, JudgeSlot::A);
     logs.push_back(ScoreLog::scratchMarker(cy.id, QStringLiteral("host"), std::nullopt));
@@ -623,6 +623,6 @@ TEST_F(HostDocuments, RebuiltResultsAreTheRuleOverTheWholeLog)
     EXPECT_DOUBLE_EQ(expected[1].score, (9.2 + 9.4) / 2 - 0.3);
     EXPECT_DOUBLE_EQ(expected[1].deduction, 0.3);
     EXPECT_DOUBLE_EQ(expected[2].score, (8.1 + 8.6) / 2);
-    EXPECT_DOUBLE_EQ(expected[3].score, (9.5 + 9.1) / 2);
+    EXPECT_DOUBLE_EQ(expected[3].score, (9.5 + 5.0) / 2);
     EXPECT_DOUBLE_EQ(expected[4].score, (9.7 + 9.75) / 2);
 }

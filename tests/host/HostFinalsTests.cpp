@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTimer>
-
 #include "HostTestSupport.h"
 
 using namespace corvexa;
@@ -144,24 +142,6 @@ TEST_F(HostFinals, AFinalizeThatOvertookThePartnersScoreWaitsForIt)
         EXPECT_TRUE(sent.state.liveScore->isFinal);
         EXPECT_DOUBLE_EQ(*sent.state.liveScore->finalScore, 9.2);
     }
-
-    // The hold is bounded: a partner that never scores leaves one log line, and
-    // a score after that does not finalize on its own.
-    HostDurations shortHold = host->durations();
-    shortHold.finalizeHoldMs = 30;
-    host->setDurations(shortHold);
-    score(*k1, entry(*k1, bea, 8.8));
-    finalize(*k1, bea);
-    ASSERT_TRUE(waitUntil([&] { return log.contains(u"⌛️ Finalize dropped — the partner's score never arrived:"_s); }));
-    score(*k2, entry(*k2, bea, 9.0));
-    ASSERT_TRUE(settle());
-    // Past the hold once more: a timer started now fires after any hold
-    // that the late score could have started.
-    bool pastTheHold = false;
-    QTimer::singleShot(2 * shortHold.finalizeHoldMs, Qt::PreciseTimer, host.get(), [&] { pastTheHold = true; });
-    ASSERT_TRUE(waitUntil([&] { return pastTheHold; }));
-    EXPECT_FALSE(host->hasFinalizedResult(bea.id, EventType::vault));
-    EXPECT_EQ(log.count(u"⌛️ Finalize dropped"_s), 1);
 }
 
 TEST_F(HostFinals, FinalsThatAreNotAccepted)

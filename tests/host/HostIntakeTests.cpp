@@ -164,8 +164,11 @@ TEST_F(HostIntake, EntryStoredByALaterRetryIsSavedBeforeItsResentDuplicateIsAcke
     ASSERT_TRUE(settle());
     host->setAthletes({ada, bea, cy, late});
     ASSERT_TRUE(waitUntil([&] { return host->scoreLogs().size() == 1; }));
-    // Stored by the retry: no answer, and only a debounced save is pending.
-    EXPECT_TRUE(k1->received.isEmpty());
+    // Stored by the retry: no answer (the device only gets its list, with
+    // Eve on it now), and only a debounced save is pending.
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(acks(*k1, s.id), 0);
+    EXPECT_TRUE(k1->payloads<m::Score>().isEmpty());
     EXPECT_FALSE(heldOnDisk(s.id));
     EXPECT_TRUE(host->isScoreUnsaved(s.id));
 

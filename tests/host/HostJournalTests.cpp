@@ -283,6 +283,9 @@ TEST_F(HostJournal, EveryJournaledChangeComesBackOnceAfterACrash)
         host.reset(); // no terminate hook, no pending save
 
         LogCapture log;
+        // The application's start, holding the data folder's lock, removes
+        // what the crash left before the host reads anything.
+        EXPECT_EQ(HostController::removeInterruptedWrites(0), 1);
         start();
         EXPECT_FALSE(QFile::exists(leftover));
         host->resumeFromSnapshot();

@@ -244,11 +244,13 @@ TEST_F(HostJudgeDevices, KnownDeviceReconnectingUnderANewPeerKeepsItsRecord)
     auto first = join(QStringLiteral("K3"));
     first->hello();
     ASSERT_TRUE(waitUntil([&] { return host->rememberedDeviceCodes().contains(u"K3"_s); }));
-    // The director names the device and gives it beam; it has a peer, so it is told at once.
+    // The director names the device and gives it beam; it has a peer, so it
+    // is told at once, with the meet's state its hello could not be given.
     host->assignJudgeToEvent(*record(u"K3"_s), QStringLiteral("Panel 1"), EventType::beam);
-    ASSERT_TRUE(first->waitFor(MessageType::eventAthletesList));
+    ASSERT_TRUE(first->waitFor(MessageType::syncState));
     EXPECT_EQ(first->kinds(), (QList<MessageType>{MessageType::judgeAssignment, MessageType::allAthletesList,
-                                                  MessageType::eventAthletesList}));
+                                                  MessageType::eventAthletesList, MessageType::syncState}));
+    EXPECT_FALSE(host->judgesPendingFullSync().contains(u"K3"_s));
     const QUuid id = record(u"K3"_s)->id;
     const Peer oldPeer = *record(u"K3"_s)->peerID;
 

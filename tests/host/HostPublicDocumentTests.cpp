@@ -111,7 +111,7 @@ TEST_F(HostPublicDocument, SmallMeetAgainstItsJson)
         + uR"({"event":"allAround","session":"AA","results":[)"_s + r(1, kBea, "18.75", false) + u','
         + r(2, kAda, "9.25", false) + u',' + r(3, kCy, "8.75", false) + u"]},"_s
         + uR"({"event":"vault","session":"","results":[)"_s
-        + r(1, kAda, "9.25", false) + u',' + r(2, kBea, "9.25", false) + u"]},"_s
+        + r(1, kAda, "9.25", false) + u',' + r(1, kBea, "9.25", false) + u"]},"_s
         + uR"({"event":"beam","session":"","results":[)"_s
         + r(1, kBea, "9.5", true) + u',' + r(2, kCy, "8.75", false) + u"]}"_s
         + uR"(],"sessions":[],"generatedAt":"2025-03-08T12:34:56Z"})"_s;
@@ -122,6 +122,37 @@ TEST_F(HostPublicDocument, SmallMeetAgainstItsJson)
     EXPECT_EQ(encodeText(host->publicEventResults()), encodeText(payload.events.at(0)));
     EXPECT_EQ(encodeText(host->makePublicResultRows(EventType::beam)), encodeText(payload.events.at(2)));
     EXPECT_TRUE(host->makePublicResultRows(EventType::bars).results.isEmpty());
+}
+
+// Cy, scratched, has the best beam and the best total; Ada's and Bea's
+// beams are 9.4 on paper, one of them (9.2 + 9.6) / 2 in a double.
+TEST_F(HostPublicDocument, TiesShareAPositionAndAScratchedAthleteComesAfterEveryoneElse)
+{
+    cy.isScratched = true;
+    host->setAthletes({ada, bea, cy});
+    restoreKeepingRoster(*host, [&](MeetSnapshot& s) {
+        s.scoreLogs = twoJudges(cy.id, EventType::beam, 9.9) + twoJudges(ada.id, EventType::beam, 9.4);
+        s.scoreLogs.push_back(judgeEntry(bea.id, EventType::beam, 9.2));
+        s.scoreLogs.push_back(judgeEntry(bea.id, EventType::beam, 9.6));
+    });
+
+    QStringList ranked;
+    for (const RankedAthlete& r : host->rankAthletesForEvent(EventType::beam))
+        ranked.push_back(r.athlete.firstName);
+    EXPECT_EQ(ranked, (QStringList{u"Ada"_s, u"Bea"_s, u"Cy"_s}));
+
+    const auto positions = [](const PublicEventResults& block) {
+        QStringList out;
+        for (const PublicResultRow& row : block.results)
+            out.push_back(QString::number(row.position) + u' ' + row.athlete.firstName);
+        return out;
+    };
+    const MeetPublicPayload payload = host->makePublicPayload();
+    ASSERT_EQ(payload.events.size(), 2);
+    EXPECT_EQ(positions(payload.events.at(0)), (QStringList{u"1 Ada"_s, u"1 Bea"_s, u"3 Cy"_s})); // all-around
+    EXPECT_EQ(positions(payload.events.at(1)), (QStringList{u"1 Ada"_s, u"1 Bea"_s, u"3 Cy"_s})); // beam
+    EXPECT_EQ(encodeText(host->makePublicResultRows(EventType::beam)), encodeText(payload.events.at(1)));
+    EXPECT_EQ(encodeText(host->publicEventResults()), encodeText(payload.events.at(0)));
 }
 
 TEST_F(HostPublicDocument, ABlockNamesTheFirstSessionThatListsAllItsAthletes)

@@ -123,74 +123,64 @@ TEST_F(HostReleasedQueues, WithoutASessionJudgesGetTheEventsListAsSoonAsItChange
     EXPECT_TRUE(judge->payloads<m::EventAthletesList>().isEmpty());
 }
 
-TEST_F(HostReleasedQueues, QueueGoesToTheJudgesOfItsEventOnly)
+// An event's list goes to the devices told that event only: not to a
+// device of another event, one without an event, nor a peer that is no
+// judge device.
+TEST_F(HostReleasedQueues, AListGoesOnlyToTheDevicesToldItsEvent)
 {
-    RememberedAssignments::write({{QStringLiteral("V1"), EventType::vault}, {QStringLiteral("B1"), EventType::beam}});
     auto vaultJudge = join(QStringLiteral("V1"));
     auto beamJudge = join(QStringLiteral("B1"));
-    ASSERT_TRUE(waitUntil([&] { return host->connectedJudges().size() == 2; }));
-    LogCapture log;
-    host->sendReleasedQueue(EventType::vault);
-    ASSERT_TRUE(vaultJudge->waitFor(MessageType::eventAthletesList));
-    ASSERT_TRUE(beamJudge->roundTrip(*host));
-    EXPECT_FALSE(beamJudge->first(MessageType::eventAthletesList));
-    const auto sent = vaultJudge->payloads<m::EventAthletesList>().at(0);
-    EXPECT_EQ(sent.event, EventType::vault);
-    EXPECT_EQ(ids(sent.athletes), (QList<QUuid>{ada.id, bea.id}));
-    EXPECT_TRUE(log.contains(u"📡 Released queue sent for vault: 2 athletes | connected judges: 1"_s));
-
-    // syncAthletes reaches the judges of the event too, and logs its counts.
-    host->syncAthletes(EventType::beam);
-    ASSERT_TRUE(beamJudge->waitFor(MessageType::eventAthletesList));
-    EXPECT_TRUE(log.contains(u"📡 syncAthletes beam sent: 2 judges: 1 (released queue)"_s));
-    host->syncAthletes(EventType::floor);
-    EXPECT_TRUE(log.contains(u"📡 syncAthletes floor sent: 0 judges: 0 (released queue)"_s));
-}
-
-// When no judge of the event is known, the queue goes to the connected peers
-// that the link registered as judge devices, never to any other peer.
-TEST_F(HostReleasedQueues, FallbackReachesOnlyRegisteredJudgeDevices)
-{
-    RememberedAssignments::write({{QStringLiteral("B1"), EventType::beam}});
-    auto beamJudge = join(QStringLiteral("B1"));
+    auto idle = join(QStringLiteral("N1"));
     auto viewer = join(QStringLiteral("X"), QStringLiteral("SCOREBOARD-lobby"));
-    ASSERT_TRUE(waitUntil([&] { return host->mcManager().connectedPeers().size() == 2; }));
+    ASSERT_TRUE(assignJudge(*host, *vaultJudge, EventType::vault));
+    ASSERT_TRUE(assignJudge(*host, *beamJudge, EventType::beam));
+    idle->hello();
+    ASSERT_TRUE(waitUntil([&] { return judgeRecord(*host, QStringLiteral("N1")) != nullptr; }));
+    for (JudgeEnd* end : {vaultJudge.get(), beamJudge.get(), idle.get(), viewer.get()}) {
+        ASSERT_TRUE(end->roundTrip(*host));
+        end->received.clear();
+    }
+
     LogCapture log;
-    host->sendReleasedQueue(EventType::bars);
-    ASSERT_TRUE(beamJudge->waitFor(MessageType::eventAthletesList));
-    ASSERT_TRUE(viewer->roundTrip(*host));
-    EXPECT_FALSE(viewer->first(MessageType::eventAthletesList));
-    EXPECT_TRUE(log.contains(u"📡 Released queue sent for bars: 0 athletes | connected judges: 1"_s));
+    host->assignAthleteToEvent(cy.id, EventType::vault);
+    for (JudgeEnd* end : {vaultJudge.get(), beamJudge.get(), idle.get(), viewer.get()})
+        ASSERT_TRUE(end->roundTrip(*host));
+    const auto lists = vaultJudge->payloads<m::EventAthletesList>();
+    ASSERT_EQ(lists.size(), 1);
+    EXPECT_EQ(lists.at(0).event, EventType::vault);
+    EXPECT_EQ(ids(lists.at(0).athletes), (QList<QUuid>{ada.id, bea.id, cy.id}));
+    for (JudgeEnd* end : {beamJudge.get(), idle.get(), viewer.get()})
+        EXPECT_FALSE(end->first(MessageType::eventAthletesList).has_value());
+    EXPECT_TRUE(log.contains(u"📡 Judge list sent for vault: 3 athletes | judges: 1"_s));
+    // A change that leaves the list as it was sends nothing.
+    host->assignAthleteToEvent(cy.id, EventType::vault);
+    ASSERT_TRUE(vaultJudge->roundTrip(*host));
+    EXPECT_EQ(vaultJudge->payloads<m::EventAthletesList>().size(), 1);
 }
 
-TEST_F(HostReleasedQueues, PushesWithdrawalsAndSkips)
+// The director takes an athlete off an event: she leaves the event's queue
+// (the queue goes with its last athlete) and the devices' list.
+TEST_F(HostReleasedQueues, WithdrawingAnAthleteTakesHerOffTheQueueAndTheList)
 {
-    RememberedAssignments::write({{QStringLiteral("V1"), EventType::vault}});
     auto judge = join(QStringLiteral("V1"));
-    ASSERT_TRUE(waitUntil([&] { return !host->connectedJudges().isEmpty(); }));
-    const Peer peer = *host->connectedJudges().at(0).peerID;
+    ASSERT_TRUE(assignJudge(*host, *judge, EventType::vault));
+    const auto listed = [&] {
+        const auto lists = judge->payloads<m::EventAthletesList>();
+        return lists.isEmpty() ? QList<QUuid>{} : ids(lists.last().athletes);
+    };
+    activateSessionOf({ada.id, bea.id, cy.id}); // it releases nobody yet
+    ASSERT_TRUE(judge->roundTrip(*host));
+    EXPECT_TRUE(listed().isEmpty());
     host->restoreReleasedQueues({{QStringLiteral("vault"), {ada.id, bea.id}}, {QStringLiteral("beam"), {cy.id}}});
+    host->withdrawAthleteFromEvent(cy.id, EventType::bars); // not on it: the queues stay
+    ASSERT_TRUE(judge->roundTrip(*host));
+    EXPECT_EQ(listed(), (QList<QUuid>{ada.id, bea.id}));
 
-    LogCapture log;
-    // A known judge gets the queues of its own events.
-    host->pushReleasedQueues(peer);
-    ASSERT_TRUE(judge->waitFor(MessageType::eventAthletesList));
-    EXPECT_TRUE(log.contains(u"📡 eventAthletesList → JUDGE-V1-judge vault 2 athletes"_s));
-    EXPECT_EQ(log.count(u"📡 eventAthletesList →"_s), 1);
-
-    // Withdrawing the last athlete of a queue removes the queue.
     host->withdrawAthleteFromEvent(cy.id, EventType::beam);
     EXPECT_FALSE(host->releasedAthleteIDsByEvent().contains(EventType::beam));
     EXPECT_FALSE(host->athletes().at(2).events.contains(EventType::beam));
     host->withdrawAthleteFromEvent(ada.id, EventType::vault);
     EXPECT_EQ(host->releasedAthleteIDsByEvent().value(EventType::vault), QSet<QUuid>{bea.id});
-
-    host->pushReleasedQueue(EventType::vault, Peer::make(QStringLiteral("JUDGE-OLD-x")));
-    EXPECT_TRUE(log.contains(u"⏸️ pushReleasedQueue skipped — peer not connected: JUDGE-OLD-x"_s));
-
-    judge.reset();
-    ASSERT_TRUE(waitUntil([&] { return host->mcManager().connectedPeers().isEmpty(); }));
-    host->notifyJudgesOfRotation(EventType::vault);
-    EXPECT_TRUE(log.contains(u"⏸️ Released queue not sent — no connected judges for vault"_s));
-    EXPECT_TRUE(log.contains(u"📡 Rotation notify judges for vault | queue: 1"_s));
+    ASSERT_TRUE(judge->roundTrip(*host));
+    EXPECT_EQ(listed(), QList<QUuid>{bea.id});
 }

@@ -299,11 +299,15 @@ TEST_F(HostRouting, EventOfAReconnectingJudge)
     host->restoreReleasedQueues({});
     EXPECT_EQ(host->resolveJudgeEvent(u"J1"_s, judgeWith({EventType::floor})), EventType::floor);
     EXPECT_EQ(host->resolveJudgeEvent(u"J1"_s, judgeWith({EventType::vault, EventType::bars})), EventType::bars);
-    // Without events: the remembered event only when it has a released queue.
+    // Without events of its own a device is told none, whatever stands where
+    // (its remembered event is put on its record before, by the full sync):
+    // it waits for the director's assignment.
     RememberedAssignments::write({{QStringLiteral("J1"), EventType::vault}});
-    EXPECT_EQ(host->resolveJudgeEvent(u"J1"_s, judgeWith({})), std::nullopt);
+    host->setPersistentGroups({group(EventType::vault, {ada.id})});
     host->restoreReleasedQueues({{QStringLiteral("vault"), {ada.id}}});
-    EXPECT_EQ(host->resolveJudgeEvent(u"J1"_s, judgeWith({})), EventType::vault);
+    boardOn(EventType::vault);
+    EXPECT_EQ(host->resolveJudgeEvent(u"J1"_s, judgeWith({})), std::nullopt);
+    EXPECT_EQ(host->resolveJudgeEvent(u"J1"_s, judgeWith({EventType::unassigned})), std::nullopt);
 }
 
 TEST_F(HostRouting, SyncStateWaitsWhileTheHostIsNotReady)

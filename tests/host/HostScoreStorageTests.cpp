@@ -98,6 +98,10 @@ TEST_F(HostScoreStorage, GroupRotatesWhenEveryMemberHasTwoJudges)
     ASSERT_TRUE(barsJudge->waitJoined());
     ASSERT_TRUE(waitUntil([&] { return host->connectedJudges().size() == 1; }));
     ASSERT_EQ(host->connectedJudges().at(0).assignedEvents, QSet<EventType>{EventType::bars});
+    // It greets and is told it judges bars.
+    barsJudge->hello();
+    ASSERT_TRUE(barsJudge->waitFor(MessageType::syncState));
+    barsJudge->received.clear();
 
     PersistentGroup group;
     group.id = QUuid::createUuid();

@@ -122,6 +122,8 @@ TEST_F(HostSessions, ActivationReleasesTheSessionsGroupsAndAlignsHostAndJudges)
     ASSERT_TRUE(vaultJudge && beamJudge);
 
     host->setAthletes({ada, bea, cy, dan});
+    // The director has told the vault device its event; the beam device waits for its sync.
+    host->assignJudgeToEvent(*judgeRecord(*host, QStringLiteral("V1")), QString(), EventType::vault);
     const PersistentGroup g1 = group(QStringLiteral("G1"), {ada.id, cy.id}, EventType::vault);
     const PersistentGroup g2 = group(QStringLiteral("G2"), {bea.id}, EventType::unassigned);
     const MeetSession s = session(QStringLiteral("S"), {g1, g2}, SessionStatus::planned);
@@ -158,11 +160,12 @@ TEST_F(HostSessions, ActivationReleasesTheSessionsGroupsAndAlignsHostAndJudges)
     EXPECT_TRUE(host->hasPendingAutosave());
     EXPECT_TRUE(log.contains(QStringLiteral("🎯 Session activated -> Host event aligned to: vault")));
 
-    // The vault judge gets its queue first; every judge gets the roster, the board and the mode.
-    ASSERT_TRUE(vaultJudge->waitFor(MessageType::meetMode));
-    ASSERT_TRUE(beamJudge->waitFor(MessageType::meetMode));
-    EXPECT_EQ(vaultJudge->kinds(), (QList<MessageType>{MessageType::eventAthletesList, MessageType::allAthletesList,
-                                                       MessageType::broadcast, MessageType::meetMode}));
+    // Every judge gets the roster, the board and the mode; then the vault
+    // judge gets its event's list as the session releases it.
+    ASSERT_TRUE(vaultJudge->roundTrip(*host));
+    ASSERT_TRUE(beamJudge->roundTrip(*host));
+    EXPECT_EQ(vaultJudge->kinds(), (QList<MessageType>{MessageType::allAthletesList, MessageType::broadcast,
+                                                       MessageType::meetMode, MessageType::eventAthletesList}));
     EXPECT_EQ(beamJudge->kinds(),
               (QList<MessageType>{MessageType::allAthletesList, MessageType::broadcast, MessageType::meetMode}));
     EXPECT_EQ(vaultJudge->payloads<m::EventAthletesList>().at(0).athletes.size(), 1);
@@ -272,9 +275,11 @@ TEST_F(HostSessions, DeletingTheActiveSessionClearsItsScoresAndTakesTheMeetBackT
     ASSERT_EQ(host->persistentGroups(), QList<PersistentGroup>{working});
     host->setCurrentSessionStartTime(760000000.0);
     host->sendMeetMode(true);
-    // The meet runs on its session: the hellos held until then are answered first.
+    // The meet runs on its session: the hellos held until then are answered
+    // first (N1, with no event, is told none and waits for the director).
     host->startMeet();
-    ASSERT_TRUE(waitUntil([&] { return host->judgesPendingFullSync().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !host->judgesPendingFullSync().contains(QStringLiteral("V1")); }));
+    EXPECT_TRUE(host->judgesPendingFullSync().contains(QStringLiteral("N1")));
     ASSERT_TRUE(vaultJudge->roundTrip(*host) && idleJudge->roundTrip(*host));
     vaultJudge->received.clear();
     idleJudge->received.clear();

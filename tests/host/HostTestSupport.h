@@ -10,6 +10,7 @@
 #include <QSemaphore>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 
 #include <memory>
@@ -159,6 +160,12 @@ public:
     bool waitFor(MessageType type, int ms = 30000) const
     {
         return waitUntil([&] { return first(type).has_value(); }, ms);
+    }
+    // Whether the host acknowledged the entry with this id to this end.
+    bool acked(const QUuid& scoreID) const
+    {
+        const auto acks = payloads<message::ScoreAck>();
+        return std::any_of(acks.cbegin(), acks.cend(), [&](const message::ScoreAck& a) { return a.scoreID == scoreID; });
     }
 
     std::unique_ptr<JudgeMCManager> manager;

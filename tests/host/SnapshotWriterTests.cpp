@@ -488,7 +488,7 @@ TEST_F(SnapshotWriter, TheDirectorsResumeNeverReadsTheSnapshotOnTheMainThread)
             ASSERT_TRUE(MeetSnapshotManager().save(saved));
         }
         bool resumed = false;
-        host->resumeFromSnapshotWhenRead([&] { resumed = true; });
+        host->resumeFromSnapshotWhenRead([&](bool) { resumed = true; });
         if (!c.readingEnded || c.changedSince) {
             EXPECT_FALSE(resumed);
             ASSERT_TRUE(waitUntil([&] { return readings.started() == (c.changedSince ? 2 : 1); }));

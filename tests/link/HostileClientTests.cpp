@@ -64,9 +64,16 @@ TEST(HostileClients, HeldConnectionsNeverKeepAJudgeOut)
         idle.back()->bind(QHostAddress(u"127.0.0.2"_s), 0);
         idle.back()->connectToHost(QHostAddress(QHostAddress::LocalHost), host.port());
     }
-    ASSERT_TRUE(waitUntil([&] { return log.count(u"too many unpaired connections"_s) == 200 - 8; }))
-        << log.count(u"too many unpaired connections"_s) << " " << host.linkServer()->unpairedCount();
+    const auto closed = [&] {
+        int count = 0;
+        for (const auto& socket : idle)
+            count += socket->state() == QAbstractSocket::UnconnectedState;
+        return count;
+    };
+    ASSERT_TRUE(waitUntil([&] { return closed() == 200 - 8; })) << closed() << " " << host.linkServer()->unpairedCount();
     EXPECT_EQ(host.linkServer()->unpairedCount(), 8);
+    // One line tells of them; the next is due a minute later.
+    EXPECT_EQ(log.count(u"too many unpaired connections"_s), 1);
     std::unique_ptr<JudgeMCManager> first;
     ASSERT_TRUE(pairs(host, first, u"A1"_s));
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimeZone>
 
@@ -112,6 +113,51 @@ QString pairedOnceFrom(HostMCManager& host, const LinkRecorder& recorder, const 
     if (!waitUntil([&] { return !host.peerForJudgeDevice(code).has_value(); }))
         return {};
     return key;
+}
+
+// A client that sends a TLS client's first record and then nothing: its
+// handshake stays half open on the host.
+struct SlowHandshake {
+    QSslSocket socket; // plain TCP: it writes its TLS bytes itself
+    QByteArray received;
+    SlowHandshake(quint16 port, const QHostAddress& from)
+    {
+        QObject::connect(&socket, &QSslSocket::readyRead, [this] { received += socket.readAll(); });
+        socket.bind(from, 0);
+        socket.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+    }
+    // The record is with the host's system, whatever the host has read of it.
+    bool sent()
+    {
+        if (!socket.waitForConnected(30000) || tlsClientHello().isEmpty())
+            return false;
+        socket.write(tlsClientHello());
+        return deliverNow(socket);
+    }
+    // The host has started its handshake (it answered the record).
+    bool answered() const { return !received.isEmpty(); }
+    bool closed() const { return socket.state() == QAbstractSocket::UnconnectedState; }
+};
+
+using SlowHandshakes = std::vector<std::unique_ptr<SlowHandshake>>;
+
+// Slow handshakes from the addresses, one each, their records with the host.
+bool sendSlowHandshakes(SlowHandshakes& into, quint16 port, const QList<QHostAddress>& from)
+{
+    for (const QHostAddress& address : from) {
+        into.push_back(std::make_unique<SlowHandshake>(port, address));
+        if (!into.back()->sent())
+            return false;
+    }
+    return true;
+}
+
+int countOf(const SlowHandshakes& all, bool (SlowHandshake::*what)() const)
+{
+    int count = 0;
+    for (const auto& one : all)
+        count += (one.get()->*what)();
+    return count;
 }
 
 } // namespace
@@ -452,11 +498,12 @@ TEST(LinkGuards, ChurningConnectionsNeverKeepAJudgeOut)
 // addresses no judge device has paired from) are taken as far as their
 // allowance goes and closed as they come past it, with one log line; those
 // of addresses that have tried nothing lately have an allowance of their
-// own first. A device that has paired before is not counted with them: a
-// connection from its address is taken and is the last to go when unpaired
-// places run out, and the device pairs again. Once time gives the strangers
-// more room, those that keep coming take the shared allowance, and a new
-// device still gets in. Time is the held steady clock, moved on by the test.
+// own first. A device that has paired before is not counted with them: its
+// connection (the first from its address) is taken and is the last to go
+// when unpaired places run out, and the device pairs on it. Once time gives
+// the strangers more room, those that keep coming take the shared
+// allowance, and a new device still gets in. Time is the held steady clock,
+// moved on by the test.
 TEST(LinkGuards, StrangersConnectionsAreBoundedOverAllAddressesAndKnownDevicesComeBack)
 {
     HeldSteadyClock clock;
@@ -471,8 +518,8 @@ TEST(LinkGuards, StrangersConnectionsAreBoundedOverAllAddressesAndKnownDevicesCo
     ASSERT_TRUE(tablet.pair(u"JUDGE-KN-tablet"_s));
     LogCapture log;
 
-    // The tablet's address opens a connection that has sent nothing yet.
-    QTcpSocket fromTablet;
+    // The tablet comes back: its connection has sent nothing yet.
+    QSslSocket fromTablet;
     fromTablet.bind(tabletAt, 0);
     fromTablet.connectToHost(QHostAddress(QHostAddress::LocalHost), host.port());
     ASSERT_TRUE(waitUntil([&] { return server.unpairedCount() == 1; }));
@@ -500,15 +547,18 @@ TEST(LinkGuards, StrangersConnectionsAreBoundedOverAllAddressesAndKnownDevicesCo
         << closedStrangers() << " strangers closed, " << server.unpairedCount() << " unpaired";
     EXPECT_EQ(fromTablet.state(), QAbstractSocket::ConnectedState);
     // One line a minute tells of them.
-    EXPECT_EQ(log.count(u"from addresses no judge device has paired from: more than 4 a second over all of them"_s), 1);
-    EXPECT_EQ(log.count(u"too many unpaired connections"_s), 2);
+    EXPECT_EQ(log.count(u"more than 4 a second over all of them"_s), 1);
+    EXPECT_EQ(log.count(u"too many unpaired connections"_s), 1); // one line for the two
 
-    // The tablet comes back with its key, past the strangers' bounds.
-    RawLinkClient again(host.port(), tabletAt);
-    ASSERT_TRUE(again.pair(u"JUDGE-KN-tablet"_s, testJoinCode, tablet.deviceKey));
-    EXPECT_EQ(log.count(u"connected again; its earlier connection is closed"_s), 1);
-    EXPECT_EQ(fromTablet.state(), QAbstractSocket::ConnectedState);
-    ASSERT_TRUE(waitUntil([&] { return server.unpairedCount() == 5; }));
+    // On it the tablet starts TLS and pairs with its key.
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setPeerVerifyMode(QSslSocket::VerifyNone);
+    fromTablet.setSslConfiguration(config);
+    fromTablet.startClientEncryption();
+    ASSERT_TRUE(waitUntil([&] { return fromTablet.isEncrypted(); }));
+    fromTablet.write(PacketFramer::frame(writeJoinRequest(u"JUDGE-KN-tablet"_s, testJoinCode, tablet.deviceKey)));
+    ASSERT_TRUE(waitUntil([&] { return log.count(u"connected again; its earlier connection is closed"_s) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return server.unpairedCount() == 5 && host.connectedPeers().size() == 1; }));
 
     // A quarter of a second: one more connection in each allowance. The
     // strangers that keep coming take the shared one.
@@ -531,8 +581,10 @@ TEST(LinkGuards, StrangersConnectionsAreBoundedOverAllAddressesAndKnownDevicesCo
 // the others wait unanswered. A device that has paired before comes back:
 // its handshake takes the place of a stranger's, and it pairs; the place it
 // leaves goes to one that waits, and so do the places strangers leave.
+// Time is held: no handshake has had its turn.
 TEST(LinkGuards, HandshakesUnderWayAreBoundedOverAllAddressesAndAKnownDeviceGoesFirst)
 {
+    HeldSteadyClock clock;
     HostLinkOptions options = loopbackHostOptions();
     options.maxHandshakes = 4;
     HostMCManager host(options);
@@ -542,38 +594,13 @@ TEST(LinkGuards, HandshakesUnderWayAreBoundedOverAllAddressesAndAKnownDeviceGoes
     ASSERT_FALSE(key.isEmpty());
     LogCapture log;
 
-    const QByteArray clientHello = tlsClientHello();
-    ASSERT_FALSE(clientHello.isEmpty());
-    struct Stranger {
-        QSslSocket socket; // plain TCP: it writes its TLS bytes itself
-        QByteArray received;
-    };
-    std::vector<std::unique_ptr<Stranger>> strangers;
-    for (int i = 0; i < 12; ++i) {
-        auto stranger = std::make_unique<Stranger>();
-        Stranger* s = stranger.get();
-        QObject::connect(&s->socket, &QSslSocket::readyRead, [s] { s->received += s->socket.readAll(); });
-        s->socket.bind(QHostAddress(u"127.0.81.%1"_s.arg(2 + i)), 0);
-        s->socket.connectToHost(QHostAddress(QHostAddress::LocalHost), host.port());
-        strangers.push_back(std::move(stranger));
-    }
-    for (const auto& s : strangers) {
-        ASSERT_TRUE(s->socket.waitForConnected(30000));
-        s->socket.write(clientHello);
-        ASSERT_TRUE(deliverNow(s->socket));
-    }
-    const auto answered = [&] {
-        int n = 0;
-        for (const auto& s : strangers)
-            n += !s->received.isEmpty();
-        return n;
-    };
-    const auto closed = [&] {
-        int n = 0;
-        for (const auto& s : strangers)
-            n += s->socket.state() == QAbstractSocket::UnconnectedState;
-        return n;
-    };
+    SlowHandshakes strangers;
+    QList<QHostAddress> from;
+    for (int i = 0; i < 12; ++i)
+        from.push_back(QHostAddress(u"127.0.81.%1"_s.arg(2 + i)));
+    ASSERT_TRUE(sendSlowHandshakes(strangers, host.port(), from));
+    const auto answered = [&] { return countOf(strangers, &SlowHandshake::answered); };
+    const auto closed = [&] { return countOf(strangers, &SlowHandshake::closed); };
     ASSERT_TRUE(waitUntil([&] { return answered() == options.maxHandshakes; })) << answered();
 
     // Every place is taken when the tablet comes back. Its pairing takes
@@ -588,11 +615,206 @@ TEST(LinkGuards, HandshakesUnderWayAreBoundedOverAllAddressesAndAKnownDeviceGoes
 
     // Strangers that leave give their places to those that wait.
     for (const auto& s : strangers)
-        if (!s->received.isEmpty())
+        if (s->answered())
             s->socket.abort();
     ASSERT_TRUE(waitUntil([&] { return answered() == 2 * options.maxHandshakes + 1; })) << answered();
     EXPECT_EQ(host.linkServer()->unpairedCount(), 7);
     EXPECT_TRUE(tablet.isOpen());
+}
+
+// A device sitting on an address a judge once paired from (a tablet's
+// address handed out again) sends slow TLS handshakes. Its first connection
+// comes back first and takes one stranger's handshake place; its others
+// are a stranger's and wait their turn. When that first handshake times out
+// the address loses its priority: its next connection waits too, and a new
+// tablet pairs once handshakes have had their turn. A device that pairs from
+// the address gives the priority back. Time is the held steady clock.
+TEST(LinkGuards, AKnownAddressComesBackFirstOneConnectionAtATimeAndLosesItWhileItsHandshakesTimeOut)
+{
+    HeldSteadyClock clock;
+    HostLinkOptions options = loopbackHostOptions();
+    options.maxHandshakes = 4;
+    options.tlsHandshakeTimeoutMs = 3000; // well within the hello's time
+    HostMCManager host(options);
+    HostLinkServer& server = *host.linkServer();
+    LinkRecorder recorder;
+    const QHostAddress knownAt(u"127.0.90.7"_s);
+    const QString key = pairedOnceFrom(host, recorder, u"KA"_s, knownAt);
+    ASSERT_FALSE(key.isEmpty());
+    LogCapture log;
+    const auto strangersAt = [](int first, int count) {
+        QList<QHostAddress> from;
+        for (int i = first; i < first + count; ++i)
+            from.push_back(QHostAddress(u"127.0.91.%1"_s.arg(2 + i)));
+        return from;
+    };
+    const auto slowFromKnown = [&](SlowHandshakes& into, int count) {
+        return sendSlowHandshakes(into, host.port(), QList<QHostAddress>(count, knownAt));
+    };
+
+    SlowHandshakes strangers, known;
+    ASSERT_TRUE(sendSlowHandshakes(strangers, host.port(), strangersAt(0, 4)));
+    ASSERT_TRUE(waitUntil([&] { return countOf(strangers, &SlowHandshake::answered) == 4; }));
+
+    // Three from the known address while every place is taken: one takes a
+    // stranger's place, two wait.
+    ASSERT_TRUE(slowFromKnown(known, 3));
+    ASSERT_TRUE(waitUntil([&] { return countOf(known, &SlowHandshake::answered) + server.handshakesWaiting() == 3; }))
+        << countOf(known, &SlowHandshake::answered) << " answered, " << server.handshakesWaiting() << " waiting";
+    EXPECT_EQ(countOf(known, &SlowHandshake::answered), 1);
+    EXPECT_EQ(server.handshakesWaiting(), 2);
+    EXPECT_EQ(server.unpairedCount(), 6);
+    ASSERT_TRUE(waitUntil([&] { return countOf(strangers, &SlowHandshake::closed) == 1; }));
+    EXPECT_EQ(log.count(u"its TLS handshake gave its place to a device that has paired before"_s), 1);
+
+    // The handshakes under way time out, the known address's first among
+    // them; its two others get places.
+    clock.advance(options.tlsHandshakeTimeoutMs);
+    ASSERT_TRUE(waitUntil([&] { return server.unpairedCount() == 2 && server.handshakesUnderWay() == 2; }))
+        << server.unpairedCount() << " unpaired, " << server.handshakesUnderWay() << " under way";
+    ASSERT_TRUE(waitUntil([&] { return countOf(known, &SlowHandshake::answered) == 3; }));
+    EXPECT_EQ(log.count(u"TLS not finished in time"_s), 1); // one line for the four
+
+    // Places full again; the known address's next connection takes none.
+    ASSERT_TRUE(sendSlowHandshakes(strangers, host.port(), strangersAt(4, 2)));
+    ASSERT_TRUE(waitUntil([&] { return server.handshakesUnderWay() == 4; }));
+    ASSERT_TRUE(slowFromKnown(known, 1));
+    ASSERT_TRUE(waitUntil([&] { return known.back()->answered() || server.handshakesWaiting() == 1; }));
+    EXPECT_FALSE(known.back()->answered());
+    EXPECT_FALSE(strangers[4]->closed() || strangers[5]->closed());
+
+    // A new tablet waits behind it; once the handshakes under way have had
+    // their turn, the two waiting get places and the tablet pairs.
+    RawLinkClient tablet(host.port(), QHostAddress(u"127.0.92.7"_s));
+    ASSERT_TRUE(waitUntil([&] { return server.handshakesWaiting() == 2; }));
+    clock.advance(options.handshakeTurnMs);
+    ASSERT_TRUE(tablet.pair(u"JUDGE-NT-tablet"_s));
+    EXPECT_TRUE(waitUntil([&] { return known.back()->answered(); }));
+    EXPECT_EQ(log.count(u"its TLS handshake had its turn, and others wait for a place"_s), 1);
+
+    // A device pairs from the known address again: its next connection
+    // takes a stranger's place at once, as the first did.
+    clock.advance(options.tlsHandshakeTimeoutMs);
+    ASSERT_TRUE(waitUntil([&] { return server.unpairedCount() == 0; })) << server.unpairedCount();
+    RawLinkClient back(host.port(), knownAt);
+    ASSERT_TRUE(back.pair(u"JUDGE-KA-tablet"_s, testJoinCode, key));
+    SlowHandshakes fresh, again;
+    ASSERT_TRUE(sendSlowHandshakes(fresh, host.port(), strangersAt(6, 4)));
+    ASSERT_TRUE(waitUntil([&] { return countOf(fresh, &SlowHandshake::answered) == 4; }));
+    ASSERT_TRUE(slowFromKnown(again, 1));
+    ASSERT_TRUE(waitUntil([&] { return again.back()->answered() && countOf(fresh, &SlowHandshake::closed) == 1; }));
+    EXPECT_EQ(server.handshakesWaiting(), 0);
+}
+
+// When unpaired places run out, of the connections waiting for a handshake
+// place the one that came last goes, so a tablet that came before keeps its
+// turn (its retry is not always the one dropped); and a handshake under way
+// that has had its turn gives its place to the one waiting longest. Slow
+// handshakes from many addresses hold both places; the tablet waits with
+// three of them, then more come. Time is the held steady clock.
+TEST(LinkGuards, WhenPlacesRunOutTheLatestWaitingGoesAndHandshakesPastTheirTurnMakeRoom)
+{
+    HeldSteadyClock clock;
+    HostLinkOptions options = loopbackHostOptions();
+    options.maxHandshakes = 2;
+    options.maxUnpairedConnections = 6;
+    HostMCManager host(options);
+    HostLinkServer& server = *host.linkServer();
+    LogCapture log;
+    const auto at = [](int first, int count) {
+        QList<QHostAddress> from;
+        for (int i = first; i < first + count; ++i)
+            from.push_back(QHostAddress(u"127.0.93.%1"_s.arg(2 + i)));
+        return from;
+    };
+
+    SlowHandshakes slow;
+    ASSERT_TRUE(sendSlowHandshakes(slow, host.port(), at(0, 2)));
+    ASSERT_TRUE(waitUntil([&] { return server.handshakesUnderWay() == 2; }));
+    RawLinkClient tablet(host.port(), QHostAddress(u"127.0.94.7"_s));
+    ASSERT_TRUE(waitUntil([&] { return server.handshakesWaiting() == 1; }));
+    ASSERT_TRUE(sendSlowHandshakes(slow, host.port(), at(2, 3)));
+    ASSERT_TRUE(waitUntil([&] { return server.handshakesWaiting() == 4; }));
+
+    // Places run out: two more come, and two of those waiting go.
+    ASSERT_TRUE(sendSlowHandshakes(slow, host.port(), at(5, 2)));
+    ASSERT_TRUE(waitUntil([&] {
+        return countOf(slow, &SlowHandshake::closed) + int(tablet.socket.state() == QAbstractSocket::UnconnectedState) == 2;
+    }));
+    EXPECT_TRUE(tablet.isOpen()) << "the connection that waited longest was dropped";
+    EXPECT_EQ(server.unpairedCount(), 6);
+    EXPECT_EQ(log.count(u"too many unpaired connections"_s), 1); // one line for the two
+
+    // Before their turn is over, the handshakes under way keep their places;
+    // after it, the tablet's handshake goes first, and it pairs.
+    EXPECT_EQ(server.handshakesUnderWay(), 2);
+    EXPECT_FALSE(tablet.socket.isEncrypted());
+    clock.advance(options.handshakeTurnMs);
+    ASSERT_TRUE(tablet.pair(u"JUDGE-NW-tablet"_s));
+    EXPECT_TRUE(host.peerForJudgeDevice(u"NW"_s).has_value());
+}
+
+// A device pairs from six addresses with the join code, then sends slow
+// TLS handshakes from all of them, three from each: each address's first
+// comes back first, past the strangers' allowance; the others are counted
+// with the strangers' (those past it closed as they come) and are the
+// first to go when places run out, each bound telling of it in one line.
+// Once the first connections time out the addresses have no priority left:
+// the next round is all counted with the strangers', and a new tablet that
+// comes in the middle of it pairs after two turns of the handshake places.
+// Time is the held steady clock.
+TEST(LinkGuards, ADevicePairedFromManyAddressesComesBackOneConnectionAtATimeFromEach)
+{
+    HeldSteadyClock clock;
+    HostLinkOptions options = loopbackHostOptions();
+    options.connectionBurst = 8;
+    options.maxHandshakes = 4;
+    options.maxUnpairedConnections = 12;
+    HostMCManager host(options);
+    HostLinkServer& server = *host.linkServer();
+    LinkRecorder recorder;
+    QList<QHostAddress> addresses;
+    for (int i = 0; i < 6; ++i) {
+        addresses.push_back(QHostAddress(u"127.0.95.%1"_s.arg(2 + i)));
+        ASSERT_FALSE(pairedOnceFrom(host, recorder, u"PM%1"_s.arg(i), addresses.back()).isEmpty()) << i;
+    }
+    LogCapture log;
+    const auto closed = [](const SlowHandshakes& all) { return countOf(all, &SlowHandshake::closed); };
+
+    SlowHandshakes first, others;
+    ASSERT_TRUE(sendSlowHandshakes(first, host.port(), addresses));
+    ASSERT_TRUE(waitUntil([&] {
+        return countOf(first, &SlowHandshake::answered) == options.maxHandshakes && server.handshakesWaiting() == 2;
+    }));
+    // Eight of the twelve others fit the strangers' allowance, and two of
+    // those go for room.
+    ASSERT_TRUE(sendSlowHandshakes(others, host.port(), addresses + addresses));
+    ASSERT_TRUE(waitUntil([&] { return closed(first) + closed(others) == 6 && server.unpairedCount() == 12; }))
+        << closed(first) << " + " << closed(others) << " closed, " << server.unpairedCount() << " unpaired";
+    EXPECT_EQ(closed(first), 0);
+    EXPECT_EQ(countOf(others, &SlowHandshake::answered), 0);
+    EXPECT_EQ(log.count(u"a second over all of them"_s), 1);
+    EXPECT_EQ(log.count(u"too many unpaired connections"_s), 1);
+
+    // Half a minute: every one of them has timed out, one line for each kind.
+    clock.advance(options.helloTimeoutMs);
+    ASSERT_TRUE(waitUntil([&] { return server.unpairedCount() == 0; }));
+    EXPECT_EQ(log.count(u"TLS not finished in time"_s), 1);
+    EXPECT_EQ(log.count(u"no hello in time"_s), 1);
+
+    // The next round: eight fit the strangers' allowance, ten are closed.
+    SlowHandshakes next;
+    ASSERT_TRUE(sendSlowHandshakes(next, host.port(), addresses + addresses + addresses));
+    ASSERT_TRUE(waitUntil([&] { return closed(next) == 10 && server.unpairedCount() == 8; }))
+        << closed(next) << " closed, " << server.unpairedCount() << " unpaired";
+    RawLinkClient tablet(host.port(), QHostAddress(u"127.0.96.7"_s));
+    ASSERT_TRUE(waitUntil([&] { return server.handshakesWaiting() == 5; }));
+    clock.advance(options.handshakeTurnMs);
+    ASSERT_TRUE(waitUntil([&] { return countOf(next, &SlowHandshake::answered) == 8; }));
+    EXPECT_FALSE(tablet.socket.isEncrypted());
+    clock.advance(options.handshakeTurnMs);
+    ASSERT_TRUE(tablet.pair(u"JUDGE-NT-tablet"_s));
+    EXPECT_EQ(log.count(u"a second over all of them"_s), 1); // the next line is due a minute after the first
 }
 
 // A device code has one connection: a device that connects again replaces

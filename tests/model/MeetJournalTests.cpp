@@ -14,6 +14,7 @@
 #include "model/Log.h"
 #include "model/MeetJournal.h"
 #include "model/MeetSnapshotManager.h"
+#include "model/ScoreRule.h"
 
 #include "MeetTestData.h"
 #include "../support/TestSupport.h"
@@ -350,4 +351,22 @@ TEST(JournalReplay, LaterChangesWinAndOtherMeetsAreLeftOut)
               (QList<QUuid>{f.earlier.id, f.corrected.id, f.marker.id, secondDed.id, unmark.id}));
     EXPECT_EQ(outcome.snapshot.scoreLogs[1].correctedValue, 9.7);
     EXPECT_FALSE(outcome.snapshot.athletes[1].isScratched);
+}
+
+// A spare tablet took judge B's place: its journaled score replaces what
+// the old tablet entered in that place, as storage did before the crash;
+// judge A's entry, and the old tablet's in another athlete's, stay.
+TEST(JournalReplay, ASparesScoreReplacesTheEntryMadeInItsPlace)
+{
+    const ReplayFixture f;
+    ScoreLog oldTablet = entry(f.ada.id, EventType::vault, 9.0, JudgeSlot::B);
+    MeetSnapshot onDisk = f.base;
+    onDisk.scoreLogs.push_back(oldTablet);
+    ScoreLog spare = entry(f.ada.id, EventType::vault, 8.0, JudgeSlot::B);
+    spare.judgeID = QUuid::createUuid();
+    spare.deviceID = u"SPARE"_s;
+    const ReplayOutcome outcome = replayJournal(onDisk, {f.rec(JournalRecord::Kind::score, spare)});
+    EXPECT_EQ(logIDs(outcome.snapshot), (QList<QUuid>{f.earlier.id, onDisk.scoreLogs[1].id, spare.id}));
+    // Judge A's 8.0 and the spare's 8.0: the old tablet's 9.0 no longer counts.
+    EXPECT_EQ(computeFinalScore(f.ada.id, EventType::vault, outcome.snapshot.scoreLogs), 8.0);
 }

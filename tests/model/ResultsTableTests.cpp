@@ -244,6 +244,31 @@ TEST(ResultRows, PlacesMarkTiesWithTheFirstPositionOfTheRun)
     EXPECT_EQ(ranked[1].row.athleteName, u"Second"_s);
 }
 
+// Judges' means equal on paper tie, however a double holds them; a scratched
+// athlete is still listed, after everyone placed and with no place of her own.
+TEST(ResultsCSV, TiesOnPaperShareAPlaceAndAScratchedAthleteStandsLastWithoutOne)
+{
+    Athlete ana = athlete(u"Ana"_s, u"Ames"_s);
+    ana.isScratched = true;
+    const Athlete bea = athlete(u"Bea"_s, u"Bond"_s);
+    const Athlete cat = athlete(u"Cat"_s, u"Cole"_s);
+    const Athlete dot = athlete(u"Dot"_s, u"Dunn"_s);
+    QList<ScoreLog> logs;
+    logs += scored(ana.id, EventType::vault, 9.9, 9.9);
+    logs += scored(bea.id, EventType::vault, 9.4, 9.8); // 9.600000000000001
+    logs += scored(cat.id, EventType::vault, 9.6, 9.6);
+    logs += scored(dot.id, EventType::vault, 9.2, 9.2);
+    const QString csv = resultsCSV(buildResultRows({ana, bea, cat, dot}, logs, u"Meet"_s, kWag));
+
+    QStringList placed;
+    for (const QString& line : csv.mid(1).split(u'\n', Qt::SkipEmptyParts).mid(1)) {
+        const QStringList fields = line.mid(1, line.size() - 2).split(u"\",\""_s);
+        placed.push_back(fields.at(4) + u' ' + fields.at(5) + u' ' + fields.at(7));
+    }
+    EXPECT_EQ(placed, (QStringList{u"1 Bea Bond 9.600"_s, u"T1 Cat Cole 9.600"_s, u"3 Dot Dunn 9.200"_s,
+                                   u"DQ Ana Ames 9.900"_s}));
+}
+
 TEST(ResultRows, GroupLabels)
 {
     ResultRow allAround = row(EventType::beam, u"A"_s, u"4"_s, 9);

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <numeric>
+#include <string>
+#include <tuple>
 
 #include "model/Digest.h"
 #include "model/ScoreRule.h"
@@ -129,22 +135,116 @@ TEST(ScoreRule, SameJudgeOnTwoDevicesCountsTwice)
     EXPECT_DOUBLE_EQ(*e.score(EventType::floor), 8.5);
 }
 
-TEST(ScoreRule, ThreeIdentitiesUseTheFirstTwoToAppearInEveryRun)
+// More than two judges' entries for one athlete and event (a spare tablet
+// took a judge's place, or entries of an older file): each slot counts once
+// with its latest entry, and the score is the same in whatever order the
+// entries stand in the list.
+TEST(ScoreRule, ThreeIdentitiesCountOncePerSlotWhateverTheirOrder)
 {
-    Entries e;
-    e.add(9.0, std::nullopt, 0, EventType::bars, ScoreEntryKind::normal, QStringLiteral("D1"));
-    e.add(8.0, std::nullopt, 0, EventType::bars, ScoreEntryKind::normal, QStringLiteral("D2"));
-    e.add(1.0, std::nullopt, 0, EventType::bars, ScoreEntryKind::normal, QStringLiteral("D3"));
-    e.add(7.0, std::nullopt, 9, EventType::bars, ScoreEntryKind::normal, QStringLiteral("D1"));
-    for (int run = 0; run < 20; ++run)
-        EXPECT_DOUBLE_EQ(*e.score(EventType::bars), 7.5);
+    struct Case {
+        const char* what;
+        QList<std::tuple<double, std::optional<JudgeSlot>, Date, QString>> entries;
+        double expected;
+    };
+    const QList<Case> cases{
+        // A's tablet 9.2; B's failed tablet 9.0; the spare in B's place 8.0, later.
+        {"a spare in slot B", {{9.2, JudgeSlot::A, 10, u"VLT1"_s}, {9.0, JudgeSlot::B, 20, u"VLT2"_s},
+                               {8.0, JudgeSlot::B, 30, u"SPARE"_s}}, 8.6},
+        // Judge A changes her mind: her latest entry counts beside the spare's.
+        {"judge A again", {{9.2, JudgeSlot::A, 10, u"VLT1"_s}, {9.0, JudgeSlot::B, 20, u"VLT2"_s},
+                           {8.0, JudgeSlot::B, 30, u"SPARE"_s}, {9.6, JudgeSlot::A, 40, u"VLT1"_s}}, 8.8},
+        // Without slots: the two latest entries count (equal times by key).
+        {"no slots", {{9.0, std::nullopt, 0, u"D1"_s}, {8.0, std::nullopt, 0, u"D2"_s},
+                      {1.0, std::nullopt, 0, u"D3"_s}, {7.0, std::nullopt, 9, u"D1"_s}}, 7.5},
+        // The two slots go before an entry without one, however late.
+        {"slots first", {{9.0, JudgeSlot::A, 1, u"D1"_s}, {8.0, JudgeSlot::B, 2, u"D2"_s},
+                         {1.0, std::nullopt, 3, u"D3"_s}}, 8.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<int> order(c.entries.size());
+        std::iota(order.begin(), order.end(), 0);
+        do {
+            Entries e;
+            for (int i : order) {
+                const auto& [value, slot, at, device] = c.entries.at(i);
+                e.add(value, slot, at, EventType::bars, ScoreEntryKind::normal, device);
+            }
+            ASSERT_TRUE(e.score(EventType::bars));
+            EXPECT_DOUBLE_EQ(*e.score(EventType::bars), c.expected);
+        } while (std::next_permutation(order.begin(), order.end()));
+    }
 
-    const auto groups = groupLogsByJudgeIdentity(e.logs);
-    ASSERT_EQ(groups.size(), 3);
+    // Exactly two judges count both, whatever their slots say.
+    Entries both;
+    both.add(9.0, JudgeSlot::A, 0, EventType::bars, ScoreEntryKind::normal, u"D1"_s);
+    both.add(8.0, JudgeSlot::A, 0, EventType::bars, ScoreEntryKind::normal, u"D2"_s);
+    EXPECT_DOUBLE_EQ(*both.score(EventType::bars), 8.5);
+
+    const auto groups = groupLogsByJudgeIdentity(both.logs);
+    ASSERT_EQ(groups.size(), 2);
     EXPECT_TRUE(groups[0].first.endsWith(u"|device:D1"_s));
-    EXPECT_EQ(groups[0].second.size(), 2);
-    EXPECT_EQ(groups[0].second[1].value, 7.0);
-    EXPECT_TRUE(groups[2].first.endsWith(u"|device:D3"_s));
+}
+
+// The same property over entries drawn at random: up to six entries of up
+// to four devices, with or without a slot, with equal times among them. The
+// score never depends on the order of the list, and once both slots hold an
+// entry the latest of each counts (equal times: the one whose key comes
+// first).
+TEST(ScoreRule, AnyOrderOfRandomEntriesGivesTheSameScore)
+{
+    const quint32 seed = QRandomGenerator::global()->generate();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    QRandomGenerator random(seed);
+    const QStringList devices{u"D1"_s, u"D2"_s, u"D3"_s, u"D4"_s};
+    const std::optional<JudgeSlot> slots[]{JudgeSlot::A, JudgeSlot::B, std::nullopt};
+    for (int draw = 0; draw < 200; ++draw) {
+        SCOPED_TRACE("draw " + std::to_string(draw));
+        Entries e;
+        const int count = 1 + int(random.bounded(6));
+        // One judge's entries never share a time (storage keeps one of them).
+        QSet<QPair<QString, int>> taken;
+        for (int i = 0; i < count; ++i) {
+            const QString device = devices.at(random.bounded(devices.size()));
+            const int at = int(random.bounded(3));
+            if (taken.contains({device, at}))
+                continue;
+            taken.insert({device, at});
+            e.add(5.0 + 0.25 * random.bounded(20), slots[random.bounded(3)], Date(at), EventType::bars,
+                  ScoreEntryKind::normal, device);
+        }
+        const std::optional<double> score = e.score(EventType::bars);
+        for (int shuffle = 0; shuffle < 8; ++shuffle) {
+            std::shuffle(e.logs.begin(), e.logs.end(), random);
+            EXPECT_EQ(e.score(EventType::bars), score);
+        }
+
+        // Both slots held: their latest entries count.
+        std::optional<ScoreLog> latest[2];
+        QSet<QString> keys;
+        for (const ScoreLog& log : std::as_const(e.logs))
+            keys.insert(log.judgeIdentityKey());
+        if (keys.size() <= 2)
+            continue;
+        // Each slot's latest entry among its keys' latest entries.
+        QHash<QString, ScoreLog> ofKey;
+        for (const ScoreLog& log : std::as_const(e.logs)) {
+            const auto found = ofKey.constFind(log.judgeIdentityKey());
+            if (found == ofKey.cend() || log.submittedAt > found->submittedAt)
+                ofKey.insert(log.judgeIdentityKey(), log);
+        }
+        for (auto it = ofKey.cbegin(); it != ofKey.cend(); ++it) {
+            if (!it->judgeSlot)
+                continue;
+            std::optional<ScoreLog>& place = latest[*it->judgeSlot == JudgeSlot::A ? 0 : 1];
+            if (!place || it->submittedAt > place->submittedAt
+                || (it->submittedAt == place->submittedAt && it.key() < place->judgeIdentityKey()))
+                place = *it;
+        }
+        if (latest[0] && latest[1]) {
+            EXPECT_EQ(score, (latest[0]->value + latest[1]->value) / 2);
+        }
+    }
 }
 
 TEST(ScoreRule, LogsGroupedByAthleteAndEventInListOrder)

@@ -17,12 +17,14 @@
 #include <limits>
 
 #include "ResultsTestSupport.h"
+#include "printing/pages/AwardsPrintableSinglePage.h"
 #include "results/AwardsCenterView.h"
 #include "results/AwardsResultsView.h"
 #include "results/AwardsSidebar.h"
 #include "results/RankedList.h"
 #include "results/ResultsWidgets.h"
 #include "results/TeamAwards.h"
+#include "results/TeamAwardsPrintPage.h"
 #include "results/TeamAwardsResultsView.h"
 #include "model/TeamStandings.h"
 #include "printing/AwardPageSplit.h"
@@ -227,15 +229,16 @@ TEST_F(AwardsCenter, ScoresArrivingWhileOpenShowAtOnceWithMedalPlaces)
     EXPECT_EQ(titles, (QStringList{QStringLiteral("Junior – Level 9"), QStringLiteral("Junior – Level Bronze"),
                                    QStringLiteral("Senior – Level 10")}));
     // The list: a header row per section, then its athletes. The places in
-    // the Senior – Level 10 section: three medals, then 4, 5, 6.
+    // the Senior – Level 10 section (9.5, 9.4, 9.4, 9.3, 9.3, 9.2): equal
+    // scores share one, so gold, two silvers, 4, 4 and 6.
     RankedListView* list = view->resultsView()->list();
     QAbstractItemModelTester tester(list->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(list->headers(), titles);
     const QList<ListedGroup> listed = listedGroups(*list);
     ASSERT_EQ(listed.size(), 3);
     EXPECT_EQ(listed.at(2).places, (QStringList{QString::fromUtf16(u"\U0001F947"), QString::fromUtf16(u"\U0001F948"),
-                                                QString::fromUtf16(u"\U0001F949"), QStringLiteral("4"),
-                                                QStringLiteral("5"), QStringLiteral("6")}));
+                                                QString::fromUtf16(u"\U0001F948"), QStringLiteral("4"),
+                                                QStringLiteral("4"), QStringLiteral("6")}));
     EXPECT_EQ(listed.at(2).names.first(), QStringLiteral("Alpha1 OfAlpha"));
     EXPECT_EQ(listed.at(2).scores.first(), QStringLiteral("9.50"));
 
@@ -299,7 +302,9 @@ TEST_F(AwardsCenter, AScoreMovesOnlyItsAthletesRowAndTheListReadsAsOneMadeAnew)
     EXPECT_EQ(counts.resets, 0);
     EXPECT_EQ(counts.inserted, 0);
     EXPECT_EQ(counts.removed, 0);
-    EXPECT_EQ(counts.changed, 3);
+    // One change per move, and per update one telling that places below
+    // may have changed with it (a tie made or broken).
+    EXPECT_EQ(counts.changed, 5);
 
     // Bars: the first score makes the division's section; the next athlete
     // of the division comes in as one row.
@@ -363,11 +368,12 @@ TEST_F(AwardsCenter, ManyChangesBetweenTwoRedrawsListAsAListMadeAfresh)
     };
     const auto printed = [](const AwardDivisions& pages) {
         QStringList lines;
-        for (auto it = pages.cbegin(); it != pages.cend(); ++it) {
-            lines.push_back(it.key());
-            for (qsizetype i = 0; i < it->size(); ++i)
-                lines.push_back(awardPlaceLabel(int(i)) + u' ' + it->at(i).athlete.firstName + u' '
-                                + it->at(i).athlete.lastName + u' ' + QString::number(it->at(i).score, 'f', 2));
+        for (const AwardSection& section : wholeSections(pages)) {
+            lines.push_back(section.title);
+            for (qsizetype i = 0; i < section.rows.size(); ++i)
+                lines.push_back(pages::AwardsPrintableSinglePage::placeLabel(section, i) + u' '
+                                + section.rows.at(i).athlete.firstName + u' ' + section.rows.at(i).athlete.lastName
+                                + u' ' + QString::number(section.rows.at(i).score, 'f', 2));
         }
         return lines.join(u'\n').toStdString();
     };
@@ -479,12 +485,13 @@ TEST_F(AwardsCenter, FinalsNoDeviceCouldBringAboutRankAlikeOnScreenAndOnPaper)
     };
     const auto printed = [](const AwardDivisions& pages) {
         QList<ListedGroup> groups;
-        for (auto it = pages.cbegin(); it != pages.cend(); ++it) {
-            groups.push_back({it.key(), {}, {}, {}, {}});
-            for (qsizetype i = 0; i < it->size(); ++i) {
-                groups.last().places.push_back(awardPlaceLabel(i));
-                groups.last().names.push_back(it->at(i).athlete.firstName + u' ' + it->at(i).athlete.lastName);
-                groups.last().scores.push_back(QString::number(it->at(i).score, 'f', 2));
+        for (const AwardSection& section : wholeSections(pages)) {
+            groups.push_back({section.title, {}, {}, {}, {}});
+            for (qsizetype i = 0; i < section.rows.size(); ++i) {
+                const RankedAthlete& row = section.rows.at(i);
+                groups.last().places.push_back(pages::AwardsPrintableSinglePage::placeLabel(section, i));
+                groups.last().names.push_back(row.athlete.firstName + u' ' + row.athlete.lastName);
+                groups.last().scores.push_back(QString::number(row.score, 'f', 2));
             }
         }
         return groups;
@@ -614,6 +621,58 @@ TEST_F(AwardsCenter, AFinalResultRedrawsOnlyTheTeamsItChanges)
     EXPECT_NE(after.at(0), before.at(1)); // Beta's row, made again
     EXPECT_EQ(after.at(1)->findChild<QLabel*>(QStringLiteral("place"))->text(), awardPlaceLabel(1));
     EXPECT_EQ(after.at(0)->findChild<QLabel*>(QStringLiteral("place"))->text(), awardPlaceLabel(0));
+}
+
+// Teams whose totals are equal on paper share a place on screen and on the
+// printed pages, however a double holds the sums: Alpha 9.3 + 9.2 + 9.1 and
+// Beta 9.2 three times, both 27.60.
+TEST_F(AwardsCenter, TeamsWithEqualTotalsShareAPlaceOnScreenAndOnPaper)
+{
+    MeetBuilder b(host());
+    const auto team = [&](const QString& club, const QList<double>& scores) {
+        for (qsizetype i = 0; i < scores.size(); ++i)
+            b.score(b.add(athlete(club + QString::number(i), QStringLiteral("Of") + club, club, QStringLiteral("4"),
+                                  QStringLiteral("Junior"))),
+                    EventType::vault, scores.at(i));
+    };
+    team(QStringLiteral("Alpha"), {9.3, 9.2, 9.1});
+    team(QStringLiteral("Beta"), {9.2, 9.2, 9.2});
+    team(QStringLiteral("Gamma"), {9.0, 9.0, 9.0});
+    team(QStringLiteral("Delta"), {8.9, 8.9, 8.9});
+    b.apply();
+    auto view = open();
+    view->setSelectedTab(AwardsCenterTab::team);
+    QCoreApplication::processEvents();
+    TeamAwardsResultsView* shown = view->teamView();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->shownEntries().size(), 4);
+
+    const QString gold = QString::fromUtf16(u"\U0001F947");
+    const QString bronze = QString::fromUtf16(u"\U0001F949");
+    const QStringList expected{gold, gold, bronze, QStringLiteral("4")};
+    QStringList onScreen;
+    QLayout* rows = shown->findChild<QWidget*>(QStringLiteral("team-rows"))->layout();
+    for (int i = 0; i < rows->count(); ++i)
+        if (QWidget* row = rows->itemAt(i)->widget())
+            onScreen.push_back(row->findChild<QLabel*>(QStringLiteral("place"))->text());
+    EXPECT_EQ(onScreen, expected);
+
+    // Five teams make two pages: the places run on across them.
+    team(QStringLiteral("Echo"), {8.9, 8.9, 8.9});
+    b.apply();
+    QCoreApplication::processEvents();
+    shown = view->teamView();
+    ASSERT_EQ(shown->shownEntries().size(), 5);
+    const PageList pages = teamAwardPages(QStringLiteral("4"), shown->shownEntries());
+    ASSERT_EQ(pages.size(), 2u);
+    QStringList printed;
+    for (const auto& page : pages) {
+        const auto* teamPage = qobject_cast<const TeamAwardsPrintPage*>(page.get());
+        ASSERT_NE(teamPage, nullptr);
+        for (qsizetype i = 0; i < teamPage->entryCount(); ++i)
+            printed.push_back(teamPage->placeLabel(i));
+    }
+    EXPECT_EQ(printed, (expected + QStringList{QStringLiteral("4")}));
 }
 
 TEST_F(AwardsCenter, ALongTitleWrapsShortensBeyondTwoLinesAndKeepsItsWholeTextInTheTooltip)

@@ -77,7 +77,7 @@ TEST_F(MeetResults, GroupsByCategoryAndLevelEachNumberedApart)
     EXPECT_EQ(list->headers(), headers(groups));
     const QList<ListedGroup> listed = listedGroups(*list);
     ASSERT_EQ(listed.size(), 6);
-    EXPECT_EQ(listed.at(1).places, (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(listed.at(1).places, (QStringList{QStringLiteral("1"), QStringLiteral("1")})); // a tie
     EXPECT_EQ(listed.at(1).names, (QStringList{QStringLiteral("Four1 Gym"), QStringLiteral("Four2 Gym")}));
     EXPECT_EQ(listed.at(1).subtitles, (QStringList{QStringLiteral("Club A"), QStringLiteral("Club A")}));
     EXPECT_EQ(listed.at(5).subtitles, QStringList{QStringLiteral("Club")});

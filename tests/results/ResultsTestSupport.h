@@ -66,15 +66,17 @@ public:
         return a;
     }
     // Both judges give `score`; the final result is `score`.
-    void score(const Athlete& a, EventType event, double score)
+    void score(const Athlete& a, EventType event, double score) { this->score(a, event, score, score); }
+    // The judges give `first` and `second`; the final result is their mean.
+    void score(const Athlete& a, EventType event, double first, double second)
     {
-        logs_.push_back(judgeEntry(a.id, event, score, QStringLiteral("J1"), clock_++));
-        logs_.push_back(judgeEntry(a.id, event, score, QStringLiteral("J2"), clock_++));
+        logs_.push_back(judgeEntry(a.id, event, first, QStringLiteral("J1"), clock_++));
+        logs_.push_back(judgeEntry(a.id, event, second, QStringLiteral("J2"), clock_++));
         FinalResult result;
         result.id = QUuid::createUuid();
         result.athleteID = a.id;
         result.apparatus = event;
-        result.finalScore = score;
+        result.finalScore = (first + second) / 2.0;
         result.isFinalized = true;
         results_.push_back(result);
     }

@@ -48,7 +48,7 @@ TEST(SessionConfirmationView, CreateSessionIsDisabledOnlyForBlankNames)
     }
 }
 
-TEST(SessionConfirmationView, SummaryCountsTheRosterAndGroupCardsListMembers)
+TEST(SessionConfirmationView, SummaryCountsTheGroupsAthletesAndGroupCardsListMembers)
 {
     const QList<Athlete> roster = athletes(12);
     QList<QUuid> eleven;
@@ -63,7 +63,9 @@ TEST(SessionConfirmationView, SummaryCountsTheRosterAndGroupCardsListMembers)
 
     SessionConfirmationView view(QStringLiteral("Session 1"), std::nullopt, {big, full}, roster, [] {}, [] {});
     EXPECT_EQ(summaryValue(&view, QStringLiteral("summary-session")), QStringLiteral("Session 1"));
-    EXPECT_EQ(summaryValue(&view, QStringLiteral("summary-athletes")), QStringLiteral("12")); // the roster, not the groups
+    // The athletes the groups hold, each once (one of the roster's twelve is
+    // in no group; an id of no roster athlete counts for nothing).
+    EXPECT_EQ(summaryValue(&view, QStringLiteral("summary-athletes")), QStringLiteral("11"));
     EXPECT_EQ(summaryValue(&view, QStringLiteral("summary-groups")), QStringLiteral("2"));
     EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("start-time")), nullptr); // no start: no calendar line
 
@@ -126,4 +128,25 @@ TEST(SessionConfirmationView, ButtonsCloseTheSheetBeforeTheCallersAction)
     EXPECT_FALSE(dismissed.isVisible());
     EXPECT_EQ(cancels, 1);
     EXPECT_EQ(confirms, 0);
+}
+
+// A long name typed in the session flow takes the room the counts leave and
+// ends in "…", whole in its tooltip: the sheet keeps its width and the counts
+// stay whole.
+TEST(SessionConfirmationView, ALongSessionNameIsElidedNotWidened)
+{
+    const QString name = QStringLiteral("Saturday Morning Compulsory Levels 3 to 5 with the Xcel Bronze and Silver "
+                                        "Divisions of the Northern Region");
+    SessionConfirmationView shortName(QStringLiteral("Session 1"), std::nullopt, {}, athletes(2), [] {}, [] {});
+    SessionConfirmationView view(name, std::nullopt, {}, athletes(2), [] {}, [] {});
+    shortName.show();
+    view.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.width(), shortName.width());
+    auto* label = view.findChild<QWidget*>(QStringLiteral("summary-session"))->findChild<QLabel*>(QStringLiteral("value"));
+    EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << label->text().toStdString();
+    EXPECT_TRUE(name.startsWith(label->text().chopped(1)));
+    EXPECT_EQ(label->toolTip(), name);
+    EXPECT_EQ(summaryValue(&view, QStringLiteral("summary-athletes")), QStringLiteral("0"));
+    EXPECT_EQ(summaryValue(&shortName, QStringLiteral("summary-session")), QStringLiteral("Session 1"));
 }

@@ -104,13 +104,18 @@ qreal AwardsPrintableSinglePage::sectionTitleHeight()
     return std::ceil(lineHeight(headlineFont()));
 }
 
+QString AwardsPrintableSinglePage::placeLabel(const AwardSection& section, qsizetype index)
+{
+    return awardPlaceLabel(section.places.at(index) - 1);
+}
+
 void AwardsPrintableSinglePage::athleteRow(QPainter& painter, const QRectF& box, const AwardSection& section,
                                            qsizetype index) const
 {
     if (index < 0 || index >= section.rows.size())
         return;
     const RankedAthlete& row = section.rows.at(index);
-    const QString place = awardPlaceLabel(section.firstIndex + index);
+    const QString place = placeLabel(section, index);
     const QString score = QString::number(row.score, 'f', 2);
     const qreal scoreWidth = std::ceil(textWidth(rowBoldFont(), score));
 

@@ -10,8 +10,8 @@
 //   number) centred in a 30-point slot, the first and last name, and the
 //   score with two decimals, bold, at the right margin.
 //
-// Places count by list position (equal scores get consecutive places); a
-// section that continues a long division counts on from its first index.
+// Places are the ones the section carries from its whole division: equal
+// scores share a place, also across the pages of a long division.
 // Used on screen (the awards print preview) and on paper (the print route
 // paints paintPage() onto a PDF writer or a printer).
 
@@ -43,6 +43,8 @@ public:
     qreal divisionSection(QPainter& painter, qreal top, const AwardSection& section) const;
     // One athlete row of `section` (index within the section's rows) in `box`.
     void athleteRow(QPainter& painter, const QRectF& box, const AwardSection& section, qsizetype index) const;
+    // The place label that row shows.
+    static QString placeLabel(const AwardSection& section, qsizetype index);
 
     // Draws a place label centred in `box`: a medal as a picture of the
     // colour emoji (PDF writers cannot embed colour glyphs, so a medal drawn

@@ -1,0 +1,128 @@
+// What each judge device lists: the one rule of every event's list, the
+// list each device is owed after a change of the meet (sent once per turn of
+// the event loop, only when it differs from the list the device holds), a
+// device's list sent in its place during its own sync, and the director
+// taking an athlete off an event.
+
+#include "host/HostController.h"
+
+#include <QTimer>
+
+#include "host/HostMessages.h"
+#include "link/HostMCManager.h"
+#include "model/Log.h"
+
+namespace corvexa {
+
+JudgeListRule HostController::judgeListRule() const
+{
+    return JudgeListRule(!hasNoActiveSession(), sessionScope(), releasedQueues_);
+}
+
+bool HostController::isOnJudgeList(const Athlete& athlete, EventType event) const
+{
+    return judgeListRule().lists(athlete, event);
+}
+
+QList<Athlete> HostController::releasedAthletes(EventType event) const
+{
+    QList<Athlete> list;
+    for (qsizetype position : judgeListPositions(athletes_, {event}, judgeListRule()).value(event))
+        list.push_back(athletes_.at(position));
+    return list;
+}
+
+qsizetype HostController::giveJudgeList(const QString& deviceCode, const Peer& peer, EventType event, bool evenEmpty)
+{
+    const QList<Athlete> list = releasedAthletes(event);
+    QList<QUuid> ids;
+    ids.reserve(list.size());
+    for (const Athlete& athlete : list)
+        ids.push_back(athlete.id);
+    if (!list.isEmpty() || evenEmpty)
+        sendTo(eventAthletesListMessage(meet_.id, event, list), peer);
+    // A device told the event and sent no list lists nobody on it.
+    judgeLists_.got(deviceCode, event, ids);
+    return list.size();
+}
+
+void HostController::noteJudgeListsMayHaveChanged()
+{
+    if (judgeListSyncQueued_)
+        return;
+    judgeListSyncQueued_ = true;
+    // Once per turn, when the turn's changes are done (a hundred scratches
+    // or a whole import send each changed list once).
+    QTimer::singleShot(0, this, [this] {
+        judgeListSyncQueued_ = false;
+        syncJudgeLists();
+    });
+}
+
+void HostController::syncJudgeLists()
+{
+    // A restore ends with the full sync of every device.
+    if (isRestoringMeet_)
+        return;
+    struct Device {
+        QString code;
+        Peer peer;
+        EventType event;
+    };
+    QList<Device> devices;
+    QSet<EventType> events;
+    for (const auto& [code, event] : judgeLists_.toldDevices()) {
+        if (removedDevices_.contains(code))
+            continue;
+        if (const std::optional<Peer> peer = resolveJudgePeer(code)) {
+            devices.push_back({code, *peer, event});
+            events.insert(event);
+        }
+    }
+    if (devices.isEmpty())
+        return;
+    // Every event's list in one pass over the roster.
+    const QHash<EventType, QList<qsizetype>> positions = judgeListPositions(athletes_, events, judgeListRule());
+    QHash<EventType, QList<QUuid>> lists;
+    for (auto it = positions.cbegin(); it != positions.cend(); ++it) {
+        QList<QUuid>& ids = lists[it.key()];
+        ids.reserve(it->size());
+        for (qsizetype position : *it)
+            ids.push_back(athletes_.at(position).id);
+    }
+    QHash<EventType, NetworkMessage> messages;
+    QMap<EventType, int> sentTo;
+    for (const Device& device : std::as_const(devices)) {
+        const QList<QUuid>& ids = lists[device.event];
+        if (judgeLists_.holds(device.code, device.event) == ids)
+            continue;
+        auto message = messages.find(device.event);
+        if (message == messages.end()) {
+            QList<Athlete> list;
+            list.reserve(ids.size());
+            for (qsizetype position : positions.value(device.event))
+                list.push_back(athletes_.at(position));
+            message = messages.insert(device.event, eventAthletesListMessage(meet_.id, device.event, list));
+        }
+        sendTo(*message, device.peer);
+        judgeLists_.got(device.code, device.event, ids);
+        ++sentTo[device.event];
+    }
+    for (auto it = sentTo.cbegin(); it != sentTo.cend(); ++it)
+        logItems(QStringLiteral("📡 Judge list sent for ") + rawValue(it.key()) + QStringLiteral(": ")
+                     + QString::number(lists.value(it.key()).size()) + QStringLiteral(" athletes"),
+                 QStringLiteral("| judges:"), QString::number(it.value()));
+}
+
+void HostController::withdrawAthleteFromEvent(const QUuid& athleteID, EventType event)
+{
+    const auto athlete = std::find_if(athletes_.begin(), athletes_.end(),
+                                      [&](const Athlete& a) { return a.id == athleteID; });
+    if (athlete == athletes_.end())
+        return;
+    athlete->events.remove(event);
+    releasedQueues_.withdraw(athleteID, event);
+    Q_EMIT athletesChanged();
+}
+
+} // namespace corvexa
