@@ -45,6 +45,7 @@ RankedListRow athlete(int n)
     row.text = u"Athlete %1"_s.arg(n);
     row.subtitle = u"Club %1"_s.arg(n % 7);
     row.score = QString::number(9.0 + (n % 100) / 100.0, 'f', 2);
+    row.rankScore = 10000.0 - n; // no two athletes tie: each row has a place of its own
     return row;
 }
 
