@@ -429,8 +429,6 @@ public:
     void syncJudgeLists();
     // syncJudgeLists once the changes of this turn of the event loop are done.
     void noteJudgeListsMayHaveChanged();
-    // The event each device was told it judges and the list it holds.
-    const JudgeListBook& judgeListBook() const { return judgeLists_; }
     // Takes the athlete off the event, and out of its released queue.
     void withdrawAthleteFromEvent(const QUuid& athleteID, EventType event);
 

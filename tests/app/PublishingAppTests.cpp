@@ -319,7 +319,8 @@ TEST_F(PublishingAppTest, PublishingFromThePreviewShowsTheOutcomeInTheSheetAndTh
     ASSERT_TRUE(waitUntil([&] { return preview->findChild<QPushButton*>(u"preview-publish"_s)->isEnabled(); }));
     QTest::mouseClick(preview->findChild<QPushButton*>(u"preview-publish"_s), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return host().systemNoticeKind() == NoticeKind::error && host().systemNotice(); }));
-    EXPECT_EQ(preview->badge(), PublicResultsPreviewView::Badge::failed);
+    // The badge turns once the publish whose upload was refused has ended.
+    EXPECT_TRUE(waitUntil([&] { return preview->badge() == PublicResultsPreviewView::Badge::failed; }));
     inSheet = dashboard()->itemSheetWindow()->findChild<NoticeCard*>(u"sheet-notice-card"_s);
     ASSERT_NE(inSheet, nullptr);
     EXPECT_TRUE(inSheet->isVisible());

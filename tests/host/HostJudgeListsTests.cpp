@@ -629,7 +629,16 @@ TEST_F(JudgeLists, EveryDeviceListsWhatTheMeetGivesItsEventAfterRandomTurns)
             }
             if (!onList.isEmpty()) {
                 const ScoreLog s = entry(code, onList.at(pick(onList.size())));
-                const bool takes = !host->isSessionOrMeetCompleted(s, *host->rosterAthlete(s.athleteID));
+                // A third device on an event whose two judge places are held
+                // by devices still on it is refused too.
+                int heldByOthers = 0;
+                for (const QString& holder : host->judgePlaces().holders(*view.told))
+                    if (!holder.isEmpty() && holder != code)
+                        if (const ConnectedJudge* other = judgeRecord(*host, holder);
+                            other && other->assignedEvents.contains(*view.told))
+                            ++heldByOthers;
+                const bool hasPlace = host->judgePlaces().slotOf(code, *view.told) || heldByOthers < 2;
+                const bool takes = hasPlace && !host->isSessionOrMeetCompleted(s, *host->rosterAthlete(s.athleteID));
                 EXPECT_EQ(stores(code, s), takes) << qPrintable(code);
                 taken += takes ? 1 : 0;
             }
