@@ -13,9 +13,11 @@
 // a home folder with the snapshot of the meet (8 entries per athlete, two
 // beam judges "BEAM-A" and "BEAM-B" among its devices). The application runs
 // in a process of its own with that home, offscreen, and answers the resume
-// offer with "Resume"; the beam entries of every other athlete it scores are
-// taken out of the snapshot first, so that half of the scores are new
-// entries and half replace a judge's earlier one. The two devices run in a
+// offer with "Resume". The devices score the athletes the active session
+// releases to beam, going round them; the beam entries of every other one
+// are taken out of the snapshot first, so that on the first round half of
+// the scores are new entries and half replace a judge's earlier one (after
+// it, each replaces the device's own). The two devices run in a
 // third process (so that their own work never counts as the host's): every
 // interval both send a score for the same athlete, each timed to its
 // "scoreAck", and once both are acknowledged the first device finalizes the
@@ -144,15 +146,28 @@ int runHost(int argc, char** argv, int size, int scores, int intervalMs, bool sh
             std::fprintf(stderr, "no snapshot in the home folder\n");
             return 1;
         }
+        // A device's score counts only for an athlete its event lists: with
+        // the session the snapshot holds active, those it releases to beam
+        // (49 of a session's 200). The steps go round them as often as needed.
         const int steps = (scores + 1) / 2; // two scores a step
-        for (int i = 0; order.size() < steps && i < snapshot->athletes.size(); ++i) {
+        const QList<QUuid> released = snapshot->releasedAthleteQueues.value(rawValue(EventType::beam));
+        const QSet<QUuid> listed(released.cbegin(), released.cend());
+        QList<QUuid> athletes;
+        for (int i = 0; i < snapshot->athletes.size(); ++i) {
             const Athlete& a = snapshot->athletes.at((i * 7919) % snapshot->athletes.size());
-            if (!a.isScratched && a.events.contains(EventType::beam) && !order.contains(a.id))
-                order.push_back(a.id);
+            if (!a.isScratched && a.events.contains(EventType::beam) && listed.contains(a.id) &&
+                !athletes.contains(a.id))
+                athletes.push_back(a.id);
         }
+        if (athletes.isEmpty()) {
+            std::fprintf(stderr, "the snapshot releases nobody to beam\n");
+            return 1;
+        }
+        for (int step = 0; step < steps; ++step)
+            order.push_back(athletes.at(step % athletes.size()));
         QSet<QUuid> fresh;
-        for (qsizetype i = 0; i < order.size(); i += 2)
-            fresh.insert(order.at(i));
+        for (qsizetype i = 0; i < athletes.size(); i += 2)
+            fresh.insert(athletes.at(i));
         snapshot->scoreLogs.removeIf(
             [&](const ScoreLog& log) { return log.apparatus == EventType::beam && fresh.contains(log.athleteID); });
         for (qsizetype k = 0; k < kDevices.size(); ++k) {
@@ -183,6 +198,16 @@ int runHost(int argc, char** argv, int size, int scores, int intervalMs, bool sh
     if (!spinUntil([&] { return host.athletes().size() == size; }, 120000)) {
         std::fprintf(stderr, "the meet was not resumed\n");
         return 1;
+    }
+    {
+        QSet<QUuid> listed;
+        for (const Athlete& a : host.releasedAthletes(EventType::beam))
+            listed.insert(a.id);
+        for (const QUuid& id : std::as_const(order))
+            if (!listed.contains(id)) {
+                std::fprintf(stderr, "an athlete to be scored is not on the beam devices' list\n");
+                return 1;
+            }
     }
     WindowRegistry& windows = corvexa.context().windows;
     if (QWidget* main = windows.find(QStringLiteral("main-host-window")))
