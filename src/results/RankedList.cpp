@@ -7,6 +7,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cmath>
 
 #include "model/Places.h"
 
@@ -228,6 +229,20 @@ QPixmap PlaceBadges::badge(const QString& label, const QFont& font, const QColor
     ++drawn_;
     pictures_.insert(key, picture);
     return picture;
+}
+
+QStaticText RowTexts::text(const QString& text, const QFont& font, std::optional<int> width)
+{
+    const QString key = font.key() + u'\n' + (width ? QString::number(*width) : QString()) + u'\n' + text;
+    if (const QStaticText* found = texts_.object(key))
+        return *found;
+    auto* laid = new QStaticText(width ? QFontMetrics(font).elidedText(text, Qt::ElideRight, *width) : text);
+    laid->setTextFormat(Qt::PlainText);
+    laid->prepare(QTransform(), font);
+    ++laidOut_;
+    const QStaticText result = *laid;
+    texts_.insert(key, laid);
+    return result;
 }
 
 // ---- The view ----------------------------------------------------------------------
@@ -520,14 +535,20 @@ void RankedListView::paintRow(QPainter& painter, int row, const QRect& rect)
     const QRect content(rect.left() + style_.margins.left(), rect.top() + rowAbove(row),
                         rect.width() - style_.margins.left() - style_.margins.right(), rowContent(row));
     const QColor text = palette().color(QPalette::WindowText);
+    // A laid-out text drawn in a box, centred across its height, at the
+    // box's left or centred across its width.
+    const auto draw = [&painter](const QStaticText& laid, const QRect& box, bool centred) {
+        const QSizeF size = laid.size();
+        const qreal x = centred ? box.left() + (box.width() - size.width()) / 2 : box.left();
+        painter.drawStaticText(QPointF(x, box.top() + (box.height() - size.height()) / 2), laid);
+    };
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     if (shown.kind == RankedListRow::Kind::header) {
         painter.setFont(style_.headerFont);
         painter.setPen(text);
-        painter.drawText(content, Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetrics(style_.headerFont).elidedText(shown.text, Qt::ElideRight, content.width()));
+        draw(texts_.text(shown.text, style_.headerFont, content.width()), content, false);
         painter.restore();
         return;
     }
@@ -546,30 +567,28 @@ void RankedListView::paintRow(QPainter& painter, int row, const QRect& rect)
     const QPixmap badge = badges_.badge(placeText, style_.placeFont, text, place.size(), devicePixelRatioF());
     if (!badge.isNull())
         painter.drawPixmap(place.topLeft(), badge);
-    else
-        painter.drawText(place, Qt::AlignCenter, placeText);
+    else if (!placeText.isEmpty())
+        draw(texts_.text(placeText, style_.placeFont), place, true);
     // The score at the trailing end, whole.
-    const QFontMetrics scoreMetrics(style_.scoreFont);
-    const int scoreWidth = scoreMetrics.horizontalAdvance(shown.score);
+    const QStaticText score = texts_.text(shown.score, style_.scoreFont);
+    const int scoreWidth = int(std::ceil(score.size().width()));
     painter.setFont(style_.scoreFont);
-    painter.drawText(QRect(inner.right() - scoreWidth + 1, inner.top(), scoreWidth, inner.height()),
-                     Qt::AlignRight | Qt::AlignVCenter, shown.score);
+    draw(score, QRect(inner.right() - scoreWidth + 1, inner.top(), scoreWidth, inner.height()), false);
     // The name (and the second line) between them, elided when narrow.
     const int left = place.right() + 1 + 8;
     const int width = std::max(0, inner.right() - scoreWidth - 8 - left);
-    const QFontMetrics nameMetrics(style_.nameFont);
-    const QString name = nameMetrics.elidedText(shown.text, Qt::ElideRight, width);
     painter.setFont(style_.nameFont);
+    const QStaticText name = texts_.text(shown.text, style_.nameFont, width);
     if (!style_.secondLine) {
-        painter.drawText(QRect(left, inner.top(), width, inner.height()), Qt::AlignLeft | Qt::AlignVCenter, name);
+        draw(name, QRect(left, inner.top(), width, inner.height()), false);
     } else {
-        const int nameHeight = nameMetrics.height();
+        const int nameHeight = QFontMetrics(style_.nameFont).height();
         const int subtitleHeight = lineHeight(style_.subtitleFont);
         const int top = inner.top() + (inner.height() - nameHeight - 2 - subtitleHeight) / 2;
-        painter.drawText(QRect(left, top, width, nameHeight), Qt::AlignLeft | Qt::AlignVCenter, name);
+        draw(name, QRect(left, top, width, nameHeight), false);
         painter.setFont(style_.subtitleFont);
-        painter.drawText(QRect(left, top + nameHeight + 2, width, subtitleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetrics(style_.subtitleFont).elidedText(shown.subtitle, Qt::ElideRight, width));
+        draw(texts_.text(shown.subtitle, style_.subtitleFont, width), QRect(left, top + nameHeight + 2, width, subtitleHeight),
+             false);
     }
     painter.restore();
 }

@@ -17,14 +17,17 @@
 // rows and never scrolls itself: it sits in the screen's own scroll area.
 
 #include <QAbstractItemView>
+#include <QCache>
 #include <QFont>
 #include <QHash>
 #include <QMargins>
 #include <QPixmap>
+#include <QStaticText>
 #include <QString>
 #include <QUuid>
 
 #include <functional>
+#include <optional>
 
 #include "model/RankedAthlete.h"
 #include "ui/RecordTableModel.h"
@@ -130,6 +133,23 @@ private:
     int drawn_ = 0;
 };
 
+// The texts of the rows laid out once (shaping a text is most of what a row
+// costs to paint) and reused while the same text is shown in the same font
+// and width: a row that moves, or is painted again, keeps its texts. Holds
+// the texts of the last few hundred rows painted.
+class RowTexts {
+public:
+    // The text in the font, elided at the right to `width` when wider
+    // (none: whole).
+    QStaticText text(const QString& text, const QFont& font, std::optional<int> width = std::nullopt);
+    // How many texts were laid out.
+    int laidOut() const { return laidOut_; }
+
+private:
+    QCache<QString, QStaticText> texts_{1024};
+    int laidOut_ = 0;
+};
+
 class RankedListView : public QAbstractItemView {
     Q_OBJECT
 public:
@@ -145,6 +165,7 @@ public:
     QStringList headers() const;
 
     const PlaceBadges& placeBadges() const { return badges_; }
+    const RowTexts& rowTexts() const { return texts_; }
 
     QRect visualRect(const QModelIndex& index) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
@@ -186,6 +207,7 @@ private:
     int headerHeight_ = 0;
     int athleteHeight_ = 0;
     PlaceBadges badges_;
+    RowTexts texts_;
 };
 
 } // namespace corvexa

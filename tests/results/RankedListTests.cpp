@@ -1,7 +1,8 @@
 // The ranked list of the results screens on its own: a list kept between
 // changes lays its rows out as one made afresh, where every row's height
 // comes from its kind; a change paints again only the rows shown that it
-// moved or changed; the medals are drawn once and reused.
+// moved or changed; the medals are drawn once and reused, and so are the
+// rows' laid-out texts.
 
 #include <gtest/gtest.h>
 
@@ -257,4 +258,40 @@ TEST(RankedList, MedalsAreDrawnOnceAndReusedAtEveryPaint)
         view.grab();
     }
     EXPECT_EQ(view.placeBadges().drawn(), 3);
+}
+
+TEST(RankedList, RowsThatMoveOrArePaintedAgainKeepTheirLaidOutTexts)
+{
+    RankedListView view(style(true), false);
+    view.resize(600, 500);
+    QList<RankedListRow> rows{RankedListModel::headerRow(u"Junior – Level 4"_s, 0)};
+    for (int k = 0; k < 5; ++k)
+        rows.push_back(athlete(k));
+    view.setRows(rows);
+    view.grab();
+    const int first = view.rowTexts().laidOut();
+    EXPECT_GT(first, 0);
+
+    // Painted again, and with the athletes in the reverse order: every text
+    // shown was laid out before.
+    view.grab();
+    EXPECT_EQ(view.rowTexts().laidOut(), first);
+    QList<RankedListRow> reversed{rows.first()};
+    for (int k = 4; k >= 0; --k) {
+        RankedListRow row = athlete(k);
+        row.rankScore = 100.0 + k;
+        reversed.push_back(row);
+    }
+    view.setRows(reversed);
+    view.grab();
+    EXPECT_EQ(view.rowTexts().laidOut(), first);
+
+    // A new name is laid out, once; so is a name that no longer fits.
+    reversed[2].text = u"Athlete renamed"_s;
+    view.setRows(reversed);
+    view.grab();
+    EXPECT_EQ(view.rowTexts().laidOut(), first + 1);
+    view.resize(300, 500);
+    view.grab();
+    EXPECT_GT(view.rowTexts().laidOut(), first + 1);
 }
