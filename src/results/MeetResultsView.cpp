@@ -263,8 +263,12 @@ MeetResultsView::EventSection MeetResultsView::makeSection(EventType event)
 void MeetResultsView::refreshSection(EventSection& section)
 {
     const bool expanded = expandedEvent_ == section.event;
-    section.chevron->setPixmap(
-        symbolIcon(expanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"), Qt::black, 18).pixmap(18, 18));
+    if (section.chevronUp != expanded) {
+        section.chevron->setPixmap(
+            symbolIcon(expanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"), Qt::black, 18)
+                .pixmap(18, 18));
+        section.chevronUp = expanded;
+    }
     const QList<ResultGroup> groups = expanded ? eventResultGroups(ctx_.host, section.event) : QList<ResultGroup>();
     auto* layout = static_cast<QVBoxLayout*>(section.box->layout());
 

@@ -76,6 +76,7 @@ private:
         EventType event;
         QWidget* box = nullptr;
         QLabel* chevron = nullptr;
+        std::optional<bool> chevronUp;  // which way the chevron was drawn
         QWidget* empty = nullptr;       // while unfolded without scores
         RankedListView* list = nullptr; // while unfolded with scores
     };
