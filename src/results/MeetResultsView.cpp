@@ -232,7 +232,8 @@ QWidget* MeetResultsView::noScoresState() const
 
 MeetResultsView::EventSection MeetResultsView::makeSection(EventType event)
 {
-    EventSection section{event};
+    EventSection section;
+    section.event = event;
     section.box = new QWidget;
     section.box->setObjectName(QStringLiteral("results-event-") + rawValue(event));
     auto* layout = new QVBoxLayout(section.box);
