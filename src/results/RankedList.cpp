@@ -231,9 +231,9 @@ QPixmap PlaceBadges::badge(const QString& label, const QFont& font, const QColor
     return picture;
 }
 
-QStaticText RowTexts::text(const QString& text, const QFont& font, std::optional<int> width)
+QStaticText RowTexts::text(const QString& text, int fontSlot, const QFont& font, std::optional<int> width)
 {
-    const QString key = font.key() + u'\n' + (width ? QString::number(*width) : QString()) + u'\n' + text;
+    Key key{fontSlot, width ? *width : -1, text};
     if (const QStaticText* found = texts_.object(key))
         return *found;
     auto* laid = new QStaticText(width ? QFontMetrics(font).elidedText(text, Qt::ElideRight, *width) : text);
@@ -241,7 +241,7 @@ QStaticText RowTexts::text(const QString& text, const QFont& font, std::optional
     laid->prepare(QTransform(), font);
     ++laidOut_;
     const QStaticText result = *laid;
-    texts_.insert(key, laid);
+    texts_.insert(std::move(key), laid);
     return result;
 }
 
@@ -531,6 +531,8 @@ void RankedListView::paintEvent(QPaintEvent* event)
 
 void RankedListView::paintRow(QPainter& painter, int row, const QRect& rect)
 {
+    // The style's fonts, as the laid-out texts tell them apart.
+    enum : int { kHeaderFont, kPlaceFont, kNameFont, kSubtitleFont, kScoreFont };
     const RankedListRow& shown = model_->row(row);
     const QRect content(rect.left() + style_.margins.left(), rect.top() + rowAbove(row),
                         rect.width() - style_.margins.left() - style_.margins.right(), rowContent(row));
@@ -548,7 +550,7 @@ void RankedListView::paintRow(QPainter& painter, int row, const QRect& rect)
     if (shown.kind == RankedListRow::Kind::header) {
         painter.setFont(style_.headerFont);
         painter.setPen(text);
-        draw(texts_.text(shown.text, style_.headerFont, content.width()), content, false);
+        draw(texts_.text(shown.text, kHeaderFont, style_.headerFont, content.width()), content, false);
         painter.restore();
         return;
     }
@@ -568,9 +570,9 @@ void RankedListView::paintRow(QPainter& painter, int row, const QRect& rect)
     if (!badge.isNull())
         painter.drawPixmap(place.topLeft(), badge);
     else if (!placeText.isEmpty())
-        draw(texts_.text(placeText, style_.placeFont), place, true);
+        draw(texts_.text(placeText, kPlaceFont, style_.placeFont), place, true);
     // The score at the trailing end, whole.
-    const QStaticText score = texts_.text(shown.score, style_.scoreFont);
+    const QStaticText score = texts_.text(shown.score, kScoreFont, style_.scoreFont);
     const int scoreWidth = int(std::ceil(score.size().width()));
     painter.setFont(style_.scoreFont);
     draw(score, QRect(inner.right() - scoreWidth + 1, inner.top(), scoreWidth, inner.height()), false);
@@ -578,7 +580,7 @@ void RankedListView::paintRow(QPainter& painter, int row, const QRect& rect)
     const int left = place.right() + 1 + 8;
     const int width = std::max(0, inner.right() - scoreWidth - 8 - left);
     painter.setFont(style_.nameFont);
-    const QStaticText name = texts_.text(shown.text, style_.nameFont, width);
+    const QStaticText name = texts_.text(shown.text, kNameFont, style_.nameFont, width);
     if (!style_.secondLine) {
         draw(name, QRect(left, inner.top(), width, inner.height()), false);
     } else {
@@ -587,7 +589,7 @@ void RankedListView::paintRow(QPainter& painter, int row, const QRect& rect)
         const int top = inner.top() + (inner.height() - nameHeight - 2 - subtitleHeight) / 2;
         draw(name, QRect(left, top, width, nameHeight), false);
         painter.setFont(style_.subtitleFont);
-        draw(texts_.text(shown.subtitle, style_.subtitleFont, width), QRect(left, top + nameHeight + 2, width, subtitleHeight),
+        draw(texts_.text(shown.subtitle, kSubtitleFont, style_.subtitleFont, width), QRect(left, top + nameHeight + 2, width, subtitleHeight),
              false);
     }
     painter.restore();

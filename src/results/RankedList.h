@@ -140,13 +140,21 @@ private:
 class RowTexts {
 public:
     // The text in the font, elided at the right to `width` when wider
-    // (none: whole).
-    QStaticText text(const QString& text, const QFont& font, std::optional<int> width = std::nullopt);
+    // (none: whole). `font` is told apart by `fontSlot` alone: the caller
+    // gives each font it uses a number of its own.
+    QStaticText text(const QString& text, int fontSlot, const QFont& font, std::optional<int> width = std::nullopt);
     // How many texts were laid out.
     int laidOut() const { return laidOut_; }
 
 private:
-    QCache<QString, QStaticText> texts_{1024};
+    struct Key {
+        int fontSlot;
+        int width; // -1: whole
+        QString text;
+        friend bool operator==(const Key&, const Key&) = default;
+        friend size_t qHash(const Key& key, size_t seed = 0) { return qHashMulti(seed, key.fontSlot, key.width, key.text); }
+    };
+    QCache<Key, QStaticText> texts_{1024};
     int laidOut_ = 0;
 };
 
