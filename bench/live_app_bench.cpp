@@ -32,6 +32,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPaintEvent>
 #include <QFile>
 #include <QProcess>
 #include <QSaveFile>
@@ -92,22 +93,53 @@ public:
     using QApplication::QApplication;
     bool measuring = false;
     double longestMs = 0;
+    double longestThreadMs = 0; // the main thread's own processor time in that turn
+    QByteArray longestWhat;     // the receiver's class and the event's type
+
+    double busiestMs = 0;       // the turn with the most processor time of the main thread's own
+    QByteArray busiestWhat;
+    QByteArray busiestPainted;  // the widgets painted in that turn, the largest first
 
     bool notify(QObject* receiver, QEvent* event) override
     {
+        if (measuring && depth_ > 0 && event->type() == QEvent::Paint) {
+            const QRect r = static_cast<QPaintEvent*>(event)->rect();
+            painted_.push_back({qint64(r.width()) * r.height(),
+                                QByteArray(receiver->metaObject()->className()) + ' ' + receiver->objectName().toUtf8()
+                                    + ' ' + QByteArray::number(r.width()) + 'x' + QByteArray::number(r.height())});
+        }
         if (!measuring || depth_ > 0)
             return QApplication::notify(receiver, event);
+        painted_.clear();
         ++depth_;
         QElapsedTimer timer;
         timer.start();
+        const double threadStart = threadMs();
+        const QByteArray what =
+            QByteArray(receiver->metaObject()->className()) + '/' + QByteArray::number(int(event->type()));
         const bool handled = QApplication::notify(receiver, event);
-        longestMs = std::max(longestMs, double(timer.nsecsElapsed()) / 1e6);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        const double ownMs = threadMs() - threadStart;
+        if (ms > longestMs) {
+            longestMs = ms;
+            longestThreadMs = ownMs;
+            longestWhat = what;
+        }
+        if (ownMs > busiestMs) {
+            busiestMs = ownMs;
+            busiestWhat = what;
+            std::sort(painted_.begin(), painted_.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+            busiestPainted = QByteArray::number(painted_.size()) + " paints:";
+            for (qsizetype i = 0; i < std::min<qsizetype>(12, painted_.size()); ++i)
+                busiestPainted += "\n    " + painted_.at(i).second;
+        }
         --depth_;
         return handled;
     }
 
 private:
     int depth_ = 0;
+    QList<std::pair<qint64, QByteArray>> painted_;
 };
 
 // Answers the resume offer with "Resume"; everything else is cancelled.
@@ -257,6 +289,7 @@ int runHost(int argc, char** argv, int size, int scores, int intervalMs, bool sh
         output += devices.readAllStandardOutput();
         if (startedMs == 0 && output.contains("ready\n")) {
             app.longestMs = 0;
+            app.busiestMs = 0;
             app.measuring = true;
             wall.start();
             startedMs = threadMs();
@@ -276,6 +309,10 @@ int runHost(int argc, char** argv, int size, int scores, int intervalMs, bool sh
     }
     output += devices.readAllStandardOutput();
     const double longestMs = app.longestMs;
+    std::fprintf(stderr, "longest turn %.2f ms, of which %.2f ms the main thread's own processor time: %s\n", longestMs,
+                 app.longestThreadMs, app.longestWhat.constData());
+    std::fprintf(stderr, "busiest turn %.2f ms of the main thread's processor time: %s, %s\n", app.busiestMs,
+                 app.busiestWhat.constData(), app.busiestPainted.constData());
 
     // The same length of time at rest, for what the windows cost idle.
     const double restStart = threadMs();
