@@ -255,10 +255,16 @@ void HostController::rebuildFinalResultsFromLogs()
 {
     // The finalized flag of each pair's earlier result (a later entry of the
     // same pair wins).
+    // (Only pairs with a finalized result are kept: a pair not there was not
+    // finalized. The list is shared with the snapshot: read, not copied.)
     QHash<AthleteEventKey, bool> finalized;
-    finalized.reserve(finalResults_.size());
-    for (const FinalResult& result : std::as_const(finalResults_)) // no copy of a list shared with the snapshot
-        finalized.insert({result.athleteID, result.apparatus}, result.isFinalized);
+    for (const FinalResult& result : std::as_const(finalResults_)) {
+        if (result.isFinalized)
+            finalized.insert({result.athleteID, result.apparatus}, true);
+        else if (!finalized.isEmpty())
+            if (const auto found = finalized.find({result.athleteID, result.apparatus}); found != finalized.end())
+                *found = false;
+    }
     // The score rule and the deduction only look at the entries of one
     // athlete and event: each pair's entries, in list order (from the score
     // book's index), give them the same answer as the whole log.
