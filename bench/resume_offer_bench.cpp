@@ -139,13 +139,16 @@ public:
         if (depth_ > 0)
             return QApplication::notify(receiver, event);
         ++depth_;
+        // Named before it is handled: the receiver may delete itself then.
+        const char* const receiverClass = receiver->metaObject()->className();
+        const int eventType = int(event->type());
         const double start = monotonicMs();
         const bool handled = QApplication::notify(receiver, event);
         if (measuringSince) {
             const double ms = monotonicMs() - std::max(start, *measuringSince);
             if (ms > longestMs) {
                 longestMs = ms;
-                longestWhat = QByteArray(receiver->metaObject()->className()) + '/' + QByteArray::number(int(event->type()));
+                longestWhat = QByteArray(receiverClass) + '/' + QByteArray::number(eventType);
             }
         }
         --depth_;

@@ -466,7 +466,10 @@ public:
     // opened, a new meet, a roster loaded) drops it at once, and `done` runs
     // then with true; the reading's end then applies nothing.
     void resumeFromSnapshotWhenRead(std::function<void(bool dropped)> done = {});
-    void applySnapshot(const MeetSnapshot& snapshot);
+    // Applies the snapshot to every live field. `book`, the score book of
+    // the snapshot's own logs made when it was read (ScoreBook::ofLogs), is
+    // taken in place of making it again here.
+    void applySnapshot(const MeetSnapshot& snapshot, std::optional<ScoreBook> book = std::nullopt);
     void mergeJudgesIntoRestore(const QHash<QString, ConnectedJudge>& liveByCode,
                                 const QHash<QString, QList<EventType>>& remembered);
     QList<Athlete> athletesForActiveSession() const;

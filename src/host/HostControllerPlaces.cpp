@@ -45,6 +45,7 @@ void HostController::placesFromMeetState()
     judgePlaces_.clear();
     // The slot of each device's latest entry on each event.
     struct Claim {
+        bool made = false;
         Date at = 0;
         JudgeSlot slot = JudgeSlot::A;
     };
@@ -53,10 +54,9 @@ void HostController::placesFromMeetState()
         if (log.kind != ScoreEntryKind::normal || log.deviceID.isEmpty() || !log.judgeSlot
             || !isApparatusEvent(log.apparatus))
             continue;
-        const QPair<QString, EventType> key{log.deviceID, log.apparatus};
-        const auto claim = claims.constFind(key);
-        if (claim == claims.cend() || log.submittedAt >= claim->at)
-            claims.insert(key, {log.submittedAt, *log.judgeSlot});
+        Claim& claim = claims[{log.deviceID, log.apparatus}]; // one look-up per entry
+        if (!claim.made || log.submittedAt >= claim.at)
+            claim = {true, log.submittedAt, *log.judgeSlot};
     }
     // Devices on their events keep their places, in roster order; a device
     // without entries there takes one as it scores.

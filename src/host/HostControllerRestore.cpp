@@ -30,7 +30,8 @@ void HostController::resumeFromSnapshot()
         return;
     }
     // The snapshot with the journaled changes it does not hold yet.
-    const std::optional<MeetSnapshot> snapshot = autosaver_.loadForRestore();
+    std::optional<ScoreBook> book;
+    const std::optional<MeetSnapshot> snapshot = autosaver_.loadForRestore(&book);
     if (!snapshot) {
         logLine(QStringLiteral("⚠️ Resume skipped: no snapshot"));
         return;
@@ -38,7 +39,7 @@ void HostController::resumeFromSnapshot()
     logLine(QStringLiteral("🧠 Resuming meet from snapshot (user confirmed)"));
     isRestoringMeet_ = true;
     isRecoveringFromCrash_ = true;
-    applySnapshot(*snapshot);
+    applySnapshot(*snapshot, std::move(book));
     activeMeetID_ = meet_.id;
     setHasRecoveredFromCrashPrompt(true);
     Settings::setValue(QStringLiteral("meetWasLiveOnLastLaunch"), false);
@@ -83,7 +84,7 @@ void HostController::noteMeetLoaded()
         (*waiting)(true);
 }
 
-void HostController::applySnapshot(const MeetSnapshot& snapshot)
+void HostController::applySnapshot(const MeetSnapshot& snapshot, std::optional<ScoreBook> book)
 {
     // Scores that arrive meanwhile are held, and no judge is synced, until the restore is done.
     isRestoringMeet_ = true;
@@ -107,13 +108,24 @@ void HostController::applySnapshot(const MeetSnapshot& snapshot)
     setMeet(meet);
     // The rest of the snapshot; every restored entry counts as processed.
     setAthletes(snapshot.athletes);
-    setScoreLogs(snapshot.scoreLogs);
+    // A book made of these very logs is taken whole: its index and
+    // processed ids are what the lines below would make again.
+    const bool bookTaken = book && book->logs().constData() == snapshot.scoreLogs.constData()
+        && book->logs().size() == snapshot.scoreLogs.size();
+    if (bookTaken) {
+        scoreBook_.adoptLogs(std::move(*book));
+        Q_EMIT scoreLogsChanged();
+    } else {
+        setScoreLogs(snapshot.scoreLogs);
+    }
+    const quint64 logsRevision = scoreBook_.revision();
     setFinalResults(snapshot.finalResults);
     setPersistentGroups(snapshot.persistentGroups);
     setCurrentEventIndex(snapshot.currentEventIndex);
     setSessions(snapshot.sessions);
     setActiveSessionID(snapshot.activeSessionID);
-    scoreBook_.markLogsProcessed();
+    if (!bookTaken || scoreBook_.revision() != logsRevision)
+        scoreBook_.markLogsProcessed();
     stabilizeLiveRouting();
     // The judge devices: restored records keep a live device's peer, and the
     // remembered and live devices that the snapshot lacks are merged in.
@@ -243,23 +255,28 @@ void HostController::rebuildFinalResultsFromLogs()
 {
     // The finalized flag of each pair's earlier result (a later entry of the
     // same pair wins).
+    // (Only pairs with a finalized result are kept: a pair not there was not
+    // finalized. The list is shared with the snapshot: read, not copied.)
     QHash<AthleteEventKey, bool> finalized;
-    for (const FinalResult& result : finalResults_)
-        finalized.insert({result.athleteID, result.apparatus}, result.isFinalized);
+    for (const FinalResult& result : std::as_const(finalResults_)) {
+        if (result.isFinalized)
+            finalized.insert({result.athleteID, result.apparatus}, true);
+        else if (!finalized.isEmpty())
+            if (const auto found = finalized.find({result.athleteID, result.apparatus}); found != finalized.end())
+                *found = false;
+    }
     // The score rule and the deduction only look at the entries of one
-    // athlete and event: each pair's entries, in list order, give them the
-    // same answer as the whole log, and every entry is visited once.
-    const QHash<AthleteEventKey, QList<const ScoreLog*>> byPair = groupLogsByAthleteEvent(scoreLogs());
-    const QList<const ScoreLog*> noEntries;
+    // athlete and event: each pair's entries, in list order (from the score
+    // book's index), give them the same answer as the whole log.
     const QUuid sessionID = activeSessionID_.value_or(meet_.id);
     const Date now = Clock::nowDate(); // the moment of writing, one for the whole rebuild
     QList<FinalResult> rebuilt;
-    for (const Athlete& athlete : athletes_) {
-        for (EventType event : meet_.events) {
+    rebuilt.reserve(finalResults_.size());
+    for (const Athlete& athlete : std::as_const(athletes_)) {
+        for (EventType event : std::as_const(meet_.events)) {
             if (event == EventType::unassigned)
                 continue;
-            const auto found = byPair.constFind({athlete.id, event});
-            const QList<const ScoreLog*>& entries = found == byPair.cend() ? noEntries : *found;
+            const QList<const ScoreLog*> entries = scoreBook_.entriesOf(athlete.id, event);
             const double score = computeFinalScore(athlete.id, event, entries).value_or(0);
             if (score <= 0)
                 continue;

@@ -261,18 +261,22 @@ bool HostController::compareResultRows(const ResultRow& a, const ResultRow& b) c
 
 QList<ScoreLog> HostController::sessionScoreLogs() const
 {
-    QList<ScoreLog> logs = scoreLogs();
-    std::stable_sort(logs.begin(), logs.end(),
-                     [](const ScoreLog& a, const ScoreLog& b) { return a.submittedAt < b.submittedAt; });
-    const std::optional<MeetSession> session = activeSession();
-    if (!session)
-        return logs;
-    const QSet<QUuid> members(session->athleteIDs.cbegin(), session->athleteIDs.cend());
-    QList<ScoreLog> kept;
-    for (const ScoreLog& log : logs)
-        if (members.contains(log.athleteID))
-            kept.push_back(log);
-    return kept;
+    // The active session's entries are taken first and only they are put
+    // in order (a stable order, so taking first changes nothing); logs
+    // already in order are handed on as they are, without a copy.
+    const QList<ScoreLog>& all = scoreLogs();
+    QList<ScoreLog> logs;
+    if (const QSet<QUuid>* members = sessionScope()) {
+        for (const ScoreLog& log : all)
+            if (members->contains(log.athleteID))
+                logs.push_back(log);
+    } else {
+        logs = all;
+    }
+    const auto earlier = [](const ScoreLog& a, const ScoreLog& b) { return a.submittedAt < b.submittedAt; };
+    if (!std::is_sorted(logs.cbegin(), logs.cend(), earlier))
+        std::stable_sort(logs.begin(), logs.end(), earlier);
+    return logs;
 }
 
 // ---- Rankings and team awards ------------------------------------------------------

@@ -79,20 +79,24 @@ void HostController::rebuildAthleteEventsFromGroups(EarlierEvents earlier)
 {
     const std::optional<QSet<QUuid>> scope = activeSessionAthleteIDs();
     const auto inScope = [&](const QUuid& id) { return !scope || scope->contains(id); };
+    // The roster is read through const access and written only where an
+    // athlete's events do change: the list is shared with the snapshot it
+    // came from (and with the views), and a write copies all of it.
+    const QList<Athlete>& roster = athletes_;
     QHash<QUuid, qsizetype> indexByID;
-    indexByID.reserve(athletes_.size());
-    for (qsizetype i = athletes_.size() - 1; i >= 0; --i)
-        indexByID.insert(athletes_[i].id, i); // backwards: the first athlete of an id wins
+    indexByID.reserve(roster.size());
+    for (qsizetype i = roster.size() - 1; i >= 0; --i)
+        indexByID.insert(roster.at(i).id, i); // backwards: the first athlete of an id wins
     const auto give = [&](const QUuid& id, EventType event) {
         if (!isApparatusEvent(event) || !inScope(id))
             return;
-        if (const auto found = indexByID.constFind(id); found != indexByID.cend())
+        if (const auto found = indexByID.constFind(id); found != indexByID.cend() && !roster.at(*found).events.contains(event))
             athletes_[*found].events.insert(event);
     };
     if (earlier == EarlierEvents::dropped) {
-        for (Athlete& athlete : athletes_)
-            if (inScope(athlete.id))
-                athlete.events.clear();
+        for (qsizetype i = 0; i < roster.size(); ++i)
+            if (inScope(roster.at(i).id) && !roster.at(i).events.isEmpty())
+                athletes_[i].events.clear();
     } else {
         // A group on its second event has left its first one, which its
         // athletes still stand on; the snapshot keeps it. A snapshot written
@@ -101,16 +105,22 @@ void HostController::rebuildAthleteEventsFromGroups(EarlierEvents earlier)
         // judges' scores make a result. A deduction, a scratch marker, a
         // lone entry (as one sent for the wrong athlete) or a final result
         // that no scores hold up puts no one on an event.
-        const QHash<AthleteEventKey, QList<const ScoreLog*>> byPair = groupLogsByAthleteEvent(scoreLogs());
-        for (auto it = byPair.cbegin(); it != byPair.cend(); ++it) {
-            if (!isApparatusEvent(it.key().event) || !inScope(it.key().athleteID))
+        // Each athlete's entries on an event come from the score book's index.
+        QList<EventType> apparatus = allEventTypes();
+        apparatus.removeIf([](EventType event) { return !isApparatusEvent(event); });
+        for (auto it = indexByID.cbegin(); it != indexByID.cend(); ++it) {
+            if (!inScope(it.key()))
                 continue;
-            const auto found = indexByID.constFind(it.key().athleteID);
-            if (found == indexByID.cend() || athletes_[*found].events.contains(it.key().event))
-                continue; // no such athlete, or already on it
-            const std::optional<double> score = computeFinalScore(it.key().athleteID, it.key().event, it.value());
-            if (score && *score > 0)
-                give(it.key().athleteID, it.key().event);
+            for (EventType event : std::as_const(apparatus)) {
+                if (roster.at(*it).events.contains(event))
+                    continue; // already on it
+                const QList<const ScoreLog*> entries = scoreBook_.entriesOf(it.key(), event);
+                if (entries.isEmpty())
+                    continue;
+                const std::optional<double> score = computeFinalScore(it.key(), event, entries);
+                if (score && *score > 0)
+                    give(it.key(), event);
+            }
         }
     }
     for (const PersistentGroup& group : persistentGroups_)

@@ -1,6 +1,7 @@
 #include "host/ScoreBook.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "model/Json.h"
 #include "model/Log.h"
@@ -17,10 +18,13 @@ bool blank(const std::optional<QString>& name)
 
 void ScoreBook::Index::add(const ScoreLog& entry, quint64 sequence)
 {
-    if (byID.contains(entry.id))
+    // One look-up each: an id met before leaves the hash as large as it was.
+    const qsizetype ids = byID.size();
+    quint64& found = byID[entry.id];
+    if (byID.size() == ids)
         sharedIDs = true; // the first entry with an id is the one found
     else
-        byID.insert(entry.id, sequence);
+        found = sequence;
     byPair[{entry.athleteID, entry.apparatus}].push_back(sequence);
 }
 
@@ -29,6 +33,7 @@ const ScoreBook::Index& ScoreBook::index() const
     if (!index_) {
         index_.emplace();
         index_->byID.reserve(logs_.size());
+        index_->byPair.reserve(logs_.size() / 2); // a judge entry or two per athlete and event
         for (qsizetype i = 0; i < logs_.size(); ++i)
             index_->add(logs_.at(i), sequences_.at(i));
     }
@@ -104,6 +109,25 @@ void ScoreBook::setLogs(const QList<ScoreLog>& logs)
         sequences_[i] = quint64(i);
     nextSequence_ = quint64(logs_.size());
     index_.reset();
+    noteReset();
+}
+
+ScoreBook ScoreBook::ofLogs(const QList<ScoreLog>& logs)
+{
+    ScoreBook book;
+    book.setLogs(logs);
+    book.markLogsProcessed();
+    book.index();
+    return book;
+}
+
+void ScoreBook::adoptLogs(ScoreBook&& made)
+{
+    logs_ = std::move(made.logs_);
+    sequences_ = std::move(made.sequences_);
+    nextSequence_ = made.nextSequence_;
+    index_ = std::move(made.index_);
+    processed_ = std::move(made.processed_);
     noteReset();
 }
 

@@ -92,6 +92,14 @@ public:
 
     // Replaces the logs; the processed ids stay as they are.
     void setLogs(const QList<ScoreLog>& logs);
+    // A book of these logs alone, with its index made and every entry
+    // counting as processed: made on the thread that decodes a snapshot, so
+    // that a restore takes it whole (adoptLogs) instead of making it again.
+    static ScoreBook ofLogs(const QList<ScoreLog>& logs);
+    // Takes the logs of a book made by ofLogs, with their index and
+    // processed ids, as setLogs and then markLogsProcessed would leave them;
+    // the entries held here stay held.
+    void adoptLogs(ScoreBook&& made);
     // Exactly the entries of the logs count as processed (after a restore or
     // a loaded document replaced the logs).
     void markLogsProcessed();

@@ -421,13 +421,20 @@ SnapshotAutosaver::ReadOutcome SnapshotAutosaver::readFiles(const QString& snaps
         return outcome;
     }
     // A check keeps nothing of the meet: the journal is read with the
-    // snapshot that is kept.
-    if (!keep || !QFileInfo::exists(journalPath))
+    // snapshot that is kept, and the score book of its logs made here, off
+    // the main thread, for the resume to take whole.
+    if (!keep)
         return outcome;
+    const auto withBook = [&outcome]() -> ReadOutcome {
+        outcome.book = ScoreBook::ofLogs(outcome.snapshot->scoreLogs);
+        return std::move(outcome);
+    };
+    if (!QFileInfo::exists(journalPath))
+        return withBook();
     const Files::ReadResult bytes = Files::readAll(journalPath);
     if (!bytes.bytes) {
         outcome.lines.push_back(QStringLiteral("❌ Failed to read the score journal: ") + bytes.error);
-        return outcome;
+        return withBook();
     }
     const JournalContents contents = parseJournal(*bytes.bytes);
     if (contents.ignoredBytes > 0)
@@ -442,7 +449,7 @@ SnapshotAutosaver::ReadOutcome SnapshotAutosaver::readFiles(const QString& snaps
         outcome.snapshot = std::move(replay.snapshot);
         outcome.journalHadRecords = true;
     }
-    return outcome;
+    return withBook();
 }
 
 void SnapshotAutosaver::takeReading(ReadOutcome outcome, const FileStamp& snapshotFile, const FileStamp& journalFile)
@@ -460,8 +467,10 @@ void SnapshotAutosaver::takeReading(ReadOutcome outcome, const FileStamp& snapsh
         probe_ = SnapshotProbe{read.readable,
                                read.readable ? std::optional<MeetPhase>(outcome.snapshot->meet.phase) : std::nullopt};
     }
-    if (keepRecoverable_)
+    if (keepRecoverable_) {
         read.snapshot = std::move(outcome.snapshot);
+        read.book = std::move(outcome.book);
+    }
     recoverable_ = std::move(read);
     if (!recoverable_->readable && stampOf(MeetSnapshotManager().snapshotURL()) == snapshotFile)
         keepAside();
@@ -616,8 +625,10 @@ void SnapshotAutosaver::releaseRecoverable()
 {
     // What was read stays known; only the snapshot's memory goes (a reading
     // under way keeps nothing either).
-    if (recoverable_)
+    if (recoverable_) {
         recoverable_->snapshot.reset();
+        recoverable_->book.reset();
+    }
     keepRecoverable_ = false;
 }
 
@@ -661,7 +672,7 @@ void SnapshotAutosaver::readRecoverableAhead()
     startReading(file);
 }
 
-std::optional<MeetSnapshot> SnapshotAutosaver::loadForRestore()
+std::optional<MeetSnapshot> SnapshotAutosaver::loadForRestore(std::optional<ScoreBook>* book)
 {
     if (!recoverableSnapshot()) {
         releaseRecoverable();
@@ -675,6 +686,8 @@ std::optional<MeetSnapshot> SnapshotAutosaver::loadForRestore()
     baseMeetID_ = read.snapshot->meet.id;
     if (read.journalHadRecords && !journalSince_.isValid())
         journalSince_.start();
+    if (book)
+        *book = std::move(read.book);
     return std::move(read.snapshot);
 }
 

@@ -158,8 +158,10 @@ public:
     // The snapshot on disk with the journal's records that it does not hold
     // yet; one log line for a torn or corrupt tail, which is ignored. The
     // journal may then be used over it. The snapshot decoded at start-up is
-    // handed over when neither file changed since, and forgotten here.
-    std::optional<MeetSnapshot> loadForRestore();
+    // handed over when neither file changed since, and forgotten here; with
+    // it, into `book` when one is given, the score book of its logs that the
+    // reading's thread made (none when the snapshot was read otherwise).
+    std::optional<MeetSnapshot> loadForRestore(std::optional<ScoreBook>* book = nullptr);
 
     // The snapshot on disk with the journal's records, decoded once and kept
     // (for the resume offer and the resume) while neither file changes; no
@@ -293,11 +295,14 @@ private:
         FileStamp journalFile;
         bool readable = false;
         std::optional<MeetSnapshot> snapshot; // while kept
+        std::optional<ScoreBook> book;        // of the kept snapshot's logs
         bool journalHadRecords = false;
     };
     // What one reading of the two files gave, with its log lines.
     struct ReadOutcome {
         std::optional<MeetSnapshot> snapshot;
+        // The score book of a kept snapshot's logs, made by the same thread.
+        std::optional<ScoreBook> book;
         bool journalHadRecords = false;
         QStringList lines;
     };

@@ -20,54 +20,23 @@ QString twoDecimals(double value)
     return QString::number(value, 'f', 2);
 }
 
-// What the lines look up, built once for any number of entries: the first
-// roster athlete of each id, each athlete's last neutral deduction and the
-// sum and count of its normal entries per event (over the whole log, in list
-// order), and the first connected judge of each id.
-struct ReviewLookups {
+// What a line looks up, from the host's own indexes, for one entry as for
+// a whole list (nothing here goes over the whole meet): the roster by id,
+// the athlete's entries on the event (its last neutral deduction and the sum
+// and count of its normal entries, in list order), and the few connected
+// judges.
+struct LiveLookups {
     struct Pair {
         double deduction = 0;
         double normalSum = 0;
         int normalCount = 0;
     };
-    QHash<QUuid, const Athlete*> athletes;
-    QHash<AthleteEventKey, Pair> pairs;
-    QHash<QUuid, const ConnectedJudge*> judges;
-
-    explicit ReviewLookups(const HostController& host)
-    {
-        athletes.reserve(host.athletes().size());
-        for (const Athlete& athlete : host.athletes())
-            if (!athletes.contains(athlete.id))
-                athletes.insert(athlete.id, &athlete);
-        for (const ScoreLog& log : host.scoreLogs()) {
-            if (log.kind == ScoreEntryKind::neutralDeduction) {
-                pairs[{log.athleteID, log.apparatus}].deduction = log.value; // the last one counts
-            } else if (log.kind == ScoreEntryKind::normal) {
-                Pair& pair = pairs[{log.athleteID, log.apparatus}];
-                pair.normalSum += log.judgeValue();
-                ++pair.normalCount;
-            }
-        }
-        for (const ConnectedJudge& judge : host.connectedJudges())
-            if (!judges.contains(judge.id))
-                judges.insert(judge.id, &judge);
-    }
-
-    const Athlete* athlete(const QUuid& id) const { return athletes.value(id); }
-    Pair pair(const AthleteEventKey& key) const { return pairs.value(key); }
-    const ConnectedJudge* judge(const QUuid& id) const { return judges.value(id); }
-};
-
-// The same answers for one entry, from the host's own indexes: the roster
-// by id, the athlete's entries on the event, and the few connected judges.
-struct LiveLookups {
     const HostController& host;
 
     const Athlete* athlete(const QUuid& id) const { return host.rosterAthlete(id); }
-    ReviewLookups::Pair pair(const AthleteEventKey& key) const
+    Pair pair(const AthleteEventKey& key) const
     {
-        ReviewLookups::Pair pair;
+        Pair pair;
         for (const ScoreLog* log : host.scoreBook().entriesOf(key.athleteID, key.event)) {
             if (log->kind == ScoreEntryKind::neutralDeduction) {
                 pair.deduction = log->value;
@@ -89,8 +58,7 @@ struct LiveLookups {
 
 // The label of the entry's judge: its name, "Judge A"/"Judge B" by slot,
 // the connected judge's label, or the localized "Judge".
-template <class Lookups>
-QString judgeLabel(const Lookups& lookups, const ScoreLog& entry)
+QString judgeLabel(const LiveLookups& lookups, const ScoreLog& entry)
 {
     if (entry.judgeName) {
         const QString name = entry.judgeName->trimmed();
@@ -105,8 +73,7 @@ QString judgeLabel(const Lookups& lookups, const ScoreLog& entry)
     return localizedText(QStringLiteral("Judge"));
 }
 
-template <class Lookups>
-ReviewLine lineFor(const HostController& host, const Lookups& lookups, const ScoreLog& entry)
+ReviewLine lineFor(const HostController& host, const LiveLookups& lookups, const ScoreLog& entry)
 {
     ReviewLine line;
     line.id = entry.id;
@@ -129,7 +96,7 @@ ReviewLine lineFor(const HostController& host, const Lookups& lookups, const Sco
         // The net: the average of the athlete's normal entries on the event
         // (corrected values where corrected, 0 without any) less the
         // deduction in force.
-        const ReviewLookups::Pair pair = lookups.pair({entry.athleteID, entry.apparatus});
+        const LiveLookups::Pair pair = lookups.pair({entry.athleteID, entry.apparatus});
         const double average = pair.normalCount > 0 ? pair.normalSum / pair.normalCount : 0.0;
         line.net = twoDecimals(std::max(0.0, average - pair.deduction));
         break;
@@ -201,7 +168,7 @@ ReviewLine reviewLine(const HostController& host, const ScoreLog& entry)
 
 QList<ReviewLine> reviewLines(const HostController& host, const QList<ScoreLog>& entries)
 {
-    const ReviewLookups lookups(host);
+    const LiveLookups lookups{host};
     QList<ReviewLine> lines;
     lines.reserve(entries.size());
     for (const ScoreLog& entry : entries)

@@ -48,7 +48,8 @@ struct ReviewLine {
 
 ReviewLine reviewLine(const HostController& host, const ScoreLog& entry);
 // The lines of many entries, in their order; the same as one reviewLine
-// each, with the roster, the judges and the log looked up once.
+// each, looked up in the host's indexes (nothing goes over the whole meet
+// for a session's lines).
 QList<ReviewLine> reviewLines(const HostController& host, const QList<ScoreLog>& entries);
 
 } // namespace corvexa

@@ -303,3 +303,38 @@ TEST(HostCrashResume, ASnapshotThatLostEarlierEventsGetsBackThoseWithScoredResul
     EXPECT_EQ(eventsByAthlete(host->makeMeetDocument().athletes), events);
     resetHostEnvironment();
 }
+
+TEST(HostCrashResume, ARosterWhoseEventsStandIsTakenAsTheSnapshotHoldsIt)
+{
+    // Every athlete already stands on the events its group and its scores
+    // give it: the restore leaves the snapshot's roster as it is, shared
+    // with the snapshot instead of copied; one athlete short of its group's
+    // event gets it, and only then is the roster copied.
+    resetHostEnvironment();
+    Athlete ada = testAthlete(u"Ada"_s, u"Lind"_s, {EventType::vault, EventType::bars});
+    Athlete bea = testAthlete(u"Bea"_s, u"Moss"_s, {EventType::bars});
+    MeetSnapshot snapshot;
+    snapshot.meet = testMeet(MeetPhase::live);
+    snapshot.currentState.phase = MeetPhase::live;
+    snapshot.athletes = {ada, bea};
+    snapshot.scoreLogs = {scoreBy(u"V1"_s, ada, EventType::vault, 9.1), scoreBy(u"V2"_s, ada, EventType::vault, 9.3)};
+    PersistentGroup group;
+    group.id = QUuid::createUuid();
+    group.name = u"Group 1"_s;
+    group.athleteIDs = {ada.id, bea.id};
+    group.currentEvent = EventType::bars;
+    snapshot.persistentGroups = {group};
+
+    auto host = makeHost(Meet{}, EventType::beam);
+    host->applySnapshot(snapshot, ScoreBook::ofLogs(snapshot.scoreLogs));
+    EXPECT_EQ(host->athletes().constData(), snapshot.athletes.constData());
+    EXPECT_EQ(host->scoreBook().processedIDs(), idsOf(snapshot.scoreLogs));
+    EXPECT_EQ(rankedIDs(host->eventResults(EventType::vault)), QSet<QUuid>{ada.id});
+
+    snapshot.athletes[1].events = {};
+    host->applySnapshot(snapshot);
+    EXPECT_NE(host->athletes().constData(), snapshot.athletes.constData());
+    EXPECT_EQ(eventsByAthlete(host->athletes()).value(bea.id), QSet<EventType>{EventType::bars});
+    EXPECT_EQ(snapshot.athletes.at(1).events, QSet<EventType>{}); // the snapshot's own roster unchanged
+    resetHostEnvironment();
+}

@@ -250,6 +250,12 @@ TEST_F(HostResults, ScoreReviewListOldestFirstInTheActiveSession)
     EXPECT_EQ(values(host->sessionScoreLogs()), (QList<double>{9.2, 9.3, 9.0}));
     restoreActiveSession(*host, QUuid::createUuid());
     EXPECT_EQ(values(host->sessionScoreLogs()).size(), 4);
+
+    // Logs already oldest first are the list itself, not a sorted copy.
+    restoreScoreLogs(*host, {tieA, middle, late});
+    restoreActiveSession(*host, QUuid::createUuid());
+    EXPECT_EQ(host->sessionScoreLogs().constData(), host->scoreLogs().constData());
+    EXPECT_EQ(values(host->sessionScoreLogs()), (QList<double>{9.1, 9.3, 9.0}));
 }
 
 TEST_F(HostResults, EventRankingsWithTies)

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <random>
+#include <thread>
 
 #include "host/ScoreBook.h"
 #include "model/Log.h"
@@ -404,4 +405,115 @@ TEST(ScoreBook, ChangesSinceARevisionKeepACopyOfTheLogsInStep)
         book.append(entry(bea, judgeB, 1.0));
     EXPECT_FALSE(book.changesSince(beforeMany));
     EXPECT_TRUE(book.changesSince(book.revision() - 1));
+}
+
+// A book made from the logs on another thread and taken whole by a book
+// that holds entries answers as one whose logs were set in place and marked
+// processed, and goes on doing so through random turns of changes.
+TEST(ScoreBook, ABookMadeOfTheLogsElsewhereAndTakenWholeAgreesWithOneMadeInPlace)
+{
+    QList<Athlete> athletes;
+    for (int i = 0; i < 4; ++i)
+        athletes.push_back(athlete());
+    const QList<QUuid> judges{judgeA, judgeB, QUuid::createUuid()};
+    const EventType events[] = {EventType::vault, EventType::bars};
+    std::mt19937 random(6421);
+    const auto pick = [&](qsizetype n) { return qsizetype(random() % quint64(n)); };
+
+    struct Case {
+        const char* name;
+        bool sharedID; // two entries of the logs share an id
+    };
+    for (const Case& c : {Case{"ids apart", false}, Case{"an id shared", true}}) {
+        SCOPED_TRACE(c.name);
+        QList<ScoreLog> logs;
+        for (int i = 0; i < 30; ++i)
+            logs.push_back(entry(athletes.at(pick(athletes.size())), judges.at(pick(judges.size())),
+                                 8 + double(pick(20)) / 10, ScoreEntryKind::normal, events[pick(2)]));
+        if (c.sharedID)
+            logs[20].id = logs.at(3).id;
+        ScoreBook made;
+        std::thread maker([&] { made = ScoreBook::ofLogs(logs); });
+        maker.join();
+
+        // Both hold an entry for a restore and had other logs before.
+        const ScoreLog held = entry(athletes.first(), judgeA, 9.9);
+        ScoreBook taken, inPlace;
+        for (ScoreBook* book : {&taken, &inPlace}) {
+            book->setLogs({entry(athletes.last(), judgeB, 7.0)});
+            book->markLogsProcessed();
+            ASSERT_TRUE(book->hold(QUuid::createUuid(), held, u"7F3A"_s));
+        }
+        const quint64 before = taken.revision();
+        taken.adoptLogs(std::move(made));
+        inPlace.setLogs(logs);
+        inPlace.markLogsProcessed();
+        EXPECT_FALSE(taken.changesSince(before)); // readers read the logs whole
+        ASSERT_EQ(taken.held().size(), 1);
+        EXPECT_EQ(taken.held().first().entry.id, held.id);
+
+        const auto agree = [&] {
+            QList<QUuid> takenIDs, inPlaceIDs;
+            for (const ScoreLog& log : taken.logs())
+                takenIDs.push_back(log.id);
+            for (const ScoreLog& log : inPlace.logs())
+                inPlaceIDs.push_back(log.id);
+            ASSERT_EQ(takenIDs, inPlaceIDs);
+            ASSERT_EQ(values(taken), values(inPlace));
+            ASSERT_EQ(taken.processedIDs(), inPlace.processedIDs());
+            for (qsizetype i = 0; i < taken.logs().size(); ++i) {
+                const QUuid& id = taken.logs().at(i).id;
+                ASSERT_EQ(taken.sequenceOf(id), inPlace.sequenceOf(id));
+                ASSERT_TRUE(taken.find(id));
+                ASSERT_EQ(taken.find(id) - taken.logs().constData(), inPlace.find(id) - inPlace.logs().constData());
+            }
+            for (const Athlete& a : athletes)
+                for (EventType event : events) {
+                    QList<qsizetype> takenAt, inPlaceAt;
+                    for (const ScoreLog* log : taken.entriesOf(a.id, event))
+                        takenAt.push_back(log - taken.logs().constData());
+                    for (const ScoreLog* log : inPlace.entriesOf(a.id, event))
+                        inPlaceAt.push_back(log - inPlace.logs().constData());
+                    ASSERT_EQ(takenAt, inPlaceAt);
+                }
+        };
+        agree();
+        for (int turn = 0; turn < 60; ++turn) {
+            SCOPED_TRACE(turn);
+            for (int change = 0, changes = 1 + int(pick(4)); change < changes; ++change) {
+                const Athlete& a = athletes.at(pick(athletes.size()));
+                const EventType event = events[pick(2)];
+                // Made once, then done to both books alike.
+                std::function<void(ScoreBook&)> step;
+                switch (pick(4)) {
+                case 0:
+                case 1: {
+                    ScoreLog e = entry(a, judges.at(pick(judges.size())), 8 + double(pick(20)) / 10,
+                                       ScoreEntryKind::normal, event);
+                    if (pick(3) == 0)
+                        e.id = taken.logs().isEmpty() ? e.id : taken.logs().at(pick(taken.logs().size())).id;
+                    step = [e, &a](ScoreBook& book) {
+                        if (!book.isDuplicate(e))
+                            book.store(e, ScoreContext{&a, false, std::nullopt, std::nullopt});
+                    };
+                    break;
+                }
+                case 2:
+                    if (taken.logs().isEmpty())
+                        continue;
+                    step = [id = taken.logs().at(pick(taken.logs().size())).id](ScoreBook& book) {
+                        book.removeIf([&](const ScoreLog& s) { return s.id == id; });
+                    };
+                    break;
+                default:
+                    step = [e = entry(a, judgeB, 0.2, ScoreEntryKind::neutralDeduction, event)](ScoreBook& book) {
+                        book.storeDeduction(e, false);
+                    };
+                }
+                step(taken);
+                step(inPlace);
+            }
+            agree();
+        }
+    }
 }
