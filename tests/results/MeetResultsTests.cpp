@@ -61,7 +61,7 @@ TEST_F(MeetResults, GroupsByCategoryAndLevelEachNumberedApart)
                                             QStringLiteral("Unassigned – Level 2")}));
     QStringList order;
     for (const RankedAthlete& r : groups.at(0).rows + groups.at(1).rows)
-        order.push_back(r.athlete.firstName);
+        order.push_back(r.athlete().firstName);
     EXPECT_EQ(order, (QStringList{QStringLiteral("Three2"), QStringLiteral("Three1"), QStringLiteral("Four1"),
                                   QStringLiteral("Four2")}));
 
