@@ -87,6 +87,41 @@ TEST_F(MeetResults, GroupsByCategoryAndLevelEachNumberedApart)
     EXPECT_EQ(list->verticalScrollBar()->maximum(), 0);
 }
 
+// The rows refer to the athletes of the roster they were ranked from: they
+// keep reading the athletes as ranked after the host's roster changes (an
+// athlete renamed, another taken off), and a ranking made afresh reads the
+// roster as it is now.
+TEST_F(MeetResults, RowsReadTheRosterTheyWereRankedFromAfterItChanges)
+{
+    MeetBuilder b(host());
+    Athlete ada = b.add(athlete(QStringLiteral("Ada"), QStringLiteral("Gym"), QStringLiteral("Club A"),
+                                QStringLiteral("Level 3"), QStringLiteral("Junior")));
+    const Athlete bea = b.add(athlete(QStringLiteral("Bea"), QStringLiteral("Gym"), QStringLiteral("Club A"),
+                                      QStringLiteral("Level 3"), QStringLiteral("Junior")));
+    b.score(ada, EventType::beam, 9.1);
+    b.score(bea, EventType::beam, 9.4);
+    b.apply();
+    const auto names = [](const QList<ResultGroup>& groups) {
+        QStringList out;
+        for (const ResultGroup& g : groups)
+            for (const RankedAthlete& r : g.rows)
+                out.push_back(r.athlete().firstName + u' ' + QString::number(r.score, 'f', 2));
+        return out;
+    };
+    const QList<ResultGroup> before = eventResultGroups(host(), EventType::beam);
+    const QList<RankedAthlete> ranking = host().rankAthletesForEvent(EventType::beam);
+
+    ada.firstName = QStringLiteral("Adaline");
+    ASSERT_FALSE(host().saveAthlete(ada));
+    host().removeAthletes({bea.id});
+
+    EXPECT_EQ(names(before), (QStringList{QStringLiteral("Bea 9.40"), QStringLiteral("Ada 9.10")}));
+    ASSERT_EQ(ranking.size(), 2);
+    EXPECT_EQ(ranking.at(0).athlete().id, bea.id);
+    EXPECT_EQ(ranking.at(1).athlete().firstName, u"Ada");
+    EXPECT_EQ(names(eventResultGroups(host(), EventType::beam)), QStringList{QStringLiteral("Adaline 9.10")});
+}
+
 TEST_F(MeetResults, UnfoldingOneEventFoldsTheOther)
 {
     MeetResultsView view(ctx());
