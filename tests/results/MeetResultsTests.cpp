@@ -95,18 +95,18 @@ TEST_F(MeetResults, RowsReadTheRosterTheyWereRankedFromAfterItChanges)
 {
     MeetBuilder b(host());
     Athlete ada = b.add(athlete(QStringLiteral("Ada"), QStringLiteral("Gym"), QStringLiteral("Club A"),
-                                QStringLiteral("Level 3"), QStringLiteral("Junior")));
+                                QStringLiteral("Level 3"), QStringLiteral("Junior"), 1));
     const Athlete bea = b.add(athlete(QStringLiteral("Bea"), QStringLiteral("Gym"), QStringLiteral("Club A"),
-                                      QStringLiteral("Level 3"), QStringLiteral("Junior")));
+                                      QStringLiteral("Level 3"), QStringLiteral("Junior"), 2));
     b.score(ada, EventType::beam, 9.1);
     b.score(bea, EventType::beam, 9.4);
     b.apply();
     const auto names = [](const QList<ResultGroup>& groups) {
-        QStringList out;
+        QStringList listed;
         for (const ResultGroup& g : groups)
             for (const RankedAthlete& r : g.rows)
-                out.push_back(r.athlete().firstName + u' ' + QString::number(r.score, 'f', 2));
-        return out;
+                listed.push_back(r.athlete().firstName + u' ' + QString::number(r.score, 'f', 2));
+        return listed;
     };
     const QList<ResultGroup> before = eventResultGroups(host(), EventType::beam);
     const QList<RankedAthlete> ranking = host().rankAthletesForEvent(EventType::beam);
