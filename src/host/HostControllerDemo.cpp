@@ -188,9 +188,9 @@ QMap<QString, QList<RankedAthlete>> HostController::demoResults(EventType event)
     const QMap<QString, QList<Athlete>> byCategory = groupAthletesByCategory(athletes_);
     for (auto it = byCategory.cbegin(); it != byCategory.cend(); ++it) {
         QList<RankedAthlete> pairs;
-        for (const Athlete& athlete : it.value()) {
+        for (qsizetype i = 0; i < it.value().size(); ++i) {
             const double score = std::round((base + uniformClosed(-0.15, 0.15)) * 1000.0) / 1000.0;
-            pairs.push_back({athlete, score});
+            pairs.emplaceBack(it.value(), i, score);
         }
         sortBestFirst(pairs);
         results.insert(it.key(), pairs);
@@ -207,9 +207,9 @@ QList<RankedAthlete> HostController::cachedDemoResults(EventType event)
         return real;
     QList<RankedAthlete> pairs;
     const double base = cachedResultsBase(event);
-    for (const Athlete& athlete : athletes_)
-        if (athlete.events.contains(event))
-            pairs.push_back({athlete, base - uniformClosed(0.0, 0.7)});
+    for (qsizetype i = 0; i < athletes_.size(); ++i)
+        if (athletes_.at(i).events.contains(event))
+            pairs.emplaceBack(athletes_, i, base - uniformClosed(0.0, 0.7));
     if (pairs.isEmpty())
         return pairs;
     sortBestFirst(pairs);

@@ -43,10 +43,11 @@ QList<RankedAthlete> rankedForEvent(const QList<Athlete>& athletes,
                                     const QHash<AthleteEventKey, QList<const ScoreLog*>>& byAthlete, EventType event)
 {
     QList<RankedAthlete> pairs;
-    for (const Athlete& athlete : athletes) {
+    for (qsizetype i = 0; i < athletes.size(); ++i) {
+        const Athlete& athlete = athletes.at(i);
         const double score = computeFinalScore(athlete.id, event, byAthlete.value({athlete.id, event})).value_or(0.0);
         if (score > 0)
-            pairs.push_back({athlete, score});
+            pairs.emplaceBack(athletes, i, score);
     }
     orderForPlaces(pairs);
     return pairs;
@@ -83,14 +84,14 @@ PublicEventResults eventBlock(const PublicDocumentSources& sources,
     // of its rows (the first such session); rows from several sessions, or
     // from none, name no session.
     if (!ranking.isEmpty()) {
-        const QUuid& first = ranking.first().athlete.id;
+        const QUuid& first = ranking.first().athlete().id;
         for (const MeetSession& session : sources.sessions) {
             // Only a session listing the first athlete can list them all.
             if (!session.athleteIDs.contains(first))
                 continue;
             const QSet<QUuid> listed(session.athleteIDs.cbegin(), session.athleteIDs.cend());
             const bool holdsAll = std::all_of(ranking.cbegin(), ranking.cend(),
-                                              [&](const RankedAthlete& r) { return listed.contains(r.athlete.id); });
+                                              [&](const RankedAthlete& r) { return listed.contains(r.athlete().id); });
             if (holdsAll) {
                 block.session = session.name;
                 block.sessionDate = session.startTime;
@@ -99,14 +100,14 @@ PublicEventResults eventBlock(const PublicDocumentSources& sources,
         }
     }
     const QList<qint64> positions = publicPositions(
-        ranking, [](const RankedAthlete& r) { return r.athlete.isScratched; },
+        ranking, [](const RankedAthlete& r) { return r.athlete().isScratched; },
         [](const RankedAthlete& r) { return r.score; });
     for (qsizetype i = 0; i < ranking.size(); ++i) {
         PublicResultRow row;
         row.position = positions.at(i);
-        row.athlete = publicAthlete(ranking[i].athlete);
+        row.athlete = publicAthlete(ranking[i].athlete());
         row.score = ranking[i].score;
-        row.wasEdited = edited.contains(ranking[i].athlete.id);
+        row.wasEdited = edited.contains(ranking[i].athlete().id);
         block.results.push_back(row);
     }
     return block;

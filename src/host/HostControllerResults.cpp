@@ -28,29 +28,35 @@ void sortBestFirst(QList<RankedAthlete>& pairs)
 }
 
 // The roster entries scored, best first, equal scores in roster order:
-// the places and scores are sorted, and each athlete is copied once, into
-// its place (moving whole athletes about in a sort costs more than all the
-// rest at a big meet).
+// the places and scores are sorted, and each entry refers to its athlete in
+// the roster (a copy of every athlete, or a sort that reads them, costs more
+// than all the rest at a big meet).
 enum class ScratchedLast { no, yes };
 
-QList<RankedAthlete> rankedInOrder(const QList<Athlete>& roster, std::vector<std::pair<qsizetype, double>>& scored,
+QList<RankedAthlete> rankedInOrder(const QList<Athlete>& roster, const std::vector<std::pair<qsizetype, double>>& scored,
                                    ScratchedLast scratchedLast = ScratchedLast::no)
 {
     // The order orderForPlaces gives (scratched athletes after the placed
-    // ones, when asked), sorted on indexes and scores alone.
+    // ones, when asked), sorted on places, scores and scratches read once.
+    struct Entry {
+        qsizetype place;
+        double score;
+        bool scratched;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(scored.size());
     const bool apart = scratchedLast == ScratchedLast::yes;
-    std::stable_sort(scored.begin(), scored.end(), [&](const auto& a, const auto& b) {
-        if (apart) {
-            const bool x = roster.at(a.first).isScratched;
-            if (x != roster.at(b.first).isScratched)
-                return !x;
-        }
-        return a.second > b.second;
+    for (const auto& [place, score] : scored)
+        entries.push_back({place, score, apart && roster.at(place).isScratched});
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.scratched != b.scratched)
+            return !a.scratched;
+        return a.score > b.score;
     });
     QList<RankedAthlete> pairs;
-    pairs.reserve(qsizetype(scored.size()));
-    for (const auto& [place, score] : scored)
-        pairs.emplaceBack(roster.at(place), score); // copied once, in its place
+    pairs.reserve(qsizetype(entries.size()));
+    for (const Entry& entry : entries)
+        pairs.emplaceBack(roster, entry.place, entry.score);
     return pairs;
 }
 
@@ -68,7 +74,7 @@ QList<std::pair<QString, QList<RankedAthlete>>> groupInOrder(const QList<RankedA
     QList<std::pair<QString, QList<RankedAthlete>>> groups;
     QHash<QString, qsizetype> index;
     for (const RankedAthlete& pair : pairs) {
-        const QString k = key(pair.athlete);
+        const QString k = key(pair.athlete());
         const auto found = index.constFind(k);
         if (found == index.cend()) {
             index.insert(k, groups.size());
@@ -111,15 +117,15 @@ ResultRow demoRow(const RankedAthlete& pair, EventType event, const QString& ses
 {
     ResultRow row;
     row.sessionName = sessionName;
-    row.athleteID = pair.athlete.id;
-    row.athleteName = athleteName(pair.athlete);
-    row.club = pair.athlete.club;
-    row.division = resultDivision(pair.athlete.ageCategory);
-    row.level = pair.athlete.level; // as entered: demo rows keep any "Level " prefix
+    row.athleteID = pair.athlete().id;
+    row.athleteName = athleteName(pair.athlete());
+    row.club = pair.athlete().club;
+    row.division = resultDivision(pair.athlete().ageCategory);
+    row.level = pair.athlete().level; // as entered: demo rows keep any "Level " prefix
     row.event = event;
     row.isAllAround = false;
     row.finalScore = pair.score;
-    row.isScratched = pair.athlete.isScratched;
+    row.isScratched = pair.athlete().isScratched;
     return row;
 }
 
@@ -201,7 +207,7 @@ QList<ResultRow> HostController::fullMeetResultRows()
         QList<ResultRow> rows;
         for (EventType event : events)
             for (const RankedAthlete& pair : eventResults(event))
-                rows.push_back(demoRow(pair, event, names.name(pair.athlete.id)));
+                rows.push_back(demoRow(pair, event, names.name(pair.athlete().id)));
         return rows;
     }
     QList<ResultRow> rows = buildResultRows(athletes_, scoreLogs(), meet_.name, events);
@@ -219,7 +225,7 @@ QList<ResultRow> HostController::sessionResultRows(const MeetSession& session)
         QList<ResultRow> rows;
         for (EventType event : events)
             for (const RankedAthlete& pair : eventResults(event))
-                if (members.contains(pair.athlete.id))
+                if (members.contains(pair.athlete().id))
                     rows.push_back(demoRow(pair, event, session.name));
         std::stable_sort(rows.begin(), rows.end(),
                          [this](const ResultRow& a, const ResultRow& b) { return compareResultRows(a, b); });
@@ -368,7 +374,7 @@ HostController::allAroundGroupsByAgeCategory(const std::optional<MeetSession>& s
 {
     QMap<QString, QList<RankedAthlete>> groups;
     for (const RankedAthlete& pair : allAroundRanking(session))
-        groups[resultDivision(pair.athlete.ageCategory)].push_back(pair);
+        groups[resultDivision(pair.athlete().ageCategory)].push_back(pair);
     groups.remove(QStringLiteral("Unassigned"));
     for (auto it = groups.begin(); it != groups.end();) {
         if (it->isEmpty()) {
@@ -405,16 +411,17 @@ QMap<QString, QList<TeamAwardEntry>> HostController::teamAwards(const std::optio
         sums[result.athleteID] += result.finalScore;
 
     QList<RankedAthlete> kept;
-    for (const Athlete& athlete : athletes_) {
+    for (qsizetype i = 0; i < athletes_.size(); ++i) {
+        const Athlete& athlete = athletes_.at(i);
         if (athlete.isScratched || (members && !members->contains(athlete.id)))
             continue;
         const double sum = sums.value(athlete.id, 0.0);
         if (sum > 0) {
-            kept.push_back({athlete, sum});
+            kept.emplaceBack(athletes_, i, sum);
         } else if (isDemoMode_) {
             // The same first name scores the same in every run.
             const qint64 k = std::abs(stableTextHash(athlete.firstName) % 5);
-            kept.push_back({athlete, std::max(8.5, 9.7 - 0.1 * double(k))});
+            kept.emplaceBack(athletes_, i, std::max(8.5, 9.7 - 0.1 * double(k)));
         }
     }
 
@@ -432,12 +439,12 @@ QList<TeamAwardEntry> HostController::teamAwardsForGroup(const std::optional<QSt
         pairs += category;
     if (pairs.isEmpty() && isDemoMode_)
         for (qsizetype i = 0; i < athletes_.size(); ++i)
-            pairs.push_back({athletes_.at(i), std::max(7.5, 9.7 - 0.1 * double(i % 6))});
+            pairs.emplaceBack(athletes_, i, std::max(7.5, 9.7 - 0.1 * double(i % 6)));
 
     if (group && *group != QLatin1String("All Groups")) {
         QList<RankedAthlete> inGroup;
         for (const RankedAthlete& pair : pairs)
-            if (pair.athlete.group == *group)
+            if (pair.athlete().group == *group)
                 inGroup.push_back(pair);
         pairs = inGroup;
     }

@@ -16,7 +16,7 @@ bool blank(const std::optional<QString>& name)
 }
 } // namespace
 
-void ScoreBook::Index::add(const ScoreLog& entry, quint64 sequence)
+void ScoreBook::IdIndex::add(const ScoreLog& entry, quint64 sequence)
 {
     // One look-up each: an id met before leaves the hash as large as it was.
     const qsizetype ids = byID.size();
@@ -25,19 +25,41 @@ void ScoreBook::Index::add(const ScoreLog& entry, quint64 sequence)
         sharedIDs = true; // the first entry with an id is the one found
     else
         found = sequence;
+}
+
+void ScoreBook::PairIndex::add(const ScoreLog& entry, quint64 sequence)
+{
     byPair[{entry.athleteID, entry.apparatus}].push_back(sequence);
 }
 
-const ScoreBook::Index& ScoreBook::index() const
+const ScoreBook::IdIndex& ScoreBook::idIndex() const
 {
-    if (!index_) {
-        index_.emplace();
-        index_->byID.reserve(logs_.size());
-        index_->byPair.reserve(logs_.size() / 2); // a judge entry or two per athlete and event
+    if (!ids_) {
+        ids_.emplace();
+        ids_->byID.reserve(logs_.size());
         for (qsizetype i = 0; i < logs_.size(); ++i)
-            index_->add(logs_.at(i), sequences_.at(i));
+            ids_->add(logs_.at(i), sequences_.at(i));
     }
-    return *index_;
+    return *ids_;
+}
+
+const ScoreBook::PairIndex& ScoreBook::pairIndex() const
+{
+    if (!pairs_) {
+        pairs_.emplace();
+        // Most athletes have several entries on an event: half the entries
+        // is room enough for the pairs without growing the table as it fills.
+        pairs_->byPair.reserve(logs_.size() / 2);
+        for (qsizetype i = 0; i < logs_.size(); ++i)
+            pairs_->add(logs_.at(i), sequences_.at(i));
+    }
+    return *pairs_;
+}
+
+void ScoreBook::resetIndexes()
+{
+    ids_.reset();
+    pairs_.reset();
 }
 
 qsizetype ScoreBook::positionOfSequence(quint64 sequence) const
@@ -59,14 +81,14 @@ qsizetype ScoreBook::positionOfSequence(quint64 sequence) const
 
 qsizetype ScoreBook::positionOf(const QUuid& id) const
 {
-    const auto it = index().byID.constFind(id);
-    return it == index().byID.cend() ? -1 : positionOfSequence(*it);
+    const auto it = idIndex().byID.constFind(id);
+    return it == idIndex().byID.cend() ? -1 : positionOfSequence(*it);
 }
 
 std::optional<quint64> ScoreBook::sequenceOf(const QUuid& id) const
 {
-    const auto it = index().byID.constFind(id);
-    return it == index().byID.cend() ? std::nullopt : std::optional<quint64>(*it);
+    const auto it = idIndex().byID.constFind(id);
+    return it == idIndex().byID.cend() ? std::nullopt : std::optional<quint64>(*it);
 }
 
 void ScoreBook::push(const ScoreLog& entry)
@@ -74,8 +96,10 @@ void ScoreBook::push(const ScoreLog& entry)
     const quint64 sequence = nextSequence_++;
     logs_.push_back(entry);
     sequences_.push_back(sequence);
-    if (index_)
-        index_->add(logs_.constLast(), sequence);
+    if (ids_)
+        ids_->add(logs_.constLast(), sequence);
+    if (pairs_)
+        pairs_->add(logs_.constLast(), sequence);
     noteChange(ScoreLogChange::Kind::added, logs_.constLast());
 }
 
@@ -84,17 +108,18 @@ void ScoreBook::removeAt(qsizetype position)
     const ScoreLog& gone = logs_.at(position);
     const quint64 sequence = sequences_.at(position);
     noteChange(ScoreLogChange::Kind::removed, gone);
-    if (index_) {
-        if (index_->sharedIDs) {
-            index_.reset(); // another entry may be found by this id now
-        } else {
-            index_->byID.remove(gone.id);
-            const auto pair = index_->byPair.find({gone.athleteID, gone.apparatus});
-            if (pair != index_->byPair.end()) {
-                pair->removeOne(sequence);
-                if (pair->isEmpty())
-                    index_->byPair.erase(pair);
-            }
+    if (ids_) {
+        if (ids_->sharedIDs)
+            ids_.reset(); // another entry may be found by this id now
+        else
+            ids_->byID.remove(gone.id);
+    }
+    if (pairs_) {
+        const auto pair = pairs_->byPair.find({gone.athleteID, gone.apparatus});
+        if (pair != pairs_->byPair.end()) {
+            pair->removeOne(sequence);
+            if (pair->isEmpty())
+                pairs_->byPair.erase(pair);
         }
     }
     logs_.removeAt(position);
@@ -108,7 +133,7 @@ void ScoreBook::setLogs(const QList<ScoreLog>& logs)
     for (qsizetype i = 0; i < sequences_.size(); ++i)
         sequences_[i] = quint64(i);
     nextSequence_ = quint64(logs_.size());
-    index_.reset();
+    resetIndexes();
     noteReset();
 }
 
@@ -117,7 +142,8 @@ ScoreBook ScoreBook::ofLogs(const QList<ScoreLog>& logs)
     ScoreBook book;
     book.setLogs(logs);
     book.markLogsProcessed();
-    book.index();
+    book.idIndex();
+    book.pairIndex();
     return book;
 }
 
@@ -126,7 +152,8 @@ void ScoreBook::adoptLogs(ScoreBook&& made)
     logs_ = std::move(made.logs_);
     sequences_ = std::move(made.sequences_);
     nextSequence_ = made.nextSequence_;
-    index_ = std::move(made.index_);
+    ids_ = std::move(made.ids_);
+    pairs_ = std::move(made.pairs_);
     processed_ = std::move(made.processed_);
     noteReset();
 }
@@ -155,8 +182,9 @@ const ScoreLog* ScoreBook::find(const QUuid& id) const
 QList<const ScoreLog*> ScoreBook::entriesOf(const QUuid& athleteID, EventType event) const
 {
     QList<const ScoreLog*> entries;
-    const auto pair = index().byPair.constFind({athleteID, event});
-    if (pair == index().byPair.cend())
+    const PairIndex& index = pairIndex();
+    const auto pair = index.byPair.constFind({athleteID, event});
+    if (pair == index.byPair.cend())
         return entries;
     entries.reserve(pair->size());
     for (quint64 sequence : *pair)
@@ -288,12 +316,12 @@ bool ScoreBook::replace(const ScoreLog& entry)
         // back among the second's in the order of the logs.
         noteChange(ScoreLogChange::Kind::removed, stored);
         const quint64 sequence = sequences_.at(position);
-        if (index_) {
-            QList<quint64>& from = index_->byPair[{stored.athleteID, stored.apparatus}];
+        if (pairs_) {
+            PairEntries& from = pairs_->byPair[{stored.athleteID, stored.apparatus}];
             from.removeOne(sequence);
             if (from.isEmpty())
-                index_->byPair.remove({stored.athleteID, stored.apparatus});
-            QList<quint64>& to = index_->byPair[{entry.athleteID, entry.apparatus}];
+                pairs_->byPair.remove({stored.athleteID, stored.apparatus});
+            PairEntries& to = pairs_->byPair[{entry.athleteID, entry.apparatus}];
             to.insert(std::lower_bound(to.begin(), to.end(), sequence) - to.begin(), sequence);
         }
         stored = entry;
@@ -330,7 +358,7 @@ qsizetype ScoreBook::removeIf(const std::function<bool(const ScoreLog&)>& matche
         }
     logs_ = std::move(keptLogs);
     sequences_ = std::move(keptSequences);
-    index_.reset();
+    resetIndexes();
     noteReset();
     return removed;
 }
@@ -339,7 +367,7 @@ void ScoreBook::clear()
 {
     logs_.clear();
     sequences_.clear();
-    index_.reset();
+    resetIndexes();
     noteReset();
     processed_.clear();
     clearHeld();

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QSet>
 #include <QUuid>
+#include <QVarLengthArray>
 
 #include <functional>
 #include <optional>
@@ -92,11 +93,11 @@ public:
 
     // Replaces the logs; the processed ids stay as they are.
     void setLogs(const QList<ScoreLog>& logs);
-    // A book of these logs alone, with its index made and every entry
+    // A book of these logs alone, with its indexes made and every entry
     // counting as processed: made on the thread that decodes a snapshot, so
     // that a restore takes it whole (adoptLogs) instead of making it again.
     static ScoreBook ofLogs(const QList<ScoreLog>& logs);
-    // Takes the logs of a book made by ofLogs, with their index and
+    // Takes the logs of a book made by ofLogs, with their indexes and
     // processed ids, as setLogs and then markLogsProcessed would leave them;
     // the entries held here stay held.
     void adoptLogs(ScoreBook&& made);
@@ -166,19 +167,29 @@ private:
     quint64 nextSequence_ = 0;
     // Where the entries stand, by id and by athlete and event (as sequence
     // numbers), so that storing, replacing, finding and finalizing one entry
-    // cost the same at any size of meet. Kept up as entries come, go or
-    // change in place; built again only after the logs are replaced, a
-    // removal of many, or the removal of an entry whose id another entry
-    // shares.
-    struct Index {
+    // cost the same at any size of meet. Each is made when first asked for
+    // (a ranking needs only the entries by athlete and event), then kept up
+    // as entries come, go or change in place; made again only after the logs
+    // are replaced, a removal of many, or (by id) the removal of an entry
+    // whose id another entry shares.
+    struct IdIndex {
         QHash<QUuid, quint64> byID;
-        QHash<AthleteEventKey, QList<quint64>> byPair;
         bool sharedIDs = false;
         // The entry with this sequence number, after every earlier one.
         void add(const ScoreLog& entry, quint64 sequence);
     };
-    mutable std::optional<Index> index_;
-    const Index& index() const;
+    // An athlete's entries on an event are few: they are kept in the table's
+    // own node, with no list of their own to allocate and reach.
+    using PairEntries = QVarLengthArray<quint64, 4>;
+    struct PairIndex {
+        QHash<AthleteEventKey, PairEntries> byPair;
+        void add(const ScoreLog& entry, quint64 sequence);
+    };
+    mutable std::optional<IdIndex> ids_;
+    mutable std::optional<PairIndex> pairs_;
+    const IdIndex& idIndex() const;
+    const PairIndex& pairIndex() const;
+    void resetIndexes();
     // Where the entry with this id / sequence number stands in the logs; -1
     // when none does.
     qsizetype positionOf(const QUuid& id) const;

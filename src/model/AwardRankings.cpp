@@ -127,7 +127,7 @@ QList<RankedAthlete> rankedAthletes(const RankingSources& sources, EventType eve
     const QList<double> scores = eventScores(sources, event, sessionMembers(session));
     QList<RankedAthlete> ranking;
     for (qsizetype place : rankedPlaces(scores))
-        ranking.push_back({sources.athletes.at(place), scores.at(place)});
+        ranking.emplaceBack(sources.athletes, place, scores.at(place));
     return ranking;
 }
 
@@ -139,7 +139,7 @@ QHash<QUuid, RankedAthlete> eventScoresByAthlete(const RankingSources& sources, 
     QHash<QUuid, RankedAthlete> byAthlete;
     byAthlete.reserve(first.size());
     for (auto it = first.cbegin(); it != first.cend(); ++it)
-        byAthlete.insert(it.key(), {sources.athletes.at(*it), scores.at(*it)});
+        byAthlete.insert(it.key(), RankedAthlete(sources.athletes, *it, scores.at(*it)));
     return byAthlete;
 }
 
@@ -204,7 +204,7 @@ QList<RankedAthlete> allAroundRanking(const RankingSources& sources, const std::
     QList<RankedAthlete> ranking;
     ranking.reserve(order.size());
     for (qsizetype i : order)
-        ranking.push_back({sources.athletes.at(candidates.at(i).place), candidates.at(i).total});
+        ranking.emplaceBack(sources.athletes, candidates.at(i).place, candidates.at(i).total);
     return ranking;
 }
 
@@ -212,7 +212,7 @@ AwardGroups groupByAwardDivision(const QList<RankedAthlete>& ranking)
 {
     AwardGroups groups;
     for (const auto& entry : ranking)
-        groups[awardDivision(entry.athlete)].push_back(entry);
+        groups[awardDivision(entry.athlete())].push_back(entry);
     return groups;
 }
 

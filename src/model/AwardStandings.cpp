@@ -194,7 +194,7 @@ std::optional<QList<AwardStandings::Move>> AwardStandings::update(const RankingS
         const AwardDivision division = awardDivision(athlete);
         const auto less = [this](qsizetype a, qsizetype b) { return before(a, b); };
 
-        Move move{division, -1, -1, {athlete, 0}};
+        Move move{division, -1, -1, RankedAthlete(roster_, place, 0)};
         if (standings_.at(place).ranked) {
             std::vector<qsizetype>& order = order_[division];
             auto at = std::lower_bound(order.begin(), order.end(), place, less);
@@ -251,7 +251,7 @@ RankedAthlete AwardStandings::at(const AwardDivision& division, qsizetype place)
     if (duplicateIDs_)
         return fallback_.value(division).at(place);
     const qsizetype rosterPlace = order_.constFind(division)->at(size_t(place));
-    return {roster_.at(rosterPlace), standings_.at(rosterPlace).score};
+    return RankedAthlete(roster_, rosterPlace, standings_.at(rosterPlace).score);
 }
 
 QList<RankedAthlete> AwardStandings::ranking(const AwardDivision& division) const
@@ -261,17 +261,11 @@ QList<RankedAthlete> AwardStandings::ranking(const AwardDivision& division) cons
     const auto found = order_.constFind(division);
     if (found == order_.cend())
         return {};
-    QList<RankedAthlete> out(qsizetype(found->size()));
-    // Copied in roster order, each into its place: what memory reads best.
-    std::vector<std::pair<qsizetype, qsizetype>> byPlace; // roster place, place in the division
-    byPlace.reserve(found->size());
-    for (size_t i = 0; i < found->size(); ++i)
-        byPlace.emplace_back((*found)[i], qsizetype(i));
-    std::sort(byPlace.begin(), byPlace.end());
-    for (const auto& [rosterPlace, place] : byPlace) {
-        out[place].athlete = roster_.at(rosterPlace);
-        out[place].score = standings_.at(rosterPlace).score;
-    }
+    // The entries refer to the roster kept here: no athlete is copied.
+    QList<RankedAthlete> out;
+    out.reserve(qsizetype(found->size()));
+    for (qsizetype rosterPlace : *found)
+        out.emplaceBack(roster_, rosterPlace, standings_.at(rosterPlace).score);
     return out;
 }
 
@@ -281,27 +275,12 @@ AwardGroups AwardStandings::groups() const
         return fallback_;
     AwardGroups out;
     out.reserve(order_.size());
-    for (auto it = order_.cbegin(); it != order_.cend(); ++it)
-        out.insert(it.key(), QList<RankedAthlete>(qsizetype(it->size())));
-    // Where each ranked roster entry goes; then one pass over the roster in
-    // its order (what memory reads best) copies every athlete into its place.
-    struct Slot {
-        QList<RankedAthlete>* list = nullptr;
-        qsizetype place = 0;
-    };
-    std::vector<Slot> slots(size_t(roster_.size()));
     for (auto it = order_.cbegin(); it != order_.cend(); ++it) {
-        QList<RankedAthlete>* list = &out[it.key()];
-        for (size_t i = 0; i < it->size(); ++i)
-            slots[size_t((*it)[i])] = {list, qsizetype(i)};
-    }
-    for (qsizetype rosterPlace = 0; rosterPlace < roster_.size(); ++rosterPlace) {
-        const Slot& slot = slots[size_t(rosterPlace)];
-        if (!slot.list)
-            continue;
-        RankedAthlete& ranked = (*slot.list)[slot.place];
-        ranked.athlete = roster_.at(rosterPlace);
-        ranked.score = standings_.at(rosterPlace).score;
+        // The entries refer to the roster kept here: no athlete is copied.
+        QList<RankedAthlete>& list = out[it.key()];
+        list.reserve(qsizetype(it->size()));
+        for (qsizetype rosterPlace : *it)
+            list.emplaceBack(roster_, rosterPlace, standings_.at(rosterPlace).score);
     }
     return out;
 }

@@ -27,7 +27,7 @@ QList<int> sharedPlaces(const QList<RankedAthlete>& ranking)
 void orderForPlaces(QList<RankedAthlete>& ranking)
 {
     orderForPlaces(
-        ranking, [](const RankedAthlete& r) { return r.athlete.isScratched; },
+        ranking, [](const RankedAthlete& r) { return r.athlete().isScratched; },
         [](const RankedAthlete& r) { return r.score; });
 }
 

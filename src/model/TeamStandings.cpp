@@ -178,7 +178,7 @@ QList<TeamAwardEntry> TeamStandings::entries(const QString& levelName) const
         entry.id = QUuid::createUuidV5(kTeamNamespace, levelName + u'\n' + clubName);
         entry.club = clubName;
         for (int i = 0; i < 3; ++i)
-            entry.athletes.push_back({roster_.at(club.order[size_t(i)]), sums_.at(club.order[size_t(i)])});
+            entry.athletes.emplaceBack(roster_, club.order[size_t(i)], sums_.at(club.order[size_t(i)]));
         entry.total = club.total;
         out.push_back(entry);
     }

@@ -65,9 +65,9 @@ QList<RankedListRow> resultRows(const QList<ResultGroup>& groups)
         PlaceCounter places;
         for (const RankedAthlete& ranked : group.rows) {
             const QString place =
-                ranked.athlete.isScratched ? scratched : QString::number(places.next(ranked.score));
+                ranked.athlete().isScratched ? scratched : QString::number(places.next(ranked.score));
             rows.push_back(
-                RankedListModel::athleteRow(ranked, place, ranked.athlete.club.isEmpty() ? noClub : ranked.athlete.club));
+                RankedListModel::athleteRow(ranked, place, ranked.athlete().club.isEmpty() ? noClub : ranked.athlete().club));
         }
     }
     return rows;

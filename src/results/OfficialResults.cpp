@@ -71,17 +71,17 @@ QList<ResultGroup> groupResults(QList<RankedAthlete> rows)
     groupOf.reserve(size_t(rows.size()));
     QHash<ResultGroup*, qsizetype> sizes;
     for (const RankedAthlete& row : rows) {
-        auto& categories = byLevel[row.athlete.level];
+        auto& categories = byLevel[row.athlete().level];
         const auto found = std::find_if(categories.cbegin(), categories.cend(),
-                                        [&](const auto& c) { return c.first == row.athlete.ageCategory; });
+                                        [&](const auto& c) { return c.first == row.athlete().ageCategory; });
         ResultGroup* group = found == categories.cend() ? nullptr : found->second;
         if (!group) {
-            const QString category = row.athlete.ageCategory.value_or(unassigned);
-            const QString level = headerLevel(row.athlete.level);
+            const QString category = row.athlete().ageCategory.value_or(unassigned);
+            const QString level = headerLevel(row.athlete().level);
             group = &groups[{category, level}];
             group->category = category;
             group->level = level;
-            categories.push_back({row.athlete.ageCategory, group});
+            categories.push_back({row.athlete().ageCategory, group});
         }
         groupOf.push_back(group);
         ++sizes[group];

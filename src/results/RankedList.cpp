@@ -185,8 +185,8 @@ QUuid RankedListModel::headerID(const QString& text, int ordinal)
 RankedListRow RankedListModel::athleteRow(const RankedAthlete& ranked, const QString& place, const QString& subtitle)
 {
     RankedListRow row;
-    row.id = ranked.athlete.id;
-    row.text = ranked.athlete.firstName + u' ' + ranked.athlete.lastName;
+    row.id = ranked.athlete().id;
+    row.text = ranked.athlete().firstName + u' ' + ranked.athlete().lastName;
     row.place = place;
     row.subtitle = subtitle;
     row.score = QString::number(ranked.score, 'f', 2);

@@ -79,7 +79,7 @@ void TeamAwardsPrintPage::paintContent(QPainter& painter) const
             const QString score = QString::number(pair.score, 'f', 2);
             const qreal scoreWidth = std::ceil(textWidth(small, score));
             drawLine(painter, QRectF(left, y, std::max<qreal>(0, width - scoreWidth - 8), smallHeight),
-                     QStringLiteral("• ") + pair.athlete.firstName + u' ' + pair.athlete.lastName, small, ink());
+                     QStringLiteral("• ") + pair.athlete().firstName + u' ' + pair.athlete().lastName, small, ink());
             drawLine(painter, QRectF(left + width - scoreWidth, y, scoreWidth, smallHeight), score, small, ink(),
                      Qt::AlignRight | Qt::AlignVCenter);
             y += smallHeight;

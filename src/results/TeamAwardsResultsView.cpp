@@ -112,8 +112,8 @@ bool sameTeam(const TeamAwardEntry& a, const TeamAwardEntry& b)
     if (a.club != b.club || a.total != b.total || a.athletes.size() != b.athletes.size())
         return false;
     for (qsizetype i = 0; i < a.athletes.size(); ++i) {
-        const Athlete& x = a.athletes.at(i).athlete;
-        const Athlete& y = b.athletes.at(i).athlete;
+        const Athlete& x = a.athletes.at(i).athlete();
+        const Athlete& y = b.athletes.at(i).athlete();
         if (x.id != y.id || x.firstName != y.firstName || x.lastName != y.lastName
             || a.athletes.at(i).score != b.athletes.at(i).score)
             return false;
@@ -234,7 +234,7 @@ TeamAwardsResultsView::TeamRow TeamAwardsResultsView::makeTeamRow(const TeamAwar
     auto* top = rankedRow(QString(), entry.club, entry.total, headlineFont());
     layout->addWidget(top);
     for (const RankedAthlete& pair : entry.athletes) {
-        auto* line = rankedRow(QString(), QStringLiteral("• ") + pair.athlete.firstName + u' ' + pair.athlete.lastName,
+        auto* line = rankedRow(QString(), QStringLiteral("• ") + pair.athlete().firstName + u' ' + pair.athlete().lastName,
                                pair.score, subheadlineFont());
         line->findChild<QLabel*>(QStringLiteral("place"))->hide();
         QFont regular = subheadlineFont();

@@ -149,7 +149,7 @@ protected:
         for (const AwardPage& page : paginateAwardDivisions(view->groupedResults(), kPrintedAwardMetrics))
             for (const AwardSection& section : page)
                 for (qsizetype i = 0; i < section.rows.size(); ++i)
-                    printed.insert(section.rows.at(i).athlete.firstName + u' ' + section.rows.at(i).athlete.lastName,
+                    printed.insert(section.rows.at(i).athlete().firstName + u' ' + section.rows.at(i).athlete().lastName,
                                    placeOfLabel(pages::AwardsPrintableSinglePage::placeLabel(section, i)));
         dashboard()->setActiveSheet(std::nullopt);
         return {screen, printed};

@@ -61,7 +61,7 @@ QSet<QUuid> rankedIDs(const QList<RankedAthlete>& ranked)
 {
     QSet<QUuid> ids;
     for (const RankedAthlete& pair : ranked)
-        ids.insert(pair.athlete.id);
+        ids.insert(pair.athlete().id);
     return ids;
 }
 

@@ -92,7 +92,7 @@ TEST_F(HostDemo, FillsAnEmptyMeet)
     ASSERT_EQ(beam.size(), 32);
     for (const RankedAthlete& p : beam) {
         const auto judged = std::find_if(logs.cbegin(), logs.cend(), [&](const ScoreLog& l) {
-            return l.athleteID == p.athlete.id && l.apparatus == EventType::beam;
+            return l.athleteID == p.athlete().id && l.apparatus == EventType::beam;
         });
         ASSERT_NE(judged, logs.cend());
         EXPECT_EQ(p.score, judged->value);
@@ -191,7 +191,7 @@ TEST_F(HostDemo, GeneratedScores)
     const QList<RankedAthlete> again = host->cachedDemoResults(EventType::beam);
     ASSERT_EQ(again.size(), beam.size());
     for (qsizetype i = 0; i < beam.size(); ++i) {
-        EXPECT_EQ(again[i].athlete.id, beam[i].athlete.id);
+        EXPECT_EQ(again[i].athlete().id, beam[i].athlete().id);
         EXPECT_EQ(again[i].score, beam[i].score);
     }
 

@@ -138,7 +138,7 @@ TEST_F(HostPublicDocument, TiesShareAPositionAndAScratchedAthleteComesAfterEvery
 
     QStringList ranked;
     for (const RankedAthlete& r : host->rankAthletesForEvent(EventType::beam))
-        ranked.push_back(r.athlete.firstName);
+        ranked.push_back(r.athlete().firstName);
     EXPECT_EQ(ranked, (QStringList{u"Ada"_s, u"Bea"_s, u"Cy"_s}));
 
     const auto positions = [](const PublicEventResults& block) {

@@ -73,7 +73,7 @@ QStringList firstNames(const QList<RankedAthlete>& pairs)
 {
     QStringList out;
     for (const RankedAthlete& p : pairs)
-        out.push_back(p.athlete.firstName);
+        out.push_back(p.athlete().firstName);
     return out;
 }
 
@@ -414,7 +414,7 @@ TEST_F(HostResults, DemoRowsWithoutAnyScoreLog)
     const QList<RankedAthlete> vault = host->eventResults(EventType::vault);
     for (qsizetype i = 0; i < vault.size(); ++i) {
         EXPECT_EQ(full[i].event, EventType::vault);
-        EXPECT_EQ(full[i].athleteID, vault[i].athlete.id);
+        EXPECT_EQ(full[i].athleteID, vault[i].athlete().id);
         EXPECT_EQ(full[i].finalScore, vault[i].score);
         EXPECT_EQ(full[i].sessionName, u"Spring Open"_s);
     }

@@ -217,7 +217,7 @@ TEST_F(HostRouting, ARestoreGivesBackOnlyEventsWithTheAthletesOwnScoredResult)
                                                           : QSet<EventType>{EventType::floor};
         EXPECT_EQ(eventsOf(ada.id), expected);
         const QList<RankedAthlete> onVault = host->athleteEventScores(EventType::vault);
-        EXPECT_EQ(std::any_of(onVault.cbegin(), onVault.cend(), [&](const RankedAthlete& r) { return r.athlete.id == ada.id; }),
+        EXPECT_EQ(std::any_of(onVault.cbegin(), onVault.cend(), [&](const RankedAthlete& r) { return r.athlete().id == ada.id; }),
                   c.vaultComesBack);
     }
 }

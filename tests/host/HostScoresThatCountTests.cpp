@@ -114,7 +114,7 @@ protected:
     std::optional<double> official(const Athlete& athlete, EventType event = EventType::vault) const
     {
         for (const RankedAthlete& row : host->eventResults(event))
-            if (row.athlete.id == athlete.id)
+            if (row.athlete().id == athlete.id)
                 return row.score;
         return std::nullopt;
     }

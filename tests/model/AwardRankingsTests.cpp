@@ -18,7 +18,7 @@ QStringList lastNames(const QList<RankedAthlete>& ranking)
 {
     QStringList out;
     for (const auto& entry : ranking)
-        out.push_back(entry.athlete.lastName);
+        out.push_back(entry.athlete().lastName);
     return out;
 }
 

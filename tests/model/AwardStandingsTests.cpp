@@ -27,7 +27,7 @@ Listing listing(const AwardGroups& groups)
     Listing out;
     for (auto it = groups.cbegin(); it != groups.cend(); ++it)
         for (const RankedAthlete& ranked : it.value())
-            out[it.key()].push_back({ranked.athlete.id, ranked.score});
+            out[it.key()].push_back({ranked.athlete().id, ranked.score});
     return out;
 }
 
@@ -137,15 +137,15 @@ TEST(AwardStandings, FollowChangesOneByOneAsAFreshRankingWould)
             ASSERT_TRUE(moves.has_value());
             for (const AwardStandings::Move& move : *moves) {
                 QList<QPair<QUuid, double>>& rows = shown[move.division];
-                ASSERT_TRUE(changed.contains(move.ranked.athlete.id));
+                ASSERT_TRUE(changed.contains(move.ranked.athlete().id));
                 if (move.from >= 0) {
                     ASSERT_LT(move.from, rows.size());
-                    EXPECT_EQ(rows.at(move.from).first, move.ranked.athlete.id);
+                    EXPECT_EQ(rows.at(move.from).first, move.ranked.athlete().id);
                     rows.removeAt(move.from);
                 }
                 if (move.to >= 0) {
                     ASSERT_LE(move.to, rows.size());
-                    rows.insert(move.to, {move.ranked.athlete.id, move.ranked.score});
+                    rows.insert(move.to, {move.ranked.athlete().id, move.ranked.score});
                 }
                 if (rows.isEmpty())
                     shown.remove(move.division);

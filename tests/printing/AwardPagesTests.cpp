@@ -25,7 +25,7 @@ QList<RankedAthlete> rankedRows(int count, double top = 9.9)
         a.id = QUuid::createUuid();
         a.firstName = QStringLiteral("Gym");
         a.lastName = QString(QChar(u'A' + i / 26)) + QChar(u'a' + i % 26);
-        rows.push_back({a, top - 0.01 * i});
+        rows.push_back(RankedAthlete(a, top - 0.01 * i));
     }
     return rows;
 }
@@ -108,7 +108,7 @@ TEST(AwardPageSplit, RunsKeepEveryRowOnceInListOrder)
         }
     ASSERT_EQ(joined.size(), 50);
     for (int i = 0; i < 50; ++i)
-        EXPECT_EQ(joined.at(i).athlete.id, divisions.value(QStringLiteral("A")).at(i).athlete.id);
+        EXPECT_EQ(joined.at(i).athlete().id, divisions.value(QStringLiteral("A")).at(i).athlete().id);
 }
 
 TEST(AwardPlaces, MedalsThenNumbers)

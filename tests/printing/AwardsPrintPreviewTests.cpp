@@ -24,7 +24,7 @@ QList<RankedAthlete> ranked(int count, const QString& stem = QStringLiteral("Ath
         a.id = QUuid::createUuid();
         a.firstName = stem + QString::number(i + 1);
         a.lastName = QStringLiteral("Lane");
-        out.push_back({a, 38.0 - 0.1 * i});
+        out.push_back(RankedAthlete(a, 38.0 - 0.1 * i));
     }
     return out;
 }

@@ -63,7 +63,7 @@ protected:
         QSet<QUuid> ids;
         for (const AwardGroup& g : view->sections())
             for (const RankedAthlete& r : g.rows)
-                ids.insert(r.athlete.id);
+                ids.insert(r.athlete().id);
         return ids;
     }
     static QSet<QUuid> teamAthletes(const TeamAwardsResultsView* view)
@@ -71,7 +71,7 @@ protected:
         QSet<QUuid> ids;
         for (const TeamAwardEntry& e : view->shownEntries())
             for (const RankedAthlete& r : e.athletes)
-                ids.insert(r.athlete.id);
+                ids.insert(r.athlete().id);
         return ids;
     }
     static QSet<QUuid> ids(const QList<Athlete>& athletes)
@@ -372,7 +372,7 @@ TEST_F(AwardsCenter, ManyChangesBetweenTwoRedrawsListAsAListMadeAfresh)
             lines.push_back(section.title);
             for (qsizetype i = 0; i < section.rows.size(); ++i)
                 lines.push_back(pages::AwardsPrintableSinglePage::placeLabel(section, i) + u' '
-                                + section.rows.at(i).athlete.firstName + u' ' + section.rows.at(i).athlete.lastName
+                                + section.rows.at(i).athlete().firstName + u' ' + section.rows.at(i).athlete().lastName
                                 + u' ' + QString::number(section.rows.at(i).score, 'f', 2));
         }
         return lines.join(u'\n').toStdString();
@@ -382,7 +382,7 @@ TEST_F(AwardsCenter, ManyChangesBetweenTwoRedrawsListAsAListMadeAfresh)
         for (const TeamAwardEntry& e : entries) {
             QString line = e.club + u' ' + QString::number(e.total, 'f', 2);
             for (const RankedAthlete& r : e.athletes)
-                line += u' ' + r.athlete.firstName + u'=' + QString::number(r.score, 'f', 2);
+                line += u' ' + r.athlete().firstName + u'=' + QString::number(r.score, 'f', 2);
             lines.push_back(line);
         }
         return lines;
@@ -490,7 +490,7 @@ TEST_F(AwardsCenter, FinalsNoDeviceCouldBringAboutRankAlikeOnScreenAndOnPaper)
             for (qsizetype i = 0; i < section.rows.size(); ++i) {
                 const RankedAthlete& row = section.rows.at(i);
                 groups.last().places.push_back(pages::AwardsPrintableSinglePage::placeLabel(section, i));
-                groups.last().names.push_back(row.athlete.firstName + u' ' + row.athlete.lastName);
+                groups.last().names.push_back(row.athlete().firstName + u' ' + row.athlete().lastName);
                 groups.last().scores.push_back(QString::number(row.score, 'f', 2));
             }
         }
@@ -542,7 +542,7 @@ TEST_F(AwardsCenter, TeamStandingsFollowFinalResultsAsTheHostWorksThemOut)
         for (const TeamAwardEntry& e : entries) {
             QString line = e.club + u' ' + QString::number(e.total, 'f', 4);
             for (const RankedAthlete& r : e.athletes)
-                line += u' ' + r.athlete.id.toString() + u'=' + QString::number(r.score, 'f', 4);
+                line += u' ' + r.athlete().id.toString() + u'=' + QString::number(r.score, 'f', 4);
             out.push_back(line);
         }
         return out;

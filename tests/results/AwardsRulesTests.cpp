@@ -33,7 +33,7 @@ QStringList names(const QList<RankedAthlete>& rows)
 {
     QStringList out;
     for (const RankedAthlete& r : rows)
-        out.push_back(r.athlete.firstName);
+        out.push_back(r.athlete().firstName);
     return out;
 }
 
@@ -153,7 +153,7 @@ TEST_F(AwardsRules, DemoMeetShowsSampleScoresWhereNothingIsScored)
         ASSERT_FALSE(groups.isEmpty());
         for (const AwardGroup& g : groups)
             for (const RankedAthlete& r : g.rows)
-                EXPECT_GT(r.score, 9.0) << r.athlete.firstName.toStdString();
+                EXPECT_GT(r.score, 9.0) << r.athlete().firstName.toStdString();
     }
 }
 
@@ -186,7 +186,7 @@ TEST(TeamPrintPages, FourFullTeamsToAPage)
         TeamAwardEntry e;
         e.id = QUuid::createUuid();
         for (int i = 0; i < athletes; ++i)
-            e.athletes.push_back({Athlete{}, 9.0});
+            e.athletes.push_back(RankedAthlete(Athlete{}, 9.0));
         return e;
     };
     const auto sizes = [](const QList<QList<TeamAwardEntry>>& pages) {

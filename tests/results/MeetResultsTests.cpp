@@ -61,7 +61,7 @@ TEST_F(MeetResults, GroupsByCategoryAndLevelEachNumberedApart)
                                             QStringLiteral("Unassigned – Level 2")}));
     QStringList order;
     for (const RankedAthlete& r : groups.at(0).rows + groups.at(1).rows)
-        order.push_back(r.athlete.firstName);
+        order.push_back(r.athlete().firstName);
     EXPECT_EQ(order, (QStringList{QStringLiteral("Three2"), QStringLiteral("Three1"), QStringLiteral("Four1"),
                                   QStringLiteral("Four2")}));
 
@@ -85,6 +85,41 @@ TEST_F(MeetResults, GroupsByCategoryAndLevelEachNumberedApart)
     // The list is as tall as its rows: the sheet's scroll area scrolls it.
     EXPECT_EQ(list->height(), list->contentsHeight());
     EXPECT_EQ(list->verticalScrollBar()->maximum(), 0);
+}
+
+// The rows refer to the athletes of the roster they were ranked from: they
+// keep reading the athletes as ranked after the host's roster changes (an
+// athlete renamed, another taken off), and a ranking made afresh reads the
+// roster as it is now.
+TEST_F(MeetResults, RowsReadTheRosterTheyWereRankedFromAfterItChanges)
+{
+    MeetBuilder b(host());
+    Athlete ada = b.add(athlete(QStringLiteral("Ada"), QStringLiteral("Gym"), QStringLiteral("Club A"),
+                                QStringLiteral("Level 3"), QStringLiteral("Junior"), 1));
+    const Athlete bea = b.add(athlete(QStringLiteral("Bea"), QStringLiteral("Gym"), QStringLiteral("Club A"),
+                                      QStringLiteral("Level 3"), QStringLiteral("Junior"), 2));
+    b.score(ada, EventType::beam, 9.1);
+    b.score(bea, EventType::beam, 9.4);
+    b.apply();
+    const auto names = [](const QList<ResultGroup>& groups) {
+        QStringList listed;
+        for (const ResultGroup& g : groups)
+            for (const RankedAthlete& r : g.rows)
+                listed.push_back(r.athlete().firstName + u' ' + QString::number(r.score, 'f', 2));
+        return listed;
+    };
+    const QList<ResultGroup> before = eventResultGroups(host(), EventType::beam);
+    const QList<RankedAthlete> ranking = host().rankAthletesForEvent(EventType::beam);
+
+    ada.firstName = QStringLiteral("Adaline");
+    ASSERT_FALSE(host().saveAthlete(ada));
+    host().removeAthletes({bea.id});
+
+    EXPECT_EQ(names(before), (QStringList{QStringLiteral("Bea 9.40"), QStringLiteral("Ada 9.10")}));
+    ASSERT_EQ(ranking.size(), 2);
+    EXPECT_EQ(ranking.at(0).athlete().id, bea.id);
+    EXPECT_EQ(ranking.at(1).athlete().firstName, u"Ada");
+    EXPECT_EQ(names(eventResultGroups(host(), EventType::beam)), QStringList{QStringLiteral("Adaline 9.10")});
 }
 
 TEST_F(MeetResults, UnfoldingOneEventFoldsTheOther)

@@ -123,7 +123,7 @@ void AwardsPrintableSinglePage::athleteRow(QPainter& painter, const QRectF& box,
     const qreal nameLeft = box.left() + kPlaceSlot + kRowSpacing;
     const qreal nameWidth = std::max<qreal>(0, box.right() - scoreWidth - kRowSpacing - nameLeft);
     drawLine(painter, QRectF(nameLeft, box.top(), nameWidth, box.height()),
-             row.athlete.firstName + u' ' + row.athlete.lastName, rowFont(), ink());
+             row.athlete().firstName + u' ' + row.athlete().lastName, rowFont(), ink());
     drawLine(painter, QRectF(box.right() - scoreWidth, box.top(), scoreWidth, box.height()), score, rowBoldFont(),
              ink(), Qt::AlignRight | Qt::AlignVCenter);
 }
