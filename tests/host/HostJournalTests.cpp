@@ -127,7 +127,13 @@ protected:
 TEST_F(HostJournal, LaterScoresAreJournaledBeforeTheirAckAndTheSnapshotFollows)
 {
     live();
-    host->setDurations(shortDurations());
+    // The debounced write waits until the test lets it: where the second
+    // score stands when its acknowledgement arrives must not depend on how
+    // quickly a busy machine carries the acknowledgement.
+    HostDurations held = shortDurations();
+    held.autosaveDebounceMs = 10 * 60 * 1000;
+    held.journalCeilingMs = 10 * 60 * 1000;
+    host->setDurations(held);
     LogCapture log;
     const ScoreLog first = entry(ada, EventType::vault, 9.0);
     ASSERT_TRUE(scoreAcked(first));
@@ -150,9 +156,12 @@ TEST_F(HostJournal, LaterScoresAreJournaledBeforeTheirAckAndTheSnapshotFollows)
     EXPECT_EQ(inJournal, true);
     EXPECT_EQ(inSnapshot, false);
     EXPECT_EQ(log.count(u"💾 Autosaved snapshot: scoreAcceptedBeforeAck"_s), 1);
-    // The debounced snapshot then holds it, and the journal is empty again.
-    // The journal is cut once that snapshot is on disk.
-    ASSERT_TRUE(waitUntil([&] { return holds(MeetSnapshotManager().load(), second.id); }));
+    // The snapshot written next holds it, and the journal is cut once that
+    // snapshot is on disk.
+    EXPECT_FALSE(holds(MeetSnapshotManager().load(), second.id));
+    host->setDurations(shortDurations());
+    ASSERT_EQ(host->autosaveNow(u"scoreAccepted"_s), HostController::SnapshotWrite::written);
+    EXPECT_TRUE(holds(MeetSnapshotManager().load(), second.id));
     EXPECT_TRUE(waitUntil([&] { return MeetJournal().read().records.isEmpty(); }));
 }
 
