@@ -36,25 +36,23 @@ enum class ScratchedLast { no, yes };
 QList<RankedAthlete> rankedInOrder(const QList<Athlete>& roster, const std::vector<std::pair<qsizetype, double>>& scored,
                                    ScratchedLast scratchedLast = ScratchedLast::no)
 {
-    // The order orderForPlaces gives (scratched athletes after the placed
-    // ones, when asked), sorted on places, scores and scratches read once.
+    // Sorted on places, scores and scratches read once, in the order
+    // orderForPlaces gives (scratched athletes after the placed ones, when
+    // asked; otherwise best first alone).
     struct Entry {
         qsizetype place;
         double score;
         bool scratched;
     };
-    std::vector<Entry> entries;
-    entries.reserve(scored.size());
+    QList<Entry> entries;
+    entries.reserve(qsizetype(scored.size()));
     const bool apart = scratchedLast == ScratchedLast::yes;
     for (const auto& [place, score] : scored)
         entries.push_back({place, score, apart && roster.at(place).isScratched});
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        if (a.scratched != b.scratched)
-            return !a.scratched;
-        return a.score > b.score;
-    });
+    orderForPlaces(
+        entries, [](const Entry& e) { return e.scratched; }, [](const Entry& e) { return e.score; });
     QList<RankedAthlete> pairs;
-    pairs.reserve(qsizetype(entries.size()));
+    pairs.reserve(entries.size());
     for (const Entry& entry : entries)
         pairs.emplaceBack(roster, entry.place, entry.score);
     return pairs;

@@ -5,7 +5,6 @@
 #include "host/HostController.h"
 
 #include "model/Log.h"
-#include "model/ScoreRule.h"
 
 namespace corvexa {
 

@@ -5,7 +5,6 @@
 
 #include "model/Json.h"
 #include "model/Log.h"
-#include "model/ScoreRule.h"
 
 namespace corvexa {
 

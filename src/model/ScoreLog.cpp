@@ -17,6 +17,14 @@ QString ScoreLog::judgeIdentityKey() const
     return key;
 }
 
+bool sameJudgeIdentity(const ScoreLog& a, const ScoreLog& b)
+{
+    if (a.judgeID != b.judgeID || a.deviceID != b.deviceID)
+        return false;
+    // Without a device, the slot tells them apart (both without one: the same).
+    return !a.deviceID.isEmpty() || a.judgeSlot == b.judgeSlot;
+}
+
 bool replacesInPlace(const ScoreLog& later, const ScoreLog& earlier, bool takesPlace)
 {
     if (later.deviceID.isEmpty() || later.judgeSlot != earlier.judgeSlot)

@@ -88,6 +88,11 @@ struct ScoreLog {
                                   const std::optional<QUuid>& activeSessionID);
 };
 
+// Whether two entries have one judge identity key (judgeIdentityKey), told
+// without making the texts (the score rule and the intake ask it of every
+// entry).
+bool sameJudgeIdentity(const ScoreLog& a, const ScoreLog& b);
+
 // Whether a judge device's new normal entry replaces an earlier normal
 // entry of the same athlete and event that another judge identity key made:
 // the device's own earlier entry in the same slot, whatever judge id it was

@@ -7,14 +7,6 @@
 
 namespace corvexa {
 
-bool sameJudgeIdentity(const ScoreLog& a, const ScoreLog& b)
-{
-    if (a.judgeID != b.judgeID || a.deviceID != b.deviceID)
-        return false;
-    // Without a device, the slot tells them apart (both without one: the same).
-    return !a.deviceID.isEmpty() || a.judgeSlot == b.judgeSlot;
-}
-
 JudgeIdentityGroups groupLogsByJudgeIdentity(const QList<ScoreLog>& logs)
 {
     JudgeIdentityGroups groups;

@@ -16,10 +16,6 @@
 
 namespace corvexa {
 
-// Whether two entries have one judge identity key, told without making the
-// texts (the score rule and the intake ask it of every entry).
-bool sameJudgeIdentity(const ScoreLog& a, const ScoreLog& b);
-
 // Entries grouped by judge identity key. Groups stand in the order in which
 // each key first appears in the input; every group keeps the input's order.
 using JudgeIdentityGroups = QList<std::pair<QString, QList<ScoreLog>>>;

@@ -584,7 +584,7 @@ void RankedListView::paintRow(QPainter& painter, int row, const QRect& rect)
     if (!style_.secondLine) {
         draw(name, QRect(left, inner.top(), width, inner.height()), false);
     } else {
-        const int nameHeight = QFontMetrics(style_.nameFont).height();
+        const int nameHeight = lineHeight(style_.nameFont);
         const int subtitleHeight = lineHeight(style_.subtitleFont);
         const int top = inner.top() + (inner.height() - nameHeight - 2 - subtitleHeight) / 2;
         draw(name, QRect(left, top, width, nameHeight), false);
