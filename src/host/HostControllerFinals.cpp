@@ -46,7 +46,7 @@ void HostController::publishAthleteScoreToBoard(const QUuid& athleteID, EventTyp
         logLine(QStringLiteral("⚠️ publishAthleteScoreToBoard — athlete not found"));
         return;
     }
-    const std::optional<double> final = computeFinalScore(athleteID, event, scoreBook_.entriesOf(athleteID, event));
+    const std::optional<double> final = scoreBook_.finalScoreOf(athleteID, event);
     if (!final) {
         logLine(QStringLiteral("⏳ publishAthleteScoreToBoard — not enough judge scores yet"));
         return;

@@ -303,7 +303,7 @@ void HostController::handleFinalizeScore(const QUuid& athleteID, EventType event
                  QStringLiteral("| peer:"), peer.displayName);
         return;
     }
-    if (!computeFinalScore(athleteID, event, scoreBook_.entriesOf(athleteID, event))) {
+    if (!scoreBook_.finalScoreOf(athleteID, event)) {
         // The head judge asked for the final: it is made when the second
         // score arrives, however late. The director hears of the wait at
         // once when no second device judges the event, else once it lasted.
@@ -328,7 +328,7 @@ void HostController::handleFinalizeScore(const QUuid& athleteID, EventType event
 
 void HostController::releaseHeldFinalize(const AthleteEventKey& key)
 {
-    if (!heldFinalizes_.contains(key) || !computeFinalScore(key.athleteID, key.event, scoreBook_.entriesOf(key.athleteID, key.event)))
+    if (!heldFinalizes_.contains(key) || !scoreBook_.finalScoreOf(key.athleteID, key.event))
         return;
     heldFinalizes_.remove(key);
     logItems(QStringLiteral("✅ Held finalize applied:"), uuidText(key.athleteID), rawValue(key.event));

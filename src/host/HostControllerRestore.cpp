@@ -276,8 +276,7 @@ void HostController::rebuildFinalResultsFromLogs()
         for (EventType event : std::as_const(meet_.events)) {
             if (event == EventType::unassigned)
                 continue;
-            const QList<const ScoreLog*> entries = scoreBook_.entriesOf(athlete.id, event);
-            const double score = computeFinalScore(athlete.id, event, entries).value_or(0);
+            const double score = scoreBook_.finalScoreOf(athlete.id, event).value_or(0);
             if (score <= 0)
                 continue;
             FinalResult result;
@@ -287,7 +286,7 @@ void HostController::rebuildFinalResultsFromLogs()
             result.finalScore = score;
             result.timestamp = now;
             result.sessionID = sessionID;
-            result.neutralDeduction = neutralDeductionFor(athlete.id, event, entries);
+            result.neutralDeduction = neutralDeductionFor(athlete.id, event, scoreBook_.entriesOf(athlete.id, event));
             result.isFinalized = finalized.value({athlete.id, event}, false);
             rebuilt.push_back(result);
         }

@@ -58,6 +58,18 @@ QList<RankedAthlete> rankedInOrder(const QList<Athlete>& roster, const std::vect
     return pairs;
 }
 
+// The athletes the score book gives a score above 0 on the event.
+QHash<QUuid, double> scoresAboveZero(const ScoreBook& book, EventType event)
+{
+    const QList<std::pair<QUuid, std::optional<double>>> all = book.finalScoresOn(event);
+    QHash<QUuid, double> scores;
+    scores.reserve(all.size());
+    for (const auto& [athleteID, score] : all)
+        if (score && *score > 0)
+            scores.insert(athleteID, *score);
+    return scores;
+}
+
 void sortByTotal(QList<TeamAwardEntry>& entries)
 {
     std::stable_sort(entries.begin(), entries.end(),
@@ -287,17 +299,18 @@ QList<ScoreLog> HostController::sessionScoreLogs() const
 
 QList<RankedAthlete> HostController::athleteEventScores(EventType event) const
 {
-    // Each athlete's entries come from the score book's index: nothing here
-    // goes over every entry of the meet.
+    // The scores come from one pass over the score book's table of the
+    // event; the roster is then read in its order. Nothing here goes over
+    // every entry of the meet, nor looks each athlete up in the book's
+    // table.
+    const QHash<QUuid, double> scores = scoresAboveZero(scoreBook_, event);
     std::vector<std::pair<qsizetype, double>> scored;
     for (qsizetype i = 0; i < athletes_.size(); ++i) {
         const Athlete& athlete = athletes_.at(i);
         if (!athlete.events.contains(event))
             continue;
-        const QList<const ScoreLog*> logs = scoreBook_.entriesOf(athlete.id, event);
-        const double score = computeFinalScore(athlete.id, event, logs).value_or(0.0);
-        if (score > 0) {
-            scored.emplace_back(i, score);
+        if (const auto found = scores.constFind(athlete.id); found != scores.cend()) {
+            scored.emplace_back(i, *found);
             continue;
         }
         if (!isDemoMode_)
@@ -305,7 +318,7 @@ QList<RankedAthlete> HostController::athleteEventScores(EventType event) const
         // A demo meet shows the mean of whatever its judges entered.
         double sum = 0;
         int count = 0;
-        for (const ScoreLog* log : logs) {
+        for (const ScoreLog* log : scoreBook_.entriesOf(athlete.id, event)) {
             if (log->kind != ScoreEntryKind::normal)
                 continue;
             sum += log->judgeValue();
@@ -324,7 +337,7 @@ bool HostController::hasEventResults(EventType event) const
     // The first athlete with a score above 0 answers; no ranking is made.
     return std::any_of(athletes_.cbegin(), athletes_.cend(), [&](const Athlete& athlete) {
         return athlete.events.contains(event)
-            && computeFinalScore(athlete.id, event, scoreBook_.entriesOf(athlete.id, event)).value_or(0.0) > 0;
+            && scoreBook_.finalScoreOf(athlete.id, event).value_or(0.0) > 0;
     });
 }
 
@@ -338,13 +351,12 @@ QList<RankedAthlete> HostController::eventResults(EventType event)
 
 QList<RankedAthlete> HostController::rankAthletesForEvent(EventType event) const
 {
+    const QHash<QUuid, double> scores = scoresAboveZero(scoreBook_, event);
     std::vector<std::pair<qsizetype, double>> scored;
-    for (qsizetype i = 0; i < athletes_.size(); ++i) {
-        const Athlete& athlete = athletes_.at(i);
-        const double score = computeFinalScore(athlete.id, event, scoreBook_.entriesOf(athlete.id, event)).value_or(0.0);
-        if (score > 0)
-            scored.emplace_back(i, score);
-    }
+    scored.reserve(size_t(scores.size()));
+    for (qsizetype i = 0; i < athletes_.size(); ++i)
+        if (const auto found = scores.constFind(athletes_.at(i).id); found != scores.cend())
+            scored.emplace_back(i, *found);
     // Scratched athletes stay listed, after everyone who is placed.
     return rankedInOrder(athletes_, scored, ScratchedLast::yes);
 }

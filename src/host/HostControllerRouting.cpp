@@ -114,10 +114,7 @@ void HostController::rebuildAthleteEventsFromGroups(EarlierEvents earlier)
             for (EventType event : std::as_const(apparatus)) {
                 if (roster.at(*it).events.contains(event))
                     continue; // already on it
-                const QList<const ScoreLog*> entries = scoreBook_.entriesOf(it.key(), event);
-                if (entries.isEmpty())
-                    continue;
-                const std::optional<double> score = computeFinalScore(it.key(), event, entries);
+                const std::optional<double> score = scoreBook_.finalScoreOf(it.key(), event);
                 if (score && *score > 0)
                     give(it.key(), event);
             }

@@ -5,6 +5,7 @@
 
 #include "model/Json.h"
 #include "model/Log.h"
+#include "model/ScoreRule.h"
 
 namespace corvexa {
 
@@ -26,9 +27,49 @@ void ScoreBook::IdIndex::add(const ScoreLog& entry, quint64 sequence)
         found = sequence;
 }
 
+const ScoreBook::PairEntries* ScoreBook::PairIndex::find(const AthleteEventKey& key) const
+{
+    const auto table = byEvent.constFind(key.event);
+    if (table == byEvent.cend())
+        return nullptr;
+    const auto pair = table->constFind(key.athleteID);
+    return pair == table->cend() ? nullptr : &*pair;
+}
+
+ScoreBook::PairEntries* ScoreBook::PairIndex::find(const AthleteEventKey& key)
+{
+    const auto table = byEvent.find(key.event);
+    if (table == byEvent.end())
+        return nullptr;
+    const auto pair = table->find(key.athleteID);
+    return pair == table->end() ? nullptr : &*pair;
+}
+
+void ScoreBook::PairIndex::take(const AthleteEventKey& key, quint64 sequence)
+{
+    const auto table = byEvent.find(key.event);
+    if (table == byEvent.end())
+        return;
+    const auto pair = table->find(key.athleteID);
+    if (pair == table->end())
+        return;
+    pair->sequences.removeOne(sequence);
+    pair->score.reset();
+    if (pair->sequences.isEmpty())
+        table->erase(pair);
+}
+
 void ScoreBook::PairIndex::add(const ScoreLog& entry, quint64 sequence)
 {
-    byPair[{entry.athleteID, entry.apparatus}].push_back(sequence);
+    PairEntries& pair = at({entry.athleteID, entry.apparatus});
+    pair.sequences.push_back(sequence);
+    pair.score.reset();
+}
+
+void ScoreBook::PairIndex::changed(const ScoreLog& entry)
+{
+    if (PairEntries* pair = find({entry.athleteID, entry.apparatus}))
+        pair->score.reset();
 }
 
 const ScoreBook::IdIndex& ScoreBook::idIndex() const
@@ -46,9 +87,14 @@ const ScoreBook::PairIndex& ScoreBook::pairIndex() const
 {
     if (!pairs_) {
         pairs_.emplace();
-        // Most athletes have several entries on an event: half the entries
-        // is room enough for the pairs without growing the table as it fills.
-        pairs_->byPair.reserve(logs_.size() / 2);
+        // Most athletes have several entries on an event: half an event's
+        // entries is room enough for its pairs without growing its table as
+        // it fills.
+        QHash<EventType, qsizetype> entriesOn;
+        for (const ScoreLog& log : logs_)
+            ++entriesOn[log.apparatus];
+        for (auto it = entriesOn.cbegin(); it != entriesOn.cend(); ++it)
+            pairs_->byEvent[it.key()].reserve(*it / 2);
         for (qsizetype i = 0; i < logs_.size(); ++i)
             pairs_->add(logs_.at(i), sequences_.at(i));
     }
@@ -113,14 +159,8 @@ void ScoreBook::removeAt(qsizetype position)
         else
             ids_->byID.remove(gone.id);
     }
-    if (pairs_) {
-        const auto pair = pairs_->byPair.find({gone.athleteID, gone.apparatus});
-        if (pair != pairs_->byPair.end()) {
-            pair->removeOne(sequence);
-            if (pair->isEmpty())
-                pairs_->byPair.erase(pair);
-        }
-    }
+    if (pairs_)
+        pairs_->take({gone.athleteID, gone.apparatus}, sequence);
     logs_.removeAt(position);
     sequences_.removeAt(position);
 }
@@ -182,14 +222,46 @@ QList<const ScoreLog*> ScoreBook::entriesOf(const QUuid& athleteID, EventType ev
 {
     QList<const ScoreLog*> entries;
     const PairIndex& index = pairIndex();
-    const auto pair = index.byPair.constFind({athleteID, event});
-    if (pair == index.byPair.cend())
+    const PairEntries* pair = index.find({athleteID, event});
+    if (!pair)
         return entries;
-    entries.reserve(pair->size());
-    for (quint64 sequence : *pair)
+    entries.reserve(pair->sequences.size());
+    for (quint64 sequence : pair->sequences)
         if (const qsizetype position = positionOfSequence(sequence); position >= 0)
             entries.push_back(&logs_.at(position));
     return entries;
+}
+
+std::optional<double> ScoreBook::scoreOf(const QUuid& athleteID, EventType event, const PairEntries& pair) const
+{
+    if (!pair.score) {
+        QList<const ScoreLog*> entries;
+        entries.reserve(pair.sequences.size());
+        for (quint64 sequence : pair.sequences)
+            if (const qsizetype position = positionOfSequence(sequence); position >= 0)
+                entries.push_back(&logs_.at(position));
+        pair.score = computeFinalScore(athleteID, event, entries);
+    }
+    return *pair.score;
+}
+
+std::optional<double> ScoreBook::finalScoreOf(const QUuid& athleteID, EventType event) const
+{
+    const PairEntries* pair = pairIndex().find({athleteID, event});
+    return pair ? scoreOf(athleteID, event, *pair) : std::nullopt; // no entries, no score
+}
+
+QList<std::pair<QUuid, std::optional<double>>> ScoreBook::finalScoresOn(EventType event) const
+{
+    QList<std::pair<QUuid, std::optional<double>>> scores;
+    const PairIndex& index = pairIndex();
+    const auto table = index.byEvent.constFind(event);
+    if (table == index.byEvent.cend())
+        return scores;
+    scores.reserve(table->size());
+    for (auto it = table->cbegin(); it != table->cend(); ++it)
+        scores.push_back({it.key(), scoreOf(it.key(), event, *it)});
+    return scores;
 }
 
 void ScoreBook::markLogsProcessed()
@@ -300,6 +372,8 @@ std::optional<ScoreLog> ScoreBook::applyCorrection(const ScoreLog& correction)
     stored->correctedByRole = correction.correctedByRole;
     if (correction.correctionReason && !correction.correctionReason->isEmpty())
         stored->correctionReason = correction.correctionReason;
+    if (pairs_)
+        pairs_->changed(*stored);
     noteChange(ScoreLogChange::Kind::updated, *stored);
     return *stored;
 }
@@ -316,18 +390,20 @@ bool ScoreBook::replace(const ScoreLog& entry)
         noteChange(ScoreLogChange::Kind::removed, stored);
         const quint64 sequence = sequences_.at(position);
         if (pairs_) {
-            PairEntries& from = pairs_->byPair[{stored.athleteID, stored.apparatus}];
-            from.removeOne(sequence);
-            if (from.isEmpty())
-                pairs_->byPair.remove({stored.athleteID, stored.apparatus});
-            PairEntries& to = pairs_->byPair[{entry.athleteID, entry.apparatus}];
-            to.insert(std::lower_bound(to.begin(), to.end(), sequence) - to.begin(), sequence);
+            pairs_->take({stored.athleteID, stored.apparatus}, sequence);
+            PairEntries& to = pairs_->at({entry.athleteID, entry.apparatus});
+            to.sequences.insert(std::lower_bound(to.sequences.begin(), to.sequences.end(), sequence)
+                                    - to.sequences.begin(),
+                                sequence);
+            to.score.reset();
         }
         stored = entry;
         noteChange(ScoreLogChange::Kind::added, stored);
         return true;
     }
     stored = entry;
+    if (pairs_)
+        pairs_->changed(stored);
     noteChange(ScoreLogChange::Kind::updated, stored);
     return true;
 }

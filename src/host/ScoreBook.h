@@ -77,6 +77,16 @@ public:
     // The stored entries of the athlete on the event, in the logs' order;
     // valid until the logs change.
     QList<const ScoreLog*> entriesOf(const QUuid& athleteID, EventType event) const;
+    // The athlete's score on the event by the event-score rule over those
+    // entries (computeFinalScore); none when they give none. Worked out when
+    // first asked for and kept until an entry of the athlete on the event
+    // comes, goes or changes.
+    std::optional<double> finalScoreOf(const QUuid& athleteID, EventType event) const;
+    // Every athlete with entries on the event and the score they give it (as
+    // finalScoreOf), in no particular order. One pass over the book's table,
+    // read in the order it lies in memory, rather than a look-up of each
+    // athlete of the roster.
+    QList<std::pair<QUuid, std::optional<double>>> finalScoresOn(EventType event) const;
 
     // Where the entry with this id stands in the order of the logs: a number
     // that only grows from one entry to the next in the logs, and that an
@@ -180,11 +190,27 @@ private:
     };
     // An athlete's entries on an event are few: they are kept in the table's
     // own node, with no list of their own to allocate and reach.
-    using PairEntries = QVarLengthArray<quint64, 4>;
-    struct PairIndex {
-        QHash<AthleteEventKey, PairEntries> byPair;
-        void add(const ScoreLog& entry, quint64 sequence);
+    struct PairEntries {
+        QVarLengthArray<quint64, 4> sequences;
+        // The score the entries give, once worked out; any change to them
+        // forgets it.
+        mutable std::optional<std::optional<double>> score;
     };
+    // By event, then athlete: a ranking of one event reads that event's
+    // table alone.
+    struct PairIndex {
+        QHash<EventType, QHash<QUuid, PairEntries>> byEvent;
+        const PairEntries* find(const AthleteEventKey& key) const;
+        PairEntries* find(const AthleteEventKey& key);
+        PairEntries& at(const AthleteEventKey& key) { return byEvent[key.event][key.athleteID]; }
+        // Takes a sequence number off the pair, and the pair off the table
+        // when it has none left.
+        void take(const AthleteEventKey& key, quint64 sequence);
+        void add(const ScoreLog& entry, quint64 sequence);
+        // Forgets the score of the pair (after an entry of it changed in place).
+        void changed(const ScoreLog& entry);
+    };
+    std::optional<double> scoreOf(const QUuid& athleteID, EventType event, const PairEntries& pair) const;
     mutable std::optional<IdIndex> ids_;
     mutable std::optional<PairIndex> pairs_;
     const IdIndex& idIndex() const;

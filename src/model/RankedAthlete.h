@@ -31,6 +31,8 @@ public:
 
     // The athlete; a default-made entry reads an empty one.
     const Athlete& athlete() const;
+    // The athlete's place in the roster it was ranked from.
+    qsizetype place() const { return place_; }
 
 private:
     QList<Athlete> roster_;

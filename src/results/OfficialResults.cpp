@@ -3,6 +3,7 @@
 #include <QMap>
 
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 #include "host/HostController.h"
@@ -67,10 +68,16 @@ QList<ResultGroup> groupResults(QList<RankedAthlete> rows)
     // may make one group: "Level 4" and "4").
     QMap<std::pair<QString, QString>, ResultGroup> groups;
     QHash<QString, QList<std::pair<std::optional<QString>, ResultGroup*>>> byLevel; // by level, then category
-    std::vector<ResultGroup*> groupOf;
-    groupOf.reserve(size_t(rows.size()));
+    // The athletes are read in the order they stand in the roster, not in
+    // the ranking's: at a big meet that is the order of their records in
+    // memory.
+    std::vector<qsizetype> byPlace(size_t(rows.size()));
+    std::iota(byPlace.begin(), byPlace.end(), qsizetype(0));
+    std::sort(byPlace.begin(), byPlace.end(), [&](qsizetype a, qsizetype b) { return rows.at(a).place() < rows.at(b).place(); });
+    std::vector<ResultGroup*> groupOf(size_t(rows.size()));
     QHash<ResultGroup*, qsizetype> sizes;
-    for (const RankedAthlete& row : rows) {
+    for (const qsizetype at : byPlace) {
+        const RankedAthlete& row = rows.at(at);
         auto& categories = byLevel[row.athlete().level];
         const auto found = std::find_if(categories.cbegin(), categories.cend(),
                                         [&](const auto& c) { return c.first == row.athlete().ageCategory; });
@@ -83,7 +90,7 @@ QList<ResultGroup> groupResults(QList<RankedAthlete> rows)
             group->level = level;
             categories.push_back({row.athlete().ageCategory, group});
         }
-        groupOf.push_back(group);
+        groupOf[size_t(at)] = group;
         ++sizes[group];
     }
     // Each group's room is made once: an athlete is moved once, into its place.

@@ -9,6 +9,7 @@
 
 #include "host/ScoreBook.h"
 #include "model/Log.h"
+#include "model/ScoreRule.h"
 
 using namespace corvexa;
 using namespace Qt::StringLiterals;
@@ -260,11 +261,13 @@ TEST(ScoreBook, EntriesAreFoundAsTheLogsHoldThemAfterEveryKindOfChange)
     EXPECT_FALSE(book.find(again.id));
 }
 
-TEST(ScoreBook, EntriesFoundAfterRandomTurnsAgreeWithAFreshScan)
+TEST(ScoreBook, EntriesAndScoresFoundAfterRandomTurnsAgreeWithAFreshScan)
 {
     // Turns of several changes of every kind, in a random order: after each
-    // turn, every entry is found by its id and every athlete's entries on
-    // every event as a scan of the logs made afresh finds them.
+    // turn, every entry is found by its id, and every athlete's entries and
+    // score on every event, as a scan of the logs made afresh finds them.
+    // The scores are asked for after every turn, so a score the book kept
+    // from before a change would show.
     QList<Athlete> athletes;
     for (int i = 0; i < 5; ++i)
         athletes.push_back(athlete());
@@ -277,7 +280,27 @@ TEST(ScoreBook, EntriesFoundAfterRandomTurnsAgreeWithAFreshScan)
         for (int change = 0, changes = 1 + int(pick(6)); change < changes; ++change) {
             const Athlete& a = athletes.at(pick(athletes.size()));
             const EventType event = events[pick(3)];
-            switch (pick(7)) {
+            switch (pick(9)) {
+            case 7:
+                if (!book.logs().isEmpty()) {
+                    // A judge corrects an entry: its value changes in place.
+                    ScoreLog correction = book.logs().at(pick(book.logs().size()));
+                    correction.isCorrected = true;
+                    correction.correctedValue = 7 + double(pick(30)) / 10;
+                    book.applyCorrection(correction);
+                }
+                break;
+            case 8:
+                if (!book.logs().isEmpty()) {
+                    // The same entry put again with another value or time.
+                    ScoreLog changed = book.logs().at(pick(book.logs().size()));
+                    if (pick(2))
+                        changed.value = 8 + double(pick(20)) / 10;
+                    else
+                        changed.submittedAt += 1 + double(pick(3));
+                    book.replace(changed);
+                }
+                break;
             case 0:
             case 1:
             case 2: {
@@ -325,7 +348,20 @@ TEST(ScoreBook, EntriesFoundAfterRandomTurnsAgreeWithAFreshScan)
                     if (log.athleteID == a.id && log.apparatus == event)
                         expected.push_back(&log);
                 ASSERT_EQ(book.entriesOf(a.id, event), expected);
+                ASSERT_EQ(book.finalScoreOf(a.id, event), computeFinalScore(a.id, event, book.logs()));
             }
+        for (EventType event : events) {
+            // The event's table lists each athlete with entries on it once.
+            QList<std::pair<QUuid, std::optional<double>>> listed = book.finalScoresOn(event);
+            QList<std::pair<QUuid, std::optional<double>>> expected;
+            for (const Athlete& a : athletes)
+                if (!book.entriesOf(a.id, event).isEmpty())
+                    expected.push_back({a.id, computeFinalScore(a.id, event, book.logs())});
+            const auto byID = [](const auto& x, const auto& y) { return x.first < y.first; };
+            std::sort(listed.begin(), listed.end(), byID);
+            std::sort(expected.begin(), expected.end(), byID);
+            ASSERT_EQ(listed, expected);
+        }
     }
 }
 
@@ -475,6 +511,7 @@ TEST(ScoreBook, ABookMadeOfTheLogsElsewhereAndTakenWholeAgreesWithOneMadeInPlace
                     for (const ScoreLog* log : inPlace.entriesOf(a.id, event))
                         inPlaceAt.push_back(log - inPlace.logs().constData());
                     ASSERT_EQ(takenAt, inPlaceAt);
+                    ASSERT_EQ(taken.finalScoreOf(a.id, event), inPlace.finalScoreOf(a.id, event));
                 }
         };
         agree();
