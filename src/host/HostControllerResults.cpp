@@ -220,7 +220,7 @@ QList<ResultRow> HostController::fullMeetResultRows()
                 rows.push_back(demoRow(pair, event, names.name(pair.athlete().id)));
         return rows;
     }
-    QList<ResultRow> rows = buildResultRows(athletes_, scoreLogs(), meet_.name, events);
+    QList<ResultRow> rows = buildResultRows(athletes_, scoreBook_.scoresInEntryOrder(), meet_.name, events);
     const SessionNames names = sessionNamesOf(*this);
     for (ResultRow& row : rows)
         row.sessionName = names.name(row.athleteID);

@@ -232,15 +232,23 @@ QList<const ScoreLog*> ScoreBook::entriesOf(const QUuid& athleteID, EventType ev
     return entries;
 }
 
-std::optional<double> ScoreBook::scoreOf(const QUuid& athleteID, EventType event, const PairEntries& pair) const
+const ScoreBook::PairScore& ScoreBook::scoreOf(const QUuid& athleteID, EventType event, const PairEntries& pair) const
 {
     if (!pair.score) {
+        PairScore made;
         QList<const ScoreLog*> entries;
         entries.reserve(pair.sequences.size());
-        for (quint64 sequence : pair.sequences)
-            if (const qsizetype position = positionOfSequence(sequence); position >= 0)
-                entries.push_back(&logs_.at(position));
-        pair.score = computeFinalScore(athleteID, event, entries);
+        for (quint64 sequence : pair.sequences) {
+            const qsizetype position = positionOfSequence(sequence);
+            if (position < 0)
+                continue;
+            const ScoreLog& entry = logs_.at(position);
+            entries.push_back(&entry);
+            if (!made.firstNormal && entry.kind == ScoreEntryKind::normal && event != EventType::unassigned)
+                made.firstNormal = sequence;
+        }
+        made.score = computeFinalScore(athleteID, event, entries);
+        pair.score = made;
     }
     return *pair.score;
 }
@@ -248,7 +256,7 @@ std::optional<double> ScoreBook::scoreOf(const QUuid& athleteID, EventType event
 std::optional<double> ScoreBook::finalScoreOf(const QUuid& athleteID, EventType event) const
 {
     const PairEntries* pair = pairIndex().find({athleteID, event});
-    return pair ? scoreOf(athleteID, event, *pair) : std::nullopt; // no entries, no score
+    return pair ? scoreOf(athleteID, event, *pair).score : std::nullopt; // no entries, no score
 }
 
 QList<std::pair<QUuid, std::optional<double>>> ScoreBook::finalScoresOn(EventType event) const
@@ -260,7 +268,27 @@ QList<std::pair<QUuid, std::optional<double>>> ScoreBook::finalScoresOn(EventTyp
         return scores;
     scores.reserve(table->size());
     for (auto it = table->cbegin(); it != table->cend(); ++it)
-        scores.push_back({it.key(), scoreOf(it.key(), event, *it)});
+        scores.push_back({it.key(), scoreOf(it.key(), event, *it).score});
+    return scores;
+}
+
+QList<AthleteEventScore> ScoreBook::scoresInEntryOrder() const
+{
+    // A pair with a score has normal entries: it is put where its first one
+    // stands, and sequence numbers follow the logs' order.
+    std::vector<std::pair<quint64, AthleteEventScore>> placed;
+    const PairIndex& index = pairIndex();
+    for (auto table = index.byEvent.cbegin(); table != index.byEvent.cend(); ++table)
+        for (auto it = table->cbegin(); it != table->cend(); ++it) {
+            const PairScore& scored = scoreOf(it.key(), table.key(), *it);
+            if (scored.score && scored.firstNormal)
+                placed.push_back({*scored.firstNormal, {it.key(), table.key(), *scored.score}});
+        }
+    std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<AthleteEventScore> scores;
+    scores.reserve(qsizetype(placed.size()));
+    for (const auto& [sequence, score] : placed)
+        scores.push_back(score);
     return scores;
 }
 

@@ -18,6 +18,7 @@
 #include "model/Athlete.h"
 #include "model/ChangeTrail.h"
 #include "model/ResultRow.h"
+#include "model/ResultsTable.h"
 #include "model/ScoreLog.h"
 
 namespace corvexa {
@@ -87,6 +88,9 @@ public:
     // read in the order it lies in memory, rather than a look-up of each
     // athlete of the roster.
     QList<std::pair<QUuid, std::optional<double>>> finalScoresOn(EventType event) const;
+    // Every athlete and event whose entries give a score, as
+    // scoresInEntryOrder gives them for the logs, from the scores kept here.
+    QList<AthleteEventScore> scoresInEntryOrder() const;
 
     // Where the entry with this id stands in the order of the logs: a number
     // that only grows from one entry to the next in the logs, and that an
@@ -190,11 +194,16 @@ private:
     };
     // An athlete's entries on an event are few: they are kept in the table's
     // own node, with no list of their own to allocate and reach.
+    // What a pair's entries give, once worked out: its score, and where its
+    // first normal entry stands (when the event is one).
+    struct PairScore {
+        std::optional<double> score;
+        std::optional<quint64> firstNormal;
+    };
     struct PairEntries {
         QVarLengthArray<quint64, 4> sequences;
-        // The score the entries give, once worked out; any change to them
-        // forgets it.
-        mutable std::optional<std::optional<double>> score;
+        // Any change to the entries forgets it.
+        mutable std::optional<PairScore> score;
     };
     // By event, then athlete: a ranking of one event reads that event's
     // table alone.
@@ -210,7 +219,7 @@ private:
         // Forgets the score of the pair (after an entry of it changed in place).
         void changed(const ScoreLog& entry);
     };
-    std::optional<double> scoreOf(const QUuid& athleteID, EventType event, const PairEntries& pair) const;
+    const PairScore& scoreOf(const QUuid& athleteID, EventType event, const PairEntries& pair) const;
     mutable std::optional<IdIndex> ids_;
     mutable std::optional<PairIndex> pairs_;
     const IdIndex& idIndex() const;

@@ -134,11 +134,17 @@ void AwardStandings::rebuild(const RankingSources& sources)
         // By score alone first; then only runs of equal totals are put in
         // the order of their names, so names are compared only where totals
         // tie.
-        std::sort(order.begin(), order.end(), [this](qsizetype a, qsizetype b) {
-            const double x = standings_.at(a).score;
-            const double y = standings_.at(b).score;
-            return x != y ? x > y : a < b;
+        // (Sorted with each score beside its place, so that no comparison
+        // goes back to the standings.)
+        std::vector<std::pair<double, qsizetype>> scored;
+        scored.reserve(order.size());
+        for (const qsizetype place : order)
+            scored.emplace_back(standings_.at(place).score, place);
+        std::sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first > b.first : a.second < b.second;
         });
+        for (size_t i = 0; i < scored.size(); ++i)
+            order[i] = scored[i].second;
         if (!event_)
             for (auto run = order.begin(); run != order.end();) {
                 const double score = standings_.at(*run).score;

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 #include "model/CsvText.h"
@@ -121,68 +122,107 @@ void sortResultRows(QList<ResultRow>& rows, const QList<EventType>& eventOrder)
 
 } // namespace
 
-QList<ResultRow> buildResultRows(const QList<Athlete>& athletes, const QList<ScoreLog>& logs,
-                                 const QString& sessionName, const QList<EventType>& eventOrder)
+QList<AthleteEventScore> scoresInEntryOrder(const QList<ScoreLog>& logs)
 {
     // Every kind of entry of each pair, in list order: the score rule only
     // looks at the entries of one athlete and event, so these give it the
     // same answer as the whole list at a fraction of the work. One table of
     // the pairs, made in one pass, also tells where each pair first has a
-    // normal entry on an event: the pairs' order.
+    // normal entry on an event: the pairs' order. The entries of all pairs
+    // lie in one array, each pair's together, so that no pair needs a list
+    // of its own.
     QHash<AthleteEventKey, qsizetype> pairAt;
     pairAt.reserve(logs.size() / 2);
-    std::vector<QList<const ScoreLog*>> entries;
     std::vector<qsizetype> firstNormal; // per pair: the list position of its first normal entry, or -1
     std::vector<qsizetype> pairOf;      // per entry: its pair
+    std::vector<qsizetype> pairSize;    // per pair: how many entries it has
     pairOf.reserve(size_t(logs.size()));
     for (qsizetype i = 0; i < logs.size(); ++i) {
         const ScoreLog& log = logs.at(i);
         auto at = pairAt.constFind({log.athleteID, log.apparatus});
         if (at == pairAt.cend()) {
-            at = pairAt.insert({log.athleteID, log.apparatus}, qsizetype(entries.size()));
-            entries.emplace_back();
+            at = pairAt.insert({log.athleteID, log.apparatus}, qsizetype(firstNormal.size()));
             firstNormal.push_back(-1);
+            pairSize.push_back(0);
         }
         const size_t pair = size_t(*at);
-        entries[pair].push_back(&log);
+        ++pairSize[pair];
         if (firstNormal[pair] < 0 && log.kind == ScoreEntryKind::normal && log.apparatus != EventType::unassigned)
             firstNormal[pair] = i;
         pairOf.push_back(qsizetype(pair));
     }
-    QList<qsizetype> order; // the pairs in the order each first has a normal entry on an event
-    for (qsizetype i = 0; i < logs.size(); ++i)
-        if (firstNormal[size_t(pairOf[size_t(i)])] == i)
-            order.push_back(pairOf[size_t(i)]);
+    std::vector<qsizetype> pairStart(pairSize.size() + 1, 0); // where each pair's entries begin in `entries`
+    std::partial_sum(pairSize.cbegin(), pairSize.cend(), pairStart.begin() + 1);
+    std::vector<const ScoreLog*> entries(size_t(logs.size()));
+    {
+        std::vector<qsizetype> filled(pairStart.cbegin(), pairStart.cend() - 1);
+        for (qsizetype i = 0; i < logs.size(); ++i)
+            entries[size_t(filled[size_t(pairOf[size_t(i)])]++)] = &logs.at(i);
+    }
+    QList<AthleteEventScore> scores;
+    QList<const ScoreLog*> pairEntries;
+    for (qsizetype i = 0; i < logs.size(); ++i) {
+        const size_t pair = size_t(pairOf[size_t(i)]);
+        if (firstNormal[pair] != i)
+            continue;
+        pairEntries.clear(); // keeps its room
+        for (qsizetype at = pairStart[pair]; at < pairStart[pair + 1]; ++at)
+            pairEntries.push_back(entries[size_t(at)]);
+        const ScoreLog& log = logs.at(i);
+        if (const auto score = computeFinalScore(log.athleteID, log.apparatus, pairEntries))
+            scores.push_back({log.athleteID, log.apparatus, *score});
+    }
+    return scores;
+}
 
+QList<ResultRow> buildResultRows(const QList<Athlete>& athletes, const QList<ScoreLog>& logs,
+                                 const QString& sessionName, const QList<EventType>& eventOrder)
+{
+    return buildResultRows(athletes, scoresInEntryOrder(logs), sessionName, eventOrder);
+}
+
+QList<ResultRow> buildResultRows(const QList<Athlete>& athletes, const QList<AthleteEventScore>& scores,
+                                 const QString& sessionName, const QList<EventType>& eventOrder)
+{
     QHash<QUuid, qsizetype> firstAthlete; // the first athlete of the list with each id
+    firstAthlete.reserve(athletes.size());
     for (qsizetype i = 0; i < athletes.size(); ++i)
         if (!firstAthlete.contains(athletes[i].id))
             firstAthlete.insert(athletes[i].id, i);
 
+    // An athlete's texts are made once and shared by the lines of all its
+    // events.
+    struct Texts {
+        QString name;
+        QString division;
+        QString level;
+    };
+    std::vector<std::optional<Texts>> texts(size_t(athletes.size()));
     QList<ResultRow> rows;
-    rows.reserve(order.size());
-    for (const qsizetype pair : order) {
-        const ScoreLog& first = *entries[size_t(pair)].constFirst();
-        const AthleteEventKey key{first.athleteID, first.apparatus};
-        const auto found = firstAthlete.constFind(key.athleteID);
+    rows.reserve(scores.size());
+    for (const AthleteEventScore& scored : scores) {
+        if (!(scored.score > 0))
+            continue;
+        const auto found = firstAthlete.constFind(scored.athleteID);
         if (found == firstAthlete.cend())
             continue;
         const Athlete& athlete = athletes[*found];
-        const auto score = computeFinalScore(athlete.id, key.event, entries[size_t(pair)]);
-        if (!score || !(*score > 0))
-            continue;
+        std::optional<Texts>& made = texts[size_t(*found)];
+        if (!made)
+            made = Texts{athlete.firstName + u' ' + athlete.lastName, resultDivision(athlete.ageCategory),
+                         resultLevel(athlete.level)};
         ResultRow row;
         row.sessionName = sessionName;
         row.athleteID = athlete.id;
-        row.athleteName = athlete.firstName + u' ' + athlete.lastName;
+        row.athleteName = made->name;
         row.club = athlete.club;
-        row.division = resultDivision(athlete.ageCategory);
-        row.level = resultLevel(athlete.level);
-        row.event = key.event;
+        row.division = made->division;
+        row.level = made->level;
+        row.event = scored.event;
         row.isAllAround = false;
-        row.finalScore = *score;
+        row.finalScore = scored.score;
         row.isScratched = athlete.isScratched;
-        rows.push_back(row);
+        rows.push_back(std::move(row));
     }
     sortResultRows(rows, eventOrder);
     return rows;

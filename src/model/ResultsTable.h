@@ -20,9 +20,25 @@ namespace corvexa {
 // weak order, so a stable sort by it is well defined.
 bool resultRowBefore(const ResultRow& a, const ResultRow& b, const QList<EventType>& eventOrder);
 
+// An athlete's score on an event, as the event-score rule gives it.
+struct AthleteEventScore {
+    QUuid athleteID;
+    EventType event = EventType::unassigned;
+    double score = 0;
+    friend bool operator==(const AthleteEventScore&, const AthleteEventScore&) = default;
+};
+
+// Every athlete and event whose entries give a score, in the order the
+// first normal entry of each (on an event) stands in the logs.
+QList<AthleteEventScore> scoresInEntryOrder(const QList<ScoreLog>& logs);
+
 // One line per athlete and event that has normal judge entries and a score
 // above 0, in the order of resultRowBefore (equal lines in entry order).
 QList<ResultRow> buildResultRows(const QList<Athlete>& athletes, const QList<ScoreLog>& logs,
+                                 const QString& sessionName, const QList<EventType>& eventOrder);
+// The same lines, of scores given as scoresInEntryOrder gives them (by
+// whoever keeps them already).
+QList<ResultRow> buildResultRows(const QList<Athlete>& athletes, const QList<AthleteEventScore>& scores,
                                  const QString& sessionName, const QList<EventType>& eventOrder);
 
 // The label of a line's event in the results: "ALL-AROUND", "UNKNOWN" or the

@@ -125,7 +125,7 @@ std::optional<double> finalScore(const QUuid& athleteID, EventType event, const 
             *found = &log;
     }
 
-    QList<double> values;
+    QVarLengthArray<double, 4> values;
     if (picks.size() > 2) {
         // More judges than places (a spare took a tablet's place): only now
         // are the keys needed, to settle equal times.
@@ -140,14 +140,16 @@ std::optional<double> finalScore(const QUuid& athleteID, EventType event, const 
             values.push_back(pick->judgeValue());
     }
 
-    const auto average = averageJudgeScores(values, 2);
-    if (!average)
+    // The mean of the first two, as averageJudgeScores gives it with two
+    // judges required (worked out here without a list of its own).
+    if (values.size() < 2)
         return std::nullopt;
+    const double mean = (values[0] + values[1]) / 2.0;
 
     // Floored at zero; values past any number (entries no judge device
     // sends, read from a damaged file) give no finite score, and 0 too: a
     // final is always a finite number, so it can be ranked and written.
-    const double result = average->mean - lastDeduction(athleteID, event, logs);
+    const double result = mean - lastDeduction(athleteID, event, logs);
     if (!std::isfinite(result) || result < 0)
         return 0.0;
     return result;

@@ -70,10 +70,18 @@ QList<ResultGroup> groupResults(QList<RankedAthlete> rows)
     QHash<QString, QList<std::pair<std::optional<QString>, ResultGroup*>>> byLevel; // by level, then category
     // The athletes are read in the order they stand in the roster, not in
     // the ranking's: at a big meet that is the order of their records in
-    // memory.
+    // memory. (The rows are counted into their places: no sort.)
+    const auto placeOf = [&](qsizetype i) { return size_t(std::max(rows.at(i).place(), qsizetype(0))); };
+    size_t places = 0;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        places = std::max(places, placeOf(i) + 1);
+    std::vector<qsizetype> placeStarts(places + 1, 0);
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        ++placeStarts[placeOf(i) + 1];
+    std::partial_sum(placeStarts.begin(), placeStarts.end(), placeStarts.begin());
     std::vector<qsizetype> byPlace(size_t(rows.size()));
-    std::iota(byPlace.begin(), byPlace.end(), qsizetype(0));
-    std::sort(byPlace.begin(), byPlace.end(), [&](qsizetype a, qsizetype b) { return rows.at(a).place() < rows.at(b).place(); });
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        byPlace[size_t(placeStarts[placeOf(i)]++)] = i;
     std::vector<ResultGroup*> groupOf(size_t(rows.size()));
     QHash<ResultGroup*, qsizetype> sizes;
     for (const qsizetype at : byPlace) {

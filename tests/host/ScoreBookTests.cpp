@@ -362,6 +362,9 @@ TEST(ScoreBook, EntriesAndScoresFoundAfterRandomTurnsAgreeWithAFreshScan)
             std::sort(expected.begin(), expected.end(), byID);
             ASSERT_EQ(listed, expected);
         }
+        // The scores in the order of their first normal entries, as the
+        // results list them.
+        ASSERT_EQ(book.scoresInEntryOrder(), scoresInEntryOrder(book.logs()));
     }
 }
 
