@@ -19,11 +19,13 @@ inline Athlete athlete(int i)
     a.id = QUuid::createUuid();
     a.firstName = QStringLiteral("Firstname%1").arg(i);
     a.lastName = QStringLiteral("Lastname%1").arg(i);
-    a.club = QStringLiteral("Gym Club %1").arg(i % 30);
-    a.level = QStringLiteral("Level %1").arg(3 + i % 8);
+    // The club, level and category as a roster read from a file or a
+    // CSV import holds them.
+    a.club = sharedRosterText(QStringLiteral("Gym Club %1").arg(i % 30));
+    a.level = sharedRosterText(QStringLiteral("Level %1").arg(3 + i % 8));
     a.age = 8 + i % 10;
     a.bibNumber = 100 + i;
-    a.ageCategory = QStringLiteral("Level %1 Junior").arg(3 + i % 8);
+    a.ageCategory = sharedRosterText(QStringLiteral("Level %1 Junior").arg(3 + i % 8));
     FamilyInfo family;
     family.parentName = QStringLiteral("Parent of %1").arg(i);
     family.parentPhone = QStringLiteral("555-0100");

@@ -80,7 +80,13 @@ const BigMeetRegistrar hostActions{{
     {QStringLiteral("score audit CSV"),
      onLoadedHost([](HostController& host) { host.makeScoreAuditCSV(); })},
     {QStringLiteral("official result rows (whole meet)"),
-     onLoadedHost([](HostController& host) { host.fullMeetResultRows(); })},
+     [](BigMeetRun& run) {
+         // Processor time, as for the award and result groups: the work the
+         // rows take, without the time a shared or virtual machine takes the
+         // core away.
+         auto host = run.makeLoadedHost();
+         run.timeProcessor([&] { host->fullMeetResultRows(); });
+     }},
     {QStringLiteral("results CSV (whole meet)"),
      onLoadedHost([](HostController& host) { resultsCSV(host.fullMeetResultRows()); })},
     {QStringLiteral("public results document (makePublicPayload)"),

@@ -178,8 +178,8 @@ AthleteCsvImport readAthletesCsv(const QByteArray& bytes, std::optional<Federati
         athlete.lastName = row.value(QStringLiteral("lastname"));
         if (athlete.firstName.isEmpty() && athlete.lastName.isEmpty())
             continue;
-        athlete.club = row.value(QStringLiteral("club"));
-        athlete.level = row.value(QStringLiteral("level"));
+        athlete.club = sharedRosterText(row.value(QStringLiteral("club")));
+        athlete.level = sharedRosterText(row.value(QStringLiteral("level")));
         athlete.age = readCsvWholeNumber(row.value(QStringLiteral("age")));
         athlete.bibNumber = readCsvWholeNumber(row.value(QStringLiteral("bibnumber")));
         const QString federationID = row.value(QStringLiteral("federationid")).trimmed();

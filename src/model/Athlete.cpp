@@ -1,5 +1,7 @@
 #include "model/Athlete.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace corvexa {
@@ -7,6 +9,20 @@ namespace corvexa {
 bool Athlete::hasMedicalNotes() const
 {
     return familyInfo && !familyInfo->medicalNotes.trimmed().isEmpty();
+}
+
+QString sharedRosterText(const QString& text)
+{
+    constexpr qsizetype maxKept = 1024;
+    constexpr qsizetype maxLength = 64;
+    thread_local QHash<QString, QString> kept;
+    if (text.size() > maxLength)
+        return text;
+    if (const auto found = kept.constFind(text); found != kept.cend())
+        return *found;
+    if (kept.size() < maxKept)
+        kept.insert(text, text);
+    return text;
 }
 
 Athlete withEdits(const Athlete& stored, const Athlete& opened, const Athlete& edited)
@@ -69,8 +85,8 @@ Athlete JsonCodec<Athlete>::decode(const Json& j, const std::string& path)
     v.id = r.required<QUuid>("id");
     v.firstName = r.required<QString>("firstName");
     v.lastName = r.required<QString>("lastName");
-    v.club = r.required<QString>("club");
-    v.level = r.required<QString>("level");
+    v.club = sharedRosterText(r.required<QString>("club"));
+    v.level = sharedRosterText(r.required<QString>("level"));
     v.birthDate = r.optional<Date>("birthDate");
     v.age = r.optional<int>("age");
     v.bibNumber = r.optional<int>("bibNumber");
@@ -78,7 +94,8 @@ Athlete JsonCodec<Athlete>::decode(const Json& j, const std::string& path)
     v.federationID = r.optional<QString>("federationID");
     v.group = r.optional<QString>("group");
     v.heat = r.optional<QString>("heat");
-    v.ageCategory = r.optional<QString>("ageCategory");
+    if (std::optional<QString> category = r.optional<QString>("ageCategory"))
+        v.ageCategory = sharedRosterText(*category);
     v.notes = r.optional<QString>("notes");
     v.familyInfo = r.optional<FamilyInfo>("familyInfo");
     v.isScratched = r.required<bool>("isScratched");

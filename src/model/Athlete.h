@@ -49,6 +49,14 @@ struct Athlete {
 // events, a judge device's edit) stays unless the editor changed that field too.
 Athlete withEdits(const Athlete& stored, const Athlete& opened, const Athlete& edited);
 
+// A text equal to `text` that shares its characters with the equal texts
+// handed out before on this thread. A roster's clubs, levels and categories
+// repeat: read or imported through this, the lists of a big meet that look
+// at them reach a few texts rather than one per athlete. Up to 1,024
+// distinct texts of up to 64 characters are kept a thread; any other text
+// is handed back as it is.
+QString sharedRosterText(const QString& text);
+
 // Events are written in event order so that equal athletes give equal text;
 // readers must not rely on any order.
 template <>

@@ -191,11 +191,30 @@ QList<ResultRow> buildResultRows(const QList<Athlete>& athletes, const QList<Ath
             firstAthlete.insert(athletes[i].id, i);
 
     // An athlete's texts are made once and shared by the lines of all its
-    // events.
+    // events. A meet holds few clubs, divisions and levels: each is kept
+    // once and shared by every line that shows it, so that the lines of a
+    // big meet reach few texts.
     struct Texts {
         QString name;
+        QString club;
         QString division;
         QString level;
+        QUuid id;
+        bool isScratched = false;
+    };
+    QHash<QString, QString> shared;
+    const auto sharedText = [&shared](const QString& text) -> const QString& {
+        auto found = shared.constFind(text);
+        if (found == shared.cend())
+            found = shared.insert(text, text);
+        return *found;
+    };
+    QHash<QString, QString> levels; // as entered, as a line shows it
+    const auto levelText = [&](const QString& level) -> const QString& {
+        auto found = levels.constFind(level);
+        if (found == levels.cend())
+            found = levels.insert(level, sharedText(resultLevel(level)));
+        return *found;
     };
     std::vector<std::optional<Texts>> texts(size_t(athletes.size()));
     QList<ResultRow> rows;
@@ -206,22 +225,24 @@ QList<ResultRow> buildResultRows(const QList<Athlete>& athletes, const QList<Ath
         const auto found = firstAthlete.constFind(scored.athleteID);
         if (found == firstAthlete.cend())
             continue;
-        const Athlete& athlete = athletes[*found];
         std::optional<Texts>& made = texts[size_t(*found)];
-        if (!made)
-            made = Texts{athlete.firstName + u' ' + athlete.lastName, resultDivision(athlete.ageCategory),
-                         resultLevel(athlete.level)};
+        if (!made) {
+            const Athlete& athlete = athletes[*found];
+            made = Texts{athlete.firstName + u' ' + athlete.lastName, sharedText(athlete.club),
+                         sharedText(resultDivision(athlete.ageCategory)), levelText(athlete.level), athlete.id,
+                         athlete.isScratched};
+        }
         ResultRow row;
         row.sessionName = sessionName;
-        row.athleteID = athlete.id;
+        row.athleteID = made->id;
         row.athleteName = made->name;
-        row.club = athlete.club;
+        row.club = made->club;
         row.division = made->division;
         row.level = made->level;
         row.event = scored.event;
         row.isAllAround = false;
         row.finalScore = scored.score;
-        row.isScratched = athlete.isScratched;
+        row.isScratched = made->isScratched;
         rows.push_back(std::move(row));
     }
     sortResultRows(rows, eventOrder);

@@ -239,3 +239,23 @@ TEST(Athlete, WithEditsTakesWhatTheEditorChangedOverTheStoredAthlete)
     stored.heat = QStringLiteral("3");
     EXPECT_EQ(encodeText(withEdits(stored, full, edited)), encodeText(expected));
 }
+
+TEST(AthleteJson, AthletesReadShareTheirClubLevelAndCategoryTexts)
+{
+    // Two athletes read apart hold equal clubs, levels and categories in
+    // one text each; a text too long to keep stays the athlete's own.
+    const Athlete first = fromJson<Athlete>(withChange(kFullAthlete, [](Json&) {}));
+    const Athlete second = fromJson<Athlete>(withChange(kFullAthlete, [](Json& j) { j["firstName"] = "Ines"; }));
+    EXPECT_EQ(first.club.constData(), second.club.constData());
+    EXPECT_EQ(first.level.constData(), second.level.constData());
+    ASSERT_TRUE(first.ageCategory && second.ageCategory);
+    EXPECT_EQ(first.ageCategory->constData(), second.ageCategory->constData());
+    EXPECT_NE(first.firstName.constData(), second.firstName.constData());
+    EXPECT_EQ(second.level, QStringLiteral("XCEL Gold"));
+
+    const QString longLevel(65, u'L');
+    const Athlete a = fromJson<Athlete>(withChange(kMinimalAthlete, [&](Json& j) { j["level"] = longLevel.toStdString(); }));
+    const Athlete b = fromJson<Athlete>(withChange(kMinimalAthlete, [&](Json& j) { j["level"] = longLevel.toStdString(); }));
+    EXPECT_EQ(a.level, longLevel);
+    EXPECT_NE(a.level.constData(), b.level.constData());
+}
