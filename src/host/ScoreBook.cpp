@@ -182,7 +182,11 @@ ScoreBook ScoreBook::ofLogs(const QList<ScoreLog>& logs)
     book.setLogs(logs);
     book.markLogsProcessed();
     book.idIndex();
-    book.pairIndex();
+    // The scores too: the restore that takes the book reads every one.
+    const PairIndex& index = book.pairIndex();
+    for (auto table = index.byEvent.cbegin(); table != index.byEvent.cend(); ++table)
+        for (auto pair = table->cbegin(); pair != table->cend(); ++pair)
+            book.scoreOf(pair.key(), table.key(), *pair);
     return book;
 }
 

@@ -107,9 +107,10 @@ public:
 
     // Replaces the logs; the processed ids stay as they are.
     void setLogs(const QList<ScoreLog>& logs);
-    // A book of these logs alone, with its indexes made and every entry
-    // counting as processed: made on the thread that decodes a snapshot, so
-    // that a restore takes it whole (adoptLogs) instead of making it again.
+    // A book of these logs alone, with its indexes and scores made and every
+    // entry counting as processed: made on the thread that decodes a
+    // snapshot, so that a restore takes it whole (adoptLogs) instead of
+    // making it again.
     static ScoreBook ofLogs(const QList<ScoreLog>& logs);
     // Takes the logs of a book made by ofLogs, with their indexes and
     // processed ids, as setLogs and then markLogsProcessed would leave them;
