@@ -222,35 +222,31 @@ const ScoreLog* ScoreBook::find(const QUuid& id) const
     return position < 0 ? nullptr : &logs_.at(position);
 }
 
-QList<const ScoreLog*> ScoreBook::entriesOf(const QUuid& athleteID, EventType event) const
+QList<const ScoreLog*> ScoreBook::entriesIn(const PairEntries& pair) const
 {
     QList<const ScoreLog*> entries;
-    const PairIndex& index = pairIndex();
-    const PairEntries* pair = index.find({athleteID, event});
-    if (!pair)
-        return entries;
-    entries.reserve(pair->sequences.size());
-    for (quint64 sequence : pair->sequences)
+    entries.reserve(pair.sequences.size());
+    for (quint64 sequence : pair.sequences)
         if (const qsizetype position = positionOfSequence(sequence); position >= 0)
             entries.push_back(&logs_.at(position));
     return entries;
+}
+
+QList<const ScoreLog*> ScoreBook::entriesOf(const QUuid& athleteID, EventType event) const
+{
+    const PairEntries* pair = pairIndex().find({athleteID, event});
+    return pair ? entriesIn(*pair) : QList<const ScoreLog*>();
 }
 
 const ScoreBook::PairScore& ScoreBook::scoreOf(const QUuid& athleteID, EventType event, const PairEntries& pair) const
 {
     if (!pair.score) {
         PairScore made;
-        QList<const ScoreLog*> entries;
-        entries.reserve(pair.sequences.size());
-        for (quint64 sequence : pair.sequences) {
-            const qsizetype position = positionOfSequence(sequence);
-            if (position < 0)
-                continue;
-            const ScoreLog& entry = logs_.at(position);
-            entries.push_back(&entry);
-            if (!made.firstNormal && entry.kind == ScoreEntryKind::normal && event != EventType::unassigned)
-                made.firstNormal = sequence;
-        }
+        const QList<const ScoreLog*> entries = entriesIn(pair);
+        const auto normal = std::find_if(entries.cbegin(), entries.cend(),
+                                         [](const ScoreLog* entry) { return entry->kind == ScoreEntryKind::normal; });
+        if (normal != entries.cend() && event != EventType::unassigned)
+            made.firstNormal = sequences_.at(*normal - logs_.constData());
         made.score = computeFinalScore(athleteID, event, entries);
         pair.score = made;
     }

@@ -221,6 +221,8 @@ private:
         void changed(const ScoreLog& entry);
     };
     const PairScore& scoreOf(const QUuid& athleteID, EventType event, const PairEntries& pair) const;
+    // The pair's entries in the logs' order.
+    QList<const ScoreLog*> entriesIn(const PairEntries& pair) const;
     mutable std::optional<IdIndex> ids_;
     mutable std::optional<PairIndex> pairs_;
     const IdIndex& idIndex() const;

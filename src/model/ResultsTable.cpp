@@ -191,9 +191,9 @@ QList<ResultRow> buildResultRows(const QList<Athlete>& athletes, const QList<Ath
             firstAthlete.insert(athletes[i].id, i);
 
     // An athlete's texts are made once and shared by the lines of all its
-    // events. A meet holds few clubs, divisions and levels: each is kept
-    // once and shared by every line that shows it, so that the lines of a
-    // big meet reach few texts.
+    // events; clubs, divisions and levels are shared by every line that
+    // shows them (sharedRosterText), so that the lines of a big meet reach
+    // few texts.
     struct Texts {
         QString name;
         QString club;
@@ -202,18 +202,11 @@ QList<ResultRow> buildResultRows(const QList<Athlete>& athletes, const QList<Ath
         QUuid id;
         bool isScratched = false;
     };
-    QHash<QString, QString> shared;
-    const auto sharedText = [&shared](const QString& text) -> const QString& {
-        auto found = shared.constFind(text);
-        if (found == shared.cend())
-            found = shared.insert(text, text);
-        return *found;
-    };
     QHash<QString, QString> levels; // as entered, as a line shows it
     const auto levelText = [&](const QString& level) -> const QString& {
         auto found = levels.constFind(level);
         if (found == levels.cend())
-            found = levels.insert(level, sharedText(resultLevel(level)));
+            found = levels.insert(level, sharedRosterText(resultLevel(level)));
         return *found;
     };
     std::vector<std::optional<Texts>> texts(size_t(athletes.size()));
@@ -228,8 +221,8 @@ QList<ResultRow> buildResultRows(const QList<Athlete>& athletes, const QList<Ath
         std::optional<Texts>& made = texts[size_t(*found)];
         if (!made) {
             const Athlete& athlete = athletes[*found];
-            made = Texts{athlete.firstName + u' ' + athlete.lastName, sharedText(athlete.club),
-                         sharedText(resultDivision(athlete.ageCategory)), levelText(athlete.level), athlete.id,
+            made = Texts{athlete.firstName + u' ' + athlete.lastName, sharedRosterText(athlete.club),
+                         sharedRosterText(resultDivision(athlete.ageCategory)), levelText(athlete.level), athlete.id,
                          athlete.isScratched};
         }
         ResultRow row;
