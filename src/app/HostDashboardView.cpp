@@ -293,12 +293,18 @@ QWidget* HostDashboardView::makeToolbar()
     connect(results, &QToolButton::clicked, this,
             [] { postCommandNotification(CommandNotification::openOfficialResults); });
     toolbarDemo_ = demoBadge(QStringLiteral("toolbar-demo-badge"));
+    // While a Resume waits for its file's check the window shows the meet it
+    // had (an empty New Meet at start): this says the unfinished meet is on its way.
+    resumeWaiting_ = demoBadge(QStringLiteral("resume-waiting-badge"));
+    resumeWaiting_->setText(localizedText(QStringLiteral("resume_waiting")));
+    resumeWaiting_->setVisible(false);
     layout->addWidget(meetFocus_);
     layout->addWidget(meetButton_);
     layout->addWidget(awards);
     layout->addWidget(preview);
     layout->addWidget(results);
     layout->addWidget(toolbarDemo_);
+    layout->addWidget(resumeWaiting_);
     layout->addStretch(1);
     return row;
 }
