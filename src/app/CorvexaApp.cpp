@@ -154,7 +154,8 @@ void CorvexaApp::start()
     // certificate read, the TLS library started), which no frame needs.
     new AfterFirstFrame(main, [host = host_.get()] {
         logLine(QStringLiteral("🪟 Main host window open"));
-        host->mcManager().linkServer()->prepareTls();
+        if (host->mcManager().linkServer()->prepareTls())
+            logLine(QStringLiteral("🔐 Judge link ready on port ") + QString::number(host->mcManager().port()));
     });
 }
 
