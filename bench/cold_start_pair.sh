@@ -24,7 +24,7 @@ here=$(dirname "$0")
 now_ns() { date +%s%N; }
 run_ms() {
     t0=$(now_ns)
-    "$here/cold_start.sh" "$1" "$home"
+    "$here/cold_start.sh" "$1" "$home" 2>/dev/null
     t1=$(now_ns)
     echo $(( (t1 - t0) / 1000000 ))
 }
