@@ -32,6 +32,7 @@
 #include "model/Texts.h"
 #include "results/HostScoreReviewView.h"
 #include "ui/CommandNotifications.h"
+#include "ui/ElidedText.h"
 #include "ui/FloatingPanelManager.h"
 #include "ui/LongPressDetector.h"
 #include "ui/MacSplitView.h"
@@ -295,8 +296,10 @@ QWidget* HostDashboardView::makeToolbar()
     toolbarDemo_ = demoBadge(QStringLiteral("toolbar-demo-badge"));
     // While a Resume waits for its file's check the window shows the meet it
     // had (an empty New Meet at start): this says the unfinished meet is on its way.
+    // It takes what room the toolbar has left, shortened with "…" where that
+    // is little, so that it never widens the window.
     resumeWaiting_ = demoBadge(QStringLiteral("resume-waiting-badge"));
-    resumeWaiting_->setText(localizedText(QStringLiteral("resume_waiting")));
+    setElidedText(resumeWaiting_, localizedText(QStringLiteral("resume_waiting")));
     resumeWaiting_->setVisible(false);
     layout->addWidget(meetFocus_);
     layout->addWidget(meetButton_);
@@ -304,8 +307,9 @@ QWidget* HostDashboardView::makeToolbar()
     layout->addWidget(preview);
     layout->addWidget(results);
     layout->addWidget(toolbarDemo_);
-    layout->addWidget(resumeWaiting_);
-    layout->addStretch(1);
+    // The badge, when shown, takes the room the stretch holds otherwise.
+    layout->addWidget(resumeWaiting_, 1);
+    layout->addStretch(0);
     return row;
 }
 

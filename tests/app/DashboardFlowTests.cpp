@@ -26,6 +26,7 @@
 #include "model/MeetJournal.h"
 #include "model/MeetSnapshotManager.h"
 #include "model/Texts.h"
+#include "ui/ElidedText.h"
 
 using namespace corvexa;
 using namespace corvexa::testing;
@@ -249,7 +250,7 @@ TEST_F(DashboardFlowTest, AWaitingResumeIsDroppedByAnotherLoad)
         auto* waiting = dashboard()->findChild<QLabel*>(QStringLiteral("resume-waiting-badge"));
         ASSERT_NE(waiting, nullptr);
         EXPECT_TRUE(waiting->isVisible());
-        EXPECT_EQ(waiting->text(), localizedText(QStringLiteral("resume_waiting")));
+        EXPECT_EQ(fullText(waiting), localizedText(QStringLiteral("resume_waiting")));
         const QString meetName = c.meetName.isEmpty() ? host().meet().name : c.meetName;
 
         LogCapture log;
