@@ -94,10 +94,14 @@ public:
                         int maxMs = 120000);
     double elapsedMs() const { return elapsedMs_; }
     bool timed() const { return timed_; }
+    // Whether the figure is processor time (timeProcessor, timeMainThread)
+    // rather than clock time (time).
+    bool processorTime() const { return processorTime_; }
 
 private:
     double elapsedMs_ = 0;
     bool timed_ = false;
+    bool processorTime_ = false;
 };
 
 // What a window needs, built as the application builds it, around one host

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -291,6 +292,7 @@ void BigMeetRun::timeProcessor(const std::function<void()>& step)
     step();
     elapsedMs_ = (threadNs() - start) / 1e6;
     timed_ = true;
+    processorTime_ = true;
 }
 
 void BigMeetRun::timeMainThread(const std::function<void()>& start, const std::function<bool()>& done, int settleMs,
@@ -339,6 +341,7 @@ void BigMeetRun::timeMainThread(const std::function<void()>& start, const std::f
     runUntil([&] { return settle.elapsed() >= settleMs; });
     ticker.stop();
     const double busyNs = threadNs() - before;
+    processorTime_ = true;
     if (!done())
         std::fprintf(stderr, "    (the action did not end within %d ms)\n", maxMs);
     std::fprintf(stderr, "    (longest turn of the event loop %.1f ms, done after %lld ms)\n", longestGapMs,
@@ -427,6 +430,44 @@ double median(QList<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.isEmpty() ? 0 : values[values.size() / 2];
+}
+
+// The yardstick every growth is read against: a plain copy of the meet's
+// roster (each athlete's record copied into a new list, which then goes),
+// as much of the machine's own growth from one size to the other as of
+// ours. Timed the way the row beside it is (processor or clock time),
+// median of 21, right after that row's runs.
+double rosterCopyMs(const corvexa::bench::BigMeet& meet, bool processorTime)
+{
+    const auto nowNs = [processorTime] {
+        timespec t{};
+        clock_gettime(processorTime ? CLOCK_THREAD_CPUTIME_ID : CLOCK_MONOTONIC, &t);
+        return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+    };
+    static volatile qsizetype sink = 0;
+    const QList<corvexa::Athlete>& roster = meet.snapshot.athletes;
+    QList<double> times;
+    for (int r = 0; r < 21; ++r) {
+        const double start = nowNs();
+        {
+            QList<corvexa::Athlete> copy;
+            copy.reserve(roster.size());
+            for (const corvexa::Athlete& athlete : roster)
+                copy.push_back(athlete);
+            sink = sink + copy.size();
+        }
+        times.push_back((nowNs() - start) / 1e6);
+    }
+    return median(times);
+}
+
+// The machine's load as the kernel gives it (1, 5 and 15 minutes).
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    return QString::fromLatin1(file.readLine()).section(u' ', 0, 2);
 }
 
 QString milliseconds(double ms)
@@ -519,7 +560,9 @@ int main(int argc, char** argv)
     if (!std::freopen("/dev/null", "w", stdout))
         std::fprintf(stderr, "(the host's console lines could not be silenced)\n");
 
+    std::fprintf(stderr, "load average at the start: %s\n", qPrintable(loadAverage()));
     std::map<int, QList<double>> figures; // size -> per action
+    std::map<int, QList<double>> yardsticks; // size -> per action: the roster copy beside it
     for (int size : sizes) {
         QElapsedTimer build;
         build.start();
@@ -530,6 +573,7 @@ int main(int argc, char** argv)
         const int repetitions = runs > 0 ? runs : (size <= 1000 ? 5 : 3);
         for (const BigMeetAction& action : actions) {
             QList<double> times;
+            bool processorTime = false;
             for (int r = 0; r < repetitions; ++r) {
                 corvexa::MeetSnapshotManager().clear();
                 BigMeetRun run(meet);
@@ -537,24 +581,38 @@ int main(int argc, char** argv)
                 drainEvents(100);
                 if (run.timed())
                     times.push_back(run.elapsedMs());
+                processorTime = run.processorTime();
             }
             figures[size].push_back(median(times));
-            std::fprintf(stderr, "  %-58s %10s\n", qPrintable(action.name), qPrintable(milliseconds(median(times))));
+            yardsticks[size].push_back(rosterCopyMs(meet, processorTime));
+            std::fprintf(stderr, "  %-58s %10s   (roster copy %s, %s)\n", qPrintable(action.name),
+                         qPrintable(milliseconds(median(times))), qPrintable(milliseconds(yardsticks[size].last())),
+                         processorTime ? "processor time" : "clock time");
         }
     }
+    std::fprintf(stderr, "load average at the end: %s\n", qPrintable(loadAverage()));
 
     std::fprintf(stderr, "\n%-60s", "action");
     for (int size : sizes)
         std::fprintf(stderr, " %10d", size);
+    // Beside each growth, the growth of a plain copy of the roster taken
+    // beside that row in this run: a row that grows no faster than the
+    // copy grows with the meet, whatever the machine's caches make of it.
     if (sizes.size() == 2)
-        std::fprintf(stderr, " %8s", "ratio");
+        std::fprintf(stderr, " %8s %10s %8s", "ratio", "copy ratio", "ratio/copy");
     std::fprintf(stderr, "\n");
     for (qsizetype a = 0; a < actions.size(); ++a) {
         std::fprintf(stderr, "%-60s", qPrintable(actions[a].name));
         for (int size : sizes)
             std::fprintf(stderr, " %10s", qPrintable(milliseconds(figures[size][a])));
-        if (sizes.size() == 2 && figures[sizes[0]][a] > 0)
-            std::fprintf(stderr, " %7.1fx", figures[sizes[1]][a] / figures[sizes[0]][a]);
+        if (sizes.size() == 2 && figures[sizes[0]][a] > 0) {
+            const double growth = figures[sizes[1]][a] / figures[sizes[0]][a];
+            std::fprintf(stderr, " %7.1fx", growth);
+            if (yardsticks[sizes[0]][a] > 0) {
+                const double copyGrowth = yardsticks[sizes[1]][a] / yardsticks[sizes[0]][a];
+                std::fprintf(stderr, " %9.1fx %8.2f", copyGrowth, growth / copyGrowth);
+            }
+        }
         std::fprintf(stderr, "\n");
     }
     return 0;

@@ -79,12 +79,19 @@ QString device(int k)
     return QStringLiteral("J%1").arg(k + 1);
 }
 
+// Judge k holds slot A (even k) or B (odd k) of its event.
+JudgeSlot slotOf(int judge)
+{
+    return judge % 2 == 0 ? JudgeSlot::A : JudgeSlot::B;
+}
+
 ScoreLog entry(const Athlete& a, EventType event, int judge, double value)
 {
     ScoreLog log;
     log.id = QUuid::createUuid();
     log.athleteID = a.id;
     log.judgeID = judgeID(judge);
+    log.judgeSlot = slotOf(judge);
     log.judgeName = QStringLiteral("Judge");
     log.apparatus = event;
     log.value = value;
@@ -101,6 +108,10 @@ struct Meeting {
     QList<Athlete> athletes;
     std::unique_ptr<HostController> host;
     std::vector<std::unique_ptr<JudgeMCManager>> judges;
+    // The event each judge end scores, the one the director assigned it to,
+    // and the judge id the host gave it there.
+    QList<EventType> events;
+    QList<QUuid> judgeIDs;
     QSet<QUuid> acked;
     QObject context;
 };
@@ -159,7 +170,40 @@ std::unique_ptr<Meeting> startMeet(int athleteCount, int judgeCount)
         std::fprintf(stderr, "judge ends did not join\n");
         return nullptr;
     }
+    // Each device greets and the director assigns it to its event on the
+    // Judges panel (in order, so that the first device of an event takes
+    // slot A and the second slot B): a device on no event has its scores
+    // refused. Its entries then go under the judge id the host gave it.
+    for (int k = 0; k < judgeCount; ++k) {
+        const QString code = device(k);
+        const auto record = [&]() -> const ConnectedJudge* {
+            for (const ConnectedJudge& j : m->host->connectedJudges())
+                if (j.deviceCode == code && j.isOnline)
+                    return &j;
+            return nullptr;
+        };
+        m->judges[size_t(k)]->send(NetworkMessage{message::JudgeHello{code}});
+        if (!spinUntil([&] { return record() != nullptr; })) {
+            std::fprintf(stderr, "judge end %s was not heard\n", qPrintable(code));
+            return nullptr;
+        }
+        const EventType event = judgeCount == 1 ? EventType::vault : kEvents[k / 2];
+        m->host->assignJudgeToEvent(*record(), QString(), event);
+        m->events.push_back(event);
+        m->judgeIDs.push_back(record()->id);
+    }
+    // The judge ends read the full syncs that follow their assignments
+    // before the figures start.
+    spinUntil([] { return false; }, 500);
     return m;
+}
+
+// A score of judge end `judge` for the athlete, on its event, under its judge id.
+ScoreLog score(const Meeting& m, const Athlete& a, int judge, double value)
+{
+    ScoreLog s = entry(a, m.events[judge], judge, value);
+    s.judgeID = m.judgeIDs[judge];
+    return s;
 }
 
 bool sendAndWait(Meeting& m, int judge, const ScoreLog& s)
@@ -178,7 +222,7 @@ std::optional<QList<double>> oneAfterAnother(Meeting& m, int scores, QList<doubl
     const int n = int(m.athletes.size());
     for (int i = -10; i < scores; ++i) {
         const int j = i + 10;
-        const ScoreLog s = entry(m.athletes[j % n], kEvents[(j / n) % 4], 0, 9.0 + (j % 10) * 0.05);
+        const ScoreLog s = score(m, m.athletes[j % n], 0, 9.0 + (j % 10) * 0.05);
         const qint64 t0 = clock.nsecsElapsed();
         if (!sendAndWait(m, 0, s))
             return std::nullopt;
@@ -211,7 +255,7 @@ std::optional<QList<double>> eightAtOnce(Meeting& m, int scores)
     QList<double> samples;
     const auto sendNext = [&](int k) {
         InFlight& f = flight[size_t(k)];
-        const ScoreLog s = entry(m.athletes[(f.count * 7 + k * 13) % n], kEvents[k / 2], k, 9.0 + (f.count % 10) * 0.05);
+        const ScoreLog s = score(m, m.athletes[(f.count * 7 + k * 13) % n], k, 9.0 + (f.count % 10) * 0.05);
         ++f.count;
         f.id = s.id;
         f.sentAt = clock.nsecsElapsed();
@@ -274,11 +318,16 @@ int main(int argc, char** argv)
             auto m = startMeet(sizes[i], 1);
             if (!m)
                 return 1;
+            const qsizetype before = m->host->scoreLogs().size();
             const auto samples = oneAfterAnother(*m, scores / kRounds, sizes[i] == 600 ? &duplicates : nullptr);
             if (!samples) {
                 std::fprintf(stderr, "no scoreAck at %d athletes\n", sizes[i]);
                 return 1;
             }
+            // Each score replaces the judge's earlier entry: the count stays put.
+            if (m->host->scoreLogs().size() != before)
+                std::fprintf(stderr, "(entries at %d athletes went from %lld to %lld)\n", sizes[i],
+                             static_cast<long long>(before), static_cast<long long>(m->host->scoreLogs().size()));
             bySize[i] += *samples;
             entries[i] = m->host->scoreLogs().size();
             if (sizes[i] == 600 && round == 0) {

@@ -18,10 +18,22 @@ int main(int argc, char** argv)
     window.setWindowTitle(QStringLiteral("One window"));
     window.setCentralWidget(new QLabel(QStringLiteral("One window")));
     window.resize(1200, 820);
+    // The line comes after the turn in which the window first painted
+    // itself, as the application's does.
+    struct FirstFrame : QObject {
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                watched->removeEventFilter(this);
+                QTimer::singleShot(0, this, [] {
+                    std::puts("🪟 Main host window open");
+                    std::fflush(stdout);
+                });
+            }
+            return false;
+        }
+    } firstFrame;
+    window.installEventFilter(&firstFrame);
     window.show();
-    QTimer::singleShot(0, &window, [] {
-        std::puts("🪟 Main host window open");
-        std::fflush(stdout);
-    });
     return QApplication::exec();
 }

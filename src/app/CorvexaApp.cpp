@@ -3,11 +3,17 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QTimer>
+
+#include <functional>
+#include <utility>
 
 #include "app/AppWindows.h"
 #include "app/HostMainWindow.h"
 #include "display/ResultsServiceKeyStore.h"
 #include "host/HostController.h"
+#include "link/HostLinkServer.h"
+#include "link/HostMCManager.h"
 #include "host/ResultsPublishing.h"
 #include "model/Log.h"
 #include "model/Texts.h"
@@ -105,13 +111,52 @@ Meet CorvexaApp::makeDefaultMeet()
     return meet;
 }
 
+namespace {
+
+// Runs `then` once, after the turn in which the window painted itself for
+// the first time: what the director does not need to see the window goes
+// after its first frame.
+class AfterFirstFrame : public QObject {
+public:
+    AfterFirstFrame(QWidget* window, std::function<void()> then)
+        : QObject(window)
+        , then_(std::move(then))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                then_();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> then_;
+};
+
+} // namespace
+
 void CorvexaApp::start()
 {
     auto* main = qobject_cast<HostMainWindow*>(windows_->open(QStringLiteral("main-host-window")));
     if (!main)
         return;
     connect(main, &HostMainWindow::closed, this, [] { QCoreApplication::exit(0); });
-    logLine(QStringLiteral("🪟 Main host window open"));
+    // Told once the director sees it; then the judge link's TLS side (the
+    // certificate read, the TLS library started), which no frame needs.
+    new AfterFirstFrame(main, [host = host_.get()] {
+        logLine(QStringLiteral("🪟 Main host window open"));
+        if (host->mcManager().linkServer()->prepareTls())
+            logLine(QStringLiteral("🔐 Judge link ready on port ") + QString::number(host->mcManager().port()));
+    });
 }
 
 } // namespace corvexa

@@ -147,24 +147,25 @@ void HostDashboardView::resumeLastMeet()
 {
     // The snapshot is decoded on a worker, never here: a Resume that comes
     // while the check still runs follows it. The pointer shows the wait.
+    // The window says so meanwhile.
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     host_.resumeFromSnapshotWhenRead([this, shown = QPointer<HostDashboardView>(this)](bool dropped) {
         QGuiApplication::restoreOverrideCursor();
         if (!shown)
             return;
+        resumeWaiting_->setVisible(false);
         // Another meet or roster was loaded while it waited: the director
-        // chose that one, and is told the unfinished meet was left.
-        if (dropped)
-            host_.postSystemNotice(localizedText(QStringLiteral("resume_dropped")), NoticeKind::info);
-        // The snapshot may turn out unreadable only now (checked while the
-        // offer was up, or changed since). Such a file was kept aside under
-        // another name, and the notice that says so stays; one that could
-        // not be moved stays for the next start.
-        else if (!host_.hasRecoveredFromCrashPrompt() && QFile::exists(MeetSnapshotManager().snapshotURL()))
+        // chose that one, and the host told where the unfinished meet's
+        // files were kept aside. The snapshot may also turn out unreadable
+        // only now (checked while the offer was up, or changed since). Such
+        // a file was kept aside under another name, and the notice that
+        // says so stays; one that could not be moved stays for the next start.
+        if (!dropped && !host_.hasRecoveredFromCrashPrompt() && QFile::exists(MeetSnapshotManager().snapshotURL()))
             host_.postSystemNotice(localizedText(QStringLiteral("resume_failed")), NoticeKind::error);
         hasPendingSnapshot_ = false;
         scheduleRefresh();
     });
+    resumeWaiting_->setVisible(host_.isResumeWaiting());
 }
 
 void HostDashboardView::discardLastMeet()

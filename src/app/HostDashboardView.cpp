@@ -32,6 +32,7 @@
 #include "model/Texts.h"
 #include "results/HostScoreReviewView.h"
 #include "ui/CommandNotifications.h"
+#include "ui/ElidedText.h"
 #include "ui/FloatingPanelManager.h"
 #include "ui/LongPressDetector.h"
 #include "ui/MacSplitView.h"
@@ -293,13 +294,22 @@ QWidget* HostDashboardView::makeToolbar()
     connect(results, &QToolButton::clicked, this,
             [] { postCommandNotification(CommandNotification::openOfficialResults); });
     toolbarDemo_ = demoBadge(QStringLiteral("toolbar-demo-badge"));
+    // While a Resume waits for its file's check the window shows the meet it
+    // had (an empty New Meet at start): this says the unfinished meet is on its way.
+    // It takes what room the toolbar has left, shortened with "…" where that
+    // is little, so that it never widens the window.
+    resumeWaiting_ = demoBadge(QStringLiteral("resume-waiting-badge"));
+    setElidedText(resumeWaiting_, localizedText(QStringLiteral("resume_waiting")));
+    resumeWaiting_->setVisible(false);
     layout->addWidget(meetFocus_);
     layout->addWidget(meetButton_);
     layout->addWidget(awards);
     layout->addWidget(preview);
     layout->addWidget(results);
     layout->addWidget(toolbarDemo_);
-    layout->addStretch(1);
+    // The badge, when shown, takes the room the stretch holds otherwise.
+    layout->addWidget(resumeWaiting_, 1);
+    layout->addStretch(0);
     return row;
 }
 

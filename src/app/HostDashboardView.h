@@ -273,6 +273,8 @@ private:
     QToolButton* meetFocus_ = nullptr;
     QPushButton* meetButton_ = nullptr;
     QLabel* toolbarDemo_ = nullptr;
+    // Shown while a Resume waits for the snapshot's check.
+    QLabel* resumeWaiting_ = nullptr;
     QWidget* noticeBand_ = nullptr;
     NoticeCard* notice_ = nullptr;
     QGraphicsOpacityEffect* noticeOpacity_ = nullptr;

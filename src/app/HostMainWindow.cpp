@@ -1,6 +1,7 @@
 #include "app/HostMainWindow.h"
 
 #include <QCloseEvent>
+#include <QScopeGuard>
 
 #include <utility>
 
@@ -50,6 +51,24 @@ void HostMainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     enableStayAwake();
+    if (QWindow* window = windowHandle(); window && window != watchedWindow_) {
+        window->installEventFilter(this);
+        watchedWindow_ = window;
+    }
+}
+
+bool HostMainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The widget's own close runs its questions in nested event loops, and
+    // while it runs the widget takes any further close for granted: one the
+    // desktop delivers to the window meanwhile would take the window off
+    // the screen whatever the director then answers, and leave the
+    // application running without it. The question up decides alone.
+    if (closing_ && event->type() == QEvent::Close && watched == watchedWindow_) {
+        event->ignore();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 bool HostMainWindow::keepsUnsavedChanges()
@@ -63,6 +82,14 @@ bool HostMainWindow::keepsUnsavedChanges()
 
 void HostMainWindow::closeEvent(QCloseEvent* event)
 {
+    if (closing_) {
+        // Never reached through the widget itself; kept for a close sent here
+        // directly while the questions of the first are up.
+        event->ignore();
+        return;
+    }
+    closing_ = true;
+    const auto doneClosing = qScopeGuard([this] { closing_ = false; });
     const bool live = ctx_.host.meet().phase == MeetPhase::live;
     if (live && !liveQuitConfirmed_) {
         const int choice = ctx_.dialogs.ask(

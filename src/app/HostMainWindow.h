@@ -7,6 +7,8 @@
 // live meet, changes that no saved project has are never dropped unasked.
 
 #include <QMainWindow>
+#include <QPointer>
+#include <QWindow>
 
 #include "app/HostMainView.h"
 #include "ui/AppContext.h"
@@ -35,6 +37,9 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Holds back the desktop's close of the window while its closing
+    // questions are up (see closeEvent).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Outside a live meet, closing with changes that no saved project has
@@ -50,6 +55,12 @@ private:
     bool closeAfterSave_ = false;
     // Quit while live was answered; the window waits for a save to close.
     bool liveQuitConfirmed_ = false;
+    // The close under way, asking its questions: a second close that comes
+    // meanwhile (the window's close button pressed while a question is up)
+    // is left to the first one's answer.
+    bool closing_ = false;
+    // The desktop window whose closes are held back meanwhile.
+    QPointer<QWindow> watchedWindow_;
 };
 
 } // namespace corvexa

@@ -464,8 +464,13 @@ public:
     // with false; neither runs once the controller has gone. A Resume that
     // waits belongs to the meet it was offered for: another load (a project
     // opened, a new meet, a roster loaded) drops it at once, and `done` runs
-    // then with true; the reading's end then applies nothing.
+    // then with true; the reading's end then applies nothing. The dropped
+    // meet is not lost: its snapshot and journal are kept aside under names
+    // of their own ("<name>-not-resumed-<time>"), which the notice that
+    // tells of the drop names, and nothing written later replaces them.
     void resumeFromSnapshotWhenRead(std::function<void(bool dropped)> done = {});
+    // Whether a Resume waits for the snapshot's reading.
+    bool isResumeWaiting() const { return !waitingResumes_.isEmpty(); }
     // Applies the snapshot to every live field. `book`, the score book of
     // the snapshot's own logs made when it was read (ScoreBook::ofLogs), is
     // taken in place of making it again here.
@@ -843,7 +848,8 @@ private:
     void setConnectedJudges(const QList<ConnectedJudge>& value);
     void setScoreLogs(const QList<ScoreLog>& value);
 
-    // Another meet or roster was loaded: a Resume that waits is dropped.
+    // Another meet or roster was loaded: a Resume that waits is dropped,
+    // and the meet it was for kept aside.
     void noteMeetLoaded();
 
     ScoreOutcome storeScore(const ScoreLog& entry, int retry);

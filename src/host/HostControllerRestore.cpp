@@ -9,12 +9,16 @@
 #include <memory>
 #include <utility>
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "link/HostMCManager.h"
 #include "model/Clock.h"
 #include "model/Log.h"
 #include "model/MeetSnapshotManager.h"
 #include "model/ScoreRule.h"
 #include "model/Settings.h"
+#include "model/Texts.h"
 
 namespace corvexa {
 
@@ -80,6 +84,27 @@ void HostController::noteMeetLoaded()
         return;
     // The snapshot would be applied over what the director loaded since.
     logLine(QStringLiteral("⏭️ Resume dropped: another meet was loaded since it was asked for"));
+    // Nothing of the meet the director meant to resume is lost: its files go
+    // aside before the load removes or writes the meet's files, and the
+    // director is told where they are.
+    const QString dropped = localizedText(QStringLiteral("resume_dropped"));
+    const QString snapshot = MeetSnapshotManager().snapshotURL();
+    if (const std::optional<SnapshotAutosaver::KeptAside> aside = autosaver_.keepAsideNotResumed()) {
+        const QString folder = QDir::toNativeSeparators(aside->folder);
+        postSystemNotice(aside->journal.isEmpty()
+                             ? localizedText(QStringLiteral("resume_dropped_snapshot_aside")).arg(aside->snapshot, folder)
+                             : localizedText(QStringLiteral("resume_dropped_kept_aside"))
+                                   .arg(aside->snapshot, folder, aside->journal),
+                         NoticeKind::info, kNoticeStays);
+    } else if (QFileInfo::exists(snapshot)) {
+        // Could not be moved (the folder takes no change): it stays as it is.
+        postSystemNotice(localizedText(QStringLiteral("resume_dropped_left"))
+                             .arg(QFileInfo(snapshot).fileName(),
+                                  QDir::toNativeSeparators(QFileInfo(snapshot).absolutePath())),
+                         NoticeKind::error);
+    } else {
+        postSystemNotice(dropped, NoticeKind::info, kNoticeStays);
+    }
     for (const auto& waiting : std::exchange(waitingResumes_, {}))
         (*waiting)(true);
 }

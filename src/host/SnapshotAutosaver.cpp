@@ -484,39 +484,57 @@ void SnapshotAutosaver::takeReading(ReadOutcome outcome, const FileStamp& snapsh
 
 void SnapshotAutosaver::keepAside()
 {
-    const QString path = MeetSnapshotManager().snapshotURL();
     // A file that cannot even be opened is left where it is: nothing here
     // can tell it from one that a passing fault keeps shut.
-    QFile file(path);
+    QFile file(MeetSnapshotManager().snapshotURL());
     if (!file.open(QIODevice::ReadOnly))
         return;
     file.close();
+    const std::optional<KeptAside> aside = moveAside(QStringLiteral("unreadable"));
+    if (aside && keptAside_)
+        keptAside_(*aside);
+}
+
+std::optional<SnapshotAutosaver::KeptAside> SnapshotAutosaver::keepAsideNotResumed()
+{
+    if (!QFileInfo::exists(MeetSnapshotManager().snapshotURL()))
+        return std::nullopt;
+    return moveAside(QStringLiteral("not-resumed"));
+}
+
+std::optional<SnapshotAutosaver::KeptAside> SnapshotAutosaver::moveAside(const QString& why)
+{
+    const QString path = MeetSnapshotManager().snapshotURL();
     const QFileInfo info(path);
     const QDir folder = info.absoluteDir();
     const QString stamp = Files::asideStamp();
     int n = 1;
-    while (QFileInfo::exists(folder.filePath(Files::asideName(info, stamp, n))))
+    while (QFileInfo::exists(folder.filePath(Files::asideName(info, stamp, n, why))))
         ++n;
-    const QString aside = Files::asideName(info, stamp, n);
+    const QString aside = Files::asideName(info, stamp, n, why);
+    const bool unreadable = why == QStringLiteral("unreadable");
     if (!QFile::rename(path, folder.filePath(aside))) {
-        logItems(QStringLiteral("❌ Failed to keep the unreadable snapshot aside:"), info.fileName());
-        return;
+        logItems(unreadable ? QStringLiteral("❌ Failed to keep the unreadable snapshot aside:")
+                            : QStringLiteral("❌ Failed to keep the snapshot of the meet not resumed aside:"),
+                 info.fileName());
+        return std::nullopt;
     }
     // The journal's records belong to that snapshot: they go with it.
     const QFileInfo journal(MeetJournal::journalURL());
-    const QString journalAside = journal.exists() ? Files::asideName(journal, stamp, n) : QString();
+    const QString journalAside = journal.exists() ? Files::asideName(journal, stamp, n, why) : QString();
     journal_.remove(journalAside.isEmpty() ? QString() : folder.filePath(journalAside));
     journal_.finish();
     Files::syncFolder(folder.absolutePath());
-    logItems(QStringLiteral("🗃️ Unreadable snapshot kept aside as:"), aside);
+    logItems(unreadable ? QStringLiteral("🗃️ Unreadable snapshot kept aside as:")
+                        : QStringLiteral("🗃️ Snapshot of the meet not resumed kept aside as:"),
+             aside);
     probedFile_ = stampOf(path);
     probe_ = {};
     Recoverable gone;
     gone.snapshotFile = *probedFile_;
     gone.journalFile = stampOf(MeetJournal::journalURL());
     recoverable_ = gone;
-    if (keptAside_)
-        keptAside_(KeptAside{folder.absolutePath(), aside, journalAside});
+    return KeptAside{folder.absolutePath(), aside, journalAside};
 }
 
 void SnapshotAutosaver::readRecoverable()

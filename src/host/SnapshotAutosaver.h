@@ -224,6 +224,11 @@ public:
         QString journal;
     };
     void setOnKeptAside(std::function<void(const KeptAside&)> told) { keptAside_ = std::move(told); }
+    // Moves the snapshot on disk (and its journal) aside as one of a meet
+    // the director did not resume, "<name>-not-resumed-<time>", readable as
+    // it stands and never written over; where, or no value when there was
+    // no snapshot or it could not be moved (logged). Nothing is told.
+    std::optional<KeptAside> keepAsideNotResumed();
 
 private:
     QTimer timer_;
@@ -277,6 +282,8 @@ private:
     std::function<void()> read_;
     // Moves an unreadable snapshot file (and its journal) aside and tells.
     void keepAside();
+    // Moves the snapshot file and its journal aside as "<name>-<why>-<time>".
+    std::optional<KeptAside> moveAside(const QString& why);
 
     // A file as the system last showed it: a change of content, size or
     // identity (an atomic write makes a new file) changes the stamp.

@@ -161,22 +161,36 @@ HostLinkServer::~HostLinkServer()
         entry.second->disconnect(this);
 }
 
-void HostLinkServer::listen()
+bool HostLinkServer::prepareTls()
 {
+    if (tlsConfiguration_)
+        return true;
+    if (tlsFailed_)
+        return false;
     identity_ = TlsIdentity::loadOrCreate();
     if (!identity_) {
+        tlsFailed_ = true;
         logLine(QStringLiteral("❌ Judge link not started: the host has no TLS certificate"));
-        return;
+        if (server_)
+            server_->close();
+        return false;
     }
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificate(identity_->certificate);
+    configuration.setPrivateKey(identity_->key);
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    configuration.setProtocol(QSsl::TlsV1_2OrLater);
+    tlsConfiguration_ = configuration;
+    return true;
+}
+
+void HostLinkServer::listen()
+{
     if (!LinkSettings::isWellFormedJoinCode(options_.joinCode))
         logLine(QStringLiteral("⚠️ Judge link join code is not six digits"));
 
-    tlsConfiguration_ = QSslConfiguration::defaultConfiguration();
-    tlsConfiguration_.setLocalCertificate(identity_->certificate);
-    tlsConfiguration_.setPrivateKey(identity_->key);
-    tlsConfiguration_.setPeerVerifyMode(QSslSocket::VerifyNone);
-    tlsConfiguration_.setProtocol(QSsl::TlsV1_2OrLater);
-
+    // The port is taken at once; the certificate and the TLS library, which
+    // only a connection needs, come with the first one or when asked (prepareTls).
     server_ = new LinkListener([this](qintptr descriptor) { accept(descriptor); }, this);
     // Nothing waits in the listener's queue (see LinkListener); its limit is
     // raised all the same, and the system's queue of connections not yet
@@ -211,6 +225,8 @@ quint16 HostLinkServer::port() const
 
 QString HostLinkServer::certificateFingerprint() const
 {
+    // Asking for it is a need of the certificate.
+    const_cast<HostLinkServer*>(this)->prepareTls();
     return identity_ ? identity_->fingerprint() : QString();
 }
 
@@ -394,7 +410,7 @@ void HostLinkServer::accept(qintptr descriptor)
     // An address opening connections faster than any judge does gets the
     // extra ones closed before they cost anything.
     const bool priority = priorityFor(address);
-    if (!admitArrival(address, priority)) {
+    if (!admitArrival(address, priority) || !prepareTls()) {
         ::close(int(descriptor));
         return;
     }
@@ -405,7 +421,7 @@ void HostLinkServer::accept(qintptr descriptor)
         delete socket;
         return;
     }
-    socket->setSslConfiguration(tlsConfiguration_);
+    socket->setSslConfiguration(*tlsConfiguration_);
     // Room for the newcomer: strangers that never pair cannot crowd a judge out.
     if (unpairedFrom(address) >= std::max(1, options_.maxUnpairedPerAddress)) {
         const qsizetype index = evictionCandidate(address);

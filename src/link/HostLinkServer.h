@@ -206,6 +206,14 @@ public:
     quint32 packetSendLimit() const { return options_.hostPacketLimit; }
     // SHA-256 of the host certificate, for the director to compare on a judge device.
     QString certificateFingerprint() const;
+    // Prepares the TLS side of the link: the host's certificate and key,
+    // read (or made, at the first start) and the TLS library started. The
+    // port is listened on from construction; this is done on the first
+    // connection, or before when asked (the application asks once its
+    // window is drawn, so that the window does not wait for it). False when
+    // the host has no certificate: the link then stops listening, with a
+    // log line. Once prepared, nothing more.
+    bool prepareTls();
 
     // Paired peers, in the order they were accepted.
     QList<Peer> connectedPeers() const;
@@ -413,7 +421,9 @@ private:
     QString displayName_;
     HostLinkOptions options_;
     std::optional<TlsIdentity> identity_;
-    QSslConfiguration tlsConfiguration_;
+    // Made by prepareTls (a configuration made at all starts the TLS library).
+    std::optional<QSslConfiguration> tlsConfiguration_;
+    bool tlsFailed_ = false;
     QTcpServer* server_ = nullptr;
     // In the order they were accepted, oldest first.
     QList<Unpaired> unpaired_;

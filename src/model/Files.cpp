@@ -210,9 +210,9 @@ QStringList removeInterruptedWrites(const QStringList& paths, qint64 untouchedFo
     return removed;
 }
 
-QString asideName(const QFileInfo& file, const QString& stamp, int n)
+QString asideName(const QFileInfo& file, const QString& stamp, int n, const QString& why)
 {
-    return file.completeBaseName() + QStringLiteral("-unreadable-") + stamp
+    return file.completeBaseName() + u'-' + why + u'-' + stamp
         + (n > 1 ? u'-' + QString::number(n) : QString()) + u'.' + file.suffix();
 }
 

@@ -65,11 +65,13 @@ std::optional<QString> writeDurably(const QString& path, QByteArray bytes, const
 // files removed, each logged once in a line.
 QStringList removeInterruptedWrites(const QStringList& paths, qint64 untouchedForMs = 0);
 
-// The name a file that cannot be read is kept aside under, beside it:
-// "<name>-unreadable-<stamp>[-n].<suffix>", the number only past 1. `stamp`
-// is the UTC time of the move (asideStamp); files kept aside together share
-// the stamp and the number.
-QString asideName(const QFileInfo& file, const QString& stamp, int n);
+// The name a file is kept aside under, beside it:
+// "<name>-<why>-<stamp>[-n].<suffix>", the number only past 1; `why` is
+// "unreadable" for a file that cannot be read. `stamp` is the UTC time of
+// the move (asideStamp); files kept aside together share the stamp and the
+// number.
+QString asideName(const QFileInfo& file, const QString& stamp, int n,
+                  const QString& why = QStringLiteral("unreadable"));
 QString asideStamp();
 
 // Moves a file (or whatever stands at the path) that cannot be read aside,

@@ -110,6 +110,17 @@ const QHash<QString, QString>& defaultTexts()
         {QStringLiteral("resume_failed"), QStringLiteral("The unfinished meet could not be read. Its file is kept.")},
         {QStringLiteral("resume_dropped"),
          QStringLiteral("The unfinished meet was not resumed: another meet was loaded while its file was being checked.")},
+        {QStringLiteral("resume_dropped_snapshot_aside"),
+         QStringLiteral("The unfinished meet was not resumed: another meet was loaded while its file was being checked. "
+                        "Its file is kept aside as %1 in %2.")},
+        {QStringLiteral("resume_dropped_kept_aside"),
+         QStringLiteral("The unfinished meet was not resumed: another meet was loaded while its file was being checked. "
+                        "Its file is kept aside as %1 in %2, with its score journal beside it as %3.")},
+        {QStringLiteral("resume_dropped_left"),
+         QStringLiteral("The unfinished meet was not resumed: another meet was loaded while its file was being checked. "
+                        "Its file could not be moved aside and stays as %1 in %2.")},
+        {QStringLiteral("resume_waiting"),
+         QStringLiteral("Resuming the unfinished meet… (its file is still being checked)")},
         {QStringLiteral("snapshot_kept_aside"),
          QStringLiteral("The unfinished meet could not be read. Its file is kept aside as %1 in %2.")},
         // Scores that cannot be written to disk.

@@ -2,8 +2,11 @@
 
 #include <QFont>
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
+
+#include <utility>
 
 namespace corvexa {
 
@@ -140,39 +143,106 @@ bool hasSymbol(const QString& name)
     return glyphs().contains(name);
 }
 
+namespace {
+
+// The symbol drawn at `size` × `scale` pixels.
+QPixmap drawSymbol(const Glyph& glyph, const QColor& color, int size, int scale)
+{
+    const int px = size * scale;
+    QPixmap pixmap(px, px);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QColor glyphColor = color;
+    const QRectF box(0.5 * scale, 0.5 * scale, px - scale, px - scale);
+    if (glyph.circle == Circle::filled) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawEllipse(box);
+        glyphColor = color.lightness() > 160 ? QColor(Qt::black) : QColor(Qt::white);
+    } else if (glyph.circle == Circle::outline) {
+        painter.setPen(QPen(color, 1.4 * scale));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(box.adjusted(scale, scale, -scale, -scale));
+    }
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(static_cast<int>(px * (glyph.circle == Circle::none ? 0.85 : 0.6)));
+    font.setBold(glyph.circle != Circle::none);
+    painter.setFont(font);
+    painter.setPen(glyphColor);
+    painter.drawText(QRectF(0, 0, px, px), Qt::AlignCenter, glyph.text);
+    painter.end();
+    return pixmap;
+}
+
+// The icon of a symbol, drawn when it is first shown and only at the
+// scales shown (1× and, for a larger request, 2×): the glyphs' fonts cost
+// their lookups when an icon is drawn, and most icons (menus, buttons of
+// panels not open) are not drawn at start. Each drawing goes into a plain
+// icon, which gives every size and mode as an icon of the two pixmaps does.
+class SymbolIconEngine final : public QIconEngine {
+public:
+    SymbolIconEngine(Glyph glyph, QColor color, int size)
+        : glyph_(std::move(glyph))
+        , color_(color)
+        , size_(size)
+    {
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        drawnFor(rect.size() * ratio).paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return drawnFor(size).pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return drawnFor(size * scale).pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return drawnFor(size).actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        return {QSize(size_, size_), QSize(2 * size_, 2 * size_)};
+    }
+    QIconEngine* clone() const override { return new SymbolIconEngine(*this); }
+    QString key() const override { return QStringLiteral("corvexa-symbol"); }
+    bool isNull() override { return false; }
+
+private:
+    // The icon holding the drawings a request of `pixels` needs.
+    QIcon& drawnFor(const QSize& pixels)
+    {
+        if (!drawn1x_) {
+            icon_.addPixmap(drawSymbol(glyph_, color_, size_, 1));
+            drawn1x_ = true;
+        }
+        if (!drawn2x_ && (pixels.width() > size_ || pixels.height() > size_)) {
+            icon_.addPixmap(drawSymbol(glyph_, color_, size_, 2));
+            drawn2x_ = true;
+        }
+        return icon_;
+    }
+
+    Glyph glyph_;
+    QColor color_;
+    int size_;
+    QIcon icon_;
+    bool drawn1x_ = false;
+    bool drawn2x_ = false;
+};
+
+} // namespace
+
 QIcon symbolIcon(const QString& name, const QColor& color, int size)
 {
-    const Glyph glyph = glyphs().value(name, Glyph{QStringLiteral("•")});
-    QIcon icon;
-    for (int scale : {1, 2}) {
-        const int px = size * scale;
-        QPixmap pixmap(px, px);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        QColor glyphColor = color;
-        const QRectF box(0.5 * scale, 0.5 * scale, px - scale, px - scale);
-        if (glyph.circle == Circle::filled) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(color);
-            painter.drawEllipse(box);
-            glyphColor = color.lightness() > 160 ? QColor(Qt::black) : QColor(Qt::white);
-        } else if (glyph.circle == Circle::outline) {
-            painter.setPen(QPen(color, 1.4 * scale));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawEllipse(box.adjusted(scale, scale, -scale, -scale));
-        }
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPixelSize(static_cast<int>(px * (glyph.circle == Circle::none ? 0.85 : 0.6)));
-        font.setBold(glyph.circle != Circle::none);
-        painter.setFont(font);
-        painter.setPen(glyphColor);
-        painter.drawText(QRectF(0, 0, px, px), Qt::AlignCenter, glyph.text);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    return QIcon(new SymbolIconEngine(glyphs().value(name, Glyph{QStringLiteral("•")}), color, size));
 }
 
 } // namespace corvexa

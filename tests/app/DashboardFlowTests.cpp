@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTimeZone>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -25,6 +26,7 @@
 #include "model/MeetJournal.h"
 #include "model/MeetSnapshotManager.h"
 #include "model/Texts.h"
+#include "ui/ElidedText.h"
 
 using namespace corvexa;
 using namespace corvexa::testing;
@@ -90,6 +92,29 @@ QList<QByteArray> keptAside()
         files.push_back(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)"));
     }
     return files;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The files of a meet whose resume was dropped, kept aside beside `path`.
+QStringList notResumedNames(const QString& path)
+{
+    const QFileInfo file(path);
+    return file.absoluteDir().entryList({file.completeBaseName() + QStringLiteral("-not-resumed-*")}, QDir::Files,
+                                        QDir::Name);
+}
+
+// What earlier cases of this process kept aside.
+void removeKeptAside()
+{
+    const QDir data = QFileInfo(MeetSnapshotManager().snapshotURL()).absoluteDir();
+    for (const QString& name :
+         data.entryList({QStringLiteral("*-not-resumed-*"), QStringLiteral("*-unreadable-*")}, QDir::Files))
+        QFile::remove(data.filePath(name));
 }
 
 } // namespace
@@ -162,6 +187,8 @@ TEST_F(DashboardFlowTest, AResumePressedWhileTheCheckRunsFollowsIt)
 // A Resume that waits for the check belongs to the meet it was offered
 // for: a project opened, a new meet or a roster imported meanwhile drops
 // it, and the check's end applies nothing over what the director loaded.
+// The window says that a resume is under way for as long as it waits, and
+// the dropped meet's files are kept aside whole, named in the notice.
 TEST_F(DashboardFlowTest, AWaitingResumeIsDroppedByAnotherLoad)
 {
     QTemporaryDir folder;
@@ -192,7 +219,21 @@ TEST_F(DashboardFlowTest, AWaitingResumeIsDroppedByAnotherLoad)
         SCOPED_TRACE(c.what);
         app_.reset();
         resetHostEnvironment();
-        ASSERT_TRUE(MeetSnapshotManager().save(snapshotOf(MeetPhase::live)));
+        removeKeptAside();
+        const MeetSnapshot crashed = snapshotOf(MeetPhase::live);
+        ASSERT_TRUE(MeetSnapshotManager().save(crashed));
+        {
+            // A score the crashed run journaled after its last snapshot.
+            JournalRecord record;
+            record.meetID = crashed.meet.id;
+            record.entry = crashed.scoreLogs.first();
+            record.entry.id = QUuid::createUuid();
+            record.entry.value = 9.4;
+            ASSERT_EQ(MeetJournal().append(record), std::nullopt);
+        }
+        const QByteArray snapshotBytes = fileBytes(MeetSnapshotManager().snapshotURL());
+        const QByteArray journalBytes = fileBytes(MeetJournal::journalURL());
+        ASSERT_FALSE(journalBytes.isEmpty());
         CorvexaAppOptions options;
         options.link = loopbackHostOptions();
         options.dialogs = &dialogs_;
@@ -205,6 +246,11 @@ TEST_F(DashboardFlowTest, AWaitingResumeIsDroppedByAnotherLoad)
         ASSERT_TRUE(waitUntil([&] { return readings.started() == 1 && dialogs_.pendingAnswers() == 0; }));
         settle();
         ASSERT_TRUE(dashboard()->hasPendingSnapshot());
+        // The window says a resume is under way, whatever meet it shows meanwhile.
+        auto* waiting = dashboard()->findChild<QLabel*>(QStringLiteral("resume-waiting-badge"));
+        ASSERT_NE(waiting, nullptr);
+        EXPECT_TRUE(waiting->isVisible());
+        EXPECT_EQ(fullText(waiting), localizedText(QStringLiteral("resume_waiting")));
         const QString meetName = c.meetName.isEmpty() ? host().meet().name : c.meetName;
 
         LogCapture log;
@@ -226,10 +272,30 @@ TEST_F(DashboardFlowTest, AWaitingResumeIsDroppedByAnotherLoad)
         EXPECT_TRUE(host().scoreLogs().isEmpty());
         EXPECT_NE(QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::ArrowCursor,
                   Qt::WaitCursor);
-        // Told, without the word that the resume failed.
+        EXPECT_FALSE(waiting->isVisible());
+        // Nothing of the dropped meet is lost: its snapshot and journal stand
+        // aside as they were, and no new meet's file takes their place.
+        const QDir data = QFileInfo(MeetSnapshotManager().snapshotURL()).absoluteDir();
+        const QStringList snapshotsAside = notResumedNames(MeetSnapshotManager().snapshotURL());
+        const QStringList journalsAside = notResumedNames(MeetJournal::journalURL());
+        ASSERT_EQ(snapshotsAside.size(), 1);
+        ASSERT_EQ(journalsAside.size(), 1);
+        EXPECT_EQ(fileBytes(data.filePath(snapshotsAside.first())), snapshotBytes);
+        EXPECT_EQ(fileBytes(data.filePath(journalsAside.first())), journalBytes);
+        EXPECT_FALSE(QFile::exists(MeetSnapshotManager().snapshotURL()));
+        EXPECT_FALSE(QFile::exists(MeetJournal::journalURL()));
+        EXPECT_TRUE(keptAsideNames().isEmpty()); // not taken for unreadable
+        // Told, without the word that the resume failed, naming where the files are.
         ASSERT_TRUE(host().systemNotice().has_value());
-        EXPECT_EQ(host().systemNotice()->message, localizedText(QStringLiteral("resume_dropped")));
+        EXPECT_EQ(host().systemNotice()->message,
+                  localizedText(QStringLiteral("resume_dropped_kept_aside"))
+                      .arg(snapshotsAside.first(), QDir::toNativeSeparators(data.absolutePath()),
+                           journalsAside.first()));
+        EXPECT_TRUE(host().systemNotice()->message.contains(QStringLiteral("was not resumed")));
+        // The files aside are never offered: a new start finds nothing to resume.
+        EXPECT_NE(host().recoverableMeetPhase(), MeetPhase::live);
     }
+    removeKeptAside();
 }
 
 TEST_F(DashboardFlowTest, DiscardRemovesTheSnapshotAndStartsANewMeet)

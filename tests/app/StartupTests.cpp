@@ -203,6 +203,8 @@ TEST(Executable, ASecondStartOnTheSameHomeTouchesNothingAndAKilledHostsLockIsTak
     startExecutable(first, home.path());
     QByteArray firstOutput;
     ASSERT_TRUE(waitForOutput(first, firstOutput, "Main host window open")) << firstOutput.toStdString();
+    // The link's certificate, made at the first start once the window is drawn, is the start's last file.
+    ASSERT_TRUE(waitForOutput(first, firstOutput, "Judge link ready")) << firstOutput.toStdString();
     const QStringList filesBefore = filesUnder(home.path());
     ASSERT_FALSE(filesBefore.isEmpty());
 

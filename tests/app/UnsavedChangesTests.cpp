@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <functional>
+#include <utility>
 
 #include "AppTestSupport.h"
 #include "app/ProjectPicker.h"
@@ -356,4 +359,75 @@ TEST_F(ReplacingTheMeetTest, AnImportOverTheMeetsProjectLeavesWhatItLacksUnsaved
     action(QStringLiteral("action-new-meet"))->trigger();
     ASSERT_EQ(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size(), 1);
     EXPECT_EQ(host().athletes().size(), 2);
+}
+
+// The window's close button pressed while the window's own closing question
+// is still up: the desktop's close event, delivered to the window as the
+// platform delivers it while the question waits for its answer (no modal
+// question holds it back, since the window is in the middle of closing).
+// The question decides alone. Cancelled, the window stays on screen, ready
+// to be closed again; answered to quit, it goes once.
+TEST_F(UnsavedChangesTest, ACloseWhileTheClosingQuestionIsUpLeavesTheAnswerToDecide)
+{
+    enum { unsaved, live };
+    const struct {
+        const char* what;
+        int meet;
+        int answer;  // to the question held open
+        bool closes;
+    } cases[] = {
+        {"changes unsaved, Cancel", unsaved, 0, false},
+        {"changes unsaved, the question closed without a button", unsaved, -1, false},
+        {"changes unsaved, Don't Save", unsaved, 1, true},
+        {"a live meet, Cancel", live, 0, false},
+        {"a live meet, Quit", live, 1, true},
+    };
+    for (const auto& c : cases)
+        for (bool byQuit : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (byQuit ? " / Quit" : " / close button"));
+            restart();
+            addToSpringOpen();
+            if (c.meet == live) {
+                Meet meet = host().meet();
+                meet.phase = MeetPhase::live;
+                host().setMeet(meet);
+            }
+            HostMainWindow* main = mainWindow();
+            QWindow* window = main->windowHandle();
+            ASSERT_NE(window, nullptr);
+            ASSERT_TRUE(window->isVisible());
+            QSignalSpy closed(main, &HostMainWindow::closed);
+            // The close button is pressed once the question is up; the answer follows.
+            bool pressed = false;
+            dialogs_.answerAskWhen(
+                [&] {
+                    if (!std::exchange(pressed, true)) {
+                        QCloseEvent closeButton;
+                        QCoreApplication::sendEvent(window, &closeButton);
+                    }
+                    return true;
+                },
+                c.answer);
+            if (byQuit)
+                action(QStringLiteral("action-quit"))->trigger();
+            else
+                window->close();
+            ASSERT_TRUE(pressed);
+            // One question, answered once.
+            EXPECT_EQ(questions(), 1);
+            EXPECT_EQ(closed.count(), c.closes ? 1 : 0);
+            if (c.closes)
+                continue;
+            // Still on screen: the widget and its window on the desktop.
+            EXPECT_TRUE(main->isVisible());
+            ASSERT_EQ(main->windowHandle(), window);
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_NE(window->handle(), nullptr);
+            // And it closes at the next asking.
+            dialogs_.answerAsk(1); // Quit / Don't Save
+            action(QStringLiteral("action-quit"))->trigger();
+            EXPECT_EQ(closed.count(), 1);
+            EXPECT_FALSE(window->isVisible());
+            dialogs_.clear();
+        }
 }
