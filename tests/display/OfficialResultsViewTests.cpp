@@ -40,6 +40,10 @@ protected:
         board = std::make_unique<OfficialResultsView>(*host);
         board->setEffectEnvironment(effects.environment);
         board->resize(1920, 1080);
+        // The board's own one-second timer stays running, but its ticks are
+        // the tests' to give (onWarmupTick): a busy machine that takes a
+        // second between two checks must not tick a countdown under them.
+        const_cast<QTimer&>(board->warmupTimer()).blockSignals(true);
         board->show();
         settle();
     }
