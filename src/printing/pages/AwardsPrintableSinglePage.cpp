@@ -109,6 +109,11 @@ QString AwardsPrintableSinglePage::placeLabel(const AwardSection& section, qsize
     return awardPlaceLabel(section.places.at(index) - 1);
 }
 
+QString AwardsPrintableSinglePage::scoreLabel(const AwardSection& section, qsizetype index)
+{
+    return QString::number(section.rows.at(index).score, 'f', 2);
+}
+
 void AwardsPrintableSinglePage::athleteRow(QPainter& painter, const QRectF& box, const AwardSection& section,
                                            qsizetype index) const
 {
@@ -116,7 +121,7 @@ void AwardsPrintableSinglePage::athleteRow(QPainter& painter, const QRectF& box,
         return;
     const RankedAthlete& row = section.rows.at(index);
     const QString place = placeLabel(section, index);
-    const QString score = QString::number(row.score, 'f', 2);
+    const QString score = scoreLabel(section, index);
     const qreal scoreWidth = std::ceil(textWidth(rowBoldFont(), score));
 
     drawPlaceLabel(painter, QRectF(box.left(), box.top(), kPlaceSlot, box.height()), place, rowFont());
