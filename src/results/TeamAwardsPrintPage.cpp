@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/ShownScore.h"
 #include "model/Texts.h"
 #include "printing/AwardPageSplit.h"
 #include "printing/pages/AwardsPrintableSinglePage.h"
@@ -39,7 +40,7 @@ QString TeamAwardsPrintPage::placeLabel(qsizetype i) const
 
 QString TeamAwardsPrintPage::totalLabel(qsizetype i) const
 {
-    return QString::number(entries_.at(i).total, 'f', 2);
+    return shownScoreText(entries_.at(i).total, ScoreList::awards);
 }
 
 QString TeamAwardsPrintPage::athleteName(qsizetype i, qsizetype k) const
@@ -50,7 +51,7 @@ QString TeamAwardsPrintPage::athleteName(qsizetype i, qsizetype k) const
 
 QString TeamAwardsPrintPage::athleteScoreLabel(qsizetype i, qsizetype k) const
 {
-    return QString::number(entries_.at(i).athletes.at(k).score, 'f', 2);
+    return shownScoreText(entries_.at(i).athletes.at(k).score, ScoreList::awards);
 }
 
 QString TeamAwardsPrintPage::pageTitle(const QString& level)

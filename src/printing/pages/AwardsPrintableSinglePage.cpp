@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/ShownScore.h"
 #include "model/Texts.h"
 #include "printing/pages/PageDrawing.h"
 
@@ -111,7 +112,7 @@ QString AwardsPrintableSinglePage::placeLabel(const AwardSection& section, qsize
 
 QString AwardsPrintableSinglePage::scoreLabel(const AwardSection& section, qsizetype index)
 {
-    return QString::number(section.rows.at(index).score, 'f', 2);
+    return shownScoreText(section.rows.at(index).score, ScoreList::awards);
 }
 
 void AwardsPrintableSinglePage::athleteRow(QPainter& painter, const QRectF& box, const AwardSection& section,
