@@ -31,6 +31,7 @@ int shownDecimals(ScoreList list)
     case ScoreList::awards:
     case ScoreList::officialResults:
     case ScoreList::liveBoard:
+    case ScoreList::scoreReview:
         return 2;
     case ScoreList::resultsCsv:
     case ScoreList::publicResults:

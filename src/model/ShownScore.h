@@ -2,7 +2,7 @@
 // The score a list shows, and the one it ranks by: the one rule every list
 // of scores goes through (the awards and team awards on screen and on
 // paper, the official results and their CSV, the public results document
-// and its preview, the public display's cards).
+// and its preview, the public display's cards, the score review).
 //
 // Scores are kept at full precision; a list cuts them to the decimals it
 // prints, and then works only with what it prints: it orders and places its
@@ -32,6 +32,7 @@ enum class ScoreList {
     awards,          // individual, all-around and team awards, on screen and on the award pages: two
     officialResults, // the official results screen: two
     liveBoard,       // the public display's event cards: two
+    scoreReview,     // the score review's entries and nets: two
     resultsCsv,      // the results CSV: three
     publicResults,   // the public results document and its preview: three
 };

@@ -47,6 +47,7 @@ TEST(ShownScore, EachListCutsToItsDecimalsReadingTheScoreAsTheDecimalItStandsFor
         for (const auto& [list, text] : {std::pair{ScoreList::awards, c.twoDecimals},
                                          {ScoreList::officialResults, c.twoDecimals},
                                          {ScoreList::liveBoard, c.twoDecimals},
+                                         {ScoreList::scoreReview, c.twoDecimals},
                                          {ScoreList::resultsCsv, c.threeDecimals},
                                          {ScoreList::publicResults, c.threeDecimals}}) {
             const ShownScore shown(c.score, list);
