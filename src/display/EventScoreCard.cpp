@@ -6,6 +6,7 @@
 
 #include "display/DisplayFonts.h"
 #include "display/EffectPalette.h"
+#include "model/ShownScore.h"
 #include "model/Texts.h"
 
 namespace corvexa {
@@ -82,7 +83,7 @@ QString EventScoreCard::scoreLine(std::optional<double> finalScore, bool isScrat
     if (isScratched)
         return QStringLiteral("SCR");
     if (finalScore)
-        return QString::number(*finalScore, 'f', 2);
+        return shownScoreText(*finalScore, ScoreList::liveBoard);
     return kDash + QLatin1Char('.') + kDash;
 }
 

@@ -20,6 +20,7 @@
 #include "host/HostController.h"
 #include "host/ResultsPublisherService.h"
 #include "host/ResultsPublishing.h"
+#include "model/ShownScore.h"
 #include "model/Texts.h"
 #include "ui/ElidedText.h"
 #include "ui/Dialogs.h"
@@ -450,7 +451,7 @@ QString PublicResultsPreviewView::publishButtonText() const
 
 QString PublicResultsPreviewView::scoreText(const std::optional<double>& score)
 {
-    return score ? QString::number(*score, 'f', 3) : kDash;
+    return score ? shownScoreText(*score, ScoreList::publicResults) : kDash;
 }
 
 QString PublicResultsPreviewView::formattedTime(Date date)

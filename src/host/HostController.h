@@ -654,7 +654,8 @@ public:
     QList<ScoreLog> sessionScoreLogs() const;
 
     // ---- Rankings and team awards -----------------------------------------------------
-    // The athletes entered on the event with their score, best first.
+    // The athletes entered on the event with their score, best first as the
+    // official results show it (model/ShownScore.h).
     QList<RankedAthlete> athleteEventScores(EventType event) const;
     // athleteEventScores when any score is above 0; in demo mode the demo
     // results of the event otherwise.
@@ -663,8 +664,9 @@ public:
     // mode always: the demo has results of its own), found without ranking.
     bool hasEventResults(EventType event) const;
     // Every athlete of the roster with a score above 0 on the event, best
-    // first, equal scores in roster order; scratched athletes after all the
-    // others (they take no place, model/Places.h).
+    // first as the official results show it, scores shown alike in roster
+    // order; scratched athletes after all the others (they take no place,
+    // model/Places.h).
     QList<RankedAthlete> rankAthletesForEvent(EventType event) const;
     // What the award rankings read, with the score book's index to look up
     // each athlete's entries; valid while the meet stays as it is.
@@ -673,9 +675,11 @@ public:
     QList<RankedAthlete> allAroundRanking(const std::optional<MeetSession>& session = std::nullopt) const;
     // The all-around ranking by age category, without "Unassigned".
     QMap<QString, QList<RankedAthlete>> allAroundGroupsByAgeCategory(const std::optional<MeetSession>& session) const;
-    // A club's team: its best three, or none with fewer than three.
+    // A club's team: its best three at full precision, their total the sum
+    // of their scores; none with fewer than three.
     static std::optional<TeamAwardEntry> makeTeamAwardEntry(const QString& club, const QList<RankedAthlete>& pairs);
-    // Team awards per level from each athlete's sum of final results.
+    // Team awards per level from each athlete's sum of final results, the
+    // teams by their totals as the awards show them.
     QMap<QString, QList<TeamAwardEntry>> teamAwards(const std::optional<MeetSession>& session = std::nullopt) const;
     // Team awards of all levels from the all-around, optionally of one group
     // (none or "All Groups" keeps every group).

@@ -1,5 +1,8 @@
 // The public results document: one numbered block per event that has
 // scores, led by the all-around block, with the meet's public information.
+// The document shows its scores with three decimals, as its preview does:
+// each row carries its score cut so (model/ShownScore.h), and the positions
+// follow those numbers.
 
 #include "host/HostController.h"
 
@@ -9,6 +12,7 @@
 #include "model/Places.h"
 #include "model/PublicSlug.h"
 #include "model/ScoreRule.h"
+#include "model/ShownScore.h"
 
 namespace corvexa {
 
@@ -37,8 +41,8 @@ bool isEdited(const ScoreLog& log)
 }
 
 // Every athlete of the roster with a score above 0 on the event, best
-// first, equal scores in roster order, scratched athletes last (as
-// rankAthletesForEvent).
+// first by the score the document shows, scores shown alike in roster
+// order, scratched athletes last (as rankAthletesForEvent).
 QList<RankedAthlete> rankedForEvent(const QList<Athlete>& athletes,
                                     const QHash<AthleteEventKey, QList<const ScoreLog*>>& byAthlete, EventType event)
 {
@@ -49,13 +53,14 @@ QList<RankedAthlete> rankedForEvent(const QList<Athlete>& athletes,
         if (score > 0)
             pairs.emplaceBack(athletes, i, score);
     }
-    orderForPlaces(pairs);
+    orderForPlaces(pairs, ScoreList::publicResults);
     return pairs;
 }
 
-// The positions of a ranking ordered for its places: equal scores share
-// one; scratched athletes, who take no place, are numbered on after the
-// last athlete placed, by the same rule among themselves.
+// The positions of a ranking ordered for its places: scores the document
+// shows alike share one; scratched athletes, who take no place, are
+// numbered on after the last athlete placed, by the same rule among
+// themselves.
 template <class T, class Scratched, class Score>
 QList<qint64> publicPositions(const QList<T>& ordered, Scratched isScratched, Score score)
 {
@@ -63,14 +68,21 @@ QList<qint64> publicPositions(const QList<T>& ordered, Scratched isScratched, Sc
     positions.reserve(ordered.size());
     PlaceCounter placed;
     PlaceCounter scratched;
-    for (const T& entry : ordered)
-        positions.push_back(isScratched(entry) ? placed.count() + scratched.next(score(entry))
-                                               : placed.next(score(entry)));
+    for (const T& entry : ordered) {
+        const ShownScore shown(score(entry), ScoreList::publicResults);
+        positions.push_back(isScratched(entry) ? placed.count() + scratched.next(shown) : placed.next(shown));
+    }
     return positions;
 }
 
+// Each athlete's scores over the event blocks, summed at full precision.
+using PublicTotals = QHash<QUuid, double>;
+
+// The event's block; its rows carry their scores as the document shows
+// them, and `totals` (when given) takes each row's score at full precision.
 PublicEventResults eventBlock(const PublicDocumentSources& sources,
-                              const QHash<AthleteEventKey, QList<const ScoreLog*>>& byAthlete, EventType event)
+                              const QHash<AthleteEventKey, QList<const ScoreLog*>>& byAthlete, EventType event,
+                              PublicTotals* totals = nullptr)
 {
     QSet<QUuid> edited;
     for (const ScoreLog& log : sources.scoreLogs)
@@ -106,29 +118,34 @@ PublicEventResults eventBlock(const PublicDocumentSources& sources,
         PublicResultRow row;
         row.position = positions.at(i);
         row.athlete = publicAthlete(ranking[i].athlete());
-        row.score = ranking[i].score;
+        row.score = shownScore(ranking[i].score, ScoreList::publicResults);
         row.wasEdited = edited.contains(ranking[i].athlete().id);
         block.results.push_back(row);
+        if (totals)
+            (*totals)[row.athlete.id] += ranking[i].score;
     }
     return block;
 }
 
 // The block of every event of the meet but unassigned that has rows.
-QList<PublicEventResults> eventBlocks(const PublicDocumentSources& sources)
+QList<PublicEventResults> eventBlocks(const PublicDocumentSources& sources, PublicTotals& totals)
 {
     const QHash<AthleteEventKey, QList<const ScoreLog*>> byAthlete = groupLogsByAthleteEvent(sources.scoreLogs);
     QList<PublicEventResults> blocks;
     for (EventType event : sources.meet.events) {
         if (event == EventType::unassigned)
             continue;
-        PublicEventResults block = eventBlock(sources, byAthlete, event);
+        PublicEventResults block = eventBlock(sources, byAthlete, event, &totals);
         if (!block.results.isEmpty())
             blocks.push_back(std::move(block));
     }
     return blocks;
 }
 
-PublicEventResults allAroundOf(const QList<Athlete>& athletes, const QList<PublicEventResults>& eventBlocks)
+// The all-around block: each athlete of the event blocks by the total of
+// its scores at full precision, shown as the document shows a score.
+PublicEventResults allAroundOf(const QList<Athlete>& athletes, const QList<PublicEventResults>& eventBlocks,
+                               const PublicTotals& sums)
 {
     struct Total {
         PublicAthlete athlete;
@@ -140,7 +157,7 @@ PublicEventResults allAroundOf(const QList<Athlete>& athletes, const QList<Publi
         for (const PublicResultRow& row : block.results) {
             Total& t = totals[row.athlete.id];
             t.athlete = row.athlete; // the latest row's data
-            t.total += row.score.value_or(0.0);
+            t.total = sums.value(row.athlete.id);
         }
     }
 
@@ -156,7 +173,7 @@ PublicEventResults allAroundOf(const QList<Athlete>& athletes, const QList<Publi
     }
     const auto isScratched = [](const Total& t) { return t.isScratched; };
     const auto total = [](const Total& t) { return t.total; };
-    orderForPlaces(ordered, isScratched, total);
+    orderForPlaces(ordered, isScratched, [&](const Total& t) { return ShownScore(total(t), ScoreList::publicResults); });
     const QList<qint64> positions = publicPositions(ordered, isScratched, total);
 
     PublicEventResults block;
@@ -166,7 +183,7 @@ PublicEventResults allAroundOf(const QList<Athlete>& athletes, const QList<Publi
         PublicResultRow row;
         row.position = positions.at(i);
         row.athlete = ordered[i].athlete;
-        row.score = ordered[i].total;
+        row.score = shownScore(ordered[i].total, ScoreList::publicResults);
         row.wasEdited = false;
         block.results.push_back(row);
     }
@@ -177,7 +194,8 @@ PublicEventResults allAroundOf(const QList<Athlete>& athletes, const QList<Publi
 
 MeetPublicPayload makePublicPayload(const PublicDocumentSources& sources)
 {
-    const QList<PublicEventResults> blocks = eventBlocks(sources);
+    PublicTotals totals;
+    const QList<PublicEventResults> blocks = eventBlocks(sources, totals);
     const Meet& meet = sources.meet;
     MeetPublicPayload payload;
     payload.meet.id = meet.id;
@@ -187,7 +205,7 @@ MeetPublicPayload makePublicPayload(const PublicDocumentSources& sources)
     payload.meet.startDate = meet.startDate;
     payload.meet.hostGym = meet.hostGym ? *meet.hostGym : QStringLiteral("Corvexa Host");
     payload.program = meet.program;
-    PublicEventResults allAround = allAroundOf(sources.athletes, blocks);
+    PublicEventResults allAround = allAroundOf(sources.athletes, blocks, totals);
     if (!allAround.results.isEmpty())
         payload.events.push_back(std::move(allAround));
     payload.events += blocks;
@@ -209,7 +227,9 @@ PublicEventResults HostController::makePublicResultRows(EventType event) const
 
 PublicEventResults HostController::publicEventResults() const
 {
-    return allAroundOf(athletes_, eventBlocks(publicDocumentSources()));
+    PublicTotals totals;
+    const QList<PublicEventResults> blocks = eventBlocks(publicDocumentSources(), totals);
+    return allAroundOf(athletes_, blocks, totals);
 }
 
 bool HostController::hasPublicResults() const

@@ -15,12 +15,14 @@
 #include "model/Places.h"
 #include "model/ResultsTable.h"
 #include "model/ScoreRule.h"
+#include "model/ShownScore.h"
 #include "model/Texts.h"
 
 namespace corvexa {
 
 namespace {
 
+// Best first at full precision: the three that make a team are its best.
 void sortBestFirst(QList<RankedAthlete>& pairs)
 {
     std::stable_sort(pairs.begin(), pairs.end(),
@@ -34,11 +36,11 @@ void sortBestFirst(QList<RankedAthlete>& pairs)
 enum class ScratchedLast { no, yes };
 
 QList<RankedAthlete> rankedInOrder(const QList<Athlete>& roster, const std::vector<std::pair<qsizetype, double>>& scored,
-                                   ScratchedLast scratchedLast = ScratchedLast::no)
+                                   ScoreList list, ScratchedLast scratchedLast = ScratchedLast::no)
 {
     // Sorted on places, scores and scratches read once, in the order
     // orderForPlaces gives (scratched athletes after the placed ones, when
-    // asked; otherwise best first alone).
+    // asked; otherwise best first alone, by the scores the list shows).
     struct Entry {
         qsizetype place;
         double score;
@@ -50,7 +52,7 @@ QList<RankedAthlete> rankedInOrder(const QList<Athlete>& roster, const std::vect
     for (const auto& [place, score] : scored)
         entries.push_back({place, score, apart && roster.at(place).isScratched});
     orderForPlaces(
-        entries, [](const Entry& e) { return e.scratched; }, [](const Entry& e) { return e.score; });
+        entries, [](const Entry& e) { return e.scratched; }, [list](const Entry& e) { return ShownScore(e.score, list); });
     QList<RankedAthlete> pairs;
     pairs.reserve(entries.size());
     for (const Entry& entry : entries)
@@ -70,10 +72,13 @@ QHash<QUuid, double> scoresAboveZero(const ScoreBook& book, EventType event)
     return scores;
 }
 
+// Teams by their totals as the awards show them; totals shown alike keep
+// their order.
 void sortByTotal(QList<TeamAwardEntry>& entries)
 {
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const TeamAwardEntry& a, const TeamAwardEntry& b) { return a.total > b.total; });
+    std::stable_sort(entries.begin(), entries.end(), [](const TeamAwardEntry& a, const TeamAwardEntry& b) {
+        return ShownScore(a.total, ScoreList::awards) > ShownScore(b.total, ScoreList::awards);
+    });
 }
 
 // Pairs grouped by a text key; the groups in the order each key first
@@ -327,7 +332,7 @@ QList<RankedAthlete> HostController::athleteEventScores(EventType event) const
         if (count > 0)
             scored.emplace_back(i, sum / count);
     }
-    return rankedInOrder(athletes_, scored);
+    return rankedInOrder(athletes_, scored, ScoreList::officialResults);
 }
 
 bool HostController::hasEventResults(EventType event) const
@@ -358,7 +363,7 @@ QList<RankedAthlete> HostController::rankAthletesForEvent(EventType event) const
         if (const auto found = scores.constFind(athletes_.at(i).id); found != scores.cend())
             scored.emplace_back(i, *found);
     // Scratched athletes stay listed, after everyone who is placed.
-    return rankedInOrder(athletes_, scored, ScratchedLast::yes);
+    return rankedInOrder(athletes_, scored, ScoreList::officialResults, ScratchedLast::yes);
 }
 
 RankingSources HostController::rankingSources() const
@@ -386,14 +391,9 @@ HostController::allAroundGroupsByAgeCategory(const std::optional<MeetSession>& s
     for (const RankedAthlete& pair : allAroundRanking(session))
         groups[resultDivision(pair.athlete().ageCategory)].push_back(pair);
     groups.remove(QStringLiteral("Unassigned"));
-    for (auto it = groups.begin(); it != groups.end();) {
-        if (it->isEmpty()) {
-            it = groups.erase(it);
-        } else {
-            sortBestFirst(*it);
-            ++it;
-        }
-    }
+    // Each group keeps the ranking's order: best first as the awards show it.
+    for (auto it = groups.begin(); it != groups.end();)
+        it = it->isEmpty() ? groups.erase(it) : std::next(it);
     return groups;
 }
 

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <numeric>
+#include <vector>
 
 #include "model/NameOrder.h"
 #include "model/ResultRow.h"
 #include "model/ScoreRule.h"
+#include "model/ShownScore.h"
 
 namespace corvexa {
 
@@ -95,16 +97,20 @@ QList<double> eventScores(const RankingSources& sources, EventType event, const 
     return scores;
 }
 
-// The roster places of the entries scored, best first; equal scores keep the
-// roster order. Places are sorted, not the athletes themselves.
+// The roster places of the entries scored, best first by the scores the
+// awards show; entries showing the same score keep the roster order. Places
+// are sorted, not the athletes themselves.
 QList<qsizetype> rankedPlaces(const QList<double>& scores)
 {
-    QList<qsizetype> places;
+    std::vector<std::pair<ShownScore, qsizetype>> shown;
     for (qsizetype i = 0; i < scores.size(); ++i)
         if (scores.at(i) >= 0)
-            places.push_back(i);
-    std::stable_sort(places.begin(), places.end(),
-                     [&](qsizetype a, qsizetype b) { return scores.at(a) > scores.at(b); });
+            shown.emplace_back(ShownScore(scores.at(i), ScoreList::awards), i);
+    std::stable_sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    QList<qsizetype> places;
+    places.reserve(qsizetype(shown.size()));
+    for (const auto& entry : shown)
+        places.push_back(entry.second);
     return places;
 }
 
@@ -167,6 +173,7 @@ QList<RankedAthlete> allAroundRanking(const RankingSources& sources, const std::
     struct Candidate {
         qsizetype place; // the athlete's entry on the first event
         double total;
+        ShownScore shown; // the total as the awards show it
     };
     QList<Candidate> candidates;
     QSet<QUuid> seen;
@@ -184,11 +191,11 @@ QList<RankedAthlete> allAroundRanking(const RankingSources& sources, const std::
                 total += scores.at(e).at(*found);
         }
         if (everyEvent)
-            candidates.push_back({firstRanked.first().value(athlete.id), total});
+            candidates.push_back({firstRanked.first().value(athlete.id), total, ShownScore(total, ScoreList::awards)});
     }
 
-    // Equal totals by last name: each name's collation key is made once, not
-    // at every comparison.
+    // Totals the awards show alike by last name: each name's collation key
+    // is made once, not at every comparison.
     const NameOrder names;
     QList<NameOrder::Key> keys;
     keys.reserve(candidates.size());
@@ -197,8 +204,8 @@ QList<RankedAthlete> allAroundRanking(const RankingSources& sources, const std::
     QList<qsizetype> order(candidates.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        if (candidates.at(a).total != candidates.at(b).total)
-            return candidates.at(a).total > candidates.at(b).total;
+        if (candidates.at(a).shown != candidates.at(b).shown)
+            return candidates.at(a).shown > candidates.at(b).shown;
         return NameOrder::less(keys.at(a), keys.at(b));
     });
     QList<RankedAthlete> ranking;

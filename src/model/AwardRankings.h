@@ -87,8 +87,9 @@ AwardDivision awardDivision(const Athlete& athlete);
 
 using AwardGroups = QHash<AwardDivision, QList<RankedAthlete>>;
 
-// The athletes scored on the event, best first; equal scores keep the roster
-// order. A final result of the athlete and event counts first (the first in
+// The athletes scored on the event, best first by the score the awards show
+// (model/ShownScore.h); athletes shown alike keep the roster order. The
+// entries carry their scores at full precision. A final result of the athlete and event counts first (the first in
 // list order); otherwise any judge entry on the event lists the athlete with
 // the event-score rule's score, 0 when it gives none. Scratched athletes and,
 // with a session, athletes outside it are left out.
@@ -101,8 +102,9 @@ QHash<QUuid, RankedAthlete> eventScoresByAthlete(const RankingSources& sources, 
                                                 const std::optional<MeetSession>& session = std::nullopt);
 
 // The athletes listed on every scoring event, by their total over those
-// events, best first; equal totals by last name in the current locale's
-// order, ignoring case.
+// events (the sum at full precision, ranked as the awards show it), best
+// first; totals shown alike by last name in the current locale's order,
+// ignoring case.
 QList<RankedAthlete> allAroundRanking(const RankingSources& sources,
                                      const std::optional<MeetSession>& session = std::nullopt);
 

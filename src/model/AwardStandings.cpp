@@ -56,10 +56,10 @@ bool AwardStandings::before(qsizetype a, qsizetype b) const
 {
     const Standing& x = standings_.at(a);
     const Standing& y = standings_.at(b);
-    if (x.score != y.score)
-        return x.score > y.score;
+    if (x.shown != y.shown)
+        return x.shown > y.shown;
     if (!event_) {
-        // Equal totals by last name, compared as they come: only totals
+        // Totals shown alike by last name, compared as they come: only totals
         // that tie need it, and a sort puts only runs of equal totals in
         // order (see rebuild), so no name is compared often.
         if (const int names = names_.compare(roster_.at(a).lastName, roster_.at(b).lastName))
@@ -115,6 +115,7 @@ void AwardStandings::rebuild(const RankingSources& sources)
         std::tie(standing.ranked, standing.score) = standingOf(lookup, athlete, events_, members_);
         if (!standing.ranked)
             continue;
+        standing.shown = ShownScore(standing.score, ScoreList::awards);
         QList<qsizetype>& sameHash = divisionsByHash[divisionTextsHash(athlete)];
         const auto found = std::find_if(sameHash.cbegin(), sameHash.cend(), [&](qsizetype d) {
             return sameDivisionTexts(*divisionTexts.at(d), athlete);
@@ -136,10 +137,10 @@ void AwardStandings::rebuild(const RankingSources& sources)
         // tie.
         // (Sorted with each score beside its place, so that no comparison
         // goes back to the standings.)
-        std::vector<std::pair<double, qsizetype>> scored;
+        std::vector<std::pair<ShownScore, qsizetype>> scored;
         scored.reserve(order.size());
         for (const qsizetype place : order)
-            scored.emplace_back(standings_.at(place).score, place);
+            scored.emplace_back(standings_.at(place).shown, place);
         std::sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) {
             return a.first != b.first ? a.first > b.first : a.second < b.second;
         });
@@ -147,9 +148,9 @@ void AwardStandings::rebuild(const RankingSources& sources)
             order[i] = scored[i].second;
         if (!event_)
             for (auto run = order.begin(); run != order.end();) {
-                const double score = standings_.at(*run).score;
+                const ShownScore score = standings_.at(*run).shown;
                 const auto end = std::find_if(run, order.end(),
-                                              [&](qsizetype place) { return standings_.at(place).score != score; });
+                                              [&](qsizetype place) { return standings_.at(place).shown != score; });
                 if (end - run > 1)
                     std::sort(run, end, [this](qsizetype a, qsizetype b) { return before(a, b); });
                 run = end;
@@ -216,6 +217,7 @@ std::optional<QList<AwardStandings::Move>> AwardStandings::update(const RankingS
 
         Standing standing;
         std::tie(standing.ranked, standing.score) = standingOf(lookup, athlete, events_, members_);
+        standing.shown = ShownScore(standing.score, ScoreList::awards);
         standings_[place] = standing;
 
         if (standings_.at(place).ranked) {

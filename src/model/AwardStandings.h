@@ -2,7 +2,8 @@
 // Award standings kept between changes: the athletes of one award mode (one
 // event, or the all-around over the scoring events) and one scope, ranked
 // within their award divisions in the order rankedAthletes or
-// allAroundRanking gives, split as groupByAwardDivision splits them.
+// allAroundRanking gives (by the scores the awards show), split as
+// groupByAwardDivision splits them.
 //
 // Built once from the ranking sources. After that, only the athletes whose
 // judge entries or final results changed are worked out again and moved in
@@ -18,6 +19,7 @@
 
 #include "model/AwardRankings.h"
 #include "model/NameOrder.h"
+#include "model/ShownScore.h"
 
 namespace corvexa {
 
@@ -71,6 +73,7 @@ private:
     struct Standing {
         bool ranked = false;
         double score = 0; // the event's score, or the all-around total
+        ShownScore shown; // that score as the awards show it: what ranks
     };
     // Whether the entry at roster place a stands before the one at b.
     bool before(qsizetype a, qsizetype b) const;

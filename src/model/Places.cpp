@@ -1,34 +1,27 @@
 #include "model/Places.h"
 
-#include <cmath>
-
 namespace corvexa {
 
-bool sameRankScore(double a, double b)
-{
-    return a == b || std::round(a * 1000.0) == std::round(b * 1000.0);
-}
-
-int PlaceCounter::next(double score)
+int PlaceCounter::next(const ShownScore& score)
 {
     ++count_;
-    tied_ = count_ > 1 && sameRankScore(score, last_);
+    tied_ = count_ > 1 && score == last_;
     if (!tied_)
         place_ = count_;
     last_ = score;
     return place_;
 }
 
-QList<int> sharedPlaces(const QList<RankedAthlete>& ranking)
+QList<int> sharedPlaces(const QList<RankedAthlete>& ranking, ScoreList list)
 {
-    return sharedPlaces(ranking, [](const RankedAthlete& r) { return r.score; });
+    return sharedPlaces(ranking, [list](const RankedAthlete& r) { return ShownScore(r.score, list); });
 }
 
-void orderForPlaces(QList<RankedAthlete>& ranking)
+void orderForPlaces(QList<RankedAthlete>& ranking, ScoreList list)
 {
     orderForPlaces(
         ranking, [](const RankedAthlete& r) { return r.athlete().isScratched; },
-        [](const RankedAthlete& r) { return r.score; });
+        [list](const RankedAthlete& r) { return ShownScore(r.score, list); });
 }
 
 } // namespace corvexa

@@ -10,6 +10,7 @@
 #include "model/CsvText.h"
 #include "model/Places.h"
 #include "model/ScoreRule.h"
+#include "model/ShownScore.h"
 #include "model/Texts.h"
 
 namespace corvexa {
@@ -33,7 +34,7 @@ bool resultRowBefore(const ResultRow& a, const ResultRow& b, const QList<EventTy
         return c < 0;
     if (const int c = comparePlainText(a.level, b.level))
         return c < 0;
-    return a.finalScore > b.finalScore;
+    return ShownScore(a.finalScore, ScoreList::resultsCsv) > ShownScore(b.finalScore, ScoreList::resultsCsv);
 }
 
 namespace {
@@ -87,7 +88,7 @@ void sortResultRows(QList<ResultRow>& rows, const QList<EventType>& eventOrder)
         qsizetype event; // lines without an event last; events the order does not hold just before them
         int division;
         int level;
-        double score;
+        ShownScore score;
         qsizetype at;
     };
     std::vector<Key> keys;
@@ -100,7 +101,8 @@ void sortResultRows(QList<ResultRow>& rows, const QList<EventType>& eventOrder)
             if (event < 0)
                 event = eventOrder.size();
         }
-        keys.push_back({event, divisions.value(row.division), levels.value(row.level), row.finalScore, i});
+        keys.push_back({event, divisions.value(row.division), levels.value(row.level),
+                        ShownScore(row.finalScore, ScoreList::resultsCsv), i});
     }
     std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
         if (a.event != b.event)
@@ -109,7 +111,7 @@ void sortResultRows(QList<ResultRow>& rows, const QList<EventType>& eventOrder)
             return a.division < b.division;
         if (a.level != b.level)
             return a.level < b.level;
-        if (a.score > b.score || b.score > a.score)
+        if (a.score != b.score)
             return a.score > b.score;
         return a.at < b.at;
     });
@@ -262,8 +264,8 @@ QHash<ResultsGroupKey, QList<ResultRow>> groupResultRows(const QList<ResultRow>&
 QList<RankedResultRow> rankResultRows(const QList<ResultRow>& rows)
 {
     QList<ResultRow> sorted = rows;
-    orderForPlaces(
-        sorted, [](const ResultRow& r) { return r.isScratched; }, [](const ResultRow& r) { return r.finalScore; });
+    const auto shown = [](const ResultRow& r) { return ShownScore(r.finalScore, ScoreList::resultsCsv); };
+    orderForPlaces(sorted, [](const ResultRow& r) { return r.isScratched; }, shown);
     QList<RankedResultRow> ranked;
     ranked.reserve(sorted.size());
     PlaceCounter places;
@@ -272,7 +274,7 @@ QList<RankedResultRow> rankResultRows(const QList<ResultRow>& rows)
             ranked.push_back({QString::fromLatin1(kScratchedPlace), row});
             continue;
         }
-        const QString place = QString::number(places.next(row.finalScore));
+        const QString place = QString::number(places.next(shown(row)));
         ranked.push_back({places.tied() ? u'T' + place : place, row});
     }
     return ranked;
@@ -294,7 +296,6 @@ QString resultsCSV(const QList<ResultRow>& rows)
     });
     for (const auto& key : keys) {
         for (const auto& ranked : rankResultRows(groups.value(key))) {
-            // QString::number never uses the user's locale: always a full stop.
             const QStringList quoted{csvField(key.session),
                                      csvField(key.division),
                                      csvField(key.level),
@@ -302,7 +303,7 @@ QString resultsCSV(const QList<ResultRow>& rows)
                                      csvField(ranked.place, false),
                                      csvField(ranked.row.athleteName),
                                      csvField(ranked.row.club),
-                                     csvField(QString::number(ranked.row.finalScore, 'f', 3), false)};
+                                     csvField(shownScoreText(ranked.row.finalScore, ScoreList::resultsCsv), false)};
             lines.push_back(quoted.join(u','));
         }
     }

@@ -16,8 +16,9 @@ namespace corvexa {
 // The one order of result lines, true when `a` goes before `b`: lines with
 // an event first; then by the event's position in `eventOrder` (events it
 // does not hold come after, all in one place); then division and level
-// ascending in plain character order, and the higher score first. A strict
-// weak order, so a stable sort by it is well defined.
+// ascending in plain character order, and the higher score as the results
+// CSV writes it first (model/ShownScore.h). A strict weak order, so a
+// stable sort by it is well defined.
 bool resultRowBefore(const ResultRow& a, const ResultRow& b, const QList<EventType>& eventOrder);
 
 // An athlete's score on an event, as the event-score rule gives it.
@@ -55,8 +56,8 @@ QList<RankedResultRow> rankResultRows(const QList<ResultRow>& rows);
 
 // The results CSV: a byte order mark, the header, one quoted line per ranked
 // row (groups ordered by session, event label, division, level), scores with
-// three decimals and a full stop whatever the locale, LF line ends and a
-// final LF.
+// three decimals and a full stop whatever the locale (the rows ranked by
+// those), LF line ends and a final LF.
 QString resultsCSV(const QList<ResultRow>& rows);
 
 // The results CSV header line.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "model/ShownScore.h"
+
 namespace corvexa {
 
 namespace {
@@ -27,8 +29,10 @@ bool TeamStandings::teamBefore(const QString& levelName, const QString& a, const
 {
     const Club& x = clubs_.find({levelName, a}).value();
     const Club& y = clubs_.find({levelName, b}).value();
-    if (x.total != y.total)
-        return x.total > y.total;
+    const ShownScore shownX(x.total, ScoreList::awards);
+    const ShownScore shownY(y.total, ScoreList::awards);
+    if (shownX != shownY)
+        return shownX > shownY;
     return x.firstPlace < y.firstPlace;
 }
 

@@ -2,8 +2,10 @@
 // Team standings kept between changes: for each level, every club with at
 // least three counting athletes (not scratched, in the scope's session, with
 // final results adding up above 0), made by its three best, best first. A
-// club's athletes run best first with equal sums in the roster's order;
-// equal team totals keep the order in which the clubs first appear in the
+// club's athletes run best first with equal sums in the roster's order, and
+// its total is the sum of its three best at full precision; the teams of a
+// level run by their totals as the awards show them (model/ShownScore.h),
+// totals shown alike in the order in which the clubs first appear in the
 // roster.
 //
 // Built once from the roster and each athlete's sum of final results; after

@@ -18,7 +18,7 @@ AwardPage wholeSections(const AwardDivisions& divisions)
 {
     AwardPage sections;
     for (auto it = divisions.cbegin(); it != divisions.cend(); ++it)
-        sections.push_back(AwardSection{it.key(), it.value(), 0, sharedPlaces(it.value())});
+        sections.push_back(AwardSection{it.key(), it.value(), 0, sharedPlaces(it.value(), ScoreList::awards)});
     return sections;
 }
 
@@ -31,7 +31,7 @@ QList<AwardPage> paginateAwardDivisions(const AwardDivisions& divisions, const A
     QList<AwardSection> sections;
     for (auto it = divisions.cbegin(); it != divisions.cend(); ++it) {
         const QList<RankedAthlete>& rows = it.value();
-        const QList<int> places = sharedPlaces(rows);
+        const QList<int> places = sharedPlaces(rows, ScoreList::awards);
         if (metrics.cost(rows.size()) <= metrics.budget) {
             sections.push_back(AwardSection{it.key(), rows, 0, places});
             continue;

@@ -59,8 +59,8 @@ QList<AwardPage> paginateAwardDivisions(const AwardDivisions& divisions, const A
 
 // The place label of the place that begins at a list position counted from
 // 0: the gold, silver and bronze medals for the first three, then the
-// position + 1. Equal scores share a place (model/Places.h), so two golds
-// are followed by a bronze.
+// position + 1. Scores the awards show alike share a place (model/Places.h),
+// so two golds are followed by a bronze.
 QString awardPlaceLabel(qsizetype position);
 
 // Items packed onto pages in order: an item that would take the running

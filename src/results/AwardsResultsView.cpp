@@ -190,7 +190,7 @@ void AwardsResultsView::showWhole()
         const AwardGroup& section = sections.at(s);
         rows.push_back(RankedListModel::headerRow(section.title, int(s)));
         for (qsizetype i = 0; i < section.rows.size(); ++i)
-            rows.push_back(RankedListModel::athleteRow(section.rows.at(i), QString()));
+            rows.push_back(RankedListModel::athleteRow(section.rows.at(i), ScoreList::awards, QString()));
     }
     list_->setRows(rows);
     showWhetherAny(awardRowCount(groups) > 0);
@@ -259,12 +259,12 @@ bool AwardsResultsView::followChanges()
         // now may already hold a later mover at that place.
         if (move.from >= 0 && move.to >= 0) {
             // A place taken again: the rows between shift, no row comes or goes.
-            model->moveRowWithin(rowOf(move.from), rowOf(move.to), RankedListModel::athleteRow(move.ranked, QString()));
+            model->moveRowWithin(rowOf(move.from), rowOf(move.to), RankedListModel::athleteRow(move.ranked, ScoreList::awards, QString()));
         } else if (move.from >= 0) {
             model->removeRowAt(rowOf(move.from));
             --shownSizes_[section];
         } else {
-            model->insertRowAt(rowOf(move.to), RankedListModel::athleteRow(move.ranked, QString()));
+            model->insertRowAt(rowOf(move.to), RankedListModel::athleteRow(move.ranked, ScoreList::awards, QString()));
             ++shownSizes_[section];
         }
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "host/HostController.h"
+#include "model/ShownScore.h"
 #include "model/Texts.h"
 
 namespace corvexa {
@@ -22,8 +23,9 @@ void addGroup(QMap<QString, AwardGroup>& groups, const QString& title, const QSt
         return;
     }
     found->rows += rows;
-    std::stable_sort(found->rows.begin(), found->rows.end(),
-                     [](const RankedAthlete& a, const RankedAthlete& b) { return a.score > b.score; });
+    std::stable_sort(found->rows.begin(), found->rows.end(), [](const RankedAthlete& a, const RankedAthlete& b) {
+        return ShownScore(a.score, ScoreList::awards) > ShownScore(b.score, ScoreList::awards);
+    });
 }
 
 } // namespace

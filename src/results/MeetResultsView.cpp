@@ -52,8 +52,8 @@ RankedListStyle resultsListStyle()
 }
 
 // The rows of an event's groups: each group's header, then its athletes
-// placed within the group (equal scores share a place; a scratched athlete,
-// listed last, has none).
+// placed within the group (scores shown alike share a place; a scratched
+// athlete, listed last, has none).
 QList<RankedListRow> resultRows(const QList<ResultGroup>& groups)
 {
     QList<RankedListRow> rows;
@@ -64,10 +64,11 @@ QList<RankedListRow> resultRows(const QList<ResultGroup>& groups)
         rows.push_back(RankedListModel::headerRow(resultGroupHeader(group), int(g)));
         PlaceCounter places;
         for (const RankedAthlete& ranked : group.rows) {
-            const QString place =
-                ranked.athlete().isScratched ? scratched : QString::number(places.next(ranked.score));
-            rows.push_back(
-                RankedListModel::athleteRow(ranked, place, ranked.athlete().club.isEmpty() ? noClub : ranked.athlete().club));
+            const QString place = ranked.athlete().isScratched
+                                      ? scratched
+                                      : QString::number(places.next(ShownScore(ranked.score, ScoreList::officialResults)));
+            rows.push_back(RankedListModel::athleteRow(ranked, ScoreList::officialResults, place,
+                                                       ranked.athlete().club.isEmpty() ? noClub : ranked.athlete().club));
         }
     }
     return rows;

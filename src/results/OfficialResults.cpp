@@ -54,7 +54,7 @@ QList<RankedAthlete> eventRows(HostController& host, EventType event)
     if (rows.isEmpty() && host.isDemoMode()) {
         // The demo's results list scratched athletes too: after everyone placed, as a real ranking does.
         rows = host.eventResults(event);
-        orderForPlaces(rows);
+        orderForPlaces(rows, ScoreList::officialResults);
     }
     return rows;
 }

@@ -182,15 +182,16 @@ QUuid RankedListModel::headerID(const QString& text, int ordinal)
     return QUuid::createUuidV5(kHeaderNamespace, QString::number(ordinal) + u'\n' + text);
 }
 
-RankedListRow RankedListModel::athleteRow(const RankedAthlete& ranked, const QString& place, const QString& subtitle)
+RankedListRow RankedListModel::athleteRow(const RankedAthlete& ranked, ScoreList list, const QString& place,
+                                          const QString& subtitle)
 {
     RankedListRow row;
     row.id = ranked.athlete().id;
     row.text = ranked.athlete().firstName + u' ' + ranked.athlete().lastName;
     row.place = place;
     row.subtitle = subtitle;
-    row.score = QString::number(ranked.score, 'f', 2);
-    row.rankScore = ranked.score;
+    row.rankScore = ShownScore(ranked.score, list);
+    row.score = row.rankScore.text();
     return row;
 }
 

@@ -30,6 +30,7 @@
 #include <optional>
 
 #include "model/RankedAthlete.h"
+#include "model/ShownScore.h"
 #include "ui/RecordTableModel.h"
 
 namespace corvexa {
@@ -42,8 +43,8 @@ struct RankedListRow {
     QString text;        // the header, or the athlete's name
     QString place;       // athlete rows: "🥇", "4", ...
     QString subtitle;    // athlete rows: the second line, or empty for none
-    QString score;       // athlete rows: "%.2f"
-    double rankScore = 0; // athlete rows: the score the row is ranked by
+    QString score;        // athlete rows: rankScore's text
+    ShownScore rankScore; // athlete rows: the score the row shows and is placed by
 
     friend bool operator==(const RankedListRow&, const RankedListRow&) = default;
 };
@@ -83,9 +84,10 @@ public:
     static QUuid headerID(const QString& text, int ordinal);
     // The header row of the ordinal-th group, titled text.
     static RankedListRow headerRow(const QString& text, int ordinal);
-    // An athlete's row: the name, the place, the score with two decimals and
-    // an optional second line.
-    static RankedListRow athleteRow(const RankedAthlete& ranked, const QString& place, const QString& subtitle = {});
+    // An athlete's row in `list`: the name, the place, the score as the list
+    // shows it and an optional second line.
+    static RankedListRow athleteRow(const RankedAthlete& ranked, ScoreList list, const QString& place,
+                                    const QString& subtitle = {});
 
 private:
     // The position under its header at which an athlete row's place begins.

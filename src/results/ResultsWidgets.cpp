@@ -81,7 +81,7 @@ QPushButton* prominentButton(const QString& objectName, const QString& text, con
     return button;
 }
 
-QWidget* rankedRow(const QString& place, const QString& name, double score, const QFont& font)
+QWidget* rankedRow(const QString& place, const QString& name, const QString& score, const QFont& font)
 {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
@@ -92,7 +92,7 @@ QWidget* rankedRow(const QString& place, const QString& name, double score, cons
     auto* nameLabel = label(name, font, QStringLiteral("name"));
     QFont bold = font;
     bold.setBold(true);
-    auto* scoreLabel = label(QString::number(score, 'f', 2), bold, QStringLiteral("score"));
+    auto* scoreLabel = label(score, bold, QStringLiteral("score"));
     layout->addWidget(placeLabel);
     layout->addWidget(nameLabel, 1);
     layout->addWidget(scoreLabel);

@@ -38,7 +38,7 @@ QPushButton* prominentButton(const QString& objectName, const QString& text, con
 
 // One ranked row: the place centred in a 30-point slot, the name, a flexible
 // space and the score with two decimals, bold.
-QWidget* rankedRow(const QString& place, const QString& name, double score, const QFont& font);
+QWidget* rankedRow(const QString& place, const QString& name, const QString& score, const QFont& font);
 
 // A title that wraps at word boundaries onto at most `maxLines` lines and
 // ends the last one with "…" when even those are too few; its text() and

@@ -8,6 +8,7 @@
 #include "host/HostController.h"
 #include "model/Clock.h"
 #include "model/ResultRow.h"
+#include "model/ShownScore.h"
 #include "model/Texts.h"
 #include "ui/HostSettings.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 QString twoDecimals(double value)
 {
-    return QString::number(value, 'f', 2);
+    return shownScoreText(value, ScoreList::scoreReview);
 }
 
 // What a line looks up, from the host's own indexes, for one entry as for

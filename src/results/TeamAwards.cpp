@@ -43,7 +43,7 @@ bool hasTeamAwards(const HostController& host, const std::optional<MeetSession>&
 
 QList<int> teamPlaces(const QList<TeamAwardEntry>& entries)
 {
-    return sharedPlaces(entries, [](const TeamAwardEntry& e) { return e.total; });
+    return sharedPlaces(entries, [](const TeamAwardEntry& e) { return ShownScore(e.total, ScoreList::awards); });
 }
 
 QList<QList<TeamAwardEntry>> teamPrintPages(const QList<TeamAwardEntry>& entries)

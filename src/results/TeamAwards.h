@@ -33,8 +33,8 @@ QString effectiveTeamLevel(const HostController& host, const std::optional<MeetS
 // team of all groups together.
 bool hasTeamAwards(const HostController& host, const std::optional<MeetSession>& session);
 
-// The place of each team of a list, best total first: equal totals share a
-// place (model/Places.h).
+// The place of each team of a list, best total first: totals the awards
+// show alike share a place (model/Places.h).
 QList<int> teamPlaces(const QList<TeamAwardEntry>& entries);
 
 // The teams packed onto printed pages: 90 + 24 per athlete (at most three)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/ShownScore.h"
 #include "model/Texts.h"
 #include "printing/AwardPageSplit.h"
 #include "printing/pages/AwardsPrintableSinglePage.h"
@@ -37,6 +38,22 @@ QString TeamAwardsPrintPage::placeLabel(qsizetype i) const
     return awardPlaceLabel(places_.value(i) - 1);
 }
 
+QString TeamAwardsPrintPage::totalLabel(qsizetype i) const
+{
+    return shownScoreText(entries_.at(i).total, ScoreList::awards);
+}
+
+QString TeamAwardsPrintPage::athleteName(qsizetype i, qsizetype k) const
+{
+    const Athlete& athlete = entries_.at(i).athletes.at(k).athlete();
+    return QStringLiteral("• ") + athlete.firstName + u' ' + athlete.lastName;
+}
+
+QString TeamAwardsPrintPage::athleteScoreLabel(qsizetype i, qsizetype k) const
+{
+    return shownScoreText(entries_.at(i).athletes.at(k).score, ScoreList::awards);
+}
+
 QString TeamAwardsPrintPage::pageTitle(const QString& level)
 {
     return localizedText(QStringLiteral("Team Awards")) + QStringLiteral(" — ") + localizedText(QStringLiteral("Level"))
@@ -64,7 +81,7 @@ void TeamAwardsPrintPage::paintContent(QPainter& painter) const
         const TeamAwardEntry& entry = entries_.at(i);
         if (i > 0)
             y += kSpacing;
-        const QString total = QString::number(entry.total, 'f', 2);
+        const QString total = totalLabel(i);
         const qreal totalWidth = std::ceil(textWidth(bold, total));
         AwardsPrintableSinglePage::drawPlaceLabel(painter, QRectF(left, y, kPlaceSlot, bodyHeight),
                                                   placeLabel(i), body);
@@ -74,12 +91,11 @@ void TeamAwardsPrintPage::paintContent(QPainter& painter) const
                  Qt::AlignRight | Qt::AlignVCenter);
         y += bodyHeight;
         for (qsizetype k = 0; k < std::min<qsizetype>(3, entry.athletes.size()); ++k) {
-            const RankedAthlete& pair = entry.athletes.at(k);
             y += 6;
-            const QString score = QString::number(pair.score, 'f', 2);
+            const QString score = athleteScoreLabel(i, k);
             const qreal scoreWidth = std::ceil(textWidth(small, score));
             drawLine(painter, QRectF(left, y, std::max<qreal>(0, width - scoreWidth - 8), smallHeight),
-                     QStringLiteral("• ") + pair.athlete().firstName + u' ' + pair.athlete().lastName, small, ink());
+                     athleteName(i, k), small, ink());
             drawLine(painter, QRectF(left + width - scoreWidth, y, scoreWidth, smallHeight), score, small, ink(),
                      Qt::AlignRight | Qt::AlignVCenter);
             y += smallHeight;

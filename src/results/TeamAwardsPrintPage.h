@@ -22,9 +22,14 @@ public:
 
     // "Team Awards — Level <level>".
     static QString pageTitle(const QString& level);
-    // The page's teams, and the place label of the i-th.
+    // The page's teams; the place label, club and total of the i-th, and the
+    // name and score of its k-th athlete, as the page prints them.
     qsizetype entryCount() const { return entries_.size(); }
+    const QList<TeamAwardEntry>& entries() const { return entries_; }
     QString placeLabel(qsizetype i) const;
+    QString totalLabel(qsizetype i) const;
+    QString athleteName(qsizetype i, qsizetype k) const;
+    QString athleteScoreLabel(qsizetype i, qsizetype k) const;
 
 protected:
     void paintContent(QPainter& painter) const override;

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "host/HostController.h"
+#include "model/ShownScore.h"
 #include "model/Texts.h"
 #include "printing/AwardPageSplit.h"
 #include "printing/AwardPages.h"
@@ -231,11 +232,11 @@ TeamAwardsResultsView::TeamRow TeamAwardsResultsView::makeTeamRow(const TeamAwar
     auto* layout = new QVBoxLayout(team);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    auto* top = rankedRow(QString(), entry.club, entry.total, headlineFont());
+    auto* top = rankedRow(QString(), entry.club, shownScoreText(entry.total, ScoreList::awards), headlineFont());
     layout->addWidget(top);
     for (const RankedAthlete& pair : entry.athletes) {
         auto* line = rankedRow(QString(), QStringLiteral("• ") + pair.athlete().firstName + u' ' + pair.athlete().lastName,
-                               pair.score, subheadlineFont());
+                               shownScoreText(pair.score, ScoreList::awards), subheadlineFont());
         line->findChild<QLabel*>(QStringLiteral("place"))->hide();
         QFont regular = subheadlineFont();
         line->findChild<QLabel*>(QStringLiteral("score"))->setFont(regular);

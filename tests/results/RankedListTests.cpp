@@ -46,7 +46,7 @@ RankedListRow athlete(int n)
     row.text = u"Athlete %1"_s.arg(n);
     row.subtitle = u"Club %1"_s.arg(n % 7);
     row.score = QString::number(9.0 + (n % 100) / 100.0, 'f', 2);
-    row.rankScore = 10000.0 - n; // no two athletes tie: each row has a place of its own
+    row.rankScore = ShownScore(10000.0 - n, ScoreList::awards); // no two athletes tie: each row has a place of its own
     return row;
 }
 
@@ -279,7 +279,7 @@ TEST(RankedList, RowsThatMoveOrArePaintedAgainKeepTheirLaidOutTexts)
     QList<RankedListRow> reversed{rows.first()};
     for (int k = 4; k >= 0; --k) {
         RankedListRow row = athlete(k);
-        row.rankScore = 100.0 + k;
+        row.rankScore = ShownScore(100.0 + k, ScoreList::awards);
         reversed.push_back(row);
     }
     view.setRows(reversed);

@@ -43,8 +43,11 @@ TEST_F(ScoreReview, EntriesToLines)
         ScoreLog log = judgeEntry(a.id, e, v, QStringLiteral("Jo"), 10, kind);
         return log;
     };
-    // Bea's beam: 9.0 and 9.4 from two judges.
+    // Bea's beam: 9.0 and 9.4 from two judges; her floor 9.45 and 9.50,
+    // whose mean a double holds just below 9.475.
     QList<ScoreLog> base{entry(bea, EventType::beam, 9.0), entry(bea, EventType::beam, 9.4)};
+    QList<ScoreLog> floor{entry(bea, EventType::floor, 9.45), entry(bea, EventType::floor, 9.50)};
+    ScoreLog floorDeduction = entry(bea, EventType::floor, 0.05, ScoreEntryKind::neutralDeduction);
 
     ScoreLog scratch = entry(ann, EventType::unassigned, 0, ScoreEntryKind::scratch);
     ScoreLog corrected = entry(bea, EventType::vault, 9.1);
@@ -87,6 +90,8 @@ TEST_F(ScoreReview, EntriesToLines)
          u"Bea Roe", false, u"Jo", u"BEAM", false},
         {"deduction of 0.05", base + QList<ScoreLog>{small}, ReviewLine::Kind::deduction, u"-0.05", u"9.15",
          u"Bea Roe", false, u"Jo", u"BEAM", false},
+        {"a net of 9.425 held just below it", floor + QList<ScoreLog>{floorDeduction}, ReviewLine::Kind::deduction,
+         u"-0.05", u"9.43", u"Bea Roe", false, u"Jo", u"FLOOR", false},
         {"unknown athlete", {unknown}, ReviewLine::Kind::normal, u"8.70", u"", u"Unknown Athlete", false, u"Jo",
          u"FLOOR", false},
         {"blank judge name falls to the slot", {blankName}, ReviewLine::Kind::normal, u"9.00", u"", u"Bea Roe", false,

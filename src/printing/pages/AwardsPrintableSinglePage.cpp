@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/ShownScore.h"
 #include "model/Texts.h"
 #include "printing/pages/PageDrawing.h"
 
@@ -109,6 +110,11 @@ QString AwardsPrintableSinglePage::placeLabel(const AwardSection& section, qsize
     return awardPlaceLabel(section.places.at(index) - 1);
 }
 
+QString AwardsPrintableSinglePage::scoreLabel(const AwardSection& section, qsizetype index)
+{
+    return shownScoreText(section.rows.at(index).score, ScoreList::awards);
+}
+
 void AwardsPrintableSinglePage::athleteRow(QPainter& painter, const QRectF& box, const AwardSection& section,
                                            qsizetype index) const
 {
@@ -116,7 +122,7 @@ void AwardsPrintableSinglePage::athleteRow(QPainter& painter, const QRectF& box,
         return;
     const RankedAthlete& row = section.rows.at(index);
     const QString place = placeLabel(section, index);
-    const QString score = QString::number(row.score, 'f', 2);
+    const QString score = scoreLabel(section, index);
     const qreal scoreWidth = std::ceil(textWidth(rowBoldFont(), score));
 
     drawPlaceLabel(painter, QRectF(box.left(), box.top(), kPlaceSlot, box.height()), place, rowFont());

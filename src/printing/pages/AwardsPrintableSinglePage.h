@@ -43,8 +43,9 @@ public:
     qreal divisionSection(QPainter& painter, qreal top, const AwardSection& section) const;
     // One athlete row of `section` (index within the section's rows) in `box`.
     void athleteRow(QPainter& painter, const QRectF& box, const AwardSection& section, qsizetype index) const;
-    // The place label that row shows.
+    // The place label and the score that row shows.
     static QString placeLabel(const AwardSection& section, qsizetype index);
+    static QString scoreLabel(const AwardSection& section, qsizetype index);
 
     // Draws a place label centred in `box`: a medal as a picture of the
     // colour emoji (PDF writers cannot embed colour glyphs, so a medal drawn
