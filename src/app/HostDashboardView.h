@@ -22,6 +22,7 @@
 #include "app/DashboardState.h"
 #include "model/MeetDocumentStore.h"
 #include "ui/AppContext.h"
+#include "ui/NoticeCard.h"
 #include "ui/ViewSlots.h"
 
 class QGraphicsOpacityEffect;
@@ -39,7 +40,7 @@ class MeetControlView;
 class MeetCoordinator;
 class ProjectPicker;
 class MacSplitView;
-class NoticeCard;
+class LastingNoticeList;
 class PanelCard;
 class ScratchFloatingPanel;
 
@@ -274,7 +275,9 @@ private:
     QPushButton* meetButton_ = nullptr;
     QLabel* toolbarDemo_ = nullptr;
     QWidget* noticeBand_ = nullptr;
+    NoticeCard::Band noticePlaces_;
     NoticeCard* notice_ = nullptr;
+    LastingNoticeList* lasting_ = nullptr;
     QGraphicsOpacityEffect* noticeOpacity_ = nullptr;
     bool noticeWasShown_ = false;
     QPointer<ScratchFloatingPanel> scratch_;

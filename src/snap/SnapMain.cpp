@@ -188,8 +188,13 @@ int main(int argc, char** argv)
     const QCommandLineOption judges(QStringLiteral("judges"),
                                     QStringLiteral("Judge devices the meet knows (offline), one per event in turn."),
                                     QStringLiteral("count"));
+    const QCommandLineOption conditions(
+        QStringLiteral("conditions"),
+        QStringLiteral("Leave conditions that last open: three judge devices on vault (the third without a place), "
+                       "scores that cannot be saved, an upload that failed."));
     parser.addOptions({size, style, focus, notice, scratch, phase, demo, broadcast, helpStep, sheet, projects, alert,
-                       resumeOffer, csv, report, audience, tab, unfold, events, pending, noticeKind, hold, judges});
+                       resumeOffer, csv, report, audience, tab, unfold, events, pending, noticeKind, hold, judges,
+                       conditions});
     parser.addHelpOption();
     parser.process(app);
     const QStringList args = parser.positionalArguments();
@@ -279,6 +284,36 @@ int main(int argc, char** argv)
             snapshot.judges.push_back(corvexa::ConnectedJudgeSnapshot::of(judge, 0));
         }
         ctx.host.applySnapshot(snapshot);
+    }
+    if (parser.isSet(conditions)) {
+        if (ctx.host.athletes().isEmpty())
+            ctx.host.startDemoMode();
+        corvexa::Meet meet = ctx.host.meet();
+        meet.name = QStringLiteral("Spring Open 2025");
+        ctx.host.setMeet(meet);
+        // Three devices on vault, assigned in turn: the third finds both places held.
+        corvexa::MeetSnapshot snapshot = ctx.host.makeSnapshot();
+        snapshot.judges.clear();
+        for (const QString& code : {QStringLiteral("7F3A"), QStringLiteral("7F3B"), QStringLiteral("7F3C")}) {
+            corvexa::ConnectedJudge judge;
+            judge.id = QUuid::createUuid();
+            judge.deviceName = QStringLiteral("Judge iPad ") + code;
+            judge.deviceCode = code;
+            judge.meetID = meet.id;
+            snapshot.judges.push_back(corvexa::ConnectedJudgeSnapshot::of(judge, 0));
+        }
+        ctx.host.applySnapshot(snapshot);
+        for (const QString& code : {QStringLiteral("7F3A"), QStringLiteral("7F3B"), QStringLiteral("7F3C")})
+            for (const corvexa::ConnectedJudge& judge : ctx.host.connectedJudges())
+                if (judge.deviceCode == code)
+                    ctx.host.assignJudgeToEvent(judge, QString(), corvexa::EventType::vault);
+        // A folder where the restore snapshot goes: scores cannot be saved.
+        const QString file = corvexa::MeetSnapshotManager().snapshotURL();
+        QFile::remove(file);
+        QDir().mkpath(file);
+        ctx.host.autosaveNow(QStringLiteral("snap"));
+        // No results service set: the upload fails.
+        ctx.host.publishResults();
     }
     if (parser.isSet(pending))
         ctx.host.setCurrentSessionStartTime(corvexa::Clock::nowDate());

@@ -132,7 +132,18 @@ protected:
                 return false;
         return host->broadcastState()->currentAthleteID == athlete.id && near(official(athlete, event));
     }
-    QString notice() const { return host->systemNotice() ? host->systemNotice()->message : QString(); }
+    // The notices that last, as the host last worked them out.
+    QString notice() const
+    {
+        QStringList messages;
+        for (const LastingNotice& n : host->lastingNotices())
+            messages.push_back(n.message);
+        return messages.join(u'\n');
+    }
+    bool noNotice() const
+    {
+        return waitUntil([&] { return host->lastingNotices().isEmpty(); });
+    }
 
     Athlete ada = testAthlete(u"Ada"_s, u"Lind"_s, {EventType::vault, EventType::bars});
     Athlete bea = testAthlete(u"Bea"_s, u"Moss"_s, {EventType::vault, EventType::bars});
@@ -212,16 +223,23 @@ TEST_F(ScoresThatCount, AThirdDeviceIsRefusedUntilThePlaceItTakesIsFree)
         EXPECT_FALSE(acked(u"SPARE"_s, s.id));
         EXPECT_FALSE(host->scoreBook().find(s.id));
     }
-    EXPECT_EQ(log.count(u"📢 systemNotice -> Judge device SPARE"_s), 1);
+    EXPECT_EQ(log.count(u"📌 Lasting notice -> Judge device SPARE"_s), 1);
+    EXPECT_EQ(host->lastingNotices().size(), 1) << notice().toStdString();
     EXPECT_TRUE(notice().contains(u"SPARE"_s) && notice().contains(u"Vault"_s) && notice().contains(u"VLT1"_s)
                 && notice().contains(u"VLT2"_s))
         << notice().toStdString();
     EXPECT_DOUBLE_EQ(*official(ada), 9.1);
 
+    // The place it would take is free once the tablet it replaces goes, but
+    // the scores refused were not taken: the notice stays, and says the next
+    // score counts, until one is taken.
     host->removeJudge(*judgeRecord(*host, u"VLT2"_s));
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(notice().contains(u"A place is free now"_s)) << notice().toStdString();
     ASSERT_TRUE(scored(u"SPARE"_s, entry(u"SPARE"_s, ada, 8.0)));
     EXPECT_DOUBLE_EQ(*official(ada), 8.6);
     EXPECT_EQ(host->scoreBook().entriesOf(ada.id, EventType::vault).size(), 2);
+    EXPECT_TRUE(noNotice()) << notice().toStdString();
 }
 
 // Judge A finalizes; judge B scores well past the moment the host stops
@@ -242,7 +260,7 @@ TEST_F(ScoresThatCount, AFinalizeWaitsForTheSecondScoreHoweverLate)
 
     ASSERT_TRUE(scored(u"VLT2"_s, entry(u"VLT2"_s, ada, 9.4)));
     EXPECT_TRUE(everyoneShows(ada, 9.2, {u"VLT1"_s, u"VLT2"_s, u"BAR1"_s}));
-    EXPECT_FALSE(host->systemNotice()) << notice().toStdString();
+    EXPECT_TRUE(noNotice()) << notice().toStdString();
 }
 
 // Bars has one judge device. A final there cannot be made, and the director
@@ -262,7 +280,7 @@ TEST_F(ScoresThatCount, AnEventWithOneJudgeDeviceIsToldAtOnce)
     ASSERT_TRUE(waitUntil([&] { return host->hasFinalizedResult(ada.id, EventType::bars); }));
     EXPECT_DOUBLE_EQ(*finalResult(ada, EventType::bars), 9.2);
     EXPECT_DOUBLE_EQ(*official(ada, EventType::bars), 9.2);
-    EXPECT_FALSE(host->systemNotice()) << notice().toStdString();
+    EXPECT_TRUE(noNotice()) << notice().toStdString();
 }
 
 // After the final is on the board, judge B sends a new score (not a
@@ -331,7 +349,7 @@ TEST_F(ScoresThatCount, RefusedScoresAreToldToTheDirectorAndTheDevice)
             EXPECT_FALSE(acked(c.device, s.id));
             EXPECT_FALSE(host->scoreBook().find(s.id));
         }
-        EXPECT_EQ(log.count(u"📢 systemNotice -> Judge device "_s + c.device), 1);
+        EXPECT_EQ(log.count(u"📌 Lasting notice -> Judge device "_s + c.device), 1);
         for (const QString& word : c.named)
             EXPECT_TRUE(notice().contains(word)) << notice().toStdString() << " lacks " << word.toStdString();
         if (c.answer) {
