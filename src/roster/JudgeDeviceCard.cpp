@@ -239,45 +239,24 @@ JudgeDeviceCard::JudgeDeviceCard(const ConnectedJudge& judge, const std::optiona
         tag->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 25); border-radius: 8px; padding: 2px 8px;"));
         tags->addWidget(tag);
     }
-    tags->addStretch(1);
-
-    auto* text = new QVBoxLayout;
-    text->setSpacing(2);
-    text->addWidget(label);
-    text->addWidget(deviceLine);
-    text->addLayout(tags);
+    // The place held, beside its event; without one, a line of its own
+    // that says why.
+    QLabel* held = nullptr;
     if (place) {
-        auto* held = new QLabel(place->text);
+        held = new QLabel(place->text);
         held->setObjectName(QStringLiteral("judge-place"));
-        held->setWordWrap(true);
         held->setToolTip(place->toolTip);
         // In bold: at this size thin strokes never show their colour whole.
         held->setFont(scaled(held->font(), 0.8, true));
         held->setStyleSheet(colorStyle(place->tint == Tint::secondary ? QColor(Qt::black)
                                                                       : JudgeDeviceLook::cardTextColor(place->tint)));
         held->setProperty("tint", int(place->tint));
-        text->addWidget(held);
+        if (place->tint == Tint::secondary)
+            tags->addWidget(held);
+        else
+            held->setWordWrap(true);
     }
-    if (!codeClaim.isEmpty()) {
-        auto* claim = new QLabel(localizedText(QStringLiteral("Another device tried to use this device's code")));
-        claim->setObjectName(QStringLiteral("judge-code-claim"));
-        claim->setWordWrap(true);
-        claim->setToolTip(codeClaim);
-        claim->setFont(scaled(claim->font(), 0.8, true));
-        claim->setStyleSheet(colorStyle(QColor(178, 34, 34)));
-        text->addWidget(claim);
-    }
-    if (pairedAnew) {
-        auto* anew = new QLabel(localizedText(QStringLiteral("Paired anew")));
-        anew->setObjectName(QStringLiteral("judge-paired-anew"));
-        anew->setWordWrap(true);
-        anew->setToolTip(localizedText(QStringLiteral("The host's judge device pairings could not be read, so this "
-                                                      "device paired as for the first time. Check that it is the "
-                                                      "tablet you expect.")));
-        anew->setFont(scaled(anew->font(), 0.8, true));
-        anew->setStyleSheet(colorStyle(JudgeDeviceLook::cardTextColor(Tint::attention)));
-        text->addWidget(anew);
-    }
+    tags->addStretch(1);
 
     auto* batteryBox = new QWidget;
     batteryBox->setObjectName(QStringLiteral("judge-battery"));
@@ -309,19 +288,6 @@ JudgeDeviceCard::JudgeDeviceCard(const ConnectedJudge& judge, const std::optiona
         batteryBox->setProperty("textColor", color.name(QColor::HexArgb));
     }
 
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(10, 8, 10, 8);
-    row->setSpacing(8);
-    row->addWidget(dot, 0, Qt::AlignVCenter);
-    row->addLayout(text, 1);
-    row->addWidget(batteryBox);
-    if (!judge.isOnline) {
-        auto* offline = new QLabel(localizedText(QStringLiteral("Offline")));
-        offline->setObjectName(QStringLiteral("judge-offline"));
-        offline->setFont(scaled(offline->font(), 0.85));
-        offline->setStyleSheet(colorStyle(Qt::black));
-        row->addWidget(offline);
-    }
     // The "…" menu: the events while the device is online, and what the
     // director may do with the device, online or not.
     auto* menuButton = new QToolButton;
@@ -352,7 +318,54 @@ JudgeDeviceCard::JudgeDeviceCard(const ConnectedJudge& judge, const std::optiona
     addDeviceActions(eventMenu_);
     connect(eventMenu_, &QMenu::aboutToHide, this, &JudgeDeviceCard::menuClosed);
     menuButton->setMenu(eventMenu_);
-    row->addWidget(menuButton);
+
+    // The label with the status dot and the menu; the device line with the
+    // battery and, while it is, "Offline"; the events and the place; then
+    // what the director should know.
+    auto* top = new QHBoxLayout;
+    top->setSpacing(8);
+    top->addWidget(dot, 0, Qt::AlignVCenter);
+    top->addWidget(label, 1);
+    top->addWidget(menuButton, 0, Qt::AlignVCenter);
+    auto* device = new QHBoxLayout;
+    device->setSpacing(8);
+    device->addWidget(deviceLine, 1);
+    device->addWidget(batteryBox);
+    if (!judge.isOnline) {
+        auto* offline = new QLabel(localizedText(QStringLiteral("Offline")));
+        offline->setObjectName(QStringLiteral("judge-offline"));
+        offline->setFont(scaled(offline->font(), 0.85));
+        offline->setStyleSheet(colorStyle(Qt::black));
+        device->addWidget(offline);
+    }
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(10, 6, 8, 8);
+    column->setSpacing(2);
+    column->addLayout(top);
+    column->addLayout(device);
+    column->addLayout(tags);
+    if (held && held->wordWrap())
+        column->addWidget(held);
+    if (!codeClaim.isEmpty()) {
+        auto* claim = new QLabel(localizedText(QStringLiteral("Another device tried to use this device's code")));
+        claim->setObjectName(QStringLiteral("judge-code-claim"));
+        claim->setWordWrap(true);
+        claim->setToolTip(codeClaim);
+        claim->setFont(scaled(claim->font(), 0.8, true));
+        claim->setStyleSheet(colorStyle(QColor(178, 34, 34)));
+        column->addWidget(claim);
+    }
+    if (pairedAnew) {
+        auto* anew = new QLabel(localizedText(QStringLiteral("Paired anew")));
+        anew->setObjectName(QStringLiteral("judge-paired-anew"));
+        anew->setWordWrap(true);
+        anew->setToolTip(localizedText(QStringLiteral("The host's judge device pairings could not be read, so this "
+                                                      "device paired as for the first time. Check that it is the "
+                                                      "tablet you expect.")));
+        anew->setFont(scaled(anew->font(), 0.8, true));
+        anew->setStyleSheet(colorStyle(JudgeDeviceLook::cardTextColor(Tint::attention)));
+        column->addWidget(anew);
+    }
 }
 
 void JudgeDeviceCard::addDeviceActions(QMenu* menu)

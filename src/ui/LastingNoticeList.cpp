@@ -53,6 +53,7 @@ LastingNoticeList::LastingNoticeList(HostController& host, QWidget* parent)
     , header_(new QWidget(this))
     , headerSymbol_(new QLabel(header_))
     , headerText_(new QLabel(header_))
+    , newest_(new QLabel(header_))
     , fold_(new QToolButton(header_))
     , scroll_(new QScrollArea(this))
     , rowsBox_(new QWidget)
@@ -76,8 +77,13 @@ LastingNoticeList::LastingNoticeList(HostController& host, QWidget* parent)
     fold_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     fold_->setStyleSheet(QStringLiteral("QToolButton { color: black; }"));
     connect(fold_, &QToolButton::clicked, this, [this] { setFolded(!folded_); });
+    newest_->setObjectName(QStringLiteral("lasting-notices-newest"));
+    newest_->setStyleSheet(QStringLiteral("color: black;"));
+    newest_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    newest_->installEventFilter(this);
     headerRow->addWidget(headerSymbol_, 0, Qt::AlignVCenter);
-    headerRow->addWidget(headerText_, 1, Qt::AlignVCenter);
+    headerRow->addWidget(headerText_, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    headerRow->addWidget(newest_, 1, Qt::AlignVCenter);
     headerRow->addWidget(fold_, 0, Qt::AlignVCenter);
 
     rowsBox_->setObjectName(QStringLiteral("lasting-notices-rows"));
@@ -145,10 +151,9 @@ QWidget* LastingNoticeList::makeRow(const LastingNotice& notice)
 void LastingNoticeList::refresh()
 {
     const QList<LastingNotice>& notices = host_.lastingNotices();
-    // The rows are made again from the list; a notice not shown before
-    // unfolds the list, so that nothing new comes folded away.
+    // The rows are made again from the list; the notice that came last is
+    // the one a folded list names.
     const QSet<QString> before(keys_.cbegin(), keys_.cend());
-    bool arrived = false;
     while (QLayoutItem* item = rows_->takeAt(0)) {
         if (QWidget* row = item->widget()) {
             row->hide();
@@ -158,19 +163,32 @@ void LastingNoticeList::refresh()
     }
     keys_.clear();
     bool anyError = false;
+    bool newestOpen = false;
     for (const LastingNotice& notice : notices) {
         keys_.push_back(notice.key);
-        arrived = arrived || !before.contains(notice.key);
+        if (!before.contains(notice.key))
+            newestKey_ = notice.key;
         anyError = anyError || notice.kind == NoticeKind::error;
         rows_->addWidget(makeRow(notice));
     }
-    if (arrived)
-        folded_ = false;
+    newestMessage_.clear();
+    for (const LastingNotice& notice : notices)
+        if (notice.key == newestKey_) {
+            newestMessage_ = notice.message;
+            newestOpen = true;
+        }
+    if (!newestOpen && !notices.isEmpty())
+        newestMessage_ = notices.last().message;
 
     const bool several = notices.size() > 1;
     header_->setVisible(several);
     headerSymbol_->setPixmap(symbolFor(anyError ? NoticeKind::error : NoticeKind::info));
     headerText_->setText(localizedText(QStringLiteral("lasting_notices_count")).arg(notices.size()));
+    // Unfolded, the line holds nothing but takes the room between the count and the fold.
+    if (!folded_)
+        newestMessage_.clear();
+    newest_->setToolTip(newestMessage_);
+    newest_->setText(newest_->fontMetrics().elidedText(newestMessage_, Qt::ElideRight, newest_->width()));
     fold_->setText(localizedText(folded_ ? QStringLiteral("Show all") : QStringLiteral("Fold")));
     fold_->setIcon(symbolIcon(folded_ ? QStringLiteral("chevron.down") : QStringLiteral("chevron.up"), Qt::black, 14));
     scroll_->setVisible(!(several && folded_));
@@ -187,9 +205,10 @@ void LastingNoticeList::setFolded(bool folded)
     refresh();
 }
 
-void LastingNoticeList::placeOver(QWidget* place)
+void LastingNoticeList::placeOver(QWidget* place, bool growsUp)
 {
     place_ = place;
+    growsUp_ = growsUp;
     for (QWidget* w = place; w && w != parentWidget(); w = w->parentWidget())
         w->installEventFilter(this);
     if (parentWidget())
@@ -217,14 +236,21 @@ void LastingNoticeList::followPlace()
     }
     const int most = std::max(NoticeCard::stripHeight(), int(layer->height() * kMostOfHeight));
     height = std::clamp(height, std::max(NoticeCard::stripHeight(), place_->height()), most);
-    // Never past the window's bottom edge.
-    height = std::min(height, std::max(1, layer->height() - corner.y()));
-    setGeometry(corner.x(), corner.y(), width, height);
+    // Never past the window's edge it grows towards.
+    const int room = growsUp_ ? corner.y() + place_->height() : layer->height() - corner.y();
+    height = std::min(height, std::max(1, room));
+    const int top = growsUp_ ? corner.y() + place_->height() - height : corner.y();
+    setGeometry(corner.x(), top, width, height);
     raise();
 }
 
 bool LastingNoticeList::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == newest_) {
+        if (event->type() == QEvent::Resize)
+            newest_->setText(newest_->fontMetrics().elidedText(newestMessage_, Qt::ElideRight, newest_->width()));
+        return QWidget::eventFilter(watched, event);
+    }
     switch (event->type()) {
     case QEvent::Move:
     case QEvent::Resize:

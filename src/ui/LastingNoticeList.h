@@ -5,10 +5,12 @@
 // notice, so that no passing notice hides one. A notice leaves the list when
 // its cause goes; only one that may be closed (the results online) has a
 // close button. With more than one open, a header counts them and folds the
-// list to that line, for the panels below; a notice that comes unfolds it.
+// list to that line, for the panels below, until the director unfolds it
+// again; folded, the header shows the notice that came last, cut to its line.
 // The card lies over a place kept for it in the window's notice band and
-// grows down over the panels when its rows need more room, scrolling past
-// a share of the window's height.
+// grows over the panels (down from a band at the top, up from one at the
+// foot of a sheet) when its rows need more room, scrolling past a share of
+// the window's height.
 
 #include <QPointer>
 #include <QStringList>
@@ -36,9 +38,9 @@ public:
     bool isFolded() const { return folded_; }
     void setFolded(bool folded);
     // Lies over `place` (an empty widget sharing an ancestor with the list's
-    // parent): its left edge, top and width; as high as its rows need, within
-    // the share of the window it may take.
-    void placeOver(QWidget* place);
+    // parent): its left edge, top (its bottom when it grows up) and width;
+    // as high as its rows need, within the share of the window it may take.
+    void placeOver(QWidget* place, bool growsUp = false);
 
     // The share of the parent's height the card may cover.
     static constexpr double kMostOfHeight = 0.45;
@@ -56,6 +58,10 @@ private:
     QWidget* header_;
     QLabel* headerSymbol_;
     QLabel* headerText_;
+    // Folded: the notice that came last, cut to what the header has room for.
+    QLabel* newest_;
+    QString newestMessage_;
+    QString newestKey_;
     QToolButton* fold_;
     QScrollArea* scroll_;
     QWidget* rowsBox_;
@@ -63,6 +69,7 @@ private:
     QStringList keys_;
     bool folded_ = false;
     QPointer<QWidget> place_;
+    bool growsUp_ = false;
 };
 
 } // namespace corvexa

@@ -121,7 +121,14 @@ NoticeCard::Band NoticeCard::makeBand(const QString& name, const QMargins& margi
     row->setContentsMargins(margins);
     row->setSpacing(8);
     row->addStretch(1);
+    made.place = new QWidget(made.band);
+    made.place->setObjectName(name + QStringLiteral("-place"));
+    made.place->setMinimumWidth(360);
+    made.place->setMaximumWidth(720);
+    row->addWidget(made.place, 8);
     if (lastingPlace) {
+        // On the right: where the window keeps the meet's own commands
+        // (START and END MEET, on the left) out from under it.
         made.lastingPlace = new QWidget(made.band);
         made.lastingPlace->setObjectName(name + QStringLiteral("-lasting-place"));
         made.lastingPlace->setMinimumWidth(360);
@@ -129,11 +136,6 @@ NoticeCard::Band NoticeCard::makeBand(const QString& name, const QMargins& margi
         made.lastingPlace->hide();
         row->addWidget(made.lastingPlace, 8);
     }
-    made.place = new QWidget(made.band);
-    made.place->setObjectName(name + QStringLiteral("-place"));
-    made.place->setMinimumWidth(360);
-    made.place->setMaximumWidth(720);
-    row->addWidget(made.place, 8);
     row->addStretch(1);
     return made;
 }

@@ -53,7 +53,7 @@ public:
     // lies over in its middle, as wide as it may be for long messages. The
     // band is as high as a strip and its margins' top and bottom; its
     // object names are `name` + "-band" and `name` + "-place". With
-    // `lastingPlace`, a second place before it (`name` + "-lasting-place")
+    // `lastingPlace`, a second place after it (`name` + "-lasting-place")
     // for the list of notices that last; each place is shown only while
     // there is something to lie over it (showPlaces), the two sharing the
     // band's width when both are.

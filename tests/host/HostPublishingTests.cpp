@@ -367,9 +367,9 @@ TEST_F(HostPublishing, EveryOtherAnswerIsToldAndNoneLogsTheKey)
 TEST_F(HostPublishing, UploadNoticesLastWhileTheirCauseDoes)
 {
     scoreMeet();
-    const auto lasting = [&](const QString& key) -> QString {
+    const auto lasting = [&](const QString& which) -> QString {
         for (const LastingNotice& n : host->lastingNotices())
-            if (n.key == key)
+            if (n.key == which)
                 return n.message;
         return {};
     };

@@ -204,16 +204,18 @@ TEST_F(ScoresThatCount, ASpareTabletTakesThePlaceOfTheTabletItReplaces)
 }
 
 // A spare assigned while both of vault's tablets are still on it cannot be
-// told apart: its scores are refused, and the director is told once, naming
-// it and the two devices holding the places. Once the director removes the
-// tablet it replaces, its next score takes that tablet's place.
+// told apart: its scores are refused, and the director is told in one
+// notice, naming it and the two devices holding the places. Once the
+// director removes the tablet it replaces, its next score takes that
+// tablet's place, and the notice goes.
 TEST_F(ScoresThatCount, AThirdDeviceIsRefusedUntilThePlaceItTakesIsFree)
 {
     ASSERT_TRUE(scored(u"VLT1"_s, entry(u"VLT1"_s, ada, 9.2)));
     ASSERT_TRUE(scored(u"VLT2"_s, entry(u"VLT2"_s, ada, 9.0)));
-    ASSERT_TRUE(assignJudge(*host, end(u"SPARE"_s)));
-
+    // One notice for the device, from its assignment on, however many of
+    // its scores are refused.
     LogCapture log;
+    ASSERT_TRUE(assignJudge(*host, end(u"SPARE"_s)));
     const ScoreLog first = entry(u"SPARE"_s, ada, 8.0);
     const ScoreLog second = entry(u"SPARE"_s, bea, 8.5);
     send(u"SPARE"_s, first);
