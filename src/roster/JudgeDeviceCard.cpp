@@ -251,10 +251,10 @@ JudgeDeviceCard::JudgeDeviceCard(const ConnectedJudge& judge, const std::optiona
         held->setStyleSheet(colorStyle(place->tint == Tint::secondary ? QColor(Qt::black)
                                                                       : JudgeDeviceLook::cardTextColor(place->tint)));
         held->setProperty("tint", int(place->tint));
-        if (place->tint == Tint::secondary)
-            tags->addWidget(held);
-        else
+        if (place->tint == Tint::error)
             held->setWordWrap(true);
+        else
+            tags->addWidget(held);
     }
     tags->addStretch(1);
 
@@ -319,14 +319,13 @@ JudgeDeviceCard::JudgeDeviceCard(const ConnectedJudge& judge, const std::optiona
     connect(eventMenu_, &QMenu::aboutToHide, this, &JudgeDeviceCard::menuClosed);
     menuButton->setMenu(eventMenu_);
 
-    // The label with the status dot and the menu; the device line with the
-    // battery and, while it is, "Offline"; the events and the place; then
-    // what the director should know.
+    // The label with the status dot; the device line with the battery and,
+    // while it is, "Offline"; the events and the place; then what the
+    // director should know; the menu beside them all.
     auto* top = new QHBoxLayout;
     top->setSpacing(8);
     top->addWidget(dot, 0, Qt::AlignVCenter);
     top->addWidget(label, 1);
-    top->addWidget(menuButton, 0, Qt::AlignVCenter);
     auto* device = new QHBoxLayout;
     device->setSpacing(8);
     device->addWidget(deviceLine, 1);
@@ -338,9 +337,13 @@ JudgeDeviceCard::JudgeDeviceCard(const ConnectedJudge& judge, const std::optiona
         offline->setStyleSheet(colorStyle(Qt::black));
         device->addWidget(offline);
     }
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(10, 6, 8, 8);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 8, 6, 8);
+    row->setSpacing(4);
+    auto* column = new QVBoxLayout;
     column->setSpacing(2);
+    row->addLayout(column, 1);
+    row->addWidget(menuButton, 0, Qt::AlignVCenter);
     column->addLayout(top);
     column->addLayout(device);
     column->addLayout(tags);

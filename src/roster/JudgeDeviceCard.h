@@ -50,7 +50,7 @@ struct Place {
 };
 // "Place A" or "Place B" for the place held; without one, "No place yet"
 // when a place is free for the device's first score, or "No place: held by
-// …" naming the devices holding both.
+// …" naming the devices holding both (in red, on a line of its own).
 Place placeLook(std::optional<JudgeSlot> held, bool lacksPlace, const QStringList& holders);
 } // namespace JudgeDeviceLook
 
