@@ -19,7 +19,6 @@
 #include "app/DashboardSessionSheets.h"
 #include "app/PanelCard.h"
 #include "app/ProjectPicker.h"
-#include "app/ScoreSaveNotice.h"
 #include "app/ScratchFloatingPanel.h"
 #include "display/BroadcastWindowController.h"
 #include "host/MeetCoordinator.h"
@@ -36,6 +35,7 @@
 #include "ui/FloatingPanelManager.h"
 #include "ui/LongPressDetector.h"
 #include "ui/MacSplitView.h"
+#include "ui/LastingNoticeList.h"
 #include "ui/NoticeCard.h"
 #include "ui/SymbolIcon.h"
 #include "ui/TextContrast.h"
@@ -161,13 +161,17 @@ HostDashboardView::HostDashboardView(AppContext& context, QWidget* parent)
     // The notice banner: a low strip in a band of its own above the panels,
     // kept whether a notice shows or not, so a notice neither covers a
     // control nor moves one under the pointer when it comes or goes.
-    const NoticeCard::Band band = NoticeCard::makeBand(QStringLiteral("notice"), QMargins(0, 2, 0, 0), this);
-    noticeBand_ = band.band;
+    // Beside it, while any is open, the list of notices that last: no
+    // passing notice hides one.
+    noticePlaces_ = NoticeCard::makeBand(QStringLiteral("notice"), QMargins(0, 2, 0, 0), this, true);
+    noticeBand_ = noticePlaces_.band;
     root->insertWidget(1, noticeBand_);
-    // The card lies over its place, above the panels, so that a message
+    // The cards lie over their places, above the panels, so that a message
     // longer than the band shows whole over them while it stays.
     notice_ = new NoticeCard(host_, this, NoticeCard::Style::strip);
-    notice_->placeOver(band.place);
+    notice_->placeOver(noticePlaces_.place);
+    lasting_ = new LastingNoticeList(host_, this);
+    lasting_->placeOver(noticePlaces_.lastingPlace);
     noticeOpacity_ = new QGraphicsOpacityEffect(notice_);
     noticeOpacity_->setOpacity(1.0);
     notice_->setGraphicsEffect(noticeOpacity_);
@@ -183,6 +187,7 @@ HostDashboardView::HostDashboardView(AppContext& context, QWidget* parent)
     connect(&host_, &HostController::meetChanged, this, &HostDashboardView::scheduleRefresh);
     connect(&host_, &HostController::isDemoModeChanged, this, &HostDashboardView::scheduleRefresh);
     connect(&host_, &HostController::systemNoticeChanged, this, &HostDashboardView::refresh);
+    connect(&host_, &HostController::lastingNoticesChanged, this, &HostDashboardView::refresh);
     observeCommands();
     // A rectangle measured while a step shows moves its ring.
     connect(this, &HostDashboardView::frameStored, this, [this] {
@@ -190,8 +195,6 @@ HostDashboardView::HostDashboardView(AppContext& context, QWidget* parent)
             updateHelpOverlay();
     });
     new DashboardSessionSheets(*this, ctx_);
-    // Scores that cannot be written to disk are told while they cannot.
-    new ScoreSaveNotice(host_, this);
     applyLayout();
     refresh();
 }
@@ -673,6 +676,7 @@ void HostDashboardView::refresh()
         fade->start(QAbstractAnimation::DeleteWhenStopped);
     }
     noticeWasShown_ = noticeShown;
+    noticePlaces_.showPlaces(noticeShown, !host_.lastingNotices().isEmpty());
     placeOverlays();
 }
 

@@ -22,6 +22,7 @@
 #include "app/DashboardState.h"
 #include "model/MeetDocumentStore.h"
 #include "ui/AppContext.h"
+#include "ui/NoticeCard.h"
 #include "ui/ViewSlots.h"
 
 class QGraphicsOpacityEffect;
@@ -39,7 +40,7 @@ class MeetControlView;
 class MeetCoordinator;
 class ProjectPicker;
 class MacSplitView;
-class NoticeCard;
+class LastingNoticeList;
 class PanelCard;
 class ScratchFloatingPanel;
 
@@ -276,7 +277,9 @@ private:
     // Shown while a Resume waits for the snapshot's check.
     QLabel* resumeWaiting_ = nullptr;
     QWidget* noticeBand_ = nullptr;
+    NoticeCard::Band noticePlaces_;
     NoticeCard* notice_ = nullptr;
+    LastingNoticeList* lasting_ = nullptr;
     QGraphicsOpacityEffect* noticeOpacity_ = nullptr;
     bool noticeWasShown_ = false;
     QPointer<ScratchFloatingPanel> scratch_;

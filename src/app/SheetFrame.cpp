@@ -2,6 +2,8 @@
 
 #include <QVBoxLayout>
 
+#include "host/HostController.h"
+#include "ui/LastingNoticeList.h"
 #include "ui/NoticeCard.h"
 
 namespace corvexa {
@@ -35,13 +37,22 @@ void SheetFrame::showHostNotices(HostController& host)
     // A band of its own at the foot, kept whether a notice shows or not, so
     // nothing in the sheet moves when one comes or goes; the content keeps
     // its least size above it.
-    const NoticeCard::Band band = NoticeCard::makeBand(QStringLiteral("sheet-notice"), QMargins(8, 0, 8, 4), this);
-    noticeBand_ = band.band;
+    noticePlaces_ = NoticeCard::makeBand(QStringLiteral("sheet-notice"), QMargins(8, 0, 8, 4), this, true);
+    noticeBand_ = noticePlaces_.band;
     layout_->addWidget(noticeBand_);
-    // Over its place at the foot; a long message grows up over the content.
+    // Over their places at the foot; a long message grows up over the content.
     auto* notice = new NoticeCard(host, this, NoticeCard::Style::strip);
     notice->setObjectName(QStringLiteral("sheet-notice-card"));
-    notice->placeOver(band.place, true);
+    notice->placeOver(noticePlaces_.place, true);
+    auto* lasting = new LastingNoticeList(host, this);
+    lasting->setObjectName(QStringLiteral("sheet-lasting-notices"));
+    lasting->placeOver(noticePlaces_.lastingPlace, true);
+    const auto showPlaces = [this, &host] {
+        noticePlaces_.showPlaces(host.systemNotice().has_value(), !host.lastingNotices().isEmpty());
+    };
+    connect(&host, &HostController::systemNoticeChanged, this, showPlaces);
+    connect(&host, &HostController::lastingNoticesChanged, this, showPlaces);
+    showPlaces();
     if (minimumHeight() > 0)
         setMinimumHeight(minimumHeight() + noticeBand_->height());
 }

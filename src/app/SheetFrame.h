@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include "ui/NoticeCard.h"
+
 class QVBoxLayout;
 
 namespace corvexa {
@@ -24,13 +26,15 @@ public:
     QWidget* content() const { return content_; }
     // Shows the host's notices at the sheet's foot too, so the outcome of
     // what the director does in the sheet (a publish, an export) is seen
-    // where they are, not behind the sheet. The strip has a band of its own
-    // under the content, kept while no notice shows.
+    // where they are, not behind the sheet: the passing notice's strip and,
+    // beside it, the notices that last. They have a band of their own under
+    // the content, kept while no notice shows.
     void showHostNotices(HostController& host);
 
 private:
     QVBoxLayout* layout_;
     QWidget* noticeBand_ = nullptr;
+    NoticeCard::Band noticePlaces_;
     QPointer<QWidget> content_;
 };
 

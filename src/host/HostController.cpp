@@ -105,6 +105,8 @@ HostController::HostController(const Meet& meet, EventType currentEvent, const H
         connect(this, changed, this, &HostController::noteJudgeListsMayHaveChanged);
     // The link's notifications.
     registerObservers();
+    // The notices of conditions that last follow the meet's state.
+    watchLastingConditions();
     // A change of the roster, the groups or the sessions of a live meet
     // reaches the restore snapshot on the debounce of a score, so an athlete
     // added at the scorers' table is never lost to a crash.
@@ -133,6 +135,12 @@ HostController::HostController(const Meet& meet, EventType currentEvent, const H
             if (refusedAction_ == kPublishResultsAction && systemNotice_ && hasPublicResults())
                 withdrawRefusal(kPublishResultsAction);
         });
+    // Athletes refused removal while a session was active: the notice goes
+    // once no session is.
+    connect(this, &HostController::activeSessionIDChanged, this, [this] {
+        if (refusedAction_ == kRemoveAthletesAction && !refusalLastsWhileLive_ && !activeSessionID_)
+            withdrawRefusal(kRemoveAthletesAction);
+    });
     // "End meet first" goes once the meet is no longer live (ended, or
     // another meet in its place).
     connect(this, &HostController::meetChanged, this, [this] {

@@ -22,6 +22,7 @@
 //   HostControllerIntake.cpp    judge scores, corrections and finals as they arrive
 //   HostControllerPlaces.cpp    the judge places of each event and the devices holding them
 //   HostControllerRefusals.cpp  what the director and a device hear of a score not taken or a final waiting
+//   HostControllerNotices.cpp   the notices of conditions that last, worked out from the meet's state
 //   HostControllerCorrections.cpp  the host's score corrections and scratches
 //   HostControllerFinals.cpp    final scores, the live board and banners
 //   HostControllerGroups.cpp    building the working groups and giving events
@@ -58,6 +59,7 @@
 #include "host/JudgeLists.h"
 #include "host/JudgePlaces.h"
 #include "host/JudgeSyncQueue.h"
+#include "host/LastingNotice.h"
 #include "host/ReleasedQueues.h"
 #include "host/ScoreBook.h"
 #include "host/ScoreRefusal.h"
@@ -500,6 +502,29 @@ public:
     const JudgeGrants& judgeGrants() const { return judgeGrants_; }
     // The judge places of the events and the devices holding them.
     const JudgePlaces& judgePlaces() const { return judgePlaces_; }
+    // The place (slot A or B) the device holds on the event; none when it holds none.
+    std::optional<JudgeSlot> judgePlaceOf(const QString& deviceCode, EventType event) const;
+    // The device codes holding the event's two places, slot A first (an
+    // empty string for a free place).
+    QStringList judgePlaceHolders(EventType event) const;
+    // Whether the device, on the event now, holds no place there and can
+    // take none: both are held by other devices that still judge the event.
+    // Its scores there are refused until one of them goes.
+    bool lacksJudgePlace(const QString& deviceCode, EventType event) const;
+    // The athletes and events whose final waits for a partner's score (a
+    // finalize asked for and held), in event order, then roster order.
+    QList<AthleteEventKey> waitingFinalizes() const;
+
+    // ---- Conditions that last (HostControllerNotices.cpp) -----------------------
+    // The notices of what stays wrong, as last worked out: one per device
+    // and cause, each while its cause lasts. They are worked out afresh from
+    // the meet's state once per turn of the event loop after any change,
+    // and lastingNoticesChanged tells when the list differs.
+    const QList<LastingNotice>& lastingNotices() const { return lastingNotices_; }
+    // The same list worked out now from the meet as it stands.
+    QList<LastingNotice> lastingNoticesNow() const;
+    // The director closes a notice that may be closed (closable); the others stay.
+    void closeLastingNotice(const QString& key);
 
     // ---- Host corrections and scratches -------------------------------------------
     void hostCorrectScore(const ScoreIssue& issue);
@@ -528,11 +553,13 @@ public:
     // it or the director closed it.
     void postRefusal(const QString& message, const QString& action);
     void withdrawRefusal(const QString& action);
-    // Refuses `action` because the meet is live ("End meet first"): the
-    // notice goes also once the meet is no longer live.
-    void refuseWhileLive(const QString& action);
+    // Refuses `action` because the meet is live (by default "End meet
+    // first"): the notice goes also once the meet is no longer live.
+    void refuseWhileLive(const QString& action, const QString& message = {});
     // The refusals of startMeet (a missing membership id) go once the roster or the federation mends it.
     static inline const QString kStartMeetAction = QStringLiteral("startMeet");
+    // Athletes not removed while a session is active: the notice goes once none is.
+    static inline const QString kRemoveAthletesAction = QStringLiteral("removeAthletes");
     // A publish refused for want of results: its notice goes once a final score exists.
     static inline const QString kPublishResultsAction = QStringLiteral("publishResults");
     static constexpr double kNoticeSeconds = 4.0;
@@ -821,6 +848,7 @@ Q_SIGNALS:
     void historicalResultsChanged();
     void judgesChanged();
     void scoreSaveFailureChanged();
+    void lastingNoticesChanged();
     void publicUploadStatesChanged();
     void isPublishingChanged();
     void isSavingProjectChanged();
@@ -875,7 +903,11 @@ private:
     void followStoredEntry(const AthleteEventKey& key);
     // Tells the director that the athlete's final on the event waits for a
     // second judge's score: at once when no second device judges the event,
-    // else once the wait has lasted. The notice goes when the final is made.
+    // else once the wait has lasted. The finals waiting on one event share
+    // one notice, which says what the director can do as the event's
+    // devices stand; a final leaves it when it is made, its athlete is
+    // scratched or leaves the event, and the notice goes while no device
+    // judges the event.
     void tellFinalWaits(const AthleteEventKey& key, bool onlyDevice);
     // The name under which that notice is withdrawn.
     static QString finalWaitAction(const AthleteEventKey& key);
@@ -896,16 +928,37 @@ private:
     void placesFromMeetState();
     // ---- Scores not taken (HostControllerRefusals.cpp) ----
     // The director hears of the device's first score refused for the cause
-    // (until the director assigns or removes the device, or the meet starts
-    // or ends), and where a message the device knows can tell it, the device
-    // is answered too: its assignment when it scored an event it does not
-    // judge, the end of the meet when it scored after it.
+    // in a notice that lasts until the director assigns or removes the
+    // device, or the meet starts or ends (one refused for want of a place,
+    // until the device holds one and a score of it is taken); where a
+    // message the device knows can tell it, the device is answered too: its
+    // assignment when it scored an event it does not judge, the end of the
+    // meet when it scored after it.
     void tellScoreRefused(const QString& deviceCode, ScoreRefusal cause, const ScoreLog& entry,
                           const std::optional<Peer>& peer = std::nullopt);
     // Why storage ignored the entry of the athlete: scratched, or its session
     // or the meet completed.
     ScoreRefusal ignoredBecause(const ScoreLog& entry, const Athlete& athlete) const;
     void forgetRefusalsOf(const QString& deviceCode);
+    // A score of the device on the event was taken: a refusal for want of
+    // a place there is over.
+    void noteScoreTaken(const QString& deviceCode, EventType event);
+    // The text of a refused score's notice, from the entry first refused
+    // for the cause and the meet as it stands.
+    QString refusalNoticeText(const QString& deviceCode, ScoreRefusal cause, const ScoreLog& entry) const;
+    // The athlete and event a finalWaitAction names, none for another name.
+    static std::optional<AthleteEventKey> finalWaitKey(const QString& action);
+    // ---- Conditions that last (HostControllerNotices.cpp) ----
+    // The notices are worked out again once the changes of this turn of the
+    // event loop are done.
+    void noteLastingNoticesMayHaveChanged();
+    void updateLastingNotices();
+    // Connects every change of the meet's state to the notices' update.
+    void watchLastingConditions();
+    // An upload of the results that failed, with what its notice says; the
+    // results online, until they change or the director closes the notice.
+    void noteUploadFailed(const QString& text);
+    void noteResultsOnline(const QString& url, quint64 revision, const QUuid& meetID);
     // False, with a log line, when a message names a device other than the sending peer's.
     bool deviceMatchesPeer(const QString& deviceID, const Peer& peer, const char* kind) const;
     // The meet's state for a snapshot write, unless it is not to be written
@@ -1110,7 +1163,34 @@ private:
     // The judge places of the events.
     JudgePlaces judgePlaces_;
     // The causes of refused scores the director was told of, per device.
-    QHash<QString, QSet<ScoreRefusal>> refusalsTold_;
+    // Per device, the entry first refused for each cause: the notice of it
+    // lasts until the director assigns or removes the device, or the meet
+    // starts or ends (one for want of a place, until a score is taken).
+    QHash<QString, QHash<ScoreRefusal, ScoreLog>> refusalsTold_;
+    // The finals the director is to hear wait (at once when their event has
+    // one judge device, else once the wait has lasted), while they wait.
+    QSet<AthleteEventKey> finalsTold_;
+    // "⏳ Finalize held" lines, per device, however many it sends.
+    LogBurstLimiter finalizeLog_;
+    // The notices of conditions that last, as last worked out.
+    QList<LastingNotice> lastingNotices_;
+    bool lastingNoticesQueued_ = false;
+    // Counts every change of what the public results are made of.
+    quint64 resultsRevision_ = 0;
+    // The meet and revision of the publish under way.
+    QUuid publishingMeetID_;
+    quint64 publishingRevision_ = 0;
+    struct UploadFailure {
+        QUuid meetID;
+        QString text;
+    };
+    std::optional<UploadFailure> uploadFailure_;
+    struct ResultsOnline {
+        QUuid meetID;
+        QString url;
+        quint64 revision = 0;
+    };
+    std::optional<ResultsOnline> resultsOnline_;
     // The snapshot's debounce, the score journal and the acknowledgement rule.
     SnapshotAutosaver autosaver_;
     // The meet's document as last saved, opened or made. Its lists share

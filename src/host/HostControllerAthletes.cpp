@@ -70,15 +70,21 @@ void HostController::postRefusal(const QString& message, const QString& action)
 
 void HostController::withdrawRefusal(const QString& action)
 {
+    // A final that waited is made: it leaves the notice of the finals waiting.
+    if (const std::optional<AthleteEventKey> key = finalWaitKey(action)) {
+        if (finalsTold_.remove(*key))
+            noteLastingNoticesMayHaveChanged();
+        return;
+    }
     if (refusedAction_.isEmpty() || refusedAction_ != action || !systemNotice_)
         return;
     logItems(QStringLiteral("📢 systemNotice withdrawn:"), systemNotice_->message);
     setSystemNotice(std::nullopt);
 }
 
-void HostController::refuseWhileLive(const QString& action)
+void HostController::refuseWhileLive(const QString& action, const QString& message)
 {
-    postRefusal(localizedText(QStringLiteral("End meet first")), action);
+    postRefusal(message.isEmpty() ? localizedText(QStringLiteral("End meet first")) : message, action);
     refusalLastsWhileLive_ = true;
 }
 

@@ -175,6 +175,7 @@ void HostController::handleScoreMessage(const QUuid& meetID, const ScoreLog& rec
         entry.kind == ScoreEntryKind::neutralDeduction ? recordDeduction(entry) : storeScore(entry);
     if (outcome != ScoreOutcome::stored && outcome != ScoreOutcome::duplicate)
         return;
+    noteScoreTaken(*code, entry.apparatus);
     // Echo first, the durable write second, the acknowledgement last. A
     // duplicate is a judge resending what it was never told is safe: when
     // the entry is not on disk yet (the last write failed, or it was stored
@@ -310,7 +311,9 @@ void HostController::handleFinalizeScore(const QUuid& athleteID, EventType event
         const AthleteEventKey key{athleteID, event};
         const quint64 hold = ++finalizeHolds_;
         heldFinalizes_.insert(key, hold);
-        logItems(QStringLiteral("⏳ Finalize held for the partner's score:"), uuidText(athleteID), rawValue(event));
+        finalizeLog_.log(peer.displayName, QStringLiteral("⏳ Finalize held lines of ") + peer.displayName,
+                         QStringLiteral("⏳ Finalize held for the partner's score: ") + uuidText(athleteID)
+                             + QLatin1Char(' ') + rawValue(event));
         if (judgeDevicesOn(event) < 2) {
             tellFinalWaits(key, true);
             return;

@@ -31,10 +31,6 @@ bool hasResultRows(const MeetPublicPayload& payload)
 const QString kOnlineSlugsKey = QStringLiteral("publishedOnlineSlugs");
 constexpr qsizetype kOnlineSlugsKept = 200;
 
-// What the notice of an upload that failed refuses: it goes when the next
-// upload starts.
-const QString kUploadAction = QStringLiteral("uploadResults");
-
 } // namespace
 
 ResultsPublishing& HostController::publishing()
@@ -46,29 +42,24 @@ ResultsPublishing& HostController::publishing()
             if (std::exchange(awaitingUpload_, false))
                 QTimer::singleShot(0, this, [this] { endPublishing(); });
             switch (answer.state) {
-            case PublicUploadState::accepted: {
+            case PublicUploadState::accepted:
                 if (publishing_->bringToFront)
                     publishing_->bringToFront();
-                // Posted one turn later, on the main thread.
                 // The address of the meet that was uploaded, which the host
-                // may have left meanwhile.
-                QTimer::singleShot(0, this, [this, url = publicResultsURL(answer.slug)] {
-                    QString text = localizedText(QStringLiteral("live_results_available_slug"));
-                    // The public address stays until the director closes it.
-                    postSystemNotice(text.replace(QStringLiteral("%@"), url), NoticeKind::success, kNoticeStays);
-                });
+                // may have left meanwhile; it stays in view until the
+                // results change from those uploaded, or the director closes it.
+                noteResultsOnline(publicResultsURL(answer.slug), publishingRevision_, publishingMeetID_);
                 return;
-            }
             case PublicUploadState::refused:
                 logLine(QStringLiteral("❌ Results upload refused by the service: HTTP %1").arg(answer.httpStatus));
-                postRefusal(localizedText(QStringLiteral("results_upload_refused")).arg(answer.httpStatus), kUploadAction);
+                noteUploadFailed(localizedText(QStringLiteral("results_upload_refused")).arg(answer.httpStatus));
                 return;
             case PublicUploadState::failed:
                 if (answer.missingKey) {
                     logLine(QStringLiteral("❌ Results not uploaded: no results service key is set"));
-                    postRefusal(localizedText(QStringLiteral("results_service_not_set")), kUploadAction);
+                    noteUploadFailed(localizedText(QStringLiteral("results_service_not_set")));
                 } else {
-                    postRefusal(localizedText(QStringLiteral("connection_error")), kUploadAction);
+                    noteUploadFailed(localizedText(QStringLiteral("connection_error")));
                 }
                 return;
             case PublicUploadState::sending: return;
@@ -171,7 +162,12 @@ void HostController::startPublishing()
     PublicDocumentSources sources = publicDocumentSources();
     QString slug = corvexa::publicSlug(sources.meet.name, sources.meet.id);
     // What an earlier upload's failure said no longer stands once this one starts.
-    withdrawRefusal(kUploadAction);
+    if (uploadFailure_) {
+        uploadFailure_.reset();
+        noteLastingNoticesMayHaveChanged();
+    }
+    publishingMeetID_ = sources.meet.id;
+    publishingRevision_ = resultsRevision_;
     publishingSlug_ = slug;
     if (!isPublishing_) {
         isPublishing_ = true;
@@ -240,7 +236,7 @@ bool HostController::uploadPublicDocument(const QByteArray& compactDocument, con
             + compactDocument + '}';
     } catch (const std::exception&) {
         setPublicUploadState(slug, PublicUploadState::failed);
-        postRefusal(localizedText(QStringLiteral("connection_error")), kUploadAction);
+        noteUploadFailed(localizedText(QStringLiteral("connection_error")));
         return false;
     }
     const std::optional<QUrl> address = ResultsPublishing::uploadAddress(ResultsPublishing::serviceBaseURL());
@@ -248,7 +244,7 @@ bool HostController::uploadPublicDocument(const QByteArray& compactDocument, con
         // Without a usable address nothing is sent, and the director hears of it.
         logLine(QStringLiteral("❌ Results not uploaded: the results service address is missing or not https"));
         setPublicUploadState(slug, PublicUploadState::failed);
-        postRefusal(localizedText(QStringLiteral("results_service_not_set")), kUploadAction);
+        noteUploadFailed(localizedText(QStringLiteral("results_service_not_set")));
         return false;
     }
     setPublicUploadState(slug, PublicUploadState::sending);

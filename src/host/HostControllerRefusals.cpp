@@ -1,13 +1,15 @@
 // What the director and a judge device hear when a score is not taken or a
 // final cannot be made yet. A tablet cannot tell a score refused from one
-// lost, so the director is told in a notice naming the device and why: once
-// per device and cause, not per score, until the director assigns or
-// removes the device or the meet starts or ends. Where a message of the
-// link already says what the device needs to know, it is sent too: the
-// device's assignment when it scored an event it does not judge (or under a
-// judge id it was not given), the end of the meet when it scored after it.
-// A final that waits for a second judge's score is told as well, and the
-// notice goes when the final is made.
+// lost, so the director is told in a notice naming the device and why: one
+// per device and cause, not per score, lasting until the director assigns
+// or removes the device or the meet starts or ends (for want of a place:
+// until the device holds one and a score of it is taken). Where a message
+// of the link already says what the device needs to know, it is sent too:
+// the device's assignment when it scored an event it does not judge (or
+// under a judge id it was not given), the end of the meet when it scored
+// after it. A final that waits for a second judge's score is told as well;
+// what is told here is kept as facts of the meet, and the notices are
+// worked out from them (HostControllerNotices.cpp).
 
 #include "host/HostController.h"
 
@@ -66,16 +68,8 @@ ScoreRefusal HostController::ignoredBecause(const ScoreLog& entry, const Athlete
     return ScoreRefusal::sessionCompleted;
 }
 
-void HostController::tellScoreRefused(const QString& deviceCode, ScoreRefusal cause, const ScoreLog& entry,
-                                      const std::optional<Peer>& peer)
+QString HostController::refusalNoticeText(const QString& deviceCode, ScoreRefusal cause, const ScoreLog& entry) const
 {
-    if (deviceCode.isEmpty())
-        return;
-    QSet<ScoreRefusal>& told = refusalsTold_[deviceCode];
-    if (told.contains(cause))
-        return;
-    told.insert(cause);
-
     const QString event = displayName(entry.apparatus);
     const Athlete* athlete = rosterAthlete(entry.athleteID);
     const QString name = athlete ? athleteName(*athlete) : QString();
@@ -84,55 +78,63 @@ void HostController::tellScoreRefused(const QString& deviceCode, ScoreRefusal ca
     const EventType judged = judge && !removedDevices_.contains(deviceCode)
         ? currentOrAnyEvent(judge->assignedEvents).value_or(EventType::unassigned)
         : EventType::unassigned;
-    QString text;
     switch (cause) {
     case ScoreRefusal::otherMeet:
-        text = localizedText(QStringLiteral("score_refused_other_meet")).arg(deviceCode);
-        break;
+        return localizedText(QStringLiteral("score_refused_other_meet")).arg(deviceCode);
     case ScoreRefusal::otherDevice:
-        text = localizedText(QStringLiteral("score_refused_other_device")).arg(deviceCode);
-        break;
+        return localizedText(QStringLiteral("score_refused_other_device")).arg(deviceCode);
     case ScoreRefusal::scratchEntry:
-        text = localizedText(QStringLiteral("score_refused_scratch_entry")).arg(deviceCode);
-        break;
+        return localizedText(QStringLiteral("score_refused_scratch_entry")).arg(deviceCode);
     case ScoreRefusal::removedDevice:
-        text = localizedText(QStringLiteral("score_refused_removed")).arg(deviceCode);
-        break;
+        return localizedText(QStringLiteral("score_refused_removed")).arg(deviceCode);
     case ScoreRefusal::notOnEvent:
-        text = localizedText(QStringLiteral("score_refused_not_on_event"))
-                   .arg(deviceCode, event,
-                        isApparatusEvent(judged) ? displayName(judged)
-                                                 : localizedText(QStringLiteral("score_refused_no_event")));
-        break;
+        return localizedText(QStringLiteral("score_refused_not_on_event"))
+            .arg(deviceCode, event,
+                 isApparatusEvent(judged) ? displayName(judged)
+                                          : localizedText(QStringLiteral("score_refused_no_event")));
     case ScoreRefusal::notOnList:
-        text = localizedText(QStringLiteral("score_refused_not_on_list")).arg(deviceCode, name, event);
-        break;
+        return localizedText(QStringLiteral("score_refused_not_on_list")).arg(deviceCode, name, event);
     case ScoreRefusal::otherJudge:
-        text = localizedText(QStringLiteral("score_refused_other_judge")).arg(deviceCode);
-        break;
+        return localizedText(QStringLiteral("score_refused_other_judge")).arg(deviceCode);
     case ScoreRefusal::noJudgePlace:
-        text = localizedText(QStringLiteral("score_refused_no_place"))
-                   .arg(deviceCode, event, judgePlaces_.holders(entry.apparatus).join(QStringLiteral(" & ")));
-        break;
+        // The advice follows the places as they stand: while both are held,
+        // the device it replaces is to go; once one is free, the device's
+        // next score takes it.
+        if (lacksJudgePlace(deviceCode, entry.apparatus))
+            return localizedText(QStringLiteral("score_refused_no_place"))
+                .arg(deviceCode, event, judgePlaces_.holders(entry.apparatus).join(QStringLiteral(" & ")));
+        return localizedText(QStringLiteral("score_refused_no_place_then")).arg(deviceCode, event);
     case ScoreRefusal::meetEnded:
-        text = localizedText(QStringLiteral("score_refused_meet_ended")).arg(deviceCode);
-        break;
+        return localizedText(QStringLiteral("score_refused_meet_ended")).arg(deviceCode);
     case ScoreRefusal::sessionCompleted:
-        text = localizedText(QStringLiteral("score_refused_session_completed")).arg(deviceCode, name, event);
-        break;
+        return localizedText(QStringLiteral("score_refused_session_completed")).arg(deviceCode, name, event);
     case ScoreRefusal::athleteScratched:
-        text = localizedText(QStringLiteral("score_refused_scratched")).arg(deviceCode, name, event);
-        break;
+        return localizedText(QStringLiteral("score_refused_scratched")).arg(deviceCode, name, event);
     case ScoreRefusal::athleteNotInRoster:
-        text = localizedText(QStringLiteral("score_refused_not_in_roster")).arg(deviceCode);
-        break;
+        return localizedText(QStringLiteral("score_refused_not_in_roster")).arg(deviceCode);
     }
-    postSystemNotice(text, NoticeKind::error);
+    return {};
+}
+
+void HostController::tellScoreRefused(const QString& deviceCode, ScoreRefusal cause, const ScoreLog& entry,
+                                      const std::optional<Peer>& peer)
+{
+    if (deviceCode.isEmpty())
+        return;
+    QHash<ScoreRefusal, ScoreLog>& told = refusalsTold_[deviceCode];
+    if (told.contains(cause))
+        return;
+    told.insert(cause, entry);
+    noteLastingNoticesMayHaveChanged();
 
     // The device hears what the host would have told it, had it listened.
     const std::optional<Peer> to = peer ? peer : resolveJudgePeer(deviceCode);
     if (!to)
         return;
+    const ConnectedJudge* judge = judgeOfDevice(deviceCode);
+    const EventType judged = judge && !removedDevices_.contains(deviceCode)
+        ? currentOrAnyEvent(judge->assignedEvents).value_or(EventType::unassigned)
+        : EventType::unassigned;
     switch (cause) {
     case ScoreRefusal::notOnEvent:
     case ScoreRefusal::otherJudge:
@@ -153,7 +155,22 @@ void HostController::tellScoreRefused(const QString& deviceCode, ScoreRefusal ca
 
 void HostController::forgetRefusalsOf(const QString& deviceCode)
 {
-    refusalsTold_.remove(deviceCode);
+    if (refusalsTold_.remove(deviceCode))
+        noteLastingNoticesMayHaveChanged();
+}
+
+void HostController::noteScoreTaken(const QString& deviceCode, EventType event)
+{
+    const auto told = refusalsTold_.find(deviceCode);
+    if (told == refusalsTold_.end())
+        return;
+    const auto place = told->constFind(ScoreRefusal::noJudgePlace);
+    if (place == told->cend() || place->apparatus != event)
+        return;
+    told->erase(place);
+    if (told->isEmpty())
+        refusalsTold_.erase(told);
+    noteLastingNoticesMayHaveChanged();
 }
 
 QString HostController::finalWaitAction(const AthleteEventKey& key)
@@ -161,28 +178,31 @@ QString HostController::finalWaitAction(const AthleteEventKey& key)
     return QStringLiteral("finalWaits:") + uuidText(key.athleteID) + QLatin1Char(':') + rawValue(key.event);
 }
 
+std::optional<AthleteEventKey> HostController::finalWaitKey(const QString& action)
+{
+    const QStringList parts = action.split(QLatin1Char(':'));
+    if (parts.size() != 3 || parts.at(0) != QLatin1String("finalWaits"))
+        return std::nullopt;
+    const QUuid athleteID = QUuid::fromString(parts.at(1));
+    const std::optional<EventType> event = fromRaw<EventType>(parts.at(2));
+    if (athleteID.isNull() || !event)
+        return std::nullopt;
+    return AthleteEventKey{athleteID, *event};
+}
+
 void HostController::tellFinalWaits(const AthleteEventKey& key, bool onlyDevice)
 {
-    const Athlete* athlete = rosterAthlete(key.athleteID);
-    if (!athlete)
+    // Whether the event has a second device is read when the notice is
+    // worked out, so the notice follows the devices as they come and go.
+    Q_UNUSED(onlyDevice);
+    if (!rosterAthlete(key.athleteID))
         return;
-    const QString event = displayName(key.event);
-    QString text;
-    if (onlyDevice) {
-        QString device;
-        for (const ConnectedJudge& judge : std::as_const(connectedJudges_))
-            if (judge.assignedEvents.contains(key.event) && judge.deviceCode
-                && !removedDevices_.contains(*judge.deviceCode)) {
-                device = *judge.deviceCode;
-                break;
-            }
-        text = localizedText(QStringLiteral("final_waits_one_device")).arg(athleteName(*athlete), event, device);
-    } else {
-        text = localizedText(QStringLiteral("final_waits")).arg(athleteName(*athlete), event);
-    }
-    logItems(QStringLiteral("⌛️ Finalize waits for a second judge's score:"), uuidText(key.athleteID),
-             rawValue(key.event));
-    postRefusal(text, finalWaitAction(key));
+    if (finalsTold_.contains(key))
+        return;
+    // No line of its own: the notice's coming is logged, once per event
+    // however many finals a device asks for.
+    finalsTold_.insert(key);
+    noteLastingNoticesMayHaveChanged();
 }
 
 void HostController::forgetHeldFinalizes()
@@ -190,6 +210,10 @@ void HostController::forgetHeldFinalizes()
     for (auto it = heldFinalizes_.cbegin(); it != heldFinalizes_.cend(); ++it)
         withdrawRefusal(finalWaitAction(it.key()));
     heldFinalizes_.clear();
+    if (!finalsTold_.isEmpty()) {
+        finalsTold_.clear();
+        noteLastingNoticesMayHaveChanged();
+    }
 }
 
 } // namespace corvexa

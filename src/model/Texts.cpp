@@ -123,6 +123,17 @@ const QHash<QString, QString>& defaultTexts()
          QStringLiteral("Resuming the unfinished meet… (its file is still being checked)")},
         {QStringLiteral("snapshot_kept_aside"),
          QStringLiteral("The unfinished meet could not be read. Its file is kept aside as %1 in %2.")},
+        // A judge device's place on its event, on its card.
+        {QStringLiteral("judge_place_held_tip"),
+         QStringLiteral("The device judges in this place of its event: its scores count there.")},
+        {QStringLiteral("judge_place_none_tip"),
+         QStringLiteral("Both judge places of the event are held by other devices that still judge it, so this "
+                        "device's scores are not taken. Remove the device it replaces, or assign this one to "
+                        "another event.")},
+        {QStringLiteral("judge_place_free_tip"),
+         QStringLiteral("A judge place of the event is free: the device takes it with its first score.")},
+        // The notices of conditions that last.
+        {QStringLiteral("lasting_notices_count"), QStringLiteral("%1 open notices")},
         // Scores that cannot be written to disk.
         {QStringLiteral("scores_cannot_be_saved"), QStringLiteral("Scores cannot be saved: %1.")},
         {QStringLiteral("score_journal_not_written"), QStringLiteral("the score journal in %1 cannot be written (%2)")},
@@ -166,6 +177,14 @@ const QHash<QString, QString>& defaultTexts()
          QStringLiteral("Judge device %1 sent a score for %2, whose two judge places are held by %3: the score was "
                         "not taken. Remove the device it replaces on the Judges panel: its next scores then count "
                         "in that device's place.")},
+        {QStringLiteral("score_refused_no_place_then"),
+         QStringLiteral("Judge device %1 sent a score for %2 while the event's two judge places were held by other "
+                        "devices: the score was not taken. A place is free now: the device's next score counts in "
+                        "it.")},
+        {QStringLiteral("judge_no_place"),
+         QStringLiteral("Judge device %1 is assigned to %2, whose two judge places are held by %3: its scores are "
+                        "not taken. Remove the device it replaces on the Judges panel, or assign %1 to another "
+                        "event.")},
         {QStringLiteral("score_refused_meet_ended"),
          QStringLiteral("Judge device %1 sent a score after the meet ended: it was not taken.")},
         {QStringLiteral("score_refused_session_completed"),
@@ -180,6 +199,13 @@ const QHash<QString, QString>& defaultTexts()
         {QStringLiteral("final_waits"),
          QStringLiteral("The final of %1 on %2 waits for the second judge's score: it is made when that score "
                         "arrives.")},
+        {QStringLiteral("finals_wait_one_device"),
+         QStringLiteral("The finals of %1 athletes on %2 (the first: %3) wait for a second judge's score: %4 is the "
+                        "only judge device on %2. Assign a second device to %2; each final is made when its score "
+                        "arrives.")},
+        {QStringLiteral("finals_wait"),
+         QStringLiteral("The finals of %1 athletes on %2 (the first: %3) wait for the second judge's score: each is "
+                        "made when that score arrives.")},
         {QStringLiteral("snapshot_and_journal_kept_aside"),
          QStringLiteral("The unfinished meet could not be read. Its file is kept aside as %1 in %2, with its score "
                         "journal beside it as %3.")},

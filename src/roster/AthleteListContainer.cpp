@@ -105,14 +105,17 @@ QList<Athlete> AthleteListContainer::filteredAthletes() const
 
 void AthleteListContainer::deleteAthletes(const QSet<QUuid>& ids)
 {
+    // Each refusal goes once its cause is gone: the session no longer
+    // active, the meet no longer live.
     if (host_.activeSessionID()) {
-        host_.postSystemNotice(localizedText(QStringLiteral("You cannot remove athletes while a session is active.")), NoticeKind::error);
+        host_.postRefusal(localizedText(QStringLiteral("You cannot remove athletes while a session is active.")),
+                          HostController::kRemoveAthletesAction);
         return;
     }
     // The judges of a live meet score the roster as it stands.
     if (host_.meet().phase == MeetPhase::live) {
-        host_.postSystemNotice(localizedText(QStringLiteral("You cannot remove athletes while the meet is live.")),
-                               NoticeKind::error);
+        host_.refuseWhileLive(HostController::kRemoveAthletesAction,
+                              localizedText(QStringLiteral("You cannot remove athletes while the meet is live.")));
         return;
     }
     // Athletes who hold scores or results take them out of the official

@@ -146,6 +146,8 @@ JudgeAssignmentView::JudgeAssignmentView(HostController& host, QWidget* parent)
     connect(&host_, &HostController::connectedJudgesChanged, this, &JudgeAssignmentView::scheduleRefresh);
     connect(&host_, &HostController::judgeBatteriesChanged, this, &JudgeAssignmentView::scheduleRefresh);
     connect(&host_, &HostController::deviceCodeClaimsChanged, this, &JudgeAssignmentView::scheduleRefresh);
+    // The places change with the devices' scores.
+    connect(&host_, &HostController::scoreLogsChanged, this, &JudgeAssignmentView::scheduleRefresh);
     connect(&host_, &HostController::meetChanged, this, &JudgeAssignmentView::scheduleRefresh);
     refresh();
     refreshJoinDetails();
@@ -274,7 +276,7 @@ void JudgeAssignmentView::refresh()
     }
     for (int i = 0; i < events.size(); ++i) {
         QLabel* count = summaryCounts_.at(i);
-        const int online = host_.onlineJudges(events.at(i));
+        const int online = judgesInPlace(events.at(i));
         count->setText(countText(QStringLiteral("%lld Judges"), online));
         count->setProperty("color", (online > 0 ? kGreen : kOrange).name());
         // Green or orange, deep enough to read on the panel in every style.
@@ -299,9 +301,10 @@ void JudgeAssignmentView::refresh()
         const auto battery = JudgeDeviceLook::batteryReport(judge, host_.judgeBatteries());
         const QString claim = codeClaimText(host_, judge);
         const bool anew = judge.deviceCode && host_.isJudgeDevicePairedAnew(*judge.deviceCode);
+        const std::optional<JudgeDeviceLook::Place> place = placeOf(judge);
         JudgeDeviceCard* kept = previous.value(judge.id);
         if (kept && !next.contains(kept)
-            && kept->lookKey() == JudgeDeviceCard::lookKey(judge, battery, events, claim, anew)) {
+            && kept->lookKey() == JudgeDeviceCard::lookKey(judge, battery, events, claim, anew, place)) {
             kept->setJudge(judge);
             next.push_back(kept);
             continue;
@@ -321,7 +324,7 @@ void JudgeAssignmentView::refresh()
             if (const auto current = findJudge(id))
                 removeJudge(*current);
         };
-        auto* card = new JudgeDeviceCard(judge, battery, events, std::move(actions), claim, anew);
+        auto* card = new JudgeDeviceCard(judge, battery, events, std::move(actions), claim, anew, place);
         card->setMinimumWidth(kMinimumColumnWidth);
         connect(card, &JudgeDeviceCard::menuClosed, this, &JudgeAssignmentView::scheduleRefresh);
         next.push_back(card);
@@ -339,6 +342,38 @@ void JudgeAssignmentView::refresh()
     grid_->setVisible(!cards_.isEmpty());
     if (!sameCards)
         placeCards();
+}
+
+std::optional<EventType> JudgeAssignmentView::judgedEvent(const ConnectedJudge& judge) const
+{
+    if (!judge.deviceCode || judge.deviceCode->isEmpty())
+        return std::nullopt;
+    for (EventType event : JudgeDeviceLook::tagEvents(judge))
+        if (host_.scoringEvents().contains(event))
+            return event;
+    return std::nullopt;
+}
+
+std::optional<JudgeDeviceLook::Place> JudgeAssignmentView::placeOf(const ConnectedJudge& judge) const
+{
+    const std::optional<EventType> event = judgedEvent(judge);
+    if (!event)
+        return std::nullopt;
+    return JudgeDeviceLook::placeLook(host_.judgePlaceOf(*judge.deviceCode, *event),
+                                      host_.lacksJudgePlace(*judge.deviceCode, *event),
+                                      host_.judgePlaceHolders(*event));
+}
+
+int JudgeAssignmentView::judgesInPlace(EventType event) const
+{
+    // The devices online on the event that hold a place there, or take a
+    // free one with their first score; never more than its two places.
+    int count = 0;
+    for (const ConnectedJudge& judge : host_.connectedJudges())
+        if (judge.isOnline && judge.deviceCode && judge.assignedEvents.contains(event)
+            && !host_.lacksJudgePlace(*judge.deviceCode, event))
+            ++count;
+    return std::min(count, 2);
 }
 
 std::optional<ConnectedJudge> JudgeAssignmentView::findJudge(const QUuid& id) const

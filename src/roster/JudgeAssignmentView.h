@@ -1,12 +1,14 @@
 #pragma once
 // The dashboard's judges panel: a summary of each scoring event, two a line,
-// with the number of online devices assigned to it, then every judge device the host
-// knows as a card in a grid that fits as many 190-point columns as the width
-// allows, with "No judges connected" while there is none; under them, for as
-// long as the link takes devices, what a judge needs to join (the join code,
-// the host's address and port). From a card the director assigns the device to an event, renames
-// it (JudgeRenameSheet) or removes it while it is offline; each is a host
-// controller operation, and the panel redraws from the host's lists.
+// with the number of online devices that hold one of its two judge places
+// (or take a free one with their first score), then every judge device the
+// host knows as a card (with the place it holds) in a grid that fits as many
+// 190-point columns as the width allows, with "No judges connected" while
+// there is none; under them, for as long as the link takes devices, what a
+// judge needs to join (the join code, the host's address and port). From a
+// card the director assigns the device to an event, renames it
+// (JudgeRenameSheet) or removes it, online or not; each is a host controller
+// operation, and the panel redraws from the host's lists.
 
 #include <QPointer>
 #include <QWidget>
@@ -14,6 +16,7 @@
 #include <optional>
 
 #include "model/ConnectedJudge.h"
+#include "roster/JudgeDeviceCard.h"
 
 class QGridLayout;
 class QLabel;
@@ -65,6 +68,14 @@ private:
     void closeRenameSheet();
     void refreshJoinDetails();
     std::optional<ConnectedJudge> findJudge(const QUuid& id) const;
+    // The scoring event the device is on (the first of its events), none
+    // for a device on no event or without a code.
+    std::optional<EventType> judgedEvent(const ConnectedJudge& judge) const;
+    // What the device's card says of its place on that event.
+    std::optional<JudgeDeviceLook::Place> placeOf(const ConnectedJudge& judge) const;
+    // The event's count: the devices online on it that hold a place there
+    // (or will take a free one with their first score).
+    int judgesInPlace(EventType event) const;
 
     HostController& host_;
     std::optional<ConnectedJudge> renamingJudge_;

@@ -133,10 +133,35 @@ QList<EventType> tagEvents(const ConnectedJudge& judge)
     return events;
 }
 
+Place placeLook(std::optional<JudgeSlot> held, bool lacksPlace, const QStringList& holders)
+{
+    Place place;
+    if (held) {
+        place.text = localizedText(*held == JudgeSlot::A ? QStringLiteral("Place A") : QStringLiteral("Place B"));
+        place.toolTip = localizedText(QStringLiteral("judge_place_held_tip"));
+        return place;
+    }
+    QStringList named;
+    for (const QString& holder : holders)
+        if (!holder.isEmpty())
+            named.push_back(holder);
+    if (lacksPlace) {
+        place.text = localizedText(QStringLiteral("No place: held by %1")).arg(named.join(QStringLiteral(" & ")));
+        place.tint = Tint::error;
+        place.toolTip = localizedText(QStringLiteral("judge_place_none_tip"));
+        return place;
+    }
+    place.text = localizedText(QStringLiteral("No place yet"));
+    place.tint = Tint::attention;
+    place.toolTip = localizedText(QStringLiteral("judge_place_free_tip"));
+    return place;
+}
+
 } // namespace JudgeDeviceLook
 
 QString JudgeDeviceCard::lookKey(const ConnectedJudge& judge, const std::optional<JudgeBatteryStatus>& battery,
-                                 const QList<EventType>& events, const QString& codeClaim, bool pairedAnew)
+                                 const QList<EventType>& events, const QString& codeClaim, bool pairedAnew,
+                                 const std::optional<JudgeDeviceLook::Place>& place)
 {
     QStringList parts{judge.id.toString(), judge.judgeLabel.value_or(QStringLiteral("\u0001")),
                       JudgeDeviceLook::deviceLine(judge), judge.isOnline ? QStringLiteral("on") : QStringLiteral("off")};
@@ -153,6 +178,7 @@ QString JudgeDeviceCard::lookKey(const ConnectedJudge& judge, const std::optiona
                             : QStringLiteral("-"));
     parts.push_back(codeClaim);
     parts.push_back(pairedAnew ? QStringLiteral("anew") : QString());
+    parts.push_back(place ? place->text : QString());
     return parts.join(u'|');
 }
 
@@ -163,12 +189,13 @@ bool JudgeDeviceCard::hasOpenMenu() const
 
 JudgeDeviceCard::JudgeDeviceCard(const ConnectedJudge& judge, const std::optional<JudgeBatteryStatus>& battery,
                                  const QList<EventType>& events, Actions actions, const QString& codeClaim,
-                                 bool pairedAnew, QWidget* parent)
+                                 bool pairedAnew, const std::optional<JudgeDeviceLook::Place>& place,
+                                 QWidget* parent)
     : QFrame(parent)
     , judge_(judge)
     , actions_(std::move(actions))
     , border_(JudgeDeviceLook::batteryBorderColor(battery))
-    , lookKey_(lookKey(judge, battery, events, codeClaim, pairedAnew))
+    , lookKey_(lookKey(judge, battery, events, codeClaim, pairedAnew, place))
 {
     setObjectName(QStringLiteral("judge-device-card"));
     setProperty("judgeID", judge.id);
@@ -212,33 +239,24 @@ JudgeDeviceCard::JudgeDeviceCard(const ConnectedJudge& judge, const std::optiona
         tag->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 25); border-radius: 8px; padding: 2px 8px;"));
         tags->addWidget(tag);
     }
+    // The place held, beside its event; without one, a line of its own
+    // that says why.
+    QLabel* held = nullptr;
+    if (place) {
+        held = new QLabel(place->text);
+        held->setObjectName(QStringLiteral("judge-place"));
+        held->setToolTip(place->toolTip);
+        // In bold: at this size thin strokes never show their colour whole.
+        held->setFont(scaled(held->font(), 0.8, true));
+        held->setStyleSheet(colorStyle(place->tint == Tint::secondary ? QColor(Qt::black)
+                                                                      : JudgeDeviceLook::cardTextColor(place->tint)));
+        held->setProperty("tint", int(place->tint));
+        if (place->tint == Tint::error)
+            held->setWordWrap(true);
+        else
+            tags->addWidget(held);
+    }
     tags->addStretch(1);
-
-    auto* text = new QVBoxLayout;
-    text->setSpacing(2);
-    text->addWidget(label);
-    text->addWidget(deviceLine);
-    text->addLayout(tags);
-    if (!codeClaim.isEmpty()) {
-        auto* claim = new QLabel(localizedText(QStringLiteral("Another device tried to use this device's code")));
-        claim->setObjectName(QStringLiteral("judge-code-claim"));
-        claim->setWordWrap(true);
-        claim->setToolTip(codeClaim);
-        claim->setFont(scaled(claim->font(), 0.8, true));
-        claim->setStyleSheet(colorStyle(QColor(178, 34, 34)));
-        text->addWidget(claim);
-    }
-    if (pairedAnew) {
-        auto* anew = new QLabel(localizedText(QStringLiteral("Paired anew")));
-        anew->setObjectName(QStringLiteral("judge-paired-anew"));
-        anew->setWordWrap(true);
-        anew->setToolTip(localizedText(QStringLiteral("The host's judge device pairings could not be read, so this "
-                                                      "device paired as for the first time. Check that it is the "
-                                                      "tablet you expect.")));
-        anew->setFont(scaled(anew->font(), 0.8, true));
-        anew->setStyleSheet(colorStyle(JudgeDeviceLook::cardTextColor(Tint::attention)));
-        text->addWidget(anew);
-    }
 
     auto* batteryBox = new QWidget;
     batteryBox->setObjectName(QStringLiteral("judge-battery"));
@@ -270,21 +288,18 @@ JudgeDeviceCard::JudgeDeviceCard(const ConnectedJudge& judge, const std::optiona
         batteryBox->setProperty("textColor", color.name(QColor::HexArgb));
     }
 
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(10, 8, 10, 8);
-    row->setSpacing(8);
-    row->addWidget(dot, 0, Qt::AlignVCenter);
-    row->addLayout(text, 1);
-    row->addWidget(batteryBox);
+    // The "…" menu: the events while the device is online, and what the
+    // director may do with the device, online or not.
+    auto* menuButton = new QToolButton;
+    menuButton->setObjectName(QStringLiteral("judge-event-menu"));
+    menuButton->setIcon(symbolIcon(QStringLiteral("ellipsis.circle"), QColor(30, 30, 30), 22));
+    menuButton->setIconSize(QSize(22, 22));
+    menuButton->setAutoRaise(true);
+    menuButton->setPopupMode(QToolButton::InstantPopup);
+    menuButton->setToolTip(localizedText(QStringLiteral("Judge device actions")));
+    menuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    eventMenu_ = new QMenu(menuButton);
     if (judge.isOnline) {
-        auto* menuButton = new QToolButton;
-        menuButton->setObjectName(QStringLiteral("judge-event-menu"));
-        menuButton->setIcon(symbolIcon(QStringLiteral("ellipsis.circle"), QColor(30, 30, 30), 22));
-        menuButton->setIconSize(QSize(22, 22));
-        menuButton->setAutoRaise(true);
-        menuButton->setPopupMode(QToolButton::InstantPopup);
-        menuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
-        eventMenu_ = new QMenu(menuButton);
         for (EventType event : events) {
             const bool ticked = judge.assignedEvents.contains(event);
             QAction* item = eventMenu_->addAction(
@@ -298,36 +313,87 @@ JudgeDeviceCard::JudgeDeviceCard(const ConnectedJudge& judge, const std::optiona
                     actions_.assign(event);
             });
         }
-        connect(eventMenu_, &QMenu::aboutToHide, this, &JudgeDeviceCard::menuClosed);
-        menuButton->setMenu(eventMenu_);
-        row->addWidget(menuButton);
-    } else {
+        eventMenu_->addSeparator();
+    }
+    addDeviceActions(eventMenu_);
+    connect(eventMenu_, &QMenu::aboutToHide, this, &JudgeDeviceCard::menuClosed);
+    menuButton->setMenu(eventMenu_);
+
+    // The label with the status dot; the device line with the battery and,
+    // while it is, "Offline"; the events and the place; then what the
+    // director should know; the menu beside them all.
+    auto* top = new QHBoxLayout;
+    top->setSpacing(8);
+    top->addWidget(dot, 0, Qt::AlignVCenter);
+    top->addWidget(label, 1);
+    auto* device = new QHBoxLayout;
+    device->setSpacing(8);
+    device->addWidget(deviceLine, 1);
+    device->addWidget(batteryBox);
+    if (!judge.isOnline) {
         auto* offline = new QLabel(localizedText(QStringLiteral("Offline")));
         offline->setObjectName(QStringLiteral("judge-offline"));
         offline->setFont(scaled(offline->font(), 0.85));
         offline->setStyleSheet(colorStyle(Qt::black));
-        row->addWidget(offline);
+        device->addWidget(offline);
+    }
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 8, 6, 8);
+    row->setSpacing(4);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(2);
+    row->addLayout(column, 1);
+    row->addWidget(menuButton, 0, Qt::AlignVCenter);
+    column->addLayout(top);
+    column->addLayout(device);
+    column->addLayout(tags);
+    if (held && held->wordWrap())
+        column->addWidget(held);
+    if (!codeClaim.isEmpty()) {
+        auto* claim = new QLabel(localizedText(QStringLiteral("Another device tried to use this device's code")));
+        claim->setObjectName(QStringLiteral("judge-code-claim"));
+        claim->setWordWrap(true);
+        claim->setToolTip(codeClaim);
+        claim->setFont(scaled(claim->font(), 0.8, true));
+        claim->setStyleSheet(colorStyle(QColor(178, 34, 34)));
+        column->addWidget(claim);
+    }
+    if (pairedAnew) {
+        auto* anew = new QLabel(localizedText(QStringLiteral("Paired anew")));
+        anew->setObjectName(QStringLiteral("judge-paired-anew"));
+        anew->setWordWrap(true);
+        anew->setToolTip(localizedText(QStringLiteral("The host's judge device pairings could not be read, so this "
+                                                      "device paired as for the first time. Check that it is the "
+                                                      "tablet you expect.")));
+        anew->setFont(scaled(anew->font(), 0.8, true));
+        anew->setStyleSheet(colorStyle(JudgeDeviceLook::cardTextColor(Tint::attention)));
+        column->addWidget(anew);
     }
 }
 
-QMenu* JudgeDeviceCard::makeContextMenu()
+void JudgeDeviceCard::addDeviceActions(QMenu* menu)
 {
-    auto* menu = new QMenu(this);
     QAction* rename = menu->addAction(localizedText(QStringLiteral("Rename Judge")));
     rename->setObjectName(QStringLiteral("judge-rename"));
     connect(rename, &QAction::triggered, this, [this] {
         if (actions_.rename)
             actions_.rename();
     });
-    if (!judge_.isOnline) {
-        QAction* remove = menu->addAction(symbolIcon(QStringLiteral("trash"), kRed),
-                                          localizedText(QStringLiteral("Remove Judge")));
-        remove->setObjectName(QStringLiteral("judge-remove"));
-        connect(remove, &QAction::triggered, this, [this] {
-            if (actions_.remove)
-                actions_.remove();
-        });
-    }
+    // Online or not: a device that holds the place a spare should take is
+    // removed from its own card, whatever its link says.
+    QAction* remove = menu->addAction(symbolIcon(QStringLiteral("trash"), kRed),
+                                      localizedText(QStringLiteral("Remove Judge")));
+    remove->setObjectName(QStringLiteral("judge-remove"));
+    connect(remove, &QAction::triggered, this, [this] {
+        if (actions_.remove)
+            actions_.remove();
+    });
+}
+
+QMenu* JudgeDeviceCard::makeContextMenu()
+{
+    auto* menu = new QMenu(this);
+    addDeviceActions(menu);
     return menu;
 }
 

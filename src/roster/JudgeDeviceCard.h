@@ -1,10 +1,12 @@
 #pragma once
 // How the judges panel shows one judge device: its device line, its event
-// tags and its battery (symbol, text colour, card border), and the card
-// itself: status dot, label, device line, tags, battery, and the event menu
-// while the device is online ("Offline" otherwise); under the tags, what the
-// director should know of the device's pairing. Secondary click offers
-// "Rename Judge" and, while offline, "Remove Judge".
+// tags, its judge place and its battery (symbol, text colour, card border),
+// and the card itself: status dot, label, device line, tags, the place it
+// holds on its event (A or B, or none: then whose devices hold them),
+// battery, "Offline" while it is, and a "…" menu: the events while the
+// device is online, then "Rename Judge" and "Remove Judge", online or not;
+// under the tags, what the director should know of the device's pairing.
+// Secondary click offers "Rename Judge" and "Remove Judge" too.
 
 #include <QColor>
 #include <QFrame>
@@ -40,6 +42,16 @@ QColor batteryTextColor(int level);
 std::optional<QColor> batteryBorderColor(const std::optional<JudgeBatteryStatus>& report);
 // The assigned events without "unassigned", in event order.
 QList<EventType> tagEvents(const ConnectedJudge& judge);
+// What a card says of its device's judge place on its event.
+struct Place {
+    QString text;
+    Tint tint = Tint::secondary;
+    QString toolTip;
+};
+// "Place A" or "Place B" for the place held; without one, "No place yet"
+// when a place is free for the device's first score, or "No place: held by
+// …" naming the devices holding both (in red, on a line of its own).
+Place placeLook(std::optional<JudgeSlot> held, bool lacksPlace, const QStringList& holders);
 } // namespace JudgeDeviceLook
 
 class JudgeDeviceCard : public QFrame {
@@ -54,10 +66,12 @@ public:
     // `codeClaim`, when not empty, tells the director that another device
     // tried to use this device's code (its tooltip says when and from where).
     // `pairedAnew` tells that the device paired as for the first time, the
-    // host's pairings having been lost.
+    // host's pairings having been lost. `place`: what it holds on its event,
+    // none for a device on no event.
     JudgeDeviceCard(const ConnectedJudge& judge, const std::optional<JudgeBatteryStatus>& battery,
                     const QList<EventType>& events, Actions actions, const QString& codeClaim = {},
-                    bool pairedAnew = false, QWidget* parent = nullptr);
+                    bool pairedAnew = false, const std::optional<JudgeDeviceLook::Place>& place = std::nullopt,
+                    QWidget* parent = nullptr);
 
     const ConnectedJudge& judge() const { return judge_; }
     // Takes a newer record of the same device whose look is unchanged.
@@ -65,11 +79,13 @@ public:
     // What the card shows of a device; two records with the same look draw
     // the same card.
     static QString lookKey(const ConnectedJudge& judge, const std::optional<JudgeBatteryStatus>& battery,
-                           const QList<EventType>& events, const QString& codeClaim = {}, bool pairedAnew = false);
+                           const QList<EventType>& events, const QString& codeClaim = {}, bool pairedAnew = false,
+                           const std::optional<JudgeDeviceLook::Place>& place = std::nullopt);
     QString lookKey() const { return lookKey_; }
     // The event menu or the secondary-click menu is open.
     bool hasOpenMenu() const;
-    // The event menu; none while the device is offline.
+    // The card's "…" menu: the events (while the device is online), then
+    // "Rename Judge" and "Remove Judge".
     QMenu* eventMenu() const { return eventMenu_; }
     // The secondary-click menu (the caller owns it).
     QMenu* makeContextMenu();
@@ -83,6 +99,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // "Rename Judge" and "Remove Judge" at the end of `menu`.
+    void addDeviceActions(QMenu* menu);
+
     ConnectedJudge judge_;
     Actions actions_;
     std::optional<QColor> border_;

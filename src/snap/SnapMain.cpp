@@ -58,6 +58,7 @@
 #include "ui/DisplayAwake.h"
 #include "ui/FloatingPanelManager.h"
 #include "ui/HostSettings.h"
+#include "ui/LastingNoticeList.h"
 #include "ui/WindowRegistry.h"
 
 namespace {
@@ -188,8 +189,15 @@ int main(int argc, char** argv)
     const QCommandLineOption judges(QStringLiteral("judges"),
                                     QStringLiteral("Judge devices the meet knows (offline), one per event in turn."),
                                     QStringLiteral("count"));
+    const QCommandLineOption conditions(
+        QStringLiteral("conditions"),
+        QStringLiteral("Leave conditions that last open: three judge devices on vault (the third without a place), "
+                       "scores that cannot be saved, an upload that failed."));
+    const QCommandLineOption foldNotices(QStringLiteral("fold-notices"),
+                                         QStringLiteral("Fold the list of notices that last to its header."));
     parser.addOptions({size, style, focus, notice, scratch, phase, demo, broadcast, helpStep, sheet, projects, alert,
-                       resumeOffer, csv, report, audience, tab, unfold, events, pending, noticeKind, hold, judges});
+                       resumeOffer, csv, report, audience, tab, unfold, events, pending, noticeKind, hold, judges,
+                       conditions, foldNotices});
     parser.addHelpOption();
     parser.process(app);
     const QStringList args = parser.positionalArguments();
@@ -280,6 +288,45 @@ int main(int argc, char** argv)
         }
         ctx.host.applySnapshot(snapshot);
     }
+    if (parser.isSet(conditions)) {
+        if (ctx.host.athletes().isEmpty())
+            ctx.host.startDemoMode();
+        corvexa::Meet meet = ctx.host.meet();
+        meet.name = QStringLiteral("Spring Open 2025");
+        ctx.host.setMeet(meet);
+        // Three devices on vault, assigned in turn: the third finds both places held.
+        corvexa::MeetSnapshot snapshot = ctx.host.makeSnapshot();
+        snapshot.judges.clear();
+        for (const QString& code : {QStringLiteral("7F3A"), QStringLiteral("7F3B"), QStringLiteral("7F3C")}) {
+            corvexa::ConnectedJudge judge;
+            judge.id = QUuid::createUuid();
+            judge.deviceName = QStringLiteral("Judge iPad ") + code;
+            judge.deviceCode = code;
+            judge.meetID = meet.id;
+            snapshot.judges.push_back(corvexa::ConnectedJudgeSnapshot::of(judge, 0));
+        }
+        ctx.host.applySnapshot(snapshot);
+        for (const QString& code : {QStringLiteral("7F3A"), QStringLiteral("7F3B"), QStringLiteral("7F3C")})
+            for (const corvexa::ConnectedJudge& judge : ctx.host.connectedJudges())
+                if (judge.deviceCode == code)
+                    ctx.host.assignJudgeToEvent(judge, QStringLiteral("Judge"), corvexa::EventType::vault);
+        // A folder where the restore snapshot goes: scores cannot be saved.
+        const QString file = corvexa::MeetSnapshotManager().snapshotURL();
+        QFile::remove(file);
+        QDir().mkpath(file);
+        ctx.host.autosaveNow(QStringLiteral("snap"));
+        // A second judge's score makes a result to publish; with no results
+        // service set, its upload fails.
+        corvexa::ScoreLog second;
+        second.id = QUuid::createUuid();
+        second.athleteID = ctx.host.athletes().first().id;
+        second.judgeID = QUuid::createUuid();
+        second.apparatus = corvexa::EventType::vault;
+        second.value = 9.3;
+        second.judgeSlot = corvexa::JudgeSlot::B;
+        ctx.host.storeScore(second);
+        ctx.host.publishResults();
+    }
     if (parser.isSet(pending))
         ctx.host.setCurrentSessionStartTime(corvexa::Clock::nowDate());
     const auto kind = corvexa::fromRaw<corvexa::ReportTemplate>(parser.value(report));
@@ -345,6 +392,11 @@ int main(int argc, char** argv)
         main->dashboard()->showSheet(itemSheets.value(sheetName));
     if (main && sheetName == QStringLiteral("editor") && !ctx.host.athletes().isEmpty())
         main->dashboard()->setEditingAthlete(ctx.host.athletes().first());
+    if (main && parser.isSet(foldNotices)) {
+        settle(100); // the notices are worked out a turn after the changes
+        if (auto* list = main->findChild<corvexa::LastingNoticeList*>())
+            list->setFolded(true);
+    }
     if (main && parser.isSet(csv))
         QTimer::singleShot(100, main, [main, file = parser.value(csv)] { main->dashboard()->importAthletesCSV(file); });
     settle(600);

@@ -110,7 +110,8 @@ int NoticeCard::stripHeight()
     return kStripTop + kStripBottom + std::max(kStripLines * metrics.lineSpacing(), 28);
 }
 
-NoticeCard::Band NoticeCard::makeBand(const QString& name, const QMargins& margins, QWidget* parent)
+NoticeCard::Band NoticeCard::makeBand(const QString& name, const QMargins& margins, QWidget* parent,
+                                      bool lastingPlace)
 {
     Band made;
     made.band = new QWidget(parent);
@@ -118,14 +119,32 @@ NoticeCard::Band NoticeCard::makeBand(const QString& name, const QMargins& margi
     made.band->setFixedHeight(stripHeight() + margins.top() + margins.bottom());
     auto* row = new QHBoxLayout(made.band);
     row->setContentsMargins(margins);
+    row->setSpacing(8);
+    row->addStretch(1);
     made.place = new QWidget(made.band);
     made.place->setObjectName(name + QStringLiteral("-place"));
     made.place->setMinimumWidth(360);
     made.place->setMaximumWidth(720);
-    row->addStretch(1);
     row->addWidget(made.place, 8);
+    if (lastingPlace) {
+        // On the right: where the window keeps the meet's own commands
+        // (START and END MEET, on the left) out from under it.
+        made.lastingPlace = new QWidget(made.band);
+        made.lastingPlace->setObjectName(name + QStringLiteral("-lasting-place"));
+        made.lastingPlace->setMinimumWidth(360);
+        made.lastingPlace->setMaximumWidth(720);
+        made.lastingPlace->hide();
+        row->addWidget(made.lastingPlace, 8);
+    }
     row->addStretch(1);
     return made;
+}
+
+void NoticeCard::Band::showPlaces(bool passing, bool lasting) const
+{
+    if (lastingPlace)
+        lastingPlace->setVisible(lasting);
+    place->setVisible(passing || !lasting || !lastingPlace);
 }
 
 void NoticeCard::placeOver(QWidget* place, bool growsUp)

@@ -52,12 +52,20 @@ public:
     // that nothing moves when one comes or goes), with the place a strip
     // lies over in its middle, as wide as it may be for long messages. The
     // band is as high as a strip and its margins' top and bottom; its
-    // object names are `name` + "-band" and `name` + "-place".
+    // object names are `name` + "-band" and `name` + "-place". With
+    // `lastingPlace`, a second place after it (`name` + "-lasting-place")
+    // for the list of notices that last; each place is shown only while
+    // there is something to lie over it (showPlaces), the two sharing the
+    // band's width when both are.
     struct Band {
         QWidget* band = nullptr;
         QWidget* place = nullptr;
+        QWidget* lastingPlace = nullptr;
+        // Shows the places for what is open: a passing notice, lasting
+        // ones. With neither, the passing notice's place stays.
+        void showPlaces(bool passing, bool lasting) const;
     };
-    static Band makeBand(const QString& name, const QMargins& margins, QWidget* parent);
+    static Band makeBand(const QString& name, const QMargins& margins, QWidget* parent, bool lastingPlace = false);
 
 protected:
     bool event(QEvent* event) override;

@@ -28,6 +28,7 @@
 #include "host/HostController.h"
 #include "host/ResultsPublishing.h"
 #include "model/MeetDocumentStore.h"
+#include "model/MeetSnapshotManager.h"
 #include "model/Texts.h"
 #include "printing/ReportsCenterView.h"
 #include "printing/awards/AwardsPrintPreviewSheet.h"
@@ -526,6 +527,24 @@ TEST_P(WindowContrastTest, EveryStateOfTheWindowsReads)
         return count && count->text().startsWith(QLatin1Char('1'));
     }));
     readAsShown(main, QStringLiteral("judges panel, batteries nearly empty, low and full"));
+
+    // The other two on vault as well: the third holds no place (its card
+    // says so in red, the notice that lasts names the two holding them),
+    // with scores that cannot be saved and a passing notice beside them.
+    for (const QString& code : {QStringLiteral("K2"), QStringLiteral("K3")})
+        host().assignJudgeToEvent(*judgeRecord(host(), code), QString(), EventType::vault);
+    const QString snapshotFile = MeetSnapshotManager().snapshotURL();
+    QFile::remove(snapshotFile);
+    ASSERT_TRUE(QDir().mkpath(snapshotFile));
+    ASSERT_EQ(host().autosaveNow(QStringLiteral("test")), HostController::SnapshotWrite::failed);
+    host().postSystemNotice(QStringLiteral("Project Saved"));
+    ASSERT_TRUE(waitUntil([&] { return host().lastingNotices().size() == 2; }));
+    readAsShown(main, QStringLiteral("judges panel, a device without a place, two notices that last and a passing one"));
+    ASSERT_TRUE(QDir(snapshotFile).removeRecursively());
+    ASSERT_EQ(host().autosaveNow(QStringLiteral("test")), HostController::SnapshotWrite::written);
+    host().setSystemNotice(std::nullopt);
+    for (const QString& code : {QStringLiteral("K2"), QStringLiteral("K3")})
+        host().assignJudgeToEvent(*judgeRecord(host(), code), QString(), EventType::bars);
 
     // The projects sheet with no project saved yet.
     QDir(MeetDocumentStore::shared().documentsFolder()).removeRecursively();

@@ -1,10 +1,16 @@
-// The host's notice banner in the dashboard: successes leave by themselves,
-// errors carry their own symbol and stay, and the strip neither covers nor
-// moves a control.
+// The host's notices in the dashboard: passing ones leave by themselves
+// (successes) or stay until closed (errors), with their own symbols; those
+// of conditions that last stay beside them while their cause lasts, always
+// the ones worked out from the meet; neither covers nor moves a control.
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <map>
+#include <string>
+
 #include <QDir>
+#include <QRandomGenerator>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
@@ -13,8 +19,10 @@
 #include <QToolButton>
 
 #include "AppTestSupport.h"
+#include "host/LastingNotice.h"
 #include "model/Log.h"
 #include "model/MeetSnapshotManager.h"
+#include "ui/LastingNoticeList.h"
 #include "ui/NoticeCard.h"
 
 using namespace corvexa;
@@ -23,6 +31,7 @@ using namespace corvexa::testing;
 class NoticeTest : public AppTest {
 protected:
     NoticeCard* card() { return dashboard()->findChild<NoticeCard*>(QStringLiteral("notice-card")); }
+    LastingNoticeList* lasting() { return dashboard()->findChild<LastingNoticeList*>(QStringLiteral("lasting-notices")); }
     QWidget* band() { return dashboard()->findChild<QWidget*>(QStringLiteral("notice-band")); }
 };
 
@@ -64,9 +73,10 @@ TEST_F(NoticeTest, SuccessesLeaveByThemselvesErrorsStayWithTheirOwnSymbol)
     EXPECT_EQ(host().systemNotice()->message, QStringLiteral("Save Failed: disk full"));
 }
 
-// While the restore snapshot cannot be written the main window says so and
-// why, in an error notice that stays: closed, or replaced by another notice,
-// it comes back at the next failed write. It goes once a write succeeds.
+// While the restore snapshot or the journal cannot be written the main
+// window says so and why, in a notice that lasts: passing notices come and
+// go beside it, the director cannot close it, and it goes once a write
+// succeeds.
 TEST_F(NoticeTest, ScoresThatCannotBeSavedAreToldUntilTheyAre)
 {
     start();
@@ -75,42 +85,30 @@ TEST_F(NoticeTest, ScoresThatCannotBeSavedAreToldUntilTheyAre)
     const QString expected = QStringLiteral("Scores cannot be saved: the restore snapshot in ")
         + QDir::toNativeSeparators(QFileInfo(snapshot).absolutePath())
         + QStringLiteral(" cannot be written (rename: Is a directory).");
-    const auto shown = [&] {
-        return host().systemNotice() && host().systemNotice()->message == expected
-            && host().systemNoticeKind() == NoticeKind::error && card()->isVisible() && card()->message() == expected;
-    };
+    const auto shown = [&] { return lasting()->isVisible() && lasting()->messages() == QStringList{expected}; };
     // A folder where the snapshot file goes: no snapshot can be written.
     QFile::remove(snapshot);
     ASSERT_TRUE(QDir().mkpath(snapshot));
     ASSERT_EQ(host().autosaveNow(QStringLiteral("test")), HostController::SnapshotWrite::failed);
     ASSERT_TRUE(waitUntil(shown));
-    EXPECT_FALSE(card()->isTimingOut()); // it stays
+    EXPECT_EQ(lasting()->findChild<QToolButton*>(QStringLiteral("lasting-notice-close")), nullptr);
+    ASSERT_EQ(host().lastingNotices().size(), 1);
+    EXPECT_EQ(host().lastingNotices().first().kind, NoticeKind::error);
 
-    // Closed by the director, or replaced: back at the next failed write.
+    // Passing notices come, are closed or replaced: it stays.
+    host().postSystemNotice(QStringLiteral("Adding athlete during live session"), NoticeKind::info);
+    ASSERT_TRUE(waitUntil([&] { return card()->isVisible(); }));
+    EXPECT_TRUE(shown());
+    host().postSystemNotice(QStringLiteral("Save Failed: disk full"), NoticeKind::error);
     QTest::mouseClick(card()->findChild<QToolButton*>(QStringLiteral("notice-close")), Qt::LeftButton);
     ASSERT_FALSE(host().systemNotice().has_value());
-    ASSERT_EQ(host().autosaveNow(QStringLiteral("test")), HostController::SnapshotWrite::failed);
-    EXPECT_TRUE(waitUntil(shown));
-    host().postSystemNotice(QStringLiteral("Adding athlete during live session"), NoticeKind::info);
-    ASSERT_EQ(host().autosaveNow(QStringLiteral("test")), HostController::SnapshotWrite::failed);
-    EXPECT_TRUE(waitUntil(shown));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shown());
 
     // Written again: the notice goes.
     ASSERT_TRUE(QDir(snapshot).removeRecursively());
     ASSERT_EQ(host().autosaveNow(QStringLiteral("test")), HostController::SnapshotWrite::written);
-    EXPECT_FALSE(host().systemNotice().has_value());
-    EXPECT_TRUE(waitUntil([&] { return !card()->isVisible(); }));
-
-    // A notice that took its place is not the failure's to take away.
-    ASSERT_TRUE(QFile::remove(snapshot));
-    ASSERT_TRUE(QDir().mkpath(snapshot));
-    ASSERT_EQ(host().autosaveNow(QStringLiteral("test")), HostController::SnapshotWrite::failed);
-    ASSERT_TRUE(waitUntil(shown));
-    host().postSystemNotice(QStringLiteral("Save Failed: disk full"), NoticeKind::error);
-    ASSERT_TRUE(QDir(snapshot).removeRecursively());
-    ASSERT_EQ(host().autosaveNow(QStringLiteral("test")), HostController::SnapshotWrite::written);
-    ASSERT_TRUE(host().systemNotice().has_value());
-    EXPECT_EQ(host().systemNotice()->message, QStringLiteral("Save Failed: disk full"));
+    EXPECT_TRUE(waitUntil([&] { return !lasting()->isVisible() && host().lastingNotices().isEmpty(); }));
 }
 
 // While a write fails the host tries it again by itself, with nothing of the
@@ -126,8 +124,9 @@ TEST_F(NoticeTest, AFailedWriteIsTriedAgainAndItsNoticeGoesOnceOneSucceeds)
     host().setAthletes({testAthlete(QStringLiteral("Ada"), QStringLiteral("Lind"))});
     const QString snapshot = MeetSnapshotManager().snapshotURL();
     const auto told = [&] {
-        return host().systemNotice() && host().systemNotice()->message.startsWith(QStringLiteral("Scores cannot be saved: "))
-            && card()->isVisible();
+        const QStringList shown = lasting()->messages();
+        return lasting()->isVisible() && shown.size() == 1
+            && shown.first().startsWith(QStringLiteral("Scores cannot be saved: "));
     };
     QFile::remove(snapshot);
     ASSERT_TRUE(QDir().mkpath(snapshot));
@@ -142,8 +141,8 @@ TEST_F(NoticeTest, AFailedWriteIsTriedAgainAndItsNoticeGoesOnceOneSucceeds)
 
     // Room again: the next try writes the snapshot, and the notice goes.
     ASSERT_TRUE(QDir(snapshot).removeRecursively());
-    ASSERT_TRUE(waitUntil([&] { return !host().systemNotice().has_value(); }));
-    EXPECT_TRUE(waitUntil([&] { return !card()->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return host().lastingNotices().isEmpty(); }));
+    EXPECT_TRUE(waitUntil([&] { return !lasting()->isVisible(); }));
     EXPECT_TRUE(log.contains(QStringLiteral("💾 Autosaved snapshot: retryFailedWrite")));
     const std::optional<MeetSnapshot> onDisk = MeetSnapshotManager().load();
     ASSERT_TRUE(onDisk.has_value());
@@ -228,7 +227,7 @@ TEST_F(NoticeTest, ANoticeComingAndGoingMovesNoControl)
         QList<QRect> out;
         for (QWidget* w : dashboard()->findChildren<QWidget*>()) {
             if (w->isVisible() && w->focusPolicy() != Qt::NoFocus && !band()->isAncestorOf(w)
-                && !card()->isAncestorOf(w))
+                && !card()->isAncestorOf(w) && !lasting()->isAncestorOf(w))
                 out.push_back(QRect(w->mapTo(main, QPoint(0, 0)), w->size()));
         }
         return out;
@@ -265,5 +264,256 @@ TEST_F(NoticeTest, ANoticeComingAndGoingMovesNoControl)
         ASSERT_TRUE(waitUntil([&] { return !card()->isVisible(); }));
         QApplication::processEvents();
         EXPECT_EQ(places(), before);
+    }
+
+    // A notice that lasts comes beside a passing one, over a place of its
+    // own in the band, and goes: nothing moves either.
+    host().setAthletes({testAthlete(QStringLiteral("Ada"), QStringLiteral("Lind"))});
+    QApplication::processEvents();
+    const QList<QRect> withRoster = places();
+    const QString snapshot = MeetSnapshotManager().snapshotURL();
+    QFile::remove(snapshot);
+    ASSERT_TRUE(QDir().mkpath(snapshot));
+    const auto unblock = qScopeGuard([&] { QDir(snapshot).removeRecursively(); });
+    ASSERT_EQ(host().autosaveNow(QStringLiteral("test")), HostController::SnapshotWrite::failed);
+    host().postSystemNotice(QStringLiteral("Project Saved"), NoticeKind::error);
+    ASSERT_TRUE(waitUntil([&] { return lasting()->isVisible() && card()->isVisible(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(places(), withRoster);
+    EXPECT_EQ(QRect(band()->mapTo(main, QPoint(0, 0)), band()->size()), bandBefore);
+    const QRect list(lasting()->mapTo(main, QPoint(0, 0)), lasting()->size());
+    const QRect strip(card()->mapTo(main, QPoint(0, 0)), card()->size());
+    EXPECT_FALSE(list.intersects(strip));
+    EXPECT_EQ(list.top(), bandBefore.top() + 2);
+    ASSERT_TRUE(QDir(snapshot).removeRecursively());
+    ASSERT_EQ(host().autosaveNow(QStringLiteral("test")), HostController::SnapshotWrite::written);
+    host().setSystemNotice(std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return !lasting()->isVisible() && !card()->isVisible(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(places(), withRoster);
+}
+
+namespace {
+
+// What the meet's conditions are, kept by the test as it acts: the devices'
+// events, places and refused scores, the finals asked for on bars, the
+// scratches and whether writes fail. The notices the director should see
+// are worked out from it afresh.
+struct ConditionModel {
+    QHash<QString, std::optional<EventType>> events; // none: on no event
+    QSet<QString> removed;
+    QHash<EventType, std::array<QString, 2>> places;
+    QMap<QString, QSet<ScoreRefusal>> refused;
+    QSet<QUuid> waiting; // athletes whose final on bars was asked for
+    QSet<QUuid> scratched;
+    bool unsaved = false;
+
+    bool judges(const QString& code, EventType event) const
+    {
+        return !removed.contains(code) && events.value(code) == event;
+    }
+    void release(const QString& code)
+    {
+        for (auto& holders : places)
+            for (QString& holder : holders)
+                if (holder == code)
+                    holder.clear();
+    }
+    // As the director's Assign does: the place held there, else a free one.
+    void assign(const QString& code, EventType event)
+    {
+        removed.remove(code);
+        refused.remove(code);
+        events[code] = event;
+        std::array<QString, 2>& held = places[event];
+        if (held[0] == code || held[1] == code)
+            return;
+        release(code);
+        for (QString& holder : held)
+            if (holder.isEmpty() || !judges(holder, event)) {
+                holder = code;
+                return;
+            }
+    }
+    void remove(const QString& code)
+    {
+        removed.insert(code);
+        refused.remove(code);
+        events[code] = std::nullopt;
+        release(code);
+    }
+    bool lacksPlace(const QString& code) const
+    {
+        const std::optional<EventType> event = events.value(code);
+        if (!event || removed.contains(code))
+            return false;
+        const std::array<QString, 2> held = places.value(*event);
+        if (held[0] == code || held[1] == code)
+            return false;
+        return std::all_of(held.cbegin(), held.cend(), [&](const QString& h) { return !h.isEmpty() && judges(h, *event); });
+    }
+    QStringList keys(const QList<QUuid>& onBars) const
+    {
+        QStringList out;
+        if (unsaved)
+            out.push_back(QStringLiteral("scoresUnsaved"));
+        QStringList codes = events.keys();
+        std::sort(codes.begin(), codes.end());
+        for (const QString& code : std::as_const(codes)) {
+            if (lacksPlace(code))
+                out.push_back(QStringLiteral("noJudgePlace:") + code);
+            QList<ScoreRefusal> causes = refused.value(code).values();
+            std::sort(causes.begin(), causes.end());
+            for (ScoreRefusal cause : std::as_const(causes))
+                out.push_back(QStringLiteral("scoreRefused:%1:").arg(int(cause)) + code);
+        }
+        const bool barsJudged = std::any_of(codes.cbegin(), codes.cend(),
+                                            [&](const QString& c) { return judges(c, EventType::bars); });
+        const bool anyWaits = std::any_of(onBars.cbegin(), onBars.cend(), [&](const QUuid& id) {
+            return waiting.contains(id) && !scratched.contains(id);
+        });
+        if (barsJudged && anyWaits)
+            out.push_back(QStringLiteral("finalsWait:bars"));
+        return out;
+    }
+};
+
+} // namespace
+
+// Conditions come and go in random order: devices refused, moved, removed
+// and assigned again, finals asked for on bars, athletes scratched and back,
+// writes failing and succeeding, passing notices posted and closed. After
+// each turn the dashboard shows exactly the notices worked out afresh from
+// the meet, and those the test works out from what it did.
+TEST_F(NoticeTest, TheNoticesShownAreAlwaysThoseWorkedOutFromTheMeet)
+{
+    for (const quint32 seed : {11u, 29u, 4242u, QRandomGenerator::global()->generate()}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        TearDown();
+        SetUp();
+        start();
+        QRandomGenerator random(seed);
+        HostDurations durations = host().durations();
+        durations.finalizeHoldMs = 0; // every wait is told by the next turn
+        host().setDurations(durations);
+        QList<Athlete> roster;
+        for (int i = 0; i < 4; ++i) {
+            Athlete a = testAthlete(QStringLiteral("Gym"), QString::number(i), {EventType::vault, EventType::bars});
+            a.bibNumber = 20 + i;
+            roster.push_back(a);
+        }
+        host().setAthletes(roster);
+        ConditionModel model;
+        std::map<QString, std::unique_ptr<JudgeEnd>> ends;
+        for (const QString& code : {QStringLiteral("B1"), QStringLiteral("D1"), QStringLiteral("D2"), QStringLiteral("S")}) {
+            ends[code] = joinIdleJudge(host(), code);
+            ASSERT_NE(ends[code], nullptr);
+            model.events[code] = std::nullopt;
+        }
+        const auto record = [&](const QString& code) -> const ConnectedJudge* {
+            if (!judgeRecord(host(), code)) {
+                ends[code]->hello();
+                EXPECT_TRUE(waitUntil([&] { return judgeRecord(host(), code) != nullptr; }));
+            }
+            return judgeRecord(host(), code);
+        };
+        const auto assign = [&](const QString& code, EventType event) {
+            host().assignJudgeToEvent(*record(code), QString(), event);
+            model.assign(code, event);
+        };
+        assign(QStringLiteral("D1"), EventType::vault);
+        assign(QStringLiteral("D2"), EventType::vault);
+        assign(QStringLiteral("B1"), EventType::bars);
+        const QString snapshot = MeetSnapshotManager().snapshotURL();
+        const auto unblock = qScopeGuard([&] { QDir(snapshot).removeRecursively(); });
+        QList<QUuid> onBars;
+        for (const Athlete& a : std::as_const(roster))
+            onBars.push_back(a.id);
+
+        const QStringList codes{QStringLiteral("B1"), QStringLiteral("D1"), QStringLiteral("D2"), QStringLiteral("S")};
+        for (int turn = 0; turn < 30; ++turn) {
+            const QString code = codes.at(random.bounded(int(codes.size())));
+            const Athlete& athlete = roster.at(random.bounded(int(roster.size())));
+            QString what;
+            switch (random.bounded(8)) {
+            case 0: { // a score for an event the device does not judge
+                const EventType event = model.events.value(code) == EventType::bars ? EventType::vault : EventType::bars;
+                ScoreLog s;
+                s.id = QUuid::createUuid();
+                s.athleteID = athlete.id;
+                s.judgeID = QUuid::createUuid();
+                s.apparatus = event;
+                s.value = 9.0;
+                s.deviceID = code;
+                ends[code]->manager->send(NetworkMessage{message::Score{host().meet().id, s}});
+                model.refused[code].insert(model.removed.contains(code) ? ScoreRefusal::removedDevice
+                                                                          : ScoreRefusal::notOnEvent);
+                what = QStringLiteral("stray score from ") + code;
+                break;
+            }
+            case 1:
+            case 2: { // assigned to vault or bars
+                const EventType event = random.bounded(2) ? EventType::vault : EventType::bars;
+                assign(code, event);
+                what = QStringLiteral("assign ") + code + QLatin1Char(' ') + rawValue(event);
+                break;
+            }
+            case 3: // removed
+                if (const ConnectedJudge* judge = judgeRecord(host(), code); judge && !model.removed.contains(code)) {
+                    host().removeJudge(*judge);
+                    model.remove(code);
+                }
+                what = QStringLiteral("remove ") + code;
+                break;
+            case 4: // a final asked for on bars by a device judging it
+                for (const QString& c : codes)
+                    if (model.judges(c, EventType::bars)) {
+                        ends[c]->manager->send(NetworkMessage{
+                            message::FinalizeScore{host().meet().id, athlete.id, EventType::bars, 0}});
+                        model.waiting.insert(athlete.id);
+                        break;
+                    }
+                what = QStringLiteral("finalize ") + athlete.lastName;
+                break;
+            case 5: // scratched, or back
+                host().toggleScratch(*athlete.bibNumber);
+                if (!model.scratched.remove(athlete.id))
+                    model.scratched.insert(athlete.id);
+                what = QStringLiteral("scratch ") + athlete.lastName;
+                break;
+            case 6: // the snapshot cannot be written, or can again
+                if (model.unsaved) {
+                    ASSERT_TRUE(QDir(snapshot).removeRecursively());
+                    ASSERT_EQ(host().autosaveNow(QStringLiteral("test")), HostController::SnapshotWrite::written);
+                } else {
+                    QFile::remove(snapshot);
+                    ASSERT_TRUE(QDir().mkpath(snapshot));
+                    ASSERT_EQ(host().autosaveNow(QStringLiteral("test")), HostController::SnapshotWrite::failed);
+                }
+                model.unsaved = !model.unsaved;
+                what = QStringLiteral("writes fail: ") + (model.unsaved ? QStringLiteral("yes") : QStringLiteral("no"));
+                break;
+            default: // a passing notice, posted or closed
+                if (host().systemNotice())
+                    host().setSystemNotice(std::nullopt);
+                else
+                    host().postSystemNotice(QStringLiteral("Project Saved"), NoticeKind::error);
+                what = QStringLiteral("passing notice");
+                break;
+            }
+            SCOPED_TRACE("turn " + std::to_string(turn) + ": " + what.toStdString());
+            for (auto& [c, end] : ends)
+                ASSERT_TRUE(end->roundTrip(host())) << c.toStdString();
+            const QStringList expected = model.keys(onBars);
+            ASSERT_TRUE(waitUntil([&] { return lasting()->keys() == expected; }))
+                << "shown: " << lasting()->keys().join(u' ').toStdString()
+                << "\nexpected: " << expected.join(u' ').toStdString();
+            QStringList afresh;
+            for (const LastingNotice& n : host().lastingNoticesNow())
+                afresh.push_back(n.message);
+            EXPECT_EQ(lasting()->messages(), afresh);
+            EXPECT_EQ(lasting()->isVisible(), !expected.isEmpty());
+        }
+        ends.clear();
     }
 }

@@ -27,6 +27,7 @@
 #include "model/MeetSnapshotManager.h"
 #include "model/Texts.h"
 #include "ui/ExternalUrls.h"
+#include "ui/LastingNoticeList.h"
 #include "ui/NoticeCard.h"
 
 using namespace corvexa;
@@ -64,6 +65,19 @@ protected:
         forgetPublishingService();
     }
     QString notice() { return host().systemNotice() ? host().systemNotice()->message : QString(); }
+    // The notices that last, as the host last worked them out.
+    QString lasting()
+    {
+        QStringList messages;
+        for (const LastingNotice& n : host().lastingNotices())
+            messages.push_back(n.message);
+        return messages.join(u'\n');
+    }
+    // The list of them a window shows (the dashboard's, or a sheet's).
+    static LastingNoticeList* lastingList(QWidget* window, const QString& name = u"lasting-notices"_s)
+    {
+        return window ? window->findChild<LastingNoticeList*>(name) : nullptr;
+    }
     // Starts the application on a named meet with one athlete's vault scored.
     void startWithAScore(const QString& meetName)
     {
@@ -137,7 +151,7 @@ TEST_F(PublishingAppTest, TheFileMenuPublishesInItsPlace)
     ASSERT_TRUE(waitUntil([&] { return !host().isPublishing(); }));
     const QString slug = host().publicSlug();
     EXPECT_TRUE(QFileInfo(publishedFolder() + u'/' + slug + u".json"_s).isFile());
-    ASSERT_TRUE(waitUntil([&] { return notice().contains(u"/meets/view.html?slug="_s + slug); }));
+    ASSERT_TRUE(waitUntil([&] { return lasting().contains(u"/meets/view.html?slug="_s + slug); }));
     ASSERT_EQ(server.requests().size(), 1);
     EXPECT_EQ(server.requests().first().headers.value("apikey"), kKey.toUtf8());
 }
@@ -287,21 +301,18 @@ TEST_F(PublishingAppTest, PublishingFromThePreviewShowsTheOutcomeInTheSheetAndTh
     };
     const QList<QRect> before = places();
     QTest::mouseClick(preview->findChild<QPushButton*>(u"preview-publish"_s), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return notice().contains(link); }));
+    ASSERT_TRUE(waitUntil([&] { return lasting().contains(link); }));
     QApplication::processEvents();
     EXPECT_EQ(places(), before);
-    auto* inSheet = dashboard()->itemSheetWindow()->findChild<NoticeCard*>(u"sheet-notice-card"_s);
+    LastingNoticeList* inSheet = lastingList(dashboard()->itemSheetWindow(), u"sheet-lasting-notices"_s);
     ASSERT_NE(inSheet, nullptr);
-    EXPECT_TRUE(inSheet->isVisible());
-    EXPECT_TRUE(inSheet->message().contains(link));
-    EXPECT_FALSE(inSheet->isTimingOut());
+    EXPECT_TRUE(waitUntil([&] { return inSheet->isVisible() && inSheet->messages().join(u' ').contains(link); }));
     EXPECT_EQ(preview->badgeText(), u"Published successfully"_s);
     // Closed later, the sheet leaves the link behind in the dashboard.
     ASSERT_TRUE(closePreview());
-    auto* onDashboard = dashboard()->findChild<NoticeCard*>(u"notice-card"_s);
+    LastingNoticeList* onDashboard = lastingList(dashboard());
     EXPECT_TRUE(onDashboard->isVisible());
-    EXPECT_TRUE(onDashboard->message().contains(link));
-    EXPECT_FALSE(onDashboard->isTimingOut());
+    EXPECT_TRUE(onDashboard->messages().join(u' ').contains(link));
 
     // A reopened preview: its first "Update Live" updates what is online.
     preview = openPreview();
@@ -309,7 +320,7 @@ TEST_F(PublishingAppTest, PublishingFromThePreviewShowsTheOutcomeInTheSheetAndTh
     EXPECT_EQ(preview->publishButtonText(), localizedText(u"update_live"_s));
     host().setSystemNotice(std::nullopt);
     QTest::mouseClick(preview->findChild<QPushButton*>(u"preview-publish"_s), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return notice().contains(link); }));
+    ASSERT_TRUE(waitUntil([&] { return !host().isPublishing() && lasting().contains(link); }));
     EXPECT_EQ(preview->badge(), PublicResultsPreviewView::Badge::updated);
     EXPECT_EQ(preview->badgeText(), localizedText(u"live_updated_successfully"_s));
 
@@ -318,22 +329,22 @@ TEST_F(PublishingAppTest, PublishingFromThePreviewShowsTheOutcomeInTheSheetAndTh
     server.statuses = {500};
     ASSERT_TRUE(waitUntil([&] { return preview->findChild<QPushButton*>(u"preview-publish"_s)->isEnabled(); }));
     QTest::mouseClick(preview->findChild<QPushButton*>(u"preview-publish"_s), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return host().systemNoticeKind() == NoticeKind::error && host().systemNotice(); }));
+    const QString refused = localizedText(u"results_upload_refused"_s).arg(500);
+    ASSERT_TRUE(waitUntil([&] { return lasting().contains(refused); }));
     // The badge turns once the publish whose upload was refused has ended.
     EXPECT_TRUE(waitUntil([&] { return preview->badge() == PublicResultsPreviewView::Badge::failed; }));
-    inSheet = dashboard()->itemSheetWindow()->findChild<NoticeCard*>(u"sheet-notice-card"_s);
+    inSheet = lastingList(dashboard()->itemSheetWindow(), u"sheet-lasting-notices"_s);
     ASSERT_NE(inSheet, nullptr);
-    EXPECT_TRUE(inSheet->isVisible());
-    EXPECT_EQ(inSheet->message(), notice());
+    EXPECT_TRUE(waitUntil([&] { return inSheet->isVisible() && inSheet->messages().contains(refused); }));
     // The publish ends once its upload is answered: the button is ready again.
     ASSERT_TRUE(waitUntil([&] { return preview->findChild<QPushButton*>(u"preview-publish"_s)->isEnabled(); }));
     QTest::mouseClick(preview->findChild<QPushButton*>(u"preview-publish"_s), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return notice().contains(link); }));
+    ASSERT_TRUE(waitUntil([&] { return !host().isPublishing() && !lasting().contains(refused) && lasting().contains(link); }));
     EXPECT_EQ(preview->badgeText(), localizedText(u"live_updated_successfully"_s));
     ASSERT_TRUE(closePreview());
 }
 
-// An upload that failed is told in a notice that stays until the next
+// An upload that failed is told in a notice that lasts until the next
 // upload starts: while that one waits for its answer the old failure is no
 // longer shown.
 TEST_F(PublishingAppTest, AFailedUploadIsToldUntilTheNextUploadStarts)
@@ -354,15 +365,16 @@ TEST_F(PublishingAppTest, AFailedUploadIsToldUntilTheNextUploadStarts)
         {"not reached", [&] { usePublishingService(unreachable, site); }, localizedText(u"connection_error"_s)},
     };
     QAction* publish = action(u"action-publish-results"_s);
-    auto* card = dashboard()->findChild<NoticeCard*>(u"notice-card"_s);
-    ASSERT_NE(card, nullptr);
-    const auto shown = [&](const QString& text) { return card->isVisible() && card->message() == text; };
+    LastingNoticeList* list = lastingList(dashboard());
+    ASSERT_NE(list, nullptr);
+    const auto shown = [&](const QString& text) { return list->isVisible() && list->messages().contains(text); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.arrange();
         publish->trigger();
         ASSERT_TRUE(waitUntil([&] { return !host().isPublishing() && shown(c.told); }));
-        EXPECT_EQ(host().systemNoticeKind(), NoticeKind::error);
+        ASSERT_FALSE(host().lastingNotices().isEmpty());
+        EXPECT_EQ(host().lastingNotices().first().kind, NoticeKind::error);
 
         // The service answers again; the next upload is held there, unanswered.
         usePublishingService(server.baseURL(), site);
@@ -370,11 +382,10 @@ TEST_F(PublishingAppTest, AFailedUploadIsToldUntilTheNextUploadStarts)
         publish->trigger();
         ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
         EXPECT_TRUE(host().isPublishing());
-        EXPECT_NE(notice(), c.told);
         EXPECT_TRUE(waitUntil([&] { return !shown(c.told); }));
         server.holdAnswers = false;
         server.releaseOne();
-        ASSERT_TRUE(waitUntil([&] { return !host().isPublishing() && notice().contains(u"slug="_s); }));
+        ASSERT_TRUE(waitUntil([&] { return !host().isPublishing() && lasting().contains(u"slug="_s); }));
     }
 }
 
@@ -412,7 +423,7 @@ TEST_F(PublishingAppTest, PublishingNoticesGoWithTheirCause)
     server.statuses = {500};
     button->click();
     const QString refused = localizedText(u"results_upload_refused"_s).arg(500);
-    ASSERT_TRUE(waitUntil([&] { return !host().isPublishing() && notice() == refused; }));
+    ASSERT_TRUE(waitUntil([&] { return !host().isPublishing() && lasting() == refused; }));
     const QString failed = localizedText(u"publish_upload_failed"_s);
     ASSERT_TRUE(waitUntil([&] { return badge->isVisible() && badge->text().contains(failed); }));
     ASSERT_EQ(preview->badge(), PublicResultsPreviewView::Badge::failed);
@@ -428,7 +439,7 @@ TEST_F(PublishingAppTest, PublishingNoticesGoWithTheirCause)
     EXPECT_NE(preview->badge(), PublicResultsPreviewView::Badge::failed);
     server.holdAnswers = false;
     server.releaseOne();
-    ASSERT_TRUE(waitUntil([&] { return !host().isPublishing() && notice().contains(u"slug="_s); }));
+    ASSERT_TRUE(waitUntil([&] { return !host().isPublishing() && lasting().contains(u"slug="_s); }));
     EXPECT_EQ(preview->badge(), PublicResultsPreviewView::Badge::published);
     ASSERT_TRUE(closePreview());
 }
@@ -444,7 +455,7 @@ TEST_F(PublishingAppTest, AMeetFirstPublishedFromAReopenedPreviewReadsPublished)
         if (round == 1) {
             QTest::mouseClick(preview->findChild<QPushButton*>(u"preview-publish"_s), Qt::LeftButton);
             ASSERT_TRUE(waitUntil([&] { return preview->badge() != PublicResultsPreviewView::Badge::none
-                                               && !host().isPublishing() && notice().contains(u"slug="_s); }));
+                                               && !host().isPublishing() && lasting().contains(u"slug="_s); }));
             EXPECT_EQ(preview->badgeText(), u"Published successfully"_s);
         }
         ASSERT_TRUE(closePreview());

@@ -119,7 +119,15 @@ public:
         host->setMeet(meet);
     }
 
-    QString notice() const { return host->systemNotice() ? host->systemNotice()->message : QString(); }
+    // What the director is told: a notice that lasts (worked out from the
+    // host as it stands) before a passing one.
+    QString notice() const
+    {
+        const QList<LastingNotice> lasting = host->lastingNoticesNow();
+        if (!lasting.isEmpty())
+            return lasting.first().message;
+        return host->systemNotice() ? host->systemNotice()->message : QString();
+    }
 
     // Publishes and waits for its outcome: the local copy's path, or none
     // (refused at once, no rows, or a step failed).
@@ -350,6 +358,54 @@ TEST_F(HostPublishing, EveryOtherAnswerIsToldAndNoneLogsTheKey)
             EXPECT_FALSE(line.contains(u"Bearer"_s)) << qPrintable(line);
         }
     }
+}
+
+// An upload that failed stays told, whatever passing notices come and go,
+// until the next upload starts; "Live results are online" stays while the
+// results are those uploaded, and goes as soon as they change (or the
+// director closes it).
+TEST_F(HostPublishing, UploadNoticesLastWhileTheirCauseDoes)
+{
+    scoreMeet();
+    const auto lasting = [&](const QString& which) -> QString {
+        for (const LastingNotice& n : host->lastingNotices())
+            if (n.key == which)
+                return n.message;
+        return {};
+    };
+    server->statuses = {500};
+    publishAndWaitForAnswer(1);
+    ASSERT_TRUE(waitUntil([&] { return !lasting(u"uploadFailed"_s).isEmpty(); }));
+    EXPECT_EQ(lasting(u"uploadFailed"_s), localizedText(u"results_upload_refused"_s).arg(500));
+    host->postSystemNotice(u"Project Saved"_s);
+    host->setSystemNotice(std::nullopt);
+    rename(u"Spring Open"_s); // an edit of the meet's information
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitUntil([&] { return host->lastingNotices() == host->lastingNoticesNow(); }));
+    EXPECT_FALSE(lasting(u"uploadFailed"_s).isEmpty());
+
+    // The next upload: accepted, the failure goes and the address stays.
+    server->statuses = {201};
+    publishAndWaitForAnswer(2);
+    ASSERT_TRUE(waitUntil([&] { return !lasting(u"resultsOnline"_s).isEmpty(); }));
+    EXPECT_TRUE(lasting(u"uploadFailed"_s).isEmpty());
+    EXPECT_EQ(lasting(u"resultsOnline"_s),
+              u"Live results are online: https://live.example.org/meets/view.html?slug=spring-open-6e1c"_s);
+    host->postSystemNotice(u"Project Saved"_s);
+    host->setSystemNotice(std::nullopt);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitUntil([&] { return host->lastingNotices() == host->lastingNoticesNow(); }));
+    EXPECT_FALSE(lasting(u"resultsOnline"_s).isEmpty());
+
+    // A new score: what is online is behind.
+    store(twoJudges(ada.id, EventType::beam, 8.5));
+    ASSERT_TRUE(waitUntil([&] { return lasting(u"resultsOnline"_s).isEmpty(); }));
+
+    // Uploaded again, then closed by the director.
+    publishAndWaitForAnswer(3);
+    ASSERT_TRUE(waitUntil([&] { return !lasting(u"resultsOnline"_s).isEmpty(); }));
+    host->closeLastingNotice(u"resultsOnline"_s);
+    ASSERT_TRUE(waitUntil([&] { return lasting(u"resultsOnline"_s).isEmpty(); }));
 }
 
 // A publish is under way until its upload is answered: publishes asked for

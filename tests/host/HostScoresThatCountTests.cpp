@@ -132,7 +132,18 @@ protected:
                 return false;
         return host->broadcastState()->currentAthleteID == athlete.id && near(official(athlete, event));
     }
-    QString notice() const { return host->systemNotice() ? host->systemNotice()->message : QString(); }
+    // The notices that last, as the host last worked them out.
+    QString notice() const
+    {
+        QStringList messages;
+        for (const LastingNotice& n : host->lastingNotices())
+            messages.push_back(n.message);
+        return messages.join(u'\n');
+    }
+    bool noNotice() const
+    {
+        return waitUntil([&] { return host->lastingNotices().isEmpty(); });
+    }
 
     Athlete ada = testAthlete(u"Ada"_s, u"Lind"_s, {EventType::vault, EventType::bars});
     Athlete bea = testAthlete(u"Bea"_s, u"Moss"_s, {EventType::vault, EventType::bars});
@@ -193,16 +204,18 @@ TEST_F(ScoresThatCount, ASpareTabletTakesThePlaceOfTheTabletItReplaces)
 }
 
 // A spare assigned while both of vault's tablets are still on it cannot be
-// told apart: its scores are refused, and the director is told once, naming
-// it and the two devices holding the places. Once the director removes the
-// tablet it replaces, its next score takes that tablet's place.
+// told apart: its scores are refused, and the director is told in one
+// notice, naming it and the two devices holding the places. Once the
+// director removes the tablet it replaces, its next score takes that
+// tablet's place, and the notice goes.
 TEST_F(ScoresThatCount, AThirdDeviceIsRefusedUntilThePlaceItTakesIsFree)
 {
     ASSERT_TRUE(scored(u"VLT1"_s, entry(u"VLT1"_s, ada, 9.2)));
     ASSERT_TRUE(scored(u"VLT2"_s, entry(u"VLT2"_s, ada, 9.0)));
-    ASSERT_TRUE(assignJudge(*host, end(u"SPARE"_s)));
-
+    // One notice for the device, from its assignment on, however many of
+    // its scores are refused.
     LogCapture log;
+    ASSERT_TRUE(assignJudge(*host, end(u"SPARE"_s)));
     const ScoreLog first = entry(u"SPARE"_s, ada, 8.0);
     const ScoreLog second = entry(u"SPARE"_s, bea, 8.5);
     send(u"SPARE"_s, first);
@@ -212,16 +225,23 @@ TEST_F(ScoresThatCount, AThirdDeviceIsRefusedUntilThePlaceItTakesIsFree)
         EXPECT_FALSE(acked(u"SPARE"_s, s.id));
         EXPECT_FALSE(host->scoreBook().find(s.id));
     }
-    EXPECT_EQ(log.count(u"📢 systemNotice -> Judge device SPARE"_s), 1);
+    EXPECT_EQ(log.count(u"📌 Lasting notice -> Judge device SPARE"_s), 1);
+    EXPECT_EQ(host->lastingNotices().size(), 1) << notice().toStdString();
     EXPECT_TRUE(notice().contains(u"SPARE"_s) && notice().contains(u"Vault"_s) && notice().contains(u"VLT1"_s)
                 && notice().contains(u"VLT2"_s))
         << notice().toStdString();
     EXPECT_DOUBLE_EQ(*official(ada), 9.1);
 
+    // The place it would take is free once the tablet it replaces goes, but
+    // the scores refused were not taken: the notice stays, and says the next
+    // score counts, until one is taken.
     host->removeJudge(*judgeRecord(*host, u"VLT2"_s));
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(notice().contains(u"A place is free now"_s)) << notice().toStdString();
     ASSERT_TRUE(scored(u"SPARE"_s, entry(u"SPARE"_s, ada, 8.0)));
     EXPECT_DOUBLE_EQ(*official(ada), 8.6);
     EXPECT_EQ(host->scoreBook().entriesOf(ada.id, EventType::vault).size(), 2);
+    EXPECT_TRUE(noNotice()) << notice().toStdString();
 }
 
 // Judge A finalizes; judge B scores well past the moment the host stops
@@ -242,7 +262,7 @@ TEST_F(ScoresThatCount, AFinalizeWaitsForTheSecondScoreHoweverLate)
 
     ASSERT_TRUE(scored(u"VLT2"_s, entry(u"VLT2"_s, ada, 9.4)));
     EXPECT_TRUE(everyoneShows(ada, 9.2, {u"VLT1"_s, u"VLT2"_s, u"BAR1"_s}));
-    EXPECT_FALSE(host->systemNotice()) << notice().toStdString();
+    EXPECT_TRUE(noNotice()) << notice().toStdString();
 }
 
 // Bars has one judge device. A final there cannot be made, and the director
@@ -262,7 +282,7 @@ TEST_F(ScoresThatCount, AnEventWithOneJudgeDeviceIsToldAtOnce)
     ASSERT_TRUE(waitUntil([&] { return host->hasFinalizedResult(ada.id, EventType::bars); }));
     EXPECT_DOUBLE_EQ(*finalResult(ada, EventType::bars), 9.2);
     EXPECT_DOUBLE_EQ(*official(ada, EventType::bars), 9.2);
-    EXPECT_FALSE(host->systemNotice()) << notice().toStdString();
+    EXPECT_TRUE(noNotice()) << notice().toStdString();
 }
 
 // After the final is on the board, judge B sends a new score (not a
@@ -331,7 +351,7 @@ TEST_F(ScoresThatCount, RefusedScoresAreToldToTheDirectorAndTheDevice)
             EXPECT_FALSE(acked(c.device, s.id));
             EXPECT_FALSE(host->scoreBook().find(s.id));
         }
-        EXPECT_EQ(log.count(u"📢 systemNotice -> Judge device "_s + c.device), 1);
+        EXPECT_EQ(log.count(u"📌 Lasting notice -> Judge device "_s + c.device), 1);
         for (const QString& word : c.named)
             EXPECT_TRUE(notice().contains(word)) << notice().toStdString() << " lacks " << word.toStdString();
         if (c.answer) {

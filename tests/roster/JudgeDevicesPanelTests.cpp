@@ -180,27 +180,39 @@ TEST_F(JudgeDevicesPanelTest, BatteryLooksByLevelAndState)
     EXPECT_EQ(shown->findChild<QLabel*>(QStringLiteral("judge-label"))->text(), QStringLiteral("Judge"));
 }
 
-TEST_F(JudgeDevicesPanelTest, OfflineCardsOfferRemovalAndNoMenu)
+// Every card offers what a notice may advise for its device: its "…" menu
+// holds the events while the device is online, and Rename and Remove online
+// or not; secondary click offers Rename and Remove too.
+TEST_F(JudgeDevicesPanelTest, EveryCardOffersRenameAndRemoveOnlineOrNot)
 {
     const ConnectedJudge online = device(QStringLiteral("K1"), true, {EventType::beam});
     const ConnectedJudge offline = device(QStringLiteral("K2"), false, {EventType::vault});
     devices({online, offline});
     JudgeDeviceCard* onlineCard = card(online.id);
     JudgeDeviceCard* offlineCard = card(offline.id);
-    EXPECT_NE(onlineCard->eventMenu(), nullptr);
-    EXPECT_EQ(offlineCard->eventMenu(), nullptr);
     EXPECT_NE(offlineCard->findChild<QLabel*>(QStringLiteral("judge-offline")), nullptr);
     EXPECT_FALSE(offlineCard->findChild<QLabel*>(QStringLiteral("judge-status-dot"))->property("online").toBool());
-
-    QMenu* onlineMenu = onlineCard->makeContextMenu();
-    EXPECT_NE(onlineMenu->findChild<QAction*>(QStringLiteral("judge-rename")), nullptr);
-    EXPECT_EQ(onlineMenu->findChild<QAction*>(QStringLiteral("judge-remove")), nullptr);
-    delete onlineMenu;
+    for (JudgeDeviceCard* shown : {onlineCard, offlineCard}) {
+        SCOPED_TRACE(shown->judge().deviceCode->toStdString());
+        auto* button = shown->findChild<QToolButton*>(QStringLiteral("judge-event-menu"));
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isVisible());
+        ASSERT_NE(shown->eventMenu(), nullptr);
+        EXPECT_EQ(button->menu(), shown->eventMenu());
+        std::unique_ptr<QMenu> context(shown->makeContextMenu());
+        for (QMenu* menu : {shown->eventMenu(), context.get()}) {
+            EXPECT_NE(menu->findChild<QAction*>(QStringLiteral("judge-rename")), nullptr);
+            EXPECT_NE(menu->findChild<QAction*>(QStringLiteral("judge-remove")), nullptr);
+        }
+    }
+    // The offline device's menu offers no event: it could not be told one.
+    EXPECT_EQ(offlineCard->eventMenu()->findChild<QAction*>(QStringLiteral("judge-assign-vault")), nullptr);
 
     // Ticks follow the assigned events; tags show them in capitals.
     QStringList ticks;
     for (QAction* action : onlineCard->eventMenu()->actions())
-        ticks.push_back(action->text() + u'=' + action->property("symbol").toString());
+        if (action->objectName().startsWith(QStringLiteral("judge-assign-")))
+            ticks.push_back(action->text() + u'=' + action->property("symbol").toString());
     EXPECT_EQ(ticks, (QStringList{QStringLiteral("VAULT=circle"), QStringLiteral("BARS=circle"),
                                   QStringLiteral("BEAM=checkmark.circle.fill"), QStringLiteral("FLOOR=circle")}));
     EXPECT_EQ(onlineCard->findChild<QLabel*>(QStringLiteral("judge-event-tag"))->text(), QStringLiteral("BEAM"));
@@ -539,4 +551,55 @@ TEST_F(JudgeDevicesPanelTest, ACardTellsThatItsDevicePairedAnew)
     ASSERT_NE(record, nullptr);
     ASSERT_NE(card(record->id), nullptr);
     EXPECT_EQ(card(record->id)->findChild<QLabel*>(QStringLiteral("judge-paired-anew")), nullptr);
+}
+
+// Each card says the place its device holds on its event, or that it holds
+// none: "No place yet" while one is free for its first score, else whose
+// devices hold both, in red. The event's count counts the devices in place.
+TEST_F(JudgeDevicesPanelTest, ACardShowsItsDevicesPlaceAndTheCountCountsThoseInPlace)
+{
+    std::vector<std::unique_ptr<JudgeEnd>> judges;
+    for (const QString& code : {QStringLiteral("K1"), QStringLiteral("K2"), QStringLiteral("K3")}) {
+        judges.push_back(joinIdleJudge(host(), code));
+        ASSERT_NE(judges.back(), nullptr) << code.toStdString();
+    }
+    const auto assign = [&](const QString& code, EventType event) {
+        host().assignJudgeToEvent(*judgeRecord(host(), code), QString(), event);
+        settle();
+    };
+    const auto place = [&](const QString& code) -> std::pair<QString, int> {
+        JudgeDeviceCard* shown = card(judgeRecord(host(), code)->id);
+        auto* label = shown ? shown->findChild<QLabel*>(QStringLiteral("judge-place")) : nullptr;
+        if (!label)
+            return {QString(), -1};
+        return {label->text(), label->property("tint").toInt()};
+    };
+    const std::pair<QString, int> none{QString(), -1};
+    const std::pair<QString, int> placeA{QStringLiteral("Place A"), int(Tint::secondary)};
+    const std::pair<QString, int> placeB{QStringLiteral("Place B"), int(Tint::secondary)};
+    const std::pair<QString, int> held{QStringLiteral("No place: held by K1 & K2"), int(Tint::error)};
+    const std::pair<QString, int> free{QStringLiteral("No place yet"), int(Tint::attention)};
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        QList<std::pair<QString, int>> places; // K1, K2, K3
+        QString vaultCount;
+    };
+    const QList<Step> steps{
+        {"on no event", [] {}, {none, none, none}, QStringLiteral("0 Judges")},
+        {"two on vault", [&] { assign(QStringLiteral("K1"), EventType::vault); assign(QStringLiteral("K2"), EventType::vault); },
+         {placeA, placeB, none}, QStringLiteral("2 Judges")},
+        {"a third on vault", [&] { assign(QStringLiteral("K3"), EventType::vault); }, {placeA, placeB, held},
+         QStringLiteral("2 Judges")},
+        {"K2 moves to floor", [&] { assign(QStringLiteral("K2"), EventType::floor); }, {placeA, placeA, free},
+         QStringLiteral("2 Judges")},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(place(QStringLiteral("K1")), step.places.at(0));
+        EXPECT_EQ(place(QStringLiteral("K2")), step.places.at(1));
+        EXPECT_EQ(place(QStringLiteral("K3")), step.places.at(2));
+        EXPECT_EQ(counts().at(0), step.vaultCount + (step.vaultCount.startsWith(u'0') ? QStringLiteral("/#ff9500") : QStringLiteral("/#34c759")));
+    }
 }

@@ -1,0 +1,320 @@
+// The notices of conditions that last. Like what each judge device lists,
+// they are one function of the meet's state: the refusals and waiting
+// finals told (HostControllerRefusals.cpp), the judge places, the writes of
+// the snapshot and the journal, and the last upload of the results. After
+// any change the host works the list out afresh, once per turn of the event
+// loop, and announces it only when it differs; no operation posts or takes
+// away a lasting notice of its own. So each notice stays while its cause
+// lasts and goes with it, one per device and cause, whatever passing
+// notices come and go meanwhile.
+
+#include "host/HostController.h"
+
+#include <QTimer>
+
+#include <algorithm>
+
+#include "model/Log.h"
+#include "model/Texts.h"
+
+namespace corvexa {
+
+namespace {
+
+QString athleteName(const Athlete& athlete)
+{
+    return athlete.firstName + QLatin1Char(' ') + athlete.lastName;
+}
+
+// The order of the causes in the list: what loses scores first, then what
+// a device needs, then finals waiting, then the results online.
+enum class Order { scoresUnsaved, uploadFailed, device, finalsWait, resultsOnline };
+
+} // namespace
+
+// ---- Judge places and finals, as the notices and the Judges panel read them ----
+
+std::optional<JudgeSlot> HostController::judgePlaceOf(const QString& deviceCode, EventType event) const
+{
+    return judgePlaces_.slotOf(deviceCode, event);
+}
+
+QStringList HostController::judgePlaceHolders(EventType event) const
+{
+    QStringList places{QString(), QString()};
+    for (const QString& holder : judgePlaces_.holders(event))
+        if (const std::optional<JudgeSlot> slot = judgePlaces_.slotOf(holder, event))
+            places[*slot == JudgeSlot::A ? 0 : 1] = holder;
+    return places;
+}
+
+bool HostController::lacksJudgePlace(const QString& deviceCode, EventType event) const
+{
+    if (deviceCode.isEmpty() || !isApparatusEvent(event) || !stillJudges(deviceCode, event)
+        || judgePlaceOf(deviceCode, event))
+        return false;
+    const QStringList holders = judgePlaceHolders(event);
+    return std::all_of(holders.cbegin(), holders.cend(), [&](const QString& holder) {
+        return !holder.isEmpty() && holder != deviceCode && stillJudges(holder, event);
+    });
+}
+
+QList<AthleteEventKey> HostController::waitingFinalizes() const
+{
+    QList<AthleteEventKey> keys = heldFinalizes_.keys();
+    QList<QUuid> ids;
+    ids.reserve(keys.size());
+    for (const AthleteEventKey& key : std::as_const(keys))
+        ids.push_back(key.athleteID);
+    const QHash<QUuid, qsizetype> positions = rosterPositions(ids);
+    const auto position = [&](const QUuid& id) {
+        return positions.value(id, std::numeric_limits<qsizetype>::max());
+    };
+    std::sort(keys.begin(), keys.end(), [&](const AthleteEventKey& a, const AthleteEventKey& b) {
+        if (a.event != b.event)
+            return a.event < b.event;
+        const qsizetype pa = position(a.athleteID);
+        const qsizetype pb = position(b.athleteID);
+        if (pa != pb)
+            return pa < pb;
+        return a.athleteID < b.athleteID;
+    });
+    return keys;
+}
+
+// ---- The notices worked out ------------------------------------------------------
+
+QList<LastingNotice> HostController::lastingNoticesNow() const
+{
+    QList<std::pair<Order, LastingNotice>> found;
+    const auto add = [&](Order order, LastingNotice notice) { found.push_back({order, std::move(notice)}); };
+
+    // Scores that cannot be written to disk.
+    if (const std::optional<QString> failure = scoreSaveFailure()) {
+        LastingNotice notice;
+        notice.key = QStringLiteral("scoresUnsaved");
+        notice.message = localizedText(QStringLiteral("scores_cannot_be_saved")).arg(*failure);
+        add(Order::scoresUnsaved, notice);
+    }
+
+    // The last upload of this meet's results failed.
+    if (uploadFailure_ && uploadFailure_->meetID == meet_.id) {
+        LastingNotice notice;
+        notice.key = QStringLiteral("uploadFailed");
+        notice.message = uploadFailure_->text;
+        add(Order::uploadFailed, notice);
+    }
+
+    // Judge devices, by code: one without a place on its event, and the
+    // scores of each that were not taken, one notice per cause.
+    QStringList devices = refusalsTold_.keys();
+    QHash<QString, EventType> placeless;
+    // An ended meet takes no device's scores: the places matter again when
+    // the next session starts.
+    for (const ConnectedJudge& judge : connectedJudges_) {
+        if (!judge.deviceCode || meetIsCompleted())
+            continue;
+        for (EventType event : sortedEvents(judge.assignedEvents))
+            if (lacksJudgePlace(*judge.deviceCode, event)) {
+                placeless.insert(*judge.deviceCode, event);
+                if (!refusalsTold_.contains(*judge.deviceCode))
+                    devices.push_back(*judge.deviceCode);
+                break;
+            }
+    }
+    std::sort(devices.begin(), devices.end());
+    for (const QString& code : std::as_const(devices)) {
+        const QHash<ScoreRefusal, ScoreLog> told = refusalsTold_.value(code);
+        const auto noPlace = told.constFind(ScoreRefusal::noJudgePlace);
+        const auto without = placeless.constFind(code);
+        // Refused for want of a place, or on an event whose places are
+        // held: one notice, the refusal's when there was one.
+        if (noPlace != told.cend() || without != placeless.cend()) {
+            LastingNotice notice;
+            notice.key = QStringLiteral("noJudgePlace:") + code;
+            notice.deviceCode = code;
+            if (noPlace != told.cend()) {
+                notice.event = noPlace->apparatus;
+                notice.message = refusalNoticeText(code, ScoreRefusal::noJudgePlace, *noPlace);
+            } else {
+                notice.event = *without;
+                notice.message = localizedText(QStringLiteral("judge_no_place"))
+                                     .arg(code, displayName(*without),
+                                          judgePlaces_.holders(*without).join(QStringLiteral(" & ")));
+            }
+            add(Order::device, notice);
+        }
+        QList<ScoreRefusal> causes = told.keys();
+        std::sort(causes.begin(), causes.end());
+        for (ScoreRefusal cause : std::as_const(causes)) {
+            if (cause == ScoreRefusal::noJudgePlace)
+                continue;
+            const ScoreLog& entry = told[cause];
+            LastingNotice notice;
+            notice.key = QStringLiteral("scoreRefused:%1:").arg(int(cause)) + code;
+            notice.deviceCode = code;
+            notice.event = entry.apparatus;
+            notice.message = refusalNoticeText(code, cause, entry);
+            add(Order::device, notice);
+        }
+    }
+
+    // Finals waiting for a second judge's score, one notice per event. A
+    // final whose athlete was scratched or left the event waits for nothing
+    // the director can give; nor does any on an event no device judges.
+    if (!finalsTold_.isEmpty()) {
+        struct Waiting {
+            EventType event;
+            QString first;
+            qsizetype count = 0;
+        };
+        QList<Waiting> events;
+        for (const AthleteEventKey& key : waitingFinalizes()) {
+            if (!finalsTold_.contains(key))
+                continue;
+            const Athlete* athlete = rosterAthlete(key.athleteID);
+            if (!athlete || athlete->isScratched || !athlete->events.contains(key.event))
+                continue;
+            if (events.isEmpty() || events.last().event != key.event)
+                events.push_back({key.event, athleteName(*athlete), 0});
+            ++events.last().count;
+        }
+        for (const Waiting& waiting : std::as_const(events)) {
+            QStringList judging;
+            for (const ConnectedJudge& judge : connectedJudges_)
+                if (judge.deviceCode && stillJudges(*judge.deviceCode, waiting.event))
+                    judging.push_back(*judge.deviceCode);
+            if (judging.isEmpty())
+                continue;
+            const QString event = displayName(waiting.event);
+            const bool alone = judging.size() == 1;
+            LastingNotice notice;
+            notice.key = QStringLiteral("finalsWait:") + rawValue(waiting.event);
+            notice.event = waiting.event;
+            notice.kind = alone ? NoticeKind::error : NoticeKind::info;
+            if (alone)
+                notice.deviceCode = judging.first();
+            if (waiting.count == 1)
+                notice.message = alone ? localizedText(QStringLiteral("final_waits_one_device"))
+                                             .arg(waiting.first, event, judging.first())
+                                       : localizedText(QStringLiteral("final_waits")).arg(waiting.first, event);
+            else
+                notice.message = alone ? localizedText(QStringLiteral("finals_wait_one_device"))
+                                             .arg(QString::number(waiting.count), event, waiting.first,
+                                                  judging.first())
+                                       : localizedText(QStringLiteral("finals_wait"))
+                                             .arg(QString::number(waiting.count), event, waiting.first);
+            add(Order::finalsWait, notice);
+        }
+    }
+
+    // The results online, until they change.
+    if (resultsOnline_ && resultsOnline_->meetID == meet_.id && resultsOnline_->revision == resultsRevision_) {
+        LastingNotice notice;
+        notice.key = QStringLiteral("resultsOnline");
+        notice.kind = NoticeKind::success;
+        notice.closable = true;
+        notice.message = localizedText(QStringLiteral("live_results_available_slug"))
+                             .replace(QStringLiteral("%@"), resultsOnline_->url);
+        add(Order::resultsOnline, notice);
+    }
+
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<LastingNotice> notices;
+    notices.reserve(found.size());
+    for (auto& [order, notice] : found)
+        notices.push_back(std::move(notice));
+    return notices;
+}
+
+void HostController::noteLastingNoticesMayHaveChanged()
+{
+    if (lastingNoticesQueued_)
+        return;
+    lastingNoticesQueued_ = true;
+    QTimer::singleShot(0, this, &HostController::updateLastingNotices);
+}
+
+void HostController::updateLastingNotices()
+{
+    lastingNoticesQueued_ = false;
+    QList<LastingNotice> now = lastingNoticesNow();
+    if (now == lastingNotices_)
+        return;
+    // A line when a notice comes and when it goes, not when its wording
+    // follows the meet (a count of finals, say).
+    QSet<QString> before;
+    for (const LastingNotice& notice : std::as_const(lastingNotices_))
+        before.insert(notice.key);
+    QSet<QString> after;
+    for (const LastingNotice& notice : std::as_const(now)) {
+        after.insert(notice.key);
+        if (!before.contains(notice.key))
+            logItems(QStringLiteral("📌 Lasting notice ->"), notice.message);
+    }
+    for (const LastingNotice& notice : std::as_const(lastingNotices_))
+        if (!after.contains(notice.key))
+            logItems(QStringLiteral("📌 Lasting notice gone:"), notice.message);
+    lastingNotices_ = std::move(now);
+    Q_EMIT lastingNoticesChanged();
+}
+
+void HostController::watchLastingConditions()
+{
+    // Every change that may bring or end a condition has the notices
+    // worked out again once the turn's changes are done.
+    for (auto changed : {&HostController::connectedJudgesChanged, &HostController::athletesChanged,
+                         &HostController::meetChanged, &HostController::scoreLogsChanged,
+                         &HostController::finalResultsChanged, &HostController::scoreSaveFailureChanged,
+                         &HostController::publicUploadStatesChanged, &HostController::sessionsChanged,
+                         &HostController::activeSessionIDChanged})
+        connect(this, changed, this, &HostController::noteLastingNoticesMayHaveChanged);
+    // What the public results are made of.
+    for (auto changed : {&HostController::scoreLogsChanged, &HostController::finalResultsChanged,
+                         &HostController::athletesChanged, &HostController::sessionsChanged,
+                         &HostController::meetChanged})
+        connect(this, changed, this, [this] { ++resultsRevision_; });
+}
+
+void HostController::closeLastingNotice(const QString& key)
+{
+    for (const LastingNotice& notice : std::as_const(lastingNotices_)) {
+        if (notice.key != key || !notice.closable)
+            continue;
+        if (key == QLatin1String("resultsOnline"))
+            resultsOnline_.reset();
+        noteLastingNoticesMayHaveChanged();
+        return;
+    }
+}
+
+void HostController::noteUploadFailed(const QString& text)
+{
+    uploadFailure_ = UploadFailure{publishingMeetID_, text};
+    noteLastingNoticesMayHaveChanged();
+}
+
+void HostController::noteResultsOnline(const QString& url, quint64 revision, const QUuid& meetID)
+{
+    if (uploadFailure_ && uploadFailure_->meetID == meetID)
+        uploadFailure_.reset();
+    QString text = localizedText(QStringLiteral("live_results_available_slug"));
+    text.replace(QStringLiteral("%@"), url);
+    if (meetID != meet_.id) {
+        // The director left the meet while its results went up: told once,
+        // in a notice that stays until closed, since nothing of the meet
+        // open now can end it.
+        postSystemNotice(text, NoticeKind::success, kNoticeStays);
+        return;
+    }
+    if (revision != resultsRevision_) {
+        // The results changed while they went up: what is online is already
+        // behind, so the address is told in passing.
+        postSystemNotice(text, NoticeKind::success);
+        return;
+    }
+    resultsOnline_ = ResultsOnline{meetID, url, revision};
+    noteLastingNoticesMayHaveChanged();
+}
+
+} // namespace corvexa

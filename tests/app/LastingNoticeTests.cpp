@@ -1,0 +1,255 @@
+// What stays wrong stays in view on the dashboard, as the director sees it:
+// a final waiting for a second score and a device whose scores are not
+// taken, each shown whole for as long as it lasts, side by side with any
+// passing notice; each goes with its cause, and whatever a notice advises
+// can be done on the card of the device it names. Read from the window's
+// visible texts and driven through its cards' own menus.
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+#include "AppTestSupport.h"
+#include "roster/AthleteListContainer.h"
+#include "roster/AthleteListView.h"
+#include "roster/GymnastsSetupContainerView.h"
+#include "roster/JudgeDeviceCard.h"
+
+using namespace corvexa;
+using namespace corvexa::testing;
+
+namespace {
+
+class LastingNoticeTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        start();
+        Meet meet = host().meet();
+        meet.name = QStringLiteral("Spring Open");
+        meet.phase = MeetPhase::live;
+        host().setMeet(meet);
+        ada.bibNumber = 11;
+        bea.bibNumber = 12;
+        host().setAthletes({ada, bea});
+        for (const QString& code : {QStringLiteral("VLT1"), QStringLiteral("VLT2"), QStringLiteral("BAR1"),
+                                    QStringLiteral("SPARE")}) {
+            std::unique_ptr<JudgeEnd> end = joinIdleJudge(host(), code);
+            ASSERT_NE(end, nullptr) << code.toStdString();
+            ends_[code] = std::move(end);
+        }
+        ASSERT_TRUE(assignJudge(host(), end(QStringLiteral("VLT1"))));
+        ASSERT_TRUE(assignJudge(host(), end(QStringLiteral("VLT2"))));
+        ASSERT_TRUE(assignJudge(host(), end(QStringLiteral("BAR1")), EventType::bars));
+        settle();
+    }
+    void TearDown() override
+    {
+        ends_.clear();
+        AppTest::TearDown();
+    }
+
+    JudgeEnd& end(const QString& code) { return *ends_.at(code); }
+    void settle()
+    {
+        for (auto& [code, judge] : ends_)
+            ASSERT_TRUE(judge->roundTrip(host())) << code.toStdString();
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::processEvents();
+    }
+    ScoreLog entry(const QString& code, const Athlete& athlete, double value, EventType event = EventType::vault)
+    {
+        ScoreLog s;
+        s.id = QUuid::createUuid();
+        s.athleteID = athlete.id;
+        s.judgeID = judgeRecord(host(), code)->id;
+        s.apparatus = event;
+        s.value = value;
+        s.submittedAt = 786543210 + ++entered_;
+        s.deviceID = code;
+        return s;
+    }
+    void send(const QString& code, const ScoreLog& s)
+    {
+        end(code).manager->send(NetworkMessage{message::Score{host().meet().id, s}});
+    }
+    void finalize(const QString& code, const Athlete& athlete, EventType event)
+    {
+        end(code).manager->send(NetworkMessage{message::FinalizeScore{host().meet().id, athlete.id, event, 0}});
+    }
+
+    // The texts the window shows now, each whole.
+    QStringList shown()
+    {
+        QStringList texts;
+        for (QLabel* label : mainWindow()->findChildren<QLabel*>())
+            if (label->isVisible() && !label->text().isEmpty())
+                texts.push_back(label->text());
+        return texts;
+    }
+    // Whether one shown text holds every one of the words.
+    bool inView(const QStringList& words)
+    {
+        const QStringList texts = shown();
+        return std::any_of(texts.cbegin(), texts.cend(), [&](const QString& text) {
+            return std::all_of(words.cbegin(), words.cend(), [&](const QString& w) { return text.contains(w); });
+        });
+    }
+    bool comesIntoView(const QStringList& words) { return waitUntil([&] { return inView(words); }); }
+    bool goesOutOfView(const QStringList& words) { return waitUntil([&] { return !inView(words); }); }
+
+    JudgeDeviceCard* card(const QString& code)
+    {
+        for (JudgeDeviceCard* c : dashboard()->findChildren<JudgeDeviceCard*>())
+            if (c->isVisible() && c->judge().deviceCode == code)
+                return c;
+        return nullptr;
+    }
+    // The card's own "…" menu, as the director opens it.
+    QAction* cardAction(const QString& code, const QString& action)
+    {
+        JudgeDeviceCard* shownCard = card(code);
+        if (!shownCard)
+            return nullptr;
+        auto* button = shownCard->findChild<QToolButton*>(QStringLiteral("judge-event-menu"));
+        if (!button || !button->isVisible() || !button->menu())
+            return nullptr;
+        return button->menu()->findChild<QAction*>(action);
+    }
+
+    Athlete ada = testAthlete(QStringLiteral("Ada"), QStringLiteral("Lind"), {EventType::vault, EventType::bars});
+    Athlete bea = testAthlete(QStringLiteral("Bea"), QStringLiteral("Moss"), {EventType::vault, EventType::bars});
+    std::map<QString, std::unique_ptr<JudgeEnd>> ends_;
+    int entered_ = 0;
+};
+
+const QStringList kWaits{QStringLiteral("Ada Lind"), QStringLiteral("Bars"), QStringLiteral("waits for a second judge")};
+const QStringList kRefused{QStringLiteral("SPARE"), QStringLiteral("VLT1 & VLT2"), QStringLiteral("not taken")};
+
+} // namespace
+
+// One device alone on bars asks for a final: the wait is told and stays in
+// view while "Project Saved" comes, while a device's scores are refused and
+// while a refusal of the director's own action shows; each goes with its
+// cause only ("You cannot remove athletes while the meet is live." at END
+// MEET, as do the meet's waits and refusals).
+TEST_F(LastingNoticeTest, WhatLastsStaysInViewWhilePassingNoticesComeAndGo)
+{
+    finalize(QStringLiteral("BAR1"), ada, EventType::bars);
+    settle();
+    ASSERT_TRUE(comesIntoView(kWaits));
+
+    action(QStringLiteral("action-save-project"))->trigger();
+    ASSERT_TRUE(comesIntoView({QStringLiteral("Project Saved")}));
+    EXPECT_TRUE(inView(kWaits)) << shown().join(u'\n').toStdString();
+
+    // A third device on vault: its scores are refused. Both conditions in
+    // view at once, beside the passing notice.
+    host().assignJudgeToEvent(*judgeRecord(host(), QStringLiteral("SPARE")), QString(), EventType::vault);
+    send(QStringLiteral("SPARE"), entry(QStringLiteral("SPARE"), ada, 8.0));
+    settle();
+    ASSERT_TRUE(comesIntoView(kRefused)) << shown().join(u'\n').toStdString();
+    EXPECT_TRUE(inView(kWaits)) << shown().join(u'\n').toStdString();
+
+    // The director closes the passing notice: what lasts stays.
+    auto* close = dashboard()->findChild<QToolButton*>(QStringLiteral("notice-close"));
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    ASSERT_TRUE(goesOutOfView({QStringLiteral("Project Saved")}));
+    EXPECT_TRUE(inView(kWaits));
+    EXPECT_TRUE(inView(kRefused));
+
+    // Deleting an athlete while live: refused in a passing notice, which
+    // goes at END MEET.
+    auto* area = dashboard()->findChild<GymnastsSetupContainerView*>(QStringLiteral("gymnasts-setup"));
+    ASSERT_NE(area, nullptr);
+    std::unique_ptr<QMenu> menu(area->listContainer()->list()->makeContextMenu(bea.id));
+    menu->findChild<QAction*>(QStringLiteral("athlete-delete-selected"))->trigger();
+    const QStringList cannotRemove{QStringLiteral("You cannot remove athletes while the meet is live.")};
+    ASSERT_TRUE(comesIntoView(cannotRemove));
+    EXPECT_TRUE(inView(kWaits));
+    EXPECT_TRUE(inView(kRefused));
+
+    auto* meetButton = dashboard()->findChild<QPushButton*>(QStringLiteral("meet-button"));
+    ASSERT_NE(meetButton, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return meetButton->text() == QStringLiteral("END MEET"); }));
+    dialogs_.answerAsk(1);
+    QTest::mouseClick(meetButton, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return host().meet().phase == MeetPhase::completed; }));
+    EXPECT_TRUE(goesOutOfView(cannotRemove));
+    EXPECT_TRUE(goesOutOfView(kWaits));
+    EXPECT_TRUE(goesOutOfView(kRefused));
+}
+
+// A third device is assigned to vault from its card: its card says it holds
+// no place and whose devices hold them, the panel counts the two devices in
+// place, and the director is told at once. The notice advises removing the
+// device it replaces: that card offers Remove though its device is online;
+// once it is removed the spare's next score is taken and the notice goes.
+TEST_F(LastingNoticeTest, ThePlacesShowAndTheAdviceCanBeFollowedOnTheCards)
+{
+    const auto placeOf = [&](const QString& code) {
+        JudgeDeviceCard* c = card(code);
+        auto* place = c ? c->findChild<QLabel*>(QStringLiteral("judge-place")) : nullptr;
+        return place && place->isVisible() ? place->text() : QString();
+    };
+    const auto vaultCount = [&] {
+        auto* count = dashboard()->findChild<QLabel*>(QStringLiteral("judges-count-vault"));
+        return count ? count->text() : QString();
+    };
+    ASSERT_TRUE(waitUntil([&] { return placeOf(QStringLiteral("VLT1")) == QStringLiteral("Place A"); }));
+    EXPECT_EQ(placeOf(QStringLiteral("VLT2")), QStringLiteral("Place B"));
+    EXPECT_EQ(vaultCount(), QStringLiteral("2 Judges"));
+
+    QAction* assign = cardAction(QStringLiteral("SPARE"), QStringLiteral("judge-assign-vault"));
+    ASSERT_NE(assign, nullptr);
+    assign->trigger();
+    ASSERT_TRUE(waitUntil([&] { return placeOf(QStringLiteral("SPARE")) == QStringLiteral("No place: held by VLT1 & VLT2"); }))
+        << placeOf(QStringLiteral("SPARE")).toStdString();
+    EXPECT_EQ(vaultCount(), QStringLiteral("2 Judges"));
+    // Said at once, before the device scores, naming the devices holding them.
+    EXPECT_TRUE(comesIntoView({QStringLiteral("SPARE"), QStringLiteral("Vault"), QStringLiteral("VLT1 & VLT2"),
+                               QStringLiteral("Remove the device it replaces")}))
+        << shown().join(u'\n').toStdString();
+
+    send(QStringLiteral("SPARE"), entry(QStringLiteral("SPARE"), ada, 8.0));
+    settle();
+    ASSERT_TRUE(comesIntoView(kRefused));
+
+    // The advice, on the card it names: VLT2 is online, and is removed from its card.
+    ASSERT_TRUE(judgeRecord(host(), QStringLiteral("VLT2"))->isOnline);
+    QAction* remove = cardAction(QStringLiteral("VLT2"), QStringLiteral("judge-remove"));
+    ASSERT_NE(remove, nullptr);
+    remove->trigger();
+    settle();
+    ASSERT_EQ(judgeRecord(host(), QStringLiteral("VLT2")), nullptr);
+
+    const ScoreLog taken = entry(QStringLiteral("SPARE"), bea, 8.5);
+    send(QStringLiteral("SPARE"), taken);
+    ASSERT_TRUE(waitUntil([&] { return end(QStringLiteral("SPARE")).acked(taken.id); }));
+    settle();
+    EXPECT_TRUE(goesOutOfView(kRefused)) << shown().join(u'\n').toStdString();
+    EXPECT_TRUE(goesOutOfView({QStringLiteral("SPARE"), QStringLiteral("not taken")}));
+    EXPECT_TRUE(waitUntil([&] { return placeOf(QStringLiteral("SPARE")) == QStringLiteral("Place B"); }))
+        << placeOf(QStringLiteral("SPARE")).toStdString();
+    EXPECT_EQ(vaultCount(), QStringLiteral("2 Judges"));
+}
+
+// An offline device's card has its "…" menu too, with Remove.
+TEST_F(LastingNoticeTest, AnOfflineCardOffersRemoveFromItsMenu)
+{
+    ends_.erase(QStringLiteral("BAR1"));
+    ASSERT_TRUE(waitUntil([&] { return !judgeRecord(host(), QStringLiteral("BAR1"))->isOnline; }));
+    ASSERT_TRUE(waitUntil([&] { return card(QStringLiteral("BAR1")) && !card(QStringLiteral("BAR1"))->judge().isOnline; }));
+    QAction* remove = cardAction(QStringLiteral("BAR1"), QStringLiteral("judge-remove"));
+    ASSERT_NE(remove, nullptr);
+    remove->trigger();
+    EXPECT_TRUE(waitUntil([&] { return judgeRecord(host(), QStringLiteral("BAR1")) == nullptr; }));
+}
