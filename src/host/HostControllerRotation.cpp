@@ -83,7 +83,27 @@ bool HostController::hasTwoJudgeScores(const QUuid& athleteID, EventType event) 
 
 bool HostController::isGroupComplete(const PersistentGroup& group) const
 {
-    const EventType event = group.currentEvent;
+    return isApparatusEvent(group.currentEvent) && groupCompetedOn(group, group.currentEvent);
+}
+
+bool HostController::hasCompetedOn(const QUuid& athleteID, EventType event) const
+{
+    // A scratched member is done: she competes no more.
+    const Athlete* athlete = rosterAthlete(athleteID);
+    if (!athlete || athlete->isScratched)
+        return true;
+    return hasFinalizedResult(athleteID, event) || hasTwoJudgeScores(athleteID, event);
+}
+
+bool HostController::hasCompeted(const QUuid& athleteID) const
+{
+    const QList<EventType> events = scoringEvents();
+    return std::all_of(events.cbegin(), events.cend(),
+                       [&](EventType event) { return !isApparatusEvent(event) || hasCompetedOn(athleteID, event); });
+}
+
+bool HostController::groupCompetedOn(const PersistentGroup& group, EventType event) const
+{
     if (!isApparatusEvent(event))
         return false;
     // The members with a finalized result on the event, in one pass over the
@@ -94,13 +114,53 @@ bool HostController::isGroupComplete(const PersistentGroup& group) const
         if (r.apparatus == event && r.isFinalized && members.contains(r.athleteID))
             finalized.insert(r.athleteID);
     for (const QUuid& member : group.athleteIDs) {
-        // A scratched member is done: she competes no more.
-        if (const Athlete* athlete = rosterAthlete(member); athlete && athlete->isScratched)
+        if (finalized.contains(member))
             continue;
-        if (!finalized.contains(member) && !hasTwoJudgeScores(member, event))
+        const Athlete* athlete = rosterAthlete(member);
+        if (athlete && !athlete->isScratched && !hasTwoJudgeScores(member, event))
             return false;
     }
     return true;
+}
+
+SessionRemainder HostController::remainderOf(const QList<PersistentGroup>& groups,
+                                             const QList<QUuid>& sessionAthletes) const
+{
+    SessionRemainder rest;
+    QHash<QUuid, bool> competed; // an athlete held by two groups is looked at once
+    for (const QUuid& id : sessionAthletes) {
+        const bool done = hasCompeted(id);
+        competed.insert(id, done);
+        if (!done)
+            rest.athletes.insert(id);
+    }
+    for (const PersistentGroup& group : groups) {
+        bool left = false;
+        for (const QUuid& member : group.athleteIDs) {
+            auto done = competed.constFind(member);
+            if (done == competed.cend())
+                done = competed.insert(member, hasCompeted(member));
+            if (!*done) {
+                left = true;
+                rest.athletes.insert(member);
+            }
+        }
+        if (left)
+            rest.groups.push_back(group);
+    }
+    return rest;
+}
+
+SessionRemainder HostController::remainderOfSession(const QUuid& sessionID) const
+{
+    for (const MeetSession& session : sessions_) {
+        if (session.id != sessionID)
+            continue;
+        const bool runs = activeSessionID_ == sessionID
+            && (meet_.phase == MeetPhase::setup || meet_.phase == MeetPhase::live);
+        return remainderOf(runs ? persistentGroups_ : session.groups, session.athleteIDs);
+    }
+    return {};
 }
 
 void HostController::checkGroupRotation(const QUuid& athleteID, EventType event)
