@@ -558,8 +558,9 @@ QWidget* SessionsListView::makeSessionRow(const MeetSession& session)
         rest->setWordWrap(true);
         texts->addWidget(rest);
     }
-    layout->addLayout(texts);
-    layout->addStretch(1);
+    // The texts take the row's free width, so that a stopped session's
+    // caption wraps only where the row ends.
+    layout->addLayout(texts, 1);
 
     auto* controls = new QHBoxLayout;
     controls->setSpacing(10);
