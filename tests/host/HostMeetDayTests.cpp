@@ -615,11 +615,21 @@ TEST_F(MeetDayTest, EveryDeviceHoldsTheRunningSessionsListAfterRandomSessionChan
             if (day.stage() == MeetStage::ended && day.resumedByStart()) {
                 EXPECT_TRUE(day.mayStart());
             }
+            // No group outlives its session: each working group is one of
+            // a session the host still lists, of the one deployed or running
+            // while there is one (the walk leaves no groups pending).
+            const std::optional<MeetSession> running = day.runningSession();
+            QSet<QUuid> sessionGroups;
+            for (const MeetSession& s : host->sessions())
+                if (!running || running->id == s.id)
+                    for (const PersistentGroup& g : s.groups)
+                        sessionGroups.insert(g.id);
             QSet<QUuid> grouped;
-            for (const PersistentGroup& g : host->persistentGroups())
+            for (const PersistentGroup& g : host->persistentGroups()) {
+                EXPECT_TRUE(sessionGroups.contains(g.id)) << qPrintable(g.name);
                 for (const QUuid& id : g.athleteIDs)
                     grouped.insert(id);
-            const std::optional<MeetSession> running = day.runningSession();
+            }
             for (const MeetSession& s : host->sessions()) {
                 for (const QUuid& id : s.athleteIDs) {
                     if (hasCompeted(id))
