@@ -234,8 +234,8 @@ bool HostDashboardView::refuseAthleteImport(HostController& host)
         host.refuseWhileLive(kImportAthletesAction);
         return true;
     }
-    // A session is under way once activated, until its meet is over.
-    if (host.activeSessionID() && phase != MeetPhase::completed && phase != MeetPhase::locked) {
+    // A session is under way once deployed, until its meet is over.
+    if (host.meetDay().runningSession()) {
         host.postRefusal(localizedText(QStringLiteral("You cannot import athletes while a session is active.")),
                          kImportAthletesAction);
         return true;

@@ -105,7 +105,8 @@ bool HostController::athletesMissFederationID() const
 
 void HostController::endMeet()
 {
-    if (meet_.phase != MeetPhase::live)
+    // Only a live meet ends, as the meet's day says.
+    if (!meetDay().mayEnd())
         return;
     // Judges go back to the lobby and count as offline.
     sendToAllConnected(NetworkMessage{message::JudgeResetToLobby{meet_.id}});
