@@ -104,23 +104,11 @@ bool HostController::hasCompeted(const QUuid& athleteID) const
 
 bool HostController::groupCompetedOn(const PersistentGroup& group, EventType event) const
 {
-    if (!isApparatusEvent(event))
-        return false;
-    // The members with a finalized result on the event, in one pass over the
-    // results (not one per member).
-    const QSet<QUuid> members(group.athleteIDs.cbegin(), group.athleteIDs.cend());
-    QSet<QUuid> finalized;
-    for (const FinalResult& r : finalResults_)
-        if (r.apparatus == event && r.isFinalized && members.contains(r.athleteID))
-            finalized.insert(r.athleteID);
-    for (const QUuid& member : group.athleteIDs) {
-        if (finalized.contains(member))
-            continue;
-        const Athlete* athlete = rosterAthlete(member);
-        if (athlete && !athlete->isScratched && !hasTwoJudgeScores(member, event))
-            return false;
-    }
-    return true;
+    // Each member through the results' and the score book's indexes: the
+    // cost of the group, whatever the size of the meet.
+    return isApparatusEvent(event)
+        && std::all_of(group.athleteIDs.cbegin(), group.athleteIDs.cend(),
+                       [&](const QUuid& member) { return hasCompetedOn(member, event); });
 }
 
 SessionRemainder HostController::remainderOf(const QList<PersistentGroup>& groups,
