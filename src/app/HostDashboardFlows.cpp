@@ -27,6 +27,7 @@
 #include "model/MeetSnapshotManager.h"
 #include "model/Texts.h"
 #include "ui/Dialogs.h"
+#include "ui/MeetDayTexts.h"
 
 namespace corvexa {
 
@@ -34,23 +35,29 @@ namespace corvexa {
 
 void HostDashboardView::confirmStartOrEndMeet()
 {
-    switch (host_.meet().phase) {
-    case MeetPhase::live: host_.endMeet(); break;
-    case MeetPhase::setup: host_.startMeet(); break;
-    case MeetPhase::completed:
-    case MeetPhase::locked: break;
-    }
+    const MeetDay day = host_.meetDay();
+    if (day.mayEnd())
+        host_.endMeet();
+    else if (day.mayStart())
+        host_.startMeet();
 }
 
 void HostDashboardView::presentConfirm()
 {
     if (!showConfirm_)
         return;
-    const bool starting = host_.meet().phase == MeetPhase::setup;
+    const MeetDay day = host_.meetDay();
+    if (!day.mayStart() && !day.mayEnd()) {
+        setShowConfirm(false);
+        return;
+    }
+    // After END MEET, START MEET takes up the session it stopped: the
+    // question names it; END MEET names the groups that have not competed
+    // and the finals still waiting.
+    const bool starting = day.mayStart();
     Question question;
     question.title = localizedText(starting ? QStringLiteral("Start Meet?") : QStringLiteral("End Meet?"));
-    question.text = localizedText(starting ? QStringLiteral("confirm_start_meet_message")
-                                           : QStringLiteral("confirm_end_meet_message"));
+    question.text = starting ? startMeetQuestionText(host_) : endMeetQuestionText(host_);
     question.buttons = {localizedText(QStringLiteral("Cancel")),
                         localizedText(starting ? QStringLiteral("Start") : QStringLiteral("End"))};
     question.cancelButton = 0;
@@ -228,8 +235,8 @@ bool HostDashboardView::refuseAthleteImport(HostController& host)
         host.refuseWhileLive(kImportAthletesAction);
         return true;
     }
-    // A session is under way once activated, until its meet is over.
-    if (host.activeSessionID() && phase != MeetPhase::completed && phase != MeetPhase::locked) {
+    // A session is under way once deployed, until its meet is over.
+    if (host.meetDay().runningSession()) {
         host.postRefusal(localizedText(QStringLiteral("You cannot import athletes while a session is active.")),
                          kImportAthletesAction);
         return true;

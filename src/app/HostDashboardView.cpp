@@ -184,8 +184,12 @@ HostDashboardView::HostDashboardView(AppContext& context, QWidget* parent)
     connect(&ctx_.panels, &FloatingPanelManager::showProjectPickerChanged, this,
             [this] { QTimer::singleShot(0, this, &HostDashboardView::presentProjectPicker); });
 
-    connect(&host_, &HostController::meetChanged, this, &HostDashboardView::scheduleRefresh);
-    connect(&host_, &HostController::isDemoModeChanged, this, &HostDashboardView::scheduleRefresh);
+    // The meet button follows the meet's day: its phase, its sessions and,
+    // after END MEET, whether a stopped session has athletes left.
+    for (auto signal : {&HostController::meetChanged, &HostController::isDemoModeChanged,
+                        &HostController::sessionsChanged, &HostController::activeSessionIDChanged,
+                        &HostController::scoreLogsChanged, &HostController::finalResultsChanged})
+        connect(&host_, signal, this, &HostDashboardView::scheduleRefresh);
     connect(&host_, &HostController::systemNoticeChanged, this, &HostDashboardView::refresh);
     connect(&host_, &HostController::lastingNoticesChanged, this, &HostDashboardView::refresh);
     observeCommands();
@@ -519,19 +523,23 @@ void HostDashboardView::setShowConfirm(bool value)
 
 QString HostDashboardView::meetButtonTitle() const
 {
-    switch (host_.meet().phase) {
-    case MeetPhase::setup: return localizedText(QStringLiteral("START MEET"));
-    case MeetPhase::live: return localizedText(QStringLiteral("END MEET"));
-    case MeetPhase::completed: return localizedText(QStringLiteral("MEET COMPLETED"));
-    case MeetPhase::locked: return localizedText(QStringLiteral("MEET LOCKED"));
+    const MeetDay day = host_.meetDay();
+    if (day.mayStart())
+        return localizedText(QStringLiteral("START MEET"));
+    switch (day.stage()) {
+    case MeetStage::live: return localizedText(QStringLiteral("END MEET"));
+    case MeetStage::locked: return localizedText(QStringLiteral("MEET LOCKED"));
+    case MeetStage::preparing:
+    case MeetStage::deployed:
+    case MeetStage::ended: break;
     }
-    return {};
+    return localizedText(QStringLiteral("MEET COMPLETED"));
 }
 
 bool HostDashboardView::isMeetButtonEnabled() const
 {
-    const MeetPhase phase = host_.meet().phase;
-    return phase == MeetPhase::setup || phase == MeetPhase::live;
+    const MeetDay day = host_.meetDay();
+    return day.mayStart() || day.mayEnd();
 }
 
 PanelCard* HostDashboardView::card(const QString& titleKey) const
@@ -631,27 +639,24 @@ void HostDashboardView::scheduleRefresh()
 
 void HostDashboardView::refresh()
 {
-    const MeetPhase phase = host_.meet().phase;
+    // The button offers what the meet's day allows: START MEET also after
+    // END MEET while a session it stopped can go on.
+    const MeetDay day = host_.meetDay();
     meetButton_->setText(meetButtonTitle());
     QString symbol;
     QColor tint;
-    switch (phase) {
-    case MeetPhase::setup:
+    if (day.mayStart()) {
         symbol = QStringLiteral("play.fill");
         tint = QColor(0x58, 0x56, 0xd6);
-        break;
-    case MeetPhase::live:
+    } else if (day.mayEnd()) {
         symbol = QStringLiteral("stop.fill");
         tint = QColor(0xff, 0x3b, 0x30);
-        break;
-    case MeetPhase::completed:
-        symbol = QStringLiteral("checkmark.seal.fill");
-        tint = QColor(0x8e, 0x8e, 0x93);
-        break;
-    case MeetPhase::locked:
+    } else if (day.stage() == MeetStage::locked) {
         symbol = QStringLiteral("lock.fill");
         tint = QColor(0x8e, 0x8e, 0x93);
-        break;
+    } else {
+        symbol = QStringLiteral("checkmark.seal.fill");
+        tint = QColor(0x8e, 0x8e, 0x93);
     }
     // The white title reads on the tint, deepened as far as needed; a
     // completed or locked meet still says so, at full strength, though the

@@ -117,7 +117,8 @@ public:
     QDialog* projectPickerWindow() const;
     QDialog* noInternetAlertWindow() const { return noInternetAlert_; }
 
-    // Starts (setup) or ends (live) the meet; nothing in the other phases.
+    // Starts or ends the meet as its day allows (START MEET also takes up
+    // the session END MEET stopped); nothing otherwise.
     void confirmStartOrEndMeet();
     // The offer to resume a live meet left behind by the last run: checked
     // one turn after the dashboard first appears (and on later appearances
@@ -155,7 +156,8 @@ public:
     // The roster entry with the id as it is stored now, if any.
     std::optional<Athlete> storedAthlete(const QUuid& id) const;
 
-    // "START MEET", "END MEET", "MEET COMPLETED" or "MEET LOCKED" by phase.
+    // "START MEET", "END MEET", "MEET COMPLETED" or "MEET LOCKED" by what
+    // the meet's day allows.
     QString meetButtonTitle() const;
     bool isMeetButtonEnabled() const;
 

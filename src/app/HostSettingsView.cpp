@@ -18,6 +18,8 @@
 #include "link/ConnectivityMonitor.h"
 #include "link/HostMCManager.h"
 #include "model/Texts.h"
+#include "ui/Dialogs.h"
+#include "ui/MeetDayTexts.h"
 #include "ui/SymbolIcon.h"
 #include "ui/TextContrast.h"
 
@@ -147,6 +149,10 @@ HostSettingsView::HostSettingsView(AppContext& context, QWidget* parent)
     column->addWidget(makeGroup(localizedText(QStringLiteral("Meet Program")), program));
     connect(programs_, &QButtonGroup::idClicked, this, [this](int id) {
         const GymnasticsProgram chosen = id == 0 ? GymnasticsProgram::wag : GymnasticsProgram::mag;
+        if (chosen != ctx_.host.meet().program && !confirmProgramSwitch(chosen)) {
+            refresh(); // the picker shows the program the meet keeps
+            return;
+        }
         QTimer::singleShot(0, &ctx_.host, [host = &ctx_.host, chosen] { host->scheduleProgramChange(chosen); });
     });
 
@@ -245,6 +251,31 @@ QWidget* HostSettingsView::makeGroup(const QString& title, QWidget* content, con
     }
     layout->addWidget(content);
     return box;
+}
+
+bool HostSettingsView::confirmProgramSwitch(GymnasticsProgram program)
+{
+    // Events that hold scores and that the program has not leave the
+    // results, the awards and the all-around: never without a word.
+    const QList<EventType> scored = ctx_.host.scoredEventsOutside(program);
+    if (scored.isEmpty())
+        return true;
+    QStringList names;
+    for (EventType event : scored)
+        names.push_back(localizedText(displayName(event)));
+    const QString programName = localizedText(program == GymnasticsProgram::wag ? QStringLiteral("WAG") : QStringLiteral("MAG"));
+    const int choice = ctx_.dialogs.ask(
+        window(),
+        Question{localizedText(QStringLiteral("Switch to %1?")).arg(programName),
+                 localizedText(QStringLiteral("%1 %2 scores, and %3 has no such %4. After the switch they leave "
+                                              "Official Results, the awards and the all-around rankings; the published "
+                                              "results keep them in every total."))
+                     .arg(quotedNames(names),
+                          localizedText(scored.size() == 1 ? QStringLiteral("holds") : QStringLiteral("hold")),
+                          programName,
+                          localizedText(scored.size() == 1 ? QStringLiteral("event") : QStringLiteral("events"))),
+                 {localizedText(QStringLiteral("Cancel")), localizedText(QStringLiteral("Switch"))}, 0, 0, 1});
+    return choice == 1;
 }
 
 void HostSettingsView::refresh()

@@ -12,6 +12,7 @@
 
 #include "ui/AppContext.h"
 #include "ui/HostSettings.h"
+#include "model/MeetEnums.h"
 
 class QAbstractButton;
 class QButtonGroup;
@@ -46,6 +47,9 @@ private:
     QWidget* makeGroup(const QString& title, QWidget* content, const QString& symbol = {});
     void refresh();
     void refreshConnection();
+    // A switch to the program that leaves out events holding scores asks
+    // first, naming them (Cancel the default); whether to switch.
+    bool confirmProgramSwitch(GymnasticsProgram program);
 
     AppContext& ctx_;
     QButtonGroup* styles_;

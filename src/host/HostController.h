@@ -58,6 +58,7 @@
 #include "host/JudgeGrants.h"
 #include "host/JudgeLists.h"
 #include "host/JudgePlaces.h"
+#include "host/MeetDay.h"
 #include "host/JudgeSyncQueue.h"
 #include "host/LastingNotice.h"
 #include "host/ReleasedQueues.h"
@@ -566,6 +567,9 @@ public:
     static constexpr double kNoticeStays = std::numeric_limits<double>::infinity();
     void scheduleProgramChange(GymnasticsProgram program);
     void changeProgram(GymnasticsProgram program);
+    // The meet's events that hold scores and the program has not: a switch
+    // to it takes them out of the meet's events (in event order).
+    QList<EventType> scoredEventsOutside(GymnasticsProgram program) const;
 
     // ---- Age divisions -------------------------------------------------------------
     void applyDivisionTemplate(AgeDivisionTemplate divisionTemplate);
@@ -605,26 +609,53 @@ public:
     bool isGroupComplete(const PersistentGroup& group) const;
     void checkGroupRotation(const QUuid& athleteID, EventType event);
     void rotateGroup(const QUuid& groupID);
+    // Whether the athlete is done on the event: a finalized result there, or
+    // two judges' scores; a scratched athlete, or one the roster no longer
+    // holds, competes no more and counts as done.
+    bool hasCompetedOn(const QUuid& athleteID, EventType event) const;
+    // The same on every scoring event.
+    bool hasCompeted(const QUuid& athleteID) const;
+    // Every member of the group is done on the event.
+    bool groupCompetedOn(const PersistentGroup& group, EventType event) const;
+    // The groups of the list with members still to compete, and those
+    // members with the session's own athletes still to compete.
+    SessionRemainder remainderOf(const QList<PersistentGroup>& groups, const QList<QUuid>& sessionAthletes = {}) const;
+    // What is left of the session: of the running one, its working groups
+    // as they stand; of any other, the groups it stores.
+    SessionRemainder remainderOfSession(const QUuid& sessionID) const;
 
     // ---- Sessions ---------------------------------------------------------------
+    // Where the meet and each session stand, and what each may do next: what
+    // every window offers and every session operation checks.
+    MeetDay meetDay() const;
+    MeetStage meetStage() const;
     // Stores the working groups as a new planned session and empties them.
     void createSession(const QString& name, std::optional<Date> startTime);
-    // Whether a session that is not completed lists the athlete.
+    // Whether an open session (planned, deployed or running) lists the
+    // athlete; a session that END MEET stopped holds nobody, so that the
+    // athletes it has left can be put into a new session.
     bool isAthleteInOpenSession(const QUuid& athleteID) const;
     // The athlete's events become exactly the scoring events.
     void assignAllEvents(const QUuid& athleteID);
     // The same for many athletes at once: one change of the roster.
     void assignAllEvents(const QList<QUuid>& athleteIDs);
-    // Makes the session active, loads and releases its groups, aligns host and judges.
+    // Deploys the session, when the meet's day allows it: a planned one, or
+    // one that END MEET stopped (deployed again, its groups where they
+    // stopped and those that have competed held back). It becomes the active
+    // session, its groups the working groups, released, with host and judges
+    // aligned; an ended meet waits for its START MEET again.
     void activateSession(const QUuid& sessionID);
-    // Removes the session; for the active one also its scores and the live state.
+    // Removes the session (not a completed one) with its working groups; for
+    // the active one, or one END MEET stopped, also its scores, and the meet
+    // goes back to setup.
     void deleteSession(const QUuid& sessionID);
     // The scores that deleteSession would take with the session (those of
     // the active one; a session in any other status takes none).
     qsizetype scoresTakenByDeleting(const QUuid& sessionID) const;
 
     // ---- Meet lifecycle ------------------------------------------------------------
-    // Checks federation ids, goes live and releases the working groups.
+    // Checks federation ids, goes live and releases the working groups. After
+    // END MEET it takes up the session END MEET stopped, when there is one.
     void startMeet();
     // When live: judges back to the lobby, meet completed, recovery state cleared.
     void endMeet();
@@ -1027,10 +1058,9 @@ private:
     // The host's current event when the set holds it, else the first of the set.
     std::optional<EventType> currentOrAnyEvent(const QSet<EventType>& events) const;
     JudgeAssignment makeAssignment(const ConnectedJudge& judge, EventType event) const;
-    // Sends the device the event's list as it stands (unless it lists nobody
-    // and `evenEmpty` is false) and notes that the device holds it; the
-    // number of athletes in the list.
-    qsizetype giveJudgeList(const QString& deviceCode, const Peer& peer, EventType event, bool evenEmpty);
+    // Sends the device the event's list as it stands, empty or not, and
+    // notes that the device holds it; the number of athletes in the list.
+    qsizetype giveJudgeList(const QString& deviceCode, const Peer& peer, EventType event);
     // In a resync, the list of the event the device's sync state tells it.
     void giveSyncStateList(const ConnectedJudge& judge, const Peer& peer);
     // The active session's athletes, kept until the sessions or the active
@@ -1043,6 +1073,11 @@ private:
     std::optional<MeetSession> activeSession() const;
     // The event of the first working group that has one, else the first scoring event.
     EventType hostEventForWorkingGroups() const;
+    // A stopped session's groups where they stopped: each on the first event
+    // of its rotation, from its start, where a member is still to compete.
+    QList<PersistentGroup> groupsWhereTheyStopped(const QList<PersistentGroup>& groups) const;
+    // Every member of the group has competed on every scoring event.
+    bool groupHasCompeted(const PersistentGroup& group) const;
     void registerObservers();
     // The link has handed everything sent to the peer to the network: a full
     // sync owed to its device goes out now.
@@ -1133,6 +1168,9 @@ private:
     // What each judge device was told it judges and the list it holds.
     JudgeListBook judgeLists_;
     bool judgeListSyncQueued_ = false;
+    // Devices shown an empty roster (the active session deleted) that get
+    // the roster again with their lists.
+    QSet<QString> allAthletesOwed_;
     mutable std::optional<QSet<QUuid>> sessionScope_;
     mutable bool sessionScopeKnown_ = false;
     bool meetResumedAfterCrash_ = false;

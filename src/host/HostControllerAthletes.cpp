@@ -43,7 +43,7 @@ void HostController::loadAthletes(const QList<Athlete>& athletes)
         sendSyncState(peer, judge, std::nullopt);
         syncAllAthletes(peer);
         if (event && judge.deviceCode && isApparatusEvent(*event))
-            giveJudgeList(*judge.deviceCode, peer, *event, true);
+            giveJudgeList(*judge.deviceCode, peer, *event);
     }
 }
 
@@ -92,6 +92,22 @@ void HostController::scheduleProgramChange(GymnasticsProgram program)
 {
     // Queued calls on the main queue run in order, so the last program wins.
     QMetaObject::invokeMethod(this, [this, program] { changeProgram(program); }, Qt::QueuedConnection);
+}
+
+QList<EventType> HostController::scoredEventsOutside(GymnasticsProgram program) const
+{
+    const QList<EventType> kept = defaultEvents(program);
+    QSet<EventType> scored;
+    for (const ScoreLog& log : scoreLogs())
+        if (log.kind == ScoreEntryKind::normal)
+            scored.insert(log.apparatus);
+    for (const FinalResult& result : finalResults_)
+        scored.insert(result.apparatus);
+    QList<EventType> outside;
+    for (EventType event : meet_.events)
+        if (isApparatusEvent(event) && !kept.contains(event) && scored.contains(event) && !outside.contains(event))
+            outside.push_back(event);
+    return outside;
 }
 
 void HostController::changeProgram(GymnasticsProgram program)

@@ -52,10 +52,12 @@ void HostController::loadDocument(const MeetDocument& document)
     setAthletes(document.athletes);
     setAgeDivisions(document.ageDivisions);
     setSessions(document.sessions);
-    // The first active session, with its groups when the document holds none.
+    // The first active session, with its groups when the document holds none;
+    // in a meet saved after END MEET no session runs (one still marked active
+    // was stopped there, and is deployed again from the sessions list).
     const auto active = std::find_if(document.sessions.cbegin(), document.sessions.cend(),
                                      [](const MeetSession& s) { return s.status == SessionStatus::active; });
-    if (active != document.sessions.cend()) {
+    if (active != document.sessions.cend() && meet.phase != MeetPhase::completed && meet.phase != MeetPhase::locked) {
         setActiveSessionID(active->id);
         setPersistentGroups(document.groups.isEmpty() ? active->groups : document.groups);
     } else {

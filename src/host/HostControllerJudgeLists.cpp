@@ -8,11 +8,22 @@
 
 #include <QTimer>
 
+#include <utility>
+
 #include "host/HostMessages.h"
 #include "link/HostMCManager.h"
 #include "model/Log.h"
 
 namespace corvexa {
+
+namespace {
+QStringList sortedCodes(const QSet<QString>& codes)
+{
+    QStringList list(codes.cbegin(), codes.cend());
+    list.sort();
+    return list;
+}
+} // namespace
 
 JudgeListRule HostController::judgeListRule() const
 {
@@ -32,16 +43,16 @@ QList<Athlete> HostController::releasedAthletes(EventType event) const
     return list;
 }
 
-qsizetype HostController::giveJudgeList(const QString& deviceCode, const Peer& peer, EventType event, bool evenEmpty)
+qsizetype HostController::giveJudgeList(const QString& deviceCode, const Peer& peer, EventType event)
 {
     const QList<Athlete> list = releasedAthletes(event);
     QList<QUuid> ids;
     ids.reserve(list.size());
     for (const Athlete& athlete : list)
         ids.push_back(athlete.id);
-    if (!list.isEmpty() || evenEmpty)
-        sendTo(eventAthletesListMessage(meet_.id, event, list), peer);
-    // A device told the event and sent no list lists nobody on it.
+    // An empty list too: a device keeps the last list it got (the morning's,
+    // through END MEET and the lobby) until it is given another.
+    sendTo(eventAthletesListMessage(meet_.id, event, list), peer);
     judgeLists_.got(deviceCode, event, ids);
     return list.size();
 }
@@ -64,6 +75,15 @@ void HostController::syncJudgeLists()
     // A restore ends with the full sync of every device.
     if (isRestoringMeet_)
         return;
+    // Devices shown an empty roster while the host waited get it again.
+    const QSet<QString> owed = std::exchange(allAthletesOwed_, {});
+    if (!owed.isEmpty()) {
+        const NetworkMessage roster = allAthletesListMessage(meet_.id, unscratchedAthletes());
+        for (const QString& code : sortedCodes(owed))
+            if (!removedDevices_.contains(code))
+                if (const std::optional<Peer> peer = resolveJudgePeer(code))
+                    sendTo(roster, *peer);
+    }
     struct Device {
         QString code;
         Peer peer;

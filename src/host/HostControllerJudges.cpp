@@ -144,13 +144,18 @@ bool HostController::isHostReady() const
 {
     if (isRestoringMeet_)
         return false;
+    switch (meetStage()) {
+    // Without a session the devices list what the dashboard shows.
+    case MeetStage::preparing: return !athletes_.isEmpty();
+    // A deployed session's devices are synced once START MEET makes it run.
+    case MeetStage::deployed: return false;
+    case MeetStage::live: return activeSessionID_ ? isReadyToSync_ : !athletes_.isEmpty();
     // An ended meet takes no scores: no device is synced to it (and so told
-    // an event) until another session is deployed and started.
-    if (meetIsCompleted())
-        return false;
-    if (!activeSessionID_)
-        return !athletes_.isEmpty();
-    return isReadyToSync_ && meet_.phase == MeetPhase::live;
+    // an event) until a session is deployed and started.
+    case MeetStage::ended:
+    case MeetStage::locked: return false;
+    }
+    return false;
 }
 
 std::optional<Peer> HostController::resolveJudgePeer(const QString& deviceCode) const

@@ -31,6 +31,11 @@ void HostController::startMeet()
     }
     withdrawRefusal(kStartMeetAction);
     refusalsTold_.clear();
+    // After END MEET, the session it stopped goes on where it stopped.
+    if (const std::optional<MeetSession> stopped = meetDay().resumedByStart()) {
+        logItems(QStringLiteral("▶️ START MEET takes up the stopped session:"), stopped->name);
+        activateSession(stopped->id);
+    }
     // The heartbeat runs and a restore may be offered again; only a meet in
     // setup goes live.
     startHeartbeat();
@@ -41,9 +46,12 @@ void HostController::startMeet()
     meet_.phase = MeetPhase::live;
     Q_EMIT meetChanged();
     releasedQueues_.clear();
-    // Every working group goes on its event; a group without one takes the host's.
+    // Every working group goes on its event; a group without one takes the
+    // host's; a group that has competed on every event stays where it is.
     const QList<PersistentGroup> groups = persistentGroups_;
     for (const PersistentGroup& group : groups) {
+        if (groupHasCompeted(group))
+            continue;
         if (group.currentEvent == EventType::unassigned) {
             EventType event = EventType::floor;
             if (currentState_.currentEvent) {
@@ -70,6 +78,24 @@ void HostController::startMeet()
     logLine(QStringLiteral("🟢 MEET STARTED — groups activated"));
 }
 
+QList<AthleteEventKey> HostController::waitingFinalizes() const
+{
+    QList<AthleteEventKey> waiting = heldFinalizes_.keys();
+    const QList<EventType> order = allEventTypes();
+    std::sort(waiting.begin(), waiting.end(), [&](const AthleteEventKey& a, const AthleteEventKey& b) {
+        if (a.event != b.event)
+            return order.indexOf(a.event) < order.indexOf(b.event);
+        const Athlete* first = rosterAthlete(a.athleteID);
+        const Athlete* second = rosterAthlete(b.athleteID);
+        const qsizetype at = first ? first - athletes_.constData() : athletes_.size();
+        const qsizetype bt = second ? second - athletes_.constData() : athletes_.size();
+        if (at != bt)
+            return at < bt;
+        return a.athleteID.toString() < b.athleteID.toString();
+    });
+    return waiting;
+}
+
 bool HostController::athletesMissFederationID() const
 {
     return meet_.federation && std::any_of(athletes_.cbegin(), athletes_.cend(), [](const Athlete& athlete) {
@@ -79,7 +105,8 @@ bool HostController::athletesMissFederationID() const
 
 void HostController::endMeet()
 {
-    if (meet_.phase != MeetPhase::live)
+    // Only a live meet ends, as the meet's day says.
+    if (!meetDay().mayEnd())
         return;
     // Judges go back to the lobby and count as offline.
     sendToAllConnected(NetworkMessage{message::JudgeResetToLobby{meet_.id}});

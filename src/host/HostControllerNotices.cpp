@@ -59,29 +59,6 @@ bool HostController::lacksJudgePlace(const QString& deviceCode, EventType event)
     });
 }
 
-QList<AthleteEventKey> HostController::waitingFinalizes() const
-{
-    QList<AthleteEventKey> keys = heldFinalizes_.keys();
-    QList<QUuid> ids;
-    ids.reserve(keys.size());
-    for (const AthleteEventKey& key : std::as_const(keys))
-        ids.push_back(key.athleteID);
-    const QHash<QUuid, qsizetype> positions = rosterPositions(ids);
-    const auto position = [&](const QUuid& id) {
-        return positions.value(id, std::numeric_limits<qsizetype>::max());
-    };
-    std::sort(keys.begin(), keys.end(), [&](const AthleteEventKey& a, const AthleteEventKey& b) {
-        if (a.event != b.event)
-            return a.event < b.event;
-        const qsizetype pa = position(a.athleteID);
-        const qsizetype pb = position(b.athleteID);
-        if (pa != pb)
-            return pa < pb;
-        return a.athleteID < b.athleteID;
-    });
-    return keys;
-}
-
 // ---- The notices worked out ------------------------------------------------------
 
 QList<LastingNotice> HostController::lastingNoticesNow() const

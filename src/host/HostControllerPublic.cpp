@@ -127,12 +127,21 @@ PublicEventResults eventBlock(const PublicDocumentSources& sources,
     return block;
 }
 
-// The block of every event of the meet but unassigned that has rows.
+// The block of every event of the meet but unassigned that has rows, then
+// of any other event with rows (a program switch took it out of the meet's
+// events): no total leaves out an event that holds scores.
 QList<PublicEventResults> eventBlocks(const PublicDocumentSources& sources, PublicTotals& totals)
 {
     const QHash<AthleteEventKey, QList<const ScoreLog*>> byAthlete = groupLogsByAthleteEvent(sources.scoreLogs);
+    QList<EventType> events = sources.meet.events;
+    QSet<EventType> scored;
+    for (auto it = byAthlete.cbegin(); it != byAthlete.cend(); ++it)
+        scored.insert(it.key().event);
+    for (EventType event : allEventTypes())
+        if (isApparatusEvent(event) && scored.contains(event) && !events.contains(event))
+            events.push_back(event);
     QList<PublicEventResults> blocks;
-    for (EventType event : sources.meet.events) {
+    for (EventType event : std::as_const(events)) {
         if (event == EventType::unassigned)
             continue;
         PublicEventResults block = eventBlock(sources, byAthlete, event, &totals);
@@ -235,7 +244,8 @@ PublicEventResults HostController::publicEventResults() const
 bool HostController::hasPublicResults() const
 {
     // A row of the document: a roster athlete with a score above 0 on one of
-    // the meet's events, by the rule the document ranks them with.
+    // the meet's events, or on any other apparatus (the document lists every
+    // event that holds scores), by the rule the document ranks them with.
     const QSet<EventType> events(meet_.events.cbegin(), meet_.events.cend());
     QSet<QUuid> roster;
     roster.reserve(athletes_.size());
@@ -244,7 +254,8 @@ bool HostController::hasPublicResults() const
     const QHash<AthleteEventKey, QList<const ScoreLog*>> byAthlete = groupLogsByAthleteEvent(scoreLogs());
     for (auto it = byAthlete.cbegin(); it != byAthlete.cend(); ++it) {
         const AthleteEventKey& key = it.key();
-        if (key.event != EventType::unassigned && events.contains(key.event) && roster.contains(key.athleteID)
+        if (key.event != EventType::unassigned && (events.contains(key.event) || isApparatusEvent(key.event))
+            && roster.contains(key.athleteID)
             && computeFinalScore(key.athleteID, key.event, it.value()).value_or(0.0) > 0)
             return true;
     }

@@ -83,24 +83,72 @@ bool HostController::hasTwoJudgeScores(const QUuid& athleteID, EventType event) 
 
 bool HostController::isGroupComplete(const PersistentGroup& group) const
 {
-    const EventType event = group.currentEvent;
-    if (!isApparatusEvent(event))
-        return false;
-    // The members with a finalized result on the event, in one pass over the
-    // results (not one per member).
-    const QSet<QUuid> members(group.athleteIDs.cbegin(), group.athleteIDs.cend());
-    QSet<QUuid> finalized;
-    for (const FinalResult& r : finalResults_)
-        if (r.apparatus == event && r.isFinalized && members.contains(r.athleteID))
-            finalized.insert(r.athleteID);
-    for (const QUuid& member : group.athleteIDs) {
-        // A scratched member is done: she competes no more.
-        if (const Athlete* athlete = rosterAthlete(member); athlete && athlete->isScratched)
-            continue;
-        if (!finalized.contains(member) && !hasTwoJudgeScores(member, event))
-            return false;
+    return isApparatusEvent(group.currentEvent) && groupCompetedOn(group, group.currentEvent);
+}
+
+bool HostController::hasCompetedOn(const QUuid& athleteID, EventType event) const
+{
+    // A scratched member is done: she competes no more.
+    const Athlete* athlete = rosterAthlete(athleteID);
+    if (!athlete || athlete->isScratched)
+        return true;
+    return hasFinalizedResult(athleteID, event) || hasTwoJudgeScores(athleteID, event);
+}
+
+bool HostController::hasCompeted(const QUuid& athleteID) const
+{
+    const QList<EventType> events = scoringEvents();
+    return std::all_of(events.cbegin(), events.cend(),
+                       [&](EventType event) { return !isApparatusEvent(event) || hasCompetedOn(athleteID, event); });
+}
+
+bool HostController::groupCompetedOn(const PersistentGroup& group, EventType event) const
+{
+    // Each member through the results' and the score book's indexes: the
+    // cost of the group, whatever the size of the meet.
+    return isApparatusEvent(event)
+        && std::all_of(group.athleteIDs.cbegin(), group.athleteIDs.cend(),
+                       [&](const QUuid& member) { return hasCompetedOn(member, event); });
+}
+
+SessionRemainder HostController::remainderOf(const QList<PersistentGroup>& groups,
+                                             const QList<QUuid>& sessionAthletes) const
+{
+    SessionRemainder rest;
+    QHash<QUuid, bool> competed; // an athlete held by two groups is looked at once
+    for (const QUuid& id : sessionAthletes) {
+        const bool done = hasCompeted(id);
+        competed.insert(id, done);
+        if (!done)
+            rest.athletes.insert(id);
     }
-    return true;
+    for (const PersistentGroup& group : groups) {
+        bool left = false;
+        for (const QUuid& member : group.athleteIDs) {
+            auto done = competed.constFind(member);
+            if (done == competed.cend())
+                done = competed.insert(member, hasCompeted(member));
+            if (!*done) {
+                left = true;
+                rest.athletes.insert(member);
+            }
+        }
+        if (left)
+            rest.groups.push_back(group);
+    }
+    return rest;
+}
+
+SessionRemainder HostController::remainderOfSession(const QUuid& sessionID) const
+{
+    for (const MeetSession& session : sessions_) {
+        if (session.id != sessionID)
+            continue;
+        const bool runs = activeSessionID_ == sessionID
+            && (meet_.phase == MeetPhase::setup || meet_.phase == MeetPhase::live);
+        return remainderOf(runs ? persistentGroups_ : session.groups, session.athleteIDs);
+    }
+    return {};
 }
 
 void HostController::checkGroupRotation(const QUuid& athleteID, EventType event)

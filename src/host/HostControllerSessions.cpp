@@ -20,11 +20,27 @@ void HostController::createSession(const QString& name, std::optional<Date> star
     setPersistentGroups({});
 }
 
+MeetStage HostController::meetStage() const
+{
+    return meetStageOf(meet_.phase, activeSessionID_.has_value());
+}
+
+MeetDay HostController::meetDay() const
+{
+    MeetDay::Facts facts;
+    facts.phase = meet_.phase;
+    facts.sessions = sessions_;
+    facts.activeSessionID = activeSessionID_;
+    facts.workingGroups = persistentGroups_;
+    facts.remainderOf = [this](const MeetSession& session) { return remainderOf(session.groups, session.athleteIDs); };
+    return MeetDay(std::move(facts));
+}
+
 bool HostController::isAthleteInOpenSession(const QUuid& athleteID) const
 {
-    return std::any_of(sessions_.cbegin(), sessions_.cend(), [&](const MeetSession& session) {
-        return session.status != SessionStatus::completed && session.athleteIDs.contains(athleteID);
-    });
+    // Planned sessions and the one that runs; never a session END MEET
+    // stopped, whose athletes may go on in a new one.
+    return meetDay().isInOpenSession(athleteID);
 }
 
 void HostController::assignAllEvents(const QUuid& athleteID)
@@ -54,6 +70,36 @@ EventType HostController::hostEventForWorkingGroups() const
     return events.isEmpty() ? EventType::floor : events.first();
 }
 
+QList<PersistentGroup> HostController::groupsWhereTheyStopped(const QList<PersistentGroup>& groups) const
+{
+    // Each group stands on the first event of its rotation, from the one it
+    // started on, where a member is still to compete; a group done
+    // everywhere stays where it started.
+    const QList<EventType> rotation = scoringEvents();
+    QList<PersistentGroup> placed = groups;
+    for (PersistentGroup& group : placed) {
+        if (!isApparatusEvent(group.currentEvent))
+            continue;
+        EventType event = group.currentEvent;
+        for (qsizetype step = 0; step < rotation.size(); ++step) {
+            if (!groupCompetedOn(group, event)) {
+                group.currentEvent = event;
+                break;
+            }
+            event = nextEvent(event, rotation);
+        }
+    }
+    return placed;
+}
+
+bool HostController::groupHasCompeted(const PersistentGroup& group) const
+{
+    const QList<EventType> events = scoringEvents();
+    return !group.athleteIDs.isEmpty() && std::all_of(events.cbegin(), events.cend(), [&](EventType event) {
+        return !isApparatusEvent(event) || groupCompetedOn(group, event);
+    });
+}
+
 void HostController::activateSession(const QUuid& sessionID)
 {
     // An unknown session changes nothing.
@@ -61,13 +107,24 @@ void HostController::activateSession(const QUuid& sessionID)
                                     [&](const MeetSession& s) { return s.id == sessionID; });
     if (found == sessions_.cend())
         return;
-    const QList<PersistentGroup> storedGroups = found->groups;
+    // A planned session is deployed; one END MEET stopped is deployed again;
+    // no other (a completed session stays completed).
+    const MeetDay day = meetDay();
+    const bool again = day.stageOf(*found) == SessionStage::stopped;
+    if (!day.allows(again ? SessionMove::deployAgain : SessionMove::deploy, *found)) {
+        logItems(QStringLiteral("⛔️ Session not deployed — it is not planned or stopped:"), found->name);
+        return;
+    }
+    // Deployed again, its groups go on where they stopped; its athletes keep
+    // the events their scores stand on.
+    const QList<PersistentGroup> storedGroups = again ? groupsWhereTheyStopped(found->groups) : found->groups;
+    const QString name = found->name;
     // The next session of an ended meet: the meet waits for its START MEET,
     // as it did for the first session.
     if (meet_.phase == MeetPhase::completed) {
         meet_.phase = MeetPhase::setup;
         Q_EMIT meetChanged();
-        logItems(QStringLiteral("🔁 Meet ready for its next session:"), found->name);
+        logItems(QStringLiteral("🔁 Meet ready for its next session:"), name);
     }
     // It becomes the one active session, its stored groups the working groups,
     // with the released queues started afresh.
@@ -76,11 +133,12 @@ void HostController::activateSession(const QUuid& sessionID)
     Q_EMIT sessionsChanged();
     setPersistentGroups(storedGroups);
     setActiveSessionID(sessionID);
-    // The session's athletes stand on their groups' events, released to the judges.
-    rebuildAthleteEventsFromGroups();
+    // The session's athletes stand on their groups' events, released to the
+    // judges; a group that has competed on every event is released no more.
+    rebuildAthleteEventsFromGroups(again ? EarlierEvents::kept : EarlierEvents::dropped);
     const QList<PersistentGroup> groups = persistentGroups_;
     for (const PersistentGroup& group : groups)
-        if (isApparatusEvent(group.currentEvent))
+        if (isApparatusEvent(group.currentEvent) && !groupHasCompeted(group))
             appendReleasedQueue(group.id, group.currentEvent);
     // Every online judge gets the whole unscratched roster; each event's
     // judges get its list as the session releases it once this turn is done.
@@ -103,6 +161,8 @@ void HostController::activateSession(const QUuid& sessionID)
     // The judges enter meet mode and the change is saved.
     sendMeetMode(true);
     scheduleAutosave(QStringLiteral("updateSession"));
+    if (again)
+        logItems(QStringLiteral("▶️ Session deployed again where it stopped:"), name);
     logItems(QStringLiteral("🎯 Session activated -> Host event aligned to:"), rawValue(event));
 }
 
@@ -126,6 +186,24 @@ void HostController::deleteSession(const QUuid& sessionID)
     if (found == sessions_.cend())
         return;
     const MeetSession session = *found;
+    // A completed session stays: its results belong to the meet.
+    if (!meetDay().allows(SessionMove::remove, session)) {
+        logItems(QStringLiteral("⛔️ Session not deleted — it is completed:"), session.name);
+        return;
+    }
+    // Its groups go with it: those it stores, and, while it runs, the
+    // working groups, which are its own.
+    const QSet<QUuid> itsGroups = [&] {
+        QSet<QUuid> ids;
+        for (const PersistentGroup& group : session.groups)
+            ids.insert(group.id);
+        return ids;
+    }();
+    const bool runs = activeSessionID_ == sessionID;
+    QList<PersistentGroup> working = persistentGroups_;
+    working.removeIf([&](const PersistentGroup& group) { return runs || itsGroups.contains(group.id); });
+    if (working.size() != persistentGroups_.size())
+        setPersistentGroups(working);
     if (session.status == SessionStatus::active) {
         const QSet<QUuid> members(session.athleteIDs.cbegin(), session.athleteIDs.cend());
         // The session's athletes leave their events; its scores and results go.
@@ -152,11 +230,14 @@ void HostController::deleteSession(const QUuid& sessionID)
             sendTo(allAthletesListMessage(meet_.id, {}), *judge.peerID);
             sendTo(eventAthletesListMessage(meet_.id, event, {}), *judge.peerID);
             sendTo(broadcastMessage(meet_.id, waiting), *judge.peerID);
-            if (judge.deviceCode)
+            if (judge.deviceCode) {
                 judgeLists_.got(*judge.deviceCode, event, {});
+                allAthletesOwed_.insert(*judge.deviceCode);
+            }
         }
         // The host waits for another session; once this turn is done, the
-        // judges get the lists it has for their events then.
+        // judges get the roster and the lists it has for their events then.
+        noteJudgeListsMayHaveChanged();
         setWaitingForJudges(QStringLiteral("Waiting for redeploy"));
         setActiveSessionID(std::nullopt);
         setLastScoredApparatus(std::nullopt);

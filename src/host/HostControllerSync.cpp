@@ -100,7 +100,7 @@ bool HostController::fullSyncJudge(const QString& deviceCode)
     const JudgeAssignment assignment = makeAssignment(judge, *event);
     sendAssignment(judge, assignment, *peer);
     syncAllAthletes(*peer);
-    if (const qsizetype listed = giveJudgeList(deviceCode, *peer, *event, false); listed > 0) {
+    if (const qsizetype listed = giveJudgeList(deviceCode, *peer, *event); listed > 0) {
         logItems(QStringLiteral("📡 reconnect eventAthletesList:"), deviceCode, rawValue(*event),
                  QString::number(listed));
     } else {
@@ -375,7 +375,7 @@ void HostController::giveSyncStateList(const ConnectedJudge& judge, const Peer& 
     const std::optional<JudgeAssignment> assignment = syncAssignment(std::nullopt, judge);
     if (judge.deviceCode && assignment && isApparatusEvent(assignment->apparatus) && !isRestoringMeet_
         && isHostReady())
-        giveJudgeList(*judge.deviceCode, peer, assignment->apparatus, true);
+        giveJudgeList(*judge.deviceCode, peer, assignment->apparatus);
 }
 
 QList<Athlete> HostController::sessionAthletesOnEvent(EventType event) const

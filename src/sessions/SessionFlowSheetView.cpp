@@ -23,6 +23,7 @@
 #include "ui/Dialogs.h"
 #include "ui/SymbolIcon.h"
 #include "ui/TextContrast.h"
+#include "ui/Tints.h"
 
 namespace corvexa {
 
@@ -91,6 +92,18 @@ SessionFlowSheetView::SessionFlowSheetView(HostController& host, Dialogs& dialog
     header->addWidget(doneButton);
     root->addWidget(bar);
 
+    // While the flow edits the session deployed or running, it says so.
+    runningNote_ = new QLabel;
+    runningNote_->setObjectName(QStringLiteral("running-session-note"));
+    runningNote_->setWordWrap(true);
+    runningNote_->setTextFormat(Qt::PlainText);
+    runningNote_->setContentsMargins(16, 8, 16, 8);
+    runningNote_->setFont(sizedFont(TextStyle::subheadline, QFont::DemiBold));
+    runningNote_->setStyleSheet(QStringLiteral("#running-session-note { background: %1; color: %2; }")
+                                    .arg(QColor(255, 204, 0, 56).name(QColor::HexArgb), tintText(Tint::attention).name()));
+    runningNote_->hide();
+    root->addWidget(runningNote_);
+
     // The groups.
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("session-flow-scroll"));
@@ -146,7 +159,9 @@ SessionFlowSheetView::SessionFlowSheetView(HostController& host, Dialogs& dialog
     scroll->setWidget(content);
     root->addWidget(scroll, 1);
 
-    connect(&host_, &HostController::persistentGroupsChanged, this, &SessionFlowSheetView::scheduleRefresh);
+    for (auto signal : {&HostController::persistentGroupsChanged, &HostController::sessionsChanged,
+                        &HostController::meetChanged, &HostController::activeSessionIDChanged})
+        connect(&host_, signal, this, &SessionFlowSheetView::scheduleRefresh);
     refresh();
 }
 
@@ -212,6 +227,21 @@ void SessionFlowSheetView::scheduleRefresh()
 
 void SessionFlowSheetView::refresh()
 {
+    // The note names the session deployed or running when the flow edits it.
+    const std::optional<MeetSession> running = host_.meetDay().runningSession();
+    const std::optional<QUuid> edited = editedSession_ ? editedSession_() : std::nullopt;
+    if (running && edited == running->id) {
+        runningNote_->setText(
+            localizedText(host_.meetDay().stage() == MeetStage::live
+                              ? QStringLiteral("You are editing “%1”, the session running now: a change to its groups "
+                                               "reaches its judges at once.")
+                              : QStringLiteral("You are editing “%1”, the session deployed now: its groups start from "
+                                               "here at START MEET."))
+                .arg(running->name));
+        runningNote_->show();
+    } else {
+        runningNote_->hide();
+    }
     const QList<PersistentGroup>& groups = host_.persistentGroups();
     count_->setText(localizedText(QStringLiteral("%lld grupos")).replace(QStringLiteral("%lld"),
                                                                          QString::number(groups.size())));

@@ -1,6 +1,7 @@
 #pragma once
 // The content of the "Session Flow" window: a header with the session's name,
-// its start, and "Done"; below it "Add Group", the number of groups, and the
+// its start, and "Done"; a note naming the session deployed or running when
+// the flow edits it; below it "Add Group", the number of groups, and the
 // working groups as a two-column grid of group cards (or "No groups created
 // yet").
 //
@@ -69,6 +70,8 @@ private:
     QDateTimeEdit* start_ = nullptr;
     QLabel* startText_ = nullptr;
     QLabel* count_ = nullptr;
+    // Names the session deployed or running when the flow edits it.
+    QLabel* runningNote_ = nullptr;
     QStackedWidget* body_ = nullptr;
     QWidget* grid_ = nullptr;
     QGridLayout* gridLayout_ = nullptr;

@@ -85,7 +85,24 @@ SessionFlowWindow* SessionFlowWindowController::window() const
 void SessionFlowWindowController::show(HostController& host)
 {
     flowHost_ = &host;
+    // While a session is deployed or running its groups are the working
+    // groups: a new flow edits that session, and the sheet names it.
+    if (!isEditingFlow_ && !ctx_.windows.isOpen(kWindowID))
+        if (const std::optional<MeetSession> running = host.meetDay().runningSession())
+            beginEditing(*running, host);
     ctx_.windows.open(kWindowID); // a fresh flow when it comes on screen; else forward
+}
+
+void SessionFlowWindowController::beginEditing(const MeetSession& session, HostController& host)
+{
+    eventsSetWhileEditing_.clear();
+    disconnect(eventWatch_);
+    isEditingFlow_ = true;
+    editingSessionID_ = session.id;
+    eventWatch_ = connect(&host, &HostController::groupEventSet, this,
+                          [this](const QUuid& groupID, EventType event) { eventsSetWhileEditing_.insert(groupID, event); });
+    host.setCurrentSessionStartTime(session.startTime);
+    host.setCurrentEditingSessionName(session.name);
 }
 
 void SessionFlowWindowController::windowWillShow(SessionFlowWindow& window)
@@ -113,6 +130,10 @@ void SessionFlowWindowController::openForEditing(const MeetSession& session, Hos
     // What the director sets from here on counts; the rotation does not.
     eventsSetWhileEditing_.clear();
     disconnect(eventWatch_);
+    // Only a session whose groups may change, and none while another runs.
+    const MeetDay day = host.meetDay();
+    if (!day.allows(SessionMove::regroup, session))
+        return;
     const std::optional<QUuid> active = host.activeSessionID();
     if (active && *active != session.id)
         return;
@@ -121,12 +142,7 @@ void SessionFlowWindowController::openForEditing(const MeetSession& session, Hos
         ctx_.windows.close(kWindowID);
     if (ctx_.windows.isOpen(kWindowID))
         return; // it refused to close
-    isEditingFlow_ = true;
-    editingSessionID_ = session.id;
-    eventWatch_ = connect(&host, &HostController::groupEventSet, this,
-                          [this](const QUuid& groupID, EventType event) { eventsSetWhileEditing_.insert(groupID, event); });
-    host.setCurrentSessionStartTime(session.startTime);
-    host.setCurrentEditingSessionName(session.name);
+    beginEditing(session, host);
     // The active session's working groups are its live rotation groups.
     if (!(active && *active == session.id))
         host.setPersistentGroups(session.groups);

@@ -7,8 +7,9 @@
 // it again only brings it forward, so there is one flow window at a time.
 //
 // show() opens it for a new session (or the pending one): a new flow with
-// nothing pending starts from no groups, except while a session is active,
-// whose rotation groups the working groups are and stay. openForEditing()
+// nothing pending starts from no groups. While a session is deployed or
+// running, whose rotation groups the working groups are and stay, it opens
+// as an edit of that session, which the sheet names. openForEditing()
 // loads a stored session into the pending values and the working groups
 // (the active session's live groups are kept as they are) and opens the
 // window; it refuses while another session is active, and closes an open
@@ -87,6 +88,9 @@ private:
     // The window is coming on screen: a new flow's groups, and a fresh sheet.
     void windowWillShow(SessionFlowWindow& window);
     void windowWillClose();
+    // The flow edits the session: its name and start are pending, and the
+    // events the director sets are noted.
+    void beginEditing(const MeetSession& session, HostController& host);
 
     AppContext& ctx_;
     std::optional<QUuid> editingSessionID_;

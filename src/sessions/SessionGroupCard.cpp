@@ -393,6 +393,25 @@ void SessionGroupCard::setEvent(EventType event)
 {
     if (event == EventType::unassigned || event == EventType::allAround)
         return;
+    // A group competing in a live meet moves only once the director says so:
+    // its athletes go to the other event's judges at once.
+    const MeetDay day = host_.meetDay();
+    if (const std::optional<PersistentGroup> competing = day.competingGroup(group_.id);
+        competing && competing->currentEvent != event) {
+        const QString from = localizedText(displayName(competing->currentEvent));
+        const QString to = localizedText(displayName(event));
+        const std::optional<MeetSession> running = day.runningSession();
+        const QString where = running ? localizedText(QStringLiteral("in the running session “%1”")).arg(running->name)
+                                      : localizedText(QStringLiteral("in the live meet"));
+        const int choice = dialogs_.ask(
+            this, Question{localizedText(QStringLiteral("Move “%1” to %2?")).arg(competing->name, to),
+                           localizedText(QStringLiteral("“%1” is competing on %2 %3. Moving it gives its athletes to "
+                                                        "the %4 judges at once; their %2 scores stay."))
+                               .arg(competing->name, from, where, to),
+                           {localizedText(QStringLiteral("Cancel")), localizedText(QStringLiteral("Move"))}, 0, 0, 1});
+        if (choice != 1)
+            return;
+    }
     host_.setGroupEvent(group_.id, event);
 }
 

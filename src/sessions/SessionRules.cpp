@@ -63,20 +63,15 @@ QList<QUuid> athleteIDsOfGroups(const QList<PersistentGroup>& groups)
 bool isAthleteInOtherOpenSession(const HostController& host, const QUuid& athleteID,
                                  const std::optional<QUuid>& editedSession)
 {
-    if (!editedSession)
-        return host.isAthleteInOpenSession(athleteID);
-    for (const MeetSession& session : host.sessions())
-        if (session.id != *editedSession && session.status != SessionStatus::completed
-            && session.athleteIDs.contains(athleteID))
-            return true;
-    return false;
+    return host.meetDay().isInOpenSession(athleteID, editedSession);
 }
 
 QSet<QUuid> athletesInOtherOpenSessions(const HostController& host, const std::optional<QUuid>& editedSession)
 {
+    const MeetDay day = host.meetDay();
     QSet<QUuid> ids;
     for (const MeetSession& session : host.sessions())
-        if (session.status != SessionStatus::completed && (!editedSession || session.id != *editedSession))
+        if (day.holdsAthletes(session) && (!editedSession || session.id != *editedSession))
             for (const QUuid& id : session.athleteIDs)
                 ids.insert(id);
     return ids;

@@ -29,12 +29,13 @@ QString dateTimePickerFormat();
 // Every athlete id of the groups once, in the order first met.
 QList<QUuid> athleteIDsOfGroups(const QList<PersistentGroup>& groups);
 
-// Whether a planned or active session other than `editedSession` lists the
-// athlete. Without an edited session this is the host's own test.
+// Whether an open session (planned, deployed or running: see MeetDay) other
+// than `editedSession` lists the athlete. Without an edited session this is
+// the host's own test.
 bool isAthleteInOtherOpenSession(const HostController& host, const QUuid& athleteID,
                                  const std::optional<QUuid>& editedSession);
 
-// The athletes listed by planned or active sessions other than `editedSession`.
+// The athletes listed by open sessions other than `editedSession`.
 QSet<QUuid> athletesInOtherOpenSessions(const HostController& host, const std::optional<QUuid>& editedSession);
 
 // A text key's placeholders "%@" filled in order with `values`.

@@ -21,6 +21,7 @@
 #include "sessions/SessionRules.h"
 #include "sessions/SessionWidgets.h"
 #include "ui/Dialogs.h"
+#include "ui/MeetDayTexts.h"
 #include "ui/SymbolIcon.h"
 #include "ui/Tints.h"
 
@@ -99,23 +100,27 @@ QWidget* badge(const QString& symbol, const QString& key, const QColor& color, c
     return box;
 }
 
-QString statusText(SessionStatus status)
+QString statusText(SessionStage stage)
 {
-    switch (status) {
-    case SessionStatus::planned: return localizedText(QStringLiteral("Planned"));
-    case SessionStatus::active: return localizedText(QStringLiteral("Active"));
-    case SessionStatus::completed: return localizedText(QStringLiteral("Completed"));
+    switch (stage) {
+    case SessionStage::planned: return localizedText(QStringLiteral("Planned"));
+    case SessionStage::deployed:
+    case SessionStage::running: return localizedText(QStringLiteral("Active"));
+    case SessionStage::stopped: return localizedText(QStringLiteral("Stopped"));
+    case SessionStage::completed: return localizedText(QStringLiteral("Completed"));
     }
     return {};
 }
 
 // The dot's colour: a small mark on the sheet, as deep as its text.
-QColor statusColor(SessionStatus status)
+QColor statusColor(SessionStage stage)
 {
-    switch (status) {
-    case SessionStatus::planned: return tintText(Tint::attention);
-    case SessionStatus::active: return tintText(Tint::done);
-    case SessionStatus::completed: return tintText(Tint::secondary);
+    switch (stage) {
+    case SessionStage::planned:
+    case SessionStage::stopped: return tintText(Tint::attention);
+    case SessionStage::deployed:
+    case SessionStage::running: return tintText(Tint::done);
+    case SessionStage::completed: return tintText(Tint::secondary);
     }
     return tintText(Tint::secondary);
 }
@@ -210,7 +215,8 @@ SessionsListView::SessionsListView(HostController& host, SessionFlowWindowContro
     resize(minimumWidth() + 40, 640);
 
     for (auto signal : {&HostController::sessionsChanged, &HostController::persistentGroupsChanged,
-                        &HostController::currentSessionStartTimeChanged, &HostController::meetChanged})
+                        &HostController::currentSessionStartTimeChanged, &HostController::meetChanged,
+                        &HostController::activeSessionIDChanged})
         connect(&host_, signal, this, &SessionsListView::scheduleRefresh);
     refresh();
 }
@@ -368,18 +374,27 @@ void SessionsListView::confirmSession()
 
 void SessionsListView::deploySession(const MeetSession& session)
 {
-    // Deploying completes the session that is active: never without a word.
-    const QList<MeetSession>& sessions = host_.sessions();
-    const auto active = std::find_if(sessions.cbegin(), sessions.cend(), [&session](const MeetSession& s) {
-        return s.status == SessionStatus::active && s.id != session.id;
-    });
-    if (active != sessions.cend()) {
-        const QString activeName = active->name;
+    // Deploying completes the session that is deployed, running or stopped:
+    // never without a word.
+    const MeetDay day = host_.meetDay();
+    if (!day.allows(SessionMove::deploy, session) && !day.allows(SessionMove::deployAgain, session))
+        return;
+    const QList<MeetSession> completed = day.completedByDeploying(session);
+    if (!completed.isEmpty()) {
+        const MeetSession& other = completed.first();
+        const SessionRemainder rest = day.remainderOf(other.id);
+        const QString text =
+            day.stageOf(other) == SessionStage::stopped
+                ? localizedText(QStringLiteral("END MEET stopped “%1” while %3 had not competed. Deploying “%2” "
+                                               "completes “%1” as it stands now, and it cannot be deployed again; "
+                                               "its athletes who have not competed can still be put into a new "
+                                               "session."))
+                      .arg(other.name, session.name, quotedGroupNames(rest.groups))
+                : localizedText(QStringLiteral("“%1” is the active session. Deploying “%2” completes “%1” as it "
+                                               "stands now, and it cannot be deployed again."))
+                      .arg(other.name, session.name);
         const int choice = dialogs_.ask(
-            this, Question{localizedText(QStringLiteral("Deploy “%1”?")).arg(session.name),
-                           localizedText(QStringLiteral("“%1” is the active session. Deploying “%2” completes “%1” as "
-                                                        "it stands now, and it cannot be deployed again."))
-                               .arg(activeName, session.name),
+            this, Question{localizedText(QStringLiteral("Deploy “%1”?")).arg(session.name), text,
                            {localizedText(QStringLiteral("Cancel")), localizedText(QStringLiteral("Deploy"))}, 0, 0, 1});
         if (choice != 1)
             return;
@@ -393,22 +408,23 @@ void SessionsListView::deploySession(const MeetSession& session)
 
 void SessionsListView::editSession(const MeetSession& session)
 {
-    switch (session.status) {
-    case SessionStatus::completed: return;
-    case SessionStatus::planned: continueEditing(session); return;
-    case SessionStatus::active: {
-        sessionToEdit_ = session;
-        const int choice = dialogs_.ask(
-            this, Question{localizedText(QStringLiteral("edit_active_session_title")),
-                           localizedText(QStringLiteral("edit_active_session_message")),
-                           {localizedText(QStringLiteral("Cancel")), localizedText(QStringLiteral("continue_editing"))},
-                           0, 0, 1});
-        sessionToEdit_.reset();
-        if (choice == 1)
-            continueEditing(session);
+    const MeetDay day = host_.meetDay();
+    if (!day.allows(SessionMove::regroup, session))
+        return;
+    if (day.stageOf(session) == SessionStage::planned) {
+        continueEditing(session);
         return;
     }
-    }
+    // The session deployed or running: its groups are the live ones.
+    sessionToEdit_ = session;
+    const int choice = dialogs_.ask(
+        this, Question{localizedText(QStringLiteral("edit_active_session_title")),
+                       localizedText(QStringLiteral("edit_active_session_message")),
+                       {localizedText(QStringLiteral("Cancel")), localizedText(QStringLiteral("continue_editing"))}, 0,
+                       0, 1});
+    sessionToEdit_.reset();
+    if (choice == 1)
+        continueEditing(session);
 }
 
 void SessionsListView::continueEditing(const MeetSession& session)
@@ -461,8 +477,8 @@ void SessionsListView::refresh()
 {
     const QList<MeetSession>& sessions = host_.sessions();
     const bool hasGroups = !host_.persistentGroups().isEmpty();
-    const bool anyActive = std::any_of(sessions.cbegin(), sessions.cend(),
-                                       [](const MeetSession& s) { return s.status == SessionStatus::active; });
+    day_ = host_.meetDay();
+    const bool anyActive = day_->runningSession().has_value();
     guide_.at(0)->setDone(hasGroups);
     guide_.at(1)->setDone(!sessions.isEmpty());
     guide_.at(2)->setDone(anyActive);
@@ -515,35 +531,52 @@ QWidget* SessionsListView::makeSessionRow(const MeetSession& session)
     texts->addWidget(name);
     texts->addWidget(styledLabel(session.startTime ? sessionDateText(*session.startTime) : QStringLiteral("No time"),
                                  sizedFont(TextStyle::caption), tintText(Tint::secondary), QStringLiteral("session-time")));
+    const MeetDay& day = *day_;
+    const SessionStage stage = day.stageOf(session);
     auto* status = new QHBoxLayout;
     status->setSpacing(8);
-    status->addWidget(dot(statusColor(session.status)));
-    status->addWidget(styledLabel(statusText(session.status), sizedFont(TextStyle::caption, QFont::DemiBold),
+    status->addWidget(dot(statusColor(stage)));
+    status->addWidget(styledLabel(statusText(stage), sizedFont(TextStyle::caption, QFont::DemiBold),
                                   tintText(Tint::secondary), QStringLiteral("session-status")));
     auto* edit = new QToolButton;
     edit->setObjectName(QStringLiteral("edit-button"));
     edit->setAutoRaise(true);
     edit->setIcon(symbolIcon(QStringLiteral("pencil"), tintText(Tint::action), 14));
     edit->setToolTip(localizedText(QStringLiteral("Edit")));
+    // Only a session whose groups may still change can be edited.
+    edit->setEnabled(day.allows(SessionMove::regroup, session));
     connect(edit, &QToolButton::clicked, this, [this, session] { editSession(session); });
     status->addWidget(edit);
     status->addStretch(1);
     texts->addLayout(status);
-    layout->addLayout(texts);
-    layout->addStretch(1);
+    // A stopped session says what it has left.
+    if (stage == SessionStage::stopped) {
+        auto* rest = styledLabel(localizedText(QStringLiteral("Still to compete: %1"))
+                                     .arg(quotedGroupNames(day.remainderOf(session.id).groups)),
+                                 sizedFont(TextStyle::caption), tintText(Tint::secondary),
+                                 QStringLiteral("session-remaining"));
+        rest->setWordWrap(true);
+        texts->addWidget(rest);
+    }
+    // The texts take the row's free width, so that a stopped session's
+    // caption wraps only where the row ends.
+    layout->addLayout(texts, 1);
 
     auto* controls = new QHBoxLayout;
     controls->setSpacing(10);
-    if (session.status == SessionStatus::planned) {
-        auto* deploy = new QPushButton(symbolIcon(QStringLiteral("play.fill"), Qt::white, 12),
-                                       localizedText(QStringLiteral("Deploy")));
-        deploy->setObjectName(QStringLiteral("deploy-button"));
+    const auto deployButton = [&](const QString& title, const QString& objectName) {
+        auto* deploy = new QPushButton(symbolIcon(QStringLiteral("play.fill"), Qt::white, 12), title);
+        deploy->setObjectName(objectName);
         deploy->setAutoDefault(false);
         deploy->setStyleSheet(filledButtonCss(Tint::done, QStringLiteral("border-radius: 7px; padding: 5px 12px; font-weight: 600;")));
         connect(deploy, &QPushButton::clicked, this, [this, session] { deploySession(session); });
         controls->addWidget(deploy);
-    }
-    if (session.status != SessionStatus::completed) {
+    };
+    if (day.allows(SessionMove::deploy, session))
+        deployButton(localizedText(QStringLiteral("Deploy")), QStringLiteral("deploy-button"));
+    if (day.allows(SessionMove::deployAgain, session))
+        deployButton(localizedText(QStringLiteral("Deploy Again")), QStringLiteral("deploy-again-button"));
+    if (day.allows(SessionMove::remove, session)) {
         auto* trash = new QToolButton;
         trash->setObjectName(QStringLiteral("delete-button"));
         trash->setAutoRaise(true);
@@ -552,10 +585,10 @@ QWidget* SessionsListView::makeSessionRow(const MeetSession& session)
         connect(trash, &QToolButton::clicked, this, [this, session] { requestDelete(session); });
         controls->addWidget(trash);
     }
-    if (session.status == SessionStatus::active)
+    if (stage == SessionStage::deployed || stage == SessionStage::running)
         controls->addWidget(badge(QStringLiteral("dot.radiowaves.left.and.right"), QStringLiteral("ACTIVE"), tintText(Tint::done),
                                   QStringLiteral("active-badge")));
-    if (session.status == SessionStatus::completed)
+    if (stage == SessionStage::completed)
         controls->addWidget(badge(QStringLiteral("checkmark.circle.fill"), QStringLiteral("COMPLETED"),
                                   tintText(Tint::secondary), QStringLiteral("completed-badge")));
     layout->addLayout(controls);

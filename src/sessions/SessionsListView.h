@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "model/Clock.h"
+#include "host/MeetDay.h"
 #include "model/MeetSession.h"
 
 class QLabel;
@@ -69,8 +70,9 @@ public:
     void stageConfirmation(const QString& name, Date start);
     void cancelConfirmation();
     void confirmSession();
-    // Activates the session; while another session is active it asks
-    // first, naming the session it completes (Cancel the default).
+    // Deploys a planned session, or deploys again one END MEET stopped;
+    // where that completes another session (deployed, running or stopped)
+    // it asks first, naming it (Cancel the default).
     void deploySession(const MeetSession& session);
     void editSession(const MeetSession& session);
     void continueEditing(const MeetSession& session);
@@ -106,6 +108,8 @@ private:
     ActionCard* confirmCard_ = nullptr;
     QVBoxLayout* rowsLayout_ = nullptr;
     QList<QWidget*> rows_;
+    // The meet's day as the rows were last drawn from it.
+    std::optional<MeetDay> day_;
     StepRow* emptyPrepare_ = nullptr;
     StepRow* emptyConfirm_ = nullptr;
 };

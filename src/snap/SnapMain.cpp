@@ -9,6 +9,7 @@
 //                [--notice-kind success|info|error] [--hold ms] [--judges 4]
 //                [--report <kind>] [--audience coaches|judges]
 //                [--sheet session-reports|session-detail|award-pages]
+//                [--day deployed|running|stopped]
 //
 // --sheet grabs that sheet of the main window instead of the window (editor:
 // the athlete editor of the first athlete); --tab team shows the awards'
@@ -16,6 +17,11 @@
 // --events shows the gymnasts area's "Assign to Events" column.
 // --alert grabs the first alert or question the application shows (the
 // resume offer with --resume-offer, the import notice after --csv ...).
+//
+// --day sets up a day of two sessions, "Saturday Morning" and "Saturday
+// Afternoon": the morning deployed, running, or stopped by END MEET after its
+// first group finished its event ("session-flow" then opens as Create Groups
+// does, on the running session).
 //
 // The printing windows: --report <kind> gives "print-preview" a job of every
 // athlete and "reports-center" a chosen kind and three selected athletes;
@@ -37,6 +43,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/CorvexaApp.h"
@@ -50,6 +57,7 @@
 #include "results/AwardsCenterView.h"
 #include "results/MeetResultsView.h"
 #include "sessions/SessionConfirmationView.h"
+#include "sessions/SessionFlowWindowController.h"
 #include "sessions/SessionsListView.h"
 #include "model/MeetDocumentStore.h"
 #include "model/ConnectedJudgeSnapshot.h"
@@ -96,6 +104,49 @@ private:
         box->deleteLater();
     }
 };
+
+// Two sessions of two groups each, the morning deployed, and taken as far
+// as the stage named.
+void setUpDay(corvexa::HostController& host, const QString& stage)
+{
+    using namespace corvexa;
+    host.setAthletes(HostController::makeDemoAthletes(2));
+    const QList<Athlete> roster = host.athletes();
+    const QList<EventType> events = host.scoringEvents();
+    const qsizetype quarter = std::max<qsizetype>(1, roster.size() / 4);
+    for (int s = 0; s < 2; ++s) {
+        for (int g = 0; g < 2; ++g) {
+            host.addGroup();
+            const QUuid group = host.persistentGroups().last().id;
+            QList<QUuid> members;
+            for (const Athlete& a : roster.mid((2 * s + g) * quarter, quarter))
+                members.push_back(a.id);
+            host.moveAthletesToGroup(members, group);
+            host.setGroupEvent(group, events.at(g % events.size()));
+        }
+        host.createSession(s == 0 ? QStringLiteral("Saturday Morning") : QStringLiteral("Saturday Afternoon"),
+                           Clock::nowDate() + s * 4 * 3600);
+    }
+    host.activateSession(host.sessions().first().id);
+    if (stage == QStringLiteral("deployed"))
+        return;
+    host.startMeet();
+    if (stage != QStringLiteral("stopped"))
+        return;
+    // The first group finishes its event before END MEET.
+    const PersistentGroup first = host.persistentGroups().first();
+    for (const QUuid& id : first.athleteIDs)
+        for (int judge = 0; judge < 2; ++judge) {
+            ScoreLog score;
+            score.id = QUuid::createUuid();
+            score.athleteID = id;
+            score.judgeID = QUuid::createUuidV5(QUuid(), QStringLiteral("judge-%1").arg(judge));
+            score.apparatus = first.currentEvent;
+            score.value = 9.0 + 0.1 * judge;
+            host.storeScore(score);
+        }
+    host.endMeet();
+}
 
 void settle(int ms)
 {
@@ -195,9 +246,12 @@ int main(int argc, char** argv)
                        "scores that cannot be saved, an upload that failed."));
     const QCommandLineOption foldNotices(QStringLiteral("fold-notices"),
                                          QStringLiteral("Fold the list of notices that last to its header."));
+    const QCommandLineOption day(QStringLiteral("day"),
+                                 QStringLiteral("A day of two sessions, the first deployed, running or stopped."),
+                                 QStringLiteral("stage"));
     parser.addOptions({size, style, focus, notice, scratch, phase, demo, broadcast, helpStep, sheet, projects, alert,
                        resumeOffer, csv, report, audience, tab, unfold, events, pending, noticeKind, hold, judges,
-                       conditions, foldNotices});
+                       conditions, foldNotices, day});
     parser.addHelpOption();
     parser.process(app);
     const QStringList args = parser.positionalArguments();
@@ -243,7 +297,14 @@ int main(int argc, char** argv)
         }
     }
 
-    QWidget* window = ctx.windows.open(args.at(0));
+    if (parser.isSet(day))
+        setUpDay(ctx.host, parser.value(day));
+    // The flow window opens as Create Groups opens it.
+    if (args.at(0) == corvexa::SessionFlowWindowController::kWindowID)
+        corvexa::SessionFlowWindowController::shared(ctx).show(ctx.host);
+    QWidget* window = args.at(0) == corvexa::SessionFlowWindowController::kWindowID
+        ? ctx.windows.find(args.at(0))
+        : ctx.windows.open(args.at(0));
     if (!window) {
         std::fprintf(stderr, "unknown window: %s\n", qPrintable(args.at(0)));
         return 1;

@@ -177,7 +177,11 @@ TEST_F(ProjectPickerTest, AReopenedCompletedMeetLetsTheDirectorOut)
     openAndWait(picker, rowNamed(picker, QStringLiteral("Spring_Open.cvx")));
     ASSERT_EQ(host().meet().name, QStringLiteral("Spring Open"));
     ASSERT_EQ(host().meet().phase, MeetPhase::completed);
-    ASSERT_EQ(host().activeSessionID(), session);
+    // No session runs in an ended meet: Morning, ended before Ana competed,
+    // waits to be taken up again.
+    ASSERT_FALSE(host().activeSessionID().has_value());
+    ASSERT_EQ(host().meetDay().stageOf(host().sessions().first()), SessionStage::stopped);
+    ASSERT_EQ(host().sessions().first().id, session);
 
     // Import CSV: refused, with why and what to do, never "a session is active".
     QTemporaryDir dir;

@@ -307,7 +307,9 @@ TEST_F(SessionSheetsTest, CreateSessionTakesTheNameTypedInTheFlowAndCountsTheGro
 
 // The afternoon after the morning: END MEET, then Deploy of the next session
 // from the sessions list; the dashboard offers START MEET for it, and its
-// Start makes the meet live again.
+// Start makes the meet live again. (The morning ended before its athletes
+// competed: until the afternoon is deployed, START MEET would take it up
+// again, and the deploy asks first, naming it.)
 TEST_F(SessionSheetsTest, TheNextSessionOfAnEndedMeetIsDeployedAndStarted)
 {
     const QList<Athlete> roster = host().athletes();
@@ -334,18 +336,22 @@ TEST_F(SessionSheetsTest, TheNextSessionOfAnEndedMeetIsDeployedAndStarted)
     ASSERT_EQ(host().meet().phase, MeetPhase::live);
     pressMeetButton(1); // End
     ASSERT_EQ(host().meet().phase, MeetPhase::completed);
-    ASSERT_TRUE(waitUntil([&] { return meetButton->text() == QStringLiteral("MEET COMPLETED"); }));
+    ASSERT_TRUE(waitUntil([&] { return meetButton->text() == QStringLiteral("START MEET"); }));
 
     click(dashboard(), QStringLiteral("sessions-button"));
     SessionsListView* list = sessionsList();
     ASSERT_NE(list, nullptr);
     const QString rowName = QStringLiteral("session-row-") + afternoon.toString(QUuid::WithoutBraces).toUpper();
-    // Deploying completes the morning session, which still stands active;
-    // where that is asked first, the director answers Deploy. No answer is
-    // left over for the Start below.
+    // Deploying completes the stopped morning session: asked first, naming
+    // it; the director answers Deploy.
     dialogs_.answerAsk(1);
     click(list->findChild<QWidget*>(rowName), QStringLiteral("deploy-button"));
     EXPECT_EQ(host().activeSessionID(), afternoon);
+    const QList<ScriptedDialogs::Request> asked = dialogs_.requestsOf(ScriptedDialogs::Kind::ask);
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(asked.last().title, QStringLiteral("Deploy “Afternoon”?"));
+    EXPECT_TRUE(asked.last().text.contains(QStringLiteral("“Morning”"))) << asked.last().text.toStdString();
+    EXPECT_EQ(host().sessions().at(0).status, SessionStatus::completed);
     dialogs_.clear();
     click(list, QStringLiteral("sessions-close-button"));
 

@@ -221,9 +221,9 @@ TEST_F(HostLifecycle, EndingOrResettingDropsASavePendingFromTheLastScore)
 TEST_F(HostLifecycle, EndingALiveMeetSendsJudgesToTheLobbyAndClearsRecovery)
 {
     // The host waits for judges: an earlier active session was deleted.
-    MeetSession gone = MeetSession::fromWorkingGroups(QStringLiteral("Gone"), std::nullopt, std::nullopt, {});
-    gone.status = SessionStatus::active;
+    const MeetSession gone = MeetSession::fromWorkingGroups(QStringLiteral("Gone"), std::nullopt, std::nullopt, {});
     host->setSessions({gone});
+    host->activateSession(gone.id);
     host->deleteSession(gone.id);
     ASSERT_TRUE(host->waitingForJudges().has_value());
     // A live position with a running timer, on the board as well.
@@ -302,9 +302,13 @@ TEST_F(HostLifecycle, EndingALiveMeetSendsJudgesToTheLobbyAndClearsRecovery)
     EXPECT_EQ(judge->payloads<m::JudgeResetToLobby>().at(0).meetID, host->meet().id);
     EXPECT_EQ(judge->payloads<m::Broadcast>().at(0).state.phase, MeetPhase::completed);
 
-    // A completed meet is neither started nor ended again.
-    host->startMeet();
+    // A completed meet is not ended again. START MEET takes up S, which END
+    // MEET stopped while its athletes had not competed.
+    host->endMeet();
     EXPECT_EQ(host->meet().phase, MeetPhase::completed);
+    host->startMeet();
+    EXPECT_EQ(host->meet().phase, MeetPhase::live);
+    EXPECT_EQ(host->activeSessionID(), s.id);
 }
 
 TEST_F(HostLifecycle, ResetReplacesTheMeetAndTellsTheJudges)

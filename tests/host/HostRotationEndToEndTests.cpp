@@ -43,8 +43,12 @@ TEST(HostRotationEndToEnd, GroupRunsVaultAndMovesToBars)
     host->moveAthleteToGroup(ada.id, groupID);
     host->moveAthleteToGroup(bea.id, groupID);
     host->setGroupEvent(groupID, EventType::vault);
-    ASSERT_TRUE(waitUntil([&] { return v1.payloads<m::EventAthletesList>().size() >= 1; }));
-    EXPECT_EQ(v1.payloads<m::EventAthletesList>().last().athletes.size(), 2);
+    // (The sync gave the vault judges the event's list, empty then.)
+    ASSERT_TRUE(waitUntil([&] {
+        const auto lists = v1.payloads<m::EventAthletesList>();
+        return !lists.isEmpty() && lists.last().athletes.size() == 2;
+    }));
+    EXPECT_EQ(v1.payloads<m::EventAthletesList>().first().athletes.size(), 0);
 
     const auto scoreFrom = [&](JudgeEnd& judge, const Athlete& athlete, double value) {
         ScoreLog s;

@@ -90,15 +90,21 @@ TEST_F(HostSessions, ConfirmingMovesTheWorkingGroupsIntoAPlannedSession)
     host->createSession(QStringLiteral("Evening"), 760050000.0);
     EXPECT_EQ(host->sessions().at(2).startTime, 760050000.0);
 
-    // Planned and active sessions hold their athletes; completed ones do not.
+    // Planned sessions and the one deployed or running hold their athletes;
+    // one END MEET stopped does not (its athletes may go on in a new
+    // session), nor does a completed one.
     EXPECT_TRUE(host->isAthleteInOpenSession(bea.id));
+    host->activateSession(morning.id);
+    EXPECT_TRUE(host->isAthleteInOpenSession(bea.id));
+    host->startMeet();
+    EXPECT_TRUE(host->isAthleteInOpenSession(bea.id));
+    host->endMeet();
+    EXPECT_EQ(host->sessions().at(1).status, SessionStatus::active);
+    EXPECT_FALSE(host->isAthleteInOpenSession(bea.id));
     QList<MeetSession> sessions = host->sessions();
     sessions[1].status = SessionStatus::completed;
     host->setSessions(sessions);
     EXPECT_FALSE(host->isAthleteInOpenSession(bea.id));
-    sessions[1].status = SessionStatus::active;
-    host->setSessions(sessions);
-    EXPECT_TRUE(host->isAthleteInOpenSession(bea.id));
 }
 
 TEST_F(HostSessions, AllEventsAreTheMeetsScoringEvents)
@@ -203,12 +209,12 @@ TEST_F(HostSessions, HostEventOfAnActivatedSession)
         QList<PersistentGroup> groups;
         for (EventType event : c.groupEvents)
             groups.push_back(group(QStringLiteral("G"), {ada.id}, event));
-        const MeetSession s = session(QStringLiteral("S"), groups, SessionStatus::completed);
+        const MeetSession s = session(QStringLiteral("S"), groups, SessionStatus::planned);
         host->setSessions({s});
         host->activateSession(s.id);
         EXPECT_EQ(host->currentState().currentEvent, c.expected);
         EXPECT_EQ(host->broadcastState()->currentEvent, c.expected);
-        EXPECT_EQ(host->sessions().at(0).status, SessionStatus::active); // a completed session comes back
+        EXPECT_EQ(host->sessions().at(0).status, SessionStatus::active);
     }
     // An id that names no session changes nothing.
     const auto before = host->currentState().currentEvent;
@@ -306,15 +312,17 @@ TEST_F(HostSessions, DeletingTheActiveSessionClearsItsScoresAndTakesTheMeetBackT
     EXPECT_FALSE(host->broadcastState()->currentEvent.has_value());
     EXPECT_EQ(host->broadcastState()->phase, MeetPhase::setup);
     EXPECT_FALSE(host->judgeSelectionMode());
-    EXPECT_EQ(host->persistentGroups(), QList<PersistentGroup>{working}); // never touched
+    EXPECT_TRUE(host->persistentGroups().isEmpty()); // its groups go with it
 
-    // A judge with an event is shown empty lists and a waiting board on its event.
+    // A judge with an event is shown empty lists and a waiting board on its
+    // event, then, once the session is gone, the roster again.
     ASSERT_TRUE(vaultJudge->waitFor(MessageType::meetMode));
-    ASSERT_TRUE(waitUntil([&] { return vaultJudge->received.size() == 5 && idleJudge->received.size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return vaultJudge->received.size() == 6 && idleJudge->received.size() == 2; }));
     EXPECT_EQ(vaultJudge->kinds(), (QList<MessageType>{MessageType::allAthletesList, MessageType::eventAthletesList,
                                                        MessageType::broadcast, MessageType::meetMode,
-                                                       MessageType::broadcast}));
+                                                       MessageType::broadcast, MessageType::allAthletesList}));
     EXPECT_TRUE(vaultJudge->payloads<m::AllAthletesList>().at(0).athletes.isEmpty());
+    EXPECT_EQ(vaultJudge->payloads<m::AllAthletesList>().at(1).athletes.size(), 3);
     EXPECT_EQ(vaultJudge->payloads<m::EventAthletesList>().at(0).event, EventType::vault);
     EXPECT_TRUE(vaultJudge->payloads<m::EventAthletesList>().at(0).athletes.isEmpty());
     EXPECT_EQ(vaultJudge->payloads<m::Broadcast>().at(0).state.currentEvent, EventType::vault);

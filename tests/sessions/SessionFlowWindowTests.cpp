@@ -96,6 +96,8 @@ TEST_F(FlowWindowTest, DoneRefusesGroupsWithoutAnEventThenHandsOverTheSession)
     EXPECT_EQ(sheet()->cards().size(), 2);
 }
 
+// A new flow starts from no groups, unless a session is pending, or one is
+// deployed: then the flow edits that session, named in the sheet.
 TEST_F(FlowWindowTest, ANewFlowStartsEmptyUnlessSomethingIsPendingOrRunning)
 {
     struct Case {
@@ -103,9 +105,11 @@ TEST_F(FlowWindowTest, ANewFlowStartsEmptyUnlessSomethingIsPendingOrRunning)
         bool pendingStart;
         bool active;
         bool keepsGroups;
+        QString name;
     };
-    for (const Case& c : {Case{"nothing pending", false, false, false}, Case{"start pending", true, false, true},
-                          Case{"a session running", false, true, true}}) {
+    for (const Case& c : {Case{"nothing pending", false, false, false, QString()},
+                          Case{"start pending", true, false, true, QString()},
+                          Case{"a session running", false, true, true, QStringLiteral("Live")}}) {
         SCOPED_TRACE(c.what);
         ASSERT_FALSE(host().activeSessionID().has_value()) << "only the last case deploys a session";
         host().setSessions({});
@@ -119,7 +123,9 @@ TEST_F(FlowWindowTest, ANewFlowStartsEmptyUnlessSomethingIsPendingOrRunning)
         flow().show(host());
         EXPECT_EQ(host().persistentGroups().size(), c.keepsGroups ? 1 : 0);
         EXPECT_EQ(sheet()->cards().size(), c.keepsGroups ? 1 : 0);
-        EXPECT_EQ(sheet()->sessionName(), QString());
+        EXPECT_EQ(sheet()->sessionName(), c.name);
+        EXPECT_EQ(sheet()->findChild<QWidget*>(QStringLiteral("running-session-note"))->isVisible(), c.active);
+        EXPECT_EQ(flow().editingSessionID().has_value(), c.active);
         if (c.pendingStart) {
             EXPECT_EQ(sheet()->sessionStartTime(), Date(7e8));
         }

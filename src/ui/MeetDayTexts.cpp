@@ -1,0 +1,77 @@
+#include "ui/MeetDayTexts.h"
+
+#include "host/HostController.h"
+#include "model/Texts.h"
+
+namespace corvexa {
+
+QString quotedNames(const QStringList& names)
+{
+    QStringList quoted;
+    for (const QString& name : names)
+        quoted.push_back(QStringLiteral("“") + name + QStringLiteral("”"));
+    if (quoted.size() < 2)
+        return quoted.join(QString());
+    const QString last = quoted.takeLast();
+    return quoted.join(QStringLiteral(", ")) + localizedText(QStringLiteral(" and ")) + last;
+}
+
+QString quotedGroupNames(const QList<PersistentGroup>& groups)
+{
+    QStringList names;
+    for (const PersistentGroup& group : groups)
+        names.push_back(group.name);
+    return quotedNames(names);
+}
+
+QString waitingFinalsText(const HostController& host, int most)
+{
+    const QList<AthleteEventKey> waiting = host.waitingFinalizes();
+    QStringList items;
+    for (const AthleteEventKey& key : waiting) {
+        if (items.size() == most)
+            break;
+        const Athlete* athlete = host.rosterAthlete(key.athleteID);
+        const QString name = athlete ? athlete->firstName + QLatin1Char(' ') + athlete->lastName
+                                     : localizedText(QStringLiteral("an athlete no longer on the roster"));
+        items.push_back(localizedText(QStringLiteral("%1 on %2")).arg(name, localizedText(displayName(key.event))));
+    }
+    QString text = items.join(QStringLiteral(", "));
+    if (waiting.size() > items.size())
+        text += localizedText(QStringLiteral(" and %1 more")).arg(waiting.size() - items.size());
+    return text;
+}
+
+QString startMeetQuestionText(const HostController& host)
+{
+    const MeetDay day = host.meetDay();
+    const std::optional<MeetSession> resumed = day.resumedByStart();
+    if (!resumed)
+        return localizedText(QStringLiteral("confirm_start_meet_message"));
+    return localizedText(QStringLiteral("“%1” goes on where END MEET stopped it: %2 still to compete. Judges will "
+                                        "start scoring its released groups. Start the meet now?"))
+        .arg(resumed->name, quotedGroupNames(day.remainderOf(resumed->id).groups));
+}
+
+QString endMeetQuestionText(const HostController& host)
+{
+    QStringList paragraphs;
+    if (const std::optional<MeetSession> running = host.meetDay().runningSession()) {
+        const SessionRemainder rest = host.remainderOfSession(running->id);
+        if (!rest.isEmpty())
+            paragraphs.push_back(
+                localizedText(QStringLiteral("%1 of “%2” %3 not competed on every event. The rest of the session can "
+                                             "still be run: START MEET takes it up again, or its athletes who have "
+                                             "not competed can be put into a new session."))
+                    .arg(quotedGroupNames(rest.groups), running->name,
+                         localizedText(rest.groups.size() == 1 ? QStringLiteral("has") : QStringLiteral("have"))));
+    }
+    if (const QString waiting = waitingFinalsText(host); !waiting.isEmpty())
+        paragraphs.push_back(localizedText(QStringLiteral("These finals wait for a second judge's score and are not "
+                                                          "made if the meet ends now: %1."))
+                                 .arg(waiting));
+    paragraphs.push_back(localizedText(QStringLiteral("confirm_end_meet_message")));
+    return paragraphs.join(QStringLiteral("\n\n"));
+}
+
+} // namespace corvexa

@@ -1,0 +1,214 @@
+#pragma once
+// A host with scripted judge devices on the loopback link, and what each
+// device holds as read from what reached it: the tests of what judge devices
+// list and of the meet's day share it.
+
+#include <gtest/gtest.h>
+
+#include "HostTestSupport.h"
+
+namespace corvexa::testing {
+
+using namespace Qt::StringLiterals;
+
+inline QList<QUuid> idsOf(const QList<Athlete>& athletes)
+{
+    QList<QUuid> ids;
+    for (const Athlete& a : athletes)
+        ids.push_back(a.id);
+    return ids;
+}
+
+// What a scripted device holds, read from what reached it: the event and
+// judge id it was last told, and the last athlete list it got. Sent back to
+// the lobby it is told no event but keeps the list it holds, as a tablet
+// does until it is given another; a new meet starts it afresh.
+struct DeviceView {
+    std::optional<EventType> told;
+    QUuid judgeID;
+    std::optional<EventType> listEvent;
+    QList<QUuid> list;
+    // The athletes it lists: those of the last list of the event it judges.
+    QList<QUuid> listed() const { return told && listEvent == told ? list : QList<QUuid>{}; }
+};
+
+inline DeviceView viewOf(const JudgeEnd& end)
+{
+    DeviceView view;
+    const auto tell = [&view](const std::optional<JudgeAssignment>& assignment) {
+        view.told = assignment ? std::optional<EventType>(assignment->apparatus) : std::nullopt;
+        view.judgeID = assignment ? assignment->judgeID : QUuid();
+    };
+    for (const Arrival& arrival : end.received) {
+        const NetworkMessage& got = arrival.message;
+        if (const auto* assignment = got.get<message::JudgeAssignment>()) {
+            tell(assignment->assignment);
+        } else if (const auto* sync = got.get<message::SyncState>()) {
+            tell(sync->assignment);
+        } else if (const auto* list = got.get<message::EventAthletesList>()) {
+            view.listEvent = list->event;
+            view.list = idsOf(list->athletes);
+        } else if (got.get<message::JudgeResetToLobby>()) {
+            view.told.reset();
+            view.judgeID = QUuid();
+        } else if (got.get<message::NewMeetStarted>()) {
+            view = DeviceView{};
+        }
+    }
+    return view;
+}
+
+class JudgeLists : public ::testing::Test {
+protected:
+    void SetUp() override { start(12); }
+    void TearDown() override
+    {
+        stop();
+        resetHostEnvironment();
+    }
+
+    // A fresh host whose roster holds A0.. with bibs 1.., on no event.
+    void start(int athletes)
+    {
+        resetHostEnvironment();
+        host = makeHost(testMeet(), EventType::vault, shortDurations());
+        roster.clear();
+        for (int i = 0; i < athletes; ++i) {
+            Athlete a = testAthlete(u"A%1"_s.arg(i), u"Lind"_s, {});
+            a.bibNumber = i + 1;
+            roster.push_back(a);
+        }
+        host->setAthletes(roster);
+    }
+    void stop()
+    {
+        qDeleteAll(ends);
+        ends.clear();
+        host.reset();
+    }
+
+    // A device joins and greets; the director assigns it to the event.
+    // Everything it receives is kept.
+    JudgeEnd& device(const QString& code, EventType event)
+    {
+        JudgeEnd& end = join(code);
+        host->assignJudgeToEvent(*judgeRecord(*host, code), QString(), event);
+        EXPECT_TRUE(end.roundTrip(*host));
+        return end;
+    }
+    JudgeEnd& join(const QString& code)
+    {
+        auto* end = new JudgeEnd(code, portOf(*host));
+        ends.insert(code, end);
+        EXPECT_TRUE(end->waitJoined());
+        end->hello();
+        EXPECT_TRUE(waitUntil([&] {
+            const ConnectedJudge* record = judgeRecord(*host, code);
+            return record && record->isOnline && record->peerID;
+        }));
+        EXPECT_TRUE(end->roundTrip(*host));
+        return *end;
+    }
+    // Every device holds what the host sent it until now, the full syncs the
+    // host owes included (none is owed to a device without an event, nor
+    // while the host is not ready).
+    bool settle()
+    {
+        const auto owesSync = [&] {
+            if (!host->isHostReady())
+                return false;
+            for (const QString& code : host->judgesPendingFullSync()) {
+                const ConnectedJudge* record = judgeRecord(*host, code);
+                if (record && std::any_of(record->assignedEvents.cbegin(), record->assignedEvents.cend(), isApparatusEvent))
+                    return true;
+            }
+            return false;
+        };
+        if (!waitUntil([&] { return !owesSync(); }, 10000))
+            return false;
+        for (JudgeEnd* end : std::as_const(ends))
+            if (!end->roundTrip(*host))
+                return false;
+        return true;
+    }
+    QList<QUuid> listed(const QString& code) const { return viewOf(*ends[code]).listed(); }
+    QList<QUuid> hostList(EventType event) const { return idsOf(host->releasedAthletes(event)); }
+    // The event's list made afresh from the meet as it stands: without a
+    // session, the unscratched athletes carrying the event; with one, its
+    // unscratched athletes released to the event.
+    QList<QUuid> freshList(EventType event) const
+    {
+        std::optional<QSet<QUuid>> scope;
+        if (const std::optional<QUuid> active = host->activeSessionID())
+            for (const MeetSession& s : host->sessions())
+                if (s.id == *active && !scope)
+                    scope = QSet<QUuid>(s.athleteIDs.cbegin(), s.athleteIDs.cend());
+        const QSet<QUuid> released = host->releasedAthleteIDsByEvent().value(event);
+        QList<QUuid> list;
+        for (const Athlete& a : host->athletes()) {
+            if (a.isScratched)
+                continue;
+            const bool listed = host->activeSessionID()
+                                    ? released.contains(a.id) && (!scope || scope->contains(a.id))
+                                    : a.events.contains(event);
+            if (listed)
+                list.push_back(a.id);
+        }
+        return list;
+    }
+    QList<QUuid> athletes(int from, int to) const { return idsOf(roster.mid(from, to - from + 1)); }
+    int lists(const QString& code) const { return int(ends[code]->payloads<message::EventAthletesList>().size()); }
+
+    // An entry the device makes for the athlete, on the event it was told.
+    ScoreLog entry(const QString& code, const QUuid& athleteID, double value = 9.0) const
+    {
+        const DeviceView view = viewOf(*ends[code]);
+        ScoreLog s;
+        s.id = QUuid::createUuid();
+        s.athleteID = athleteID;
+        s.judgeID = view.judgeID;
+        s.apparatus = view.told.value_or(EventType::unassigned);
+        s.value = value;
+        s.submittedAt = 786543210;
+        s.deviceID = code;
+        return s;
+    }
+    // The device sends the entry: whether the host stored it, once handled.
+    bool stores(const QString& code, const ScoreLog& s)
+    {
+        ends[code]->manager->send(NetworkMessage{message::Score{host->meet().id, s}});
+        EXPECT_TRUE(ends[code]->roundTrip(*host));
+        return host->scoreBook().find(s.id) != nullptr;
+    }
+    // A working group of these athletes on the event, as the session flow
+    // window makes it.
+    QUuid groupOn(const QList<QUuid>& members, EventType event)
+    {
+        host->addGroup();
+        const QUuid id = host->persistentGroups().last().id;
+        host->moveAthletesToGroup(members, id);
+        host->setGroupEvent(id, event);
+        return id;
+    }
+    // A planned session of such groups.
+    QUuid session(const QString& name, const QList<QPair<QList<QUuid>, EventType>>& groups)
+    {
+        for (const auto& [members, event] : groups)
+            groupOn(members, event);
+        host->createSession(name, 760000000.0);
+        return host->sessions().last().id;
+    }
+    EventType groupEvent(const QUuid& groupID) const
+    {
+        for (const PersistentGroup& g : host->persistentGroups())
+            if (g.id == groupID)
+                return g.currentEvent;
+        return EventType::unassigned;
+    }
+
+    std::unique_ptr<HostController> host;
+    QList<Athlete> roster;
+    QMap<QString, JudgeEnd*> ends;
+};
+
+} // namespace corvexa::testing
