@@ -2,7 +2,6 @@
 
 #include <QSslConfiguration>
 #include <QSslSocket>
-#include <QTcpServer>
 #include <QTimer>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include <unistd.h>
 
 #include "link/LinkHello.h"
+#include "link/LinkListener.h"
 #include "link/LinkSettings.h"
 #include "link/PeerConnection.h"
 #include "model/Log.h"
@@ -31,27 +31,8 @@ HostLinkOptions HostLinkOptions::fromSettings()
 
 namespace {
 
-// Hands every accepted socket to the link server at once, so none waits in
-// the listener's own queue and its pending limit never stops accepting.
-class LinkListener final : public QTcpServer {
-public:
-    LinkListener(std::function<void(qintptr)> onConnection, QObject* parent)
-        : QTcpServer(parent)
-        , onConnection_(std::move(onConnection))
-    {
-    }
-
-protected:
-    void incomingConnection(qintptr descriptor) override { onConnection_(descriptor); }
-
-private:
-    std::function<void(qintptr)> onConnection_;
-};
-
 // The first byte of a TLS record that carries a handshake message.
 constexpr char kTlsHandshakeRecord = 0x16;
-
-constexpr int kListenQueue = 1024;
 
 // Addresses whose arrivals are remembered at most.
 constexpr int kRememberedAddresses = 4096;
@@ -177,13 +158,8 @@ void HostLinkServer::listen()
     tlsConfiguration_.setPeerVerifyMode(QSslSocket::VerifyNone);
     tlsConfiguration_.setProtocol(QSsl::TlsV1_2OrLater);
 
-    server_ = new LinkListener([this](qintptr descriptor) { accept(descriptor); }, this);
-    // Nothing waits in the listener's queue (see LinkListener); its limit is
-    // raised all the same, and the system's queue of connections not yet
-    // accepted is made long enough that a burst of strangers leaves room.
-    server_->setMaxPendingConnections(kListenQueue);
-    server_->setListenBacklogSize(kListenQueue);
-
+    server_ = new LinkListener(
+        [this](int descriptor, const QHostAddress& peer) { accept(descriptor, addressKey(peer)); }, this);
     if (server_->listen(options_.listenAddress, options_.port))
         return;
     const QString error = server_->errorString();
@@ -191,9 +167,9 @@ void HostLinkServer::listen()
         logLine(QStringLiteral("⚠️ Judge link port %1 is not available (%2); listening on port %3 instead")
                     .arg(options_.port)
                     .arg(error)
-                    .arg(server_->serverPort()));
+                    .arg(server_->port()));
         if (options_.keepChosenPort)
-            LinkSettings::keepPort(server_->serverPort());
+            LinkSettings::keepPort(server_->port());
         return;
     }
     logLine(QStringLiteral("❌ Judge link cannot listen: ") + server_->errorString());
@@ -206,7 +182,7 @@ bool HostLinkServer::isListening() const
 
 quint16 HostLinkServer::port() const
 {
-    return isListening() ? server_->serverPort() : 0;
+    return isListening() ? server_->port() : 0;
 }
 
 QString HostLinkServer::certificateFingerprint() const
@@ -384,24 +360,22 @@ bool HostLinkServer::forgetDevice(const QString& deviceCode)
     return bindings_.forget(deviceCode, DeviceBindings::Forget::freed);
 }
 
-void HostLinkServer::accept(qintptr descriptor)
+void HostLinkServer::accept(int descriptor, const QString& address)
 {
-    sockaddr_storage storage{};
-    socklen_t length = sizeof storage;
-    QString address;
-    if (::getpeername(int(descriptor), reinterpret_cast<sockaddr*>(&storage), &length) == 0)
-        address = addressKey(QHostAddress(reinterpret_cast<const sockaddr*>(&storage)));
     // An address opening connections faster than any judge does gets the
-    // extra ones closed before they cost anything.
+    // extra ones closed before they cost anything: reset at once, so the
+    // host keeps nothing of them (no closing handshake, no time-wait).
     const bool priority = priorityFor(address);
     if (!admitArrival(address, priority)) {
-        ::close(int(descriptor));
+        const ::linger reset{1, 0};
+        ::setsockopt(descriptor, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        ::close(descriptor);
         return;
     }
     auto* socket = new QSslSocket(this);
     if (!socket->setSocketDescriptor(descriptor)) {
         logLine(QStringLiteral("⚠️ Judge link could not take a connection: ") + socket->errorString());
-        ::close(int(descriptor));
+        ::close(descriptor);
         delete socket;
         return;
     }

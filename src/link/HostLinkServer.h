@@ -93,10 +93,10 @@
 #include "model/Peer.h"
 
 class QSslSocket;
-class QTcpServer;
 
 namespace corvexa {
 
+class LinkListener;
 class PeerConnection;
 
 struct HostLinkOptions {
@@ -335,7 +335,8 @@ private:
 
     static QString addressOf(const Unpaired& entry);
     void listen();
-    void accept(qintptr descriptor);
+    // A new connection from the address (as addressKey gives it).
+    void accept(int descriptor, const QString& address);
     // Whether the address may open one more connection now (and, unless the
     // connection comes with a known device's priority, whether all strangers may).
     bool admitArrival(const QString& address, bool priority);
@@ -414,7 +415,7 @@ private:
     HostLinkOptions options_;
     std::optional<TlsIdentity> identity_;
     QSslConfiguration tlsConfiguration_;
-    QTcpServer* server_ = nullptr;
+    LinkListener* server_ = nullptr;
     // In the order they were accepted, oldest first.
     QList<Unpaired> unpaired_;
     QList<std::pair<Peer, PeerConnection*>> paired_;
