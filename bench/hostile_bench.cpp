@@ -215,10 +215,13 @@ QUuid assignJudge(HostController& host, JudgeMCManager& judge, const QList<Event
     return record()->id;
 }
 
-// A device that writes its own bytes.
+// A device that writes its own bytes; while it reads, it answers the
+// link's heartbeat as every judge end does.
 struct RawDevice {
     QSslSocket socket;
     bool reading = true;
+    PacketFramer framer;
+    int packets = 0;
     explicit RawDevice(quint16 port, const QHostAddress& from = {})
     {
         QSslConfiguration config = QSslConfiguration::defaultConfiguration();
@@ -227,8 +230,12 @@ struct RawDevice {
         if (!from.isNull())
             socket.bind(from, 0);
         QObject::connect(&socket, &QSslSocket::readyRead, [this] {
-            if (reading)
-                socket.readAll();
+            if (!reading)
+                return;
+            framer.append(socket.readAll());
+            while (const auto packet = framer.next())
+                if (++packets > 1 && packet->isEmpty())
+                    send({});
         });
         socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
     }
@@ -565,11 +572,14 @@ void greetingLoopFigures()
     const QByteArray hello = NetworkMessage{message::JudgeHello{QStringLiteral("GL")}}.encode();
     QObject::connect(&greeter.socket, &QSslSocket::readyRead, [&] {
         framer.append(greeter.socket.readAll());
-        while (auto packet = framer.next())
+        while (auto packet = framer.next()) {
+            if (packet->isEmpty())
+                greeter.send({}); // the link's heartbeat
             if (packet->startsWith(R"({"type":"syncState")")) {
                 ++syncs;
                 greeter.send(hello);
             }
+        }
     });
     greeter.send(hello);
     sc.run("while a device greets and reads its full sync back to back", 10, [] {});
@@ -1280,8 +1290,11 @@ void newCodesFigures()
                 QObject::connect(socket, &QSslSocket::readyRead, socket, [&, socket, code, framer, first] {
                     framer->append(socket->readAll());
                     while (const std::optional<QByteArray> packet = framer->next()) {
-                        if (!std::exchange(*first, false))
+                        if (!std::exchange(*first, false)) {
+                            if (packet->isEmpty()) // the link's heartbeat
+                                socket->write(PacketFramer::frame({}));
                             continue;
+                        }
                         if (std::holds_alternative<JoinAnswer>(readJoinAnswer(*packet))) {
                             ++answered;
                             // It speaks, so its code stays bound.
@@ -1324,13 +1337,20 @@ void newCodesFigures()
     tablets.print();
 }
 
+// How the connections of a churn behave.
+enum class Churn {
+    dropped, // a TLS client's first record, then reset at once
+    silent, // nothing sent, left open until the host closes them
+    slow, // a TLS client's first record, then nothing, left open until the host closes them
+};
+
 // Connections that never pair, from the address a judge device uses
-// (127.0.0.1), `perSecond` of them (a TLS client's first record, then
-// dropped), while that device, which brings its key, drops its link and
-// comes back again and again: a try that has not paired in 3 s is dropped
-// and the next begins 1 s later; a device that is back leaves at once and
-// comes back 1 s later. Beside the same run without the churn.
-void judgeChurnFigures(int perSecond)
+// (127.0.0.1), `perSecond` of them, while that device, which brings its
+// key, drops its link and comes back again and again: a try that has not
+// paired in 3 s is dropped and the next begins 1 s later; a device that is
+// back leaves at once and comes back 1 s later. Beside the same run without
+// the churn.
+void judgeChurnFigures(int perSecond, Churn kind)
 {
     Scenario sc;
     sc.sleepWhileWaiting = true;
@@ -1379,11 +1399,16 @@ void judgeChurnFigures(int perSecond)
         report("  tries for each return", triesEach);
         report("  a return: first try to paired", backAfter);
     };
-    char title[160];
-    std::snprintf(title, sizeof title, "connections that never pair from a judge's own address, %d a second (20 s)", perSecond);
+    const char* how = kind == Churn::dropped ? "a TLS client's first record, then dropped"
+                      : kind == Churn::silent    ? "nothing sent, left open"
+                                                 : "a TLS client's first record, then nothing, left open";
+    char title[200];
+    std::snprintf(title, sizeof title, "connections that never pair from a judge's own address, %d a second (%s; 20 s)",
+                  perSecond, how);
     std::fprintf(stderr, "%s\n", title);
     measure("  without the churn");
-    bench::ConnectionFlood churn({{QHostAddress(QHostAddress::LocalHost)}, port, perSecond, tlsClientHello(), true, 4000});
+    bench::ConnectionFlood churn({{QHostAddress(QHostAddress::LocalHost)}, port, perSecond,
+                                  kind == Churn::silent ? QByteArray() : tlsClientHello(), kind == Churn::dropped, 4000});
     churn.start();
     idleFor(2000);
     measure("  during the churn");
@@ -1714,10 +1739,12 @@ int main(int argc, char** argv)
         floodPairedFigures();
     if (wanted("newcodes"))
         newCodesFigures();
-    if (wanted("judgechurn")) {
-        judgeChurnFigures(2500);
-        judgeChurnFigures(22);
-    }
+    for (const auto& [name, kind] : {std::pair{"judgechurn", Churn::dropped}, std::pair{"judgesilent", Churn::silent},
+                                     std::pair{"judgeslow", Churn::slow}})
+        if (wanted(name))
+            for (const int perSecond : {2500, 22})
+                if (!qEnvironmentVariableIsSet("BENCH_RATE") || qEnvironmentVariableIntValue("BENCH_RATE") == perSecond)
+                    judgeChurnFigures(perSecond, kind);
     if (wanted("unread"))
         unreadFigures();
     if (wanted("bindings"))

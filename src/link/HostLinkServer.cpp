@@ -1,13 +1,17 @@
 #include "link/HostLinkServer.h"
 
+#include <QSet>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 
 #include <malloc.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -66,6 +70,13 @@ constexpr int kUnpairedCheckMs = 100;
 // Kinds of lines told once a minute, at most; past that, the others share one.
 constexpr int kToldKinds = 64;
 
+// Connections standing by for a known device's address, per address and in all.
+constexpr int kStandbysPerAddress = 32;
+constexpr int kStandbys = 256;
+
+// How often connections standing by are looked at.
+constexpr int kStandbyCheckMs = 5;
+
 // Counts a hello refused unread for the address's next line about it; the
 // addresses counted are bounded (a device may take any number of them), and
 // past the bound the counts start afresh.
@@ -116,6 +127,12 @@ HostLinkServer::HostLinkServer(const QString& displayName, const HostLinkOptions
     unreadTimer_ = new QTimer(this);
     unreadTimer_->setInterval(kUnreadCheckMs);
     connect(unreadTimer_, &QTimer::timeout, this, &HostLinkServer::boundUnread);
+    standbyTimer_ = new QTimer(this);
+    standbyTimer_->setInterval(kStandbyCheckMs);
+    connect(standbyTimer_, &QTimer::timeout, this, &HostLinkServer::checkStandbys);
+    heartbeatTimer_ = new QTimer(this);
+    heartbeatTimer_->setInterval(std::max(1, options_.heartbeatCheckMs));
+    connect(heartbeatTimer_, &QTimer::timeout, this, &HostLinkServer::checkHeartbeats);
     unpairedTimer_ = new QTimer(this);
     unpairedTimer_->setSingleShot(true);
     unpairedTimer_->setInterval(kUnpairedCheckMs);
@@ -140,6 +157,8 @@ HostLinkServer::~HostLinkServer()
     }
     for (const auto& entry : std::as_const(paired_))
         entry.second->disconnect(this);
+    for (const Standby& standby : std::as_const(standbys_))
+        ::close(standby.descriptor);
 }
 
 void HostLinkServer::listen()
@@ -362,16 +381,35 @@ bool HostLinkServer::forgetDevice(const QString& deviceCode)
 
 void HostLinkServer::accept(int descriptor, const QString& address)
 {
-    // An address opening connections faster than any judge does gets the
-    // extra ones closed before they cost anything: reset at once, so the
-    // host keeps nothing of them (no closing handshake, no time-wait).
-    const bool priority = priorityFor(address);
-    if (!admitArrival(address, priority)) {
-        const ::linger reset{1, 0};
-        ::setsockopt(descriptor, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    // One whose other end has gone already (connections opened and dropped
+    // at once) costs nothing and counts for nothing: not against its
+    // address's allowance, nor for its priority.
+    if (isClosedByPeer(descriptor)) {
         ::close(descriptor);
         return;
     }
+    // An address opening connections faster than any judge does gets the
+    // extra ones closed before they cost anything. (Closed, not reset: a
+    // client told of a reset while it connects may try again at once.) But
+    // while a known device's address has its priority held by a connection
+    // that has sent nothing, its others stand by, costing nothing until
+    // they speak: one that starts TLS takes the priority (the device that
+    // comes back to its own address while strangers there keep silent).
+    Unpaired entry;
+    entry.priority = priorityFor(address);
+    if (!admitArrival(address, entry.priority, entry)) {
+        const qsizetype holder = priorityHolder(address);
+        if (holder >= 0 && unpaired_[holder].progress == Progress::accepted)
+            standBy(descriptor, address);
+        else
+            ::close(descriptor);
+        return;
+    }
+    take(descriptor, address, entry);
+}
+
+void HostLinkServer::take(int descriptor, const QString& address, Unpaired entry)
+{
     auto* socket = new QSslSocket(this);
     if (!socket->setSocketDescriptor(descriptor)) {
         logLine(QStringLiteral("⚠️ Judge link could not take a connection: ") + socket->errorString());
@@ -389,25 +427,81 @@ void HostLinkServer::accept(int descriptor, const QString& address)
         const qsizetype index = evictionCandidate({});
         refuse(index, addressOf(unpaired_[index]), QStringLiteral("too many unpaired connections"));
     }
-    Unpaired entry;
     entry.socket = socket;
     entry.address = address;
     entry.progressAt = entry.acceptedAt = SteadyClock::nowMs();
-    entry.priority = priority;
     unpaired_.push_back(entry);
 
     // The other end speaks first: its first bytes start TLS.
     connect(socket, &QSslSocket::readyRead, this, [this, socket] { startTls(socket); });
     connect(socket, &QSslSocket::disconnected, this, [this, socket] {
+        // Gone before its TLS began: it cost nothing.
         const qsizetype index = unpairedIndex(socket);
         if (index >= 0 && !unpaired_[index].connection) {
-            takeUnpaired(index);
+            takeUnpaired(index, Ending::free);
             socket->disconnect(this);
             socket->deleteLater();
         }
     });
     if (!unpairedTimer_->isActive())
         unpairedTimer_->start();
+}
+
+void HostLinkServer::standBy(int descriptor, const QString& address)
+{
+    // The newest stand by, so many per address and in all.
+    int fromAddress = 0;
+    for (const Standby& standby : std::as_const(standbys_))
+        fromAddress += standby.address == address;
+    for (qsizetype i = 0; i < standbys_.size() && fromAddress >= kStandbysPerAddress;) {
+        if (standbys_[i].address == address) {
+            ::close(standbys_.takeAt(i).descriptor);
+            --fromAddress;
+        } else {
+            ++i;
+        }
+    }
+    if (standbys_.size() >= kStandbys)
+        ::close(standbys_.takeFirst().descriptor);
+    standbys_.push_back({descriptor, address, SteadyClock::nowMs()});
+    if (!standbyTimer_->isActive())
+        standbyTimer_->start();
+}
+
+void HostLinkServer::checkStandbys()
+{
+    const qint64 now = SteadyClock::nowMs();
+    // The newest first: it is the likeliest to be a device that just came back.
+    for (qsizetype i = standbys_.size() - 1; i >= 0; --i) {
+        if (i >= standbys_.size())
+            continue;
+        const Standby standby = standbys_[i];
+        char first = 0;
+        const ssize_t peeked = ::recv(standby.descriptor, &first, 1, MSG_PEEK | MSG_DONTWAIT);
+        const bool waits = peeked < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR);
+        if (waits && now - standby.at < options_.tlsStartTimeoutMs)
+            continue;
+        standbys_.removeAt(i);
+        if (peeked != 1 || first != kTlsHandshakeRecord) {
+            // Gone, not TLS, or silent past its time.
+            ::close(standby.descriptor);
+            continue;
+        }
+        // It started TLS: it takes the priority from a holder that has sent nothing.
+        const qsizetype holder = priorityHolder(standby.address);
+        if (holder >= 0 && unpaired_[holder].progress == Progress::accepted)
+            refuse(holder, addressOf(unpaired_[holder]),
+                   QStringLiteral("its address's priority went to a connection of it that started TLS"));
+        Unpaired entry;
+        entry.priority = priorityFor(standby.address);
+        if (!entry.priority) {
+            ::close(standby.descriptor);
+            continue;
+        }
+        take(standby.descriptor, standby.address, entry);
+    }
+    if (standbys_.isEmpty())
+        standbyTimer_->stop();
 }
 
 void HostLinkServer::checkUnpairedTimes()
@@ -470,7 +564,29 @@ bool HostLinkServer::takeArrival(Arrivals& arrivals, int burst, int perSecond, q
     return true;
 }
 
-bool HostLinkServer::admitArrival(const QString& address, bool priority)
+bool HostLinkServer::isClosedByPeer(int descriptor)
+{
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    if (::getsockopt(descriptor, IPPROTO_TCP, TCP_INFO, &info, &length) != 0)
+        return false;
+    return info.tcpi_state != TCP_ESTABLISHED;
+}
+
+void HostLinkServer::giveBackArrival(const Unpaired& entry)
+{
+    const auto giveBack = [](Arrivals& arrivals, int burst) {
+        arrivals.tokens = std::min<double>(std::max(1, burst), arrivals.tokens + 1);
+    };
+    if (const auto it = arrivals_.find(entry.address); it != arrivals_.end())
+        giveBack(*it, options_.connectionBurstPerAddress);
+    if (entry.fromNewcomers)
+        giveBack(newcomerArrivals_, options_.connectionBurst);
+    if (entry.fromStrangers)
+        giveBack(strangerArrivals_, options_.connectionBurst);
+}
+
+bool HostLinkServer::admitArrival(const QString& address, bool priority, Unpaired& entry)
 {
     const qint64 now = SteadyClock::nowMs();
     const int burst = std::max(1, options_.connectionBurstPerAddress);
@@ -480,8 +596,8 @@ bool HostLinkServer::admitArrival(const QString& address, bool priority)
         if (arrivals_.size() >= kRememberedAddresses) {
             // Addresses whose bucket has filled again and that have tried
             // nothing lately are as good as new.
-            arrivals_.removeIf([&](const auto& entry) {
-                const Arrivals& a = entry.value();
+            arrivals_.removeIf([&](const auto& remembered) {
+                const Arrivals& a = remembered.value();
                 return a.refused == 0 && arrivalsAt(a, burst, perSecond, now) >= burst
                     && now - a.lastAt >= kQuietAddressMs;
             });
@@ -512,10 +628,16 @@ bool HostLinkServer::admitArrival(const QString& address, bool priority)
     // Strangers together open only so many, those that have tried nothing
     // lately from an allowance of their own first; a known device's
     // connection is held to its address's own bound alone.
-    if (priority
-        || (quiet && takeArrival(newcomerArrivals_, options_.connectionBurst, options_.connectionsPerSecond, now))
-        || takeArrival(strangerArrivals_, options_.connectionBurst, options_.connectionsPerSecond, now))
+    if (priority)
         return true;
+    if (quiet && takeArrival(newcomerArrivals_, options_.connectionBurst, options_.connectionsPerSecond, now)) {
+        entry.fromNewcomers = true;
+        return true;
+    }
+    if (takeArrival(strangerArrivals_, options_.connectionBurst, options_.connectionsPerSecond, now)) {
+        entry.fromStrangers = true;
+        return true;
+    }
     a.tokens += 1; // the connection is not made
     if (const int refused = strangerRefusals_.note(now))
         logLine(QStringLiteral("⛔️ Judge link refused %1 connection(s) from addresses no judge device has paired "
@@ -543,21 +665,42 @@ void HostLinkServer::rememberKnownAddress(const QString& address)
 bool HostLinkServer::priorityFor(const QString& address) const
 {
     const auto known = knownAddresses_.constFind(address);
-    if (known == knownAddresses_.cend() || !known->priority)
-        return false;
-    for (const Unpaired& entry : unpaired_)
-        if (entry.priority && entry.address == address)
-            return false;
-    return true;
+    return known != knownAddresses_.cend() && known->priority && priorityHolder(address) < 0;
 }
 
-HostLinkServer::Unpaired HostLinkServer::takeUnpaired(qsizetype index)
+HostLinkServer::Unpaired HostLinkServer::takeUnpaired(qsizetype index, Ending ending)
 {
     Unpaired entry = unpaired_.takeAt(index);
-    if (entry.priority)
+    if (ending == Ending::free)
+        giveBackArrival(entry);
+    if (ending == Ending::costly && entry.priority)
         if (const auto known = knownAddresses_.find(entry.address); known != knownAddresses_.end())
             known->priority = false;
     return entry;
+}
+
+qsizetype HostLinkServer::priorityHolder(const QString& address) const
+{
+    for (qsizetype i = 0; i < unpaired_.size(); ++i)
+        if (unpaired_[i].priority && unpaired_[i].address == address)
+            return i;
+    return -1;
+}
+
+bool HostLinkServer::takePriorityFromSilentHolder(qsizetype& index)
+{
+    const QString address = unpaired_[index].address;
+    const auto known = knownAddresses_.constFind(address);
+    if (unpaired_[index].priority || known == knownAddresses_.cend() || !known->priority)
+        return false;
+    const qsizetype silent = priorityHolder(address);
+    if (silent < 0 || unpaired_[silent].progress != Progress::accepted)
+        return false;
+    const QSslSocket* taker = unpaired_[index].socket;
+    unpaired_[index].priority = true;
+    refuse(silent, addressOf(unpaired_[silent]), QStringLiteral("its address's priority went to a connection of it that started TLS"));
+    index = unpairedIndex(taker);
+    return index >= 0;
 }
 
 int HostLinkServer::unpairedFrom(const QString& address) const
@@ -590,12 +733,15 @@ qsizetype HostLinkServer::evictionCandidate(const QString& address) const
             continue;
         // The least advanced goes (a held hello waits its turn; the others
         // go first), and of those the one that made no progress for the
-        // longest, except among connections waiting for a handshake place:
-        // there the one that came last goes, so those that waited longer
-        // keep their turn.
+        // longest, except among connections from all addresses waiting for a
+        // handshake place: there the one that came last goes, so those that
+        // waited longer (a tablet that retries) keep their turn. Within one
+        // address the newer connection stands for the older one (a device
+        // that tries again has given up its earlier attempt).
         const Unpaired& chosen = best < 0 ? entry : unpaired_[best];
-        const bool sooner = entry.progress == Progress::tlsWaiting ? entry.progressAt >= chosen.progressAt
-                                                                   : entry.progressAt < chosen.progressAt;
+        const bool sooner = entry.progress == Progress::tlsWaiting && address.isNull()
+            ? entry.progressAt >= chosen.progressAt
+            : entry.progressAt < chosen.progressAt;
         if (best < 0 || entry.progress < chosen.progress || (entry.progress == chosen.progress && sooner))
             best = i;
     }
@@ -642,14 +788,26 @@ void HostLinkServer::startTls(QSslSocket* socket)
         return;
     }
     // Handshakes cost the host's main thread: a bounded number are under
-    // way at once, over all addresses, and the newcomer takes its turn.
+    // way at once, over all addresses, and the newcomer takes its turn (a
+    // known device's first, which may take its address's priority from a
+    // connection that has sent nothing).
     noteProgress(socket, Progress::tlsWaiting);
+    qsizetype started = index;
+    takePriorityFromSilentHolder(started);
     startWaitingHandshakes();
 }
 
 void HostLinkServer::beginHandshake(qsizetype index)
 {
     QSslSocket* socket = unpaired_[index].socket;
+    // One whose other end has gone meanwhile gets no handshake: it cost nothing.
+    if (isClosedByPeer(int(socket->socketDescriptor()))) {
+        takeUnpaired(index, Ending::free);
+        socket->disconnect(this);
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
     const QString address = addressOf(unpaired_[index]);
     socket->disconnect(this);
     auto* connection = new PeerConnection(socket, this);
@@ -775,6 +933,12 @@ void HostLinkServer::handlePacket(PeerConnection* connection, const QByteArray& 
         if (entry.second == connection) {
             // The device speaks: it has read the answer that gave it its key.
             freshBindings_.remove(connection);
+            // An empty packet answers the link's heartbeat; it is no message.
+            if (packet.isEmpty()) {
+                if (const auto place = places_.find(connection); place != places_.end())
+                    place->waitingSince = -1;
+                return;
+            }
             Q_EMIT packetReceived(entry.first, packet);
             return;
         }
@@ -790,7 +954,8 @@ void HostLinkServer::refuse(qsizetype index, const QString& who, const QString& 
         else
             tellOnceAMinute(reason, line);
     }
-    const Unpaired entry = takeUnpaired(index);
+    const Unpaired entry =
+        takeUnpaired(index, unpaired_[index].progress == Progress::accepted ? Ending::silent : Ending::costly);
     if (entry.connection) {
         entry.connection->disconnect(this);
         entry.connection->close(reason);
@@ -1026,6 +1191,86 @@ qsizetype HostLinkServer::placeToFree() const
     return chosen;
 }
 
+qsizetype HostLinkServer::placeFromCrowdedAddress(const QString& address) const
+{
+    // Places held by each address, and whether a device nobody assigned holds one.
+    QHash<QString, int> held;
+    QSet<QString> freeable;
+    for (const auto& [peer, connection] : paired_) {
+        if (connection->isClosed())
+            continue;
+        const QString& from = places_.value(connection).address;
+        ++held[from];
+        if (!keepsPlace(peer.displayName))
+            freeable.insert(from);
+    }
+    QString crowded;
+    int most = 0;
+    for (auto it = held.cbegin(); it != held.cend(); ++it)
+        if (freeable.contains(it.key()) && it.value() > most) {
+            crowded = it.key();
+            most = it.value();
+        }
+    // The newcomer's address would hold one more.
+    if (most <= held.value(address) + 1)
+        return -1;
+    qsizetype chosen = -1;
+    qint64 chosenHeard = 0;
+    for (qsizetype i = 0; i < paired_.size(); ++i) {
+        const auto& [peer, connection] = paired_[i];
+        if (connection->isClosed() || keepsPlace(peer.displayName) || places_.value(connection).address != crowded)
+            continue;
+        const qint64 heard = shares_.value(connection).lastPacketAt;
+        if (chosen < 0 || heard <= chosenHeard) {
+            chosen = i;
+            chosenHeard = heard;
+        }
+    }
+    return chosen;
+}
+
+int HostLinkServer::heartbeatsAwaited() const
+{
+    int awaited = 0;
+    for (const auto& [peer, connection] : paired_)
+        awaited += !connection->isClosed() && places_.value(connection).waitingSince >= 0;
+    return awaited;
+}
+
+void HostLinkServer::checkHeartbeats()
+{
+    const qint64 now = SteadyClock::nowMs();
+    const QList<std::pair<Peer, PeerConnection*>> paired = paired_;
+    for (const auto& [peer, connection] : paired) {
+        const auto it = places_.find(connection);
+        if (it == places_.end() || connection->isClosed())
+            continue;
+        Place& place = *it;
+        if (place.waitingSince >= 0) {
+            // While bytes still wait at the host, the ask is not with the
+            // device yet (and the bound on what it leaves unread decides).
+            if (connection->unsentBytes() > 0) {
+                place.waitingSince = now;
+                continue;
+            }
+            if (now - place.waitingSince < options_.heartbeatAnswerMs)
+                continue;
+            logLine(QStringLiteral("⚠️ Judge link: %1 has not answered the link's heartbeat for %2 s; closing the "
+                                   "connection (it gets a full sync when it greets again)")
+                        .arg(connection->label())
+                        .arg((now - place.waitingSince) / 1000));
+            connection->close(QStringLiteral("no answer to the heartbeat"));
+            continue;
+        }
+        if (now - place.askedAt < options_.heartbeatMs)
+            continue;
+        if (connection->sendPacket(QByteArray()))
+            continue; // it closes on its own
+        place.askedAt = now;
+        place.waitingSince = now;
+    }
+}
+
 void HostLinkServer::refuseWithAnswer(PeerConnection* connection, const QString& reason)
 {
     const qsizetype index = unpairedIndex(connection);
@@ -1052,11 +1297,19 @@ void HostLinkServer::pair(PeerConnection* connection, const JoinRequest& join, c
         if (code ? judgeDeviceCode(other) == code : other == name)
             earlier = i;
     }
-    // A device the director has assigned takes the place of one nobody assigned.
+    // A device the director has assigned takes the place of one nobody
+    // assigned; any other newcomer, that of one nobody assigned from an
+    // address holding more places than its own.
+    const QString address = unpaired_[unpairedIndex(connection)].address;
     qsizetype freed = -1;
+    bool freedForAssigned = false;
     if (earlier < 0 && paired_.size() >= std::max(1, options_.maxPairedConnections)) {
-        if (keepsPlace(name))
+        if (keepsPlace(name)) {
             freed = placeToFree();
+            freedForAssigned = freed >= 0;
+        }
+        if (freed < 0)
+            freed = placeFromCrowdedAddress(address);
         if (freed < 0) {
             if (const qsizetype index = unpairedIndex(connection); index >= 0)
                 refuse(index, who, QStringLiteral("too many paired connections"));
@@ -1105,10 +1358,14 @@ void HostLinkServer::pair(PeerConnection* connection, const JoinRequest& join, c
         const auto [oldPeer, oldConnection] = paired_.takeAt(earlier >= 0 ? earlier : freed);
         if (earlier >= 0)
             logLine(QStringLiteral("🔁 Judge link: %1 connected again; its earlier connection is closed").arg(who));
-        else
+        else if (freedForAssigned)
             logLine(QStringLiteral("⛔️ Judge link: %1 gives its place to %2, a device the director has assigned")
                         .arg(oldPeer.displayName, who));
+        else
+            logLine(QStringLiteral("⛔️ Judge link: %1 gives its place to %2: its address %3 holds the most places")
+                        .arg(oldPeer.displayName, who, places_.value(oldConnection).address));
         shares_.remove(oldConnection);
+        places_.remove(oldConnection);
         freshBindings_.remove(oldConnection);
         oldConnection->disconnect(this);
         oldConnection->close(earlier >= 0 ? QStringLiteral("replaced by a newer connection")
@@ -1117,7 +1374,7 @@ void HostLinkServer::pair(PeerConnection* connection, const JoinRequest& join, c
     }
     // Its address is a known device's from now on: it comes back first.
     if (code)
-        rememberKnownAddress(unpaired_[unpairedIndex(connection)].address);
+        rememberKnownAddress(address);
     const Peer peer = Peer::make(name);
     connection->setLabel(name);
     connection->setPacketLimit(options_.judgePacketLimit);
@@ -1130,6 +1387,9 @@ void HostLinkServer::pair(PeerConnection* connection, const JoinRequest& join, c
     share.workMs = options_.deviceWorkBurstMs;
     share.refilledAt = SteadyClock::nowMs();
     shares_.insert(connection, share);
+    places_.insert(connection, Place{address, SteadyClock::nowMs(), -1});
+    if (!heartbeatTimer_->isActive())
+        heartbeatTimer_->start();
     if (!newKey.isEmpty())
         freshBindings_.insert(connection, *code);
     connection->setReadGate([this, connection] { return shareWait(connection); });
@@ -1147,6 +1407,7 @@ void HostLinkServer::handleClosed(PeerConnection* connection)
         return;
     }
     shares_.remove(connection);
+    places_.remove(connection);
     // A device that went before saying anything may never have read its key.
     if (const QString fresh = freshBindings_.take(connection); !fresh.isEmpty()) {
         logItems(QStringLiteral("🔑 Judge device binding undone — the device left before using it:"), fresh);
@@ -1156,6 +1417,8 @@ void HostLinkServer::handleClosed(PeerConnection* connection)
         if (paired_[i].second == connection) {
             const Peer peer = paired_[i].first;
             paired_.removeAt(i);
+            if (paired_.isEmpty())
+                heartbeatTimer_->stop();
             giveBackMemory_->start();
             Q_EMIT peerStateChanged(peer, PeerState::notConnected);
             return;
