@@ -870,10 +870,27 @@ void HostLinkServer::startWaitingHandshakes()
     }
 }
 
+int HostLinkServer::priorityHandshakeShare() const
+{
+    return std::max(1, std::max(1, options_.maxHandshakes) / 2);
+}
+
+int HostLinkServer::priorityHandshakesUnderWay() const
+{
+    int count = 0;
+    for (const Unpaired& entry : unpaired_)
+        count += entry.progress == Progress::tlsStarted && entry.priority;
+    return count;
+}
+
 qsizetype HostLinkServer::nextWaitingHandshake() const
 {
-    // A known device's connection first, then the one waiting longest.
+    // A known device's connection first, then the one waiting longest; but
+    // while known devices' handshakes hold their share of the places, a
+    // stranger's that waits goes first (addresses devices paired from can
+    // never keep a new tablet out).
     qsizetype next = -1;
+    qsizetype nextStranger = -1;
     for (qsizetype i = 0; i < unpaired_.size(); ++i) {
         const Unpaired& entry = unpaired_[i];
         if (entry.progress != Progress::tlsWaiting)
@@ -881,7 +898,12 @@ qsizetype HostLinkServer::nextWaitingHandshake() const
         if (next < 0 || (entry.priority && !unpaired_[next].priority)
             || (entry.priority == unpaired_[next].priority && entry.progressAt < unpaired_[next].progressAt))
             next = i;
+        if (!entry.priority && (nextStranger < 0 || entry.progressAt < unpaired_[nextStranger].progressAt))
+            nextStranger = i;
     }
+    if (next >= 0 && unpaired_[next].priority && nextStranger >= 0
+        && priorityHandshakesUnderWay() >= priorityHandshakeShare())
+        return nextStranger;
     return next;
 }
 
@@ -897,7 +919,7 @@ std::pair<qsizetype, QString> HostLinkServer::placeForHandshake(qsizetype next) 
                 longest = i;
         return longest;
     };
-    if (unpaired_[next].priority)
+    if (unpaired_[next].priority && priorityHandshakesUnderWay() < priorityHandshakeShare())
         if (const qsizetype plain = longestUnderWay(false); plain >= 0)
             return {plain, QStringLiteral("its TLS handshake gave its place to a device that has paired before")};
     // Otherwise the handshake under way the longest, once it has had its turn.

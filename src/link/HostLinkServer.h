@@ -146,7 +146,8 @@ struct HostLinkOptions {
     // whose first record is in waits for a place, a known device's (one
     // connection at a time per address) first; when every place is taken, a
     // known device's takes the place of the handshake under way the longest
-    // that is not another known device's.
+    // that is not another known device's. Known devices' handshakes hold at
+    // most half the places while strangers' wait.
     int maxHandshakes = 16;
     // A handshake under way this long gives its place to a connection that
     // waits for one: a device on the meet's network finishes in a fraction
@@ -431,6 +432,10 @@ private:
     void startWaitingHandshakes();
     // The waiting connection whose handshake goes next, or -1.
     qsizetype nextWaitingHandshake() const;
+    // Handshake places known devices' connections may hold while strangers'
+    // wait (half of them), and how many they hold.
+    int priorityHandshakeShare() const;
+    int priorityHandshakesUnderWay() const;
     // The handshake under way that gives its place to the waiting one at
     // `next`, with the reason, or -1.
     std::pair<qsizetype, QString> placeForHandshake(qsizetype next) const;
