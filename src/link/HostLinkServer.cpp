@@ -716,11 +716,17 @@ qsizetype HostLinkServer::evictionCandidate(const QString& address) const
     // From the address given, or else from the addresses holding the most
     // places (with one place each, that is every address: the least advanced
     // connection of all goes, never simply the oldest), connections without
-    // a known device's priority before those with it.
+    // a known device's priority before those with it, as long as those hold
+    // half the places at most (many addresses devices paired from, flooding
+    // at once, never keep a new tablet out).
     const auto candidate = [&](const Unpaired& entry) { return address.isNull() || entry.address == address; };
+    int withPriority = 0;
+    for (const Unpaired& entry : unpaired_)
+        withPriority += entry.priority;
+    const bool shielded = withPriority <= std::max(1, options_.maxUnpairedConnections) / 2;
     bool plain = false;
     for (const Unpaired& entry : unpaired_)
-        plain = plain || (candidate(entry) && !entry.priority);
+        plain = plain || (shielded && candidate(entry) && !entry.priority);
     QHash<QString, int> held;
     int most = 0;
     for (const Unpaired& entry : unpaired_)

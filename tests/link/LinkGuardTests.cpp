@@ -973,6 +973,51 @@ TEST(LinkGuards, KnownDevicesHoldHalfTheHandshakePlacesWhileAStrangerWaits)
     EXPECT_EQ(server.handshakesWaiting(), 0);
 }
 
+// A known device's connection is the last to go when unpaired places run
+// out, but only while such connections hold half the places at most: when
+// connections from many addresses devices paired from fill them (a device
+// that paired from each and now floods), the least advanced goes whoever it
+// is, and a new tablet whose pairing is under way keeps its place. Time is
+// the held steady clock: nothing times out.
+TEST(LinkGuards, KnownDevicesConnectionsNeverCrowdANewTabletOut)
+{
+    HeldSteadyClock clock;
+    HostLinkOptions options = loopbackHostOptions();
+    options.maxUnpairedConnections = 8;
+    HostMCManager host(options);
+    HostLinkServer& server = *host.linkServer();
+    LinkRecorder recorder;
+    QList<QHostAddress> known;
+    for (int i = 0; i < 12; ++i) {
+        known.push_back(QHostAddress(u"127.0.89.%1"_s.arg(2 + i)));
+        ASSERT_FALSE(pairedOnceFrom(host, recorder, u"KC%1"_s.arg(i), known.back()).isEmpty()) << i;
+    }
+    LogCapture log;
+    RawLinkClient tablet(host.port(), QHostAddress(u"127.0.89.100"_s));
+    ASSERT_TRUE(tablet.waitEncrypted());
+
+    // A silent connection from each known address, each with its address's priority.
+    std::vector<std::unique_ptr<QTcpSocket>> silent;
+    for (const QHostAddress& from : std::as_const(known)) {
+        silent.push_back(std::make_unique<QTcpSocket>());
+        silent.back()->bind(from, 0);
+        silent.back()->connectToHost(QHostAddress(QHostAddress::LocalHost), host.port());
+    }
+    const auto closed = [&] {
+        return std::count_if(silent.cbegin(), silent.cend(),
+                             [](const auto& s) { return s->state() == QAbstractSocket::UnconnectedState; })
+            + int(!tablet.isOpen());
+    };
+    ASSERT_TRUE(waitUntil([&] { return server.unpairedCount() == 8 && closed() == 12 + 1 - 8; }))
+        << server.unpairedCount() << " unpaired, " << closed() << " closed";
+    EXPECT_TRUE(tablet.isOpen()) << "the tablet whose pairing was under way went for room";
+    EXPECT_EQ(log.count(u"too many unpaired connections"_s), 1); // one line for the five
+
+    // It pairs.
+    ASSERT_TRUE(tablet.pair(u"JUDGE-KT-tablet"_s));
+    EXPECT_TRUE(host.peerForJudgeDevice(u"KT"_s).has_value());
+}
+
 // A device code has one connection: a device that connects again replaces
 // its earlier connection, whose unsent bytes go at once; paired connections
 // are bounded, and a place freed is taken again.
