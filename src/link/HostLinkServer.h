@@ -28,12 +28,18 @@
 // first, one connection at a time: that connection is not counted with the
 // strangers', its handshake starts before theirs and takes the place of the
 // handshake under way the longest that is not another known device's when
-// none is free, and it is the last to go for room. An address whose
-// connection with that priority ends without pairing (its TLS timed out,
-// say) loses it until a device pairs from there again; its connections
-// meanwhile are a stranger's. So a device sitting on a judge's old address
+// none is free, and it is the last to go for room. While a stranger's
+// connection waits, known devices' handshakes hold half the places at most,
+// and known devices' connections are shielded from going for room only
+// while they hold half the unpaired places at most. An address whose
+// connection with that priority ends without pairing after it began TLS
+// (its TLS timed out, say) loses it until a device pairs from there again;
+// its connections meanwhile are a stranger's. One that never sent anything
+// costs the address nothing, and while such a one holds the priority the
+// address's connections past its allowance stand by, the first to start TLS
+// taking the priority over. So a device sitting on a judge's old address
 // can neither keep a new tablet out nor flood the host past the strangers'
-// bounds.
+// bounds, and silent strangers on a judge's address do not keep it out.
 //
 // What the bounds refuse is told in one line a minute per kind, with how
 // many there were, so a flood writes little to the log.
