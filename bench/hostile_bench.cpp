@@ -50,6 +50,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <numeric>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -72,6 +74,7 @@
 
 #include "BenchMeet.h"
 #include "BenchSupport.h"
+#include "ConnectionFlood.h"
 
 using namespace corvexa;
 using corvexa::bench::athlete;
@@ -95,6 +98,14 @@ std::pair<double, double> memoryMB()
                 peak = kb();
         }
     return {rss, peak};
+}
+
+// Processor time of the calling thread, in seconds.
+double threadCpuSeconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 void report(const char* what, QList<double> ms)
@@ -204,10 +215,13 @@ QUuid assignJudge(HostController& host, JudgeMCManager& judge, const QList<Event
     return record()->id;
 }
 
-// A device that writes its own bytes.
+// A device that writes its own bytes; while it reads, it answers the
+// link's heartbeat as every judge end does.
 struct RawDevice {
     QSslSocket socket;
     bool reading = true;
+    PacketFramer framer;
+    int packets = 0;
     explicit RawDevice(quint16 port, const QHostAddress& from = {})
     {
         QSslConfiguration config = QSslConfiguration::defaultConfiguration();
@@ -216,8 +230,12 @@ struct RawDevice {
         if (!from.isNull())
             socket.bind(from, 0);
         QObject::connect(&socket, &QSslSocket::readyRead, [this] {
-            if (reading)
-                socket.readAll();
+            if (!reading)
+                return;
+            framer.append(socket.readAll());
+            while (const auto packet = framer.next())
+                if (++packets > 1 && packet->isEmpty())
+                    send({});
         });
         socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
     }
@@ -282,6 +300,12 @@ struct Scenario {
     QUuid meetID;
     QList<Athlete> athletes;
     QSet<QUuid> acked;
+    // The score on its way, and when the host heard it (on inFlightClock).
+    QUuid inFlight;
+    QElapsedTimer inFlightClock;
+    qint64 heardAt = 0;
+    // Of each round trip, the part until the host heard the score.
+    QList<double> toHost;
     QObject context;
     int count = 0;
     QUuid judgeID;
@@ -298,10 +322,16 @@ struct Scenario {
             const auto received = n.object.value<ReceivedNetworkMessage>();
             if (const auto* ack = received.message.get<message::ScoreAck>())
                 acked.insert(ack->scoreID);
+            else if (const auto* score = received.message.get<message::Score>(); score && score->score.id == inFlight)
+                heardAt = inFlightClock.nsecsElapsed();
         });
         roundTrips(20);
         return true;
     }
+    // The judge waits for each acknowledgement with the event loop asleep
+    // between events, instead of spinning it: the main thread's processor
+    // time is then the host's and the judge's work alone.
+    bool sleepWhileWaiting = false;
     // At least `n` round trips, and on until `until` holds.
     QList<double> roundTrips(int n, const std::function<bool()>& until = {})
     {
@@ -314,12 +344,18 @@ struct Scenario {
             s.judgeID = judgeID;
             ++count;
             const qint64 t0 = clock.nsecsElapsed();
+            inFlight = s.id;
+            inFlightClock.start();
+            heardAt = -1;
             judge->send(NetworkMessage{message::Score{meetID, s}});
-            if (!spinUntil([&] { return acked.contains(s.id); }, 20000)) {
+            const auto isAcked = [&] { return acked.contains(s.id); };
+            if (!(sleepWhileWaiting ? waitUntil(isAcked, 20000) : spinUntil(isAcked, 20000))) {
                 std::fprintf(stderr, "  a round trip took over 20 s\n");
                 return ms;
             }
             ms.push_back((clock.nsecsElapsed() - t0) / 1e6);
+            if (heardAt >= 0)
+                toHost.push_back(heardAt / 1e6);
         }
         return ms;
     }
@@ -327,22 +363,69 @@ struct Scenario {
     {
         LogCapture log;
         const double rssBefore = memoryMB().first;
+        const double cpuBefore = threadCpuSeconds();
+        // The main thread's stalls: a 1 ms timer that comes late shows how
+        // long the thread was held, and the processor time it used
+        // meanwhile shows whether its own work held it or the machine did.
+        struct Stall {
+            double ms = 0;
+            double workMs = 0;
+        };
+        QList<Stall> stalls;
+        QTimer ticks;
+        QElapsedTimer sinceTick;
+        double cpuAtTick = 0;
+        if (sleepWhileWaiting) {
+            ticks.setTimerType(Qt::PreciseTimer);
+            ticks.setInterval(1);
+            sinceTick.start();
+            cpuAtTick = threadCpuSeconds();
+            QObject::connect(&ticks, &QTimer::timeout, [&] {
+                const double gap = sinceTick.nsecsElapsed() / 1e6;
+                const double cpuNow = threadCpuSeconds();
+                if (gap > 10)
+                    stalls.push_back({gap, (cpuNow - cpuAtTick) * 1000});
+                sinceTick.start();
+                cpuAtTick = cpuNow;
+            });
+            ticks.start();
+        }
         QTimer timer;
         timer.setInterval(10);
         QObject::connect(&timer, &QTimer::timeout, tick);
         timer.start();
         QElapsedTimer running;
         running.start();
+        toHost.clear();
         const QList<double> during = roundTrips(50, [&] { return running.elapsed() >= qint64(seconds * 1000); });
         timer.stop();
+        const double cpu = threadCpuSeconds() - cpuBefore;
+        const double elapsed = running.elapsed() / 1000.0;
         const auto [rssAfter, peak] = memoryMB();
         qsizetype bytes = 0;
         const QStringList lines = log.lines();
         for (const QString& line : lines)
             bytes += line.toUtf8().size() + 1;
         report(what, during);
+        if (sleepWhileWaiting)
+            report("  of which the score's way to the host", toHost);
         std::fprintf(stderr, "  memory %.0f MB before, %.0f MB after (process peak %.0f MB); log %lld lines, %.2f MB\n",
                      rssBefore, rssAfter, peak, static_cast<long long>(lines.size()), bytes / 1e6);
+        if (sleepWhileWaiting) {
+            std::fprintf(stderr, "  main thread (host and judge): %.2f s of processor in %.1f s\n", cpu, elapsed);
+            ticks.stop();
+            std::sort(stalls.begin(), stalls.end(), [](const Stall& a, const Stall& b) { return a.ms > b.ms; });
+            double work = 0;
+            for (const Stall& stall : stalls)
+                work += stall.workMs;
+            std::fprintf(stderr, "  main thread held over 10 ms %lld times (its own work %.0f%% of that time)%s\n",
+                         static_cast<long long>(stalls.size()),
+                         stalls.isEmpty() ? 0.0 : 100.0 * work / std::accumulate(stalls.cbegin(), stalls.cend(), 0.0,
+                                                                              [](double t, const Stall& x) { return t + x.ms; }),
+                         stalls.isEmpty() ? "" : qPrintable(QStringLiteral("; the longest %1 ms (working %2 ms of it)")
+                                                                 .arg(stalls.first().ms, 0, 'f', 1)
+                                                                 .arg(stalls.first().workMs, 0, 'f', 1)));
+        }
     }
 };
 
@@ -489,11 +572,14 @@ void greetingLoopFigures()
     const QByteArray hello = NetworkMessage{message::JudgeHello{QStringLiteral("GL")}}.encode();
     QObject::connect(&greeter.socket, &QSslSocket::readyRead, [&] {
         framer.append(greeter.socket.readAll());
-        while (auto packet = framer.next())
+        while (auto packet = framer.next()) {
+            if (packet->isEmpty())
+                greeter.send({}); // the link's heartbeat
             if (packet->startsWith(R"({"type":"syncState")")) {
                 ++syncs;
                 greeter.send(hello);
             }
+        }
     });
     greeter.send(hello);
     sc.run("while a device greets and reads its full sync back to back", 10, [] {});
@@ -898,6 +984,9 @@ void tlsChurnFigures()
 // a try ends. A tablet that pairs leaves at once and the next one begins.
 struct RetryingTablets {
     quint16 port = 0;
+    // The tablets' codes begin so, and their addresses are 127.0.<subnet>.x.
+    QString codePrefix = QStringLiteral("NT");
+    int subnet = 150;
     int made = 0;
     int tries = 0;
     std::unique_ptr<QSslSocket> socket;
@@ -949,9 +1038,9 @@ struct RetryingTablets {
         QSslConfiguration config = QSslConfiguration::defaultConfiguration();
         config.setPeerVerifyMode(QSslSocket::VerifyNone);
         socket->setSslConfiguration(config);
-        socket->bind(QHostAddress(QStringLiteral("127.0.150.%1").arg(2 + made % 250)), 0);
+        socket->bind(QHostAddress(QStringLiteral("127.0.%1.%2").arg(subnet).arg(2 + made % 250)), 0);
         QSslSocket* s = socket.get();
-        const QString name = QStringLiteral("JUDGE-NT%1-tablet").arg(made);
+        const QString name = QStringLiteral("JUDGE-%1%2-tablet").arg(codePrefix).arg(made);
         QObject::connect(s, &QSslSocket::encrypted, s,
                          [s, name] { s->write(PacketFramer::frame(writeJoinRequest(name, kJoinCode))); });
         QObject::connect(s, &QSslSocket::readyRead, s, [this, s] { received += s->readAll(); });
@@ -970,6 +1059,34 @@ struct RetryingTablets {
     }
 };
 
+// A judge device pairs from each of the addresses and leaves again, so that
+// the host knows them as addresses devices have paired from.
+bool pairFromEach(Scenario& sc, const QList<QHostAddress>& from)
+{
+    const quint16 port = sc.host->mcManager().port();
+    for (qsizetype i = 0; i < from.size(); ++i) {
+        const QString code = QStringLiteral("KP%1").arg(i);
+        // Past the strangers' allowance a connection is closed as it comes: it tries again.
+        std::unique_ptr<RawDevice> device;
+        for (int tries = 0; tries < 100 && (!device || !sc.host->mcManager().peerForJudgeDevice(code)); ++tries) {
+            if (tries > 0)
+                spinUntil([] { return false; }, 50);
+            device = std::make_unique<RawDevice>(port, from[i]);
+            QSslSocket& socket = device->socket;
+            spinUntil([&] { return socket.isEncrypted() || socket.state() == QAbstractSocket::UnconnectedState; });
+            if (socket.isEncrypted())
+                device->pair(*sc.host, code);
+        }
+        if (!sc.host->mcManager().peerForJudgeDevice(code)) {
+            std::fprintf(stderr, "  no device paired from %s\n", qPrintable(from[i].toString()));
+            return false;
+        }
+        device->socket.abort();
+        spinUntil([&] { return !sc.host->mcManager().peerForJudgeDevice(code); });
+    }
+    return true;
+}
+
 // Slow TLS handshakes (a client's first record, then silence), 12
 // connections each 10 ms from a device on a thread of its own, each from
 // the next of `from` in turn (the newest 500 kept open), while new tablets
@@ -983,28 +1100,8 @@ void slowHandshakeFigures(const char* what, const QList<QHostAddress>& from, boo
     if (!sc.start())
         return;
     const quint16 port = sc.host->mcManager().port();
-    if (pairedFrom) {
-        for (qsizetype i = 0; i < from.size(); ++i) {
-            const QString code = QStringLiteral("KP%1").arg(i);
-            // Past the strangers' allowance a connection is closed as it comes: it tries again.
-            std::unique_ptr<RawDevice> device;
-            for (int tries = 0; tries < 100 && (!device || !sc.host->mcManager().peerForJudgeDevice(code)); ++tries) {
-                if (tries > 0)
-                    spinUntil([] { return false; }, 50);
-                device = std::make_unique<RawDevice>(port, from[i]);
-                QSslSocket& socket = device->socket;
-                spinUntil([&] { return socket.isEncrypted() || socket.state() == QAbstractSocket::UnconnectedState; });
-                if (socket.isEncrypted())
-                    device->pair(*sc.host, code);
-            }
-            if (!sc.host->mcManager().peerForJudgeDevice(code)) {
-                std::fprintf(stderr, "  no device paired from %s\n", qPrintable(from[i].toString()));
-                return;
-            }
-            device->socket.abort();
-            spinUntil([&] { return !sc.host->mcManager().peerForJudgeDevice(code); });
-        }
-    }
+    if (pairedFrom && !pairFromEach(sc, from))
+        return;
     report("normal judge round trip, alone", sc.roundTrips(300));
     std::atomic<bool> stop = false;
     std::atomic<qsizetype> opened = 0;
@@ -1061,6 +1158,262 @@ void slowRotatingFigures()
     for (int i = 0; i < 1000; ++i)
         from.push_back(rotatingAddress(i));
     slowHandshakeFigures("slow TLS handshakes from 1,000 rotating addresses (20 s)", from, false);
+}
+
+// Waits with the event loop asleep between events (the main thread's
+// processor time counts only work).
+void idleFor(int ms)
+{
+    waitUntil([] { return false; }, ms);
+}
+
+// The floods of connections as measured from outside, opened as fast as
+// the machine lets another machine open them (ConnectionFlood), each beside
+// the same run without it: for `seconds` the normal judge times its round
+// trips, sleeping between events so that the main thread's processor time
+// is the host's work and its own, while new tablets that retry pair one
+// after another (RetryingTablets); then the same with the flood running,
+// begun 2 s before. `pairedFrom`: judge devices pair from each of those
+// addresses first and leave, so that the host knows them.
+void connectionFloodFigures(const char* what, bench::ConnectionFlood::Plan plan, const QList<QHostAddress>& pairedFrom,
+                            double seconds = 20)
+{
+    Scenario sc;
+    sc.sleepWhileWaiting = true;
+    if (!sc.start())
+        return;
+    const quint16 port = sc.host->mcManager().port();
+    if (!pairedFrom.isEmpty() && !pairFromEach(sc, pairedFrom))
+        return;
+    std::fprintf(stderr, "%s\n", what);
+    {
+        RetryingTablets tablets;
+        tablets.port = port;
+        tablets.codePrefix = QStringLiteral("QT");
+        tablets.subnet = 151;
+        sc.run("  without the flood", seconds, [&] { tablets.tick(); });
+        tablets.print();
+    }
+    plan.port = port;
+    bench::ConnectionFlood flood(plan);
+    flood.start();
+    idleFor(2000);
+    RetryingTablets tablets;
+    tablets.port = port;
+    LogCapture log;
+    sc.run("  during the flood", seconds, [&] { tablets.tick(); });
+    const int boundLines = log.count(QStringLiteral("⛔️ Judge link refused")) + log.count(QStringLiteral("Judge link TLS handshake failed"));
+    flood.stop();
+    std::fprintf(stderr, "  %lld connections made by the flood (%.0f a second), %lld of them closed by the host; "
+                         "%d log lines of the link's bounds\n",
+                 static_cast<long long>(flood.made()), double(flood.made()) / (seconds + 2),
+                 static_cast<long long>(flood.closedByHost()), boundLines);
+    tablets.print();
+}
+
+QList<QHostAddress> rotatingAddresses(int count)
+{
+    QList<QHostAddress> from;
+    for (int i = 0; i < count; ++i)
+        from.push_back(rotatingAddress(i));
+    return from;
+}
+
+QList<QHostAddress> pairedAddresses300()
+{
+    QList<QHostAddress> from;
+    for (int i = 0; i < 300; ++i)
+        from.push_back(QHostAddress(QStringLiteral("127.0.%1.%2").arg(140 + i / 200).arg(2 + i % 200)));
+    return from;
+}
+
+// Slow TLS handshakes, as fast as they come, from an address a judge device paired from.
+void floodKnownFigures()
+{
+    const QList<QHostAddress> one{QHostAddress(QStringLiteral("127.0.130.7"))};
+    connectionFloodFigures("slow TLS handshakes as fast as they come from an address a judge paired from (20 s)",
+                           {one, 0, 25000, tlsClientHello(), false, 4000}, one);
+}
+
+// Bare TCP connections (nothing sent), as fast as they come, from 1,000 addresses.
+void floodTcpFigures()
+{
+    connectionFloodFigures("bare TCP connections as fast as they come from 1,000 addresses (20 s)",
+                           {rotatingAddresses(1000), 0, 25000, {}, false, 4000}, {});
+}
+
+// A holder of the join code pairs from 300 addresses, then floods from them
+// with slow TLS handshakes as fast as they come.
+void floodPairedFigures()
+{
+    connectionFloodFigures("slow TLS handshakes as fast as they come from 300 addresses it paired from (20 s)",
+                           {pairedAddresses300(), 0, 25000, tlsClientHello(), false, 4000}, pairedAddresses300());
+}
+
+// A holder of the join code pairs 300 new device codes from one address
+// (127.0.120.9), each connection kept open and another new code paired as
+// one closes, on a thread of its own, while new tablets that retry pair one
+// after another from addresses of their own; beside the same run without it.
+void newCodesFigures()
+{
+    Scenario sc;
+    sc.sleepWhileWaiting = true;
+    if (!sc.start())
+        return;
+    const quint16 port = sc.host->mcManager().port();
+    std::fprintf(stderr, "300 new device codes paired from one address while new tablets pair (20 s)\n");
+    {
+        RetryingTablets tablets;
+        tablets.port = port;
+        tablets.codePrefix = QStringLiteral("QT");
+        tablets.subnet = 151;
+        sc.run("  without the flood", 20, [&] { tablets.tick(); });
+        tablets.print();
+    }
+    std::atomic<bool> stop = false;
+    std::atomic<int> answered = 0, refused = 0, made = 0;
+    std::unique_ptr<QThread> devices(QThread::create([&] {
+        int open = 0;
+        everyTenMsUntil(stop, [&] {
+            for (; open < 300; ++open) {
+                auto* socket = new QSslSocket;
+                QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+                config.setPeerVerifyMode(QSslSocket::VerifyNone);
+                socket->setSslConfiguration(config);
+                socket->bind(QHostAddress(QStringLiteral("127.0.120.9")), 0);
+                const QString code = QStringLiteral("NC%1").arg(made++);
+                QObject::connect(socket, &QSslSocket::encrypted, socket, [socket, code] {
+                    socket->write(PacketFramer::frame(writeJoinRequest(QStringLiteral("JUDGE-%1-raw").arg(code), kJoinCode)));
+                });
+                auto framer = std::make_shared<PacketFramer>();
+                auto first = std::make_shared<bool>(true);
+                QObject::connect(socket, &QSslSocket::readyRead, socket, [&, socket, code, framer, first] {
+                    framer->append(socket->readAll());
+                    while (const std::optional<QByteArray> packet = framer->next()) {
+                        if (!std::exchange(*first, false)) {
+                            if (packet->isEmpty()) // the link's heartbeat
+                                socket->write(PacketFramer::frame({}));
+                            continue;
+                        }
+                        if (std::holds_alternative<JoinAnswer>(readJoinAnswer(*packet))) {
+                            ++answered;
+                            // It speaks, so its code stays bound.
+                            socket->write(PacketFramer::frame(
+                                NetworkMessage{message::JudgeHello{code}}.encode()));
+                        } else {
+                            ++refused;
+                        }
+                    }
+                });
+                auto gone = std::make_shared<bool>(false);
+                const auto leave = [&, socket, gone] {
+                    if (std::exchange(*gone, true))
+                        return;
+                    --open;
+                    socket->deleteLater();
+                };
+                QObject::connect(socket, &QSslSocket::disconnected, socket, leave);
+                QObject::connect(socket, &QAbstractSocket::errorOccurred, socket, [socket, leave](QAbstractSocket::SocketError) {
+                    if (socket->state() == QAbstractSocket::UnconnectedState)
+                        leave();
+                });
+                socket->connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+            }
+        });
+    }));
+    devices->start();
+    idleFor(2000);
+    RetryingTablets tablets;
+    tablets.port = port;
+    LogCapture log;
+    sc.run("  during the flood", 20, [&] { tablets.tick(); });
+    const int boundLines = log.count(QStringLiteral("⛔️ Judge link refused"));
+    stop = true;
+    devices->wait();
+    std::fprintf(stderr, "  %d connections opened from one address, %d paired, %d refused; %lld devices paired at the end; "
+                         "%d log lines of refusals\n",
+                 made.load(), answered.load(), refused.load(),
+                 static_cast<long long>(sc.host->mcManager().connectedPeers().size()), boundLines);
+    tablets.print();
+}
+
+// How the connections of a churn behave.
+enum class Churn {
+    dropped, // a TLS client's first record, then reset at once
+    silent, // nothing sent, left open until the host closes them
+    slow, // a TLS client's first record, then nothing, left open until the host closes them
+};
+
+// Connections that never pair, from the address a judge device uses
+// (127.0.0.1), `perSecond` of them, while that device, which brings its
+// key, drops its link and comes back again and again: a try that has not
+// paired in 3 s is dropped and the next begins 1 s later; a device that is
+// back leaves at once and comes back 1 s later. Beside the same run without
+// the churn.
+void judgeChurnFigures(int perSecond, Churn kind)
+{
+    Scenario sc;
+    sc.sleepWhileWaiting = true;
+    if (!sc.start())
+        return;
+    HostController& host = *sc.host;
+    const quint16 port = host.mcManager().port();
+    {
+        auto judge = joinJudge(host, QStringLiteral("JC"));
+        if (!judge || assignJudge(host, *judge, {EventType::beam}).isNull())
+            return;
+    }
+    spinUntil([&] { return !host.mcManager().peerForJudgeDevice(QStringLiteral("JC")); });
+    const auto measure = [&](const char* what) {
+        int returns = 0, tries = 0, triesThisReturn = 0;
+        QList<double> triesEach, backAfter;
+        std::unique_ptr<JudgeMCManager> back;
+        QElapsedTimer tryFor, sinceEnd, returnFor;
+        sinceEnd.start();
+        sc.run(what, 20, [&] {
+            if (back && !back->connectedPeers().isEmpty()) {
+                triesEach.push_back(triesThisReturn);
+                backAfter.push_back(double(returnFor.elapsed()));
+                triesThisReturn = 0;
+                back.reset();
+                sinceEnd.start();
+            } else if (back && tryFor.elapsed() > 3000) {
+                back.reset();
+                sinceEnd.start();
+            }
+            if (!back && sinceEnd.elapsed() >= 1000
+                && !host.mcManager().peerForJudgeDevice(QStringLiteral("JC"))) {
+                if (triesThisReturn == 0) {
+                    ++returns;
+                    returnFor.start();
+                }
+                ++tries;
+                ++triesThisReturn;
+                back = std::make_unique<JudgeMCManager>(judgeOptions(QStringLiteral("JC")));
+                back->joinHost(QHostAddress(QHostAddress::LocalHost), port);
+                tryFor.start();
+            }
+        });
+        std::fprintf(stderr, "  the judge with its key: %lld of %d returns back in, %d tries in all\n",
+                     static_cast<long long>(triesEach.size()), returns, tries);
+        report("  tries for each return", triesEach);
+        report("  a return: first try to paired", backAfter);
+    };
+    const char* how = kind == Churn::dropped ? "a TLS client's first record, then dropped"
+                      : kind == Churn::silent    ? "nothing sent, left open"
+                                                 : "a TLS client's first record, then nothing, left open";
+    char title[200];
+    std::snprintf(title, sizeof title, "connections that never pair from a judge's own address, %d a second (%s; 20 s)",
+                  perSecond, how);
+    std::fprintf(stderr, "%s\n", title);
+    measure("  without the churn");
+    bench::ConnectionFlood churn({{QHostAddress(QHostAddress::LocalHost)}, port, perSecond,
+                                  kind == Churn::silent ? QByteArray() : tlsClientHello(), kind == Churn::dropped, 4000});
+    churn.start();
+    idleFor(2000);
+    measure("  during the churn");
+    churn.stop();
+    std::fprintf(stderr, "  %lld connections made by the churn\n", static_cast<long long>(churn.made()));
 }
 
 // 62 devices with made-up codes pair from addresses of their own, greet and
@@ -1378,6 +1731,20 @@ int main(int argc, char** argv)
         slowPaired300Figures();
     if (wanted("slowrotating"))
         slowRotatingFigures();
+    if (wanted("floodknown"))
+        floodKnownFigures();
+    if (wanted("floodtcp"))
+        floodTcpFigures();
+    if (wanted("floodpaired"))
+        floodPairedFigures();
+    if (wanted("newcodes"))
+        newCodesFigures();
+    for (const auto& [name, kind] : {std::pair{"judgechurn", Churn::dropped}, std::pair{"judgesilent", Churn::silent},
+                                     std::pair{"judgeslow", Churn::slow}})
+        if (wanted(name))
+            for (const int perSecond : {2500, 22})
+                if (!qEnvironmentVariableIsSet("BENCH_RATE") || qEnvironmentVariableIntValue("BENCH_RATE") == perSecond)
+                    judgeChurnFigures(perSecond, kind);
     if (wanted("unread"))
         unreadFigures();
     if (wanted("bindings"))

@@ -108,14 +108,10 @@ void HostController::endMeet()
     // Only a live meet ends, as the meet's day says.
     if (!meetDay().mayEnd())
         return;
-    // Judges go back to the lobby and count as offline.
+    // Judges go back to the lobby; their cards go on showing their links as
+    // they are (a device stays online for as long as its link does).
     sendToAllConnected(NetworkMessage{message::JudgeResetToLobby{meet_.id}});
     judgeLists_.clear();
-    for (ConnectedJudge& judge : connectedJudges_) {
-        judge.isOnline = false;
-        judge.peerID.reset();
-    }
-    Q_EMIT connectedJudgesChanged();
     // The meet is completed and no longer the active one.
     setRestoreBlockedForThisLaunch(false);
     activeMeetID_.reset();

@@ -1,18 +1,22 @@
 #include "link/HostLinkServer.h"
 
+#include <QSet>
 #include <QSslConfiguration>
 #include <QSslSocket>
-#include <QTcpServer>
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 
 #include <malloc.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include "link/LinkHello.h"
+#include "link/LinkListener.h"
 #include "link/LinkSettings.h"
 #include "link/PeerConnection.h"
 #include "model/Log.h"
@@ -31,27 +35,8 @@ HostLinkOptions HostLinkOptions::fromSettings()
 
 namespace {
 
-// Hands every accepted socket to the link server at once, so none waits in
-// the listener's own queue and its pending limit never stops accepting.
-class LinkListener final : public QTcpServer {
-public:
-    LinkListener(std::function<void(qintptr)> onConnection, QObject* parent)
-        : QTcpServer(parent)
-        , onConnection_(std::move(onConnection))
-    {
-    }
-
-protected:
-    void incomingConnection(qintptr descriptor) override { onConnection_(descriptor); }
-
-private:
-    std::function<void(qintptr)> onConnection_;
-};
-
 // The first byte of a TLS record that carries a handshake message.
 constexpr char kTlsHandshakeRecord = 0x16;
-
-constexpr int kListenQueue = 1024;
 
 // Addresses whose arrivals are remembered at most.
 constexpr int kRememberedAddresses = 4096;
@@ -84,6 +69,13 @@ constexpr int kUnpairedCheckMs = 100;
 
 // Kinds of lines told once a minute, at most; past that, the others share one.
 constexpr int kToldKinds = 64;
+
+// Connections standing by for a known device's address, per address and in all.
+constexpr int kStandbysPerAddress = 32;
+constexpr int kStandbys = 256;
+
+// How often connections standing by are looked at.
+constexpr int kStandbyCheckMs = 5;
 
 // Counts a hello refused unread for the address's next line about it; the
 // addresses counted are bounded (a device may take any number of them), and
@@ -135,6 +127,12 @@ HostLinkServer::HostLinkServer(const QString& displayName, const HostLinkOptions
     unreadTimer_ = new QTimer(this);
     unreadTimer_->setInterval(kUnreadCheckMs);
     connect(unreadTimer_, &QTimer::timeout, this, &HostLinkServer::boundUnread);
+    standbyTimer_ = new QTimer(this);
+    standbyTimer_->setInterval(kStandbyCheckMs);
+    connect(standbyTimer_, &QTimer::timeout, this, &HostLinkServer::checkStandbys);
+    heartbeatTimer_ = new QTimer(this);
+    heartbeatTimer_->setInterval(std::max(1, options_.heartbeatCheckMs));
+    connect(heartbeatTimer_, &QTimer::timeout, this, &HostLinkServer::checkHeartbeats);
     unpairedTimer_ = new QTimer(this);
     unpairedTimer_->setSingleShot(true);
     unpairedTimer_->setInterval(kUnpairedCheckMs);
@@ -159,6 +157,8 @@ HostLinkServer::~HostLinkServer()
     }
     for (const auto& entry : std::as_const(paired_))
         entry.second->disconnect(this);
+    for (const Standby& standby : std::as_const(standbys_))
+        ::close(standby.descriptor);
 }
 
 bool HostLinkServer::prepareTls()
@@ -191,13 +191,8 @@ void HostLinkServer::listen()
 
     // The port is taken at once; the certificate and the TLS library, which
     // only a connection needs, come with the first one or when asked (prepareTls).
-    server_ = new LinkListener([this](qintptr descriptor) { accept(descriptor); }, this);
-    // Nothing waits in the listener's queue (see LinkListener); its limit is
-    // raised all the same, and the system's queue of connections not yet
-    // accepted is made long enough that a burst of strangers leaves room.
-    server_->setMaxPendingConnections(kListenQueue);
-    server_->setListenBacklogSize(kListenQueue);
-
+    server_ = new LinkListener(
+        [this](int descriptor, const QHostAddress& peer) { accept(descriptor, addressKey(peer)); }, this);
     if (server_->listen(options_.listenAddress, options_.port))
         return;
     const QString error = server_->errorString();
@@ -205,9 +200,9 @@ void HostLinkServer::listen()
         logLine(QStringLiteral("⚠️ Judge link port %1 is not available (%2); listening on port %3 instead")
                     .arg(options_.port)
                     .arg(error)
-                    .arg(server_->serverPort()));
+                    .arg(server_->port()));
         if (options_.keepChosenPort)
-            LinkSettings::keepPort(server_->serverPort());
+            LinkSettings::keepPort(server_->port());
         return;
     }
     logLine(QStringLiteral("❌ Judge link cannot listen: ") + server_->errorString());
@@ -220,7 +215,7 @@ bool HostLinkServer::isListening() const
 
 quint16 HostLinkServer::port() const
 {
-    return isListening() ? server_->serverPort() : 0;
+    return isListening() ? server_->port() : 0;
 }
 
 QString HostLinkServer::certificateFingerprint() const
@@ -400,24 +395,41 @@ bool HostLinkServer::forgetDevice(const QString& deviceCode)
     return bindings_.forget(deviceCode, DeviceBindings::Forget::freed);
 }
 
-void HostLinkServer::accept(qintptr descriptor)
+void HostLinkServer::accept(int descriptor, const QString& address)
 {
-    sockaddr_storage storage{};
-    socklen_t length = sizeof storage;
-    QString address;
-    if (::getpeername(int(descriptor), reinterpret_cast<sockaddr*>(&storage), &length) == 0)
-        address = addressKey(QHostAddress(reinterpret_cast<const sockaddr*>(&storage)));
-    // An address opening connections faster than any judge does gets the
-    // extra ones closed before they cost anything.
-    const bool priority = priorityFor(address);
-    if (!admitArrival(address, priority) || !prepareTls()) {
-        ::close(int(descriptor));
+    // One whose other end has gone already (connections opened and dropped
+    // at once) costs nothing and counts for nothing: not against its
+    // address's allowance, nor for its priority. Without TLS nothing is taken.
+    if (isClosedByPeer(descriptor) || !prepareTls()) {
+        ::close(descriptor);
         return;
     }
+    // An address opening connections faster than any judge does gets the
+    // extra ones closed before they cost anything. (Closed, not reset: a
+    // client told of a reset while it connects may try again at once.) But
+    // while a known device's address has its priority held by a connection
+    // that has sent nothing, its others stand by, costing nothing until
+    // they speak: one that starts TLS takes the priority (the device that
+    // comes back to its own address while strangers there keep silent).
+    Unpaired entry;
+    entry.priority = priorityFor(address);
+    if (!admitArrival(address, entry.priority, entry)) {
+        const qsizetype holder = priorityHolder(address);
+        if (holder >= 0 && unpaired_[holder].progress == Progress::accepted)
+            standBy(descriptor, address);
+        else
+            ::close(descriptor);
+        return;
+    }
+    take(descriptor, address, entry);
+}
+
+void HostLinkServer::take(int descriptor, const QString& address, Unpaired entry)
+{
     auto* socket = new QSslSocket(this);
     if (!socket->setSocketDescriptor(descriptor)) {
         logLine(QStringLiteral("⚠️ Judge link could not take a connection: ") + socket->errorString());
-        ::close(int(descriptor));
+        ::close(descriptor);
         delete socket;
         return;
     }
@@ -431,25 +443,81 @@ void HostLinkServer::accept(qintptr descriptor)
         const qsizetype index = evictionCandidate({});
         refuse(index, addressOf(unpaired_[index]), QStringLiteral("too many unpaired connections"));
     }
-    Unpaired entry;
     entry.socket = socket;
     entry.address = address;
     entry.progressAt = entry.acceptedAt = SteadyClock::nowMs();
-    entry.priority = priority;
     unpaired_.push_back(entry);
 
     // The other end speaks first: its first bytes start TLS.
     connect(socket, &QSslSocket::readyRead, this, [this, socket] { startTls(socket); });
     connect(socket, &QSslSocket::disconnected, this, [this, socket] {
+        // Gone before its TLS began: it cost nothing.
         const qsizetype index = unpairedIndex(socket);
         if (index >= 0 && !unpaired_[index].connection) {
-            takeUnpaired(index);
+            takeUnpaired(index, Ending::free);
             socket->disconnect(this);
             socket->deleteLater();
         }
     });
     if (!unpairedTimer_->isActive())
         unpairedTimer_->start();
+}
+
+void HostLinkServer::standBy(int descriptor, const QString& address)
+{
+    // The newest stand by, so many per address and in all.
+    int fromAddress = 0;
+    for (const Standby& standby : std::as_const(standbys_))
+        fromAddress += standby.address == address;
+    for (qsizetype i = 0; i < standbys_.size() && fromAddress >= kStandbysPerAddress;) {
+        if (standbys_[i].address == address) {
+            ::close(standbys_.takeAt(i).descriptor);
+            --fromAddress;
+        } else {
+            ++i;
+        }
+    }
+    if (standbys_.size() >= kStandbys)
+        ::close(standbys_.takeFirst().descriptor);
+    standbys_.push_back({descriptor, address, SteadyClock::nowMs()});
+    if (!standbyTimer_->isActive())
+        standbyTimer_->start();
+}
+
+void HostLinkServer::checkStandbys()
+{
+    const qint64 now = SteadyClock::nowMs();
+    // The newest first: it is the likeliest to be a device that just came back.
+    for (qsizetype i = standbys_.size() - 1; i >= 0; --i) {
+        if (i >= standbys_.size())
+            continue;
+        const Standby standby = standbys_[i];
+        char first = 0;
+        const ssize_t peeked = ::recv(standby.descriptor, &first, 1, MSG_PEEK | MSG_DONTWAIT);
+        const bool waits = peeked < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR);
+        if (waits && now - standby.at < options_.tlsStartTimeoutMs)
+            continue;
+        standbys_.removeAt(i);
+        if (peeked != 1 || first != kTlsHandshakeRecord) {
+            // Gone, not TLS, or silent past its time.
+            ::close(standby.descriptor);
+            continue;
+        }
+        // It started TLS: it takes the priority from a holder that has sent nothing.
+        const qsizetype holder = priorityHolder(standby.address);
+        if (holder >= 0 && unpaired_[holder].progress == Progress::accepted)
+            refuse(holder, addressOf(unpaired_[holder]),
+                   QStringLiteral("its address's priority went to a connection of it that started TLS"));
+        Unpaired entry;
+        entry.priority = priorityFor(standby.address);
+        if (!entry.priority) {
+            ::close(standby.descriptor);
+            continue;
+        }
+        take(standby.descriptor, standby.address, entry);
+    }
+    if (standbys_.isEmpty())
+        standbyTimer_->stop();
 }
 
 void HostLinkServer::checkUnpairedTimes()
@@ -512,7 +580,29 @@ bool HostLinkServer::takeArrival(Arrivals& arrivals, int burst, int perSecond, q
     return true;
 }
 
-bool HostLinkServer::admitArrival(const QString& address, bool priority)
+bool HostLinkServer::isClosedByPeer(int descriptor)
+{
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    if (::getsockopt(descriptor, IPPROTO_TCP, TCP_INFO, &info, &length) != 0)
+        return false;
+    return info.tcpi_state != TCP_ESTABLISHED;
+}
+
+void HostLinkServer::giveBackArrival(const Unpaired& entry)
+{
+    const auto giveBack = [](Arrivals& arrivals, int burst) {
+        arrivals.tokens = std::min<double>(std::max(1, burst), arrivals.tokens + 1);
+    };
+    if (const auto it = arrivals_.find(entry.address); it != arrivals_.end())
+        giveBack(*it, options_.connectionBurstPerAddress);
+    if (entry.fromNewcomers)
+        giveBack(newcomerArrivals_, options_.connectionBurst);
+    if (entry.fromStrangers)
+        giveBack(strangerArrivals_, options_.connectionBurst);
+}
+
+bool HostLinkServer::admitArrival(const QString& address, bool priority, Unpaired& entry)
 {
     const qint64 now = SteadyClock::nowMs();
     const int burst = std::max(1, options_.connectionBurstPerAddress);
@@ -522,8 +612,8 @@ bool HostLinkServer::admitArrival(const QString& address, bool priority)
         if (arrivals_.size() >= kRememberedAddresses) {
             // Addresses whose bucket has filled again and that have tried
             // nothing lately are as good as new.
-            arrivals_.removeIf([&](const auto& entry) {
-                const Arrivals& a = entry.value();
+            arrivals_.removeIf([&](const auto& remembered) {
+                const Arrivals& a = remembered.value();
                 return a.refused == 0 && arrivalsAt(a, burst, perSecond, now) >= burst
                     && now - a.lastAt >= kQuietAddressMs;
             });
@@ -554,10 +644,16 @@ bool HostLinkServer::admitArrival(const QString& address, bool priority)
     // Strangers together open only so many, those that have tried nothing
     // lately from an allowance of their own first; a known device's
     // connection is held to its address's own bound alone.
-    if (priority
-        || (quiet && takeArrival(newcomerArrivals_, options_.connectionBurst, options_.connectionsPerSecond, now))
-        || takeArrival(strangerArrivals_, options_.connectionBurst, options_.connectionsPerSecond, now))
+    if (priority)
         return true;
+    if (quiet && takeArrival(newcomerArrivals_, options_.connectionBurst, options_.connectionsPerSecond, now)) {
+        entry.fromNewcomers = true;
+        return true;
+    }
+    if (takeArrival(strangerArrivals_, options_.connectionBurst, options_.connectionsPerSecond, now)) {
+        entry.fromStrangers = true;
+        return true;
+    }
     a.tokens += 1; // the connection is not made
     if (const int refused = strangerRefusals_.note(now))
         logLine(QStringLiteral("⛔️ Judge link refused %1 connection(s) from addresses no judge device has paired "
@@ -585,21 +681,42 @@ void HostLinkServer::rememberKnownAddress(const QString& address)
 bool HostLinkServer::priorityFor(const QString& address) const
 {
     const auto known = knownAddresses_.constFind(address);
-    if (known == knownAddresses_.cend() || !known->priority)
-        return false;
-    for (const Unpaired& entry : unpaired_)
-        if (entry.priority && entry.address == address)
-            return false;
-    return true;
+    return known != knownAddresses_.cend() && known->priority && priorityHolder(address) < 0;
 }
 
-HostLinkServer::Unpaired HostLinkServer::takeUnpaired(qsizetype index)
+HostLinkServer::Unpaired HostLinkServer::takeUnpaired(qsizetype index, Ending ending)
 {
     Unpaired entry = unpaired_.takeAt(index);
-    if (entry.priority)
+    if (ending == Ending::free)
+        giveBackArrival(entry);
+    if (ending == Ending::costly && entry.priority)
         if (const auto known = knownAddresses_.find(entry.address); known != knownAddresses_.end())
             known->priority = false;
     return entry;
+}
+
+qsizetype HostLinkServer::priorityHolder(const QString& address) const
+{
+    for (qsizetype i = 0; i < unpaired_.size(); ++i)
+        if (unpaired_[i].priority && unpaired_[i].address == address)
+            return i;
+    return -1;
+}
+
+bool HostLinkServer::takePriorityFromSilentHolder(qsizetype& index)
+{
+    const QString address = unpaired_[index].address;
+    const auto known = knownAddresses_.constFind(address);
+    if (unpaired_[index].priority || known == knownAddresses_.cend() || !known->priority)
+        return false;
+    const qsizetype silent = priorityHolder(address);
+    if (silent < 0 || unpaired_[silent].progress != Progress::accepted)
+        return false;
+    const QSslSocket* taker = unpaired_[index].socket;
+    unpaired_[index].priority = true;
+    refuse(silent, addressOf(unpaired_[silent]), QStringLiteral("its address's priority went to a connection of it that started TLS"));
+    index = unpairedIndex(taker);
+    return index >= 0;
 }
 
 int HostLinkServer::unpairedFrom(const QString& address) const
@@ -615,11 +732,17 @@ qsizetype HostLinkServer::evictionCandidate(const QString& address) const
     // From the address given, or else from the addresses holding the most
     // places (with one place each, that is every address: the least advanced
     // connection of all goes, never simply the oldest), connections without
-    // a known device's priority before those with it.
+    // a known device's priority before those with it, as long as those hold
+    // half the places at most (many addresses devices paired from, flooding
+    // at once, never keep a new tablet out).
     const auto candidate = [&](const Unpaired& entry) { return address.isNull() || entry.address == address; };
+    int withPriority = 0;
+    for (const Unpaired& entry : unpaired_)
+        withPriority += entry.priority;
+    const bool shielded = withPriority <= std::max(1, options_.maxUnpairedConnections) / 2;
     bool plain = false;
     for (const Unpaired& entry : unpaired_)
-        plain = plain || (candidate(entry) && !entry.priority);
+        plain = plain || (shielded && candidate(entry) && !entry.priority);
     QHash<QString, int> held;
     int most = 0;
     for (const Unpaired& entry : unpaired_)
@@ -632,12 +755,15 @@ qsizetype HostLinkServer::evictionCandidate(const QString& address) const
             continue;
         // The least advanced goes (a held hello waits its turn; the others
         // go first), and of those the one that made no progress for the
-        // longest, except among connections waiting for a handshake place:
-        // there the one that came last goes, so those that waited longer
-        // keep their turn.
+        // longest, except among connections from all addresses waiting for a
+        // handshake place: there the one that came last goes, so those that
+        // waited longer (a tablet that retries) keep their turn. Within one
+        // address the newer connection stands for the older one (a device
+        // that tries again has given up its earlier attempt).
         const Unpaired& chosen = best < 0 ? entry : unpaired_[best];
-        const bool sooner = entry.progress == Progress::tlsWaiting ? entry.progressAt >= chosen.progressAt
-                                                                   : entry.progressAt < chosen.progressAt;
+        const bool sooner = entry.progress == Progress::tlsWaiting && address.isNull()
+            ? entry.progressAt >= chosen.progressAt
+            : entry.progressAt < chosen.progressAt;
         if (best < 0 || entry.progress < chosen.progress || (entry.progress == chosen.progress && sooner))
             best = i;
     }
@@ -684,14 +810,26 @@ void HostLinkServer::startTls(QSslSocket* socket)
         return;
     }
     // Handshakes cost the host's main thread: a bounded number are under
-    // way at once, over all addresses, and the newcomer takes its turn.
+    // way at once, over all addresses, and the newcomer takes its turn (a
+    // known device's first, which may take its address's priority from a
+    // connection that has sent nothing).
     noteProgress(socket, Progress::tlsWaiting);
+    qsizetype started = index;
+    takePriorityFromSilentHolder(started);
     startWaitingHandshakes();
 }
 
 void HostLinkServer::beginHandshake(qsizetype index)
 {
     QSslSocket* socket = unpaired_[index].socket;
+    // One whose other end has gone meanwhile gets no handshake: it cost nothing.
+    if (isClosedByPeer(int(socket->socketDescriptor()))) {
+        takeUnpaired(index, Ending::free);
+        socket->disconnect(this);
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
     const QString address = addressOf(unpaired_[index]);
     socket->disconnect(this);
     auto* connection = new PeerConnection(socket, this);
@@ -754,10 +892,27 @@ void HostLinkServer::startWaitingHandshakes()
     }
 }
 
+int HostLinkServer::priorityHandshakeShare() const
+{
+    return std::max(1, std::max(1, options_.maxHandshakes) / 2);
+}
+
+int HostLinkServer::priorityHandshakesUnderWay() const
+{
+    int count = 0;
+    for (const Unpaired& entry : unpaired_)
+        count += entry.progress == Progress::tlsStarted && entry.priority;
+    return count;
+}
+
 qsizetype HostLinkServer::nextWaitingHandshake() const
 {
-    // A known device's connection first, then the one waiting longest.
+    // A known device's connection first, then the one waiting longest; but
+    // while known devices' handshakes hold their share of the places, a
+    // stranger's that waits goes first (addresses devices paired from can
+    // never keep a new tablet out).
     qsizetype next = -1;
+    qsizetype nextStranger = -1;
     for (qsizetype i = 0; i < unpaired_.size(); ++i) {
         const Unpaired& entry = unpaired_[i];
         if (entry.progress != Progress::tlsWaiting)
@@ -765,7 +920,12 @@ qsizetype HostLinkServer::nextWaitingHandshake() const
         if (next < 0 || (entry.priority && !unpaired_[next].priority)
             || (entry.priority == unpaired_[next].priority && entry.progressAt < unpaired_[next].progressAt))
             next = i;
+        if (!entry.priority && (nextStranger < 0 || entry.progressAt < unpaired_[nextStranger].progressAt))
+            nextStranger = i;
     }
+    if (next >= 0 && unpaired_[next].priority && nextStranger >= 0
+        && priorityHandshakesUnderWay() >= priorityHandshakeShare())
+        return nextStranger;
     return next;
 }
 
@@ -781,7 +941,7 @@ std::pair<qsizetype, QString> HostLinkServer::placeForHandshake(qsizetype next) 
                 longest = i;
         return longest;
     };
-    if (unpaired_[next].priority)
+    if (unpaired_[next].priority && priorityHandshakesUnderWay() < priorityHandshakeShare())
         if (const qsizetype plain = longestUnderWay(false); plain >= 0)
             return {plain, QStringLiteral("its TLS handshake gave its place to a device that has paired before")};
     // Otherwise the handshake under way the longest, once it has had its turn.
@@ -817,6 +977,12 @@ void HostLinkServer::handlePacket(PeerConnection* connection, const QByteArray& 
         if (entry.second == connection) {
             // The device speaks: it has read the answer that gave it its key.
             freshBindings_.remove(connection);
+            // An empty packet answers the link's heartbeat; it is no message.
+            if (packet.isEmpty()) {
+                if (const auto place = places_.find(connection); place != places_.end())
+                    place->waitingSince = -1;
+                return;
+            }
             Q_EMIT packetReceived(entry.first, packet);
             return;
         }
@@ -832,7 +998,8 @@ void HostLinkServer::refuse(qsizetype index, const QString& who, const QString& 
         else
             tellOnceAMinute(reason, line);
     }
-    const Unpaired entry = takeUnpaired(index);
+    const Unpaired entry =
+        takeUnpaired(index, unpaired_[index].progress == Progress::accepted ? Ending::silent : Ending::costly);
     if (entry.connection) {
         entry.connection->disconnect(this);
         entry.connection->close(reason);
@@ -1068,6 +1235,86 @@ qsizetype HostLinkServer::placeToFree() const
     return chosen;
 }
 
+qsizetype HostLinkServer::placeFromCrowdedAddress(const QString& address) const
+{
+    // Places held by each address, and whether a device nobody assigned holds one.
+    QHash<QString, int> held;
+    QSet<QString> freeable;
+    for (const auto& [peer, connection] : paired_) {
+        if (connection->isClosed())
+            continue;
+        const QString& from = places_.value(connection).address;
+        ++held[from];
+        if (!keepsPlace(peer.displayName))
+            freeable.insert(from);
+    }
+    QString crowded;
+    int most = 0;
+    for (auto it = held.cbegin(); it != held.cend(); ++it)
+        if (freeable.contains(it.key()) && it.value() > most) {
+            crowded = it.key();
+            most = it.value();
+        }
+    // The newcomer's address would hold one more.
+    if (most <= held.value(address) + 1)
+        return -1;
+    qsizetype chosen = -1;
+    qint64 chosenHeard = 0;
+    for (qsizetype i = 0; i < paired_.size(); ++i) {
+        const auto& [peer, connection] = paired_[i];
+        if (connection->isClosed() || keepsPlace(peer.displayName) || places_.value(connection).address != crowded)
+            continue;
+        const qint64 heard = shares_.value(connection).lastPacketAt;
+        if (chosen < 0 || heard <= chosenHeard) {
+            chosen = i;
+            chosenHeard = heard;
+        }
+    }
+    return chosen;
+}
+
+int HostLinkServer::heartbeatsAwaited() const
+{
+    int awaited = 0;
+    for (const auto& [peer, connection] : paired_)
+        awaited += !connection->isClosed() && places_.value(connection).waitingSince >= 0;
+    return awaited;
+}
+
+void HostLinkServer::checkHeartbeats()
+{
+    const qint64 now = SteadyClock::nowMs();
+    const QList<std::pair<Peer, PeerConnection*>> paired = paired_;
+    for (const auto& [peer, connection] : paired) {
+        const auto it = places_.find(connection);
+        if (it == places_.end() || connection->isClosed())
+            continue;
+        Place& place = *it;
+        if (place.waitingSince >= 0) {
+            // While bytes still wait at the host, the ask is not with the
+            // device yet (and the bound on what it leaves unread decides).
+            if (connection->unsentBytes() > 0) {
+                place.waitingSince = now;
+                continue;
+            }
+            if (now - place.waitingSince < options_.heartbeatAnswerMs)
+                continue;
+            logLine(QStringLiteral("⚠️ Judge link: %1 has not answered the link's heartbeat for %2 s; closing the "
+                                   "connection (it gets a full sync when it greets again)")
+                        .arg(connection->label())
+                        .arg((now - place.waitingSince) / 1000));
+            connection->close(QStringLiteral("no answer to the heartbeat"));
+            continue;
+        }
+        if (now - place.askedAt < options_.heartbeatMs)
+            continue;
+        if (connection->sendPacket(QByteArray()))
+            continue; // it closes on its own
+        place.askedAt = now;
+        place.waitingSince = now;
+    }
+}
+
 void HostLinkServer::refuseWithAnswer(PeerConnection* connection, const QString& reason)
 {
     const qsizetype index = unpairedIndex(connection);
@@ -1094,11 +1341,19 @@ void HostLinkServer::pair(PeerConnection* connection, const JoinRequest& join, c
         if (code ? judgeDeviceCode(other) == code : other == name)
             earlier = i;
     }
-    // A device the director has assigned takes the place of one nobody assigned.
+    // A device the director has assigned takes the place of one nobody
+    // assigned; any other newcomer, that of one nobody assigned from an
+    // address holding more places than its own.
+    const QString address = unpaired_[unpairedIndex(connection)].address;
     qsizetype freed = -1;
+    bool freedForAssigned = false;
     if (earlier < 0 && paired_.size() >= std::max(1, options_.maxPairedConnections)) {
-        if (keepsPlace(name))
+        if (keepsPlace(name)) {
             freed = placeToFree();
+            freedForAssigned = freed >= 0;
+        }
+        if (freed < 0)
+            freed = placeFromCrowdedAddress(address);
         if (freed < 0) {
             if (const qsizetype index = unpairedIndex(connection); index >= 0)
                 refuse(index, who, QStringLiteral("too many paired connections"));
@@ -1147,10 +1402,14 @@ void HostLinkServer::pair(PeerConnection* connection, const JoinRequest& join, c
         const auto [oldPeer, oldConnection] = paired_.takeAt(earlier >= 0 ? earlier : freed);
         if (earlier >= 0)
             logLine(QStringLiteral("🔁 Judge link: %1 connected again; its earlier connection is closed").arg(who));
-        else
+        else if (freedForAssigned)
             logLine(QStringLiteral("⛔️ Judge link: %1 gives its place to %2, a device the director has assigned")
                         .arg(oldPeer.displayName, who));
+        else
+            logLine(QStringLiteral("⛔️ Judge link: %1 gives its place to %2: its address %3 holds the most places")
+                        .arg(oldPeer.displayName, who, places_.value(oldConnection).address));
         shares_.remove(oldConnection);
+        places_.remove(oldConnection);
         freshBindings_.remove(oldConnection);
         oldConnection->disconnect(this);
         oldConnection->close(earlier >= 0 ? QStringLiteral("replaced by a newer connection")
@@ -1159,7 +1418,7 @@ void HostLinkServer::pair(PeerConnection* connection, const JoinRequest& join, c
     }
     // Its address is a known device's from now on: it comes back first.
     if (code)
-        rememberKnownAddress(unpaired_[unpairedIndex(connection)].address);
+        rememberKnownAddress(address);
     const Peer peer = Peer::make(name);
     connection->setLabel(name);
     connection->setPacketLimit(options_.judgePacketLimit);
@@ -1172,6 +1431,9 @@ void HostLinkServer::pair(PeerConnection* connection, const JoinRequest& join, c
     share.workMs = options_.deviceWorkBurstMs;
     share.refilledAt = SteadyClock::nowMs();
     shares_.insert(connection, share);
+    places_.insert(connection, Place{address, SteadyClock::nowMs(), -1});
+    if (!heartbeatTimer_->isActive())
+        heartbeatTimer_->start();
     if (!newKey.isEmpty())
         freshBindings_.insert(connection, *code);
     connection->setReadGate([this, connection] { return shareWait(connection); });
@@ -1189,6 +1451,7 @@ void HostLinkServer::handleClosed(PeerConnection* connection)
         return;
     }
     shares_.remove(connection);
+    places_.remove(connection);
     // A device that went before saying anything may never have read its key.
     if (const QString fresh = freshBindings_.take(connection); !fresh.isEmpty()) {
         logItems(QStringLiteral("🔑 Judge device binding undone — the device left before using it:"), fresh);
@@ -1198,6 +1461,8 @@ void HostLinkServer::handleClosed(PeerConnection* connection)
         if (paired_[i].second == connection) {
             const Peer peer = paired_[i].first;
             paired_.removeAt(i);
+            if (paired_.isEmpty())
+                heartbeatTimer_->stop();
             giveBackMemory_->start();
             Q_EMIT peerStateChanged(peer, PeerState::notConnected);
             return;

@@ -28,12 +28,18 @@
 // first, one connection at a time: that connection is not counted with the
 // strangers', its handshake starts before theirs and takes the place of the
 // handshake under way the longest that is not another known device's when
-// none is free, and it is the last to go for room. An address whose
-// connection with that priority ends without pairing (its TLS timed out,
-// say) loses it until a device pairs from there again; its connections
-// meanwhile are a stranger's. So a device sitting on a judge's old address
+// none is free, and it is the last to go for room. While a stranger's
+// connection waits, known devices' handshakes hold half the places at most,
+// and known devices' connections are shielded from going for room only
+// while they hold half the unpaired places at most. An address whose
+// connection with that priority ends without pairing after it began TLS
+// (its TLS timed out, say) loses it until a device pairs from there again;
+// its connections meanwhile are a stranger's. One that never sent anything
+// costs the address nothing, and while such a one holds the priority the
+// address's connections past its allowance stand by, the first to start TLS
+// taking the priority over. So a device sitting on a judge's old address
 // can neither keep a new tablet out nor flood the host past the strangers'
-// bounds.
+// bounds, and silent strangers on a judge's address do not keep it out.
 //
 // What the bounds refuse is told in one line a minute per kind, with how
 // many there were, so a flood writes little to the log.
@@ -71,6 +77,13 @@
 // (beyond the full sync it is taking), or lets what was sent to it lie for
 // some seconds, is closed, and so is the one leaving the most when all of
 // them together leave too much. It gets a full sync when it greets again.
+//
+// The link has a heartbeat of its own, below the protocol's messages: every
+// few seconds the host sends each paired device an empty packet, which the
+// device's end answers with one. A device that stops reading (a hung
+// tablet, whose connection stays open) answers none, and is closed once it
+// has left an ask unanswered for a while after the host handed it to the
+// network; while bytes still wait at the host the bound above decides.
 
 #include <QHash>
 #include <QHostAddress>
@@ -93,10 +106,10 @@
 #include "model/Peer.h"
 
 class QSslSocket;
-class QTcpServer;
 
 namespace corvexa {
 
+class LinkListener;
 class PeerConnection;
 
 struct HostLinkOptions {
@@ -139,7 +152,8 @@ struct HostLinkOptions {
     // whose first record is in waits for a place, a known device's (one
     // connection at a time per address) first; when every place is taken, a
     // known device's takes the place of the handshake under way the longest
-    // that is not another known device's.
+    // that is not another known device's. Known devices' handshakes hold at
+    // most half the places while strangers' wait.
     int maxHandshakes = 16;
     // A handshake under way this long gives its place to a connection that
     // waits for one: a device on the meet's network finishes in a fraction
@@ -148,6 +162,10 @@ struct HostLinkOptions {
     // A handshake under way that has not finished by then is closed.
     int tlsHandshakeTimeoutMs = 3000;
     // Paired connections at most (a meet has a few dozen judge devices).
+    // When they are full, a new device takes the place of one nobody
+    // assigned from the address holding the most places, when that address
+    // holds more than the newcomer's: one address never keeps the devices
+    // of others out.
     int maxPairedConnections = 64;
     // A paired connection's share, which holds while another paired device
     // has sent something lately (alone, a device may use the whole link):
@@ -180,6 +198,13 @@ struct HostLinkOptions {
     qint64 totalEchoUnsentLimit = 48 * 1024 * 1024;
     // A device that has taken nothing of what waits for it for this long is closed.
     qint64 unreadLimitMs = 15000;
+    // The link's heartbeat: each paired device is asked this often, and one
+    // that has not answered within heartbeatAnswerMs of the host handing the
+    // ask to the network is closed. How often the host looks (the times are
+    // measured by SteadyClock).
+    int heartbeatMs = 5000;
+    int heartbeatAnswerMs = 15000;
+    int heartbeatCheckMs = 1000;
     // Hellos waiting for their turn to be checked, over all addresses.
     int maxHeldHellos = 16;
     // Where the device codes' bindings are kept; empty: DeviceBindings::defaultPath().
@@ -230,6 +255,8 @@ public:
 
     // Connections accepted that have not paired (yet).
     int unpairedCount() const { return int(unpaired_.size()); }
+    // Paired devices whose answer to the link's heartbeat is awaited.
+    int heartbeatsAwaited() const;
     // Of those, the ones whose TLS handshake is under way, and the ones whose
     // first record is in and that wait for a place to start it.
     int handshakesUnderWay() const;
@@ -299,6 +326,9 @@ private:
         qint64 acceptedAt = 0;
         // Comes from a known device's address and holds its priority.
         bool priority = false;
+        // Taken from the strangers' allowance, or from the newcomers'.
+        bool fromStrangers = false;
+        bool fromNewcomers = false;
         // A hello that waits its turn.
         QByteArray heldHello;
         // The held hello is a device's the director has assigned: it names
@@ -311,6 +341,14 @@ private:
         double workMs = 0;
         qint64 refilledAt = 0;
         qint64 lastPacketAt = -1;
+    };
+    // A paired connection's place: the address it paired from, and its heartbeat.
+    struct Place {
+        QString address;
+        // When the last ask was sent, and since when an ask waits for its
+        // answer with nothing left at the host to send (-1: none waits).
+        qint64 askedAt = 0;
+        qint64 waitingSince = -1;
     };
     // Refusals of one kind, told in one line at most once a minute, with how
     // many there were since the line before.
@@ -330,6 +368,12 @@ private:
         // When the address last tried to connect (-1: not lately).
         qint64 lastAt = -1;
     };
+    // A connection standing by: only its descriptor, until it speaks.
+    struct Standby {
+        int descriptor = -1;
+        QString address;
+        qint64 at = 0;
+    };
     // An address a judge device has paired from.
     struct KnownAddress {
         // When a device last paired from it (on SteadyClock).
@@ -343,10 +387,24 @@ private:
 
     static QString addressOf(const Unpaired& entry);
     void listen();
-    void accept(qintptr descriptor);
+    // A new connection from the address (as addressKey gives it).
+    void accept(int descriptor, const QString& address);
+    // Takes a connection the bounds admit among the unpaired.
+    void take(int descriptor, const QString& address, Unpaired entry);
+    // Keeps a connection past its address's allowance standing by: its
+    // address is a known device's, whose priority a connection that has
+    // sent nothing holds.
+    void standBy(int descriptor, const QString& address);
+    // Those standing by that started TLS take their address's priority; those
+    // gone, not speaking TLS or silent past their time are closed.
+    void checkStandbys();
     // Whether the address may open one more connection now (and, unless the
-    // connection comes with a known device's priority, whether all strangers may).
-    bool admitArrival(const QString& address, bool priority);
+    // connection comes with a known device's priority, whether all strangers
+    // may); notes in `entry` which allowances it was taken from.
+    bool admitArrival(const QString& address, bool priority, Unpaired& entry);
+    // Gives back what a connection took of the allowances: it ended by its
+    // own end's close before the host did any TLS work for it.
+    void giveBackArrival(const Unpaired& entry);
     // The connections the bucket holds at `now`.
     static double arrivalsAt(const Arrivals& arrivals, int burst, int perSecond, qint64 now);
     // Takes one connection from the bucket at `now`; false when it is empty.
@@ -356,9 +414,29 @@ private:
     // priority: a device has paired from there, no connection from there
     // lost the priority since, and none holds it now.
     bool priorityFor(const QString& address) const;
-    // Takes the unpaired connection at `index` out of the list; one that held
-    // its address's priority takes it with it, as it did not pair.
-    Unpaired takeUnpaired(qsizetype index);
+    // How an unpaired connection ended without pairing.
+    enum class Ending {
+        // It started TLS and the host closed it (its time ran out, it was
+        // closed for room, its hello was refused), or its TLS handshake had begun.
+        costly,
+        // The host closed it before it had sent its first record.
+        silent,
+        // Its own end closed it before the host began its TLS handshake: it
+        // cost the host nothing.
+        free,
+    };
+    // Takes the unpaired connection at `index` out of the list. One that
+    // held its address's priority takes it with it when it ended costly;
+    // one that ended free gives back what it took of the allowances.
+    Unpaired takeUnpaired(qsizetype index, Ending ending = Ending::costly);
+    // The unpaired connection holding the address's priority, or -1.
+    qsizetype priorityHolder(const QString& address) const;
+    // The connection at `index`, from a known device's address, has started
+    // TLS: it takes the address's priority from a connection that has sent
+    // nothing (which is closed for it). Whether it did; `index` follows it.
+    bool takePriorityFromSilentHolder(qsizetype& index);
+    // Whether the other end of the connection has closed or reset it already.
+    static bool isClosedByPeer(int descriptor);
     // Starts the handshake of the unpaired connection at `index`, whose first record is in.
     void beginHandshake(qsizetype index);
     // Starts waiting handshakes while there are places (soon, not now).
@@ -368,6 +446,10 @@ private:
     void startWaitingHandshakes();
     // The waiting connection whose handshake goes next, or -1.
     qsizetype nextWaitingHandshake() const;
+    // Handshake places known devices' connections may hold while strangers'
+    // wait (half of them), and how many they hold.
+    int priorityHandshakeShare() const;
+    int priorityHandshakesUnderWay() const;
     // The handshake under way that gives its place to the waiting one at
     // `next`, with the reason, or -1.
     std::pair<qsizetype, QString> placeForHandshake(qsizetype next) const;
@@ -393,6 +475,12 @@ private:
     void noteWrongGuess(const QString& address);
     // The paired connection to close for a device that keeps a place, or -1.
     qsizetype placeToFree() const;
+    // The paired connection to close for a newcomer from the address that
+    // keeps no place: one nobody assigned, from the address holding the most
+    // places when it holds more than the newcomer's; or -1.
+    qsizetype placeFromCrowdedAddress(const QString& address) const;
+    // Asks every paired device to answer, and closes those that have left an ask unanswered too long.
+    void checkHeartbeats();
     // Tells a change of the guessing state, and looks again until it ends.
     void updateGuessing();
     // Closes paired connections that leave too much unread, each alone and all together.
@@ -424,11 +512,12 @@ private:
     // Made by prepareTls (a configuration made at all starts the TLS library).
     std::optional<QSslConfiguration> tlsConfiguration_;
     bool tlsFailed_ = false;
-    QTcpServer* server_ = nullptr;
+    LinkListener* server_ = nullptr;
     // In the order they were accepted, oldest first.
     QList<Unpaired> unpaired_;
     QList<std::pair<Peer, PeerConnection*>> paired_;
     QHash<PeerConnection*, Share> shares_;
+    QHash<PeerConnection*, Place> places_;
     QHash<QString, Arrivals> arrivals_;
     // New connections from addresses no device has paired from, all together.
     Arrivals strangerArrivals_;
@@ -463,6 +552,11 @@ private:
     QTimer* guessingTimer_ = nullptr;
     // Looks now and then whether a device has left what was sent to it for too long.
     QTimer* unreadTimer_ = nullptr;
+    // Runs the heartbeat while devices are paired.
+    QTimer* heartbeatTimer_ = nullptr;
+    // Connections standing by, oldest first, and what looks at them while there are any.
+    QList<Standby> standbys_;
+    QTimer* standbyTimer_ = nullptr;
     bool guessing_ = false;
     // Gives the memory of closed paired connections back to the system a
     // moment after the last of them closed (the allocator keeps it otherwise).

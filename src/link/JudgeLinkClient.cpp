@@ -118,6 +118,12 @@ void JudgeLinkClient::handlePacket(PeerConnection* connection, const QByteArray&
     if (!link)
         return;
     if (link->connected) {
+        // The host's heartbeat: an empty packet, answered with one at once.
+        if (packet.isEmpty()) {
+            if (const auto error = connection->sendPacket(QByteArray()))
+                connection->close(*error);
+            return;
+        }
         Q_EMIT packetReceived(link->peer, packet);
         return;
     }

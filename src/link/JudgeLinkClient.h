@@ -2,7 +2,8 @@
 // The joining end of the judge link: opens TLS connections to hosts, sends the
 // link's hello with the join code and the key the host gave this device
 // (kept in its keyring, by the host's certificate), keeps a key a host
-// gives, and reports each host's state and packets.
+// gives, answers the host's heartbeat (an empty packet, answered with one),
+// and reports each host's state and packets.
 
 #include <QHostAddress>
 #include <QList>

@@ -273,10 +273,11 @@ TEST_F(HostLifecycle, EndingALiveMeetSendsJudgesToTheLobbyAndClearsRecovery)
     host->endMeet();
 
     EXPECT_EQ(host->meet().phase, MeetPhase::completed);
-    for (const ConnectedJudge& record : host->connectedJudges()) {
-        EXPECT_FALSE(record.isOnline);
-        EXPECT_FALSE(record.peerID.has_value());
-    }
+    // The judge's link is open: its card goes on showing it online.
+    const ConnectedJudge* record = judgeRecord(*host, QStringLiteral("V1"));
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(record->isOnline);
+    EXPECT_EQ(record->peerID, host->mcManager().peerForJudgeDevice(QStringLiteral("V1")));
     EXPECT_FALSE(snapshotExists());
     EXPECT_FALSE(Settings::boolValue(QStringLiteral("meetWasLiveOnLastLaunch"), true));
     EXPECT_EQ(host->currentState().currentEvent, EventType::vault);
@@ -302,10 +303,20 @@ TEST_F(HostLifecycle, EndingALiveMeetSendsJudgesToTheLobbyAndClearsRecovery)
     EXPECT_EQ(judge->payloads<m::JudgeResetToLobby>().at(0).meetID, host->meet().id);
     EXPECT_EQ(judge->payloads<m::Broadcast>().at(0).state.phase, MeetPhase::completed);
 
-    // A completed meet is not ended again. START MEET takes up S, which END
-    // MEET stopped while its athletes had not competed.
+    // A completed meet is not ended again.
     host->endMeet();
     EXPECT_EQ(host->meet().phase, MeetPhase::completed);
+
+    // The cards follow the link, not the meet: a heartbeat keeps the judge
+    // online, and its link dropping takes it offline.
+    host->heartbeat();
+    ASSERT_TRUE(judgeRecord(*host, QStringLiteral("V1")));
+    EXPECT_TRUE(judgeRecord(*host, QStringLiteral("V1"))->isOnline);
+    judge->manager.reset();
+    EXPECT_TRUE(waitUntil([&] { return !judgeRecord(*host, QStringLiteral("V1"))->isOnline; }));
+
+    // START MEET takes up S, which END MEET stopped while its athletes had
+    // not competed.
     host->startMeet();
     EXPECT_EQ(host->meet().phase, MeetPhase::live);
     EXPECT_EQ(host->activeSessionID(), s.id);

@@ -271,3 +271,61 @@ TEST_F(LinkBounds, ADeviceLeavingEchoesUnreadIsClosedWhileOthersScore)
         host.reset();
     }
 }
+
+// A tablet that stops reading its link while the connection stays open (a
+// hung tablet) answers none of the link's heartbeats: once the host has
+// asked it and the time for the answer has passed, its connection is closed
+// and its card shows it offline, while the devices that read (a judge end
+// and a bare device) answer and stay online. Not before that time: messages
+// sent to it meanwhile (all taken by the network) do not make it offline.
+// Time is the held steady clock.
+TEST_F(LinkBounds, ADeviceThatStopsReadingShowsOfflineWithinTheLinksHeartbeat)
+{
+    FrozenSteadyClock clock;
+    HostLinkOptions options = loopbackHostOptions();
+    options.heartbeatCheckMs = 5; // the host looks often; the times are the held clock's
+    start(options);
+    auto reader = device(u"RD"_s, u"127.0.50.2"_s);
+    auto hung = device(u"HG"_s, u"127.0.50.3"_s);
+    HostLinkServer& server = *host->mcManager().linkServer();
+    const auto online = [&](const QString& code) {
+        const ConnectedJudge* record = judgeRecord(*host, code);
+        return record && record->isOnline;
+    };
+    LogCapture log;
+    hung->stopReading();
+    // Messages for every device; the network takes them all.
+    for (int i = 0; i < 20; ++i)
+        host->sendMeetMode(i % 2 == 0);
+    ASSERT_TRUE(waitUntil([&] { return host->mcManager().unsentBytes(*host->mcManager().peerForJudgeDevice(u"HG"_s)) == 0; }));
+
+    // The heartbeat asks each device; those that read answer.
+    clock.advance(options.heartbeatMs);
+    ASSERT_TRUE(waitUntil([&] { return reader->heartbeatsAnswered == 1 && server.heartbeatsAwaited() == 1; }))
+        << reader->heartbeatsAnswered << " answered, " << server.heartbeatsAwaited() << " awaited";
+    // Until the time for the answer has passed, the hung tablet stays online.
+    clock.advance(options.heartbeatAnswerMs - 1);
+    runEventLoopFor(50);
+    EXPECT_TRUE(online(u"HG"_s));
+    EXPECT_EQ(log.count(u"has not answered the link's heartbeat"_s), 0);
+    clock.advance(1);
+    ASSERT_TRUE(waitUntil([&] { return !online(u"HG"_s); }));
+    EXPECT_EQ(log.count(u"JUDGE-HG-raw has not answered the link's heartbeat for 15 s"_s), 1);
+    EXPECT_FALSE(host->mcManager().peerForJudgeDevice(u"HG"_s).has_value());
+    EXPECT_TRUE(online(u"RD"_s));
+    EXPECT_TRUE(online(u"G1"_s));
+    // Reading again, the tablet finds its connection closed.
+    hung->startReading();
+    EXPECT_TRUE(hung->waitClosed());
+
+    // The heartbeat goes on for those that answer: they stay online.
+    for (int beat = 0; beat < 3; ++beat) {
+        clock.advance(options.heartbeatMs);
+        ASSERT_TRUE(waitUntil([&] { return reader->heartbeatsAnswered == 2 + beat && server.heartbeatsAwaited() == 0; }));
+        clock.advance(options.heartbeatAnswerMs);
+    }
+    EXPECT_TRUE(score(1));
+    EXPECT_TRUE(online(u"RD"_s));
+    EXPECT_TRUE(online(u"G1"_s));
+    EXPECT_EQ(log.count(u"has not answered the link's heartbeat"_s), 1);
+}

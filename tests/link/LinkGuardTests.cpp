@@ -817,6 +817,207 @@ TEST(LinkGuards, ADevicePairedFromManyAddressesComesBackOneConnectionAtATimeFrom
     EXPECT_EQ(log.count(u"a second over all of them"_s), 1); // the next line is due a minute after the first
 }
 
+// Strangers on the address a judge device pairs from open connections that
+// never pair: some send nothing, some are dropped at once. However many
+// there are, the device, which brings its key, gets back in at its first
+// try: connections dropped before they spoke cost the address nothing, and
+// while the address's priority is held by one that has sent nothing, the
+// device's connection past the address's allowance stands by and takes the
+// priority as soon as it starts TLS. The strangers never hold more unpaired
+// places than an address may. Time is the held steady clock: the address's
+// allowance never grows back.
+TEST(LinkGuards, StrangersOnAJudgesAddressNeverKeepItOut)
+{
+    enum class Kind { silent, dropped };
+    const struct {
+        Kind kind;
+        int connections;
+        QString code;
+    } cases[] = {{Kind::silent, 60, u"JS"_s}, {Kind::dropped, 100, u"JD"_s}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind == Kind::silent ? "silent" : "dropped");
+        HeldSteadyClock clock;
+        HostLinkOptions options = loopbackHostOptions();
+        HostMCManager host(options);
+        HostLinkServer& server = *host.linkServer();
+        LinkRecorder recorder;
+        const QHostAddress judgeAt(u"127.0.97.7"_s);
+        const QString key = pairedOnceFrom(host, recorder, c.code, judgeAt);
+        ASSERT_FALSE(key.isEmpty());
+
+        // More connections than the address may open without time passing.
+        ASSERT_GT(c.connections, options.connectionBurstPerAddress);
+        std::vector<std::unique_ptr<QTcpSocket>> strangers;
+        for (int i = 0; i < c.connections; ++i) {
+            strangers.push_back(std::make_unique<QTcpSocket>());
+            strangers.back()->bind(judgeAt, 0);
+            strangers.back()->connectToHost(QHostAddress(QHostAddress::LocalHost), host.port());
+        }
+        // Each is with the host's system (in its queue, in that order) before the device comes.
+        ASSERT_TRUE(waitUntil([&] {
+            return std::all_of(strangers.cbegin(), strangers.cend(), [](const auto& s) {
+                return s->state() == QAbstractSocket::ConnectedState || s->state() == QAbstractSocket::UnconnectedState;
+            });
+        }));
+        if (c.kind == Kind::dropped)
+            for (const auto& s : strangers)
+                s->abort();
+
+        RawLinkClient device(host.port(), judgeAt);
+        ASSERT_TRUE(device.pair(u"JUDGE-"_s + c.code + u"-tablet"_s, testJoinCode, key));
+        ASSERT_TRUE(waitUntil([&] { return host.peerForJudgeDevice(c.code).has_value(); }));
+        const auto heardBefore = recorder.countFrom(u"JUDGE-"_s + c.code);
+        device.sendPacket(NetworkMessage{m::MeetCompleted{meetID}}.encode());
+        EXPECT_TRUE(waitUntil([&] { return recorder.countFrom(u"JUDGE-"_s + c.code) > heardBefore; }));
+        EXPECT_LE(server.unpairedCount(), options.maxUnpairedPerAddress);
+    }
+}
+
+// Paired places are bounded; when they are full, a new device from another
+// address takes the place of one nobody assigned from the address holding
+// the most places, so one address pairing device after device never keeps
+// the devices of others out. A new device from that crowded address itself
+// gets none, nor does one when no address holds more than its own would.
+TEST(LinkGuards, ANewDeviceTakesAPlaceFromTheAddressHoldingTheMost)
+{
+    HostLinkOptions options = loopbackHostOptions();
+    options.maxPairedConnections = 4;
+    HostMCManager host(options);
+    LinkRecorder recorder;
+    LogCapture log;
+    const QHostAddress crowdedAt(u"127.0.98.2"_s);
+    std::vector<std::unique_ptr<RawLinkClient>> crowd;
+    for (int i = 0; i < 3; ++i) {
+        crowd.push_back(std::make_unique<RawLinkClient>(host.port(), crowdedAt));
+        ASSERT_TRUE(crowd.back()->pair(u"JUDGE-CR%1-x"_s.arg(i))) << i;
+    }
+    // The crowd's last two speak; the first was never heard.
+    for (int i = 1; i < 3; ++i) {
+        crowd[i]->sendPacket(NetworkMessage{m::MeetCompleted{meetID}}.encode());
+        ASSERT_TRUE(waitUntil([&] { return recorder.countFrom(u"JUDGE-CR%1"_s.arg(i)) == 1; })) << i;
+    }
+    RawLinkClient alone(host.port(), QHostAddress(u"127.0.98.3"_s));
+    ASSERT_TRUE(alone.pair(u"JUDGE-AL-x"_s));
+    ASSERT_EQ(host.connectedPeers().size(), 4);
+    const auto refused = [&](const QString& name, const QHostAddress& from) {
+        RawLinkClient device(host.port(), from);
+        if (!device.waitEncrypted())
+            return false;
+        device.sendPacket(writeJoinRequest(name, testJoinCode));
+        return device.waitClosed() && !host.peerForJudgeDevice(*judgeDeviceCode(name)).has_value();
+    };
+    const auto crowdOpen = [&] {
+        return std::count_if(crowd.cbegin(), crowd.cend(), [](const auto& d) { return d->isOpen(); });
+    };
+
+    // From the crowded address itself: refused.
+    EXPECT_TRUE(refused(u"JUDGE-CR9-x"_s, crowdedAt));
+    EXPECT_EQ(log.count(u"too many paired connections"_s), 1);
+
+    // From another address: the crowded address gives up its device heard the longest ago.
+    RawLinkClient newcomer(host.port(), QHostAddress(u"127.0.98.4"_s));
+    ASSERT_TRUE(newcomer.pair(u"JUDGE-NC-x"_s));
+    ASSERT_TRUE(crowd.front()->waitClosed());
+    EXPECT_EQ(log.count(u"JUDGE-CR0-x gives its place to JUDGE-NC-x at 127.0.98.4:"_s), 1);
+    EXPECT_EQ(log.count(u"its address 127.0.98.2 holds the most places"_s), 1);
+    EXPECT_TRUE(host.peerForJudgeDevice(u"NC"_s).has_value());
+    EXPECT_EQ(crowdOpen(), 2);
+
+    // Its two are still more than one: the next new address takes one of them.
+    RawLinkClient fifth(host.port(), QHostAddress(u"127.0.98.5"_s));
+    ASSERT_TRUE(fifth.pair(u"JUDGE-FF-x"_s));
+    ASSERT_TRUE(waitUntil([&] { return crowdOpen() == 1; }));
+    EXPECT_TRUE(alone.isOpen() && newcomer.isOpen());
+
+    // Every address holds one now: a new one is refused.
+    EXPECT_TRUE(refused(u"JUDGE-SX-x"_s, QHostAddress(u"127.0.98.6"_s)));
+    EXPECT_EQ(log.count(u"too many paired connections"_s), 1); // one line a minute
+    EXPECT_EQ(host.connectedPeers().size(), 4);
+    EXPECT_EQ(crowdOpen(), 1);
+}
+
+// Known devices' connections go first for a handshake place, but while a
+// stranger's waits they hold half the places at most: a device that paired
+// from many addresses and sends slow handshakes from all of them never keeps
+// a new tablet out. Alone they may take every place. Time is the held
+// steady clock: places turn over only when the test moves it.
+TEST(LinkGuards, KnownDevicesHoldHalfTheHandshakePlacesWhileAStrangerWaits)
+{
+    HeldSteadyClock clock;
+    HostLinkOptions options = loopbackHostOptions();
+    options.maxHandshakes = 4;
+    HostMCManager host(options);
+    HostLinkServer& server = *host.linkServer();
+    LinkRecorder recorder;
+    QList<QHostAddress> known;
+    for (int i = 0; i < 8; ++i) {
+        known.push_back(QHostAddress(u"127.0.99.%1"_s.arg(2 + i)));
+        ASSERT_FALSE(pairedOnceFrom(host, recorder, u"HP%1"_s.arg(i), known.back()).isEmpty()) << i;
+    }
+    SlowHandshakes slow;
+    ASSERT_TRUE(sendSlowHandshakes(slow, host.port(), known));
+    ASSERT_TRUE(waitUntil([&] { return server.handshakesUnderWay() == 4 && server.handshakesWaiting() == 4; }))
+        << server.handshakesUnderWay() << " under way, " << server.handshakesWaiting() << " waiting";
+
+    // A new tablet waits behind them; once the handshakes under way have
+    // had their turn, it goes before the known devices' that wait.
+    RawLinkClient tablet(host.port(), QHostAddress(u"127.0.99.20"_s));
+    ASSERT_TRUE(waitUntil([&] { return server.handshakesWaiting() == 5; }));
+    EXPECT_FALSE(tablet.socket.isEncrypted());
+    clock.advance(options.handshakeTurnMs);
+    ASSERT_TRUE(tablet.pair(u"JUDGE-HN-tablet"_s));
+    EXPECT_TRUE(host.peerForJudgeDevice(u"HN"_s).has_value());
+    // The known devices' that waited get the places left and the tablet's.
+    ASSERT_TRUE(waitUntil([&] { return countOf(slow, &SlowHandshake::answered) == 8; }))
+        << countOf(slow, &SlowHandshake::answered);
+    EXPECT_EQ(server.handshakesWaiting(), 0);
+}
+
+// A known device's connection is the last to go when unpaired places run
+// out, but only while such connections hold half the places at most: when
+// connections from many addresses devices paired from fill them (a device
+// that paired from each and now floods), the least advanced goes whoever it
+// is, and a new tablet whose pairing is under way keeps its place. Time is
+// the held steady clock: nothing times out.
+TEST(LinkGuards, KnownDevicesConnectionsNeverCrowdANewTabletOut)
+{
+    HeldSteadyClock clock;
+    HostLinkOptions options = loopbackHostOptions();
+    options.maxUnpairedConnections = 8;
+    HostMCManager host(options);
+    HostLinkServer& server = *host.linkServer();
+    LinkRecorder recorder;
+    QList<QHostAddress> known;
+    for (int i = 0; i < 12; ++i) {
+        known.push_back(QHostAddress(u"127.0.89.%1"_s.arg(2 + i)));
+        ASSERT_FALSE(pairedOnceFrom(host, recorder, u"KC%1"_s.arg(i), known.back()).isEmpty()) << i;
+    }
+    LogCapture log;
+    RawLinkClient tablet(host.port(), QHostAddress(u"127.0.89.100"_s));
+    ASSERT_TRUE(tablet.waitEncrypted());
+
+    // A silent connection from each known address, each with its address's priority.
+    std::vector<std::unique_ptr<QTcpSocket>> silent;
+    for (const QHostAddress& from : std::as_const(known)) {
+        silent.push_back(std::make_unique<QTcpSocket>());
+        silent.back()->bind(from, 0);
+        silent.back()->connectToHost(QHostAddress(QHostAddress::LocalHost), host.port());
+    }
+    const auto closed = [&] {
+        return std::count_if(silent.cbegin(), silent.cend(),
+                             [](const auto& s) { return s->state() == QAbstractSocket::UnconnectedState; })
+            + int(!tablet.isOpen());
+    };
+    ASSERT_TRUE(waitUntil([&] { return server.unpairedCount() == 8 && closed() == 12 + 1 - 8; }))
+        << server.unpairedCount() << " unpaired, " << closed() << " closed";
+    EXPECT_TRUE(tablet.isOpen()) << "the tablet whose pairing was under way went for room";
+    EXPECT_EQ(log.count(u"too many unpaired connections"_s), 1); // one line for the five
+
+    // It pairs.
+    ASSERT_TRUE(tablet.pair(u"JUDGE-KT-tablet"_s));
+    EXPECT_TRUE(host.peerForJudgeDevice(u"KT"_s).has_value());
+}
+
 // A device code has one connection: a device that connects again replaces
 // its earlier connection, whose unsent bytes go at once; paired connections
 // are bounded, and a place freed is taken again.

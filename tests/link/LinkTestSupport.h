@@ -261,6 +261,8 @@ inline QByteArray tlsClientHello()
 }
 
 // A bare TLS client that speaks bytes, for packets no judge end would send.
+// Like every judge end, it answers the link's heartbeat (an empty packet
+// after the host's answer) while it reads.
 class RawLinkClient {
 public:
     // `from`: the loopback address to connect from (127.0.0.2 is another
@@ -274,7 +276,7 @@ public:
             socket.bind(from, 0);
         QObject::connect(&socket, &QSslSocket::readyRead, [this] {
             if (reading)
-                received += socket.readAll();
+                take(socket.readAll());
         });
         socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
     }
@@ -307,8 +309,10 @@ public:
     {
         reading = true;
         socket.setReadBufferSize(0);
-        received += socket.readAll();
+        take(socket.readAll());
     }
+    // The host's heartbeats answered so far.
+    int heartbeatsAnswered = 0;
     // The packets received so far (the join answer first).
     QList<QByteArray> packets() const
     {
@@ -329,6 +333,21 @@ public:
     bool isOpen() const { return socket.state() == QAbstractSocket::ConnectedState; }
     QSslSocket socket;
     QByteArray received;
+
+private:
+    void take(const QByteArray& bytes)
+    {
+        received += bytes;
+        framer_.append(bytes);
+        // The host's answer comes first; an empty packet after it is a heartbeat.
+        while (const auto packet = framer_.next())
+            if (++packetsTaken_ > 1 && packet->isEmpty()) {
+                sendPacket({});
+                ++heartbeatsAnswered;
+            }
+    }
+    PacketFramer framer_;
+    int packetsTaken_ = 0;
 };
 
 } // namespace corvexa::testing
