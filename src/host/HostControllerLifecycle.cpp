@@ -147,7 +147,9 @@ void HostController::resetForNewMeet(const QString& meetName, GymnasticsProgram 
     meet.events = defaultEvents(program);
     setMeet(meet);
     activeMeetID_ = meet.id;
-    // Nothing of the old meet stays, its payments and demo results included.
+    // Nothing of the old meet stays, its payments and demo results included;
+    // nothing of it waits.
+    forgetHeldFinalizes();
     setAthletes({});
     setSessions({});
     setPersistentGroups({});

@@ -31,6 +31,16 @@ std::optional<JudgeSlot> HostController::placeFor(const QString& deviceCode, Eve
     return slot;
 }
 
+std::optional<JudgeSlot> HostController::judgePlaceOf(const QString& deviceCode, EventType event) const
+{
+    return judgePlaces_.slotOf(deviceCode, event);
+}
+
+QStringList HostController::judgePlaceHolders(EventType event) const
+{
+    return judgePlaces_.places(event);
+}
+
 int HostController::judgeDevicesOn(EventType event) const
 {
     int count = 0;
@@ -38,6 +48,24 @@ int HostController::judgeDevicesOn(EventType event) const
         if (judge.assignedEvents.contains(event) && !(judge.deviceCode && removedDevices_.contains(*judge.deviceCode)))
             ++count;
     return count;
+}
+
+void HostController::placesOfEntriesWhereFree()
+{
+    // A device on its event without a place there (its place was taken after
+    // the snapshot was written) takes the place of its entries when free.
+    for (const ConnectedJudge& judge : std::as_const(connectedJudges_)) {
+        if (!judge.deviceCode || removedDevices_.contains(*judge.deviceCode))
+            continue;
+        for (EventType event : sortedEvents(judge.assignedEvents))
+            if (!judgePlaces_.slotOf(*judge.deviceCode, event))
+                if (const std::optional<JudgeSlot> slot = scoreBook_.slotOfDevice(*judge.deviceCode, event)) {
+                    const QStringList places = judgePlaces_.places(event);
+                    const QString& holder = places.at(*slot == JudgeSlot::A ? 0 : 1);
+                    if (holder.isEmpty() || !stillJudges(holder, event))
+                        placeFor(*judge.deviceCode, event, *slot);
+                }
+    }
 }
 
 void HostController::placesFromMeetState()
