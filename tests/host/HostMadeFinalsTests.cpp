@@ -265,12 +265,12 @@ TEST_F(MadeFinals, AScoreMadeBeforeWhatStandsInItsPlaceNeverReplacesIt)
         ASSERT_TRUE(scored(u"VLT1"_s, entry(u"VLT1"_s, bea, 9.0)));
         ASSERT_TRUE(scored(u"VLT2"_s, entry(u"VLT2"_s, bea, 9.0)));
 
-        ScoreLog offline;
-        if (c.madeBeforeSpare > 0) // kept on the tablet, not sent
-            offline = entry(u"VLT2"_s, ada, 9.1);
         host->removeJudge(*judgeRecord(*host, u"VLT2"_s));
         ASSERT_TRUE(assignJudge(*host, end(u"SPARE"_s)));
         ASSERT_TRUE(scored(u"SPARE"_s, entry(u"SPARE"_s, bea, 9.0)));
+        ScoreLog offline;
+        if (c.madeBeforeSpare > 0) // kept on the tablet, not sent
+            offline = entry(u"VLT2"_s, ada, 9.1);
         const ScoreLog spare = entry(u"SPARE"_s, ada, 8.7, EventType::vault, ScoreEntryKind::normal,
                                      c.madeBeforeSpare > 0 ? c.madeBeforeSpare : 60);
         ASSERT_TRUE(scored(u"SPARE"_s, spare));
@@ -286,7 +286,10 @@ TEST_F(MadeFinals, AScoreMadeBeforeWhatStandsInItsPlaceNeverReplacesIt)
         host->setSystemNotice(std::nullopt);
         LogCapture log;
         ASSERT_TRUE(scored(u"VLT2"_s, offline));
-        EXPECT_TRUE(everyoneShows(ada, c.final, {u"VLT1"_s, u"VLT2"_s})) << board().value_or(-1);
+        // A final that moves reaches every tablet; one that stays is what
+        // VLT1 was shown (VLT2 came back after it was broadcast).
+        const QStringList shown = c.final != 9.0 ? QStringList{u"VLT1"_s, u"VLT2"_s} : QStringList{u"VLT1"_s};
+        EXPECT_TRUE(everyoneShows(ada, c.final, shown)) << board().value_or(-1);
         EXPECT_EQ(host->scoreBook().find(offline.id) != nullptr, c.final != 9.0);
         for (const QString& word : c.named)
             EXPECT_TRUE(notice().contains(word)) << notice().toStdString() << " lacks " << word.toStdString();
