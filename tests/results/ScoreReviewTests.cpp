@@ -229,12 +229,14 @@ TEST_F(ScoreReview, TheListsFollowEveryChangeOfTheLogsLineByLine)
         return log;
     };
 
-    const ScoreLog first = score(ada, judge1, 9.0, 5000);
+    const ScoreLog first = score(ada, judge1, 9.0, 800); // stamped before every other
     inStep("a new entry");
-    EXPECT_EQ(session.lines().last().id, first.id);
-    EXPECT_EQ(all.lines().last().id, first.id);
+    EXPECT_EQ(session.lines().first().id, first.id); // first by time
+    EXPECT_EQ(all.lines().last().id, first.id);     // last in the logs
 
-    const ScoreLog again = score(ada, judge1, 9.2, 900); // the same judge again, stamped before every other
+    // The same judge again, made later on its device and still before every
+    // other entry of the meet.
+    const ScoreLog again = score(ada, judge1, 9.2, 900);
     inStep("a judge's entry replaced");
     EXPECT_FALSE(ids(all.lines()).contains(first.id));
     EXPECT_EQ(all.lines().last().id, again.id);     // last in the logs
