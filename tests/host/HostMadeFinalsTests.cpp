@@ -216,7 +216,7 @@ TEST_F(MadeFinals, ADeviceNeverLosesItsScoreToAnotherDeviceThatStillJudges)
         const QStringList eveEntries{u"BEAM1 9.3"_s, u"BEAM2 8.9"_s};
         EXPECT_EQ(entriesOf(cy, EventType::beam), cyEntries);
         EXPECT_EQ(entriesOf(eve, EventType::beam), eveEntries);
-        EXPECT_NEAR(*host->scoreBook().finalScoreOf(cy.id, EventType::beam), 8.85, 1e-9);
+        EXPECT_NEAR(host->scoreBook().finalScoreOf(cy.id, EventType::beam).value_or(-1), 8.85, 1e-9);
 
         const QStringList places = host->judgePlaceHolders(EventType::beam);
         restoreKeepingRoster(*host, [](MeetSnapshot&) {});
@@ -300,7 +300,7 @@ TEST_F(MadeFinals, AScoreMadeBeforeWhatStandsInItsPlaceNeverReplacesIt)
             ASSERT_TRUE(scored(u"VLT2"_s, offline));
             EXPECT_EQ(acks(u"VLT2"_s, offline.id), 2);
             EXPECT_FALSE(host->scoreBook().find(offline.id));
-            EXPECT_NEAR(*host->scoreBook().finalScoreOf(ada.id, EventType::vault), 9.0, 1e-9);
+            EXPECT_NEAR(host->scoreBook().finalScoreOf(ada.id, EventType::vault).value_or(-1), 9.0, 1e-9);
         }
     }
 }
