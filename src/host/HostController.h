@@ -937,6 +937,10 @@ private:
     // After the places were restored: a device on its event that holds none
     // there takes the place its latest entry there was made in, when free.
     void placesOfEntriesWhereFree();
+    // Journals the places of every event whose places differ from these
+    // (JudgePlaces::forSnapshot before the director's change), so that a
+    // crash before the next snapshot keeps them.
+    void journalPlacesChangedSince(const QMap<QString, QStringList>& before);
     // ---- Scores not taken (HostControllerRefusals.cpp) ----
     // The director hears of the device's first score refused for the cause
     // (until the director assigns or removes the device, or the meet starts

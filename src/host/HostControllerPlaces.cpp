@@ -9,7 +9,9 @@
 
 #include "host/HostController.h"
 
+#include "model/Clock.h"
 #include "model/Log.h"
+#include "model/MeetJournal.h"
 
 namespace corvexa {
 
@@ -65,6 +67,33 @@ void HostController::placesOfEntriesWhereFree()
                     if (holder.isEmpty() || !stillJudges(holder, event))
                         placeFor(*judge.deviceCode, event, *slot);
                 }
+    }
+}
+
+void HostController::journalPlacesChangedSince(const QMap<QString, QStringList>& before)
+{
+    if (restoreBlockedForThisLaunch_ || isApplyingCriticalChange_ || !autosaver_.canJournal(meet_.id))
+        return;
+    const QMap<QString, QStringList> now = judgePlaces_.forSnapshot();
+    QSet<QString> events;
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        events.insert(it.key());
+    for (auto it = now.cbegin(); it != now.cend(); ++it)
+        events.insert(it.key());
+    for (const QString& key : std::as_const(events)) {
+        const std::optional<EventType> event = fromRaw<EventType>(key);
+        if (!event || before.value(key) == now.value(key))
+            continue;
+        JournalRecord record;
+        record.kind = JournalRecord::Kind::places;
+        record.meetID = meet_.id;
+        record.entry.apparatus = *event;
+        record.judging = judgePlaces_.places(*event);
+        record.at = Clock::nowDate();
+        autosaver_.secureSoon(record, [event = *event](bool safe) {
+            if (!safe)
+                logItems(QStringLiteral("❌ Judge places not journaled; the snapshot will hold them:"), rawValue(event));
+        });
     }
 }
 

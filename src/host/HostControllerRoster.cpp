@@ -125,10 +125,12 @@ void HostController::assignJudgeToEvent(const ConnectedJudge& judgeArgument, con
         // entries stand takes its old place when that is free.
         const QString code = *judge.deviceCode;
         if (!judgePlaces_.slotOf(code, event)) {
+            const QMap<QString, QStringList> before = judgePlaces_.forSnapshot();
             judgePlaces_.release(code);
             if (!placeFor(code, event, scoreBook_.slotOfDevice(code, event).value_or(JudgeSlot::A)))
                 logItems(QStringLiteral("⚠️ No judge place free for the device:"), code, rawValue(event),
                          QStringLiteral("| held by:"), judgePlaces_.holders(event).join(QStringLiteral(", ")));
+            journalPlacesChangedSince(before);
         }
         forgetRefusalsOf(code);
     }
@@ -196,7 +198,9 @@ void HostController::removeJudge(const ConnectedJudge& judge)
         removedDevices_.insert(*code);
         judgeLists_.forget(*code);
         // Its place is free for the device that takes over.
+        const QMap<QString, QStringList> before = judgePlaces_.forSnapshot();
         judgePlaces_.release(*code);
+        journalPlacesChangedSince(before);
         forgetRefusalsOf(*code);
         QHash<QString, EventType> remembered = RememberedAssignments::read();
         if (remembered.remove(*code))

@@ -38,6 +38,8 @@ const char* kindText(JournalRecord::Kind kind)
         return "scratch";
     case JournalRecord::Kind::finalize:
         return "finalize";
+    case JournalRecord::Kind::places:
+        return "places";
     }
     return "score";
 }
@@ -45,7 +47,7 @@ const char* kindText(JournalRecord::Kind kind)
 std::optional<JournalRecord::Kind> kindOf(const std::string& text)
 {
     for (auto kind : {JournalRecord::Kind::score, JournalRecord::Kind::deduction, JournalRecord::Kind::correction,
-                      JournalRecord::Kind::scratch, JournalRecord::Kind::finalize})
+                      JournalRecord::Kind::scratch, JournalRecord::Kind::finalize, JournalRecord::Kind::places})
         if (text == kindText(kind))
             return kind;
     return std::nullopt;
@@ -107,6 +109,9 @@ ScoreChange changeOf(const JournalRecord& record)
         break;
     case JournalRecord::Kind::finalize:
         change.kind = ScoreChange::Kind::finalize;
+        break;
+    case JournalRecord::Kind::places:
+        // No change of a score: the replay takes the places itself.
         break;
     }
     change.entry = record.entry;
@@ -250,6 +255,26 @@ void holdPlace(MeetSnapshot& snapshot, const QString& device, EventType event, J
     places[slot == JudgeSlot::A ? 0 : 1] = device;
 }
 
+// The event's places are these from then on (slot A first); false when the
+// snapshot held them so already.
+bool setPlaces(MeetSnapshot& snapshot, EventType event, const QStringList& holders)
+{
+    if (event == EventType::unassigned)
+        return false;
+    QStringList places{holders.value(0), holders.value(1)};
+    if (places.at(1) == places.at(0))
+        places[1].clear();
+    const QString key = rawValue(event);
+    const QStringList before = snapshot.judgePlaces.value(key, {QString(), QString()});
+    if (QStringList{before.value(0), before.value(1)} == places)
+        return false;
+    if (places.at(0).isEmpty() && places.at(1).isEmpty())
+        snapshot.judgePlaces.remove(key);
+    else
+        snapshot.judgePlaces.insert(key, places);
+    return true;
+}
+
 } // namespace
 
 ReplayOutcome replayJournal(MeetSnapshot snapshot, const QList<JournalRecord>& records)
@@ -266,6 +291,15 @@ ReplayOutcome replayJournal(MeetSnapshot snapshot, const QList<JournalRecord>& r
     for (const JournalRecord& record : records) {
         if (record.meetID != snapshot.meet.id) {
             ++outcome.otherMeet;
+            continue;
+        }
+        if (record.kind == JournalRecord::Kind::places) {
+            if (setPlaces(snapshot, record.entry.apparatus, record.judging)) {
+                ++outcome.applied;
+                last = record.at.value_or(last);
+            } else {
+                ++outcome.held;
+            }
             continue;
         }
         const ScoreChange change = changeOf(record);

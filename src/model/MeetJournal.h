@@ -37,7 +37,10 @@
 namespace corvexa {
 
 struct JournalRecord {
-    enum class Kind { score, deduction, correction, scratch, finalize };
+    // places: the judge places of the event `entry.apparatus` as they stand
+    // after the director assigned, moved or removed a device, slot A first
+    // (an empty code for a free place), in `judging`. It changes no score.
+    enum class Kind { score, deduction, correction, scratch, finalize, places };
     Kind kind = Kind::score;
     // The meet the change belongs to; a restore of another meet ignores it.
     QUuid meetID;

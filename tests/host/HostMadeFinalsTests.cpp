@@ -509,13 +509,17 @@ TEST_F(MadeFinals, ARestartKeepsTheFinalizesWaitingAndEachDevicesPlace)
             TearDown();
             SetUp();
         }
-        // No save falls due by itself: what is on disk is the first score's
-        // snapshot and the journal after it.
+        // No save falls due by itself: what is on disk is the snapshot
+        // written below and the journal after it.
         HostDurations durations = host->durations();
         durations.autosaveDebounceMs = 600000;
         durations.journalCeilingMs = 600000;
         durations.finalizeHoldMs = 600000;
         host->setDurations(durations);
+        // On disk: a snapshot of the places as the fixture left them; the
+        // spare's place on floor is taken after it (in the journal only).
+        ASSERT_EQ(host->autosaveNow(u"test"_s), HostController::SnapshotWrite::written);
+        move(u"SPARE"_s, EventType::floor);
         ASSERT_TRUE(scored(u"VLT1"_s, entry(u"VLT1"_s, ada, 9.2)));
         finalize(u"VLT1"_s, ada);
         ASSERT_TRUE(settle());
@@ -523,6 +527,7 @@ TEST_F(MadeFinals, ARestartKeepsTheFinalizesWaitingAndEachDevicesPlace)
         const QStringList beam = host->judgePlaceHolders(EventType::beam);
         const QStringList vault = host->judgePlaceHolders(EventType::vault);
         ASSERT_EQ(beam, (QStringList{u"BEAM1"_s, u"BEAM2"_s}));
+        ASSERT_EQ(host->judgePlaceHolders(EventType::floor), (QStringList{u"SPARE"_s, QString()}));
 
         std::optional<MeetSnapshot> disk;
         if (restart == Restart::quit) {
@@ -543,6 +548,7 @@ TEST_F(MadeFinals, ARestartKeepsTheFinalizesWaitingAndEachDevicesPlace)
         EXPECT_EQ(host->waitingFinalizes(), (QList<AthleteEventKey>{{ada.id, EventType::vault}}));
         EXPECT_EQ(host->judgePlaceHolders(EventType::beam), beam);
         EXPECT_EQ(host->judgePlaceHolders(EventType::vault), vault);
+        EXPECT_EQ(host->judgePlaceHolders(EventType::floor), (QStringList{u"SPARE"_s, QString()}));
         EXPECT_EQ(host->judgePlaceOf(u"BEAM1"_s, EventType::beam), JudgeSlot::A);
         // A device assigned next takes no place another device holds.
         move(u"SPARE"_s, EventType::beam);
