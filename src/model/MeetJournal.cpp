@@ -293,13 +293,9 @@ ReplayOutcome replayJournal(MeetSnapshot snapshot, const QList<JournalRecord>& r
             ++outcome.otherMeet;
             continue;
         }
+        // The places are no score change: not counted among the changes.
         if (record.kind == JournalRecord::Kind::places) {
-            if (setPlaces(snapshot, record.entry.apparatus, record.judging)) {
-                ++outcome.applied;
-                last = record.at.value_or(last);
-            } else {
-                ++outcome.held;
-            }
+            setPlaces(snapshot, record.entry.apparatus, record.judging);
             continue;
         }
         const ScoreChange change = changeOf(record);

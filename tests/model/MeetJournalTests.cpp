@@ -373,8 +373,8 @@ TEST(JournalReplay, ASparesScoreReplacesTheEntryMadeInItsPlace)
 
 // The director's changes of the judge places are journaled as the places
 // of the event after them: the replay gives the snapshot the last of them
-// (through a round trip of the record), a record the snapshot holds already
-// counts as held, and a device's score in its place gives it that place.
+// (through a round trip of the record); they are not counted as score
+// changes.
 TEST(JournalReplay, TheJudgePlacesComeBackAsTheLastRecordLeftThem)
 {
     const ReplayFixture f;
@@ -394,8 +394,9 @@ TEST(JournalReplay, TheJudgePlacesComeBackAsTheLastRecordLeftThem)
         places(EventType::beam, {u"BEAM1"_s, u"BEAM3"_s}), // another device takes B
         places(EventType::vault, {QString(), QString()}),  // nothing held: nothing kept
     });
-    EXPECT_EQ(outcome.held, 2);
-    EXPECT_EQ(outcome.applied, 3);
+    // No score change among them.
+    EXPECT_EQ(outcome.held, 0);
+    EXPECT_EQ(outcome.applied, 0);
     EXPECT_EQ(outcome.snapshot.judgePlaces,
               (QMap<QString, QStringList>{{u"beam"_s, {u"BEAM1"_s, u"BEAM3"_s}}, {u"floor"_s, {u"SPARE"_s, QString()}}}));
 }
