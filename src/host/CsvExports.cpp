@@ -155,6 +155,42 @@ QString scoreAuditCSV(const ScoreAuditSources& sources)
         lines.push_back(values.join(u','));
     }
 
+    // The changes of finals already made: what the final was, what it became,
+    // who changed it and when.
+    for (const FinalChange& change : sources.finalChanges) {
+        ScoreLog of;
+        of.athleteID = change.athleteID;
+        const auto value = [](const std::optional<double>& v) { return v ? threeDecimals(*v) : QStringLiteral("?"); };
+        QString reason;
+        switch (change.cause) {
+        case FinalChangeCause::entry:
+            reason = QStringLiteral("new entry %1 in place of %2").arg(value(change.value), value(change.earlier));
+            break;
+        case FinalChangeCause::deduction:
+            reason = QStringLiteral("neutral deduction %1").arg(value(change.value));
+            break;
+        case FinalChangeCause::correction:
+            reason = QStringLiteral("judge's correction %1 to %2").arg(value(change.earlier), value(change.value));
+            break;
+        case FinalChangeCause::hostCorrection:
+            reason = QStringLiteral("director's correction %1 to %2").arg(value(change.earlier), value(change.value));
+            break;
+        }
+        const QStringList values{
+            csvValue(names.athlete(of)),
+            csvValue(change.by),
+            csvValue(change.by),
+            QStringLiteral("final"),
+            rawValue(change.apparatus).toUpper(),
+            threeDecimals(change.from),
+            threeDecimals(change.to),
+            QStringLiteral("YES"),
+            quotedReason(reason),
+            timeText(change.at),
+        };
+        lines.push_back(values.join(u','));
+    }
+
     const QString body = lines.join(u'\n');
     return body + QString::fromUtf16(kIntegritySuffix) + sha256Hex(body);
 }

@@ -13,6 +13,7 @@
 
 #include "model/Athlete.h"
 #include "model/Judge.h"
+#include "model/ScoreChange.h"
 #include "model/ScoreLog.h"
 
 namespace corvexa {
@@ -34,13 +35,17 @@ struct ScoreAuditSources {
     QList<Judge> judges; // the meet's judge roster, which names each log's judge
     QList<Athlete> athletes;
     QList<ScoreLog> logs;
+    // Every change of a final already made, oldest first.
+    QList<FinalChange> finalChanges;
     QDateTime generatedAt; // written in UTC
     QString hostName;
     QTimeZone timeZone; // the zone each row's time is written in
 };
 
 // The score audit: the comment header, the column header, one row per log
-// by submission time (equal times keep list order), then an empty line and
+// by submission time (equal times keep list order), one row per change of a
+// final already made (kind "final": the final before and after, who changed
+// it and when, what changed in the reason), then an empty line and
 // "# Integrity SHA256: " with the digest of all the lines above it.
 QString scoreAuditCSV(const ScoreAuditSources& sources);
 

@@ -62,7 +62,7 @@
 #include "host/JudgeSyncQueue.h"
 #include "host/LastingNotice.h"
 #include "host/ReleasedQueues.h"
-#include "host/ScoreBook.h"
+#include "model/ScoreBook.h"
 #include "host/ScoreRefusal.h"
 #include "host/SnapshotAutosaver.h"
 #include "link/HostLinkServer.h"
@@ -71,6 +71,7 @@
 #include "model/AudienceEffect.h"
 #include "model/MeetEnums.h"
 #include "model/ScoreIssue.h"
+#include "model/ScoreChange.h"
 #include "model/Athlete.h"
 #include "model/BroadcastBanner.h"
 #include "model/BroadcastState.h"
@@ -503,18 +504,10 @@ public:
     const JudgeGrants& judgeGrants() const { return judgeGrants_; }
     // The judge places of the events and the devices holding them.
     const JudgePlaces& judgePlaces() const { return judgePlaces_; }
-    // The place (slot A or B) the device holds on the event; none when it holds none.
-    std::optional<JudgeSlot> judgePlaceOf(const QString& deviceCode, EventType event) const;
-    // The device codes holding the event's two places, slot A first (an
-    // empty string for a free place).
-    QStringList judgePlaceHolders(EventType event) const;
     // Whether the device, on the event now, holds no place there and can
     // take none: both are held by other devices that still judge the event.
     // Its scores there are refused until one of them goes.
     bool lacksJudgePlace(const QString& deviceCode, EventType event) const;
-    // The athletes and events whose final waits for a partner's score (a
-    // finalize asked for and held), in event order, then roster order.
-    QList<AthleteEventKey> waitingFinalizes() const;
 
     // ---- Conditions that last (HostControllerNotices.cpp) -----------------------
     // The notices of what stays wrong, as last worked out: one per device
@@ -526,6 +519,22 @@ public:
     QList<LastingNotice> lastingNoticesNow() const;
     // The director closes a notice that may be closed (closable); the others stay.
     void closeLastingNotice(const QString& key);
+
+    // ---- What the judges' link is in the middle of ------------------------------
+    // The athletes and events whose final waits for a partner's score (a
+    // finalize asked for and held), in event order, then the athlete's
+    // roster position. A restart keeps them.
+    QList<AthleteEventKey> waitingFinalizes() const;
+    // The judge place (slot A or B) the device holds on the event; none when
+    // it holds none. A restart keeps each device's place.
+    std::optional<JudgeSlot> judgePlaceOf(const QString& deviceCode, EventType event) const;
+    // The device codes holding the event's places, slot A first (an empty
+    // text for a free place).
+    QStringList judgePlaceHolders(EventType event) const;
+    // Every change of a final already made (a new entry, a correction, a
+    // deduction, the director's correction), oldest first, with who changed
+    // it and when: the score audit's record of the earlier values.
+    const QList<FinalChange>& finalChanges() const { return scoreBook_.finalChanges(); }
 
     // ---- Host corrections and scratches -------------------------------------------
     void hostCorrectScore(const ScoreIssue& issue);
@@ -915,7 +924,9 @@ private:
     // and the meet it was for kept aside.
     void noteMeetLoaded();
 
-    ScoreOutcome storeScore(const ScoreLog& entry, int retry);
+    // storeScore and recordDeduction, telling the change they applied.
+    ScoreOutcome storeScore(const ScoreLog& entry, int retry, ScoreChange* applied);
+    ScoreOutcome recordDeduction(const ScoreLog& entry, ScoreChange* applied);
     // An entry whose athlete is not loaded: retried a while, within bounds.
     ScoreOutcome waitForAthlete(const ScoreLog& entry, int retry);
     // The cases of the dispatcher that carry scores.
@@ -926,12 +937,43 @@ private:
     // A judge's finalize: the final at once when the host holds enough
     // entries, else held for the partner's score that it overtook.
     void handleFinalizeScore(const QUuid& athleteID, EventType event, const Peer& peer);
-    // Applies a held finalize once its entries are in; it stays held otherwise.
-    void releaseHeldFinalize(const AthleteEventKey& key);
-    // After a judge entry of the athlete on the event is stored: a finalize
-    // waiting for it is applied, and a final already on the board is made
-    // again from the entries, as a correction does (after the entry's echo).
-    void followStoredEntry(const AthleteEventKey& key);
+    // ---- The score of an athlete on an event (HostControllerScores.cpp) ----
+    // The one way a score changes: the change goes to the score book
+    // (ScoreBook::apply), and what the book did is acted on here: a stored
+    // entry makes its athlete current (in the running session), the
+    // director hears of a final already made that changed (athlete, event,
+    // old and new) and of an entry whose order with the one that stands
+    // cannot be told, and a final made or changed goes to the results, the
+    // board and the tablets (after the entry's echo). Refusals are the
+    // caller's to tell.
+    ScoreChangeOutcome applyScoreChange(const ScoreChange& change);
+    // The change a judge entry is for the score book: stamped with the
+    // active session, named after its device or slot when the judge gave no
+    // name, with the place its device holds, the devices judging its event,
+    // the time now and the conditions of its athlete.
+    ScoreChange entryChange(const ScoreLog& entry, const Athlete& athlete, std::optional<JudgeSlot> place) const;
+    // The devices that judge the event now (assigned to it, not removed).
+    QStringList devicesJudging(EventType event) const;
+    // The meet was ended: no device message changes a score or a final.
+    bool meetHasEnded() const;
+    // What follows an outcome with a final made or changed: the final is
+    // made again, after the entry's echo (`afterEcho`) or at once.
+    void followFinal(const AthleteEventKey& key, const ScoreChangeOutcome& outcome, bool afterEcho);
+    // A final made that changed (or was made by the entry a finalize waited
+    // for) goes to the results, and to the board and the tablets while the
+    // meet is live and the athlete in the running session.
+    void remakeFinal(const AthleteEventKey& key);
+    // Whether finals are made: the board, the host or the meet is live.
+    bool meetCountsAsLiveForFinals() const;
+    // Whether the athlete belongs on the live board: in the running
+    // session, or any athlete while none runs.
+    bool onLiveBoard(const QUuid& athleteID) const;
+    // The director hears of a made final that changed, and of an entry that
+    // cannot be ordered with what stands in its place.
+    void tellFinalChanged(const FinalChange& change);
+    void tellOrderUnknown(const ScoreLog& entry, const ScoreLog& standing);
+    // Journals a finalize (held or made) with the changes arriving with it.
+    void journalFinalize(const ScoreChange& change);
     // Tells the director that the athlete's final on the event waits for a
     // second judge's score: at once when no second device judges the event,
     // else once the wait has lasted. The finals waiting on one event share
@@ -957,6 +999,13 @@ private:
     // event keeps the slot its entries there carry; where two claim one
     // slot, the second takes the other and its entries are given that slot.
     void placesFromMeetState();
+    // After the places were restored: a device on its event that holds none
+    // there takes the place its latest entry there was made in, when free.
+    void placesOfEntriesWhereFree();
+    // Journals the places of every event whose places differ from these
+    // (JudgePlaces::forSnapshot before the director's change), so that a
+    // crash before the next snapshot keeps them.
+    void journalPlacesChangedSince(const QMap<QString, QStringList>& before);
     // ---- Scores not taken (HostControllerRefusals.cpp) ----
     // The director hears of the device's first score refused for the cause
     // in a notice that lasts until the director assigns or removes the
@@ -1003,10 +1052,12 @@ private:
     // The device's record when the director has it on the event now, else null.
     const ConnectedJudge* assignedJudge(const QString& deviceCode, EventType event) const;
     // Why the device may not store the entry (its own, with its device id
-    // filled in), or none; the athlete's roster check is storage's. An entry
-    // under an earlier judge id of the device's own takes its judge id now,
-    // and every entry takes the slot of the device's place on the event.
-    std::optional<ScoreRefusal> deviceEntryRefusal(ScoreLog& entry, const QString& deviceCode);
+    // filled in), or none; the athlete's roster check is storage's. Only
+    // checks: the place the device judges in is placeFor's to give.
+    std::optional<ScoreRefusal> deviceEntryRefusal(const ScoreLog& entry, const QString& deviceCode) const;
+    // An entry kept offline under an earlier judge id of the device's own,
+    // and the device still on the event: it lands under its judge id now.
+    void landAsNow(ScoreLog& entry, const QString& deviceCode) const;
     // Whether the stored entry is the device's own: made under its judge id
     // now or one given to it before, naming no other device, and the device
     // has not been removed.
@@ -1193,11 +1244,14 @@ private:
     mutable qsizetype rosterIndexedSize_ = -1;
     mutable qsizetype finalIndexedSize_ = -1;
     ChangeTrail<QUuid> finalChanges_;
-    // Finalizes waiting for a partner's score, each with the number of its
-    // hold (a newer hold of the same athlete and event outlives the older
-    // timer). Held until the score arrives, another meet or the meet's end.
-    QHash<AthleteEventKey, quint64> heldFinalizes_;
-    quint64 finalizeHolds_ = 0;
+    // The finalizes waiting for a partner's score (the score book keeps
+    // them), each with the number of its hold, so that a newer hold of the
+    // same athlete and event outlives the older one's timer.
+    QHash<AthleteEventKey, quint64> finalizeHolds_;
+    quint64 finalizeHoldCount_ = 0;
+    // The entries whose order with what stands could not be told, already
+    // told to the director (a resend is answered the same, told once).
+    QSet<QUuid> orderUnknownTold_;
     // The judge places of the events.
     JudgePlaces judgePlaces_;
     // The causes of refused scores the director was told of, per device.

@@ -12,6 +12,7 @@
 #include "model/Clock.h"
 #include "model/HostCorrection.h"
 #include "model/Log.h"
+#include "model/MeetJournal.h"
 
 namespace corvexa {
 
@@ -24,18 +25,22 @@ void HostController::hostCorrectScore(const ScoreIssue& issue)
         logLine(QStringLiteral("❌ Score not found for correction"));
         return;
     }
-    scoreBook_.replace(correction.entry);
-    Q_EMIT scoreLogsChanged();
+    ScoreChange change;
+    change.kind = ScoreChange::Kind::hostCorrection;
+    change.entry = correction.entry;
+    change.judging = devicesJudging(correction.entry.apparatus);
+    change.at = Clock::nowDate();
+    change.conditions.meetEnded = meetHasEnded();
+    const ScoreChangeOutcome outcome = applyScoreChange(change);
+    if (outcome.outcome != ScoreOutcome::stored)
+        return;
     logItems(QStringLiteral("✏️ Host corrected score:"), QString::number(*correction.entry.correctedValue));
     sendToAllConnected(scoreCorrectedMessage(meet_.id, correction.entry));
-    JournalRecord record;
-    record.kind = JournalRecord::Kind::correction;
-    record.meetID = meet_.id;
-    record.entry = correction.entry;
-    journalChangeSoon(record);
-    scheduleAutosave(QStringLiteral("updateSession"));
-    if (hasFinalizedResult(correction.entry.athleteID, correction.entry.apparatus))
-        publishAthleteScoreToBoard(correction.entry.athleteID, correction.entry.apparatus);
+    journalChangeSoon(recordOf(change, meet_.id));
+    // A final made is made again from the corrected entries.
+    const AthleteEventKey key{correction.entry.athleteID, correction.entry.apparatus};
+    if (scoreBook_.madeFinal(key))
+        remakeFinal(key);
 }
 
 void HostController::toggleScratch(int bib)
@@ -52,7 +57,9 @@ void HostController::toggleScratch(int bib)
 
     const ScoreLog marker = ScoreLog::scratchMarker(athlete->id, QHostInfo::localHostName(), activeSessionID_);
     Q_EMIT athletesChanged();
-    scoreBook_.append(marker);
+    ScoreChange change;
+    change.entry = marker;
+    scoreBook_.apply(change);
     Q_EMIT scoreLogsChanged();
     logLine(nowScratched ? QStringLiteral("✅ Athlete scratched + logged") : QStringLiteral("✅ Scratch removed + logged"));
     JournalRecord record;

@@ -65,9 +65,12 @@ void HostController::loadDocument(const MeetDocument& document)
         setPersistentGroups(document.groups);
     }
     // Saved scores count as processed, so a judge resending one does not store
-    // it twice; results are rebuilt from them.
+    // it twice; results are rebuilt from them. Nothing of the meet before waits.
+    forgetHeldFinalizes();
     setScoreLogs(document.confirmedScores);
     scoreBook_.markLogsProcessed();
+    // A document keeps no results: the finals made so far stay made.
+    scoreBook_.setMadeFinals(finalResults_);
     setPayments(document.payments);
     rebuildFinalResultsFromLogs();
     // The host's position and the released queues belong to the loaded meet,

@@ -21,6 +21,7 @@ QString HostController::makeScoreAuditCSV() const
     sources.judges = meet_.judges;
     sources.athletes = athletes_;
     sources.logs = scoreLogs();
+    sources.finalChanges = finalChanges();
     sources.generatedAt = Clock::now();
     sources.hostName = QSysInfo::machineHostName();
     sources.timeZone = QTimeZone::systemTimeZone();

@@ -32,6 +32,8 @@ void HostController::setBroadcastState(const std::optional<BroadcastState>& valu
 void HostController::setFinalResults(const QList<FinalResult>& value)
 {
     finalResults_ = value;
+    // The finals made are the finalized results.
+    scoreBook_.setMadeFinals(value);
     finalIndexedSize_ = -1;
     finalChanges_.reset();
     Q_EMIT finalResultsChanged();

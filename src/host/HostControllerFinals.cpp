@@ -54,6 +54,32 @@ void HostController::publishAthleteScoreToBoard(const QUuid& athleteID, EventTyp
     submitFinal(*athlete, event, *final, neutralDeductionTotal(athleteID, event));
 }
 
+bool HostController::onLiveBoard(const QUuid& athleteID) const
+{
+    const QSet<QUuid>* scope = sessionScope();
+    return !scope || scope->contains(athleteID);
+}
+
+bool HostController::meetCountsAsLiveForFinals() const
+{
+    return (broadcastState_ && broadcastState_->phase == MeetPhase::live) || currentState_.phase == MeetPhase::live
+        || meet_.phase == MeetPhase::live;
+}
+
+void HostController::remakeFinal(const AthleteEventKey& key)
+{
+    const std::optional<double> made = scoreBook_.madeFinal(key);
+    if (!made)
+        return;
+    if (meetCountsAsLiveForFinals()) {
+        publishAthleteScoreToBoard(key.athleteID, key.event);
+        return;
+    }
+    // Not live: the results follow the final all the same, the board does not.
+    applyFinalResult(key.athleteID, key.event, activeSessionID_.value_or(meet_.id), *made,
+                     neutralDeductionTotal(key.athleteID, key.event));
+}
+
 void HostController::submitFinal(const Athlete& athlete, EventType event, double finalScore, double deduction)
 {
     const bool live = broadcastState_ ? broadcastState_->phase == MeetPhase::live : false;
@@ -73,6 +99,14 @@ void HostController::submitFinal(const Athlete& athlete, EventType event, double
     QTimer::singleShot(0, this, [this, athleteID, event, sessionID, finalScore, deduction] {
         applyFinalResult(athleteID, event, sessionID, finalScore, deduction);
     });
+    // The live board shows the running session's athletes only: a change of
+    // another session's final goes to the results alone.
+    if (!onLiveBoard(athlete.id)) {
+        logItems(QStringLiteral("🗂️ Final of an athlete outside the running session — results only:"),
+                 uuidText(athlete.id), rawValue(event));
+        scheduleAutosave(QStringLiteral("updateSession"));
+        return;
+    }
 
     LiveScoreState score;
     score.athleteID = athlete.id;

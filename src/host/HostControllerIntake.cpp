@@ -11,16 +11,21 @@
 // the device is still on that event. After a move it may still correct its
 // own earlier entries, and nothing else there. Final results and finalizes
 // come only from a device assigned to the event now, for athletes of the
-// roster on it. A removed device has no rights left. A device's new entry
-// replaces its earlier one of the athlete on the event and slot, whatever
-// judge id that was under, so what the host keeps grows with the roster and
-// the devices, never with what a device sends. Anything else is refused
-// with one log line.
+// roster on it, from a device that holds a judge place there. A removed
+// device has no rights left. After END MEET no device message changes a
+// score or a final: each is refused and told. Which entry counts is the
+// score book's one rule (ScoreBook::apply): a device's new entry replaces
+// its earlier one of the athlete on the event, so what the host keeps grows
+// with the roster and the devices, never with what a device sends. Anything
+// else is refused with one log line.
 //
 // "scoreAck" tells a judge device that the host holds its score safely, so it
 // goes out only after the score is on disk: a synced record of the score
 // journal beside a snapshot of the meet, or the snapshot itself when none was
-// written yet (or after its writing was deliberately skipped). When the write fails the judge keeps the
+// written yet (or after its writing was deliberately skipped). An entry that
+// does not count (made before what stands, or not to be ordered with it) is
+// answered all the same, once it is journaled, so that the tablet stops
+// resending it; a resend gets the same answer. When the write fails the judge keeps the
 // entry and sends it again; the resent entry is then a duplicate, and the
 // write is tried again before it is acknowledged. The same holds for an
 // entry that was stored without an answer (by the retry of an athlete not
@@ -36,9 +41,21 @@
 #include "link/JudgeMessageBounds.h"
 #include "model/Clock.h"
 #include "model/Log.h"
+#include "model/MeetJournal.h"
 #include "model/ScoreRule.h"
 
 namespace corvexa {
+
+namespace {
+// A final's athlete and event, as a finalize or a refusal names them.
+ScoreLog entryNaming(const QUuid& athleteID, EventType event)
+{
+    ScoreLog named;
+    named.athleteID = athleteID;
+    named.apparatus = event;
+    return named;
+}
+} // namespace
 
 bool HostController::deviceMatchesPeer(const QString& deviceID, const Peer& peer, const char* kind) const
 {
@@ -71,7 +88,7 @@ const ConnectedJudge* HostController::assignedJudge(const QString& deviceCode, E
     return judge && judge->assignedEvents.contains(event) ? judge : nullptr;
 }
 
-std::optional<ScoreRefusal> HostController::deviceEntryRefusal(ScoreLog& entry, const QString& deviceCode)
+std::optional<ScoreRefusal> HostController::deviceEntryRefusal(const ScoreLog& entry, const QString& deviceCode) const
 {
     if (entry.deviceID != deviceCode)
         return ScoreRefusal::otherDevice;
@@ -86,20 +103,16 @@ std::optional<ScoreRefusal> HostController::deviceEntryRefusal(ScoreLog& entry, 
     if (const Athlete* athlete = rosterAthlete(entry.athleteID);
         athlete && !athlete->isScratched && !isRestoringMeet_ && !isOnJudgeList(*athlete, entry.apparatus))
         return ScoreRefusal::notOnList;
-    // Kept while offline under an earlier judge id of the device's own, and
-    // the device is still on the event: it lands as the device's now.
-    if (entry.judgeID != judge->id) {
-        if (judgeGrants_.deviceOf(entry.judgeID) != deviceCode)
-            return ScoreRefusal::otherJudge;
-        entry.judgeID = judge->id;
-    }
-    // The device judges in its place on the event; a third device, while
-    // the two places are held, cannot be told whose place it takes.
-    const std::optional<JudgeSlot> slot = placeFor(deviceCode, entry.apparatus);
-    if (!slot)
-        return ScoreRefusal::noJudgePlace;
-    entry.judgeSlot = slot;
+    // Under an earlier judge id, only one of the device's own.
+    if (entry.judgeID != judge->id && judgeGrants_.deviceOf(entry.judgeID) != deviceCode)
+        return ScoreRefusal::otherJudge;
     return std::nullopt;
+}
+
+void HostController::landAsNow(ScoreLog& entry, const QString& deviceCode) const
+{
+    if (const ConnectedJudge* judge = assignedJudge(deviceCode, entry.apparatus); judge && entry.judgeID != judge->id)
+        entry.judgeID = judge->id;
 }
 
 bool HostController::ownsEntry(const QString& deviceCode, const ScoreLog& stored) const
@@ -127,11 +140,16 @@ std::optional<QString> HostController::finalRefusal(const Peer& peer, const QUui
         return QStringLiteral("the director removed the device");
     if (!isApparatusEvent(event) || !isAssignedTo(*code, event))
         return QStringLiteral("the device is not assigned to the event");
+    // A device without a judge place there is not one of the event's two judges.
+    if (!judgePlaces_.slotOf(*code, event))
+        return QStringLiteral("the device holds no judge place on the event");
     const Athlete* athlete = rosterAthlete(athleteID);
     if (!athlete)
         return QStringLiteral("athlete not in the roster");
     if (!athlete->events.contains(event))
         return QStringLiteral("athlete not on the event");
+    if (!isOnJudgeList(*athlete, event))
+        return QStringLiteral("the athlete is not on the event's list");
     return std::nullopt;
 }
 
@@ -144,7 +162,10 @@ void HostController::handleScoreMessage(const QUuid& meetID, const ScoreLog& rec
         return;
     }
     if (meetID != meet_.id) {
-        if (isRestorePending()) {
+        // A score of the meet that a restore may still bring back waits for
+        // the restore; any other meet's has no place here, whether or not a
+        // restore may come: the tablet keeps it and the director hears.
+        if (isRestorePending() && autosaver_.probeSnapshot().meetID == meetID) {
             // Checked against the restored meet when the restore completes.
             if (!scoreBook_.hold(meetID, received, *code))
                 return;
@@ -164,27 +185,41 @@ void HostController::handleScoreMessage(const QUuid& meetID, const ScoreLog& rec
     ScoreLog entry = received;
     if (entry.deviceID.isEmpty())
         entry.deviceID = *code;
-    if (const std::optional<ScoreRefusal> refusal = deviceEntryRefusal(entry, *code)) {
+    std::optional<ScoreRefusal> refusal = deviceEntryRefusal(entry, *code);
+    if (!refusal) {
+        landAsNow(entry, *code);
+        // The device judges in its place on the event; a third device,
+        // while the two places are held, cannot be told whose place it takes.
+        if (const std::optional<JudgeSlot> place = placeFor(*code, entry.apparatus))
+            entry.judgeSlot = place;
+        else
+            refusal = ScoreRefusal::noJudgePlace;
+    }
+    if (refusal) {
         logItems(QStringLiteral("⛔️ Score refused — %1:").arg(refusalReason(*refusal)), uuidText(entry.id),
                  QStringLiteral("| device:"), *code);
         tellScoreRefused(*code, *refusal, entry, peer);
         return;
     }
 
-    const ScoreOutcome outcome =
-        entry.kind == ScoreEntryKind::neutralDeduction ? recordDeduction(entry) : storeScore(entry);
-    if (outcome != ScoreOutcome::stored && outcome != ScoreOutcome::duplicate)
+    ScoreChange change;
+    const ScoreOutcome outcome = entry.kind == ScoreEntryKind::neutralDeduction ? recordDeduction(entry, &change)
+                                                                               : storeScore(entry, 0, &change);
+    if (outcome == ScoreOutcome::deferred || outcome == ScoreOutcome::ignored)
         return;
     noteScoreTaken(*code, entry.apparatus);
     // Echo first, the durable write second, the acknowledgement last. A
     // duplicate is a judge resending what it was never told is safe: when
     // the entry is not on disk yet (the last write failed, or it was stored
     // by a retry or a replay), it is written now before it is acknowledged.
-    if (outcome == ScoreOutcome::stored) {
+    // An entry that does not count is journaled (what it told of its
+    // device's clock) and answered the same way.
+    const ScoreLog* stored = scoreBook_.find(entry.id);
+    if (outcome == ScoreOutcome::stored && stored) {
         // As received, under the judge id and in the judge place it was taken as.
         ScoreLog echoed = received;
-        echoed.judgeID = entry.judgeID;
-        echoed.judgeSlot = entry.judgeSlot;
+        echoed.judgeID = stored->judgeID;
+        echoed.judgeSlot = stored->judgeSlot;
         sendToAllConnected(scoreMessage(meet_.id, echoed));
     }
     if (!autosaver_.needsWriteBeforeAck(outcome, entry.id)) {
@@ -192,11 +227,16 @@ void HostController::handleScoreMessage(const QUuid& meetID, const ScoreLog& rec
         return;
     }
     JournalRecord record;
-    record.kind = entry.kind == ScoreEntryKind::neutralDeduction ? JournalRecord::Kind::deduction
-                                                                 : JournalRecord::Kind::score;
-    record.meetID = meet_.id;
-    const ScoreLog* stored = scoreBook_.find(entry.id);
-    record.entry = stored ? *stored : entry;
+    if (outcome == ScoreOutcome::duplicate) {
+        // Stored earlier without an answer: journaled as it stands.
+        const Athlete* athlete = rosterAthlete(entry.athleteID);
+        const ScoreLog& kept = stored ? *stored : entry;
+        ScoreChange again = athlete ? entryChange(kept, *athlete, kept.judgeSlot) : ScoreChange{};
+        again.entry = kept;
+        record = recordOf(again, meet_.id);
+    } else {
+        record = recordOf(change, meet_.id);
+    }
     // Scores that arrive together are made safe together, then acknowledged.
     autosaver_.secureSoon(record, [this, id = entry.id, peer](bool safe) {
         if (!safe) {
@@ -223,6 +263,12 @@ void HostController::handleScoreCorrected(const ScoreLog& entry, const Peer& pee
                  QStringLiteral("| peer:"), peer.displayName);
         return;
     }
+    if (meetHasEnded()) {
+        logItems(QStringLiteral("⛔️ scoreCorrected refused — meet completed:"), uuidText(entry.id),
+                 QStringLiteral("| device:"), *code);
+        tellScoreRefused(*code, ScoreRefusal::meetEnded, *stored, peer);
+        return;
+    }
     // The corrected entry stays within the bounds of its own kind.
     ScoreLog merged = *stored;
     merged.correctedValue = entry.correctedValue;
@@ -231,42 +277,78 @@ void HostController::handleScoreCorrected(const ScoreLog& entry, const Peer& pee
         logItems(QStringLiteral("⛔️ scoreCorrected ignored —"), *violation, QStringLiteral("| score:"), uuidText(entry.id));
         return;
     }
-    const std::optional<ScoreLog> corrected = scoreBook_.applyCorrection(entry);
-    if (!corrected)
+    ScoreChange change;
+    change.kind = ScoreChange::Kind::correction;
+    change.entry = entry;
+    change.device = *code;
+    change.place = judgePlaces_.slotOf(*code, stored->apparatus);
+    change.judging = devicesJudging(stored->apparatus);
+    change.at = Clock::nowDate();
+    change.conditions.meetEnded = meetHasEnded();
+    const ScoreChangeOutcome outcome = applyScoreChange(change);
+    if (outcome.outcome != ScoreOutcome::stored || !outcome.stored)
         return;
-    const QUuid athleteID = corrected->athleteID;
-    const EventType event = corrected->apparatus;
-    Q_EMIT scoreLogsChanged();
-    // A changed entry is journaled with the scores arriving with it, and
-    // reaches the snapshot like every other change of the logs.
-    JournalRecord record;
-    record.kind = JournalRecord::Kind::correction;
-    record.meetID = meet_.id;
-    record.entry = *corrected;
-    journalChangeSoon(record);
-    scheduleAutosave(QStringLiteral("updateSession"));
-    publishAthleteScoreToBoard(athleteID, event);
+    // A changed entry is journaled with the scores arriving with it (as it
+    // stands after the correction), and reaches the snapshot like every
+    // other change of the logs.
+    change.entry = *outcome.stored;
+    journalChangeSoon(recordOf(change, meet_.id));
+    // The final follows the correction: made again, or made now when the
+    // entries give one.
+    const AthleteEventKey key{outcome.stored->athleteID, outcome.stored->apparatus};
+    if (!scoreBook_.finalScoreOf(key.athleteID, key.event))
+        return;
+    if (!meetCountsAsLiveForFinals()) {
+        followFinal(key, outcome, false);
+        return;
+    }
+    if (!scoreBook_.madeFinal(key)) {
+        ScoreChange made;
+        made.kind = ScoreChange::Kind::finalize;
+        made.entry = entryNaming(key.athleteID, key.event);
+        made.device = *code;
+        made.place = change.place;
+        made.judging = change.judging;
+        made.at = change.at;
+        applyScoreChange(made);
+        journalFinalize(made);
+    }
+    publishAthleteScoreToBoard(key.athleteID, key.event);
 }
 
 void HostController::handleScoreIssue(const ScoreIssue& issue, const Peer& peer)
 {
     // A report names the entry it is about; that entry must be the sender's.
-    if (issue.originalScoreID)
-        if (const ScoreLog* stored = scoreBook_.find(*issue.originalScoreID)) {
-            if (!deviceMatchesPeer(stored->deviceID, peer, "scoreIssue"))
-                return;
-            const std::optional<QString> code = senderDevice(peer);
-            if (!code || !ownsEntry(*code, *stored)) {
-                logItems(QStringLiteral("⛔️ scoreIssue ignored — the entry is not the sender's:"),
-                         uuidText(*issue.originalScoreID), QStringLiteral("| peer:"), peer.displayName);
-                return;
-            }
+    const ScoreLog* about = issue.originalScoreID ? scoreBook_.find(*issue.originalScoreID) : nullptr;
+    if (about) {
+        if (!deviceMatchesPeer(about->deviceID, peer, "scoreIssue"))
+            return;
+        const std::optional<QString> code = senderDevice(peer);
+        if (!code || !ownsEntry(*code, *about)) {
+            logItems(QStringLiteral("⛔️ scoreIssue ignored — the entry is not the sender's:"),
+                     uuidText(*issue.originalScoreID), QStringLiteral("| peer:"), peer.displayName);
+            return;
         }
+    }
+    if (meetHasEnded()) {
+        const std::optional<QString> code = senderDevice(peer);
+        logItems(QStringLiteral("⛔️ scoreIssue refused — meet completed | peer:"), peer.displayName);
+        if (code)
+            tellScoreRefused(*code, ScoreRefusal::meetEnded, about ? *about : ScoreLog{}, peer);
+        return;
+    }
     hostCorrectScore(issue);
 }
 
 void HostController::handleUpdateFinalResult(const QUuid& athleteID, EventType event, double deduction, const Peer& peer)
 {
+    if (meetHasEnded()) {
+        logItems(QStringLiteral("⛔️ updateFinalResult refused — meet completed:"), uuidText(athleteID),
+                 rawValue(event), QStringLiteral("| peer:"), peer.displayName);
+        if (const std::optional<QString> code = senderDevice(peer))
+            tellScoreRefused(*code, ScoreRefusal::meetEnded, entryNaming(athleteID, event), peer);
+        return;
+    }
     if (const std::optional<QString> refusal = finalRefusal(peer, athleteID, event)) {
         logItems(QStringLiteral("⛔️ updateFinalResult refused — %1:").arg(*refusal), uuidText(athleteID),
                  rawValue(event), QStringLiteral("| peer:"), peer.displayName);
@@ -294,23 +376,46 @@ void HostController::handleUpdateFinalResult(const QUuid& athleteID, EventType e
 
 // Two judge devices send on connections of their own, so one judge's
 // finalize can reach the host before the partner's score that was sent
-// earlier, or the partner scores late. Such a finalize waits for the entries
-// it needs (one per athlete and event of the roster, so the waits stay
-// bounded by it).
+// earlier, or the partner scores late. Such a finalize waits in the score
+// book for the entries it needs (one per athlete and event of the roster,
+// so the waits stay bounded by it), and a restart keeps it.
 void HostController::handleFinalizeScore(const QUuid& athleteID, EventType event, const Peer& peer)
 {
+    const std::optional<QString> code = senderDevice(peer);
+    if (meetHasEnded()) {
+        logItems(QStringLiteral("⛔️ finalizeScore refused — meet completed:"), uuidText(athleteID), rawValue(event),
+                 QStringLiteral("| peer:"), peer.displayName);
+        if (code)
+            tellScoreRefused(*code, ScoreRefusal::meetEnded, entryNaming(athleteID, event), peer);
+        return;
+    }
     if (const std::optional<QString> refusal = finalRefusal(peer, athleteID, event)) {
         logItems(QStringLiteral("⛔️ finalizeScore refused — %1:").arg(*refusal), uuidText(athleteID), rawValue(event),
                  QStringLiteral("| peer:"), peer.displayName);
         return;
     }
-    if (!scoreBook_.finalScoreOf(athleteID, event)) {
+    if (!meetCountsAsLiveForFinals()) {
+        logLine(QStringLiteral("⛔️ Not live (authoritative) — score ignored"));
+        return;
+    }
+    ScoreChange change;
+    change.kind = ScoreChange::Kind::finalize;
+    change.entry = entryNaming(athleteID, event);
+    change.device = *code;
+    change.place = judgePlaces_.slotOf(*code, event);
+    change.judging = devicesJudging(event);
+    change.at = Clock::nowDate();
+    const ScoreChangeOutcome outcome = applyScoreChange(change);
+    if (outcome.outcome != ScoreOutcome::stored)
+        return;
+    journalFinalize(change);
+    if (outcome.waiting) {
         // The head judge asked for the final: it is made when the second
         // score arrives, however late. The director hears of the wait at
         // once when no second device judges the event, else once it lasted.
         const AthleteEventKey key{athleteID, event};
-        const quint64 hold = ++finalizeHolds_;
-        heldFinalizes_.insert(key, hold);
+        const quint64 hold = ++finalizeHoldCount_;
+        finalizeHolds_.insert(key, hold);
         finalizeLog_.log(peer.displayName, QStringLiteral("⏳ Finalize held lines of ") + peer.displayName,
                          QStringLiteral("⏳ Finalize held for the partner's score: ") + uuidText(athleteID)
                              + QLatin1Char(' ') + rawValue(event));
@@ -319,69 +424,23 @@ void HostController::handleFinalizeScore(const QUuid& athleteID, EventType event
             return;
         }
         QTimer::singleShot(durations_.finalizeHoldMs, this, [this, key, hold] {
-            const auto held = heldFinalizes_.constFind(key);
-            if (held != heldFinalizes_.cend() && *held == hold)
+            const auto held = finalizeHolds_.constFind(key);
+            if (held != finalizeHolds_.cend() && *held == hold && scoreBook_.isWaiting(key))
                 tellFinalWaits(key, judgeDevicesOn(key.event) < 2);
         });
         return;
     }
+    // A wait told before is over.
+    finalizeHolds_.remove({athleteID, event});
+    withdrawRefusal(finalWaitAction({athleteID, event}));
     publishAthleteScoreToBoard(athleteID, event);
     checkGroupRotation(athleteID, event);
-}
-
-void HostController::releaseHeldFinalize(const AthleteEventKey& key)
-{
-    if (!heldFinalizes_.contains(key) || !scoreBook_.finalScoreOf(key.athleteID, key.event))
-        return;
-    heldFinalizes_.remove(key);
-    logItems(QStringLiteral("✅ Held finalize applied:"), uuidText(key.athleteID), rawValue(key.event));
-    publishAthleteScoreToBoard(key.athleteID, key.event);
-    checkGroupRotation(key.athleteID, key.event);
-    withdrawRefusal(finalWaitAction(key));
-}
-
-void HostController::followStoredEntry(const AthleteEventKey& key)
-{
-    if (!heldFinalizes_.contains(key) && !hasFinalizedResult(key.athleteID, key.event))
-        return;
-    // After the entry's echo, as a judge's correction of a final.
-    QTimer::singleShot(0, this, [this, key] {
-        if (heldFinalizes_.contains(key)) {
-            releaseHeldFinalize(key);
-            return;
-        }
-        if (!hasFinalizedResult(key.athleteID, key.event))
-            return;
-        logItems(QStringLiteral("🔁 Final made again after a new entry:"), uuidText(key.athleteID), rawValue(key.event));
-        publishAthleteScoreToBoard(key.athleteID, key.event);
-    });
-}
-
-ScoreOutcome HostController::recordDeduction(const ScoreLog& entry)
-{
-    if (scoreBook_.isDuplicate(entry))
-        return ScoreOutcome::duplicate;
-    const Athlete* athlete = rosterAthlete(entry.athleteID);
-    if (!athlete) {
-        logItems(QStringLiteral("⛔️ Deduction ignored — athlete not in the roster:"), uuidText(entry.athleteID));
-        tellScoreRefused(entry.deviceID, ScoreRefusal::athleteNotInRoster, entry);
-        return ScoreOutcome::ignored;
-    }
-    if (athlete->isScratched) {
-        logLine(QStringLiteral("⛔️ Deduction ignored — athlete SCRATCHED"));
-        tellScoreRefused(entry.deviceID, ScoreRefusal::athleteScratched, entry);
-        return ScoreOutcome::ignored;
-    }
-    if (scoreBook_.storeDeduction(entry, isSessionOrMeetCompleted(entry, *athlete)) != ScoreOutcome::stored) {
-        tellScoreRefused(entry.deviceID, ignoredBecause(entry, *athlete), entry);
-        return ScoreOutcome::ignored;
-    }
-    autosaver_.noteStored(entry.id);
-    Q_EMIT scoreLogsChanged();
     scheduleAutosave(QStringLiteral("updateSession"));
-    // A final on the board follows the deduction, as the official results do.
-    followStoredEntry({entry.athleteID, entry.apparatus});
-    return ScoreOutcome::stored;
+}
+
+void HostController::journalFinalize(const ScoreChange& change)
+{
+    journalChangeSoon(recordOf(change, meet_.id));
 }
 
 // ---- Assignments and the judge ids they give ---------------------------------

@@ -78,24 +78,6 @@ void HostController::startMeet()
     logLine(QStringLiteral("🟢 MEET STARTED — groups activated"));
 }
 
-QList<AthleteEventKey> HostController::waitingFinalizes() const
-{
-    QList<AthleteEventKey> waiting = heldFinalizes_.keys();
-    const QList<EventType> order = allEventTypes();
-    std::sort(waiting.begin(), waiting.end(), [&](const AthleteEventKey& a, const AthleteEventKey& b) {
-        if (a.event != b.event)
-            return order.indexOf(a.event) < order.indexOf(b.event);
-        const Athlete* first = rosterAthlete(a.athleteID);
-        const Athlete* second = rosterAthlete(b.athleteID);
-        const qsizetype at = first ? first - athletes_.constData() : athletes_.size();
-        const qsizetype bt = second ? second - athletes_.constData() : athletes_.size();
-        if (at != bt)
-            return at < bt;
-        return a.athleteID.toString() < b.athleteID.toString();
-    });
-    return waiting;
-}
-
 bool HostController::athletesMissFederationID() const
 {
     return meet_.federation && std::any_of(athletes_.cbegin(), athletes_.cend(), [](const Athlete& athlete) {
@@ -170,7 +152,9 @@ void HostController::resetForNewMeet(const QString& meetName, GymnasticsProgram 
     meet.events = defaultEvents(program);
     setMeet(meet);
     activeMeetID_ = meet.id;
-    // Nothing of the old meet stays, its payments and demo results included.
+    // Nothing of the old meet stays, its payments and demo results included;
+    // nothing of it waits.
+    forgetHeldFinalizes();
     setAthletes({});
     setSessions({});
     setPersistentGroups({});

@@ -34,20 +34,6 @@ enum class Order { scoresUnsaved, uploadFailed, device, finalsWait, resultsOnlin
 
 // ---- Judge places and finals, as the notices and the Judges panel read them ----
 
-std::optional<JudgeSlot> HostController::judgePlaceOf(const QString& deviceCode, EventType event) const
-{
-    return judgePlaces_.slotOf(deviceCode, event);
-}
-
-QStringList HostController::judgePlaceHolders(EventType event) const
-{
-    QStringList places{QString(), QString()};
-    for (const QString& holder : judgePlaces_.holders(event))
-        if (const std::optional<JudgeSlot> slot = judgePlaces_.slotOf(holder, event))
-            places[*slot == JudgeSlot::A ? 0 : 1] = holder;
-    return places;
-}
-
 bool HostController::lacksJudgePlace(const QString& deviceCode, EventType event) const
 {
     if (deviceCode.isEmpty() || !isApparatusEvent(event) || !stillJudges(deviceCode, event)

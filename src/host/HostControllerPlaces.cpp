@@ -9,7 +9,9 @@
 
 #include "host/HostController.h"
 
+#include "model/Clock.h"
 #include "model/Log.h"
+#include "model/MeetJournal.h"
 
 namespace corvexa {
 
@@ -31,6 +33,16 @@ std::optional<JudgeSlot> HostController::placeFor(const QString& deviceCode, Eve
     return slot;
 }
 
+std::optional<JudgeSlot> HostController::judgePlaceOf(const QString& deviceCode, EventType event) const
+{
+    return judgePlaces_.slotOf(deviceCode, event);
+}
+
+QStringList HostController::judgePlaceHolders(EventType event) const
+{
+    return judgePlaces_.places(event);
+}
+
 int HostController::judgeDevicesOn(EventType event) const
 {
     int count = 0;
@@ -38,6 +50,51 @@ int HostController::judgeDevicesOn(EventType event) const
         if (judge.assignedEvents.contains(event) && !(judge.deviceCode && removedDevices_.contains(*judge.deviceCode)))
             ++count;
     return count;
+}
+
+void HostController::placesOfEntriesWhereFree()
+{
+    // A device on its event without a place there (its place was taken after
+    // the snapshot was written) takes the place of its entries when free.
+    for (const ConnectedJudge& judge : std::as_const(connectedJudges_)) {
+        if (!judge.deviceCode || removedDevices_.contains(*judge.deviceCode))
+            continue;
+        for (EventType event : sortedEvents(judge.assignedEvents))
+            if (!judgePlaces_.slotOf(*judge.deviceCode, event))
+                if (const std::optional<JudgeSlot> slot = scoreBook_.slotOfDevice(*judge.deviceCode, event)) {
+                    const QStringList places = judgePlaces_.places(event);
+                    const QString& holder = places.at(*slot == JudgeSlot::A ? 0 : 1);
+                    if (holder.isEmpty() || !stillJudges(holder, event))
+                        placeFor(*judge.deviceCode, event, *slot);
+                }
+    }
+}
+
+void HostController::journalPlacesChangedSince(const QMap<QString, QStringList>& before)
+{
+    if (restoreBlockedForThisLaunch_ || isApplyingCriticalChange_ || !autosaver_.canJournal(meet_.id))
+        return;
+    const QMap<QString, QStringList> now = judgePlaces_.forSnapshot();
+    QSet<QString> events;
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        events.insert(it.key());
+    for (auto it = now.cbegin(); it != now.cend(); ++it)
+        events.insert(it.key());
+    for (const QString& key : std::as_const(events)) {
+        const std::optional<EventType> event = fromRaw<EventType>(key);
+        if (!event || before.value(key) == now.value(key))
+            continue;
+        JournalRecord record;
+        record.kind = JournalRecord::Kind::places;
+        record.meetID = meet_.id;
+        record.entry.apparatus = *event;
+        record.judging = judgePlaces_.places(*event);
+        record.at = Clock::nowDate();
+        autosaver_.secureSoon(record, [event = *event](bool safe) {
+            if (!safe)
+                logItems(QStringLiteral("❌ Judge places not journaled; the snapshot will hold them:"), rawValue(event));
+        });
+    }
 }
 
 void HostController::placesFromMeetState()

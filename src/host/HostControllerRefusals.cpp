@@ -207,9 +207,10 @@ void HostController::tellFinalWaits(const AthleteEventKey& key, bool onlyDevice)
 
 void HostController::forgetHeldFinalizes()
 {
-    for (auto it = heldFinalizes_.cbegin(); it != heldFinalizes_.cend(); ++it)
-        withdrawRefusal(finalWaitAction(it.key()));
-    heldFinalizes_.clear();
+    for (const AthleteEventKey& key : scoreBook_.waiting())
+        withdrawRefusal(finalWaitAction(key));
+    scoreBook_.forgetWaiting();
+    finalizeHolds_.clear();
     if (!finalsTold_.isEmpty()) {
         finalsTold_.clear();
         noteLastingNoticesMayHaveChanged();

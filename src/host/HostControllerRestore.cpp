@@ -133,23 +133,23 @@ void HostController::applySnapshot(const MeetSnapshot& snapshot, std::optional<S
     setMeet(meet);
     // The rest of the snapshot; every restored entry counts as processed.
     setAthletes(snapshot.athletes);
-    // A book made of these very logs is taken whole: its index and
-    // processed ids are what the lines below would make again.
+    // Nothing waits or was told of the meet the restore replaces.
+    forgetHeldFinalizes();
+    // The score book of these very logs, with the state of their finals
+    // (the finalizes waiting, the finals made), the judge devices' clocks and
+    // the changes of made finals, is taken whole: made when the snapshot was
+    // read, else here.
     const bool bookTaken = book && book->logs().constData() == snapshot.scoreLogs.constData()
         && book->logs().size() == snapshot.scoreLogs.size();
-    if (bookTaken) {
-        scoreBook_.adoptLogs(std::move(*book));
-        Q_EMIT scoreLogsChanged();
-    } else {
-        setScoreLogs(snapshot.scoreLogs);
-    }
+    scoreBook_.adoptLogs(bookTaken ? std::move(*book) : ScoreBook::ofSnapshot(snapshot));
+    Q_EMIT scoreLogsChanged();
     const quint64 logsRevision = scoreBook_.revision();
     setFinalResults(snapshot.finalResults);
     setPersistentGroups(snapshot.persistentGroups);
     setCurrentEventIndex(snapshot.currentEventIndex);
     setSessions(snapshot.sessions);
     setActiveSessionID(snapshot.activeSessionID);
-    if (!bookTaken || scoreBook_.revision() != logsRevision)
+    if (scoreBook_.revision() != logsRevision)
         scoreBook_.markLogsProcessed();
     stabilizeLiveRouting();
     // The judge devices: restored records keep a live device's peer, and the
@@ -166,12 +166,18 @@ void HostController::applySnapshot(const MeetSnapshot& snapshot, std::optional<S
     setConnectedJudges(restored);
     mergeJudgesIntoRestore(liveByCode, remembered);
     refreshJudgeRoster();
-    // The judge ids and places the devices held before go on being theirs;
-    // nothing waits or was told of the meet the restore replaced.
+    // The judge ids and places the devices held before go on being theirs
+    // (an older snapshot, which kept no places, shows them in the entries);
+    // nothing was told of the meet the restore replaced.
     grantFromMeetState();
-    placesFromMeetState();
-    forgetHeldFinalizes();
+    if (snapshot.judgePlaces.isEmpty()) {
+        placesFromMeetState();
+    } else {
+        judgePlaces_.restore(snapshot.judgePlaces);
+        placesOfEntriesWhereFree();
+    }
     refusalsTold_.clear();
+    orderUnknownTold_.clear();
     // Every known device waits for a full sync.
     for (const ConnectedJudge& judge : connectedJudges_)
         if (judge.deviceCode && !judge.deviceCode->isEmpty())
@@ -278,18 +284,8 @@ QList<Athlete> HostController::athletesForActiveSession() const
 
 void HostController::rebuildFinalResultsFromLogs()
 {
-    // The finalized flag of each pair's earlier result (a later entry of the
-    // same pair wins).
-    // (Only pairs with a finalized result are kept: a pair not there was not
-    // finalized. The list is shared with the snapshot: read, not copied.)
-    QHash<AthleteEventKey, bool> finalized;
-    for (const FinalResult& result : std::as_const(finalResults_)) {
-        if (result.isFinalized)
-            finalized.insert({result.athleteID, result.apparatus}, true);
-        else if (!finalized.isEmpty())
-            if (const auto found = finalized.find({result.athleteID, result.apparatus}); found != finalized.end())
-                *found = false;
-    }
+    // A result is finalized where the score book holds the final made (the
+    // results last set, and every final made or changed since).
     // The score rule and the deduction only look at the entries of one
     // athlete and event: each pair's entries, in list order (from the score
     // book's index), give them the same answer as the whole log.
@@ -312,7 +308,7 @@ void HostController::rebuildFinalResultsFromLogs()
             result.timestamp = now;
             result.sessionID = sessionID;
             result.neutralDeduction = neutralDeductionFor(athlete.id, event, scoreBook_.entriesOf(athlete.id, event));
-            result.isFinalized = finalized.value({athlete.id, event}, false);
+            result.isFinalized = scoreBook_.madeFinal({athlete.id, event}).has_value();
             rebuilt.push_back(result);
         }
     }

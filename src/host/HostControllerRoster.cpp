@@ -121,13 +121,16 @@ void HostController::assignJudgeToEvent(const ConnectedJudge& judgeArgument, con
     if (judge.deviceCode) {
         // The device judges in a place of its event: the one it holds there,
         // else a free one (a spare takes the place of the device the
-        // director removed or moved).
+        // director removed or moved); a device back on an event where its
+        // entries stand takes its old place when that is free.
         const QString code = *judge.deviceCode;
         if (!judgePlaces_.slotOf(code, event)) {
+            const QMap<QString, QStringList> before = judgePlaces_.forSnapshot();
             judgePlaces_.release(code);
-            if (!placeFor(code, event))
+            if (!placeFor(code, event, scoreBook_.slotOfDevice(code, event).value_or(JudgeSlot::A)))
                 logItems(QStringLiteral("⚠️ No judge place free for the device:"), code, rawValue(event),
                          QStringLiteral("| held by:"), judgePlaces_.holders(event).join(QStringLiteral(", ")));
+            journalPlacesChangedSince(before);
         }
         forgetRefusalsOf(code);
     }
@@ -195,7 +198,9 @@ void HostController::removeJudge(const ConnectedJudge& judge)
         removedDevices_.insert(*code);
         judgeLists_.forget(*code);
         // Its place is free for the device that takes over.
+        const QMap<QString, QStringList> before = judgePlaces_.forSnapshot();
         judgePlaces_.release(*code);
+        journalPlacesChangedSince(before);
         forgetRefusalsOf(*code);
         QHash<QString, EventType> remembered = RememberedAssignments::read();
         if (remembered.remove(*code))

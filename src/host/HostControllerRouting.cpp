@@ -215,7 +215,10 @@ MeetSnapshot HostController::makeSnapshot() const
     snapshot.currentState = currentState_;
     snapshot.broadcastState = broadcastState_;
     snapshot.athletes = athletes_;
-    snapshot.scoreLogs = scoreLogs();
+    // The logs with the state of their finals, the devices' clocks and the
+    // changes of made finals.
+    scoreBook_.exportTo(snapshot);
+    snapshot.judgePlaces = judgePlaces_.forSnapshot();
     snapshot.finalResults = finalResults_;
     snapshot.persistentGroups = persistentGroups_;
     snapshot.currentEventIndex = currentEventIndex_;

@@ -1,8 +1,11 @@
-// Score storage: what the host knows of one judge entry goes to the score
-// book, which stores it, reports a duplicate, holds it during a restore or
-// ignores it; the host retries an entry whose athlete is not loaded yet and
-// makes a stored entry's athlete current. Also the replay of the entries held
-// while a restore was pending.
+// The score of an athlete on an event: every change of it, a judge's entry,
+// a deduction, a correction or a finalize, goes to the score book's one
+// function (ScoreBook::apply), and what the book did is acted on here: the
+// stored entry's athlete becomes current, the director hears of a final
+// already made that changed and of an entry whose order with what stands
+// cannot be told, and a final made or changed goes to the results, the board
+// and the tablets. Also the retry of an entry whose athlete is not loaded
+// yet, and the replay of the entries held while a restore was pending.
 
 #include "host/HostController.h"
 
@@ -11,7 +14,9 @@
 #include <algorithm>
 
 #include "host/HostDurations.h"
+#include "model/Clock.h"
 #include "model/Log.h"
+#include "model/Texts.h"
 
 namespace corvexa {
 
@@ -23,6 +28,21 @@ constexpr int kMaxAthleteRetries = 20;
 // with retries, nor take the room of the other judges.
 constexpr qsizetype kMaxWaitingForAthletes = 256;
 constexpr qsizetype kMaxWaitingForAthletesPerDevice = 32;
+
+bool blank(const std::optional<QString>& name)
+{
+    return !name || name->trimmed().isEmpty();
+}
+
+QString scoreText(double value)
+{
+    return QString::number(value, 'f', 3);
+}
+
+QString athleteName(const Athlete& athlete)
+{
+    return athlete.firstName + QLatin1Char(' ') + athlete.lastName;
+}
 } // namespace
 
 bool HostController::isSessionOrMeetCompleted(const ScoreLog& entry, const Athlete& athlete) const
@@ -51,12 +71,144 @@ bool HostController::isSessionOrMeetCompleted(const ScoreLog& entry, const Athle
     return inCompleted && !inActive;
 }
 
-ScoreOutcome HostController::storeScore(const ScoreLog& entry)
+bool HostController::meetHasEnded() const
 {
-    return storeScore(entry, 0);
+    return meet_.phase == MeetPhase::completed && !isRecoveringFromCrash_ && !isRestoringMeet_;
 }
 
-ScoreOutcome HostController::storeScore(const ScoreLog& entry, int retry)
+QStringList HostController::devicesJudging(EventType event) const
+{
+    QStringList codes;
+    for (const ConnectedJudge& judge : connectedJudges_)
+        if (judge.deviceCode && !judge.deviceCode->isEmpty() && judge.assignedEvents.contains(event)
+            && !removedDevices_.contains(*judge.deviceCode) && !codes.contains(*judge.deviceCode))
+            codes.push_back(*judge.deviceCode);
+    return codes;
+}
+
+ScoreChange HostController::entryChange(const ScoreLog& entry, const Athlete& athlete,
+                                        std::optional<JudgeSlot> place) const
+{
+    ScoreChange change;
+    change.kind = ScoreChange::Kind::entry;
+    ScoreLog copy = entry;
+    if (place)
+        copy.judgeSlot = place;
+    if (activeSessionID_)
+        copy.sessionID = *activeSessionID_;
+    if (blank(copy.judgeName))
+        for (const ConnectedJudge& judge : connectedJudges_)
+            if (judge.deviceCode && *judge.deviceCode == entry.deviceID) {
+                if (!blank(judge.judgeLabel))
+                    copy.judgeName = judge.judgeLabel;
+                break;
+            }
+    if (blank(copy.judgeName) && copy.judgeSlot)
+        copy.judgeName = QStringLiteral("Judge ") + rawValue(*copy.judgeSlot);
+    change.entry = copy;
+    change.device = entry.deviceID;
+    change.place = place;
+    change.judging = devicesJudging(entry.apparatus);
+    change.at = Clock::nowDate();
+    change.conditions.meetEnded = meetHasEnded();
+    change.conditions.athleteScratched = athlete.isScratched;
+    change.conditions.sessionCompleted = isSessionOrMeetCompleted(entry, athlete);
+    return change;
+}
+
+ScoreChangeOutcome HostController::applyScoreChange(const ScoreChange& change)
+{
+    const ScoreChangeOutcome outcome = scoreBook_.apply(change);
+    if (outcome.outcome == ScoreOutcome::undecidable && outcome.standing)
+        tellOrderUnknown(change.entry, *outcome.standing);
+    if (outcome.outcome != ScoreOutcome::stored || change.kind == ScoreChange::Kind::finalize)
+        return outcome;
+    if (change.kind == ScoreChange::Kind::entry)
+        autosaver_.noteStored(change.entry.id);
+    Q_EMIT scoreLogsChanged();
+    const ScoreLog& entry = change.entry;
+    if (change.kind == ScoreChange::Kind::entry && entry.kind != ScoreEntryKind::neutralDeduction) {
+        // The athlete becomes current, unless another session than the
+        // running one holds her (a late entry of the morning's).
+        const QSet<QUuid>* scope = sessionScope();
+        if (const Athlete* athlete = rosterAthlete(entry.athleteID); athlete && (!scope || scope->contains(athlete->id))) {
+            currentIndex_ = int(athlete - athletes_.constData());
+            CurrentState current = currentState_;
+            current.currentAthleteID = entry.athleteID;
+            if (entry.apparatus != EventType::unassigned)
+                current.currentEvent = entry.apparatus;
+            setCurrentState(current);
+        }
+        setLastScoredApparatus(entry.apparatus);
+        checkGroupRotation(entry.athleteID, entry.apparatus);
+    }
+    if (outcome.finalChange)
+        tellFinalChanged(*outcome.finalChange);
+    scheduleAutosave(QStringLiteral("updateSession"));
+    return outcome;
+}
+
+void HostController::followFinal(const AthleteEventKey& key, const ScoreChangeOutcome& outcome, bool afterEcho)
+{
+    if (outcome.finalMade()) {
+        // The finalize that waited for this change: made now.
+        finalizeHolds_.remove(key);
+        logItems(QStringLiteral("✅ Held finalize applied:"), uuidText(key.athleteID), rawValue(key.event));
+        withdrawRefusal(finalWaitAction(key));
+    } else if (outcome.finalChanged()) {
+        logItems(QStringLiteral("🔁 Final made again after a change:"), uuidText(key.athleteID), rawValue(key.event));
+    } else {
+        return;
+    }
+    // On the board, the tablets and in the results (after the entry's echo).
+    const bool made = outcome.finalMade();
+    const auto remake = [this, key, made] {
+        remakeFinal(key);
+        if (made)
+            checkGroupRotation(key.athleteID, key.event);
+    };
+    if (afterEcho)
+        QTimer::singleShot(0, this, remake);
+    else
+        remake();
+}
+
+void HostController::tellFinalChanged(const FinalChange& change)
+{
+    const Athlete* athlete = rosterAthlete(change.athleteID);
+    const QString by = change.by == QStringLiteral("HOST") ? localizedText(QStringLiteral("final_changed_by_host"))
+                                                           : change.by;
+    const QString text = localizedText(QStringLiteral("final_changed"))
+                             .arg(athlete ? athleteName(*athlete) : uuidText(change.athleteID),
+                                  displayName(change.apparatus), scoreText(change.from), scoreText(change.to), by);
+    logItems(QStringLiteral("📝 Final changed:"), uuidText(change.athleteID), rawValue(change.apparatus),
+             scoreText(change.from), QStringLiteral("→"), scoreText(change.to), QStringLiteral("| by:"), change.by);
+    postSystemNotice(text, NoticeKind::info);
+}
+
+void HostController::tellOrderUnknown(const ScoreLog& entry, const ScoreLog& standing)
+{
+    // A resend of the entry is answered the same, and told once.
+    if (orderUnknownTold_.contains(entry.id))
+        return;
+    if (orderUnknownTold_.size() >= 4096)
+        orderUnknownTold_.clear();
+    orderUnknownTold_.insert(entry.id);
+    const Athlete* athlete = rosterAthlete(entry.athleteID);
+    const QString text =
+        localizedText(QStringLiteral("score_order_unknown"))
+            .arg(athlete ? athleteName(*athlete) : uuidText(entry.athleteID), displayName(entry.apparatus),
+                 scoreText(entry.judgeValue()), entry.deviceID, scoreText(standing.judgeValue()),
+                 standing.deviceID.isEmpty() ? QStringLiteral("?") : standing.deviceID);
+    postSystemNotice(text, NoticeKind::error);
+}
+
+ScoreOutcome HostController::storeScore(const ScoreLog& entry)
+{
+    return storeScore(entry, 0, nullptr);
+}
+
+ScoreOutcome HostController::storeScore(const ScoreLog& entry, int retry, ScoreChange* applied)
 {
     // While a restore is applied, entries wait for it.
     if (isRestoringMeet_) {
@@ -67,48 +219,48 @@ ScoreOutcome HostController::storeScore(const ScoreLog& entry, int retry)
     if (scoreBook_.isDuplicate(entry))
         return ScoreOutcome::duplicate;
     activeMeetID_ = meet_.id;
-    ScoreContext context;
-    context.activeSessionID = activeSessionID_;
-    for (const ConnectedJudge& judge : connectedJudges_)
-        if (judge.deviceCode && *judge.deviceCode == entry.deviceID) {
-            context.deviceLabel = judge.judgeLabel;
-            break;
-        }
     for (const ConnectedJudge& judge : connectedJudges_)
         if (judge.id == entry.judgeID && !judge.isOnline) {
             logItems(QStringLiteral("⚠️ Score received from judge not marked online yet:"), uuidText(entry.judgeID));
             break;
         }
     // The athlete must be loaded; retried every 0.5 s for a while.
-    const auto athlete = std::find_if(athletes_.cbegin(), athletes_.cend(),
-                                      [&](const Athlete& a) { return a.id == entry.athleteID; });
-    if (athlete == athletes_.cend())
+    const Athlete* athlete = rosterAthlete(entry.athleteID);
+    if (!athlete)
         return waitForAthlete(entry, retry);
-    context.athlete = &*athlete;
-    context.completed = isSessionOrMeetCompleted(entry, *athlete);
-    context.takesPlace = entry.judgeSlot && judgePlaces_.slotOf(entry.deviceID, entry.apparatus) == entry.judgeSlot;
-    if (scoreBook_.store(entry, context) != ScoreOutcome::stored) {
+    const ScoreChange change = entryChange(entry, *athlete, judgePlaces_.slotOf(entry.deviceID, entry.apparatus));
+    if (applied)
+        *applied = change;
+    const ScoreChangeOutcome outcome = applyScoreChange(change);
+    if (outcome.outcome == ScoreOutcome::ignored)
         tellScoreRefused(entry.deviceID, ignoredBecause(entry, *athlete), entry);
+    followFinal({entry.athleteID, entry.apparatus}, outcome, true);
+    return outcome.outcome;
+}
+
+ScoreOutcome HostController::recordDeduction(const ScoreLog& entry)
+{
+    return recordDeduction(entry, nullptr);
+}
+
+ScoreOutcome HostController::recordDeduction(const ScoreLog& entry, ScoreChange* applied)
+{
+    if (scoreBook_.isDuplicate(entry))
+        return ScoreOutcome::duplicate;
+    const Athlete* athlete = rosterAthlete(entry.athleteID);
+    if (!athlete) {
+        logItems(QStringLiteral("⛔️ Deduction ignored — athlete not in the roster:"), uuidText(entry.athleteID));
+        tellScoreRefused(entry.deviceID, ScoreRefusal::athleteNotInRoster, entry);
         return ScoreOutcome::ignored;
     }
-    autosaver_.noteStored(entry.id);
-
-    // The athlete becomes current.
-    currentIndex_ = int(athlete - athletes_.cbegin());
-    CurrentState current = currentState_;
-    current.currentAthleteID = entry.athleteID;
-    if (entry.apparatus != EventType::unassigned)
-        current.currentEvent = entry.apparatus;
-    setCurrentState(current);
-    Q_EMIT scoreLogsChanged();
-    if (entry.kind != ScoreEntryKind::neutralDeduction) {
-        setLastScoredApparatus(entry.apparatus);
-        checkGroupRotation(entry.athleteID, entry.apparatus);
-    }
-    if (entry.kind != ScoreEntryKind::scratch)
-        followStoredEntry({entry.athleteID, entry.apparatus});
-    scheduleAutosave(QStringLiteral("updateSession"));
-    return ScoreOutcome::stored;
+    const ScoreChange change = entryChange(entry, *athlete, judgePlaces_.slotOf(entry.deviceID, entry.apparatus));
+    if (applied)
+        *applied = change;
+    const ScoreChangeOutcome outcome = applyScoreChange(change);
+    if (outcome.outcome == ScoreOutcome::ignored)
+        tellScoreRefused(entry.deviceID, ignoredBecause(entry, *athlete), entry);
+    followFinal({entry.athleteID, entry.apparatus}, outcome, true);
+    return outcome.outcome;
 }
 
 ScoreOutcome HostController::waitForAthlete(const ScoreLog& entry, int retry)
@@ -135,7 +287,7 @@ ScoreOutcome HostController::waitForAthlete(const ScoreLog& entry, int retry)
     athleteWaits_.insert(entry.id, entry.deviceID);
     QTimer::singleShot(durations_.scoreRetryMs, this, [this, entry, retry] {
         athleteWaits_.remove(entry.id);
-        storeScore(entry, retry + 1);
+        storeScore(entry, retry + 1, nullptr);
     });
     return ScoreOutcome::deferred;
 }
@@ -157,7 +309,13 @@ void HostController::flushQueuedScores()
         if (!held.deviceCode.isEmpty()) {
             if (entry.deviceID.isEmpty())
                 entry.deviceID = held.deviceCode;
-            if (const std::optional<ScoreRefusal> refusal = deviceEntryRefusal(entry, held.deviceCode)) {
+            std::optional<ScoreRefusal> refusal = deviceEntryRefusal(entry, held.deviceCode);
+            if (!refusal) {
+                landAsNow(entry, held.deviceCode);
+                if (!placeFor(held.deviceCode, entry.apparatus))
+                    refusal = ScoreRefusal::noJudgePlace;
+            }
+            if (refusal) {
                 logItems(QStringLiteral("⛔️ Queued score refused — %1:").arg(refusalReason(*refusal)),
                          uuidText(entry.id), QStringLiteral("| device:"), held.deviceCode);
                 tellScoreRefused(held.deviceCode, *refusal, entry);
@@ -173,6 +331,27 @@ void HostController::flushQueuedScores()
         logItems(QStringLiteral("⛔️ Queued scores of another meet dropped:"), QString::number(otherMeet),
                  QStringLiteral("| restored meet:"), uuidText(meet_.id));
     logItems(QStringLiteral("♻️ flushed queued scores count:"), QString::number(queued.size() - dropped));
+}
+
+QList<AthleteEventKey> HostController::waitingFinalizes() const
+{
+    QList<AthleteEventKey> waiting(scoreBook_.waiting().cbegin(), scoreBook_.waiting().cend());
+    QList<QUuid> ids;
+    ids.reserve(waiting.size());
+    for (const AthleteEventKey& key : waiting)
+        ids.push_back(key.athleteID);
+    const QHash<QUuid, qsizetype> positions = rosterPositions(ids);
+    const QList<EventType> events = allEventTypes();
+    std::sort(waiting.begin(), waiting.end(), [&](const AthleteEventKey& a, const AthleteEventKey& b) {
+        if (a.event != b.event)
+            return events.indexOf(a.event) < events.indexOf(b.event);
+        const qsizetype pa = positions.value(a.athleteID, athletes_.size());
+        const qsizetype pb = positions.value(b.athleteID, athletes_.size());
+        if (pa != pb)
+            return pa < pb;
+        return a.athleteID < b.athleteID;
+    });
+    return waiting;
 }
 
 } // namespace corvexa

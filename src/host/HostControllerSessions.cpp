@@ -214,6 +214,7 @@ void HostController::deleteSession(const QUuid& sessionID)
         scoreBook_.removeIf([&](const ScoreLog& log) { return log.sessionID == sessionID; });
         Q_EMIT scoreLogsChanged();
         finalResults_.removeIf([&](const FinalResult& result) { return result.sessionID == sessionID; });
+        scoreBook_.setMadeFinals(finalResults_);
         finalIndexedSize_ = -1;
         finalChanges_.reset();
         Q_EMIT finalResultsChanged();

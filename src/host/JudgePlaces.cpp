@@ -1,5 +1,7 @@
 #include "host/JudgePlaces.h"
 
+#include <algorithm>
+
 namespace corvexa {
 
 namespace {
@@ -49,6 +51,37 @@ void JudgePlaces::release(const QString& deviceCode)
         for (QString& holder : *it)
             if (holder == deviceCode)
                 holder.clear();
+}
+
+QStringList JudgePlaces::places(EventType event) const
+{
+    const std::array<QString, 2> held = holders_.value(event);
+    return {held[0], held[1]};
+}
+
+QMap<QString, QStringList> JudgePlaces::forSnapshot() const
+{
+    QMap<QString, QStringList> places;
+    for (auto it = holders_.cbegin(); it != holders_.cend(); ++it)
+        if (!it->at(0).isEmpty() || !it->at(1).isEmpty())
+            places.insert(rawValue(it.key()), {it->at(0), it->at(1)});
+    return places;
+}
+
+void JudgePlaces::restore(const QMap<QString, QStringList>& places)
+{
+    holders_.clear();
+    for (auto it = places.cbegin(); it != places.cend(); ++it) {
+        const std::optional<EventType> event = fromRaw<EventType>(it.key());
+        if (!event)
+            continue;
+        std::array<QString, 2> held;
+        for (int i = 0; i < std::min<qsizetype>(2, it->size()); ++i)
+            if (!it->at(i).isEmpty() && (i == 0 || it->at(i) != held[0]))
+                held[i] = it->at(i);
+        if (!held[0].isEmpty() || !held[1].isEmpty())
+            holders_.insert(*event, held);
+    }
 }
 
 QStringList JudgePlaces::holders(EventType event) const

@@ -8,6 +8,7 @@
 // question is one lookup; giving a place looks at the two holders.
 
 #include <QHash>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -36,7 +37,15 @@ public:
     void release(const QString& deviceCode);
     // The devices holding the event's places, slot A first.
     QStringList holders(EventType event) const;
+    // The event's two places, slot A's holder then slot B's (an empty text
+    // for a free place).
+    QStringList places(EventType event) const;
     void clear() { holders_.clear(); }
+    // The places as the restore snapshot keeps them (by event raw value),
+    // and taken back from it: a device holds one place of an event at most,
+    // an unknown event or a third holder is left out.
+    QMap<QString, QStringList> forSnapshot() const;
+    void restore(const QMap<QString, QStringList>& places);
 
 private:
     QHash<EventType, std::array<QString, 2>> holders_;

@@ -224,7 +224,7 @@ void SnapshotAutosaver::finishWrite()
         // before it stands any more.
         recoverable_.reset();
         probedFile_ = stampOf(MeetSnapshotManager().snapshotURL());
-        probe_ = SnapshotProbe{true, write->phase};
+        probe_ = SnapshotProbe{true, write->phase, write->meetID};
         writtenBytes_ = probedFile_->size;
         // The records it holds go, those journaled since it was taken stay;
         // the changes journaled from now on follow the cut.
@@ -358,6 +358,8 @@ bool SnapshotAutosaver::needsWriteBeforeAck(ScoreOutcome outcome, const QUuid& i
 {
     switch (outcome) {
     case ScoreOutcome::stored:
+    case ScoreOutcome::superseded:
+    case ScoreOutcome::undecidable:
         return true;
     case ScoreOutcome::duplicate:
         return unsaved_.contains(id);
@@ -426,7 +428,7 @@ SnapshotAutosaver::ReadOutcome SnapshotAutosaver::readFiles(const QString& snaps
     if (!keep)
         return outcome;
     const auto withBook = [&outcome]() -> ReadOutcome {
-        outcome.book = ScoreBook::ofLogs(outcome.snapshot->scoreLogs);
+        outcome.book = ScoreBook::ofSnapshot(*outcome.snapshot);
         return std::move(outcome);
     };
     if (!QFileInfo::exists(journalPath))
@@ -447,7 +449,9 @@ SnapshotAutosaver::ReadOutcome SnapshotAutosaver::readFiles(const QString& snaps
                                     .arg(replay.held)
                                     .arg(replay.otherMeet));
         outcome.snapshot = std::move(replay.snapshot);
+        outcome.book = std::move(replay.book);
         outcome.journalHadRecords = true;
+        return outcome;
     }
     return withBook();
 }
@@ -465,7 +469,8 @@ void SnapshotAutosaver::takeReading(ReadOutcome outcome, const FileStamp& snapsh
     if (!probedFile_ || *probedFile_ == snapshotFile) {
         probedFile_ = snapshotFile;
         probe_ = SnapshotProbe{read.readable,
-                               read.readable ? std::optional<MeetPhase>(outcome.snapshot->meet.phase) : std::nullopt};
+                               read.readable ? std::optional<MeetPhase>(outcome.snapshot->meet.phase) : std::nullopt,
+                               read.readable ? std::optional<QUuid>(outcome.snapshot->meet.id) : std::nullopt};
     }
     if (keepRecoverable_) {
         read.snapshot = std::move(outcome.snapshot);
@@ -674,7 +679,7 @@ SnapshotAutosaver::SnapshotProbe SnapshotAutosaver::probeSnapshot()
         keepAside();
         return probe_;
     }
-    probe_ = SnapshotProbe{true, meet->phase};
+    probe_ = SnapshotProbe{true, meet->phase, meet->id};
     return probe_;
 }
 

@@ -37,7 +37,7 @@
 
 #include "host/HostDurations.h"
 #include "host/JournalThread.h"
-#include "host/ScoreBook.h"
+#include "model/ScoreBook.h"
 #include "model/BackgroundWork.h"
 #include "model/MeetJournal.h"
 #include "model/MeetSnapshot.h"
@@ -151,7 +151,9 @@ public:
     // Hears (on the main thread) every failed write, and the end of the last failure.
     void setOnFailuresChanged(std::function<void()> told) { failuresChanged_ = std::move(told); }
     // Whether an entry must be written before its acknowledgement: a newly
-    // stored one always, a resent duplicate while it is not on disk yet.
+    // stored one always, and one answered without counting (superseded or
+    // undecidable: what it told of its device's clock), a resent duplicate
+    // while it is not on disk yet.
     bool needsWriteBeforeAck(ScoreOutcome outcome, const QUuid& id) const;
 
     // ---- Restore and start ---------------------------------------------------------
@@ -206,6 +208,8 @@ public:
     struct SnapshotProbe {
         bool readable = false;
         std::optional<MeetPhase> phase;
+        // The meet the snapshot holds.
+        std::optional<QUuid> meetID;
     };
     SnapshotProbe probeSnapshot();
 

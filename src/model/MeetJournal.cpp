@@ -17,6 +17,7 @@
 #include "model/Json.h"
 #include "model/Log.h"
 #include "model/ResultRow.h"
+#include "model/ScoreRule.h"
 
 namespace corvexa {
 
@@ -35,6 +36,10 @@ const char* kindText(JournalRecord::Kind kind)
         return "correction";
     case JournalRecord::Kind::scratch:
         return "scratch";
+    case JournalRecord::Kind::finalize:
+        return "finalize";
+    case JournalRecord::Kind::places:
+        return "places";
     }
     return "score";
 }
@@ -42,7 +47,7 @@ const char* kindText(JournalRecord::Kind kind)
 std::optional<JournalRecord::Kind> kindOf(const std::string& text)
 {
     for (auto kind : {JournalRecord::Kind::score, JournalRecord::Kind::deduction, JournalRecord::Kind::correction,
-                      JournalRecord::Kind::scratch})
+                      JournalRecord::Kind::scratch, JournalRecord::Kind::finalize, JournalRecord::Kind::places})
         if (text == kindText(kind))
             return kind;
     return std::nullopt;
@@ -72,6 +77,12 @@ JournalRecord decodePayload(const QByteArray& payload)
             throw DecodeError("scratched", "missing or not a bool");
         record.scratched = j["scratched"].get<bool>();
     }
+    // What the score book decided by; absent in older journals.
+    const ObjectReader r(j, {});
+    record.device = r.optional<QString>("device").value_or(QString());
+    record.place = r.optional<JudgeSlot>("place");
+    record.judging = r.optional<QStringList>("judging").value_or(QStringList());
+    record.at = r.optional<Date>("at");
     return record;
 }
 
@@ -80,12 +91,64 @@ QString errnoText(const char* what)
     return QString::fromLatin1(what) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
 }
 
-bool sameEntry(const ScoreLog& a, const ScoreLog& b)
+} // namespace
+
+ScoreChange changeOf(const JournalRecord& record)
 {
-    return toJson(a) == toJson(b);
+    ScoreChange change;
+    switch (record.kind) {
+    case JournalRecord::Kind::score:
+    case JournalRecord::Kind::deduction:
+    case JournalRecord::Kind::scratch:
+        change.kind = ScoreChange::Kind::entry;
+        break;
+    case JournalRecord::Kind::correction:
+        // A device's correction names the device; the director's, and every
+        // correction of an older journal, put the entry as it was recorded.
+        change.kind = record.device.isEmpty() ? ScoreChange::Kind::hostCorrection : ScoreChange::Kind::correction;
+        break;
+    case JournalRecord::Kind::finalize:
+        change.kind = ScoreChange::Kind::finalize;
+        break;
+    case JournalRecord::Kind::places:
+        // No change of a score: the replay takes the places itself.
+        break;
+    }
+    change.entry = record.entry;
+    change.device = record.device.isEmpty() && record.kind != JournalRecord::Kind::correction && !record.at
+        ? record.entry.deviceID
+        : record.device;
+    change.place = record.place;
+    change.judging = record.judging;
+    change.at = record.at;
+    return change;
 }
 
-} // namespace
+JournalRecord recordOf(const ScoreChange& change, const QUuid& meetID)
+{
+    JournalRecord record;
+    switch (change.kind) {
+    case ScoreChange::Kind::entry:
+        record.kind = change.entry.kind == ScoreEntryKind::neutralDeduction ? JournalRecord::Kind::deduction
+            : change.entry.kind == ScoreEntryKind::scratch                  ? JournalRecord::Kind::scratch
+                                                                            : JournalRecord::Kind::score;
+        break;
+    case ScoreChange::Kind::correction:
+    case ScoreChange::Kind::hostCorrection:
+        record.kind = JournalRecord::Kind::correction;
+        break;
+    case ScoreChange::Kind::finalize:
+        record.kind = JournalRecord::Kind::finalize;
+        break;
+    }
+    record.meetID = meetID;
+    record.entry = change.entry;
+    record.device = change.kind == ScoreChange::Kind::hostCorrection ? QString() : change.device;
+    record.place = change.place;
+    record.judging = change.judging;
+    record.at = change.at;
+    return record;
+}
 
 QByteArray encodeJournalPayload(const JournalRecord& record)
 {
@@ -95,6 +158,14 @@ QByteArray encodeJournalPayload(const JournalRecord& record)
     j["entry"] = toJson(record.entry);
     if (record.kind == JournalRecord::Kind::scratch)
         j["scratched"] = record.scratched;
+    if (!record.device.isEmpty())
+        j["device"] = toJson(record.device);
+    if (record.place)
+        j["place"] = toJson(*record.place);
+    if (!record.judging.isEmpty())
+        j["judging"] = toJson(record.judging);
+    if (record.at)
+        j["at"] = toJson(*record.at);
     return dumpJson(j);
 }
 
@@ -134,108 +205,127 @@ JournalContents parseJournal(const QByteArray& bytes)
     return contents;
 }
 
+namespace {
+
+// The snapshot's results finalize the finals the book made, at their value.
+void finalizeMade(MeetSnapshot& snapshot, const ScoreBook& book, const QSet<AthleteEventKey>& touched, Date at)
+{
+    if (touched.isEmpty())
+        return;
+    QHash<AthleteEventKey, qsizetype> positions;
+    for (qsizetype i = 0; i < snapshot.finalResults.size(); ++i) {
+        const FinalResult& result = snapshot.finalResults.at(i);
+        positions.insert({result.athleteID, result.apparatus}, positions.value({result.athleteID, result.apparatus}, i));
+    }
+    for (const AthleteEventKey& key : touched) {
+        const std::optional<double> made = book.madeFinal(key);
+        if (!made)
+            continue;
+        const auto found = positions.constFind(key);
+        if (found != positions.cend()) {
+            FinalResult& result = snapshot.finalResults[*found];
+            if (result.isFinalized && result.finalScore == *made)
+                continue;
+            result.finalScore = *made;
+            result.isFinalized = true;
+            continue;
+        }
+        FinalResult result;
+        result.id = QUuid::createUuid();
+        result.athleteID = key.athleteID;
+        result.apparatus = key.event;
+        result.finalScore = *made;
+        result.timestamp = at;
+        result.sessionID = snapshot.activeSessionID.value_or(snapshot.meet.id);
+        result.neutralDeduction = neutralDeductionFor(key.athleteID, key.event, book.entriesOf(key.athleteID, key.event));
+        result.isFinalized = true;
+        snapshot.finalResults.push_back(result);
+    }
+}
+
+// The device holds the place on the event from then on.
+void holdPlace(MeetSnapshot& snapshot, const QString& device, EventType event, JudgeSlot slot)
+{
+    QStringList& places = snapshot.judgePlaces[rawValue(event)];
+    while (places.size() < 2)
+        places.push_back(QString());
+    for (QString& holder : places)
+        if (holder == device)
+            holder.clear();
+    places[slot == JudgeSlot::A ? 0 : 1] = device;
+}
+
+// The event's places are these from then on (slot A first); false when the
+// snapshot held them so already.
+bool setPlaces(MeetSnapshot& snapshot, EventType event, const QStringList& holders)
+{
+    if (event == EventType::unassigned)
+        return false;
+    QStringList places{holders.value(0), holders.value(1)};
+    if (places.at(1) == places.at(0))
+        places[1].clear();
+    const QString key = rawValue(event);
+    const QStringList before = snapshot.judgePlaces.value(key, {QString(), QString()});
+    if (QStringList{before.value(0), before.value(1)} == places)
+        return false;
+    if (places.at(0).isEmpty() && places.at(1).isEmpty())
+        snapshot.judgePlaces.remove(key);
+    else
+        snapshot.judgePlaces.insert(key, places);
+    return true;
+}
+
+} // namespace
+
 ReplayOutcome replayJournal(MeetSnapshot snapshot, const QList<JournalRecord>& records)
 {
     ReplayOutcome outcome;
-    if (records.isEmpty()) {
-        outcome.snapshot = std::move(snapshot);
-        return outcome;
-    }
-    // The entries are looked up through tables built once, and an entry a
-    // record replaces is only marked gone until the end: the work follows
-    // the number of entries plus records, not their product. Each table
-    // lists candidates in list order; a candidate is checked again when
-    // used, since a correction may change an entry in place.
-    QList<ScoreLog> logs = std::move(snapshot.scoreLogs);
-    std::vector<char> gone(std::size_t(logs.size()), 0);
-    QHash<QUuid, QList<qsizetype>> byID;
-    QHash<AthleteEventKey, QList<qsizetype>> byPair;
-    const auto index = [&](qsizetype i) {
-        byID[logs[i].id].push_back(i);
-        byPair[{logs[i].athleteID, logs[i].apparatus}].push_back(i);
-    };
-    for (qsizetype i = 0; i < logs.size(); ++i)
-        index(i);
-    // The first entry still there with the id, like a search of the list.
-    const auto find = [&](const QUuid& id) -> qsizetype {
-        const auto it = byID.constFind(id);
-        if (it == byID.cend())
-            return -1;
-        for (qsizetype i : *it)
-            if (!gone[std::size_t(i)] && logs[i].id == id)
-                return i;
-        return -1;
-    };
-    const auto append = [&](const ScoreLog& entry) {
-        logs.push_back(entry);
-        gone.push_back(0);
-        index(logs.size() - 1);
-    };
+    ScoreBook book = ScoreBook::ofSnapshot(snapshot);
     QHash<QUuid, QList<qsizetype>> athletesByID;
     for (qsizetype i = 0; i < snapshot.athletes.size(); ++i)
         athletesByID[snapshot.athletes[i].id].push_back(i);
+    // The athletes and events whose final a finalize may have made.
+    QSet<AthleteEventKey> finals;
+    Date last = snapshot.savedAt;
 
     for (const JournalRecord& record : records) {
         if (record.meetID != snapshot.meet.id) {
             ++outcome.otherMeet;
             continue;
         }
-        const ScoreLog& entry = record.entry;
-        const qsizetype stored = find(entry.id);
-        switch (record.kind) {
-        case JournalRecord::Kind::score:
-        case JournalRecord::Kind::deduction: {
-            if (stored >= 0) {
-                ++outcome.held;
-                continue;
-            }
-            // The same rule as storage: a judge's new entry replaces its
-            // earlier one, and a device's entry what was entered before it in
-            // its judge place (the host gives a device's entries the slot of
-            // the place it holds); a deduction replaces the earlier deduction.
-            const bool deduction = entry.kind == ScoreEntryKind::neutralDeduction;
-            const QString key = deduction ? QString() : entry.judgeIdentityKey();
-            for (qsizetype i : byPair.value({entry.athleteID, entry.apparatus})) {
-                const ScoreLog& s = logs[i];
-                if (gone[std::size_t(i)] || s.athleteID != entry.athleteID || s.apparatus != entry.apparatus)
-                    continue;
-                if (deduction ? s.kind == ScoreEntryKind::neutralDeduction
-                              : s.kind == ScoreEntryKind::normal
-                                    && (s.judgeIdentityKey() == key || replacesInPlace(entry, s, true)))
-                    gone[std::size_t(i)] = 1;
-            }
-            append(entry);
-            ++outcome.applied;
-            break;
+        // The places are no score change: not counted among the changes.
+        if (record.kind == JournalRecord::Kind::places) {
+            setPlaces(snapshot, record.entry.apparatus, record.judging);
+            continue;
         }
-        case JournalRecord::Kind::correction:
-            if (stored < 0 || sameEntry(logs[stored], entry)) {
-                ++outcome.held;
-                continue;
-            }
-            logs[stored] = entry;
-            index(stored); // found under its new keys too
-            ++outcome.applied;
-            break;
-        case JournalRecord::Kind::scratch:
-            if (stored >= 0) {
-                ++outcome.held;
-                continue;
-            }
-            append(entry);
-            for (qsizetype i : athletesByID.value(entry.athleteID))
+        const ScoreChange change = changeOf(record);
+        const AthleteEventKey key{record.entry.athleteID, record.entry.apparatus};
+        const bool wasWaiting = book.isWaiting(key);
+        const std::optional<double> wasMade = book.madeFinal(key);
+        const ScoreChangeOutcome done = book.apply(change);
+        bool held = done.outcome == ScoreOutcome::duplicate;
+        if (record.kind == JournalRecord::Kind::finalize)
+            held = (done.waiting && wasWaiting) || (wasMade && done.finalAfter && *wasMade == *done.finalAfter);
+        if (held) {
+            ++outcome.held;
+            continue;
+        }
+        ++outcome.applied;
+        last = record.at.value_or(last);
+        if (done.finalAfter)
+            finals.insert(key);
+        if (done.outcome != ScoreOutcome::stored)
+            continue;
+        if (record.kind == JournalRecord::Kind::scratch)
+            for (qsizetype i : athletesByID.value(record.entry.athleteID))
                 snapshot.athletes[i].isScratched = record.scratched;
-            ++outcome.applied;
-            break;
-        }
+        if (record.kind == JournalRecord::Kind::score && !record.device.isEmpty() && record.place && done.stored)
+            holdPlace(snapshot, record.device, record.entry.apparatus, *record.place);
     }
-    QList<ScoreLog> kept;
-    kept.reserve(logs.size());
-    for (qsizetype i = 0; i < logs.size(); ++i)
-        if (!gone[std::size_t(i)])
-            kept.push_back(std::move(logs[i]));
-    snapshot.scoreLogs = std::move(kept);
+    book.exportTo(snapshot);
+    finalizeMade(snapshot, book, finals, last);
     outcome.snapshot = std::move(snapshot);
+    outcome.book = std::move(book);
     return outcome;
 }
 

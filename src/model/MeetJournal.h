@@ -10,8 +10,12 @@
 //
 // A record on disk: the payload's length (4 bytes, big-endian), the first 8
 // bytes of the payload's SHA-256, then the payload, one JSON object:
-//   {"kind": "score"|"deduction"|"correction"|"scratch", "meetID": "...",
-//    "entry": {score log}, "scratched": true|false (scratch only)}
+//   {"kind": "score"|"deduction"|"correction"|"scratch"|"finalize",
+//    "meetID": "...", "entry": {score log}, "scratched": true|false (scratch
+//    only), "device": "...", "place": "A"|"B", "judging": ["...", ..],
+//    "at": seconds}
+// where the last four, written since the score book decides by them, are
+// optional (older journals have none of them).
 // Reading stops at the first record that is cut short or fails its check (a
 // write that a crash interrupted); whatever follows it is ignored.
 //
@@ -26,21 +30,40 @@
 #include <optional>
 
 #include "model/MeetSnapshot.h"
+#include "model/ScoreBook.h"
+#include "model/ScoreChange.h"
 #include "model/ScoreLog.h"
 
 namespace corvexa {
 
 struct JournalRecord {
-    enum class Kind { score, deduction, correction, scratch };
+    // places: the judge places of the event `entry.apparatus` as they stand
+    // after the director assigned, moved or removed a device, slot A first
+    // (an empty code for a free place), in `judging`. It changes no score.
+    enum class Kind { score, deduction, correction, scratch, finalize, places };
     Kind kind = Kind::score;
     // The meet the change belongs to; a restore of another meet ignores it.
     QUuid meetID;
-    // The entry as it is stored after the change: the stored judge score or
-    // deduction, the corrected entry, the scratch marker.
+    // The entry as the change gave it to the score book: the judge score or
+    // deduction, the corrected entry, the scratch marker; for a finalize its
+    // athlete and event. (In older journals: the entry as it was stored.)
     ScoreLog entry;
     // A scratch: whether the marker's athlete is scratched after it.
     bool scratched = false;
+    // What the score book decided the change by (ScoreChange): the sending
+    // device (empty for the director), the judge place it held, the devices
+    // that judged the event, and when the change reached the host. A record
+    // without `at` is an older journal's: its entry counted when it came.
+    QString device;
+    std::optional<JudgeSlot> place;
+    QStringList judging;
+    std::optional<Date> at;
 };
+
+// The change a record stands for, as the score book takes it.
+ScoreChange changeOf(const JournalRecord& record);
+// The record of a change (of the meet).
+JournalRecord recordOf(const ScoreChange& change, const QUuid& meetID);
 
 // The payload and the record as written (length, check, payload).
 QByteArray encodeJournalPayload(const JournalRecord& record);
@@ -61,16 +84,21 @@ JournalContents parseJournal(const QByteArray& bytes);
 // What a replay did to a snapshot.
 struct ReplayOutcome {
     MeetSnapshot snapshot;
+    // The score book of the snapshot's logs and state after the replay
+    // (ScoreBook::ofSnapshot), for a restore to take whole.
+    std::optional<ScoreBook> book;
     int applied = 0; // records the snapshot did not hold yet
     int held = 0;    // records the snapshot held already
     int otherMeet = 0;
 };
 
-// Applies to the snapshot, in order, the records of its meet that it does
-// not hold yet: a score or deduction whose entry is missing is put in place
-// (replacing the judge's earlier entry of the athlete on the event, or the
-// earlier deduction); a correction replaces the entry with its id; a scratch
-// whose marker is missing appends the marker and sets the athlete's state.
+// Applies to the snapshot, in order, the records of its meet, each through
+// the score book's one function (ScoreBook::apply) as the change was applied
+// live: a score or deduction the snapshot holds already, a correction it
+// holds, a scratch marker it holds, a finalize whose final it holds change
+// nothing. A scratch also sets its athlete's state, a score stored from a
+// device in its judge place gives the device that place; the finals the
+// replay made are finalized in the snapshot's final results.
 ReplayOutcome replayJournal(MeetSnapshot snapshot, const QList<JournalRecord>& records);
 
 class MeetJournal {

@@ -18,6 +18,10 @@ Json JsonCodec<MeetSnapshot>::encode(const MeetSnapshot& v)
         .add("sessions", v.sessions)
         .add("activeSessionID", v.activeSessionID)
         .add("savedAt", v.savedAt)
+        .add("waitingFinalizes", v.waitingFinalizes.isEmpty() ? std::nullopt : std::optional(v.waitingFinalizes))
+        .add("judgePlaces", v.judgePlaces.isEmpty() ? std::nullopt : std::optional(v.judgePlaces))
+        .add("judgeClocks", v.judgeClocks.isEmpty() ? std::nullopt : std::optional(v.judgeClocks))
+        .add("finalChanges", v.finalChanges.isEmpty() ? std::nullopt : std::optional(v.finalChanges))
         .take();
 }
 
@@ -39,6 +43,10 @@ MeetSnapshot JsonCodec<MeetSnapshot>::decode(const Json& j, const std::string& p
     v.sessions = r.optional<QList<MeetSession>>("sessions").value_or(QList<MeetSession>{});
     v.activeSessionID = r.optional<QUuid>("activeSessionID");
     v.savedAt = r.required<Date>("savedAt");
+    v.waitingFinalizes = r.optional<QList<AthleteEventKey>>("waitingFinalizes").value_or(QList<AthleteEventKey>{});
+    v.judgePlaces = r.optional<QMap<QString, QStringList>>("judgePlaces").value_or(QMap<QString, QStringList>{});
+    v.judgeClocks = r.optional<JudgeClocks>("judgeClocks").value_or(JudgeClocks{});
+    v.finalChanges = r.optional<QList<FinalChange>>("finalChanges").value_or(QList<FinalChange>{});
     return v;
 }
 

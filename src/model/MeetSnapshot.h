@@ -17,9 +17,12 @@
 #include "model/CurrentState.h"
 #include "model/FinalResult.h"
 #include "model/Json.h"
+#include "model/JudgeClocks.h"
 #include "model/Meet.h"
 #include "model/MeetSession.h"
 #include "model/PersistentGroup.h"
+#include "model/ResultRow.h"
+#include "model/ScoreChange.h"
 #include "model/ScoreLog.h"
 
 namespace corvexa {
@@ -41,11 +44,24 @@ struct MeetSnapshot {
     QList<MeetSession> sessions;
     std::optional<QUuid> activeSessionID;
     Date savedAt = 0;
+    // What the judges' link is in the middle of, and what the host knows of
+    // its devices (written only when not empty; absent in older files):
+    // the athletes and events whose finalize waits for a partner's score;
+    QList<AthleteEventKey> waitingFinalizes;
+    // per event raw value, the device codes holding its judge places, slot
+    // A's then slot B's (an empty text for a free place);
+    QMap<QString, QStringList> judgePlaces;
+    // the readings of each judge device's clock;
+    JudgeClocks judgeClocks;
+    // every change of a final already made, oldest first.
+    QList<FinalChange> finalChanges;
 };
 
 // "broadcastState" and "activeSessionID" are written only when present;
 // "releasedAthleteQueues" and "sessions" always, and read as empty when
-// absent or null. Everything else is required.
+// absent or null; "waitingFinalizes", "judgePlaces", "judgeClocks" and
+// "finalChanges" only when not empty, and read as empty when absent or null.
+// Everything else is required.
 template <>
 struct JsonCodec<MeetSnapshot> {
     static Json encode(const MeetSnapshot& v);

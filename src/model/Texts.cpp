@@ -186,7 +186,7 @@ const QHash<QString, QString>& defaultTexts()
                         "not taken. Remove the device it replaces on the Judges panel, or assign %1 to another "
                         "event.")},
         {QStringLiteral("score_refused_meet_ended"),
-         QStringLiteral("Judge device %1 sent a score after the meet ended: it was not taken.")},
+         QStringLiteral("Judge device %1 sent a score or a change of one after the meet ended: it was not taken.")},
         {QStringLiteral("score_refused_session_completed"),
          QStringLiteral("Judge device %1 sent a score for %2 on %3, whose session is completed: it was not taken.")},
         {QStringLiteral("score_refused_scratched"),
@@ -196,6 +196,13 @@ const QHash<QString, QString>& defaultTexts()
         {QStringLiteral("final_waits_one_device"),
          QStringLiteral("The final of %1 on %2 waits for a second judge's score: %3 is the only judge device on %2. "
                         "Assign a second device to %2; the final is made when its score arrives.")},
+        {QStringLiteral("final_changed"),
+         QStringLiteral("The final of %1 on %2 changed from %3 to %4 (%5).")},
+        {QStringLiteral("final_changed_by_host"), QStringLiteral("the director's correction")},
+        {QStringLiteral("review_final_changed"), QStringLiteral("final %1 → %2")},
+        {QStringLiteral("score_order_unknown"),
+         QStringLiteral("%1 on %2: judge device %4 sent %3, but whether it was made before or after the %5 from "
+                        "%6 that stands in its judge place cannot be told. The %5 is kept; check the scores.")},
         {QStringLiteral("final_waits"),
          QStringLiteral("The final of %1 on %2 waits for the second judge's score: it is made when that score "
                         "arrives.")},

@@ -104,6 +104,11 @@ ReviewLine lineFor(const HostController& host, const LiveLookups& lookups, const
     }
     }
 
+    // An entry that moved a final already made shows the final before and after.
+    if (const FinalChange* change = host.scoreBook().finalChangeBy(entry.id))
+        line.value += QStringLiteral("  · ")
+            + localizedText(QStringLiteral("review_final_changed")).arg(twoDecimals(change->from), twoDecimals(change->to));
+
     const Athlete* athlete = lookups.athlete(entry.athleteID);
     line.athlete = athlete ? athlete->firstName + u' ' + athlete->lastName
                            : localizedText(QStringLiteral("Unknown Athlete"));

@@ -35,7 +35,8 @@ struct ReviewLine {
 
     QUuid id;
     Kind kind = Kind::normal;
-    QString value;        // "SCR", "9.10", "9.10 → 9.30", or the deduction "-0.05"
+    QString value;        // "SCR", "9.10", "9.10 → 9.30", or the deduction "-0.05"; an entry that
+                          // moved a final already made adds "  · final 9.10 → 8.60"
     QString net;          // deductions: the net score, "%.2f"
     QString athlete;      // "First Last", or the localized "Unknown Athlete"
     bool missingFederationID = false; // the meet has a federation and the athlete no id

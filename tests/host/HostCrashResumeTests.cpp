@@ -161,12 +161,17 @@ TEST(HostCrashResume, LiveMeetComesBackWholeAfterACrash)
         ASSERT_TRUE(judges[code]);
     }
     // Judges keep scoring the live meet while the director has not decided
-    // yet, under the judge ids the first process gave them.
+    // yet, under the judge ids the first process gave them: held for the
+    // restore. A score of any other meet is refused, and the director told.
     const ScoreLog held = scoreBy(u"B1"_s, ada, EventType::bars, 9.4, judgeIDs.value(u"B1"_s));
     judges[u"B1"_s]->manager->send(NetworkMessage{m::Score{meetID, held}});
     const ScoreLog stray = scoreBy(u"V1"_s, bea, EventType::vault, 7.0, judgeIDs.value(u"V1"_s));
     judges[u"V1"_s]->manager->send(NetworkMessage{m::Score{QUuid::createUuid(), stray}});
-    ASSERT_TRUE(waitUntil([&] { return host->scoresQueuedDuringRestore().size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return log.contains(u"⛔️ Score ignored — wrong meet:"_s); }));
+    ASSERT_TRUE(judges[u"B1"_s]->roundTrip(*host));
+    EXPECT_EQ(host->scoresQueuedDuringRestore().size(), 1);
+    ASSERT_TRUE(host->systemNotice());
+    EXPECT_TRUE(host->systemNotice()->message.contains(u"V1"_s)) << host->systemNotice()->message.toStdString();
 
     host->resumeFromSnapshot();
 
@@ -180,7 +185,8 @@ TEST(HostCrashResume, LiveMeetComesBackWholeAfterACrash)
     EXPECT_EQ(idsOf(host->scoreLogs()), expectedIDs);
     EXPECT_EQ(host->processedScoreIDs(), expectedIDs);
     EXPECT_TRUE(host->scoresQueuedDuringRestore().isEmpty());
-    EXPECT_TRUE(log.contains(u"⛔️ Queued scores of another meet dropped: 1"_s));
+    // The other meet's score was refused when it came, not held.
+    EXPECT_FALSE(log.contains(u"⛔️ Queued scores of another meet dropped"_s));
     for (const FinalResult& before : finalsBefore) {
         const FinalResult* after = resultOf(host->finalResults(), before.athleteID, before.apparatus);
         ASSERT_NE(after, nullptr);

@@ -207,26 +207,31 @@ TEST_F(HostIntake, DuplicateGetsOnlyAnAck)
     EXPECT_FALSE(log.contains(u"💾 Autosaved snapshot: scoreAcceptedBeforeAck"_s));
 }
 
-TEST_F(HostIntake, OtherMeetIsQueuedOnceWhileARestoreIsPendingElseDropped)
+// A score carrying another meet's id is refused and the director told,
+// naming the device, whether or not a restore may still come: it is neither
+// held, stored nor acknowledged (only a score of the meet the restore
+// snapshot holds waits for the restore).
+TEST_F(HostIntake, OtherMeetIsRefusedAndToldWhetherOrNotARestoreMayCome)
 {
-    const QUuid otherMeet = QUuid::createUuid();
-    const ScoreLog s = entry(*k1, ada, 9.0);
-    Settings::setValue(QStringLiteral("meetWasLiveOnLastLaunch"), true);
-    LogCapture log;
-    send(*k1, s, otherMeet);
-    send(*k1, s, otherMeet);
-    ASSERT_TRUE(waitUntil([&] { return log.count(u"📥 HOST RECEIVED MESSAGE:"_s) == 2; }));
-    EXPECT_EQ(host->scoresQueuedDuringRestore().size(), 1);
-    EXPECT_EQ(log.count(u"⏳ Score queued until restore completes: "_s + uuidText(s.id)), 1);
-    EXPECT_EQ(log.count(u"📦 queued scores count: 1"_s), 1);
-
-    Settings::setValue(QStringLiteral("meetWasLiveOnLastLaunch"), false);
-    const ScoreLog t = entry(*k1, bea, 9.0);
-    send(*k1, t, otherMeet);
-    ASSERT_TRUE(waitUntil([&] { return log.contains(u"⛔️ Score ignored — wrong meet: "_s + uuidText(otherMeet)); }));
-    ASSERT_TRUE(settle());
-    EXPECT_TRUE(k1->received.isEmpty());
-    EXPECT_TRUE(host->scoreLogs().isEmpty());
+    for (JudgeEnd* judge : {k1.get(), k2.get()}) {
+        const bool restoreMayCome = judge == k1.get();
+        SCOPED_TRACE(restoreMayCome ? "a restore may come" : "no restore may come");
+        Settings::setValue(QStringLiteral("meetWasLiveOnLastLaunch"), restoreMayCome);
+        ASSERT_EQ(host->isRestorePending(), restoreMayCome);
+        const QUuid otherMeet = QUuid::createUuid();
+        const ScoreLog s = entry(*judge, ada, 9.0);
+        const QString code = judge->manager->deviceID();
+        LogCapture log;
+        send(*judge, s, otherMeet);
+        send(*judge, s, otherMeet);
+        ASSERT_TRUE(waitUntil([&] { return log.count(u"⛔️ Score ignored — wrong meet: "_s + uuidText(otherMeet)) == 2; }));
+        ASSERT_TRUE(settle());
+        EXPECT_TRUE(host->scoresQueuedDuringRestore().isEmpty());
+        EXPECT_TRUE(host->scoreLogs().isEmpty());
+        EXPECT_EQ(acks(*judge, s.id), 0);
+        EXPECT_FALSE(log.contains(u"⏳ Score queued until restore completes"_s));
+        EXPECT_EQ(log.count(u"📢 systemNotice -> Judge device "_s + code), 1);
+    }
 }
 
 TEST_F(HostIntake, ScratchedAthleteIsIgnoredAndReScoringReplaces)

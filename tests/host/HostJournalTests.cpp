@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDir>
 
 #include "HostTestSupport.h"
@@ -274,7 +276,13 @@ TEST_F(HostJournal, EveryJournaledChangeComesBackOnceAfterACrash)
         const QList<ScoreLog> before = host->scoreLogs();
         ASSERT_EQ(before.size(), 4);
         // The journal's own thread writes the director's scratch soon after.
-        EXPECT_TRUE(waitUntil([] { return MeetJournal().read().records.size() == 4; }));
+        // (Besides the records of the judge places the assignments changed.)
+        EXPECT_TRUE(waitUntil([] {
+            const QList<JournalRecord> records = MeetJournal().read().records;
+            return std::count_if(records.cbegin(), records.cend(), [](const JournalRecord& r) {
+                       return r.kind != JournalRecord::Kind::places;
+                   }) == 4;
+        }));
         if (disk == Disk::snapshotAlsoHoldsTheJournal) {
             // The crash came after the snapshot was written, before the journal was emptied.
             const QByteArray journal = testdata::fileBytes(MeetJournal::journalURL());

@@ -65,6 +65,44 @@ TEST_F(HostScoreStorage, OutcomesOfStorage)
     EXPECT_EQ(host->storeScore(entry(bea, judgeA, 9.0)), ScoreOutcome::ignored);
 }
 
+// A stored entry carries the running session, and a name for its judge:
+// the judge's own, else the label the director gave its device, else its slot.
+TEST_F(HostScoreStorage, AStoredEntryTakesTheSessionAndANameForItsJudge)
+{
+    const struct {
+        const char* what;
+        std::optional<QString> given;
+        QString label;
+        std::optional<JudgeSlot> slot;
+        std::optional<QString> stored;
+    } cases[] = {
+        {"the judge's own name", u"Mia"_s, u"Vault 1"_s, JudgeSlot::A, u"Mia"_s},
+        {"the device's label", u"  "_s, u"Vault 1"_s, JudgeSlot::A, u"Vault 1"_s},
+        {"the slot", std::nullopt, QString(), JudgeSlot::B, u"Judge B"_s},
+        {"nothing to go by", std::nullopt, u" "_s, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        MeetSession running;
+        running.id = QUuid::createUuid();
+        running.name = u"Morning"_s;
+        running.status = SessionStatus::active;
+        running.athleteIDs = {ada.id, bea.id};
+        host->setSessions({running});
+        host->activateSession(running.id);
+        restoreJudgeDevices(*host, {savedJudgeDevice(u"7F3A"_s, {}, c.label)});
+        ScoreLog e = entry(ada, judgeA, 9.0);
+        e.deviceID = u"7F3A"_s;
+        e.judgeName = c.given;
+        e.judgeSlot = c.slot;
+        e.sessionID = QUuid::createUuid();
+        ASSERT_EQ(host->storeScore(e), ScoreOutcome::stored);
+        EXPECT_EQ(host->scoreLogs().first().judgeName, c.stored);
+        EXPECT_EQ(host->scoreLogs().first().sessionID, running.id);
+    }
+}
+
 TEST_F(HostScoreStorage, EntryForAnAthleteNotLoadedYetIsRetriedThenGivenUp)
 {
     const Athlete late = testAthlete(u"Eve"_s, u"Park"_s);

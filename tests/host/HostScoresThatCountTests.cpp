@@ -10,6 +10,8 @@
 
 #include <QRandomGenerator>
 
+#include <atomic>
+
 #include <algorithm>
 #include <string>
 
@@ -27,6 +29,9 @@ class ScoresThatCount : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The host's clock is the test's: each entry is made a minute after
+        // the one before, on tablets whose clocks are off the host's.
+        Clock::setNowForTesting([this] { return dateTimeFromDate(now.load()); });
         resetHostEnvironment();
         host = makeHost(testMeet(MeetPhase::live), EventType::vault, shortDurations());
         bea.bibNumber = 7;
@@ -53,10 +58,12 @@ protected:
         qDeleteAll(ends);
         host.reset();
         resetHostEnvironment();
+        Clock::setNowForTesting({});
     }
 
     JudgeEnd& end(const QString& code) { return *ends[code]; }
-    // A judge's entry, each later than the one before.
+    // A judge's entry, made a minute after the one before, stamped by its
+    // tablet's clock.
     ScoreLog entry(const QString& code, const Athlete& athlete, double value, EventType event = EventType::vault,
                    ScoreEntryKind kind = ScoreEntryKind::normal)
     {
@@ -67,7 +74,8 @@ protected:
         s.apparatus = event;
         s.value = value;
         s.kind = kind;
-        s.submittedAt = 786543210 + ++entered;
+        now = now.load() + 60;
+        s.submittedAt = now.load() + ahead.value(code);
         s.deviceID = code;
         return s;
     }
@@ -151,7 +159,10 @@ protected:
     Athlete eve = testAthlete(u"Eve"_s, u"Park"_s, {EventType::beam});
     std::unique_ptr<HostController> host;
     QHash<QString, JudgeEnd*> ends;
-    int entered = 0;
+    // The host's clock, and how far each tablet's is ahead of it.
+    std::atomic<Date> now = 786543210;
+    const QHash<QString, Date> ahead{{u"VLT1"_s, 0}, {u"VLT2"_s, -3600}, {u"SPARE"_s, 1800}, {u"BEAM1"_s, 7},
+                                     {u"BEAM2"_s, -42}, {u"BAR1"_s, 3600}};
 };
 
 } // namespace
@@ -432,7 +443,11 @@ TEST_F(ScoresThatCount, TheFinalNeverDependsOnTheOrderOfArrival)
         EXPECT_TRUE(everyoneShows(athlete, expected, tablets)) << "board " << board().value_or(-1) << " final "
                                                                 << finalResult(athlete).value_or(-1);
         EXPECT_EQ(host->scoreBook().entriesOf(athlete.id, EventType::vault).size(), 3);
-        EXPECT_FALSE(notice().contains(athlete.firstName + u' ' + athlete.lastName)) << notice().toStdString();
+        // Nothing waits or was refused; a final made before the last entry
+        // came has been told as changed.
+        if (notice().contains(athlete.firstName + u' ' + athlete.lastName)) {
+            EXPECT_TRUE(notice().contains(u"changed from"_s)) << notice().toStdString();
+        }
     }
 }
 

@@ -370,3 +370,33 @@ TEST(JournalReplay, ASparesScoreReplacesTheEntryMadeInItsPlace)
     // Judge A's 8.0 and the spare's 8.0: the old tablet's 9.0 no longer counts.
     EXPECT_EQ(computeFinalScore(f.ada.id, EventType::vault, outcome.snapshot.scoreLogs), 8.0);
 }
+
+// The director's changes of the judge places are journaled as the places
+// of the event after them: the replay gives the snapshot the last of them
+// (through a round trip of the record); they are not counted as score
+// changes.
+TEST(JournalReplay, TheJudgePlacesComeBackAsTheLastRecordLeftThem)
+{
+    const ReplayFixture f;
+    MeetSnapshot onDisk = f.base;
+    onDisk.judgePlaces.insert(u"beam"_s, {u"BEAM1"_s, u"BEAM2"_s});
+    const auto places = [&](EventType event, const QStringList& holders) {
+        JournalRecord r = f.rec(JournalRecord::Kind::places, ScoreLog{});
+        r.entry.apparatus = event;
+        r.judging = holders;
+        r.at = 1000;
+        return parseJournal(encodeJournalRecord(r)).records.value(0);
+    };
+    const ReplayOutcome outcome = replayJournal(onDisk, {
+        places(EventType::beam, {u"BEAM1"_s, u"BEAM2"_s}), // as the snapshot holds them
+        places(EventType::beam, {u"BEAM1"_s, QString()}),  // BEAM2 removed
+        places(EventType::floor, {u"SPARE"_s, QString()}), // the spare assigned to floor
+        places(EventType::beam, {u"BEAM1"_s, u"BEAM3"_s}), // another device takes B
+        places(EventType::vault, {QString(), QString()}),  // nothing held: nothing kept
+    });
+    // No score change among them.
+    EXPECT_EQ(outcome.held, 0);
+    EXPECT_EQ(outcome.applied, 0);
+    EXPECT_EQ(outcome.snapshot.judgePlaces,
+              (QMap<QString, QStringList>{{u"beam"_s, {u"BEAM1"_s, u"BEAM3"_s}}, {u"floor"_s, {u"SPARE"_s, QString()}}}));
+}

@@ -135,6 +135,45 @@ TEST_F(ScoreReview, EntriesToLines)
     EXPECT_FALSE(reviewLine(host(), scratch).missingFederationID);
 }
 
+// An entry that moved a final already made shows the final before and after
+// it; the entries that made the final as it was, and an entry of a final
+// never made, show their values alone.
+TEST_F(ScoreReview, AnEntryThatMovedAMadeFinalShowsItsFinalBeforeAndAfter)
+{
+    const Athlete bea = athlete(QStringLiteral("Bea"), QStringLiteral("Roe"), QStringLiteral("X"), QStringLiteral("4"),
+                                QStringLiteral("J"));
+    const Athlete cy = athlete(QStringLiteral("Cy"), QStringLiteral("Nord"), QStringLiteral("X"), QStringLiteral("4"),
+                               QStringLiteral("J"));
+    host().setAthletes({bea, cy});
+    const ScoreLog first = judgeEntry(bea.id, EventType::beam, 9.0, QStringLiteral("J1"), 100);
+    const ScoreLog second = judgeEntry(bea.id, EventType::beam, 9.4, QStringLiteral("J2"), 110);
+    const ScoreLog unmade = judgeEntry(cy.id, EventType::beam, 8.0, QStringLiteral("J1"), 120);
+    FinalResult made;
+    made.id = QUuid::createUuid();
+    made.athleteID = bea.id;
+    made.apparatus = EventType::beam;
+    made.finalScore = 9.2;
+    made.isFinalized = true;
+    restoreKeepingRoster(host(), [&](MeetSnapshot& s) {
+        s.scoreLogs = {first, second, unmade};
+        s.finalResults = {made};
+    });
+    ScoreLog again = judgeEntry(bea.id, EventType::beam, 8.6, QStringLiteral("J1"), 200);
+    again.judgeID = first.judgeID;
+    ASSERT_EQ(host().storeScore(again), ScoreOutcome::stored);
+    ScoreLog cyAgain = judgeEntry(cy.id, EventType::beam, 8.2, QStringLiteral("J1"), 210);
+    cyAgain.judgeID = unmade.judgeID;
+    ASSERT_EQ(host().storeScore(cyAgain), ScoreOutcome::stored);
+
+    QHash<QUuid, QString> values;
+    for (const ReviewLine& line : reviewLines(host(), host().scoreLogs()))
+        values.insert(line.id, line.value);
+    EXPECT_EQ(values.value(again.id), QStringLiteral("8.60  · final 9.20 → 9.00"));
+    EXPECT_EQ(values.value(second.id), QStringLiteral("9.40"));
+    EXPECT_EQ(values.value(cyAgain.id), QStringLiteral("8.20"));
+    EXPECT_FALSE(values.contains(first.id)); // replaced
+}
+
 TEST_F(ScoreReview, NegligibleDeductionsAreLeftOut)
 {
     const QUuid id = QUuid::createUuid();
@@ -234,12 +273,14 @@ TEST_F(ScoreReview, TheListsFollowEveryChangeOfTheLogsLineByLine)
         return log;
     };
 
-    const ScoreLog first = score(ada, judge1, 9.0, 5000);
+    const ScoreLog first = score(ada, judge1, 9.0, 800); // stamped before every other
     inStep("a new entry");
-    EXPECT_EQ(session.lines().last().id, first.id);
-    EXPECT_EQ(all.lines().last().id, first.id);
+    EXPECT_EQ(session.lines().first().id, first.id); // first by time
+    EXPECT_EQ(all.lines().last().id, first.id);     // last in the logs
 
-    const ScoreLog again = score(ada, judge1, 9.2, 900); // the same judge again, stamped before every other
+    // The same judge again, made later on its device and still before every
+    // other entry of the meet.
+    const ScoreLog again = score(ada, judge1, 9.2, 900);
     inStep("a judge's entry replaced");
     EXPECT_FALSE(ids(all.lines()).contains(first.id));
     EXPECT_EQ(all.lines().last().id, again.id);     // last in the logs

@@ -1,20 +1,14 @@
-#include "host/ScoreBook.h"
+#include "model/ScoreBook.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "model/Json.h"
 #include "model/Log.h"
+#include "model/MeetSnapshot.h"
 #include "model/ScoreRule.h"
 
 namespace corvexa {
-
-namespace {
-bool blank(const std::optional<QString>& name)
-{
-    return !name || name->trimmed().isEmpty();
-}
-} // namespace
 
 void ScoreBook::IdIndex::add(const ScoreLog& entry, quint64 sequence)
 {
@@ -105,6 +99,30 @@ void ScoreBook::resetIndexes()
 {
     ids_.reset();
     pairs_.reset();
+    deviceSlots_.reset();
+}
+
+void ScoreBook::noteDeviceSlot(const ScoreLog& entry) const
+{
+    if (entry.kind != ScoreEntryKind::normal || entry.deviceID.isEmpty() || !entry.judgeSlot)
+        return;
+    const auto key = qMakePair(entry.deviceID, entry.apparatus);
+    const auto found = deviceSlots_->find(key);
+    if (found == deviceSlots_->end())
+        deviceSlots_->insert(key, {entry.submittedAt, *entry.judgeSlot});
+    else if (entry.submittedAt >= found->at)
+        *found = {entry.submittedAt, *entry.judgeSlot};
+}
+
+std::optional<JudgeSlot> ScoreBook::slotOfDevice(const QString& deviceCode, EventType event) const
+{
+    if (!deviceSlots_) {
+        deviceSlots_.emplace();
+        for (const ScoreLog& log : logs_)
+            noteDeviceSlot(log);
+    }
+    const auto found = deviceSlots_->constFind(qMakePair(deviceCode, event));
+    return found == deviceSlots_->cend() ? std::nullopt : std::optional<JudgeSlot>(found->slot);
 }
 
 qsizetype ScoreBook::positionOfSequence(quint64 sequence) const
@@ -145,6 +163,8 @@ void ScoreBook::push(const ScoreLog& entry)
         ids_->add(logs_.constLast(), sequence);
     if (pairs_)
         pairs_->add(logs_.constLast(), sequence);
+    if (deviceSlots_)
+        noteDeviceSlot(logs_.constLast());
     noteChange(ScoreLogChange::Kind::added, logs_.constLast());
 }
 
@@ -174,6 +194,13 @@ void ScoreBook::setLogs(const QList<ScoreLog>& logs)
     nextSequence_ = quint64(logs_.size());
     resetIndexes();
     noteReset();
+    // The state of the finals, the clocks and the changes belonged to the
+    // logs replaced.
+    clocks_.clear();
+    made_.clear();
+    waiting_.clear();
+    finalChanges_.clear();
+    latestChangeByEntry_.clear();
 }
 
 ScoreBook ScoreBook::ofLogs(const QList<ScoreLog>& logs)
@@ -190,6 +217,31 @@ ScoreBook ScoreBook::ofLogs(const QList<ScoreLog>& logs)
     return book;
 }
 
+ScoreBook ScoreBook::ofSnapshot(const MeetSnapshot& snapshot)
+{
+    ScoreBook book = ofLogs(snapshot.scoreLogs);
+    book.setMadeFinals(snapshot.finalResults);
+    book.setWaiting(snapshot.waitingFinalizes);
+    book.clocks_ = snapshot.judgeClocks;
+    book.setFinalChanges(snapshot.finalChanges);
+    return book;
+}
+
+void ScoreBook::exportTo(MeetSnapshot& snapshot) const
+{
+    snapshot.scoreLogs = logs_;
+    // In one order whatever the table's: the same state writes the same file.
+    QList<AthleteEventKey> waiting(waiting_.cbegin(), waiting_.cend());
+    std::sort(waiting.begin(), waiting.end(), [](const AthleteEventKey& a, const AthleteEventKey& b) {
+        if (a.athleteID != b.athleteID)
+            return a.athleteID < b.athleteID;
+        return int(a.event) < int(b.event);
+    });
+    snapshot.waitingFinalizes = waiting;
+    snapshot.judgeClocks = clocks_;
+    snapshot.finalChanges = finalChanges_;
+}
+
 void ScoreBook::adoptLogs(ScoreBook&& made)
 {
     logs_ = std::move(made.logs_);
@@ -197,7 +249,13 @@ void ScoreBook::adoptLogs(ScoreBook&& made)
     nextSequence_ = made.nextSequence_;
     ids_ = std::move(made.ids_);
     pairs_ = std::move(made.pairs_);
+    deviceSlots_ = std::move(made.deviceSlots_);
     processed_ = std::move(made.processed_);
+    clocks_ = std::move(made.clocks_);
+    made_ = std::move(made.made_);
+    waiting_ = std::move(made.waiting_);
+    finalChanges_ = std::move(made.finalChanges_);
+    latestChangeByEntry_ = std::move(made.latestChangeByEntry_);
     noteReset();
 }
 
@@ -311,107 +369,14 @@ bool ScoreBook::isDuplicate(const ScoreLog& entry)
     return false;
 }
 
-ScoreOutcome ScoreBook::store(const ScoreLog& entry, const ScoreContext& context)
-{
-    if (context.athlete && context.athlete->isScratched && entry.kind != ScoreEntryKind::scratch) {
-        logLine(QStringLiteral("⛔️ Score ignored — athlete SCRATCHED"));
-        return ScoreOutcome::ignored;
-    }
-    if (context.completed) {
-        logLine(QStringLiteral("⛔️ Score ignored — session or meet completed"));
-        return ScoreOutcome::ignored;
-    }
-    ScoreLog copy = entry;
-    if (context.activeSessionID)
-        copy.sessionID = *context.activeSessionID;
-    if (blank(copy.judgeName) && !blank(context.deviceLabel))
-        copy.judgeName = context.deviceLabel;
-    if (blank(copy.judgeName) && copy.judgeSlot)
-        copy.judgeName = QStringLiteral("Judge ") + rawValue(*copy.judgeSlot);
-    put(copy, context.takesPlace);
-    return ScoreOutcome::stored;
-}
-
-void ScoreBook::removeReplaced(const ScoreLog& stored, const std::function<bool(const ScoreLog&)>& replaced)
-{
-    // The replaced entries go from where they stand; the rest keep their
-    // order and their places in the index.
-    QList<quint64> gone;
-    for (const ScoreLog* s : entriesOf(stored.athleteID, stored.apparatus))
-        if (replaced(*s))
-            gone.push_back(sequences_.at(s - logs_.constData()));
-    for (quint64 sequence : std::as_const(gone)) {
-        const qsizetype position = positionOfSequence(sequence);
-        const QUuid id = logs_.at(position).id;
-        removeAt(position);
-        if (!find(id))
-            processed_.remove(id);
-    }
-}
-
-void ScoreBook::put(const ScoreLog& stored, bool takesPlace)
-{
-    // A judge's new entry replaces its earlier one, and a device's its
-    // earlier one in the same slot, whatever judge id that was under; a
-    // device in a judge place replaces what another device entered there
-    // before it (a tablet it took over); a deduction never removes a judge's
-    // score.
-    if (stored.kind != ScoreEntryKind::neutralDeduction) {
-        removeReplaced(stored, [&](const ScoreLog& s) {
-            return s.kind == ScoreEntryKind::normal && (replacesInPlace(stored, s, takesPlace) || sameJudgeIdentity(s, stored));
-        });
-    }
-    if (stored.kind == ScoreEntryKind::neutralDeduction) {
-        removeReplaced(stored, [](const ScoreLog& s) { return s.kind == ScoreEntryKind::neutralDeduction; });
-        processed_.insert(stored.id);
-        push(stored);
-        logItems(QStringLiteral("🟡 Deduction received:"), QString::number(stored.value));
-        return;
-    }
-    processed_.insert(stored.id);
-    push(stored);
-    logItems(QStringLiteral("✅ Score stored:"), QString::number(stored.value), QStringLiteral("| judgeKey:"),
-             stored.judgeIdentityKey(), QStringLiteral("| logs:"), QString::number(logs_.size()));
-}
-
-ScoreOutcome ScoreBook::storeDeduction(const ScoreLog& entry, bool completed)
-{
-    if (completed) {
-        logLine(QStringLiteral("⛔️ Deduction ignored — session or meet completed"));
-        return ScoreOutcome::ignored;
-    }
-    removeReplaced(entry, [](const ScoreLog& s) { return s.kind == ScoreEntryKind::neutralDeduction; });
-    processed_.insert(entry.id);
-    push(entry);
-    logItems(QStringLiteral("🟡 Deduction replaced:"), QString::number(entry.value));
-    return ScoreOutcome::stored;
-}
-
-std::optional<ScoreLog> ScoreBook::applyCorrection(const ScoreLog& correction)
-{
-    const qsizetype position = positionOf(correction.id);
-    if (position < 0)
-        return std::nullopt;
-    ScoreLog* stored = &logs_[position];
-    stored->correctedValue = correction.correctedValue;
-    stored->correctedAt = correction.correctedAt;
-    stored->isCorrected = correction.isCorrected;
-    stored->correctedBy = correction.correctedBy;
-    stored->correctedByRole = correction.correctedByRole;
-    if (correction.correctionReason && !correction.correctionReason->isEmpty())
-        stored->correctionReason = correction.correctionReason;
-    if (pairs_)
-        pairs_->changed(*stored);
-    noteChange(ScoreLogChange::Kind::updated, *stored);
-    return *stored;
-}
-
 bool ScoreBook::replace(const ScoreLog& entry)
 {
     const qsizetype position = positionOf(entry.id);
     if (position < 0)
         return false;
     ScoreLog& stored = logs_[position];
+    if (stored.judgeSlot != entry.judgeSlot || stored.deviceID != entry.deviceID || stored.apparatus != entry.apparatus)
+        deviceSlots_.reset();
     if (stored.athleteID != entry.athleteID || stored.apparatus != entry.apparatus) {
         // It moves to another athlete or event: gone from the first, then
         // back among the second's in the order of the logs.
@@ -436,9 +401,67 @@ bool ScoreBook::replace(const ScoreLog& entry)
     return true;
 }
 
-void ScoreBook::append(const ScoreLog& entry)
+void ScoreBook::removeEntries(const QList<quint64>& sequences)
 {
+    // The replaced entries go from where they stand; the rest keep their
+    // order and their places in the index.
+    for (quint64 sequence : sequences) {
+        const qsizetype position = positionOfSequence(sequence);
+        if (position < 0)
+            continue;
+        const QUuid id = logs_.at(position).id;
+        removeAt(position);
+        if (!find(id))
+            processed_.remove(id);
+    }
+}
+
+void ScoreBook::putEntry(const ScoreLog& entry)
+{
+    processed_.insert(entry.id);
     push(entry);
+}
+
+std::optional<double> ScoreBook::madeFinal(const AthleteEventKey& key) const
+{
+    const auto found = made_.constFind(key);
+    return found == made_.cend() ? std::nullopt : std::optional<double>(*found);
+}
+
+void ScoreBook::setMadeFinals(const QList<FinalResult>& results)
+{
+    made_.clear();
+    for (const FinalResult& result : results) {
+        const AthleteEventKey key{result.athleteID, result.apparatus};
+        // The first result of an athlete and event is the one that counts.
+        if (result.isFinalized && !made_.contains(key))
+            made_.insert(key, result.finalScore);
+    }
+    // A final made is waited for no more.
+    for (auto it = made_.cbegin(); it != made_.cend(); ++it)
+        waiting_.remove(it.key());
+}
+
+void ScoreBook::setFinalChanges(const QList<FinalChange>& changes)
+{
+    finalChanges_ = changes;
+    latestChangeByEntry_.clear();
+    for (const FinalChange& change : changes)
+        latestChangeByEntry_.insert(change.entryID, change);
+}
+
+const FinalChange* ScoreBook::finalChangeBy(const QUuid& entryID) const
+{
+    const auto found = latestChangeByEntry_.constFind(entryID);
+    return found == latestChangeByEntry_.cend() ? nullptr : &*found;
+}
+
+void ScoreBook::setWaiting(const QList<AthleteEventKey>& waiting)
+{
+    waiting_.clear();
+    for (const AthleteEventKey& key : waiting)
+        if (!made_.contains(key))
+            waiting_.insert(key);
 }
 
 qsizetype ScoreBook::removeIf(const std::function<bool(const ScoreLog&)>& matches)
@@ -474,6 +497,11 @@ void ScoreBook::clear()
     noteReset();
     processed_.clear();
     clearHeld();
+    clocks_.clear();
+    made_.clear();
+    waiting_.clear();
+    finalChanges_.clear();
+    latestChangeByEntry_.clear();
 }
 
 bool ScoreBook::hold(const QUuid& meetID, const ScoreLog& entry, const QString& deviceCode)

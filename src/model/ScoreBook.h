@@ -1,10 +1,14 @@
 #pragma once
-// The host's score logs with the rules that keep them: which judge entry is
-// stored, which is a duplicate, which waits for a restore, how a judge's new
-// entry replaces its earlier one and a neutral deduction the earlier
-// deduction, and the ids of every entry already handled. It knows nothing of
-// the link, the meet's sessions or the snapshot: the host controller tells
-// it what it needs to know of one entry and acts on the outcome.
+// The host's score logs and the state of each athlete's score on each
+// event, with the one function that changes them (apply): which judge entry
+// counts in which judge place, which is a duplicate, which was made before
+// what stands (superseded) or cannot be told apart from it (undecidable),
+// how a device's new entry replaces its earlier one and a neutral deduction
+// the earlier deduction, the finalizes waiting for a partner's score, the
+// finals made and every later change of them, and what the host can tell of
+// each judge device's clock. The host's intake, the score journal's replay
+// and the restore all go through it. It knows nothing of the link or the
+// meet's sessions: a change carries what the book needs to know.
 
 #include <QHash>
 #include <QList>
@@ -17,11 +21,16 @@
 
 #include "model/Athlete.h"
 #include "model/ChangeTrail.h"
+#include "model/FinalResult.h"
+#include "model/JudgeClocks.h"
 #include "model/ResultRow.h"
 #include "model/ResultsTable.h"
+#include "model/ScoreChange.h"
 #include "model/ScoreLog.h"
 
 namespace corvexa {
+
+struct MeetSnapshot;
 
 // A judge score held while a restore may follow, with the meet it was sent
 // for and the device that sent it (empty for an entry of the host's own).
@@ -29,29 +38,6 @@ struct HeldScore {
     QUuid meetID;
     ScoreLog entry;
     QString deviceCode;
-};
-
-// What became of one judge entry.
-enum class ScoreOutcome {
-    stored,    // in the logs now
-    duplicate, // the logs held it already
-    deferred,  // held for a restore, or retried while its athlete is not loaded
-    ignored,   // refused (scratched athlete, completed session or meet, athlete never loaded)
-};
-
-// What the book needs to know of the meet to decide on one judge entry.
-struct ScoreContext {
-    // The entry's athlete (loaded).
-    const Athlete* athlete = nullptr;
-    // The athlete's session or the meet is completed.
-    bool completed = false;
-    // Stamped on a stored entry in place of the judge's.
-    std::optional<QUuid> activeSessionID;
-    // The label the director gave the sending device.
-    std::optional<QString> deviceLabel;
-    // The sending device holds the judge place of the entry's slot on its
-    // event: the entry replaces what other devices entered in that place.
-    bool takesPlace = false;
 };
 
 // One change of the score logs: an entry added (at the end), removed, or
@@ -105,60 +91,99 @@ public:
     quint64 revision() const { return changes_.revision(); }
     std::optional<QList<ScoreLogChange>> changesSince(quint64 revision) const;
 
-    // Replaces the logs; the processed ids stay as they are.
+    // Replaces the logs; the processed ids stay as they are, the state of
+    // the finals, the clocks and the changes go (they belonged to the logs
+    // replaced).
     void setLogs(const QList<ScoreLog>& logs);
     // A book of these logs alone, with its indexes and scores made and every
     // entry counting as processed: made on the thread that decodes a
     // snapshot, so that a restore takes it whole (adoptLogs) instead of
     // making it again.
     static ScoreBook ofLogs(const QList<ScoreLog>& logs);
-    // Takes the logs of a book made by ofLogs, with their indexes and
-    // processed ids, as setLogs and then markLogsProcessed would leave them;
-    // the entries held here stay held.
+    // Takes the logs of a book made by ofLogs or ofSnapshot, with their
+    // indexes and processed ids, as setLogs and then markLogsProcessed would
+    // leave them, and its state of the finals, clocks and changes; the
+    // entries held here stay held.
     void adoptLogs(ScoreBook&& made);
     // Exactly the entries of the logs count as processed (after a restore or
     // a loaded document replaced the logs).
     void markLogsProcessed();
 
-    // ---- Judge entries -----------------------------------------------------
+    // ---- The one change -------------------------------------------------------
+    // Applies one change of an athlete's score on an event and says what
+    // became of it. The rule, for a judge's normal entry from a device:
+    //  - a device's entry counts in the place where its own entry of the
+    //    athlete stands, else in the place it holds; when another device that
+    //    still judges the event has an entry there, in the other place, if
+    //    no such device has one there (else it is undecidable);
+    //  - it replaces what stands in that place only when it was made later
+    //    (JudgeClocks): of the device's own entries by its own stamps, of
+    //    another device's (one that no longer judges the event) by the
+    //    devices' clocks as the host knows them; made earlier it is
+    //    superseded, and where the order cannot be told it is undecidable:
+    //    what stands is kept either way;
+    //  - an entry of no device, or without a place, replaces only the same
+    //    judge's earlier one, as the stamps order them.
+    // A neutral deduction replaces the earlier deduction by the same order.
+    // A correction changes the stored entry with its id (a device's own,
+    // never with an older correction than it carries). A finalize makes the
+    // final when the entries give one, else it waits and the final is made
+    // by the entry that gives one. Every change of a final already made is
+    // kept (finalChanges). A change the conditions refuse changes nothing.
+    ScoreChangeOutcome apply(const ScoreChange& change);
+
     // True when the entry is stored already. An id handled before but missing
     // from the logs (its entry was removed since) is forgotten, with a log
     // line, so that the entry is accepted again.
     bool isDuplicate(const ScoreLog& entry);
-    // Stores a judge entry whose athlete is loaded: ignored for a scratched
-    // athlete (unless it is a scratch entry) or a completed session or meet;
-    // otherwise the entry, stamped with the active session and named after its
-    // device or slot when the judge gave no name, replaces the judge's earlier
-    // normal entry of the athlete on the event (and, from a device holding
-    // the place of its slot, what other devices entered in that place; a
-    // neutral deduction replaces the earlier deduction instead) and is stored.
-    ScoreOutcome store(const ScoreLog& entry, const ScoreContext& context);
-    // Puts an entry as it is stored (after those checks) in its place: it
-    // replaces the judge's earlier entry (and the device's earlier one in
-    // the same slot, whatever its judge id; with `takesPlace`, every other
-    // device's normal entry in that slot) or the earlier deduction, counts as
-    // processed and is appended. A replayed entry goes the same way. The ids
-    // of the entries it replaced no longer count as processed, so the ids
-    // kept stay as many as the entries.
-    void put(const ScoreLog& stored, bool takesPlace = false);
-    // A neutral deduction sent on its own replaces the athlete's earlier one
-    // on the event and counts as processed, unless the session or meet is
-    // completed.
-    ScoreOutcome storeDeduction(const ScoreLog& entry, bool completed);
 
-    // ---- Changes of stored entries -----------------------------------------
-    // A judge's correction of its own entry: the correction fields of the
-    // stored entry with the same id take the given ones (the reason only when
-    // one is given). The changed entry, none when no entry has the id.
-    std::optional<ScoreLog> applyCorrection(const ScoreLog& correction);
+    // The slot of the device's latest normal entry on the event (the place
+    // it judged in there), none when it has none there.
+    std::optional<JudgeSlot> slotOfDevice(const QString& deviceCode, EventType event) const;
+
+    // ---- The state of the finals ----------------------------------------------
+    // The finals made (their value as made) and the finalizes waiting.
+    std::optional<double> madeFinal(const AthleteEventKey& key) const;
+    bool isWaiting(const AthleteEventKey& key) const { return waiting_.contains(key); }
+    const QSet<AthleteEventKey>& waiting() const { return waiting_; }
+    // Every change of a made final, oldest first; at most maxFinalChanges.
+    const QList<FinalChange>& finalChanges() const { return finalChanges_; }
+    static constexpr qsizetype maxFinalChanges = 20000;
+    // What the host knows of the judge devices' clocks.
+    const JudgeClocks& clocks() const { return clocks_; }
+    // The finals made are those finalized among these results (a loaded
+    // meet, or the results made again from the entries).
+    void setMadeFinals(const QList<FinalResult>& results);
+    // The finalizes that wait, the clocks and the changes of made finals of
+    // a loaded meet.
+    void setWaiting(const QList<AthleteEventKey>& waiting);
+    void setClocks(const JudgeClocks& clocks) { clocks_ = clocks; }
+    void setFinalChanges(const QList<FinalChange>& changes);
+    // The latest change of a made final that the entry with this id made
+    // (coming, or changed), none when it made none.
+    const FinalChange* finalChangeBy(const QUuid& entryID) const;
+    // No finalize waits any more (the meet ended, or another one came).
+    void forgetWaiting() { waiting_.clear(); }
+
+    // ---- The whole state as the restore snapshot keeps it ---------------------
+    // A book of the snapshot's logs, with its indexes and scores made, every
+    // entry counting as processed, and the state of the finals, the clocks
+    // and the changes the snapshot keeps (made finals from its finalized
+    // results): made on the thread that decodes a snapshot, so that a restore
+    // takes it whole.
+    static ScoreBook ofSnapshot(const MeetSnapshot& snapshot);
+    // Writes the logs, the finalizes waiting, the clocks and the changes of
+    // made finals into the snapshot (implicitly shared: cheap).
+    void exportTo(MeetSnapshot& snapshot) const;
+
+    // ---- Changes of stored entries outside the rule ----------------------------
     // Puts the entry in the place of the stored one with the same id; false
-    // when there is none.
+    // when there is none (a loaded meet's entries given their device's slot).
     bool replace(const ScoreLog& entry);
-    // Appends an entry the host makes itself (a scratch marker).
-    void append(const ScoreLog& entry);
     // Removes the entries that match; how many went.
     qsizetype removeIf(const std::function<bool(const ScoreLog&)>& matches);
-    // Empties the logs and forgets every processed id and held entry.
+    // Empties the logs and forgets every processed id, held entry and the
+    // state of the finals, the clocks and the changes.
     void clear();
 
     // ---- Entries held while a restore may follow ----------------------------
@@ -243,9 +268,49 @@ private:
     QList<HeldScore> held_;
     QSet<QUuid> heldIDs_;
     QHash<QString, qsizetype> heldByDevice_;
-    // Removes the matching entries of one kind for the athlete on the event
-    // and forgets their ids.
-    void removeReplaced(const ScoreLog& stored, const std::function<bool(const ScoreLog&)>& replaced);
+    // Removes these entries (by sequence number) and forgets their ids.
+    void removeEntries(const QList<quint64>& sequences);
+    // Stores the entry as it stands: counts as processed and is appended.
+    void putEntry(const ScoreLog& entry);
+
+    // The parts of apply (ScoreBookChanges.cpp).
+    ScoreChangeOutcome applyEntry(const ScoreChange& change);
+    ScoreChangeOutcome applyCorrection(const ScoreChange& change);
+    ScoreChangeOutcome applyFinalize(const ScoreChange& change);
+    // What a normal entry or a deduction replaces: the sequence numbers of
+    // the entries that go, the slot it counts in, or why it does not count
+    // (with what stands).
+    struct Decision {
+        ScoreOutcome outcome = ScoreOutcome::stored;
+        QList<quint64> replaced;
+        std::optional<JudgeSlot> slot;
+        const ScoreLog* standing = nullptr;
+    };
+    Decision decideNormal(const ScoreChange& change) const;
+    Decision decideDeduction(const ScoreChange& change) const;
+    // Of the entry against one that stands: later, superseded or undecidable.
+    Decision against(const ScoreChange& change, const ScoreLog& standing) const;
+    // After the athlete's entries on the event changed: a made final that
+    // moved is noted (with the outcome), a waiting finalize whose final can
+    // be made now is made.
+    void settleFinal(const AthleteEventKey& key, const QUuid& entryID, FinalChangeCause cause, const QString& by,
+                     Date at, std::optional<double> earlier, std::optional<double> value, ScoreChangeOutcome& outcome);
+
+    // By device and event, the stamp and slot of the device's latest normal
+    // entry there: made when first asked for, kept up as entries come.
+    struct DeviceSlot {
+        Date at = 0;
+        JudgeSlot slot = JudgeSlot::A;
+    };
+    mutable std::optional<QHash<QPair<QString, EventType>, DeviceSlot>> deviceSlots_;
+    void noteDeviceSlot(const ScoreLog& entry) const;
+
+    JudgeClocks clocks_;
+    QHash<AthleteEventKey, double> made_;
+    QSet<AthleteEventKey> waiting_;
+    QList<FinalChange> finalChanges_;
+    // The latest change of a made final by each entry that made one.
+    QHash<QUuid, FinalChange> latestChangeByEntry_;
 };
 
 } // namespace corvexa

@@ -7,7 +7,7 @@
 #include <random>
 #include <thread>
 
-#include "host/ScoreBook.h"
+#include "model/ScoreBook.h"
 #include "model/Log.h"
 #include "model/ScoreRule.h"
 
@@ -51,23 +51,45 @@ QList<double> values(const ScoreBook& book)
     return out;
 }
 
+// An entry as a change, stored as it comes (no clock to go by: as an older
+// journal's record).
+ScoreChange asEntry(const ScoreLog& e, ScoreConditions conditions = {})
+{
+    ScoreChange change;
+    change.entry = e;
+    change.device = e.deviceID;
+    change.conditions = conditions;
+    return change;
+}
+
+// A judge's correction of its own entry.
+ScoreChange asCorrection(const ScoreLog& e)
+{
+    ScoreChange change;
+    change.kind = ScoreChange::Kind::correction;
+    change.entry = e;
+    change.device = e.deviceID;
+    return change;
+}
+
 } // namespace
 
 TEST(ScoreBook, AJudgesNewEntryReplacesItsEarlierOneAndDeductionsReplaceDeductions)
 {
     ScoreBook book;
     const Athlete ada = athlete();
-    ScoreContext context;
-    context.athlete = &ada;
     const ScoreLog first = entry(ada, judgeA, 9.1);
-    ASSERT_EQ(book.store(first, context), ScoreOutcome::stored);
+    ASSERT_EQ(book.apply(asEntry(first)).outcome, ScoreOutcome::stored);
     EXPECT_TRUE(book.isDuplicate(first));
-    ASSERT_EQ(book.store(entry(ada, judgeB, 9.0), context), ScoreOutcome::stored);
-    ASSERT_EQ(book.store(entry(ada, judgeA, 9.3), context), ScoreOutcome::stored);    // replaces 9.1
-    ASSERT_EQ(book.store(entry(ada, judgeA, 8.7, ScoreEntryKind::normal, EventType::beam), context),
-              ScoreOutcome::stored);                                                   // another event: kept apart
-    ASSERT_EQ(book.store(entry(ada, judgeA, 0.1, ScoreEntryKind::neutralDeduction), context), ScoreOutcome::stored);
-    ASSERT_EQ(book.store(entry(ada, judgeB, 0.3, ScoreEntryKind::neutralDeduction), context), ScoreOutcome::stored);
+    EXPECT_EQ(book.apply(asEntry(first)).outcome, ScoreOutcome::duplicate);
+    ASSERT_EQ(book.apply(asEntry(entry(ada, judgeB, 9.0))).outcome, ScoreOutcome::stored);
+    ASSERT_EQ(book.apply(asEntry(entry(ada, judgeA, 9.3))).outcome, ScoreOutcome::stored); // replaces 9.1
+    ASSERT_EQ(book.apply(asEntry(entry(ada, judgeA, 8.7, ScoreEntryKind::normal, EventType::beam))).outcome,
+              ScoreOutcome::stored); // another event: kept apart
+    ASSERT_EQ(book.apply(asEntry(entry(ada, judgeA, 0.1, ScoreEntryKind::neutralDeduction))).outcome,
+              ScoreOutcome::stored);
+    ASSERT_EQ(book.apply(asEntry(entry(ada, judgeB, 0.3, ScoreEntryKind::neutralDeduction))).outcome,
+              ScoreOutcome::stored);
     EXPECT_EQ(values(book), (QList<double>{9.0, 9.3, 8.7, 0.3}));
     // The replaced entries' ids go with them (the ids kept stay as many as
     // the entries): sent again, an entry is taken again.
@@ -83,63 +105,27 @@ TEST(ScoreBook, EntriesAreRefusedForScratchedAthletesAndCompletedSessions)
     const struct {
         const char* what;
         const Athlete* athlete;
-        bool completed;
+        ScoreConditions conditions;
         ScoreEntryKind kind;
         ScoreOutcome outcome;
         const char* line;
     } cases[] = {
-        {"scratched", &scratched, false, ScoreEntryKind::normal, ScoreOutcome::ignored, "⛔️ Score ignored — athlete SCRATCHED"},
-        {"scratch entry of a scratched athlete", &scratched, false, ScoreEntryKind::scratch, ScoreOutcome::stored, "✅ Score stored:"},
-        {"completed", &ada, true, ScoreEntryKind::normal, ScoreOutcome::ignored, "⛔️ Score ignored — session or meet completed"},
-        {"open", &ada, false, ScoreEntryKind::normal, ScoreOutcome::stored, "✅ Score stored:"},
+        {"scratched", &scratched, {false, true, false}, ScoreEntryKind::normal, ScoreOutcome::ignored, "⛔️ Score ignored — athlete SCRATCHED"},
+        {"scratch entry of a scratched athlete", &scratched, {false, true, false}, ScoreEntryKind::scratch, ScoreOutcome::stored, "✅ Score stored:"},
+        {"completed", &ada, {false, false, true}, ScoreEntryKind::normal, ScoreOutcome::ignored, "⛔️ Score ignored — session or meet completed"},
+        {"meet ended", &ada, {true, false, false}, ScoreEntryKind::normal, ScoreOutcome::ignored, "⛔️ Score ignored — session or meet completed"},
+        {"deduction, completed", &ada, {false, false, true}, ScoreEntryKind::neutralDeduction, ScoreOutcome::ignored, "⛔️ Deduction ignored — session or meet completed"},
+        {"open", &ada, {}, ScoreEntryKind::normal, ScoreOutcome::stored, "✅ Score stored:"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ScoreBook book;
-        ScoreContext context;
-        context.athlete = c.athlete;
-        context.completed = c.completed;
         LogCapture log;
         const ScoreLog e = entry(*c.athlete, judgeA, 9.0, c.kind);
-        EXPECT_EQ(book.store(e, context), c.outcome);
+        EXPECT_EQ(book.apply(asEntry(e, c.conditions)).outcome, c.outcome);
         EXPECT_EQ(book.logs().size(), c.outcome == ScoreOutcome::stored ? 1 : 0);
         EXPECT_EQ(book.processedIDs().contains(e.id), c.outcome == ScoreOutcome::stored);
         EXPECT_TRUE(log.contains(QString::fromUtf8(c.line)));
-    }
-    ScoreBook book;
-    EXPECT_EQ(book.storeDeduction(entry(ada, judgeA, 0.2, ScoreEntryKind::neutralDeduction), true), ScoreOutcome::ignored);
-    EXPECT_TRUE(book.logs().isEmpty());
-}
-
-TEST(ScoreBook, AStoredEntryTakesTheSessionAndANameForItsJudge)
-{
-    const Athlete ada = athlete();
-    const QUuid session = QUuid::createUuid();
-    const struct {
-        const char* what;
-        std::optional<QString> given;
-        std::optional<QString> label;
-        std::optional<JudgeSlot> slot;
-        std::optional<QString> stored;
-    } cases[] = {
-        {"the judge's own name", u"Mia"_s, u"Vault 1"_s, JudgeSlot::A, u"Mia"_s},
-        {"the device's label", u"  "_s, u"Vault 1"_s, JudgeSlot::A, u"Vault 1"_s},
-        {"the slot", std::nullopt, std::nullopt, JudgeSlot::B, u"Judge B"_s},
-        {"nothing to go by", std::nullopt, u" "_s, std::nullopt, std::nullopt},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        ScoreBook book;
-        ScoreContext context;
-        context.athlete = &ada;
-        context.activeSessionID = session;
-        context.deviceLabel = c.label;
-        ScoreLog e = entry(ada, judgeA, 9.0);
-        e.judgeName = c.given;
-        e.judgeSlot = c.slot;
-        ASSERT_EQ(book.store(e, context), ScoreOutcome::stored);
-        EXPECT_EQ(book.logs().first().judgeName, c.stored);
-        EXPECT_EQ(book.logs().first().sessionID, session);
     }
 }
 
@@ -167,11 +153,9 @@ TEST(ScoreBook, CorrectionsAndReplacementsChangeOnlyTheNamedEntry)
 {
     ScoreBook book;
     const Athlete ada = athlete();
-    ScoreContext context;
-    context.athlete = &ada;
     const ScoreLog stored = entry(ada, judgeA, 9.0);
-    ASSERT_EQ(book.store(stored, context), ScoreOutcome::stored);
-    ASSERT_EQ(book.store(entry(ada, judgeB, 9.4), context), ScoreOutcome::stored);
+    ASSERT_EQ(book.apply(asEntry(stored)).outcome, ScoreOutcome::stored);
+    ASSERT_EQ(book.apply(asEntry(entry(ada, judgeB, 9.4))).outcome, ScoreOutcome::stored);
 
     ScoreLog correction = stored;
     correction.value = 1.0; // a correction never changes the judge's value
@@ -181,7 +165,7 @@ TEST(ScoreBook, CorrectionsAndReplacementsChangeOnlyTheNamedEntry)
     ScoreLog withReason = book.logs().first();
     withReason.correctionReason = u"landing"_s;
     ASSERT_TRUE(book.replace(withReason));
-    const auto changed = book.applyCorrection(correction);
+    const std::optional<ScoreLog> changed = book.apply(asCorrection(correction)).stored;
     ASSERT_TRUE(changed.has_value());
     EXPECT_EQ(changed->value, 9.0);
     EXPECT_EQ(changed->correctedValue, 9.2);
@@ -190,7 +174,7 @@ TEST(ScoreBook, CorrectionsAndReplacementsChangeOnlyTheNamedEntry)
 
     ScoreLog unknown = correction;
     unknown.id = QUuid::createUuid();
-    EXPECT_FALSE(book.applyCorrection(unknown).has_value());
+    EXPECT_EQ(book.apply(asCorrection(unknown)).outcome, ScoreOutcome::ignored);
     EXPECT_FALSE(book.replace(unknown));
     EXPECT_EQ(book.removeIf([&](const ScoreLog& s) { return s.judgeID == judgeB; }), 1);
     EXPECT_EQ(values(book), QList<double>{9.0});
@@ -227,15 +211,14 @@ TEST(ScoreBook, EntriesAreFoundAsTheLogsHoldThemAfterEveryKindOfChange)
                 EXPECT_EQ(found, expected);
             }
     };
-    const ScoreContext context{&ada, false, std::nullopt, std::nullopt};
     const ScoreLog first = entry(ada, judgeA, 9.0);
-    book.store(first, context);
-    book.store(entry(ada, judgeB, 9.2), context);
-    book.store(entry(bea, judgeA, 8.8, ScoreEntryKind::normal, EventType::bars), context);
+    book.apply(asEntry(first));
+    book.apply(asEntry(entry(ada, judgeB, 9.2)));
+    book.apply(asEntry(entry(bea, judgeA, 8.8, ScoreEntryKind::normal, EventType::bars)));
     expectFound("stored");
 
     const ScoreLog again = entry(ada, judgeA, 9.1); // replaces the judge's first entry
-    book.store(again, context);
+    book.apply(asEntry(again));
     EXPECT_FALSE(book.find(first.id));
     expectFound("replaced");
 
@@ -247,10 +230,10 @@ TEST(ScoreBook, EntriesAreFoundAsTheLogsHoldThemAfterEveryKindOfChange)
     ScoreLog correction = again;
     correction.correctedValue = 9.4;
     correction.isCorrected = true;
-    ASSERT_TRUE(book.applyCorrection(correction));
+    ASSERT_TRUE(book.apply(asCorrection(correction)).stored);
     EXPECT_EQ(book.find(again.id)->correctedValue, 9.4);
 
-    book.append(entry(ada, judgeB, 0.3, ScoreEntryKind::neutralDeduction, EventType::bars));
+    book.apply(asEntry(entry(ada, judgeB, 0.3, ScoreEntryKind::neutralDeduction, EventType::bars)));
     EXPECT_EQ(book.removeIf([&](const ScoreLog& s) { return s.athleteID == bea.id; }), 2);
     expectFound("removed");
 
@@ -287,7 +270,7 @@ TEST(ScoreBook, EntriesAndScoresFoundAfterRandomTurnsAgreeWithAFreshScan)
                     ScoreLog correction = book.logs().at(pick(book.logs().size()));
                     correction.isCorrected = true;
                     correction.correctedValue = 7 + double(pick(30)) / 10;
-                    book.applyCorrection(correction);
+                    book.apply(asCorrection(correction));
                 }
                 break;
             case 8:
@@ -309,11 +292,11 @@ TEST(ScoreBook, EntriesAndScoresFoundAfterRandomTurnsAgreeWithAFreshScan)
                 if (pick(4) == 0)
                     e.deviceID.clear(); // told apart by its slot
                 e.judgeSlot = pick(2) ? JudgeSlot::A : JudgeSlot::B;
-                book.store(e, ScoreContext{&a, false, std::nullopt, std::nullopt});
+                book.apply(asEntry(e));
                 break;
             }
             case 3:
-                book.append(entry(a, judgeB, 0.1, ScoreEntryKind::neutralDeduction, event));
+                book.apply(asEntry(entry(a, judgeB, 0.1, ScoreEntryKind::neutralDeduction, event)));
                 break;
             case 4:
                 if (!book.logs().isEmpty()) {
@@ -400,27 +383,25 @@ TEST(ScoreBook, ChangesSinceARevisionKeepACopyOfTheLogsInStep)
         EXPECT_EQ(copied, held);
         EXPECT_TRUE(book.changesSince(revision)->isEmpty());
     };
-    const ScoreContext context{&ada, false, std::nullopt, std::nullopt};
-
     const ScoreLog replacing = entry(ada, judgeA, 9.3); // the first entry goes, this one comes last
-    book.store(replacing, context);
+    book.apply(asEntry(replacing));
     catchUp("a judge's entry replaced");
     EXPECT_EQ(book.logs().last().id, replacing.id);
     EXPECT_EQ(book.logs().first().judgeID, judgeB);
 
-    book.storeDeduction(entry(ada, judgeB, 0.5, ScoreEntryKind::neutralDeduction), false);
+    book.apply(asEntry(entry(ada, judgeB, 0.5, ScoreEntryKind::neutralDeduction)));
     const ScoreLog deduction = entry(ada, judgeB, 0.3, ScoreEntryKind::neutralDeduction);
-    book.storeDeduction(deduction, false);
+    book.apply(asEntry(deduction));
     catchUp("a deduction replaced");
 
     ScoreLog correction = replacing;
     correction.isCorrected = true;
     correction.correctedValue = 9.6;
-    book.applyCorrection(correction);
+    book.apply(asCorrection(correction));
     ScoreLog moved = *book.find(book.logs().first().id);
     moved.athleteID = bea.id; // moved to another athlete, in its place
     book.replace(moved);
-    book.append(ScoreLog::scratchMarker(bea.id, u"host"_s, std::nullopt));
+    book.apply(asEntry(ScoreLog::scratchMarker(bea.id, u"host"_s, std::nullopt)));
     catchUp("corrected, moved and a scratch");
     EXPECT_EQ(book.logs().first().id, moved.id);
     QList<double> beaValues;
@@ -441,7 +422,7 @@ TEST(ScoreBook, ChangesSinceARevisionKeepACopyOfTheLogsInStep)
 
     const quint64 beforeMany = book.revision();
     for (qsizetype i = 0; i <= ScoreBook::maxChangesKept; ++i)
-        book.append(entry(bea, judgeB, 1.0));
+        book.apply(asEntry(ScoreLog::scratchMarker(bea.id, u"host"_s, std::nullopt)));
     EXPECT_FALSE(book.changesSince(beforeMany));
     EXPECT_TRUE(book.changesSince(book.revision() - 1));
 }
@@ -532,10 +513,7 @@ TEST(ScoreBook, ABookMadeOfTheLogsElsewhereAndTakenWholeAgreesWithOneMadeInPlace
                                        ScoreEntryKind::normal, event);
                     if (pick(3) == 0)
                         e.id = taken.logs().isEmpty() ? e.id : taken.logs().at(pick(taken.logs().size())).id;
-                    step = [e, &a](ScoreBook& book) {
-                        if (!book.isDuplicate(e))
-                            book.store(e, ScoreContext{&a, false, std::nullopt, std::nullopt});
-                    };
+                    step = [e](ScoreBook& book) { book.apply(asEntry(e)); };
                     break;
                 }
                 case 2:
@@ -547,7 +525,7 @@ TEST(ScoreBook, ABookMadeOfTheLogsElsewhereAndTakenWholeAgreesWithOneMadeInPlace
                     break;
                 default:
                     step = [e = entry(a, judgeB, 0.2, ScoreEntryKind::neutralDeduction, event)](ScoreBook& book) {
-                        book.storeDeduction(e, false);
+                        book.apply(asEntry(e));
                     };
                 }
                 step(taken);

@@ -1,0 +1,612 @@
+// Every final moves only the way the judges meant, and never silently, over
+// the real loopback link with scripted judge tablets whose clocks are off the
+// host's: tablets that leave an event and come back, a tablet back with a
+// score made while it was offline, messages after END MEET, a final already
+// made that changes, a change of another session's final during the running
+// one, a restart in the middle of a score, and a finalize from a device that
+// holds no judge place.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "HostTestSupport.h"
+#include "model/ScoreIssue.h"
+
+using namespace corvexa;
+using namespace Qt::StringLiterals;
+using namespace corvexa::testing;
+namespace m = corvexa::message;
+
+namespace {
+
+class MadeFinals : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        // The host's clock is the test's: each entry is made a minute after
+        // the one before, on tablets whose clocks are off the host's.
+        Clock::setNowForTesting([this] { return dateTimeFromDate(now.load()); });
+        resetHostEnvironment();
+        host = makeHost(testMeet(MeetPhase::live), EventType::vault, shortDurations());
+        host->setAthletes({ada, bea, cy, eve});
+        for (const QString& code : {u"VLT1"_s, u"VLT2"_s, u"BEAM1"_s, u"BEAM2"_s, u"SPARE"_s}) {
+            ends.insert(code, new JudgeEnd(code, portOf(*host)));
+            ASSERT_TRUE(ends[code]->waitJoined());
+        }
+        ASSERT_TRUE(assignJudge(*host, end(u"VLT1"_s)));
+        ASSERT_TRUE(assignJudge(*host, end(u"VLT2"_s)));
+        ASSERT_TRUE(assignJudge(*host, end(u"BEAM1"_s), EventType::beam));
+        ASSERT_TRUE(assignJudge(*host, end(u"BEAM2"_s), EventType::beam));
+        end(u"SPARE"_s).hello();
+        ASSERT_TRUE(waitUntil([&] { return judgeRecord(*host, u"SPARE"_s) && judgeRecord(*host, u"SPARE"_s)->isOnline; }));
+        ASSERT_TRUE(settle());
+        for (JudgeEnd* judge : std::as_const(ends))
+            judge->received.clear();
+    }
+    void TearDown() override
+    {
+        qDeleteAll(ends);
+        ends.clear();
+        host.reset();
+        resetHostEnvironment();
+        Clock::setNowForTesting({});
+    }
+
+    JudgeEnd& end(const QString& code) { return *ends[code]; }
+    // A judge's entry made `after` seconds after the one before, stamped by
+    // its tablet's clock.
+    ScoreLog entry(const QString& code, const Athlete& athlete, double value, EventType event = EventType::vault,
+                   ScoreEntryKind kind = ScoreEntryKind::normal, Date after = 60)
+    {
+        ScoreLog s;
+        s.id = QUuid::createUuid();
+        s.athleteID = athlete.id;
+        s.judgeID = ends[code]->judgeID;
+        s.apparatus = event;
+        s.value = value;
+        s.kind = kind;
+        now = now.load() + after;
+        s.submittedAt = now.load() + ahead.value(code);
+        s.deviceID = code;
+        return s;
+    }
+    void send(const QString& code, const NetworkMessage& message) { end(code).manager->send(message); }
+    void send(const QString& code, const ScoreLog& s) { send(code, NetworkMessage{m::Score{host->meet().id, s}}); }
+    int acks(const QString& code, const QUuid& id) const
+    {
+        int n = 0;
+        for (const auto& ack : ends[code]->payloads<m::ScoreAck>())
+            n += ack.scoreID == id ? 1 : 0;
+        return n;
+    }
+    bool scored(const QString& code, const ScoreLog& s)
+    {
+        const int before = acks(code, s.id);
+        send(code, s);
+        return waitUntil([&] { return acks(code, s.id) > before; });
+    }
+    void finalize(const QString& code, const Athlete& athlete, EventType event = EventType::vault)
+    {
+        send(code, NetworkMessage{m::FinalizeScore{host->meet().id, athlete.id, event, 0}});
+    }
+    bool settle()
+    {
+        for (JudgeEnd* judge : std::as_const(ends))
+            if (!judge->roundTrip(*host))
+                return false;
+        return true;
+    }
+    // The director moves the device to the event.
+    void move(const QString& code, EventType event)
+    {
+        host->assignJudgeToEvent(*judgeRecord(*host, code), QString(), event);
+    }
+    std::optional<double> board() const
+    {
+        const auto& state = host->broadcastState();
+        return state && state->liveScore ? state->liveScore->finalScore : std::nullopt;
+    }
+    std::optional<double> tablet(const QString& code) const
+    {
+        const auto boards = ends[code]->payloads<m::Broadcast>();
+        return boards.isEmpty() || !boards.last().state.liveScore ? std::nullopt
+                                                                  : boards.last().state.liveScore->finalScore;
+    }
+    std::optional<double> finalResult(const Athlete& athlete, EventType event = EventType::vault) const
+    {
+        for (const FinalResult& result : host->finalResults())
+            if (result.athleteID == athlete.id && result.apparatus == event)
+                return result.finalScore;
+        return std::nullopt;
+    }
+    static bool near(std::optional<double> v, double score) { return v && std::abs(*v - score) < 1e-9; }
+    // The board, every tablet given and the final results show the athlete's final.
+    bool everyoneShows(const Athlete& athlete, double score, const QStringList& tablets)
+    {
+        if (!waitUntil([&] { return near(board(), score) && near(finalResult(athlete), score); }) || !settle())
+            return false;
+        for (const QString& code : tablets)
+            if (!near(tablet(code), score))
+                return false;
+        return host->broadcastState()->currentAthleteID == athlete.id;
+    }
+    // Ada's final on vault made from VLT1's 9.2 and VLT2's 9.0.
+    bool adaFinalMade()
+    {
+        first = entry(u"VLT1"_s, ada, 9.2);
+        second = entry(u"VLT2"_s, ada, 9.0);
+        if (!scored(u"VLT1"_s, first) || !scored(u"VLT2"_s, second))
+            return false;
+        finalize(u"VLT1"_s, ada);
+        return everyoneShows(ada, 9.1, {u"VLT1"_s, u"VLT2"_s});
+    }
+    // The values of the athlete's entries on the event by device.
+    QStringList entriesOf(const Athlete& athlete, EventType event) const
+    {
+        QStringList out;
+        for (const ScoreLog* s : host->scoreBook().entriesOf(athlete.id, event))
+            if (s->kind == ScoreEntryKind::normal)
+                out.push_back(s->deviceID + u' ' + QString::number(s->judgeValue()));
+        out.sort();
+        return out;
+    }
+    QString notice() const { return host->systemNotice() ? host->systemNotice()->message : QString(); }
+    // A restart: the meet as the restore snapshot (and the journal, when
+    // given) keep it, resumed with the roster and the meet as they stand.
+    void resume(const MeetSnapshot& snapshot)
+    {
+        const QList<Athlete> roster = host->athletes();
+        const Meet meet = host->meet();
+        host->applySnapshot(snapshot);
+        host->setAthletes(roster);
+        host->setMeet(meet);
+    }
+
+    Athlete ada = testAthlete(u"Ada"_s, u"Lind"_s, {EventType::vault});
+    Athlete bea = testAthlete(u"Bea"_s, u"Moss"_s, {EventType::vault});
+    Athlete cy = testAthlete(u"Cy"_s, u"Nord"_s, {EventType::beam});
+    Athlete eve = testAthlete(u"Eve"_s, u"Park"_s, {EventType::beam});
+    std::unique_ptr<HostController> host;
+    QHash<QString, JudgeEnd*> ends;
+    std::atomic<Date> now = 786543210;
+    // How far each tablet's clock is ahead of the host's.
+    QHash<QString, Date> ahead{{u"VLT1"_s, 0}, {u"VLT2"_s, -3600}, {u"SPARE"_s, 1800}, {u"BEAM1"_s, 3600},
+                               {u"BEAM2"_s, -1200}};
+    ScoreLog first, second;
+};
+
+} // namespace
+
+// Two beam tablets scored Cy; both leave beam (one to vault, one to floor)
+// and come back, in the other order, or swapped because a spare held a place
+// meanwhile. Whatever places they get, neither acknowledged score is lost,
+// also after a restart; each tablet's new score replaces only its own.
+TEST_F(MadeFinals, ADeviceNeverLosesItsScoreToAnotherDeviceThatStillJudges)
+{
+    enum class Back { otherOrder, swapped };
+    for (Back back : {Back::otherOrder, Back::swapped}) {
+        SCOPED_TRACE(back == Back::otherOrder ? "back in the other order" : "back swapped");
+        if (back == Back::swapped) {
+            TearDown();
+            SetUp();
+        }
+        ASSERT_TRUE(scored(u"BEAM1"_s, entry(u"BEAM1"_s, cy, 9.05, EventType::beam)));
+        ASSERT_TRUE(scored(u"BEAM2"_s, entry(u"BEAM2"_s, cy, 8.55, EventType::beam)));
+        ASSERT_EQ(host->judgePlaceHolders(EventType::beam), (QStringList{u"BEAM1"_s, u"BEAM2"_s}));
+        move(u"BEAM1"_s, EventType::vault);
+        move(u"BEAM2"_s, EventType::floor);
+        if (back == Back::otherOrder) {
+            move(u"BEAM2"_s, EventType::beam);
+            move(u"BEAM1"_s, EventType::beam);
+            // Each takes its old place back: it is free.
+            EXPECT_EQ(host->judgePlaceHolders(EventType::beam), (QStringList{u"BEAM1"_s, u"BEAM2"_s}));
+        } else {
+            move(u"SPARE"_s, EventType::beam);
+            move(u"BEAM1"_s, EventType::beam);
+            move(u"SPARE"_s, EventType::bars);
+            move(u"BEAM2"_s, EventType::beam);
+            EXPECT_EQ(host->judgePlaceHolders(EventType::beam), (QStringList{u"BEAM2"_s, u"BEAM1"_s}));
+        }
+        ASSERT_TRUE(settle());
+        ASSERT_TRUE(scored(u"BEAM2"_s, entry(u"BEAM2"_s, cy, 8.65, EventType::beam)));
+        ASSERT_TRUE(scored(u"BEAM1"_s, entry(u"BEAM1"_s, eve, 9.3, EventType::beam)));
+        ASSERT_TRUE(scored(u"BEAM2"_s, entry(u"BEAM2"_s, eve, 8.9, EventType::beam)));
+        const QStringList cyEntries{u"BEAM1 9.05"_s, u"BEAM2 8.65"_s};
+        const QStringList eveEntries{u"BEAM1 9.3"_s, u"BEAM2 8.9"_s};
+        EXPECT_EQ(entriesOf(cy, EventType::beam), cyEntries);
+        EXPECT_EQ(entriesOf(eve, EventType::beam), eveEntries);
+        EXPECT_NEAR(host->scoreBook().finalScoreOf(cy.id, EventType::beam).value_or(-1), 8.85, 1e-9);
+
+        const QStringList places = host->judgePlaceHolders(EventType::beam);
+        restoreKeepingRoster(*host, [](MeetSnapshot&) {});
+        EXPECT_EQ(entriesOf(cy, EventType::beam), cyEntries);
+        EXPECT_EQ(entriesOf(eve, EventType::beam), eveEntries);
+        EXPECT_EQ(host->judgePlaceHolders(EventType::beam), places);
+        // After the restart too, each tablet's re-score replaces its own entry only.
+        ASSERT_TRUE(scored(u"BEAM1"_s, entry(u"BEAM1"_s, cy, 9.15, EventType::beam)));
+        EXPECT_EQ(entriesOf(cy, EventType::beam), (QStringList{u"BEAM1 9.15"_s, u"BEAM2 8.65"_s}));
+    }
+}
+
+// VLT2 loses its link and its judge enters 9.1 for Ada on it. The director
+// removes VLT2 and assigns the spare, which takes its place; Ada is entered
+// again there, 8.7, and her final made. The spare goes to bars, VLT2 comes
+// back to vault and sends its kept 9.1. Made before the spare's 8.7 (its
+// clock an hour off either way), it is answered and does not count, also when
+// resent after a restart; made after it, it counts and the director is told
+// the final changed; made moments apart, what stands is kept and the
+// director is told both values.
+TEST_F(MadeFinals, AScoreMadeBeforeWhatStandsInItsPlaceNeverReplacesIt)
+{
+    struct Case {
+        const char* what;
+        Date vlt2Ahead;
+        Date madeBeforeSpare; // seconds before the spare's entry; negative: after it
+        double final;
+        QStringList named; // in the notice
+    };
+    const QList<Case> cases{
+        {"made ten minutes before, its clock an hour behind", -3600, 600, 9.0, {}},
+        {"made ten minutes before, its clock an hour ahead", 3600, 600, 9.0, {}},
+        {"made moments before", 0, 2, 9.0, {u"Ada Lind"_s, u"Vault"_s, u"9.100"_s, u"8.700"_s, u"VLT2"_s}},
+        {"made after", 3600, -120, 9.2, {u"Ada Lind"_s, u"Vault"_s, u"9.000"_s, u"9.200"_s}},
+    };
+    bool fresh = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!fresh) {
+            TearDown();
+            SetUp();
+        }
+        fresh = false;
+        ahead[u"VLT2"_s] = c.vlt2Ahead;
+        // Both tablets scored live before.
+        ASSERT_TRUE(scored(u"VLT1"_s, entry(u"VLT1"_s, bea, 9.0)));
+        ASSERT_TRUE(scored(u"VLT2"_s, entry(u"VLT2"_s, bea, 9.0)));
+
+        host->removeJudge(*judgeRecord(*host, u"VLT2"_s));
+        ASSERT_TRUE(assignJudge(*host, end(u"SPARE"_s)));
+        ASSERT_TRUE(scored(u"SPARE"_s, entry(u"SPARE"_s, bea, 9.0)));
+        ScoreLog offline;
+        if (c.madeBeforeSpare > 0) // kept on the tablet, not sent
+            offline = entry(u"VLT2"_s, ada, 9.1);
+        const ScoreLog spare = entry(u"SPARE"_s, ada, 8.7, EventType::vault, ScoreEntryKind::normal,
+                                     c.madeBeforeSpare > 0 ? c.madeBeforeSpare : 60);
+        ASSERT_TRUE(scored(u"SPARE"_s, spare));
+        if (c.madeBeforeSpare <= 0)
+            offline = entry(u"VLT2"_s, ada, 9.1, EventType::vault, ScoreEntryKind::normal, -c.madeBeforeSpare);
+        ASSERT_TRUE(scored(u"VLT1"_s, entry(u"VLT1"_s, ada, 9.3)));
+        finalize(u"VLT1"_s, ada);
+        ASSERT_TRUE(everyoneShows(ada, 9.0, {u"VLT1"_s, u"SPARE"_s}));
+
+        move(u"SPARE"_s, EventType::bars);
+        ASSERT_TRUE(assignJudge(*host, end(u"VLT2"_s)));
+        ASSERT_EQ(host->judgePlaceOf(u"VLT2"_s, EventType::vault), JudgeSlot::B);
+        host->setSystemNotice(std::nullopt);
+        LogCapture log;
+        ASSERT_TRUE(scored(u"VLT2"_s, offline));
+        // A final that moves reaches every tablet; one that stays is what
+        // VLT1 was shown (VLT2 came back after it was broadcast).
+        const QStringList shown = c.final != 9.0 ? QStringList{u"VLT1"_s, u"VLT2"_s} : QStringList{u"VLT1"_s};
+        EXPECT_TRUE(everyoneShows(ada, c.final, shown)) << board().value_or(-1);
+        EXPECT_EQ(host->scoreBook().find(offline.id) != nullptr, c.final != 9.0);
+        for (const QString& word : c.named)
+            EXPECT_TRUE(notice().contains(word)) << notice().toStdString() << " lacks " << word.toStdString();
+        if (c.named.isEmpty()) {
+            EXPECT_FALSE(host->systemNotice()) << notice().toStdString();
+            // Resent after a restart: the same answer.
+            restoreKeepingRoster(*host, [](MeetSnapshot&) {});
+            ASSERT_TRUE(scored(u"VLT2"_s, offline));
+            EXPECT_EQ(acks(u"VLT2"_s, offline.id), 2);
+            EXPECT_FALSE(host->scoreBook().find(offline.id));
+            EXPECT_NEAR(host->scoreBook().finalScoreOf(ada.id, EventType::vault).value_or(-1), 9.0, 1e-9);
+        }
+    }
+}
+
+// After END MEET no device message changes a score or a final: each is
+// refused, the device hears that the meet ended, and the director is told
+// naming the device.
+TEST_F(MadeFinals, AfterEndMeetNoDeviceMessageChangesAScoreOrAFinal)
+{
+    struct Case {
+        const char* what;
+        std::function<NetworkMessage(MadeFinals&)> message;
+    };
+    const QList<Case> cases{
+        {"a score", [](MadeFinals& f) { return NetworkMessage{m::Score{f.host->meet().id, f.entry(u"VLT1"_s, f.ada, 5.0)}}; }},
+        {"a deduction",
+         [](MadeFinals& f) {
+             return NetworkMessage{m::Score{f.host->meet().id,
+                                            f.entry(u"VLT1"_s, f.ada, 0.5, EventType::vault, ScoreEntryKind::neutralDeduction)}};
+         }},
+        {"a correction",
+         [](MadeFinals& f) {
+             ScoreLog corrected = f.first;
+             corrected.isCorrected = true;
+             corrected.correctedValue = 8.0;
+             corrected.correctedAt = f.first.submittedAt + 600;
+             return NetworkMessage{m::ScoreCorrected{f.host->meet().id, corrected}};
+         }},
+        {"an edit request",
+         [](MadeFinals& f) {
+             ScoreIssue issue;
+             issue.id = QUuid::createUuid();
+             issue.judgeID = f.first.judgeID;
+             issue.reason = IssueReason::scoreEditRequest;
+             issue.originalScoreID = f.first.id;
+             issue.correctedValue = 8.0;
+             return NetworkMessage{m::ScoreIssue{f.host->meet().id, issue}};
+         }},
+        {"a final result",
+         [](MadeFinals& f) { return NetworkMessage{m::UpdateFinalResult{f.host->meet().id, f.ada.id, EventType::vault, 0.5, true}}; }},
+        {"a finalize", [](MadeFinals& f) { return NetworkMessage{m::FinalizeScore{f.host->meet().id, f.bea.id, EventType::vault, 0}}; }},
+    };
+    bool fresh = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!fresh) {
+            TearDown();
+            SetUp();
+        }
+        fresh = false;
+        ASSERT_TRUE(adaFinalMade());
+        // Bea's entries are in; her final was never asked for.
+        ASSERT_TRUE(scored(u"VLT1"_s, entry(u"VLT1"_s, bea, 9.4)));
+        ASSERT_TRUE(scored(u"VLT2"_s, entry(u"VLT2"_s, bea, 9.0)));
+        host->endMeet();
+        ASSERT_TRUE(settle());
+        const QByteArray logs = encodeText(host->scoreLogs());
+        const QByteArray finals = encodeText(host->finalResults());
+        end(u"VLT1"_s).received.clear();
+        LogCapture log;
+        send(u"VLT1"_s, c.message(*this));
+        ASSERT_TRUE(settle());
+        ASSERT_TRUE(settle()); // and whatever a turn of the event loop would follow it with
+        EXPECT_EQ(encodeText(host->scoreLogs()), logs);
+        EXPECT_EQ(encodeText(host->finalResults()), finals);
+        EXPECT_TRUE(host->finalChanges().isEmpty());
+        EXPECT_EQ(log.count(u"📢 systemNotice -> Judge device VLT1"_s), 1);
+        EXPECT_TRUE(notice().contains(u"meet ended"_s)) << notice().toStdString();
+        EXPECT_TRUE(end(u"VLT1"_s).first(MessageType::judgeResetToLobby));
+    }
+}
+
+// Every change of a final already made (a new entry, a deduction, a
+// device's correction, the director's correction) is told in a notice that
+// names the athlete, the event, the old and the new final; the score audit
+// keeps the earlier value with who changed it and when; the board and the
+// results follow.
+TEST_F(MadeFinals, EveryChangeOfAMadeFinalIsToldAndKeptInTheScoreAudit)
+{
+    struct Case {
+        const char* what;
+        std::function<void(MadeFinals&)> change;
+        double final;
+        QString by;
+    };
+    const QList<Case> cases{
+        {"a new entry", [](MadeFinals& f) { f.send(u"VLT2"_s, f.entry(u"VLT2"_s, f.ada, 8.0)); }, 8.6, u"VLT2"_s},
+        {"a deduction",
+         [](MadeFinals& f) {
+             f.send(u"VLT1"_s, f.entry(u"VLT1"_s, f.ada, 0.2, EventType::vault, ScoreEntryKind::neutralDeduction));
+         },
+         8.9, u"VLT1"_s},
+        {"a device's correction",
+         [](MadeFinals& f) {
+             ScoreLog corrected = f.second;
+             corrected.isCorrected = true;
+             corrected.correctedValue = 8.4;
+             corrected.correctedAt = f.second.submittedAt + 600;
+             f.send(u"VLT2"_s, NetworkMessage{m::ScoreCorrected{f.host->meet().id, corrected}});
+         },
+         8.8, u"VLT2"_s},
+        {"the director's correction of an edit request",
+         [](MadeFinals& f) {
+             ScoreIssue issue;
+             issue.id = QUuid::createUuid();
+             issue.judgeID = f.first.judgeID;
+             issue.reason = IssueReason::scoreEditRequest;
+             issue.originalScoreID = f.first.id;
+             issue.correctedValue = 9.6;
+             f.send(u"VLT1"_s, NetworkMessage{m::ScoreIssue{f.host->meet().id, issue}});
+         },
+         9.3, u"HOST"_s},
+    };
+    bool fresh = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!fresh) {
+            TearDown();
+            SetUp();
+        }
+        fresh = false;
+        ASSERT_TRUE(adaFinalMade());
+        const Date changedAt = now.load() + 60;
+        now = changedAt - 60; // the change reaches the host a minute on
+        c.change(*this);
+        ASSERT_TRUE(everyoneShows(ada, c.final, {u"VLT1"_s, u"VLT2"_s}));
+        const QString finalText = QString::number(c.final, 'f', 3);
+        for (const QString& word : {u"Ada Lind"_s, u"Vault"_s, u"9.100"_s, finalText})
+            EXPECT_TRUE(notice().contains(word)) << notice().toStdString() << " lacks " << word.toStdString();
+        ASSERT_EQ(host->finalChanges().size(), 1);
+        const FinalChange& changed = host->finalChanges().first();
+        EXPECT_EQ(changed.athleteID, ada.id);
+        EXPECT_NEAR(changed.from, 9.1, 1e-9);
+        EXPECT_NEAR(changed.to, c.final, 1e-9);
+        EXPECT_EQ(changed.by, c.by);
+        // The audit's row of the change: the earlier final and the new one, who and when.
+        const QStringList rows = host->makeScoreAuditCSV().split(u'\n');
+        const auto row = std::find_if(rows.cbegin(), rows.cend(), [](const QString& r) {
+            return r.startsWith(u"Ada Lind,"_s) && r.contains(u",final,VAULT,"_s);
+        });
+        ASSERT_NE(row, rows.cend()) << host->makeScoreAuditCSV().toStdString();
+        EXPECT_TRUE(row->contains(u",VAULT,9.100,"_s + finalText + u",YES,"_s)) << row->toStdString();
+        EXPECT_TRUE(row->contains(c.by)) << row->toStdString();
+        // Kept by the snapshot too.
+        restoreKeepingRoster(*host, [](MeetSnapshot&) {});
+        EXPECT_EQ(host->finalChanges().size(), 1);
+    }
+}
+
+// During the afternoon session a vault judge corrects a morning entry whose
+// final was made: the director is told and the results follow, but the live
+// board and the tablets go on showing the afternoon's gymnast.
+TEST_F(MadeFinals, AChangeOfAnotherSessionsFinalStaysOffTheLiveBoard)
+{
+    const auto session = [&](const QString& name, const Athlete& athlete, SessionStatus status) {
+        MeetSession s;
+        s.id = QUuid::createUuid();
+        s.name = name;
+        s.status = status;
+        s.athleteIDs = {athlete.id};
+        PersistentGroup group;
+        group.id = QUuid::createUuid();
+        group.name = name;
+        group.athleteIDs = {athlete.id};
+        group.currentEvent = EventType::vault;
+        s.groups = {group};
+        return s;
+    };
+    const MeetSession morning = session(u"Morning"_s, ada, SessionStatus::planned);
+    const MeetSession afternoon = session(u"Afternoon"_s, bea, SessionStatus::planned);
+    host->setSessions({morning, afternoon});
+    host->activateSession(morning.id);
+    ASSERT_TRUE(adaFinalMade());
+
+    host->activateSession(afternoon.id); // the morning is completed
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(scored(u"VLT1"_s, entry(u"VLT1"_s, bea, 9.4)));
+    ASSERT_TRUE(scored(u"VLT2"_s, entry(u"VLT2"_s, bea, 9.2)));
+    finalize(u"VLT2"_s, bea);
+    ASSERT_TRUE(everyoneShows(bea, 9.3, {u"VLT1"_s, u"VLT2"_s}));
+
+    ScoreLog corrected = first;
+    corrected.isCorrected = true;
+    corrected.correctedValue = 9.8;
+    corrected.correctedAt = first.submittedAt + 3600;
+    send(u"VLT1"_s, NetworkMessage{m::ScoreCorrected{host->meet().id, corrected}});
+    ASSERT_TRUE(waitUntil([&] { return near(finalResult(ada), 9.4); }));
+    EXPECT_TRUE(notice().contains(u"Ada Lind"_s) && notice().contains(u"9.400"_s)) << notice().toStdString();
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(everyoneShows(bea, 9.3, {u"VLT1"_s, u"VLT2"_s}));
+    EXPECT_EQ(host->broadcastState()->currentAthleteID, bea.id);
+}
+
+// A restart in the middle of a score (Quit, or kill -9 and Resume) keeps the
+// finalize that waits for its partner's score, whose arrival after the
+// restart makes the final on the board and the tablets, and each device's
+// judge place: beam's two tablets that have not scored yet keep theirs, and
+// a device assigned next takes neither.
+TEST_F(MadeFinals, ARestartKeepsTheFinalizesWaitingAndEachDevicesPlace)
+{
+    enum class Restart { quit, killed };
+    for (Restart restart : {Restart::quit, Restart::killed}) {
+        SCOPED_TRACE(restart == Restart::quit ? "quit" : "kill -9");
+        if (restart == Restart::killed) {
+            TearDown();
+            SetUp();
+        }
+        // No save falls due by itself: what is on disk is the snapshot
+        // written below and the journal after it.
+        HostDurations durations = host->durations();
+        durations.autosaveDebounceMs = 600000;
+        durations.journalCeilingMs = 600000;
+        durations.finalizeHoldMs = 600000;
+        host->setDurations(durations);
+        // On disk: a snapshot of the places as the fixture left them; the
+        // spare's place on floor is taken after it (in the journal only).
+        ASSERT_EQ(host->autosaveNow(u"test"_s), HostController::SnapshotWrite::written);
+        move(u"SPARE"_s, EventType::floor);
+        ASSERT_TRUE(scored(u"VLT1"_s, entry(u"VLT1"_s, ada, 9.2)));
+        finalize(u"VLT1"_s, ada);
+        ASSERT_TRUE(settle());
+        ASSERT_EQ(host->waitingFinalizes(), (QList<AthleteEventKey>{{ada.id, EventType::vault}}));
+        const QStringList beam = host->judgePlaceHolders(EventType::beam);
+        const QStringList vault = host->judgePlaceHolders(EventType::vault);
+        ASSERT_EQ(beam, (QStringList{u"BEAM1"_s, u"BEAM2"_s}));
+        ASSERT_EQ(host->judgePlaceHolders(EventType::floor), (QStringList{u"SPARE"_s, QString()}));
+
+        std::optional<MeetSnapshot> disk;
+        if (restart == Restart::quit) {
+            ASSERT_EQ(host->autosaveNow(u"quit"_s), HostController::SnapshotWrite::written);
+            disk = MeetSnapshotManager().load();
+        } else {
+            ASSERT_TRUE(waitUntil([] {
+                const QList<JournalRecord> records = MeetJournal().read().records;
+                return std::any_of(records.cbegin(), records.cend(), [](const JournalRecord& r) {
+                    return r.kind == JournalRecord::Kind::finalize;
+                });
+            }));
+            disk = durableSnapshot();
+        }
+        ASSERT_TRUE(disk);
+        resume(*disk);
+
+        EXPECT_EQ(host->waitingFinalizes(), (QList<AthleteEventKey>{{ada.id, EventType::vault}}));
+        EXPECT_EQ(host->judgePlaceHolders(EventType::beam), beam);
+        EXPECT_EQ(host->judgePlaceHolders(EventType::vault), vault);
+        EXPECT_EQ(host->judgePlaceHolders(EventType::floor), (QStringList{u"SPARE"_s, QString()}));
+        EXPECT_EQ(host->judgePlaceOf(u"BEAM1"_s, EventType::beam), JudgeSlot::A);
+        // A device assigned next takes no place another device holds.
+        move(u"SPARE"_s, EventType::beam);
+        EXPECT_FALSE(host->judgePlaceOf(u"SPARE"_s, EventType::beam));
+        const ScoreLog third = entry(u"SPARE"_s, cy, 7.0, EventType::beam);
+        send(u"SPARE"_s, third);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(acks(u"SPARE"_s, third.id), 0);
+        EXPECT_TRUE(scored(u"BEAM1"_s, entry(u"BEAM1"_s, cy, 9.0, EventType::beam)));
+        EXPECT_EQ(host->judgePlaceOf(u"BEAM1"_s, EventType::beam), JudgeSlot::A);
+
+        // The partner's score after the restart makes the final.
+        ASSERT_TRUE(scored(u"VLT2"_s, entry(u"VLT2"_s, ada, 9.0)));
+        EXPECT_TRUE(everyoneShows(ada, 9.1, {u"VLT1"_s, u"VLT2"_s}));
+        EXPECT_TRUE(host->waitingFinalizes().isEmpty());
+    }
+}
+
+// A finalize counts only from a device that holds a judge place on the
+// event, for an athlete on its list: a third device on vault, and a finalize
+// for an athlete the running session does not release, make no final.
+TEST_F(MadeFinals, OnlyADeviceHoldingAPlaceFinalizesForAnAthleteOnItsList)
+{
+    ASSERT_TRUE(scored(u"VLT1"_s, entry(u"VLT1"_s, ada, 9.2)));
+    ASSERT_TRUE(scored(u"VLT2"_s, entry(u"VLT2"_s, ada, 9.0)));
+    move(u"SPARE"_s, EventType::vault);
+    ASSERT_FALSE(host->judgePlaceOf(u"SPARE"_s, EventType::vault));
+    finalize(u"SPARE"_s, ada);
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(host->hasFinalizedResult(ada.id, EventType::vault));
+    EXPECT_FALSE(board());
+
+    // A session that releases Bea alone to vault: Ada is on no list.
+    MeetSession afternoon;
+    afternoon.id = QUuid::createUuid();
+    afternoon.name = u"Afternoon"_s;
+    afternoon.athleteIDs = {bea.id};
+    PersistentGroup group;
+    group.id = QUuid::createUuid();
+    group.name = u"G"_s;
+    group.athleteIDs = {bea.id};
+    group.currentEvent = EventType::vault;
+    afternoon.groups = {group};
+    host->setSessions({afternoon});
+    host->activateSession(afternoon.id);
+    ASSERT_TRUE(settle());
+    const ScoreLog refused = entry(u"VLT1"_s, ada, 9.4);
+    send(u"VLT1"_s, refused);
+    finalize(u"VLT1"_s, ada);
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(acks(u"VLT1"_s, refused.id), 0);
+    EXPECT_FALSE(host->hasFinalizedResult(ada.id, EventType::vault));
+
+    // From a device in its place, for an athlete on its list: made.
+    finalize(u"VLT1"_s, bea);
+    ASSERT_TRUE(scored(u"VLT1"_s, entry(u"VLT1"_s, bea, 9.4)));
+    ASSERT_TRUE(scored(u"VLT2"_s, entry(u"VLT2"_s, bea, 9.2)));
+    EXPECT_TRUE(everyoneShows(bea, 9.3, {u"VLT1"_s, u"VLT2"_s}));
+}
