@@ -269,16 +269,7 @@ void LastingNoticeList::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect()).adjusted(6, 2, -6, -6);
-    for (int i = 5; i >= 1; --i) {
-        QPainterPath halo;
-        halo.addRoundedRect(card.translated(0, 4).adjusted(-i, -i, i, i), 20 + i, 20 + i);
-        painter.fillPath(halo, QColor(0, 0, 0, 6));
-    }
-    QPainterPath shape;
-    shape.addRoundedRect(card, 20, 20);
-    painter.fillPath(shape, QColor(248, 248, 250, 250));
-    painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.35f), 1));
-    painter.drawPath(shape);
+    paintNoticeCardFrame(painter, card);
 }
 
 } // namespace corvexa

@@ -237,6 +237,11 @@ void NoticeCard::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect()).adjusted(6, 2, -6, style_ == Style::card ? -10 : -6);
+    paintNoticeCardFrame(painter, card);
+}
+
+void paintNoticeCardFrame(QPainter& painter, const QRectF& card)
+{
     for (int i = 5; i >= 1; --i) {
         QPainterPath halo;
         halo.addRoundedRect(card.translated(0, 4).adjusted(-i, -i, i, i), 20 + i, 20 + i);

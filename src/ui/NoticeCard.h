@@ -14,6 +14,8 @@
 #include <QWidget>
 
 class QLabel;
+class QPainter;
+class QRectF;
 class QToolButton;
 
 namespace corvexa {
@@ -94,5 +96,9 @@ private:
     QTimer timeOut_;
     QUuid timedNotice_;
 };
+
+// Paints a notice's card, its soft shadow under it, in the rectangle given:
+// the passing notice and the list of those that last look alike.
+void paintNoticeCardFrame(QPainter& painter, const QRectF& card);
 
 } // namespace corvexa

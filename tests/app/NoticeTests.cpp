@@ -392,6 +392,10 @@ TEST_F(NoticeTest, TheNoticesShownAreAlwaysThoseWorkedOutFromTheMeet)
         TearDown();
         SetUp();
         start();
+        // Finals are asked for while the meet is live.
+        Meet live = host().meet();
+        live.phase = MeetPhase::live;
+        host().setMeet(live);
         QRandomGenerator random(seed);
         HostDurations durations = host().durations();
         durations.finalizeHoldMs = 0; // every wait is told by the next turn
@@ -465,12 +469,14 @@ TEST_F(NoticeTest, TheNoticesShownAreAlwaysThoseWorkedOutFromTheMeet)
                 }
                 what = QStringLiteral("remove ") + code;
                 break;
-            case 4: // a final asked for on bars by a device judging it
+            case 4: // a final asked for on bars by a device judging it from a place
                 for (const QString& c : codes)
-                    if (model.judges(c, EventType::bars)) {
+                    if (model.judges(c, EventType::bars) && host().judgePlaceOf(c, EventType::bars)) {
                         ends[c]->manager->send(NetworkMessage{
                             message::FinalizeScore{host().meet().id, athlete.id, EventType::bars, 0}});
-                        model.waiting.insert(athlete.id);
+                        // A scratched athlete is on no device's list: her final is not asked for.
+                        if (!model.scratched.contains(athlete.id))
+                            model.waiting.insert(athlete.id);
                         break;
                     }
                 what = QStringLiteral("finalize ") + athlete.lastName;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "HostTestSupport.h"
 
 using namespace corvexa;
@@ -170,8 +172,11 @@ TEST(HostCrashResume, LiveMeetComesBackWholeAfterACrash)
     ASSERT_TRUE(waitUntil([&] { return log.contains(u"⛔️ Score ignored — wrong meet:"_s); }));
     ASSERT_TRUE(judges[u"B1"_s]->roundTrip(*host));
     EXPECT_EQ(host->scoresQueuedDuringRestore().size(), 1);
-    ASSERT_TRUE(host->systemNotice());
-    EXPECT_TRUE(host->systemNotice()->message.contains(u"V1"_s)) << host->systemNotice()->message.toStdString();
+    // The refusal is one of the notices that last (worked out on a turn of the event loop).
+    ASSERT_TRUE(waitUntil([&] {
+        return std::any_of(host->lastingNotices().cbegin(), host->lastingNotices().cend(),
+                           [](const LastingNotice& n) { return n.message.contains(u"V1"_s); });
+    }));
 
     host->resumeFromSnapshot();
 

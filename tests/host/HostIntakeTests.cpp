@@ -230,7 +230,7 @@ TEST_F(HostIntake, OtherMeetIsRefusedAndToldWhetherOrNotARestoreMayCome)
         EXPECT_TRUE(host->scoreLogs().isEmpty());
         EXPECT_EQ(acks(*judge, s.id), 0);
         EXPECT_FALSE(log.contains(u"⏳ Score queued until restore completes"_s));
-        EXPECT_EQ(log.count(u"📢 systemNotice -> Judge device "_s + code), 1);
+        EXPECT_EQ(log.count(u"📌 Lasting notice -> Judge device "_s + code), 1);
     }
 }
 

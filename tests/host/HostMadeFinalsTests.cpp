@@ -152,6 +152,14 @@ public:
         return out;
     }
     QString notice() const { return host->systemNotice() ? host->systemNotice()->message : QString(); }
+    // The notices that last, as the host last worked them out.
+    QString lastingNotice() const
+    {
+        QStringList messages;
+        for (const LastingNotice& n : host->lastingNotices())
+            messages.push_back(n.message);
+        return messages.join(u'\n');
+    }
     // A restart: the meet as the restore snapshot (and the journal, when
     // given) keep it, resumed with the roster and the meet as they stand.
     void resume(const MeetSnapshot& snapshot)
@@ -367,8 +375,8 @@ TEST_F(MadeFinals, AfterEndMeetNoDeviceMessageChangesAScoreOrAFinal)
         EXPECT_EQ(encodeText(host->scoreLogs()), logs);
         EXPECT_EQ(encodeText(host->finalResults()), finals);
         EXPECT_TRUE(host->finalChanges().isEmpty());
-        EXPECT_EQ(log.count(u"📢 systemNotice -> Judge device VLT1"_s), 1);
-        EXPECT_TRUE(notice().contains(u"meet ended"_s)) << notice().toStdString();
+        EXPECT_EQ(log.count(u"📌 Lasting notice -> Judge device VLT1"_s), 1);
+        EXPECT_TRUE(lastingNotice().contains(u"meet ended"_s)) << lastingNotice().toStdString();
         EXPECT_TRUE(end(u"VLT1"_s).first(MessageType::judgeResetToLobby));
     }
 }
