@@ -395,11 +395,12 @@ TEST_P(DamagedSnapshotOfferTest, IsNeverResumedAndIsKeptAsideWithItsJournal)
     ASSERT_TRUE(Files::writeAtomically(MeetJournal::journalURL(), QByteArray(), Files::Privacy::OwnerOnly) == std::nullopt);
     HeldSnapshotReadings readings;
     LogCapture log;
+    // Lives as long as the test: the held question's check reads it later.
+    bool released = false;
     if (resumePressed) {
         dialogs_.answerAsk(1);
     } else {
         // Held open until withdrawn: the check ends while the offer is up.
-        bool released = false;
         dialogs_.answerAskWhen(
             [&] {
                 if (!std::exchange(released, true))
