@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 
 #include "link/LinkHello.h"
 #include "model/Clock.h"
@@ -50,6 +51,22 @@ DeviceBindings::Check DeviceBindings::check(const QString& deviceCode, const std
     return key && deviceKeyMatches(*key, it->digest) ? Check::matches : Check::refused;
 }
 
+std::optional<QString> DeviceBindings::codeOfToken(const DeviceToken& token) const
+{
+    if (std::exchange(tagsStale_, false)) {
+        byTag_.clear();
+        for (auto it = bindings_.cbegin(); it != bindings_.cend(); ++it)
+            byTag_.insert(deviceTokenTag(it->digest), it.key());
+    }
+    const auto code = byTag_.constFind(token.tag);
+    if (code == byTag_.cend())
+        return std::nullopt;
+    const auto binding = bindings_.constFind(*code);
+    if (binding == bindings_.cend() || !deviceTokenMatches(token, binding->digest))
+        return std::nullopt;
+    return *code;
+}
+
 std::optional<QString> DeviceBindings::bind(const QString& deviceCode, const std::function<Kept()>& kept)
 {
     if (!bindings_.contains(deviceCode) && bindings_.size() >= bound_) {
@@ -68,6 +85,7 @@ std::optional<QString> DeviceBindings::bind(const QString& deviceCode, const std
         boundAnew_.remove(oldest.key());
         bindings_.erase(oldest);
     }
+    tagsStale_ = true;
     refusing_ = false;
     const QString key = makeDeviceKey();
     bindings_.insert(deviceCode, Binding{deviceKeyDigest(key), Clock::nowDate()});
@@ -84,6 +102,7 @@ bool DeviceBindings::forget(const QString& deviceCode, Forget why)
         freed_.insert(deviceCode);
     if (!bindings_.remove(deviceCode))
         return false;
+    tagsStale_ = true;
     refusing_ = false;
     saveSoon();
     return true;
@@ -124,6 +143,7 @@ void DeviceBindings::load()
         return;
     }
     bindings_ = std::move(loaded);
+    tagsStale_ = true;
 }
 
 void DeviceBindings::keepLostFileAside()

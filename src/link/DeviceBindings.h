@@ -32,6 +32,7 @@
 #include <functional>
 #include <optional>
 
+#include "link/DeviceToken.h"
 #include "model/BackgroundWork.h"
 #include "model/Files.h"
 
@@ -60,6 +61,9 @@ public:
     Check check(const QString& deviceCode, const std::optional<QString>& key) const;
 
     bool isBound(const QString& deviceCode) const { return bindings_.contains(deviceCode); }
+    // The code bound to the key the device token was made with, when the
+    // token is truly that key's.
+    std::optional<QString> codeOfToken(const DeviceToken& token) const;
     qsizetype size() const { return bindings_.size(); }
     qsizetype bound() const { return bound_; }
 
@@ -121,6 +125,9 @@ private:
     // False when an unreadable file could not be moved aside: it is never written over.
     bool writable_ = true;
     QHash<QString, Binding> bindings_;
+    // The codes by their keys' token tags, made again when asked for after a change.
+    mutable QHash<QByteArray, QString> byTag_;
+    mutable bool tagsStale_ = true;
     bool refusing_ = false;
     std::optional<Lost> lost_;
     QSet<QString> boundAnew_;

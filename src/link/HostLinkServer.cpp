@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "link/DeviceToken.h"
 #include "link/LinkHello.h"
 #include "link/LinkListener.h"
 #include "link/LinkSettings.h"
@@ -76,6 +77,10 @@ constexpr int kStandbys = 256;
 
 // How often connections standing by are looked at.
 constexpr int kStandbyCheckMs = 5;
+
+// Stamps of a device code's tokens remembered, and device codes at most.
+constexpr int kTokenStampsKept = 16;
+constexpr int kTokenCodesKept = 2048;
 
 // Counts a hello refused unread for the address's next line about it; the
 // addresses counted are bounded (a device may take any number of them), and
@@ -407,15 +412,15 @@ void HostLinkServer::accept(int descriptor, const QString& address)
     // An address opening connections faster than any judge does gets the
     // extra ones closed before they cost anything. (Closed, not reset: a
     // client told of a reset while it connects may try again at once.) But
-    // while a known device's address has its priority held by a connection
-    // that has sent nothing, its others stand by, costing nothing until
-    // they speak: one that starts TLS takes the priority (the device that
-    // comes back to its own address while strangers there keep silent).
+    // those of a known device's address stand by, costing nothing until
+    // they speak: one whose first record carries a device's token is taken
+    // at once, and one that starts TLS takes the address's priority from a
+    // holder that has sent nothing (the device that comes back to its own
+    // address while strangers there flood or keep silent).
     Unpaired entry;
     entry.priority = priorityFor(address);
     if (!admitArrival(address, entry.priority, entry)) {
-        const qsizetype holder = priorityHolder(address);
-        if (holder >= 0 && unpaired_[holder].progress == Progress::accepted)
+        if (knownAddresses_.contains(address))
             standBy(descriptor, address);
         else
             ::close(descriptor);
@@ -465,20 +470,26 @@ void HostLinkServer::take(int descriptor, const QString& address, Unpaired entry
 
 void HostLinkServer::standBy(int descriptor, const QString& address)
 {
-    // The newest stand by, so many per address and in all.
+    // The newest stand by, so many per address and in all; one that goes
+    // for room is taken instead when it carries a device's token.
+    const auto makeRoom = [this](qsizetype index) {
+        const Standby oldest = standbys_.takeAt(index);
+        if (!takeKeyedStandby(oldest))
+            ::close(oldest.descriptor);
+    };
     int fromAddress = 0;
     for (const Standby& standby : std::as_const(standbys_))
         fromAddress += standby.address == address;
     for (qsizetype i = 0; i < standbys_.size() && fromAddress >= kStandbysPerAddress;) {
         if (standbys_[i].address == address) {
-            ::close(standbys_.takeAt(i).descriptor);
+            makeRoom(i);
             --fromAddress;
         } else {
             ++i;
         }
     }
     if (standbys_.size() >= kStandbys)
-        ::close(standbys_.takeFirst().descriptor);
+        makeRoom(0);
     standbys_.push_back({descriptor, address, SteadyClock::nowMs()});
     if (!standbyTimer_->isActive())
         standbyTimer_->start();
@@ -503,6 +514,8 @@ void HostLinkServer::checkStandbys()
             ::close(standby.descriptor);
             continue;
         }
+        if (takeKeyedStandby(standby))
+            continue;
         // It started TLS: it takes the priority from a holder that has sent nothing.
         const qsizetype holder = priorityHolder(standby.address);
         if (holder >= 0 && unpaired_[holder].progress == Progress::accepted)
@@ -587,6 +600,46 @@ bool HostLinkServer::isClosedByPeer(int descriptor)
     if (::getsockopt(descriptor, IPPROTO_TCP, TCP_INFO, &info, &length) != 0)
         return false;
     return info.tcpi_state != TCP_ESTABLISHED;
+}
+
+QByteArray HostLinkServer::peekFirstRecord(int descriptor)
+{
+    QByteArray bytes(5 + kTlsRecordMax, Qt::Uninitialized);
+    const ssize_t peeked = ::recv(descriptor, bytes.data(), std::size_t(bytes.size()), MSG_PEEK | MSG_DONTWAIT);
+    bytes.resize(peeked > 0 ? qsizetype(peeked) : 0);
+    return bytes;
+}
+
+bool HostLinkServer::carriesDeviceToken(const QByteArray& firstRecord)
+{
+    const std::optional<QString> name = clientHelloServerName(firstRecord);
+    const std::optional<DeviceToken> token = name ? readDeviceToken(*name) : std::nullopt;
+    const std::optional<QString> code = token ? bindings_.codeOfToken(*token) : std::nullopt;
+    if (!code)
+        return false;
+    // Each token serves once: one seen on the network and sent again is a
+    // stranger's.
+    if (!tokenStamps_.contains(*code) && tokenStamps_.size() >= kTokenCodesKept)
+        tokenStamps_.removeIf([this](const auto& kept) { return !bindings_.isBound(kept.key()); });
+    if (!tokenStamps_.contains(*code) && tokenStamps_.size() >= kTokenCodesKept)
+        return false;
+    TokenStamps& stamps = tokenStamps_[*code];
+    if (token->stamp <= stamps.floor || stamps.taken.contains(token->stamp))
+        return false;
+    stamps.taken.insert(std::lower_bound(stamps.taken.begin(), stamps.taken.end(), token->stamp), token->stamp);
+    if (stamps.taken.size() > kTokenStampsKept)
+        stamps.floor = stamps.taken.takeFirst();
+    return true;
+}
+
+bool HostLinkServer::takeKeyedStandby(const Standby& standby)
+{
+    if (!carriesDeviceToken(peekFirstRecord(standby.descriptor)))
+        return false;
+    Unpaired entry;
+    entry.keyed = true;
+    take(standby.descriptor, standby.address, entry);
+    return true;
 }
 
 void HostLinkServer::giveBackArrival(const Unpaired& entry)
@@ -735,7 +788,14 @@ qsizetype HostLinkServer::evictionCandidate(const QString& address) const
     // a known device's priority before those with it, as long as those hold
     // half the places at most (many addresses devices paired from, flooding
     // at once, never keep a new tablet out).
-    const auto candidate = [&](const Unpaired& entry) { return address.isNull() || entry.address == address; };
+    // A device's own connection (its first record carried its token) goes
+    // only when every candidate is one.
+    bool allKeyed = true;
+    for (const Unpaired& entry : unpaired_)
+        allKeyed = allKeyed && (entry.keyed || !(address.isNull() || entry.address == address));
+    const auto candidate = [&](const Unpaired& entry) {
+        return (address.isNull() || entry.address == address) && (allKeyed || !entry.keyed);
+    };
     int withPriority = 0;
     for (const Unpaired& entry : unpaired_)
         withPriority += entry.priority;
@@ -811,8 +871,11 @@ void HostLinkServer::startTls(QSslSocket* socket)
     }
     // Handshakes cost the host's main thread: a bounded number are under
     // way at once, over all addresses, and the newcomer takes its turn (a
-    // known device's first, which may take its address's priority from a
-    // connection that has sent nothing).
+    // device that names itself with its token first, then a known
+    // address's, which may take its address's priority from a connection
+    // that has sent nothing).
+    if (!unpaired_[index].keyed)
+        unpaired_[index].keyed = carriesDeviceToken(socket->peek(firstRecord));
     noteProgress(socket, Progress::tlsWaiting);
     qsizetype started = index;
     takePriorityFromSilentHolder(started);
@@ -913,16 +976,22 @@ qsizetype HostLinkServer::nextWaitingHandshake() const
     // never keep a new tablet out).
     qsizetype next = -1;
     qsizetype nextStranger = -1;
+    qsizetype nextKeyed = -1;
     for (qsizetype i = 0; i < unpaired_.size(); ++i) {
         const Unpaired& entry = unpaired_[i];
         if (entry.progress != Progress::tlsWaiting)
             continue;
+        if (entry.keyed && nextKeyed < 0)
+            nextKeyed = i;
         if (next < 0 || (entry.priority && !unpaired_[next].priority)
             || (entry.priority == unpaired_[next].priority && entry.progressAt < unpaired_[next].progressAt))
             next = i;
         if (!entry.priority && (nextStranger < 0 || entry.progressAt < unpaired_[nextStranger].progressAt))
             nextStranger = i;
     }
+    // A device that named itself with its token goes before all.
+    if (nextKeyed >= 0)
+        return nextKeyed;
     if (next >= 0 && unpaired_[next].priority && nextStranger >= 0
         && priorityHandshakesUnderWay() >= priorityHandshakeShare())
         return nextStranger;
@@ -933,19 +1002,25 @@ std::pair<qsizetype, QString> HostLinkServer::placeForHandshake(qsizetype next) 
 {
     // A known device's connection takes the place of the handshake under
     // way the longest that is not another known device's.
-    const auto longestUnderWay = [this](bool withPriority) {
+    const auto longestUnderWay = [this](bool withPriority, bool withKeyed = false) {
         qsizetype longest = -1;
         for (qsizetype i = 0; i < unpaired_.size(); ++i)
-            if (unpaired_[i].progress == Progress::tlsStarted && (withPriority || !unpaired_[i].priority)
+            if (unpaired_[i].progress == Progress::tlsStarted && (withKeyed || !unpaired_[i].keyed)
+                && (withPriority || !unpaired_[i].priority)
                 && (longest < 0 || unpaired_[i].progressAt < unpaired_[longest].progressAt))
                 longest = i;
         return longest;
     };
+    // A device that named itself with its token takes the place of the
+    // handshake under way the longest that is not another such device's.
+    if (unpaired_[next].keyed)
+        if (const qsizetype any = longestUnderWay(true); any >= 0)
+            return {any, QStringLiteral("its TLS handshake gave its place to a device that named itself with its key")};
     if (unpaired_[next].priority && priorityHandshakesUnderWay() < priorityHandshakeShare())
         if (const qsizetype plain = longestUnderWay(false); plain >= 0)
             return {plain, QStringLiteral("its TLS handshake gave its place to a device that has paired before")};
     // Otherwise the handshake under way the longest, once it has had its turn.
-    const qsizetype longest = longestUnderWay(true);
+    const qsizetype longest = longestUnderWay(true, true);
     if (longest >= 0 && SteadyClock::nowMs() - unpaired_[longest].progressAt >= options_.handshakeTurnMs)
         return {longest, QStringLiteral("its TLS handshake had its turn, and others wait for a place")};
     return {-1, QString()};

@@ -326,6 +326,9 @@ private:
         qint64 acceptedAt = 0;
         // Comes from a known device's address and holds its priority.
         bool priority = false;
+        // Its first record named a device code bound here, with a token made
+        // from that code's key (DeviceToken): a device of this host's own.
+        bool keyed = false;
         // Taken from the strangers' allowance, or from the newcomers'.
         bool fromStrangers = false;
         bool fromNewcomers = false;
@@ -373,6 +376,12 @@ private:
         int descriptor = -1;
         QString address;
         qint64 at = 0;
+    };
+    // The stamps of a device code's tokens taken lately: one is taken once,
+    // and none at or before `floor`.
+    struct TokenStamps {
+        qint64 floor = -1;
+        QList<qint64> taken;
     };
     // An address a judge device has paired from.
     struct KnownAddress {
@@ -437,6 +446,14 @@ private:
     bool takePriorityFromSilentHolder(qsizetype& index);
     // Whether the other end of the connection has closed or reset it already.
     static bool isClosedByPeer(int descriptor);
+    // What has come of the connection's first record, read without taking it.
+    static QByteArray peekFirstRecord(int descriptor);
+    // Whether the first record names a device code bound here with a token
+    // of its key that was not taken before (it is taken now).
+    bool carriesDeviceToken(const QByteArray& firstRecord);
+    // Takes a connection standing by at once when its first record carries
+    // a device's token; whether it did.
+    bool takeKeyedStandby(const Standby& standby);
     // Starts the handshake of the unpaired connection at `index`, whose first record is in.
     void beginHandshake(qsizetype index);
     // Starts waiting handshakes while there are places (soon, not now).
@@ -554,6 +571,8 @@ private:
     QTimer* unreadTimer_ = nullptr;
     // Runs the heartbeat while devices are paired.
     QTimer* heartbeatTimer_ = nullptr;
+    // The stamps of tokens taken, by device code.
+    QHash<QString, TokenStamps> tokenStamps_;
     // Connections standing by, oldest first, and what looks at them while there are any.
     QList<Standby> standbys_;
     QTimer* standbyTimer_ = nullptr;

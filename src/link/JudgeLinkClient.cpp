@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "link/DeviceKeyring.h"
+#include "link/DeviceToken.h"
 #include "link/LinkHello.h"
 #include "link/PeerConnection.h"
 #include "link/TlsIdentity.h"
@@ -43,7 +44,8 @@ void JudgeLinkClient::invite(const Peer& host, const QHostAddress& address, quin
     // The host's packets carry a whole meet; this end's own are small.
     connection->setPacketLimit(PacketFramer::hostToJudgeLimit);
     connection->setSendLimit(PacketFramer::judgeToHostLimit);
-    links_.push_back({host, connection, false, {}});
+    const QString where = address.toString() + u' ' + QString::number(port);
+    links_.push_back({host, connection, false, {}, where});
 
     connect(socket, &QSslSocket::encrypted, connection, [this, connection, socket] {
         const QString fingerprint = TlsIdentity::fingerprintOf(socket->peerCertificate());
@@ -59,6 +61,7 @@ void JudgeLinkClient::invite(const Peer& host, const QHostAddress& address, quin
         if (!link)
             return;
         link->hostFingerprint = fingerprint;
+        keyring_->noteHostMetAt(link->where, fingerprint);
         if (auto error = connection->sendPacket(writeJoinRequest(displayName_, joinCode_, keyring_->keyFor(fingerprint))))
             connection->close(*error);
     });
@@ -75,7 +78,15 @@ void JudgeLinkClient::invite(const Peer& host, const QHostAddress& address, quin
     });
 
     Q_EMIT peerStateChanged(host, PeerState::connecting);
-    socket->connectToHostEncrypted(address.toString(), port);
+    // A device holding a key of the host it met there names itself with it
+    // in the clear, so that the host lets it in first whatever strangers
+    // do from its address (the host still checks the key in the hello).
+    const QString fingerprint = pinnedFingerprint_.isEmpty() ? keyring_->hostMetAt(where) : pinnedFingerprint_;
+    const QString key = fingerprint.isEmpty() ? QString() : keyring_->keyFor(fingerprint);
+    if (key.isEmpty())
+        socket->connectToHostEncrypted(address.toString(), port);
+    else
+        socket->connectToHostEncrypted(address.toString(), port, deviceTokenName(key, nextDeviceTokenStamp()));
 }
 
 void JudgeLinkClient::disconnectAll()

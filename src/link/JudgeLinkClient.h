@@ -62,6 +62,8 @@ private:
         bool connected = false;
         // The SHA-256 fingerprint of the host's certificate.
         QString hostFingerprint;
+        // The host's address and port.
+        QString where;
     };
     Link* linkOf(PeerConnection* connection);
     void handlePacket(PeerConnection* connection, const QByteArray& packet);

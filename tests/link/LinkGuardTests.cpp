@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "LinkTestSupport.h"
+#include "link/DeviceToken.h"
 #include "link/JoinAttemptGuard.h"
 #include "link/LinkHello.h"
 #include "link/PeerConnection.h"
@@ -126,12 +127,13 @@ struct SlowHandshake {
         socket.bind(from, 0);
         socket.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
     }
-    // The record is with the host's system, whatever the host has read of it.
-    bool sent()
+    // The record (a TLS client's first, naming no server unless another is
+    // given) is with the host's system, whatever the host has read of it.
+    bool sent(const QByteArray& record = tlsClientHello())
     {
-        if (!socket.waitForConnected(30000) || tlsClientHello().isEmpty())
+        if (!socket.waitForConnected(30000) || record.isEmpty())
             return false;
-        socket.write(tlsClientHello());
+        socket.write(record);
         return deliverNow(socket);
     }
     // The host has started its handshake (it answered the record).
@@ -871,6 +873,88 @@ TEST(LinkGuards, StrangersOnAJudgesAddressNeverKeepItOut)
         EXPECT_TRUE(waitUntil([&] { return recorder.countFrom(u"JUDGE-"_s + c.code) > heardBefore; }));
         EXPECT_LE(server.unpairedCount(), options.maxUnpairedPerAddress);
     }
+}
+
+// Slow TLS handshakes from other addresses holding every handshake place,
+// and from `at` past all it may open while the held clock stands still.
+struct Flood {
+    SlowHandshakes elsewhere, fromAddress;
+};
+std::unique_ptr<Flood> floodFrom(const HostMCManager& host, const HostLinkOptions& options, const QHostAddress& at)
+{
+    auto flood = std::make_unique<Flood>();
+    QList<QHostAddress> elsewhere;
+    for (int i = 0; i < options.maxHandshakes; ++i)
+        elsewhere.push_back(QHostAddress(u"127.0.99.%1"_s.arg(2 + i)));
+    if (!sendSlowHandshakes(flood->elsewhere, host.port(), elsewhere)
+        || !waitUntil([&] { return countOf(flood->elsewhere, &SlowHandshake::answered) == options.maxHandshakes; }))
+        return nullptr;
+    const int count = options.connectionBurstPerAddress + 8;
+    if (!sendSlowHandshakes(flood->fromAddress, host.port(), QList<QHostAddress>(count, at))
+        || !waitUntil([&] {
+               return countOf(flood->fromAddress, &SlowHandshake::closed) >= count - options.maxUnpairedPerAddress;
+           }))
+        return nullptr;
+    return flood;
+}
+
+// Slow TLS handshakes from a judge's own address, past all it may open,
+// while those of other addresses hold every handshake place: a device that
+// comes back from there without naming itself is kept out; with its key's
+// token in its client hello it is taken from among the connections standing
+// by, goes before every handshake and pairs. A token serves once: the same
+// record sent again is a stranger's, a new one of the key's goes first again.
+TEST(LinkGuards, ADeviceNamingItselfWithItsKeyGetsInWhateverStrangersDoFromItsAddress)
+{
+    HeldSteadyClock clock;
+    HostLinkOptions options = loopbackHostOptions();
+    HostMCManager host(options);
+    LinkRecorder recorder;
+    const QHostAddress judgeAt(u"127.0.98.7"_s);
+    const QString key = pairedOnceFrom(host, recorder, u"JT"_s, judgeAt);
+    ASSERT_FALSE(key.isEmpty());
+    LogCapture log;
+    const auto flood = floodFrom(host, options, judgeAt);
+    ASSERT_TRUE(flood);
+
+    RawLinkClient unnamed(host.port(), judgeAt);
+    EXPECT_TRUE(unnamed.waitClosed());
+
+    const QString token = deviceTokenName(key, nextDeviceTokenStamp());
+    RawLinkClient device(host.port(), judgeAt, token);
+    ASSERT_TRUE(device.pair(u"JUDGE-JT-tablet"_s, testJoinCode, key));
+    EXPECT_TRUE(waitUntil([&] { return host.peerForJudgeDevice(u"JT"_s).has_value(); }));
+    const auto heardBefore = recorder.countFrom(u"JUDGE-JT"_s);
+    device.sendPacket(NetworkMessage{m::MeetCompleted{meetID}}.encode());
+    EXPECT_TRUE(waitUntil([&] { return recorder.countFrom(u"JUDGE-JT"_s) > heardBefore; }));
+    EXPECT_EQ(log.count(u"gave its place to a device that named itself with its key"_s), 1);
+
+    SlowHandshakes again;
+    again.push_back(std::make_unique<SlowHandshake>(host.port(), judgeAt));
+    ASSERT_TRUE(again.back()->sent(tlsClientHelloNaming(token)));
+    EXPECT_TRUE(waitUntil([&] { return again.back()->closed(); }));
+    EXPECT_FALSE(again.back()->answered());
+    again.push_back(std::make_unique<SlowHandshake>(host.port(), judgeAt));
+    ASSERT_TRUE(again.back()->sent(tlsClientHelloNaming(deviceTokenName(key, nextDeviceTokenStamp()))));
+    EXPECT_TRUE(waitUntil([&] { return again.back()->answered(); }));
+}
+
+// The judge end names itself on its own: one that paired comes back through
+// the same flood from its address, with the key its keyring kept.
+TEST(LinkGuards, AJudgeEndThatPairedBeforeNamesItselfWhenItComesBack)
+{
+    HeldSteadyClock clock;
+    HostLinkOptions options = loopbackHostOptions();
+    HostMCManager host(options);
+    LinkRecorder recorder;
+    std::unique_ptr<JudgeMCManager> judge;
+    ASSERT_TRUE(pairs(host, judge, u"JK"_s));
+    ASSERT_TRUE(isHeard(recorder, *judge, u"JK"_s)); // its code stays bound to its key
+    judge.reset();
+    ASSERT_TRUE(waitUntil([&] { return !host.peerForJudgeDevice(u"JK"_s).has_value(); }));
+    const auto flood = floodFrom(host, options, QHostAddress(QHostAddress::LocalHost));
+    ASSERT_TRUE(flood);
+    EXPECT_TRUE(pairs(host, judge, u"JK"_s));
 }
 
 // Paired places are bounded; when they are full, a new device from another

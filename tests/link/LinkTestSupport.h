@@ -229,34 +229,38 @@ inline PeerConnection* hostEndOf(QObject& linkServer, const QAbstractSocket& cli
 }
 
 // The first record a TLS client sends (its hello), as this system's TLS
-// client writes it: a stranger that sends it and nothing more leaves its
+// client writes it, asking for the server name given (none: it names none).
+inline QByteArray tlsClientHelloNaming(const QString& serverName)
+{
+    QTcpServer listener;
+    if (!listener.listen(QHostAddress(QHostAddress::LocalHost)))
+        return QByteArray();
+    QSslSocket client;
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setPeerVerifyMode(QSslSocket::VerifyNone);
+    client.setSslConfiguration(config);
+    client.connectToHostEncrypted(QStringLiteral("127.0.0.1"), listener.serverPort(), serverName);
+    if (!waitUntil([&] { return listener.hasPendingConnections(); }))
+        return QByteArray();
+    std::unique_ptr<QTcpSocket> server(listener.nextPendingConnection());
+    QByteArray bytes;
+    const auto whole = [&] {
+        return bytes.size() >= 5 && bytes.size() >= 5 + ((int(quint8(bytes[3])) << 8) | int(quint8(bytes[4])));
+    };
+    if (!waitUntil([&] {
+            bytes += server->readAll();
+            return whole();
+        }))
+        return QByteArray();
+    client.abort();
+    return bytes.left(5 + ((int(quint8(bytes[3])) << 8) | int(quint8(bytes[4]))));
+}
+
+// The same naming none: a stranger that sends it and nothing more leaves its
 // handshake half open on the host.
 inline QByteArray tlsClientHello()
 {
-    static const QByteArray record = [] {
-        QTcpServer listener;
-        if (!listener.listen(QHostAddress(QHostAddress::LocalHost)))
-            return QByteArray();
-        QSslSocket client;
-        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-        config.setPeerVerifyMode(QSslSocket::VerifyNone);
-        client.setSslConfiguration(config);
-        client.connectToHostEncrypted(QStringLiteral("127.0.0.1"), listener.serverPort());
-        if (!waitUntil([&] { return listener.hasPendingConnections(); }))
-            return QByteArray();
-        std::unique_ptr<QTcpSocket> server(listener.nextPendingConnection());
-        QByteArray bytes;
-        const auto whole = [&] {
-            return bytes.size() >= 5 && bytes.size() >= 5 + ((int(quint8(bytes[3])) << 8) | int(quint8(bytes[4])));
-        };
-        if (!waitUntil([&] {
-                bytes += server->readAll();
-                return whole();
-            }))
-            return QByteArray();
-        client.abort();
-        return bytes.left(5 + ((int(quint8(bytes[3])) << 8) | int(quint8(bytes[4]))));
-    }();
+    static const QByteArray record = tlsClientHelloNaming({});
     return record;
 }
 
@@ -267,7 +271,8 @@ class RawLinkClient {
 public:
     // `from`: the loopback address to connect from (127.0.0.2 is another
     // address than 127.0.0.1 to the host); none lets the system choose.
-    explicit RawLinkClient(quint16 port, const QHostAddress& from = {})
+    // `serverName`: the name its TLS client hello asks for (a device's token, say).
+    explicit RawLinkClient(quint16 port, const QHostAddress& from = {}, const QString& serverName = {})
     {
         QSslConfiguration config = QSslConfiguration::defaultConfiguration();
         config.setPeerVerifyMode(QSslSocket::VerifyNone);
@@ -278,7 +283,10 @@ public:
             if (reading)
                 take(socket.readAll());
         });
-        socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+        if (serverName.isEmpty())
+            socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+        else
+            socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port, serverName);
     }
     // Pairs under the display name, with the device key when given; true
     // once the host has answered, and not refused. A key the host gives is
