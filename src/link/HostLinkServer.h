@@ -41,6 +41,14 @@
 // can neither keep a new tablet out nor flood the host past the strangers'
 // bounds, and silent strangers on a judge's address do not keep it out.
 //
+// A device that holds a key of this host names itself before TLS, with a
+// token of its key as its client hello's server name (DeviceToken): such a
+// connection goes before every other, whatever strangers do from its
+// address. Past its address's allowance, a known address's connection
+// stands by and is looked at when its first record is in; its handshake
+// starts first and takes the place of any other that is not such a
+// device's, and it is the last to go for room. Each token is taken once.
+//
 // What the bounds refuse is told in one line a minute per kind, with how
 // many there were, so a flood writes little to the log.
 //
