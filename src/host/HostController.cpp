@@ -27,8 +27,18 @@ bool isApparatusEvent(EventType event)
 
 QList<EventType> sortedEvents(const QSet<EventType>& events)
 {
-    QList<EventType> list(events.begin(), events.end());
-    std::sort(list.begin(), list.end());
+    // The few events there are, each looked up in turn: walking the set
+    // itself goes through all its buckets, which costs far more, and this
+    // runs for every device each time the notices are worked out.
+    static const QList<EventType> inOrder = [] {
+        QList<EventType> all = allEventTypes();
+        std::sort(all.begin(), all.end());
+        return all;
+    }();
+    QList<EventType> list;
+    for (qsizetype i = 0; i < inOrder.size() && list.size() < events.size(); ++i)
+        if (events.contains(inOrder[i]))
+            list.push_back(inOrder[i]);
     return list;
 }
 

@@ -952,6 +952,11 @@ private:
     // name, with the place its device holds, the devices judging its event,
     // the time now and the conditions of its athlete.
     ScoreChange entryChange(const ScoreLog& entry, const Athlete& athlete, std::optional<JudgeSlot> place) const;
+    // A judge's entry (a score or a deduction) for an athlete of the roster
+    // goes to the score book through applyScoreChange; an entry that does
+    // not count is told to its device, and a final made or changed follows
+    // the entry's echo. The change is given back in `applied`, when asked.
+    ScoreOutcome takeEntry(const ScoreLog& entry, const Athlete& athlete, ScoreChange* applied);
     // The devices that judge the event now (assigned to it, not removed).
     QStringList devicesJudging(EventType event) const;
     // The meet was ended: no device message changes a score or a final.

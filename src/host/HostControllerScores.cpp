@@ -228,12 +228,17 @@ ScoreOutcome HostController::storeScore(const ScoreLog& entry, int retry, ScoreC
     const Athlete* athlete = rosterAthlete(entry.athleteID);
     if (!athlete)
         return waitForAthlete(entry, retry);
-    const ScoreChange change = entryChange(entry, *athlete, judgePlaces_.slotOf(entry.deviceID, entry.apparatus));
+    return takeEntry(entry, *athlete, applied);
+}
+
+ScoreOutcome HostController::takeEntry(const ScoreLog& entry, const Athlete& athlete, ScoreChange* applied)
+{
+    const ScoreChange change = entryChange(entry, athlete, judgePlaces_.slotOf(entry.deviceID, entry.apparatus));
     if (applied)
         *applied = change;
     const ScoreChangeOutcome outcome = applyScoreChange(change);
     if (outcome.outcome == ScoreOutcome::ignored)
-        tellScoreRefused(entry.deviceID, ignoredBecause(entry, *athlete), entry);
+        tellScoreRefused(entry.deviceID, ignoredBecause(entry, athlete), entry);
     followFinal({entry.athleteID, entry.apparatus}, outcome, true);
     return outcome.outcome;
 }
@@ -253,14 +258,7 @@ ScoreOutcome HostController::recordDeduction(const ScoreLog& entry, ScoreChange*
         tellScoreRefused(entry.deviceID, ScoreRefusal::athleteNotInRoster, entry);
         return ScoreOutcome::ignored;
     }
-    const ScoreChange change = entryChange(entry, *athlete, judgePlaces_.slotOf(entry.deviceID, entry.apparatus));
-    if (applied)
-        *applied = change;
-    const ScoreChangeOutcome outcome = applyScoreChange(change);
-    if (outcome.outcome == ScoreOutcome::ignored)
-        tellScoreRefused(entry.deviceID, ignoredBecause(entry, *athlete), entry);
-    followFinal({entry.athleteID, entry.apparatus}, outcome, true);
-    return outcome.outcome;
+    return takeEntry(entry, *athlete, applied);
 }
 
 ScoreOutcome HostController::waitForAthlete(const ScoreLog& entry, int retry)
