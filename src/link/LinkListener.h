@@ -21,7 +21,7 @@ namespace corvexa {
 class LinkListener : public QObject {
 public:
     // Connections taken per turn of the event loop at most.
-    static constexpr int acceptsPerTurn = 32;
+    static constexpr int acceptsPerTurn = 8;
     // Connections the system keeps waiting to be taken.
     static constexpr int queueLength = 1024;
 
