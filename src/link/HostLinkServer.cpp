@@ -48,6 +48,10 @@ constexpr int kKnownAddresses = 1024;
 // An address that has tried to connect within this long is no newcomer.
 constexpr qint64 kQuietAddressMs = 60 * 1000;
 
+// An address whose last try was this long before tries again as a device
+// does (a judge end waits a second between tries), not as a flood.
+constexpr qint64 kSpacedTryMs = 900;
+
 // The line about an address refused or slowed is written at most this often.
 constexpr qint64 kLogEveryMs = 60 * 1000;
 
@@ -142,7 +146,7 @@ HostLinkServer::HostLinkServer(const QString& displayName, const HostLinkOptions
     unpairedTimer_->setSingleShot(true);
     unpairedTimer_->setInterval(kUnpairedCheckMs);
     connect(unpairedTimer_, &QTimer::timeout, this, &HostLinkServer::checkUnpairedTimes);
-    for (Arrivals* all : {&strangerArrivals_, &newcomerArrivals_}) {
+    for (Arrivals* all : {&strangerArrivals_, &newcomerArrivals_, &spacedArrivals_}) {
         all->tokens = std::max(1, options_.connectionBurst);
         all->refilledAt = SteadyClock::nowMs();
     }
@@ -651,6 +655,8 @@ void HostLinkServer::giveBackArrival(const Unpaired& entry)
         giveBack(*it, options_.connectionBurstPerAddress);
     if (entry.fromNewcomers)
         giveBack(newcomerArrivals_, options_.connectionBurst);
+    if (entry.fromSpaced)
+        giveBack(spacedArrivals_, options_.connectionBurst);
     if (entry.fromStrangers)
         giveBack(strangerArrivals_, options_.connectionBurst);
 }
@@ -677,6 +683,7 @@ bool HostLinkServer::admitArrival(const QString& address, bool priority, Unpaire
     }
     Arrivals& a = *it;
     const bool quiet = a.lastAt < 0 || now - a.lastAt >= kQuietAddressMs;
+    const bool spaced = !quiet && now - a.lastAt >= kSpacedTryMs;
     a.lastAt = now;
     if (!takeArrival(a, burst, perSecond, now)) {
         // One line a minute over all addresses, naming the one it is told for.
@@ -701,6 +708,13 @@ bool HostLinkServer::admitArrival(const QString& address, bool priority, Unpaire
         return true;
     if (quiet && takeArrival(newcomerArrivals_, options_.connectionBurst, options_.connectionsPerSecond, now)) {
         entry.fromNewcomers = true;
+        return true;
+    }
+    // A device trying again a second or more after its last try (its first
+    // failed) has a like allowance of tries so spaced, before the shared one
+    // that a flood from a few addresses uses up.
+    if (spaced && takeArrival(spacedArrivals_, options_.connectionBurst, options_.connectionsPerSecond, now)) {
+        entry.fromSpaced = true;
         return true;
     }
     if (takeArrival(strangerArrivals_, options_.connectionBurst, options_.connectionsPerSecond, now)) {

@@ -340,6 +340,8 @@ private:
         // Taken from the strangers' allowance, or from the newcomers'.
         bool fromStrangers = false;
         bool fromNewcomers = false;
+        // Taken from the allowance of addresses trying again a second or more after their last try.
+        bool fromSpaced = false;
         // A hello that waits its turn.
         QByteArray heldHello;
         // The held hello is a device's the director has assigned: it names
@@ -549,6 +551,9 @@ private:
     // The like allowance of strangers that have tried nothing lately, so
     // that a new device is not crowded out by strangers that keep coming.
     Arrivals newcomerArrivals_;
+    // The like allowance of addresses that try again a second or more after
+    // their last try, as a device does whose first try failed.
+    Arrivals spacedArrivals_;
     // Addresses a judge device has paired from.
     QHash<QString, KnownAddress> knownAddresses_;
     // Refusals past addresses' own rates, over all addresses; and past the

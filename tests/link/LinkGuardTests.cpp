@@ -577,6 +577,50 @@ TEST(LinkGuards, StrangersConnectionsAreBoundedOverAllAddressesAndKnownDevicesCo
     EXPECT_EQ(host.connectedPeers().size(), 2);
 }
 
+// A device whose first try failed tries again a second later, as a judge
+// end does: strangers that keep coming from a few addresses, using up the
+// shared allowance at once each second, do not keep it out, for tries so
+// spaced have an allowance of their own. Time is the held steady clock.
+TEST(LinkGuards, ADeviceTryingAgainASecondLaterIsNotKeptOutByStrangersThatKeepComing)
+{
+    HeldSteadyClock clock;
+    HostLinkOptions options = loopbackHostOptions();
+    options.connectionBurst = 4;
+    options.connectionsPerSecond = 4;
+    HostMCManager host(options);
+    HostLinkServer& server = *host.linkServer();
+    const QHostAddress tabletAt(u"127.0.73.7"_s);
+    {
+        QTcpSocket first; // its first try, which goes nowhere
+        first.bind(tabletAt, 0);
+        first.connectToHost(QHostAddress(QHostAddress::LocalHost), host.port());
+        ASSERT_TRUE(waitUntil([&] { return server.unpairedCount() == 1; }));
+        first.abort();
+        ASSERT_TRUE(waitUntil([&] { return server.unpairedCount() == 0; }));
+    }
+    std::vector<std::unique_ptr<QTcpSocket>> strangers;
+    const auto keepComing = [&] {
+        const qsizetype before = qsizetype(strangers.size());
+        for (int i = 0; i < 16; ++i) {
+            strangers.push_back(std::make_unique<QTcpSocket>());
+            strangers.back()->bind(QHostAddress(u"127.0.74.%1"_s.arg(2 + i % 2)), 0);
+            strangers.back()->connectToHost(QHostAddress(QHostAddress::LocalHost), host.port());
+        }
+        // At most the two addresses' own first tries and the shared allowance are taken.
+        return waitUntil([&] {
+            int closed = 0;
+            for (auto s = strangers.cbegin() + before; s != strangers.cend(); ++s)
+                closed += (*s)->state() == QAbstractSocket::UnconnectedState;
+            return closed >= 16 - 2 - options.connectionBurst;
+        });
+    };
+    ASSERT_TRUE(keepComing());
+    clock.advance(1000);
+    ASSERT_TRUE(keepComing());
+    RawLinkClient again(host.port(), tabletAt);
+    EXPECT_TRUE(again.pair(u"JUDGE-RT-tablet"_s));
+}
+
 // TLS handshakes under way are bounded over all addresses together.
 // Strangers at twelve addresses each send a TLS client's first record and
 // nothing more: four handshakes are under way (those strangers answered),
@@ -804,6 +848,17 @@ TEST(LinkGuards, ADevicePairedFromManyAddressesComesBackOneConnectionAtATimeFrom
     EXPECT_EQ(log.count(u"TLS not finished in time"_s), 1);
     EXPECT_EQ(log.count(u"no hello in time"_s), 1);
 
+    // Each address tries once more just before the next round, a connection
+    // dropped before it speaks (which costs nothing), so that the round's
+    // tries are not spaced as a device's retries are.
+    for (const QHostAddress& address : std::as_const(addresses)) {
+        QTcpSocket dropped;
+        dropped.bind(address, 0);
+        dropped.connectToHost(QHostAddress(QHostAddress::LocalHost), host.port());
+        ASSERT_TRUE(waitUntil([&] { return server.unpairedCount() == 1; }));
+        dropped.abort();
+        ASSERT_TRUE(waitUntil([&] { return server.unpairedCount() == 0; }));
+    }
     // The next round: eight fit the strangers' allowance, ten are closed.
     SlowHandshakes next;
     ASSERT_TRUE(sendSlowHandshakes(next, host.port(), addresses + addresses + addresses));
