@@ -162,6 +162,19 @@ int countOf(const SlowHandshakes& all, bool (SlowHandshake::*what)() const)
     return count;
 }
 
+// A connection from the address that the host takes and that is dropped
+// before it speaks, which costs the address nothing but its time of trying.
+bool droppedBeforeSpeaking(quint16 port, const HostLinkServer& server, const QHostAddress& from)
+{
+    QTcpSocket dropped;
+    dropped.bind(from, 0);
+    dropped.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+    if (!waitUntil([&] { return server.unpairedCount() == 1; }))
+        return false;
+    dropped.abort();
+    return waitUntil([&] { return server.unpairedCount() == 0; });
+}
+
 } // namespace
 
 // The first wrong codes of an address cost nothing; then each waits twice as
@@ -590,14 +603,7 @@ TEST(LinkGuards, ADeviceTryingAgainASecondLaterIsNotKeptOutByStrangersThatKeepCo
     HostMCManager host(options);
     HostLinkServer& server = *host.linkServer();
     const QHostAddress tabletAt(u"127.0.73.7"_s);
-    {
-        QTcpSocket first; // its first try, which goes nowhere
-        first.bind(tabletAt, 0);
-        first.connectToHost(QHostAddress(QHostAddress::LocalHost), host.port());
-        ASSERT_TRUE(waitUntil([&] { return server.unpairedCount() == 1; }));
-        first.abort();
-        ASSERT_TRUE(waitUntil([&] { return server.unpairedCount() == 0; }));
-    }
+    ASSERT_TRUE(droppedBeforeSpeaking(host.port(), server, tabletAt)); // its first try, which goes nowhere
     std::vector<std::unique_ptr<QTcpSocket>> strangers;
     const auto keepComing = [&] {
         const qsizetype before = qsizetype(strangers.size());
@@ -851,14 +857,8 @@ TEST(LinkGuards, ADevicePairedFromManyAddressesComesBackOneConnectionAtATimeFrom
     // Each address tries once more just before the next round, a connection
     // dropped before it speaks (which costs nothing), so that the round's
     // tries are not spaced as a device's retries are.
-    for (const QHostAddress& address : std::as_const(addresses)) {
-        QTcpSocket dropped;
-        dropped.bind(address, 0);
-        dropped.connectToHost(QHostAddress(QHostAddress::LocalHost), host.port());
-        ASSERT_TRUE(waitUntil([&] { return server.unpairedCount() == 1; }));
-        dropped.abort();
-        ASSERT_TRUE(waitUntil([&] { return server.unpairedCount() == 0; }));
-    }
+    for (const QHostAddress& address : std::as_const(addresses))
+        ASSERT_TRUE(droppedBeforeSpeaking(host.port(), server, address));
     // The next round: eight fit the strangers' allowance, ten are closed.
     SlowHandshakes next;
     ASSERT_TRUE(sendSlowHandshakes(next, host.port(), addresses + addresses + addresses));
