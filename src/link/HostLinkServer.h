@@ -411,11 +411,12 @@ private:
     // Takes a connection the bounds admit among the unpaired.
     void take(int descriptor, const QString& address, Unpaired entry);
     // Keeps a connection past its address's allowance standing by: its
-    // address is a known device's, whose priority a connection that has
-    // sent nothing holds.
+    // address is a known device's.
     void standBy(int descriptor, const QString& address);
-    // Those standing by that started TLS take their address's priority; those
-    // gone, not speaking TLS or silent past their time are closed.
+    // Those standing by whose first record carries a device's token are
+    // taken; those that started TLS take their address's priority from a
+    // holder that has sent nothing; those gone, not speaking TLS, silent past
+    // their time or finding no priority to take are closed.
     void checkStandbys();
     // Whether the address may open one more connection now (and, unless the
     // connection comes with a known device's priority, whether all strangers
