@@ -408,9 +408,11 @@ void HostLinkServer::accept(int descriptor, const QString& address)
 {
     // One whose other end has gone already (connections opened and dropped
     // at once) costs nothing and counts for nothing: not against its
-    // address's allowance, nor for its priority. Without TLS nothing is taken.
+    // address's allowance, nor for its priority. (The listener closes those
+    // gone before it took them; this is for those gone since.) Without TLS
+    // nothing is taken.
     if (isClosedByPeer(descriptor) || !prepareTls()) {
-        ::close(descriptor);
+        server_->closeLater(descriptor);
         return;
     }
     // An address opening connections faster than any judge does gets the
@@ -427,7 +429,7 @@ void HostLinkServer::accept(int descriptor, const QString& address)
         if (knownAddresses_.contains(address))
             standBy(descriptor, address);
         else
-            ::close(descriptor);
+            server_->closeLater(descriptor);
         return;
     }
     take(descriptor, address, entry);
@@ -438,7 +440,7 @@ void HostLinkServer::take(int descriptor, const QString& address, Unpaired entry
     auto* socket = new QSslSocket(this);
     if (!socket->setSocketDescriptor(descriptor)) {
         logLine(QStringLiteral("⚠️ Judge link could not take a connection: ") + socket->errorString());
-        ::close(descriptor);
+        server_->closeLater(descriptor);
         delete socket;
         return;
     }
@@ -479,7 +481,7 @@ void HostLinkServer::standBy(int descriptor, const QString& address)
     const auto makeRoom = [this](qsizetype index) {
         const Standby oldest = standbys_.takeAt(index);
         if (!takeKeyedStandby(oldest))
-            ::close(oldest.descriptor);
+            server_->closeLater(oldest.descriptor);
     };
     int fromAddress = 0;
     for (const Standby& standby : std::as_const(standbys_))
@@ -515,7 +517,7 @@ void HostLinkServer::checkStandbys()
         standbys_.removeAt(i);
         if (peeked != 1 || first != kTlsHandshakeRecord) {
             // Gone, not TLS, or silent past its time.
-            ::close(standby.descriptor);
+            server_->closeLater(standby.descriptor);
             continue;
         }
         if (takeKeyedStandby(standby))
@@ -528,7 +530,7 @@ void HostLinkServer::checkStandbys()
         Unpaired entry;
         entry.priority = priorityFor(standby.address);
         if (!entry.priority) {
-            ::close(standby.descriptor);
+            server_->closeLater(standby.descriptor);
             continue;
         }
         take(standby.descriptor, standby.address, entry);
@@ -599,11 +601,7 @@ bool HostLinkServer::takeArrival(Arrivals& arrivals, int burst, int perSecond, q
 
 bool HostLinkServer::isClosedByPeer(int descriptor)
 {
-    tcp_info info{};
-    socklen_t length = sizeof info;
-    if (::getsockopt(descriptor, IPPROTO_TCP, TCP_INFO, &info, &length) != 0)
-        return false;
-    return info.tcpi_state != TCP_ESTABLISHED;
+    return LinkListener::isClosedByPeer(descriptor);
 }
 
 QByteArray HostLinkServer::peekFirstRecord(int descriptor)

@@ -1,27 +1,34 @@
 #pragma once
 // The judge link's listening socket. New connections are taken from the
-// system a batch at a time, one batch per turn of the event loop, each
-// handed on at once with the address of its other end: a flood of
-// connections never holds the loop, so the devices already paired are
-// heard between batches. What is not taken yet waits in the system's queue
-// (when that is full, the system drops new attempts, which costs the host
-// nothing, and a device's system tries again on its own).
+// system on a thread of the listener's own, which drops at once those whose
+// other end has gone already and hands the rest to the owner's thread, a
+// batch per turn of its event loop, each with the address of its other
+// end: a flood of connections never holds the loop, so the devices already
+// paired are heard between batches, and the system's work of taking and
+// closing the flood's connections is not done on the loop's thread. At
+// most `waitingMax` taken connections wait for the loop; what is not taken
+// yet waits in the system's queue (when that is full, the system drops new
+// attempts, which costs the host nothing, and a device's system tries again
+// on its own).
 
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QSocketNotifier;
-class QTimer;
+class QThread;
 
 namespace corvexa {
 
 class LinkListener : public QObject {
 public:
-    // Connections taken per turn of the event loop at most.
+    // Connections handed on per turn of the event loop at most.
     static constexpr int acceptsPerTurn = 8;
+    // Connections taken and waiting for the loop at most.
+    static constexpr int waitingMax = 64;
     // Connections the system keeps waiting to be taken.
     static constexpr int queueLength = 1024;
 
@@ -38,16 +45,29 @@ public:
     QString errorString() const { return error_; }
     void close();
 
+    // Closes a descriptor it handed on, on the listener's thread (closing a
+    // connection costs the system a round with its other end).
+    void closeLater(int descriptor);
+
+    // Whether the other end of a connection has closed or reset it.
+    static bool isClosedByPeer(int descriptor);
+
 private:
+    struct Shared;
+    void run();
     void takeConnections();
 
     Handler onConnection_;
     int descriptor_ = -1;
     quint16 port_ = 0;
     QString error_;
+    // Woken (readable) while taken connections wait for the loop.
+    int wakeLoop_ = -1;
+    // Wakes the listener's thread: a descriptor to close, room again, or stop.
+    int wakeThread_ = -1;
+    std::shared_ptr<Shared> shared_;
     QSocketNotifier* notifier_ = nullptr;
-    // Out of descriptors: taking waits a moment instead of spinning.
-    QTimer* resume_ = nullptr;
+    QThread* thread_ = nullptr;
 };
 
 } // namespace corvexa
