@@ -33,14 +33,18 @@ const QString kMeetWasLiveKey = QStringLiteral("meetWasLiveOnLastLaunch");
 
 std::optional<QString> HostController::scoreSaveFailure() const
 {
+    // Asked each time the lasting notices are worked out: the folder is
+    // looked up only when there is a failure to name it in.
+    const std::optional<QString>& journal = autosaver_.journalFailure();
+    const std::optional<QString>& snapshot = autosaver_.snapshotFailure();
+    if (!journal && !snapshot)
+        return std::nullopt;
     const QString folder = QDir::toNativeSeparators(QFileInfo(MeetSnapshotManager().snapshotURL()).absolutePath());
     QStringList reasons;
-    if (const std::optional<QString>& error = autosaver_.journalFailure())
-        reasons.push_back(localizedText(QStringLiteral("score_journal_not_written")).arg(folder, *error));
-    if (const std::optional<QString>& error = autosaver_.snapshotFailure())
-        reasons.push_back(localizedText(QStringLiteral("restore_snapshot_not_written")).arg(folder, *error));
-    if (reasons.isEmpty())
-        return std::nullopt;
+    if (journal)
+        reasons.push_back(localizedText(QStringLiteral("score_journal_not_written")).arg(folder, *journal));
+    if (snapshot)
+        reasons.push_back(localizedText(QStringLiteral("restore_snapshot_not_written")).arg(folder, *snapshot));
     return reasons.join(QStringLiteral("; "));
 }
 

@@ -75,9 +75,10 @@ QList<LastingNotice> HostController::lastingNoticesNow() const
     // An ended meet takes no device's scores: the places matter again when
     // the next session starts.
     for (const ConnectedJudge& judge : connectedJudges_) {
-        if (!judge.deviceCode || meetIsCompleted())
+        if (!judge.deviceCode || judge.assignedEvents.isEmpty() || meetIsCompleted())
             continue;
-        for (EventType event : sortedEvents(judge.assignedEvents))
+        const QList<EventType> events = sortedEvents(judge.assignedEvents);
+        for (EventType event : events)
             if (lacksJudgePlace(*judge.deviceCode, event)) {
                 placeless.insert(*judge.deviceCode, event);
                 if (!refusalsTold_.contains(*judge.deviceCode))
