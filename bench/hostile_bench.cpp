@@ -981,9 +981,11 @@ void tlsChurnFigures()
 // after another, each with a new code from an address of its own
 // (127.0.150.x): a try connects, starts TLS and sends the hello; one that
 // has not paired within 3 s is dropped, and the next try starts 1 s after
-// a try ends. A tablet that pairs leaves at once and the next one begins.
+// a try ends. A tablet that pairs leaves at once and the next one begins
+// `gapMs` later.
 struct RetryingTablets {
     quint16 port = 0;
+    int gapMs = 0;
     // The tablets' codes begin so, and their addresses are 127.0.<subnet>.x.
     QString codePrefix = QStringLiteral("NT");
     int subnet = 150;
@@ -993,11 +995,17 @@ struct RetryingTablets {
     QByteArray received;
     QElapsedTimer sinceFirstTry, sinceTry, sinceEnd;
     bool waiting = false;
+    bool resting = false;
     QList<double> pairedAfterMs;
     QList<double> triesToPair;
 
     void tick()
     {
+        if (resting) {
+            if (sinceEnd.elapsed() < gapMs)
+                return;
+            resting = false;
+        }
         if (!socket && !waiting) {
             ++made;
             tries = 0;
@@ -1019,6 +1027,8 @@ struct RetryingTablets {
             socket->disconnect();
             socket->abort();
             socket.reset();
+            resting = gapMs > 0;
+            sinceEnd.start();
             return;
         }
         if (socket->state() == QAbstractSocket::UnconnectedState || sinceTry.elapsed() > 3000) {
@@ -1167,6 +1177,11 @@ void idleFor(int ms)
     waitUntil([] { return false; }, ms);
 }
 
+// New tablets during the floods come four a second, more than a director
+// ever adds at once, so that the judges' figures show what the flood costs
+// rather than what pairing tablets back to back does.
+constexpr int kFloodTabletGapMs = 250;
+
 // The floods of connections as measured from outside, opened as fast as
 // the machine lets another machine open them (ConnectionFlood), each beside
 // the same run without it: for `seconds` the normal judge times its round
@@ -1191,6 +1206,7 @@ void connectionFloodFigures(const char* what, bench::ConnectionFlood::Plan plan,
         tablets.port = port;
         tablets.codePrefix = QStringLiteral("QT");
         tablets.subnet = 151;
+        tablets.gapMs = kFloodTabletGapMs;
         sc.run("  without the flood", seconds, [&] { tablets.tick(); });
         tablets.print();
     }
@@ -1200,6 +1216,7 @@ void connectionFloodFigures(const char* what, bench::ConnectionFlood::Plan plan,
     idleFor(2000);
     RetryingTablets tablets;
     tablets.port = port;
+    tablets.gapMs = kFloodTabletGapMs;
     LogCapture log;
     sc.run("  during the flood", seconds, [&] { tablets.tick(); });
     const int boundLines = log.count(QStringLiteral("⛔️ Judge link refused")) + log.count(QStringLiteral("Judge link TLS handshake failed"));
@@ -1267,6 +1284,7 @@ void newCodesFigures()
         tablets.port = port;
         tablets.codePrefix = QStringLiteral("QT");
         tablets.subnet = 151;
+        tablets.gapMs = kFloodTabletGapMs;
         sc.run("  without the flood", 20, [&] { tablets.tick(); });
         tablets.print();
     }
@@ -1325,6 +1343,7 @@ void newCodesFigures()
     idleFor(2000);
     RetryingTablets tablets;
     tablets.port = port;
+    tablets.gapMs = kFloodTabletGapMs;
     LogCapture log;
     sc.run("  during the flood", 20, [&] { tablets.tick(); });
     const int boundLines = log.count(QStringLiteral("⛔️ Judge link refused"));
