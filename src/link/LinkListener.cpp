@@ -208,7 +208,8 @@ void LinkListener::run()
         const bool resting = resumeAt > now;
         const int restMs =
             resting ? int(std::chrono::ceil<std::chrono::milliseconds>(resumeAt - now).count()) : -1;
-        pollfd watched[2] = {{wakeThread_, POLLIN, 0}, {descriptor_, short(room && !resting ? POLLIN : 0), 0}};
+        // Without room, or resting, the listening socket is not watched at all.
+        pollfd watched[2] = {{wakeThread_, POLLIN, 0}, {room && !resting ? descriptor_ : -1, POLLIN, 0}};
         if (::poll(watched, 2, restMs) < 0 && errno != EINTR)
             return;
         if (watched[0].revents & POLLIN) {
