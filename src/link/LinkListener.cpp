@@ -6,11 +6,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <deque>
-#include <mutex>
-#include <vector>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -37,20 +35,15 @@ void wake(int eventDescriptor)
     (void)!::write(eventDescriptor, &one, sizeof one);
 }
 
-struct Taken {
+// A connection handed to the loop: written to the pipe whole (it is far
+// below the size the system writes to a pipe at once), so the loop reads
+// whole ones only.
+struct Handed {
     int descriptor = -1;
-    QHostAddress peer;
+    sockaddr_storage peer{};
 };
 
 } // namespace
-
-// What the listener's thread and the loop's share, under the mutex.
-struct LinkListener::Shared {
-    std::mutex mutex;
-    std::deque<Taken> waiting;
-    std::vector<int> closing;
-    bool stop = false;
-};
 
 LinkListener::LinkListener(Handler onConnection, QObject* parent)
     : QObject(parent)
@@ -112,15 +105,16 @@ bool LinkListener::listen(const QHostAddress& address, quint16 port)
     port_ = ntohs(bound.ss_family == AF_INET ? reinterpret_cast<const sockaddr_in*>(&bound)->sin_port
                                                : reinterpret_cast<const sockaddr_in6*>(&bound)->sin6_port);
     descriptor_ = fd;
-    wakeLoop_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     wakeThread_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (wakeLoop_ < 0 || wakeThread_ < 0) {
+    if (wakeThread_ < 0 || ::pipe2(handOff_, O_NONBLOCK | O_CLOEXEC) != 0
+        || ::pipe2(closing_, O_NONBLOCK | O_CLOEXEC) != 0) {
         error_ = systemError(errno);
         close();
         return false;
     }
-    shared_ = std::make_shared<Shared>();
-    notifier_ = new QSocketNotifier(qintptr(wakeLoop_), QSocketNotifier::Read, this);
+    stop_ = false;
+    waiting_ = 0;
+    notifier_ = new QSocketNotifier(qintptr(handOff_[0]), QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &LinkListener::takeConnections);
     thread_ = QThread::create([this] { run(); });
     // The loop's thread goes first: under a flood that keeps every processor
@@ -133,10 +127,7 @@ bool LinkListener::listen(const QHostAddress& address, quint16 port)
 void LinkListener::close()
 {
     if (thread_) {
-        {
-            const std::lock_guard lock(shared_->mutex);
-            shared_->stop = true;
-        }
+        stop_ = true;
         wake(wakeThread_);
         thread_->wait();
         delete thread_;
@@ -144,14 +135,18 @@ void LinkListener::close()
     }
     delete notifier_;
     notifier_ = nullptr;
-    if (shared_) {
-        for (const Taken& taken : shared_->waiting)
-            ::close(taken.descriptor);
-        for (const int closing : shared_->closing)
-            ::close(closing);
-        shared_.reset();
+    // What waits in either pipe is closed with them.
+    if (handOff_[0] >= 0) {
+        Handed handed;
+        while (::read(handOff_[0], &handed, sizeof handed) == ssize_t(sizeof handed))
+            ::close(handed.descriptor);
     }
-    for (int* fd : {&descriptor_, &wakeLoop_, &wakeThread_}) {
+    if (closing_[0] >= 0) {
+        int descriptor = -1;
+        while (::read(closing_[0], &descriptor, sizeof descriptor) == ssize_t(sizeof descriptor))
+            ::close(descriptor);
+    }
+    for (int* fd : {&descriptor_, &wakeThread_, &handOff_[0], &handOff_[1], &closing_[0], &closing_[1]}) {
         if (*fd >= 0)
             ::close(*fd);
         *fd = -1;
@@ -161,16 +156,9 @@ void LinkListener::close()
 
 void LinkListener::closeLater(int descriptor)
 {
-    if (!shared_) {
+    // Without the thread, or with its pipe full, it is closed here.
+    if (!thread_ || ::write(closing_[1], &descriptor, sizeof descriptor) != ssize_t(sizeof descriptor))
         ::close(descriptor);
-        return;
-    }
-    // The thread takes every descriptor waiting each time round: only the
-    // first needs to wake it.
-    const std::lock_guard lock(shared_->mutex);
-    if (shared_->closing.empty())
-        wake(wakeThread_);
-    shared_->closing.push_back(descriptor);
 }
 
 bool LinkListener::isClosedByPeer(int descriptor)
@@ -186,44 +174,40 @@ bool LinkListener::isClosedByPeer(int descriptor)
 // wait, and closes what the loop gives back.
 void LinkListener::run()
 {
-    const std::shared_ptr<Shared> shared = shared_;
-    std::vector<int> closing;
     // Out of descriptors: taking waits until then. (The system's clock, not
     // the replaceable one: nothing here is a rate a test holds still.)
     using Clock = std::chrono::steady_clock;
     Clock::time_point resumeAt;
-    for (;;) {
-        bool room = false;
-        {
-            const std::lock_guard lock(shared->mutex);
-            if (shared->stop)
-                return;
-            closing.swap(shared->closing);
-            room = shared->waiting.size() < std::size_t(waitingMax);
-        }
-        for (const int fd : closing)
-            ::close(fd);
-        closing.clear();
+    while (!stop_) {
+        const bool room = waiting_ < waitingMax;
         const Clock::time_point now = Clock::now();
         const bool resting = resumeAt > now;
         const int restMs =
             resting ? int(std::chrono::ceil<std::chrono::milliseconds>(resumeAt - now).count()) : -1;
         // Without room, or resting, the listening socket is not watched at all.
-        pollfd watched[2] = {{wakeThread_, POLLIN, 0}, {room && !resting ? descriptor_ : -1, POLLIN, 0}};
-        if (::poll(watched, 2, restMs) < 0 && errno != EINTR)
+        pollfd watched[3] = {{wakeThread_, POLLIN, 0},
+                             {closing_[0], POLLIN, 0},
+                             {room && !resting ? descriptor_ : -1, POLLIN, 0}};
+        if (::poll(watched, 3, restMs) < 0 && errno != EINTR)
             return;
         if (watched[0].revents & POLLIN) {
             quint64 count = 0;
             (void)!::read(wakeThread_, &count, sizeof count);
         }
-        if (!(watched[1].revents & POLLIN))
+        if (watched[1].revents & POLLIN) {
+            int given[256];
+            const ssize_t read = ::read(closing_[0], given, sizeof given);
+            for (ssize_t i = 0; i < read / ssize_t(sizeof(int)); ++i)
+                ::close(given[i]);
+        }
+        if (!(watched[2].revents & POLLIN))
             continue;
-        for (int taken = 0; taken < waitingMax; ++taken) {
-            sockaddr_storage peer{};
-            socklen_t length = sizeof peer;
-            const int fd =
-                ::accept4(descriptor_, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
-            if (fd < 0) {
+        for (int taken = 0; taken < waitingMax && waiting_ < waitingMax; ++taken) {
+            Handed handed;
+            socklen_t length = sizeof handed.peer;
+            handed.descriptor = ::accept4(descriptor_, reinterpret_cast<sockaddr*>(&handed.peer), &length,
+                                          SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (handed.descriptor < 0) {
                 if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
                     resumeAt = Clock::now() + std::chrono::milliseconds(kOutOfDescriptorsWaitMs);
                 else if (errno == EINTR || errno == ECONNABORTED || errno == EPROTO)
@@ -231,16 +215,15 @@ void LinkListener::run()
                 break; // nothing more waits
             }
             // Gone already: it costs the loop nothing.
-            if (isClosedByPeer(fd)) {
-                ::close(fd);
+            if (isClosedByPeer(handed.descriptor)) {
+                ::close(handed.descriptor);
                 continue;
             }
-            const std::lock_guard lock(shared->mutex);
-            if (shared->waiting.empty())
-                wake(wakeLoop_);
-            shared->waiting.push_back({fd, QHostAddress(reinterpret_cast<const sockaddr*>(&peer))});
-            if (shared->waiting.size() >= std::size_t(waitingMax))
-                break;
+            ++waiting_;
+            if (::write(handOff_[1], &handed, sizeof handed) != ssize_t(sizeof handed)) {
+                --waiting_;
+                ::close(handed.descriptor);
+            }
         }
     }
 }
@@ -248,29 +231,18 @@ void LinkListener::run()
 void LinkListener::takeConnections()
 {
     // One batch now; the notifier calls again on the next turn while more wait.
-    std::vector<Taken> batch;
-    {
-        const std::lock_guard lock(shared_->mutex);
-        const bool wasFull = shared_->waiting.size() >= std::size_t(waitingMax);
-        while (!shared_->waiting.empty() && batch.size() < std::size_t(acceptsPerTurn)) {
-            batch.push_back(std::move(shared_->waiting.front()));
-            shared_->waiting.pop_front();
-        }
-        if (shared_->waiting.empty()) {
-            quint64 count = 0;
-            (void)!::read(wakeLoop_, &count, sizeof count);
-        }
-        if (wasFull)
-            wake(wakeThread_);
-    }
-    for (std::size_t i = 0; i < batch.size(); ++i) {
+    Handed batch[acceptsPerTurn];
+    const ssize_t read = ::read(handOff_[0], batch, sizeof batch);
+    const int count = read > 0 ? int(read / ssize_t(sizeof(Handed))) : 0;
+    if (count > 0 && waiting_.fetch_sub(count) >= waitingMax)
+        wake(wakeThread_);
+    for (int i = 0; i < count; ++i) {
         // Closed meanwhile (by the handler itself): the rest go too.
-        if (!shared_) {
-            for (std::size_t rest = i; rest < batch.size(); ++rest)
-                ::close(batch[rest].descriptor);
-            return;
+        if (!thread_) {
+            ::close(batch[i].descriptor);
+            continue;
         }
-        onConnection_(batch[i].descriptor, batch[i].peer);
+        onConnection_(batch[i].descriptor, QHostAddress(reinterpret_cast<const sockaddr*>(&batch[i].peer)));
     }
 }
 

@@ -15,8 +15,8 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <functional>
-#include <memory>
 
 class QSocketNotifier;
 class QThread;
@@ -53,7 +53,6 @@ public:
     static bool isClosedByPeer(int descriptor);
 
 private:
-    struct Shared;
     void run();
     void takeConnections();
 
@@ -61,11 +60,17 @@ private:
     int descriptor_ = -1;
     quint16 port_ = 0;
     QString error_;
-    // Woken (readable) while taken connections wait for the loop.
-    int wakeLoop_ = -1;
-    // Wakes the listener's thread: a descriptor to close, room again, or stop.
+    // The two threads share no lock: a thread holding one while the system
+    // puts it aside (the listener's at the lowest priority) would hold the
+    // loop. Connections taken go to the loop through a pipe (`handOff_`,
+    // readable while any wait), those to close come back through another
+    // (`closing_`); `waiting_` counts those handed off and not yet read.
+    int handOff_[2] = {-1, -1};
+    int closing_[2] = {-1, -1};
+    // Wakes the listener's thread: room again, or stop.
     int wakeThread_ = -1;
-    std::shared_ptr<Shared> shared_;
+    std::atomic<int> waiting_ = 0;
+    std::atomic<bool> stop_ = false;
     QSocketNotifier* notifier_ = nullptr;
     QThread* thread_ = nullptr;
 };
