@@ -117,6 +117,7 @@ bool LinkListener::listen(const QHostAddress& address, quint16 port)
     notifier_ = new QSocketNotifier(qintptr(handOff_[0]), QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &LinkListener::takeConnections);
     thread_ = QThread::create([this] { run(); });
+    thread_->setObjectName(QStringLiteral("link listener"));
     // The loop's thread goes first: under a flood that keeps every processor
     // busy the listener takes connections more slowly, and the system's
     // queue drops the rest, instead of the paired devices waiting.
