@@ -114,6 +114,7 @@ bool LinkListener::listen(const QHostAddress& address, quint16 port)
     }
     stop_ = false;
     waiting_ = 0;
+    closingWaiting_ = 0;
     notifier_ = new QSocketNotifier(qintptr(handOff_[0]), QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &LinkListener::takeConnections);
     thread_ = QThread::create([this] { run(); });
@@ -157,9 +158,16 @@ void LinkListener::close()
 
 void LinkListener::closeLater(int descriptor)
 {
-    // Without the thread, or with its pipe full, it is closed here.
-    if (!thread_ || ::write(closing_[1], &descriptor, sizeof descriptor) != ssize_t(sizeof descriptor))
+    // Without the thread, or with as many waiting as may, it is closed here.
+    if (!thread_ || closingWaiting_ >= closingMax) {
         ::close(descriptor);
+        return;
+    }
+    ++closingWaiting_;
+    if (::write(closing_[1], &descriptor, sizeof descriptor) != ssize_t(sizeof descriptor)) {
+        --closingWaiting_;
+        ::close(descriptor);
+    }
 }
 
 bool LinkListener::isClosedByPeer(int descriptor)
@@ -198,8 +206,10 @@ void LinkListener::run()
         if (watched[1].revents & POLLIN) {
             int given[256];
             const ssize_t read = ::read(closing_[0], given, sizeof given);
-            for (ssize_t i = 0; i < read / ssize_t(sizeof(int)); ++i)
+            const int count = read > 0 ? int(read / ssize_t(sizeof(int))) : 0;
+            for (int i = 0; i < count; ++i)
                 ::close(given[i]);
+            closingWaiting_ -= count;
         }
         if (!(watched[2].revents & POLLIN))
             continue;

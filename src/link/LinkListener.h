@@ -29,6 +29,10 @@ public:
     static constexpr int acceptsPerTurn = 8;
     // Connections taken and waiting for the loop at most.
     static constexpr int waitingMax = 64;
+    // Connections given back and waiting for the thread to close them at
+    // most; past it the loop closes them itself, so that a listener kept
+    // from running never holds the process's descriptors.
+    static constexpr int closingMax = 256;
     // Connections the system keeps waiting to be taken.
     static constexpr int queueLength = 1024;
 
@@ -70,6 +74,7 @@ private:
     // Wakes the listener's thread: room again, or stop.
     int wakeThread_ = -1;
     std::atomic<int> waiting_ = 0;
+    std::atomic<int> closingWaiting_ = 0;
     std::atomic<bool> stop_ = false;
     QSocketNotifier* notifier_ = nullptr;
     QThread* thread_ = nullptr;
