@@ -119,10 +119,10 @@ bool LinkListener::listen(const QHostAddress& address, quint16 port)
     connect(notifier_, &QSocketNotifier::activated, this, &LinkListener::takeConnections);
     thread_ = QThread::create([this] { run(); });
     thread_->setObjectName(QStringLiteral("link listener"));
-    // The loop's thread goes first: under a flood that keeps every processor
-    // busy the listener takes connections more slowly, and the system's
-    // queue drops the rest, instead of the paired devices waiting.
-    thread_->start(QThread::IdlePriority);
+    // At the loop's own priority: at a lower one, a machine kept busy by
+    // other work left a flood's connections filling the system's queue, and
+    // new tablets could not get in.
+    thread_->start();
     return true;
 }
 
