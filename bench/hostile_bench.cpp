@@ -995,18 +995,15 @@ struct RetryingTablets {
     QByteArray received;
     QElapsedTimer sinceFirstTry, sinceTry, sinceEnd;
     bool waiting = false;
-    bool resting = false;
     QList<double> pairedAfterMs;
     QList<double> triesToPair;
 
     void tick()
     {
-        if (resting) {
-            if (sinceEnd.elapsed() < gapMs)
-                return;
-            resting = false;
-        }
         if (!socket && !waiting) {
+            // The last one paired: the next waits its gap.
+            if (sinceEnd.isValid() && sinceEnd.elapsed() < gapMs)
+                return;
             ++made;
             tries = 0;
             sinceFirstTry.start();
@@ -1027,7 +1024,6 @@ struct RetryingTablets {
             socket->disconnect();
             socket->abort();
             socket.reset();
-            resting = gapMs > 0;
             sinceEnd.start();
             return;
         }

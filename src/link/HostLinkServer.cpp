@@ -11,7 +11,6 @@
 
 #include <malloc.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -411,7 +410,7 @@ void HostLinkServer::accept(int descriptor, const QString& address)
     // address's allowance, nor for its priority. (The listener closes those
     // gone before it took them; this is for those gone since.) Without TLS
     // nothing is taken.
-    if (isClosedByPeer(descriptor) || !prepareTls()) {
+    if (LinkListener::isClosedByPeer(descriptor) || !prepareTls()) {
         server_->closeLater(descriptor);
         return;
     }
@@ -597,11 +596,6 @@ bool HostLinkServer::takeArrival(Arrivals& arrivals, int burst, int perSecond, q
         return false;
     arrivals.tokens -= 1;
     return true;
-}
-
-bool HostLinkServer::isClosedByPeer(int descriptor)
-{
-    return LinkListener::isClosedByPeer(descriptor);
 }
 
 QByteArray HostLinkServer::peekFirstRecord(int descriptor)
@@ -898,7 +892,7 @@ void HostLinkServer::beginHandshake(qsizetype index)
 {
     QSslSocket* socket = unpaired_[index].socket;
     // One whose other end has gone meanwhile gets no handshake: it cost nothing.
-    if (isClosedByPeer(int(socket->socketDescriptor()))) {
+    if (LinkListener::isClosedByPeer(int(socket->socketDescriptor()))) {
         takeUnpaired(index, Ending::free);
         socket->disconnect(this);
         socket->abort();

@@ -455,8 +455,6 @@ private:
     // TLS: it takes the address's priority from a connection that has sent
     // nothing (which is closed for it). Whether it did; `index` follows it.
     bool takePriorityFromSilentHolder(qsizetype& index);
-    // Whether the other end of the connection has closed or reset it already.
-    static bool isClosedByPeer(int descriptor);
     // What has come of the connection's first record, read without taking it.
     static QByteArray peekFirstRecord(int descriptor);
     // Whether the first record names a device code bound here with a token

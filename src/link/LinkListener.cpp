@@ -16,7 +16,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-
 namespace corvexa {
 
 namespace {

@@ -65,8 +65,7 @@ private:
     quint16 port_ = 0;
     QString error_;
     // The two threads share no lock: a thread holding one while the system
-    // puts it aside (the listener's at the lowest priority) would hold the
-    // loop. Connections taken go to the loop through a pipe (`handOff_`,
+    // puts it aside would hold the loop. Connections taken go to the loop through a pipe (`handOff_`,
     // readable while any wait), those to close come back through another
     // (`closing_`); `waiting_` counts those handed off and not yet read.
     int handOff_[2] = {-1, -1};
