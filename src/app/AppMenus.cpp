@@ -5,8 +5,12 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
 
 #include "app/AppCommands.h"
+#include "app/HostDashboardView.h"
+#include "app/HostMainWindow.h"
+#include "display/BroadcastWindowController.h"
 #include "host/HostController.h"
 #include "model/Texts.h"
 #include "ui/CommandNotifications.h"
@@ -61,14 +65,39 @@ void showsWork(QAction* action, HostController& host, Signal changed, bool (Host
     });
 }
 
+// The menu bar as the application's style draws it, with Alt alone (pressed
+// and let go) taking the keyboard to the menus, as on other desktops.
+class AltKeyMenuStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_MenuBar_AltKeyNavigation)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// A menu's title with its mnemonic: Alt and the letter open it.
+QString menuTitle(const QString& titleKey)
+{
+    QString title = localizedText(titleKey);
+    title.replace(u'&', QStringLiteral("&&"));
+    return title.isEmpty() ? title : QStringLiteral("&") + title;
+}
+
 } // namespace
 
 void installMenus(QMainWindow& window, AppContext& context, AppCommands& commands)
 {
     QMenuBar* bar = window.menuBar();
     WindowRegistry& windows = context.windows;
+    auto* altKeyStyle = new AltKeyMenuStyle;
+    altKeyStyle->setParent(bar);
+    bar->setStyle(altKeyStyle);
 
-    QMenu* file = bar->addMenu(localizedText(QStringLiteral("File")));
+    QMenu* file = bar->addMenu(menuTitle(QStringLiteral("File")));
     file->setObjectName(QStringLiteral("menu-file"));
     QObject::connect(addCommand(file, QStringLiteral("action-new-meet"), QStringLiteral("New Meet"),
                                 QStringLiteral("folder.badge.plus"), QKeySequence::New),
@@ -108,7 +137,7 @@ void installMenus(QMainWindow& window, AppContext& context, AppCommands& command
                                QKeySequence::Quit);
     QObject::connect(quit, &QAction::triggered, &window, [&window] { window.close(); });
 
-    QMenu* edit = bar->addMenu(localizedText(QStringLiteral("Edit")));
+    QMenu* edit = bar->addMenu(menuTitle(QStringLiteral("Edit")));
     edit->setObjectName(QStringLiteral("menu-edit"));
     forwardsToFocus(addCommand(edit, QStringLiteral("action-cut"), QStringLiteral("Cut"), {}, QKeySequence::Cut), "cut");
     forwardsToFocus(addCommand(edit, QStringLiteral("action-copy"), QStringLiteral("Copy"), {}, QKeySequence::Copy),
@@ -129,18 +158,19 @@ void installMenus(QMainWindow& window, AppContext& context, AppCommands& command
                      QStringLiteral("figure.run.square.stack"), QKeySequence(QStringLiteral("Shift+Ctrl+F"))),
           CommandNotification::openSessionsList);
 
-    QMenu* view = bar->addMenu(localizedText(QStringLiteral("View")));
+    QMenu* view = bar->addMenu(menuTitle(QStringLiteral("View")));
     view->setObjectName(QStringLiteral("menu-view"));
     posts(addCommand(view, QStringLiteral("action-official-results"), QStringLiteral("Official Results"),
-                     QStringLiteral("list.number")),
+                     QStringLiteral("list.number"), QKeySequence(QStringLiteral("Shift+Ctrl+R"))),
           CommandNotification::openOfficialResults);
-    posts(addCommand(view, QStringLiteral("action-awards"), QStringLiteral("Awards"), QStringLiteral("rosette")),
+    posts(addCommand(view, QStringLiteral("action-awards"), QStringLiteral("Awards"), QStringLiteral("rosette"),
+                     QKeySequence(QStringLiteral("Shift+Ctrl+A"))),
           CommandNotification::openAwards);
     posts(addCommand(view, QStringLiteral("action-public-preview"), QStringLiteral("Public Preview"),
-                     QStringLiteral("chart.xyaxis.line")),
+                     QStringLiteral("chart.xyaxis.line"), QKeySequence(QStringLiteral("Shift+Ctrl+P"))),
           CommandNotification::openPublicPreview);
 
-    QMenu* windowMenu = bar->addMenu(localizedText(QStringLiteral("Window")));
+    QMenu* windowMenu = bar->addMenu(menuTitle(QStringLiteral("Window")));
     windowMenu->setObjectName(QStringLiteral("menu-window"));
     QAction* minimize = addCommand(windowMenu, QStringLiteral("action-minimize"), QStringLiteral("Minimize"), {},
                                    QKeySequence(QStringLiteral("Ctrl+M")));
@@ -151,16 +181,49 @@ void installMenus(QMainWindow& window, AppContext& context, AppCommands& command
     windowMenu->addSeparator();
     opens(addCommand(windowMenu, QStringLiteral("action-window-main"), QStringLiteral("Corvexa"), {}), windows,
           QStringLiteral("main-host-window"));
-    opens(addCommand(windowMenu, QStringLiteral("action-public-display"), QStringLiteral("Public Display"), {}),
+    opens(addCommand(windowMenu, QStringLiteral("action-public-display"), QStringLiteral("Public Display"), {},
+                     QKeySequence(QStringLiteral("Shift+Ctrl+B"))),
           windows, QStringLiteral("zelvo-public-display"));
-    opens(addCommand(windowMenu, QStringLiteral("action-warmup-timer"), QStringLiteral("Warmup Timer"), {}), windows,
-          QStringLiteral("public-timer"));
+    opens(addCommand(windowMenu, QStringLiteral("action-warmup-timer"), QStringLiteral("Warmup Timer"), {},
+                     QKeySequence(QStringLiteral("Shift+Ctrl+T"))),
+          windows, QStringLiteral("public-timer"));
     windowMenu->addSeparator();
     QObject::connect(addCommand(windowMenu, QStringLiteral("action-open-scoreboard"), QStringLiteral("Open Scoreboard"),
-                                QStringLiteral("display.2")),
+                                QStringLiteral("display.2"), QKeySequence(QStringLiteral("Shift+Ctrl+O"))),
                      &QAction::triggered, &commands, &AppCommands::openScoreboard);
+    // The scoreboard full screen and back: F11 here or on the board (Escape
+    // there also leaves it), as the item says; checked while it is.
+    QAction* fullScreen = addCommand(windowMenu, QStringLiteral("action-scoreboard-full-screen"),
+                                     QStringLiteral("Scoreboard Full Screen"), {}, QKeySequence(Qt::Key_F11));
+    fullScreen->setCheckable(true);
+    auto* main = qobject_cast<HostMainWindow*>(&window);
+    const auto scoreboard = [main]() -> BroadcastWindow* {
+        return main ? main->dashboard()->broadcastWindow().window() : nullptr;
+    };
+    QObject::connect(fullScreen, &QAction::triggered, &window, [scoreboard, fullScreen] {
+        if (BroadcastWindow* board = scoreboard())
+            board->toggleFullScreen();
+        fullScreen->setChecked(scoreboard() && scoreboard()->isFullScreen());
+    });
+    QObject::connect(windowMenu, &QMenu::aboutToShow, fullScreen, [scoreboard, fullScreen] {
+        BroadcastWindow* board = scoreboard();
+        fullScreen->setEnabled(board != nullptr);
+        fullScreen->setChecked(board && board->isFullScreen());
+        fullScreen->setText(localizedText(board && board->isFullScreen() ? QStringLiteral("Leave Scoreboard Full Screen")
+                                                                         : QStringLiteral("Scoreboard Full Screen")));
+    });
 
-    QMenu* help = bar->addMenu(localizedText(QStringLiteral("Help")));
+    // F10 opens the first menu, as on other desktops.
+    auto* menus = new QAction(&window);
+    menus->setObjectName(QStringLiteral("action-open-menus"));
+    menus->setShortcut(QKeySequence(Qt::Key_F10));
+    QObject::connect(menus, &QAction::triggered, bar, [bar] {
+        if (!bar->actions().isEmpty())
+            bar->setActiveAction(bar->actions().constFirst());
+    });
+    window.addAction(menus);
+
+    QMenu* help = bar->addMenu(menuTitle(QStringLiteral("Help")));
     help->setObjectName(QStringLiteral("menu-help"));
     posts(addCommand(help, QStringLiteral("action-corvexa-help"), QStringLiteral("Corvexa Help"),
                      QStringLiteral("questionmark.circle")),
