@@ -26,6 +26,8 @@
 #include "AppTestSupport.h"
 #include "app/SheetFrame.h"
 #include "model/MeetSnapshotManager.h"
+#include "printing/awards/AwardsPrintPreviewSheet.h"
+#include "printing/sessions/SessionReportsView.h"
 #include "roster/JudgeAssignmentView.h"
 #include "roster/JudgeDeviceCard.h"
 #include "ui/LastingNoticeList.h"
@@ -147,6 +149,18 @@ TEST_F(LaptopScreenTest, EveryWindowAndSheetFitsTheScreenWithItsButtonsInView)
     expectFitsTheScreen(dashboard()->editorSheetWindow());
     expectButtonsInView(dashboard()->editorSheetWindow());
     dashboard()->editorSheetWindow()->reject();
+
+    // The printing sheets.
+    for (QWidget* sheet : std::initializer_list<QWidget*>{
+             new AwardsPrintPreviewSheet(QStringLiteral("Vault Awards"), host().demoResults(EventType::vault),
+                                         ctx().dialogs, main),
+             new SessionReportsView(host(), ctx().dialogs, main)}) {
+        sheet->show();
+        settle();
+        expectFitsTheScreen(sheet);
+        expectButtonsInView(sheet);
+        delete sheet;
+    }
 }
 
 // Edit Gymnast: Cancel and Save on screen, and Return in a field saves.
