@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProxyStyle>
+#include <QTimer>
 
 #include "app/AppCommands.h"
 #include "app/HostDashboardView.h"
@@ -200,14 +201,22 @@ void installMenus(QMainWindow& window, AppContext& context, AppCommands& command
     const auto scoreboard = [main]() -> BroadcastWindow* {
         return main ? main->dashboard()->broadcastWindow().window() : nullptr;
     };
-    QObject::connect(fullScreen, &QAction::triggered, &window, [scoreboard, fullScreen] {
-        if (BroadcastWindow* board = scoreboard())
+    QObject::connect(fullScreen, &QAction::triggered, &window, [scoreboard, fullScreen, &commands] {
+        if (BroadcastWindow* board = scoreboard()) {
             board->toggleFullScreen();
+        } else {
+            // Not open yet: it opens, and fills its screen once it is on it.
+            commands.openScoreboard();
+            if (BroadcastWindow* opened = scoreboard())
+                QTimer::singleShot(2 * BroadcastWindowController::kFullScreenDelayMs, opened, [opened] {
+                    if (opened->isVisible() && !opened->isFullScreen())
+                        opened->toggleFullScreen();
+                });
+        }
         fullScreen->setChecked(scoreboard() && scoreboard()->isFullScreen());
     });
     QObject::connect(windowMenu, &QMenu::aboutToShow, fullScreen, [scoreboard, fullScreen] {
         BroadcastWindow* board = scoreboard();
-        fullScreen->setEnabled(board != nullptr);
         fullScreen->setChecked(board && board->isFullScreen());
         fullScreen->setText(localizedText(board && board->isFullScreen() ? QStringLiteral("Leave Scoreboard Full Screen")
                                                                          : QStringLiteral("Scoreboard Full Screen")));

@@ -23,6 +23,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
+
 #include "AppTestSupport.h"
 #include "app/SheetFrame.h"
 #include "model/MeetSnapshotManager.h"

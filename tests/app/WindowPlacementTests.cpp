@@ -191,7 +191,6 @@ TEST_F(WindowPlacementTest, TheScoreboardFillsTheHallsScreenAndSaysHowToLeave)
     EXPECT_EQ(fullScreen->shortcut(), QKeySequence(Qt::Key_F11));
     auto* windowMenu = mainWindow()->findChild<QMenu*>(QStringLiteral("menu-window"));
     Q_EMIT windowMenu->aboutToShow();
-    EXPECT_TRUE(fullScreen->isEnabled());
     EXPECT_TRUE(fullScreen->isChecked());
     EXPECT_TRUE(fullScreen->text().contains(QStringLiteral("Leave")));
     fullScreen->trigger();
