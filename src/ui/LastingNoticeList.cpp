@@ -239,6 +239,9 @@ void LastingNoticeList::followPlace()
     height = std::clamp(height, NoticeCard::stripHeight(), most);
     if (place_->minimumHeight() != height)
         place_->setMinimumHeight(height);
+    // Never more than the layout has given the place (a window at its least
+    // height cannot give all of it): the rows scroll.
+    height = std::min(height, std::max(NoticeCard::stripHeight(), place_->height()));
     const QPoint corner = place_->mapTo(layer, QPoint(0, 0));
     const int top = growsUp_ ? corner.y() + std::max(height, place_->height()) - height : corner.y();
     setGeometry(corner.x(), top, width, height);

@@ -182,6 +182,8 @@ void NoticeCard::followPlace()
     height = std::min(height, std::max(stripHeight(), int(layer->height() * kMostOfHeight)));
     if (place_->minimumHeight() != height)
         place_->setMinimumHeight(height);
+    // Never more than the layout has given the place.
+    height = std::min(height, std::max(stripHeight(), place_->height()));
     const QPoint corner = place_->mapTo(layer, QPoint(0, 0));
     const int top = growsUp_ ? corner.y() + std::max(height, place_->height()) - height : corner.y();
     setGeometry(corner.x(), top, width, height);

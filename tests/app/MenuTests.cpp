@@ -176,10 +176,12 @@ TEST_F(MenuTest, TheMenusAndTheirWindowsAreReachedFromTheKeyboard)
     for (const QString& name : {QStringLiteral("menu-view"), QStringLiteral("menu-window")}) {
         auto* menu = main->findChild<QMenu*>(name);
         ASSERT_NE(menu, nullptr);
-        for (QAction* a : menu->actions())
+        for (QAction* a : menu->actions()) {
             if (!a->isSeparator() && a->objectName() != QStringLiteral("action-window-main")
-                && a->objectName() != QStringLiteral("action-minimize"))
+                && a->objectName() != QStringLiteral("action-minimize")) {
                 EXPECT_FALSE(a->shortcut().isEmpty()) << a->objectName().toStdString();
+            }
+        }
     }
     NotificationRecorder recorder(kAllNotifications);
     QTest::keyClick(main, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
