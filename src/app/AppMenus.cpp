@@ -5,7 +5,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProxyStyle>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include "app/AppCommands.h"
@@ -66,18 +66,59 @@ void showsWork(QAction* action, HostController& host, Signal changed, bool (Host
     });
 }
 
-// The menu bar as the application's style draws it, with Alt alone (pressed
-// and let go) taking the keyboard to the menus, as on other desktops.
-class AltKeyMenuStyle : public QProxyStyle {
+// Alt pressed and let go alone, in the main window, opens its first menu,
+// as on other desktops (Alt with another key, or a click meanwhile, does not).
+class AltOpensMenus : public QObject {
 public:
-    using QProxyStyle::QProxyStyle;
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override
+    AltOpensMenus(QMainWindow& window, QMenuBar* bar)
+        : QObject(bar)
+        , window_(window)
+        , bar_(bar)
     {
-        if (hint == SH_MenuBar_AltKeyNavigation)
-            return 1;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
+        QCoreApplication::instance()->installEventFilter(this);
     }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            armed_ = key->key() == Qt::Key_Alt && !key->isAutoRepeat() && inWindow(watched)
+                && (key->modifiers() & ~Qt::AltModifier) == Qt::NoModifier;
+            break;
+        }
+        case QEvent::KeyRelease: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Alt && armed_ && inWindow(watched) && !QApplication::activePopupWidget()
+                && !bar_->actions().isEmpty()) {
+                armed_ = false;
+                bar_->setActiveAction(bar_->actions().constFirst());
+                return true;
+            }
+            if (key->key() != Qt::Key_Alt)
+                armed_ = false;
+            break;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+            armed_ = false;
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool inWindow(QObject* watched) const
+    {
+        return watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == &window_;
+    }
+
+    QMainWindow& window_;
+    QMenuBar* bar_;
+    bool armed_ = false;
 };
 
 // A menu's title with its mnemonic: Alt and the letter open it.
@@ -94,9 +135,7 @@ void installMenus(QMainWindow& window, AppContext& context, AppCommands& command
 {
     QMenuBar* bar = window.menuBar();
     WindowRegistry& windows = context.windows;
-    auto* altKeyStyle = new AltKeyMenuStyle;
-    altKeyStyle->setParent(bar);
-    bar->setStyle(altKeyStyle);
+    new AltOpensMenus(window, bar);
 
     QMenu* file = bar->addMenu(menuTitle(QStringLiteral("File")));
     file->setObjectName(QStringLiteral("menu-file"));

@@ -241,7 +241,7 @@ void LastingNoticeList::followPlace()
         place_->setMinimumHeight(height);
     // Never more than the layout has given the place (a window at its least
     // height cannot give all of it): the rows scroll.
-    height = std::min(height, std::max(NoticeCard::stripHeight(), place_->height()));
+    height = std::min(height, std::max(NoticeCard::stripHeight(), roomOf(place_)));
     const QPoint corner = place_->mapTo(layer, QPoint(0, 0));
     const int top = growsUp_ ? corner.y() + std::max(height, place_->height()) - height : corner.y();
     setGeometry(corner.x(), top, width, height);

@@ -183,7 +183,7 @@ void NoticeCard::followPlace()
     if (place_->minimumHeight() != height)
         place_->setMinimumHeight(height);
     // Never more than the layout has given the place.
-    height = std::min(height, std::max(stripHeight(), place_->height()));
+    height = std::min(height, std::max(stripHeight(), roomOf(place_)));
     const QPoint corner = place_->mapTo(layer, QPoint(0, 0));
     const int top = growsUp_ ? corner.y() + std::max(height, place_->height()) - height : corner.y();
     setGeometry(corner.x(), top, width, height);
@@ -250,6 +250,13 @@ void NoticeCard::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect()).adjusted(6, 2, -6, style_ == Style::card ? -10 : -6);
     paintNoticeCardFrame(painter, card);
+}
+
+int roomOf(const QWidget* place)
+{
+    const QWidget* band = place->parentWidget();
+    const QRect at = place->geometry();
+    return band ? at.intersected(band->rect()).height() : at.height();
 }
 
 void paintNoticeCardFrame(QPainter& painter, const QRectF& card)

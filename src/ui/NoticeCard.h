@@ -99,6 +99,10 @@ private:
     QUuid timedNotice_;
 };
 
+// The height of a notice's place that its band shows: the place may be
+// higher than the band when the window cannot give the band all it asks.
+int roomOf(const QWidget* place);
+
 // Paints a notice's card, its soft shadow under it, in the rectangle given:
 // the passing notice and the list of those that last look alike.
 void paintNoticeCardFrame(QPainter& painter, const QRectF& card);

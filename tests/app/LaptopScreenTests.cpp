@@ -27,6 +27,7 @@
 
 #include "AppTestSupport.h"
 #include "app/SheetFrame.h"
+#include "model/ConnectedJudgeSnapshot.h"
 #include "model/MeetSnapshotManager.h"
 #include "printing/awards/AwardsPrintPreviewSheet.h"
 #include "printing/sessions/SessionReportsView.h"
@@ -320,6 +321,35 @@ TEST_F(LaptopScreenTest, NoticesTakeTheirOwnRoomAndCoverNothing)
         EXPECT_FALSE(content.intersects(QRect(n->mapTo(sheet, QPoint(0, 0)), n->size())))
             << n->objectName().toStdString();
     sheet->reject();
+}
+
+// Eight judge devices: the panel's cards have room for two rows of them at
+// least, the rest a scroll away.
+TEST_F(LaptopScreenTest, EightJudgeCardsHaveRoom)
+{
+    start();
+    MeetSnapshot snapshot = host().makeSnapshot();
+    const QList<EventType> events = host().meet().events;
+    for (int i = 0; i < 8; ++i) {
+        ConnectedJudge judge;
+        judge.id = QUuid::createUuid();
+        judge.deviceName = QStringLiteral("Judge iPad %1").arg(i + 1);
+        judge.deviceCode = QStringLiteral("%1").arg(0x7F3A + i, 4, 16, QLatin1Char('0')).toUpper();
+        judge.meetID = host().meet().id;
+        judge.assignedEvents = {events.at(i % events.size())};
+        snapshot.judges.push_back(ConnectedJudgeSnapshot::of(judge, 0));
+    }
+    host().applySnapshot(snapshot);
+    ASSERT_EQ(host().connectedJudges().size(), 8);
+    auto* view = dashboard()->findChild<JudgeAssignmentView*>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return view->findChildren<JudgeDeviceCard*>().size() == 8; }));
+    settle();
+    auto* scroll = view->findChild<QScrollArea*>(QStringLiteral("judges-scroll"));
+    ASSERT_NE(scroll, nullptr);
+    const int cardHeight = view->findChildren<JudgeDeviceCard*>().constFirst()->height();
+    EXPECT_GE(scroll->viewport()->height(), 2 * cardHeight)
+        << "cards " << cardHeight << " high in a box " << scroll->viewport()->height() << " high";
 }
 
 } // namespace

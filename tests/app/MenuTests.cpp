@@ -164,13 +164,18 @@ TEST_F(MenuTest, TheMenusAndTheirWindowsAreReachedFromTheKeyboard)
         closeMenus();
     }
 
-    // Alt alone: the menu bar takes the keyboard, Down opens the menu it shows.
+    // Alt alone opens the first menu; Alt with another key does not.
     QTest::keyPress(main, Qt::Key_Alt, Qt::AltModifier);
     QTest::keyRelease(main, Qt::Key_Alt, Qt::NoModifier);
-    ASSERT_TRUE(waitUntil([&] { return bar->activeAction() != nullptr; }));
-    QTest::keyClick(bar, Qt::Key_Down);
     ASSERT_TRUE(waitUntil([&] { return openMenu() != nullptr; }));
     EXPECT_EQ(openMenu()->objectName(), QStringLiteral("menu-file"));
+    EXPECT_NE(bar->activeAction(), nullptr);
+    closeMenus();
+    QTest::keyPress(main, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyClick(main, Qt::Key_Left, Qt::AltModifier);
+    QTest::keyRelease(main, Qt::Key_Alt, Qt::NoModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(openMenu(), nullptr);
     closeMenus();
 
     for (const QString& name : {QStringLiteral("menu-view"), QStringLiteral("menu-window")}) {
