@@ -67,7 +67,8 @@ void showsWork(QAction* action, HostController& host, Signal changed, bool (Host
 }
 
 // Alt pressed and let go alone, in the main window, opens its first menu,
-// as on other desktops (Alt with another key, or a click meanwhile, does not).
+// as on other desktops (Alt with another key, or a click meanwhile, does
+// not); Alt and a menu's underlined letter opens that menu.
 class AltOpensMenus : public QObject {
 public:
     AltOpensMenus(QMainWindow& window, QMenuBar* bar)
@@ -86,6 +87,18 @@ protected:
             const auto* key = static_cast<QKeyEvent*>(event);
             armed_ = key->key() == Qt::Key_Alt && !key->isAutoRepeat() && inWindow(watched)
                 && (key->modifiers() & ~Qt::AltModifier) == Qt::NoModifier;
+            // Alt and a menu's underlined letter, when no shortcut took it
+            // first (where the menu bar's own mnemonics do not reach).
+            if (key->modifiers() == Qt::AltModifier && key->key() != Qt::Key_Alt && inWindow(watched)
+                && !QApplication::activePopupWidget()) {
+                const QKeySequence pressed(QKeyCombination(Qt::AltModifier, Qt::Key(key->key())));
+                for (QAction* menu : bar_->actions()) {
+                    if (menu->isVisible() && menu->isEnabled() && QKeySequence::mnemonic(menu->text()) == pressed) {
+                        bar_->setActiveAction(menu);
+                        return true;
+                    }
+                }
+            }
             break;
         }
         case QEvent::KeyRelease: {

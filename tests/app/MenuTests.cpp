@@ -132,7 +132,7 @@ TEST(CreateGroups, DoesNothingBeforeAnyDashboardWasMade)
 
 // The menus from the keyboard: F10 opens the first, Alt and a menu's letter
 // opens that one, Alt alone takes the keyboard to the menu bar; every window
-// of the View and Window menus has a shortcut, and the shortcut opens it.
+// of the View and Window menus has a shortcut (what each opens: above).
 TEST_F(MenuTest, TheMenusAndTheirWindowsAreReachedFromTheKeyboard)
 {
     HostMainWindow* main = start();
@@ -188,7 +188,4 @@ TEST_F(MenuTest, TheMenusAndTheirWindowsAreReachedFromTheKeyboard)
             }
         }
     }
-    NotificationRecorder recorder(kAllNotifications);
-    QTest::keyClick(main, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(recorder.posted, QStringList{CommandNotification::openOfficialResults});
 }
