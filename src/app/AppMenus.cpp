@@ -5,8 +5,13 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QKeyEvent>
+#include <QTimer>
 
 #include "app/AppCommands.h"
+#include "app/HostDashboardView.h"
+#include "app/HostMainWindow.h"
+#include "display/BroadcastWindowController.h"
 #include "host/HostController.h"
 #include "model/Texts.h"
 #include "ui/CommandNotifications.h"
@@ -61,14 +66,91 @@ void showsWork(QAction* action, HostController& host, Signal changed, bool (Host
     });
 }
 
+// Alt pressed and let go alone, in the main window, opens its first menu,
+// as on other desktops (Alt with another key, or a click meanwhile, does
+// not); Alt and a menu's underlined letter opens that menu.
+class AltOpensMenus : public QObject {
+public:
+    AltOpensMenus(QMainWindow& window, QMenuBar* bar)
+        : QObject(bar)
+        , window_(window)
+        , bar_(bar)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            armed_ = key->key() == Qt::Key_Alt && !key->isAutoRepeat() && inWindow(watched)
+                && (key->modifiers() & ~Qt::AltModifier) == Qt::NoModifier;
+            // Alt and a menu's underlined letter, when no shortcut took it
+            // first (where the menu bar's own mnemonics do not reach).
+            if (key->modifiers() == Qt::AltModifier && key->key() != Qt::Key_Alt && inWindow(watched)
+                && !QApplication::activePopupWidget()) {
+                const QKeySequence pressed(QKeyCombination(Qt::AltModifier, Qt::Key(key->key())));
+                for (QAction* menu : bar_->actions()) {
+                    if (menu->isVisible() && menu->isEnabled() && QKeySequence::mnemonic(menu->text()) == pressed) {
+                        bar_->setActiveAction(menu);
+                        return true;
+                    }
+                }
+            }
+            break;
+        }
+        case QEvent::KeyRelease: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Alt && armed_ && inWindow(watched) && !QApplication::activePopupWidget()
+                && !bar_->actions().isEmpty()) {
+                armed_ = false;
+                bar_->setActiveAction(bar_->actions().constFirst());
+                return true;
+            }
+            if (key->key() != Qt::Key_Alt)
+                armed_ = false;
+            break;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+            armed_ = false;
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool inWindow(QObject* watched) const
+    {
+        return watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == &window_;
+    }
+
+    QMainWindow& window_;
+    QMenuBar* bar_;
+    bool armed_ = false;
+};
+
+// A menu's title with its mnemonic: Alt and the letter open it.
+QString menuTitle(const QString& titleKey)
+{
+    QString title = localizedText(titleKey);
+    title.replace(u'&', QStringLiteral("&&"));
+    return title.isEmpty() ? title : QStringLiteral("&") + title;
+}
+
 } // namespace
 
 void installMenus(QMainWindow& window, AppContext& context, AppCommands& commands)
 {
     QMenuBar* bar = window.menuBar();
     WindowRegistry& windows = context.windows;
+    new AltOpensMenus(window, bar);
 
-    QMenu* file = bar->addMenu(localizedText(QStringLiteral("File")));
+    QMenu* file = bar->addMenu(menuTitle(QStringLiteral("File")));
     file->setObjectName(QStringLiteral("menu-file"));
     QObject::connect(addCommand(file, QStringLiteral("action-new-meet"), QStringLiteral("New Meet"),
                                 QStringLiteral("folder.badge.plus"), QKeySequence::New),
@@ -108,7 +190,7 @@ void installMenus(QMainWindow& window, AppContext& context, AppCommands& command
                                QKeySequence::Quit);
     QObject::connect(quit, &QAction::triggered, &window, [&window] { window.close(); });
 
-    QMenu* edit = bar->addMenu(localizedText(QStringLiteral("Edit")));
+    QMenu* edit = bar->addMenu(menuTitle(QStringLiteral("Edit")));
     edit->setObjectName(QStringLiteral("menu-edit"));
     forwardsToFocus(addCommand(edit, QStringLiteral("action-cut"), QStringLiteral("Cut"), {}, QKeySequence::Cut), "cut");
     forwardsToFocus(addCommand(edit, QStringLiteral("action-copy"), QStringLiteral("Copy"), {}, QKeySequence::Copy),
@@ -129,18 +211,19 @@ void installMenus(QMainWindow& window, AppContext& context, AppCommands& command
                      QStringLiteral("figure.run.square.stack"), QKeySequence(QStringLiteral("Shift+Ctrl+F"))),
           CommandNotification::openSessionsList);
 
-    QMenu* view = bar->addMenu(localizedText(QStringLiteral("View")));
+    QMenu* view = bar->addMenu(menuTitle(QStringLiteral("View")));
     view->setObjectName(QStringLiteral("menu-view"));
     posts(addCommand(view, QStringLiteral("action-official-results"), QStringLiteral("Official Results"),
-                     QStringLiteral("list.number")),
+                     QStringLiteral("list.number"), QKeySequence(QStringLiteral("Shift+Ctrl+R"))),
           CommandNotification::openOfficialResults);
-    posts(addCommand(view, QStringLiteral("action-awards"), QStringLiteral("Awards"), QStringLiteral("rosette")),
+    posts(addCommand(view, QStringLiteral("action-awards"), QStringLiteral("Awards"), QStringLiteral("rosette"),
+                     QKeySequence(QStringLiteral("Shift+Ctrl+A"))),
           CommandNotification::openAwards);
     posts(addCommand(view, QStringLiteral("action-public-preview"), QStringLiteral("Public Preview"),
-                     QStringLiteral("chart.xyaxis.line")),
+                     QStringLiteral("chart.xyaxis.line"), QKeySequence(QStringLiteral("Shift+Ctrl+P"))),
           CommandNotification::openPublicPreview);
 
-    QMenu* windowMenu = bar->addMenu(localizedText(QStringLiteral("Window")));
+    QMenu* windowMenu = bar->addMenu(menuTitle(QStringLiteral("Window")));
     windowMenu->setObjectName(QStringLiteral("menu-window"));
     QAction* minimize = addCommand(windowMenu, QStringLiteral("action-minimize"), QStringLiteral("Minimize"), {},
                                    QKeySequence(QStringLiteral("Ctrl+M")));
@@ -151,16 +234,57 @@ void installMenus(QMainWindow& window, AppContext& context, AppCommands& command
     windowMenu->addSeparator();
     opens(addCommand(windowMenu, QStringLiteral("action-window-main"), QStringLiteral("Corvexa"), {}), windows,
           QStringLiteral("main-host-window"));
-    opens(addCommand(windowMenu, QStringLiteral("action-public-display"), QStringLiteral("Public Display"), {}),
+    opens(addCommand(windowMenu, QStringLiteral("action-public-display"), QStringLiteral("Public Display"), {},
+                     QKeySequence(QStringLiteral("Shift+Ctrl+B"))),
           windows, QStringLiteral("zelvo-public-display"));
-    opens(addCommand(windowMenu, QStringLiteral("action-warmup-timer"), QStringLiteral("Warmup Timer"), {}), windows,
-          QStringLiteral("public-timer"));
+    opens(addCommand(windowMenu, QStringLiteral("action-warmup-timer"), QStringLiteral("Warmup Timer"), {},
+                     QKeySequence(QStringLiteral("Shift+Ctrl+T"))),
+          windows, QStringLiteral("public-timer"));
     windowMenu->addSeparator();
     QObject::connect(addCommand(windowMenu, QStringLiteral("action-open-scoreboard"), QStringLiteral("Open Scoreboard"),
-                                QStringLiteral("display.2")),
+                                QStringLiteral("display.2"), QKeySequence(QStringLiteral("Shift+Ctrl+O"))),
                      &QAction::triggered, &commands, &AppCommands::openScoreboard);
+    // The scoreboard full screen and back: F11 here or on the board (Escape
+    // there also leaves it), as the item says; checked while it is.
+    QAction* fullScreen = addCommand(windowMenu, QStringLiteral("action-scoreboard-full-screen"),
+                                     QStringLiteral("Scoreboard Full Screen"), {}, QKeySequence(Qt::Key_F11));
+    fullScreen->setCheckable(true);
+    auto* main = qobject_cast<HostMainWindow*>(&window);
+    const auto scoreboard = [main]() -> BroadcastWindow* {
+        return main ? main->dashboard()->broadcastWindow().window() : nullptr;
+    };
+    QObject::connect(fullScreen, &QAction::triggered, &window, [scoreboard, fullScreen, &commands] {
+        if (BroadcastWindow* board = scoreboard()) {
+            board->toggleFullScreen();
+        } else {
+            // Not open yet: it opens, and fills its screen once it is on it.
+            commands.openScoreboard();
+            if (BroadcastWindow* opened = scoreboard())
+                QTimer::singleShot(2 * BroadcastWindowController::kFullScreenDelayMs, opened, [opened] {
+                    if (opened->isVisible() && !opened->isFullScreen())
+                        opened->toggleFullScreen();
+                });
+        }
+        fullScreen->setChecked(scoreboard() && scoreboard()->isFullScreen());
+    });
+    QObject::connect(windowMenu, &QMenu::aboutToShow, fullScreen, [scoreboard, fullScreen] {
+        BroadcastWindow* board = scoreboard();
+        fullScreen->setChecked(board && board->isFullScreen());
+        fullScreen->setText(localizedText(board && board->isFullScreen() ? QStringLiteral("Leave Scoreboard Full Screen")
+                                                                         : QStringLiteral("Scoreboard Full Screen")));
+    });
 
-    QMenu* help = bar->addMenu(localizedText(QStringLiteral("Help")));
+    // F10 opens the first menu, as on other desktops.
+    auto* menus = new QAction(&window);
+    menus->setObjectName(QStringLiteral("action-open-menus"));
+    menus->setShortcut(QKeySequence(Qt::Key_F10));
+    QObject::connect(menus, &QAction::triggered, bar, [bar] {
+        if (!bar->actions().isEmpty())
+            bar->setActiveAction(bar->actions().constFirst());
+    });
+    window.addAction(menus);
+
+    QMenu* help = bar->addMenu(menuTitle(QStringLiteral("Help")));
     help->setObjectName(QStringLiteral("menu-help"));
     posts(addCommand(help, QStringLiteral("action-corvexa-help"), QStringLiteral("Corvexa Help"),
                      QStringLiteral("questionmark.circle")),

@@ -10,6 +10,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -98,6 +99,8 @@ EntryPanel::EntryPanel(AppContext& context, QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea;
+    scroll_ = scroll;
+    scroll->setObjectName(QStringLiteral("entry-scroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -354,6 +357,18 @@ void EntryPanel::refreshError()
 {
     // A single space keeps the line's height, so the buttons never move.
     error_->setText(binding_->athleteFormError().value_or(QStringLiteral(" ")));
+    // A refusal is seen where it is told: the panel scrolls (once the label
+    // has taken the height of its new text) to the field being typed in and
+    // then, whatever that leaves, to the refusal.
+    if (binding_->athleteFormError()) {
+        QTimer::singleShot(0, this, [this] {
+            if (!binding_->athleteFormError())
+                return;
+            if (QWidget* focus = window()->focusWidget(); focus && isAncestorOf(focus))
+                scroll_->ensureWidgetVisible(focus, 8, 8);
+            scroll_->ensureWidgetVisible(error_, 8, 8);
+        });
+    }
 }
 
 void EntryPanel::resizeEvent(QResizeEvent* event)

@@ -23,6 +23,7 @@ class QBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 
 namespace corvexa {
@@ -75,6 +76,7 @@ private:
     QPushButton* coaches_;
     QPointer<QWidget> formView_;
     QLabel* error_;
+    QScrollArea* scroll_ = nullptr;
     QBoxLayout* parts_ = nullptr;
     QBoxLayout* athleteRow_ = nullptr;
     QBoxLayout* actions_ = nullptr;

@@ -7,6 +7,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -53,6 +54,8 @@ QPointer<HostController>& activeHost()
 }
 
 constexpr int kFrameStoreDelayMs = 50;
+// Below this available height the meet's panels take half the dashboard.
+constexpr int kLowScreenHeight = 900;
 constexpr int kIconSize = 18;
 
 QToolButton* headerButton(const QString& objectName, const QString& symbol, const QString& tooltipKey)
@@ -702,6 +705,12 @@ void HostDashboardView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!hasAppeared_) {
         hasAppeared_ = true;
+        // On a laptop's low screen the meet's panels (the judges' cards, the
+        // scores) get half the height, not 40 %.
+        if (const QScreen* screen = this->screen(); screen && screen->availableGeometry().height() < kLowScreenHeight) {
+            grid_->setFirstShare(0.5);
+            QTimer::singleShot(0, grid_, [grid = grid_] { grid->applyDividerRule(false); });
+        }
         connectivity_ = new ConnectivityMonitor(this);
         followConnectivity();
         reportFrames();

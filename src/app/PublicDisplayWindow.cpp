@@ -8,6 +8,7 @@
 
 #include "host/HostController.h"
 #include "model/Texts.h"
+#include "ui/FullScreenHint.h"
 #include "ui/NoticeCard.h"
 #include "ui/WindowStacking.h"
 
@@ -47,6 +48,17 @@ PublicDisplayWindow::PublicDisplayWindow(AppContext& context, QWidget* parent)
             showNormal();
     });
     addAction(leave);
+    auto* toggle = new QAction(localizedText(QStringLiteral("Toggle Full Screen")), this);
+    toggle->setObjectName(QStringLiteral("action-toggle-full-screen"));
+    toggle->setShortcuts({QKeySequence(QKeySequence::FullScreen), QKeySequence(Qt::Key_F11)});
+    connect(toggle, &QAction::triggered, this, [this] {
+        if (isFullScreen())
+            showNormal();
+        else
+            showFullScreen();
+    });
+    addAction(toggle);
+    new FullScreenHint(this);
     markAsDisplayWindow(this);
 }
 

@@ -2,8 +2,9 @@
 // The "zelvo-public-display" window ("Public Display"): the official results
 // board full screen on black, with the host's notice card across the top.
 // The window itself goes full screen 0.2 s after it appears, each time, on
-// the screen without the main window when there are two; Escape leaves full
-// screen.
+// the screen without the main window when there are two; Escape (or F11,
+// which also enters it again) leaves full screen, as a line on the window
+// says each time it goes full screen.
 // With a board factory, every opening shows a new board and closing the
 // window lets the board go.
 

@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include "model/Texts.h"
+#include "ui/FullScreenHint.h"
 #include "ui/WindowStacking.h"
 
 namespace corvexa {
@@ -40,6 +41,7 @@ BroadcastWindow::BroadcastWindow(QWidget* board)
             toggleFullScreen();
     });
     addAction(leave);
+    new FullScreenHint(this);
 }
 
 void BroadcastWindow::toggleFullScreen()

@@ -1,8 +1,9 @@
 #pragma once
 // The public display window: "Corvexa Display", staying above ordinary
 // windows, a dark translucent background under the board, movable by its
-// background, full screen with F11 (Escape leaves it). It reports when it
-// enters and leaves full screen and when it closes; its controller acts on it.
+// background, full screen with F11 (Escape leaves it, as a line on it says
+// each time it goes full screen). It reports when it enters and leaves full
+// screen and when it closes; its controller acts on it.
 
 #include <QRect>
 #include <QWidget>

@@ -1,5 +1,6 @@
 #include "display/BroadcastWindowController.h"
 
+#include <QGuiApplication>
 #include <QPropertyAnimation>
 #include <QTimer>
 
@@ -65,6 +66,18 @@ void BroadcastWindowController::show(const BoardFactory& makeBoard)
     window->raise();
     window->activateWindow();
     window_ = window;
+    // On a screen of its own (the hall's, beside the director's) the board
+    // fills it, once the window is on it; alone with the main window it
+    // stays framed beside it.
+    if (QGuiApplication::screens().size() > 1) {
+        const QWidget* main = mainWindow();
+        if (main && main->isVisible() && window->screen() != main->screen()) {
+            QTimer::singleShot(kFullScreenDelayMs, window, [window] {
+                if (window->isVisible() && !window->isFullScreen())
+                    window->toggleFullScreen();
+            });
+        }
+    }
 }
 
 void displaySwitchChanged(HostController& host, BroadcastWindowController& controller)

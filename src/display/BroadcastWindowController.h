@@ -26,11 +26,15 @@ class BroadcastWindowController : public QObject {
 public:
     using BoardFactory = std::function<QWidget*()>;
 
+    static constexpr int kFullScreenDelayMs = 200;
+
     explicit BroadcastWindowController(QObject* parent = nullptr);
     ~BroadcastWindowController() override;
 
     // Opens the display window with the board `makeBoard` builds, unless a
-    // window is open: then it returns at once and changes nothing.
+    // window is open: then it returns at once and changes nothing. On a
+    // screen other than the main window's it goes full screen there
+    // kFullScreenDelayMs after it appears.
     void show(const BoardFactory& makeBoard);
 
     // The open display window; none when no display is open.

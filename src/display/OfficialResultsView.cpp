@@ -45,9 +45,10 @@ OfficialResultsView::OfficialResultsView(HostController& host, QWidget* parent)
 
     if (const auto& state = host_.broadcastState())
         seenAthleteID_ = state->currentAthleteID;
+    meetID_ = host_.meet().id;
     connect(&host_, &HostController::broadcastStateChanged, this, &OfficialResultsView::onCurrentAthleteChange);
     connect(&host_, &HostController::finalResultsChanged, this, &OfficialResultsView::scheduleRefresh);
-    connect(&host_, &HostController::meetChanged, this, &OfficialResultsView::scheduleRefresh);
+    connect(&host_, &HostController::meetChanged, this, &OfficialResultsView::onMeetChange);
 
     NotificationCenter& center = NotificationCenter::instance();
     center.observe(kStartWarmupTimerNotification, this, [this](const Notification& n) { onWarmupStart(n.object); });
@@ -131,10 +132,24 @@ void OfficialResultsView::onCurrentAthleteChange()
         return;
     const EventType event = *state->currentEvent;
     const AnnouncedAthlete athlete{*state->currentAthleteID, *state->currentAthleteName};
-    QTimer::singleShot(0, this, [this, event, athlete] {
+    QTimer::singleShot(0, this, [this, event, athlete, meet = meetID_] {
+        if (meet != meetID_) // announced in a meet the board no longer shows
+            return;
         lastAthleteByEvent_.insert(event, athlete);
         refreshCards();
     });
+}
+
+void OfficialResultsView::onMeetChange()
+{
+    if (host_.meet().id != meetID_) {
+        meetID_ = host_.meet().id;
+        lastAthleteByEvent_.clear();
+        const auto& state = host_.broadcastState();
+        seenAthleteID_ = state ? state->currentAthleteID : std::nullopt;
+        setBanner(std::nullopt);
+    }
+    scheduleRefresh();
 }
 
 // ---- Countdown ------------------------------------------------------------

@@ -81,6 +81,9 @@ private:
     void refreshCards();
     void layOutCards();
     void onCurrentAthleteChange();
+    // Another meet (New Meet, a project opened): nothing of the last one
+    // stays on the board.
+    void onMeetChange();
     void setBanner(const std::optional<BroadcastBanner>& banner);
     void showCountdown();
     // The countdown over the cards, a banner over both.
@@ -96,6 +99,8 @@ private:
     QTimer warmupTimer_;
 
     std::optional<QUuid> seenAthleteID_;
+    // The meet the board shows.
+    QUuid meetID_;
     QList<EventType> events_;
     QList<EventScoreCard*> cards_;
     QWidget* grid_;

@@ -52,7 +52,9 @@ AthleteEditorPanel::AthleteEditorPanel(HostController& host, const Athlete& athl
     , finance_(nullptr)
 {
     setObjectName(QStringLiteral("athlete-editor"));
-    setMinimumSize(760, 760);
+    // 760 x 760 where the screen has room (sizeHint); on a laptop's screen
+    // the tabs scroll and Cancel and Save stay in view.
+    setMinimumWidth(kMinimumWidth);
 
     scratched_->setObjectName(QStringLiteral("editor-scratched"));
     scratched_->setChecked(athlete_.isScratched);
@@ -74,7 +76,7 @@ AthleteEditorPanel::AthleteEditorPanel(HostController& host, const Athlete& athl
         gymnast_->setBirthDateText(corvexa::birthDateText(*athlete_.birthDate));
 
     tabs_->setObjectName(QStringLiteral("editor-tabs"));
-    tabs_->setMinimumHeight(520);
+    tabs_->setMinimumHeight(kMinimumTabsHeight);
     tabs_->addTab(scrolling(gymnast_), symbolIcon(QStringLiteral("figure.gymnastics")),
                   localizedText(QStringLiteral("gymnast")));
     tabs_->addTab(scrolling(family_), symbolIcon(QStringLiteral("person.2")), localizedText(QStringLiteral("family")));
@@ -88,6 +90,8 @@ AthleteEditorPanel::AthleteEditorPanel(HostController& host, const Athlete& athl
     auto* saveButton = new QPushButton(localizedText(QStringLiteral("save")));
     saveButton->setObjectName(QStringLiteral("editor-save"));
     saveButton->setAutoDefault(false);
+    // Return in a field saves, as the sheet's default button.
+    saveButton->setDefault(true);
     saveButton->setStyleSheet(
         filledButtonCss(Tint::action, QStringLiteral("border-radius: 6px; padding: 5px 18px; font-weight: 600;")));
     connect(saveButton, &QPushButton::clicked, this, &AthleteEditorPanel::save);
@@ -108,6 +112,11 @@ AthleteEditorPanel::AthleteEditorPanel(HostController& host, const Athlete& athl
 }
 
 AthleteEditorPanel::~AthleteEditorPanel() = default;
+
+QSize AthleteEditorPanel::sizeHint() const
+{
+    return QWidget::sizeHint().expandedTo(QSize(kPreferredSide, kPreferredSide));
+}
 
 QString AthleteEditorPanel::birthDateText() const
 {

@@ -73,6 +73,13 @@ public:
     void save();
     void cancel();
 
+    // 760 x 760 when the screen has room; at least this wide, and the tabs
+    // at least this high (they scroll), so that it fits a laptop's screen.
+    QSize sizeHint() const override;
+    static constexpr int kPreferredSide = 760;
+    static constexpr int kMinimumWidth = 620;
+    static constexpr int kMinimumTabsHeight = 220;
+
     AthleteGymnastTab* gymnastTab() const { return gymnast_; }
     AthleteFamilyTab* familyTab() const { return family_; }
     AthleteFinanceTab* financeTab() const { return finance_; }

@@ -204,9 +204,14 @@ void AthleteManualEntryView::submit()
     athlete.heat = optionalText(heat_->text());
     athlete.ageCategory = optionalText(ageCategory_->text());
     athlete.notes = optionalText(notes_->text());
-    // The host takes the athlete; the form starts empty again.
+    // The host takes the athlete; the form starts empty again, and a
+    // director typing goes on with the next gymnast's first name.
+    const QWidget* focus = window()->focusWidget();
+    const bool typing = focus && isAncestorOf(focus);
     onAdd_(athlete);
     clearForm();
+    if (typing)
+        firstName_->setFocus(Qt::OtherFocusReason);
 }
 
 void AthleteManualEntryView::clearForm()

@@ -124,6 +124,9 @@ JudgeAssignmentView::JudgeAssignmentView(HostController& host, QWidget* parent)
     auto* gridColumn = new QWidget;
     auto* gridColumnLayout = new QVBoxLayout(gridColumn);
     gridColumnLayout->setContentsMargins(0, 0, 0, 0);
+    // The events' counts scroll with the cards, so that on a low screen the
+    // cards have the panel's height to themselves.
+    gridColumnLayout->addLayout(summary_);
     gridColumnLayout->addWidget(emptyState_);
     gridColumnLayout->addWidget(grid_);
     gridColumnLayout->addStretch(1);
@@ -139,7 +142,6 @@ JudgeAssignmentView::JudgeAssignmentView(HostController& host, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 8, 0, 8);
     column->setSpacing(6);
-    column->addLayout(summary_);
     column->addWidget(scroll, 1);
     column->addWidget(joinDetails_);
 

@@ -9,7 +9,7 @@
 //                [--notice-kind success|info|error] [--hold ms] [--judges 4]
 //                [--report <kind>] [--audience coaches|judges]
 //                [--sheet session-reports|session-detail|award-pages]
-//                [--day deployed|running|stopped]
+//                [--day deployed|running|stopped] [--screen 1366x768]
 //
 // --sheet grabs that sheet of the main window instead of the window (editor:
 // the athlete editor of the first athlete); --tab team shows the awards'
@@ -172,11 +172,27 @@ int main(int argc, char** argv)
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         // One full-HD screen (the plain offscreen screen is 800 x 600, and
-        // windows open inside their screen).
+        // windows open inside their screen), or the screen --screen names
+        // (a laptop's, "1366x768"): read before the application starts.
+        int screenWidth = 1920;
+        int screenHeight = 1080;
+        for (int i = 1; i + 1 < argc; ++i) {
+            if (QByteArray(argv[i]) != "--screen")
+                continue;
+            const QList<QByteArray> parts = QByteArray(argv[i + 1]).split('x');
+            if (parts.size() == 2 && parts.at(0).toInt() >= 320 && parts.at(1).toInt() >= 240) {
+                screenWidth = parts.at(0).toInt();
+                screenHeight = parts.at(1).toInt();
+            }
+        }
         QFile config(home.path() + QStringLiteral("/screens.json"));
         if (config.open(QIODevice::WriteOnly)
-            && config.write(R"({"screens": [{"name": "Screen", "x": 0, "y": 0, "width": 1920, "height": 1080,
-                "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})") > 0) {
+            && config.write(QStringLiteral(R"({"screens": [{"name": "Screen", "x": 0, "y": 0, "width": %1,
+                "height": %2, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                                .arg(screenWidth)
+                                .arg(screenHeight)
+                                .toUtf8())
+                   > 0) {
             config.close();
             qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config.fileName()));
         } else {
@@ -246,12 +262,15 @@ int main(int argc, char** argv)
                        "scores that cannot be saved, an upload that failed."));
     const QCommandLineOption foldNotices(QStringLiteral("fold-notices"),
                                          QStringLiteral("Fold the list of notices that last to its header."));
+    const QCommandLineOption screen(QStringLiteral("screen"),
+                                    QStringLiteral("The screen's size, e.g. 1366x768 (windows open inside it)."),
+                                    QStringLiteral("size"));
     const QCommandLineOption day(QStringLiteral("day"),
                                  QStringLiteral("A day of two sessions, the first deployed, running or stopped."),
                                  QStringLiteral("stage"));
     parser.addOptions({size, style, focus, notice, scratch, phase, demo, broadcast, helpStep, sheet, projects, alert,
                        resumeOffer, csv, report, audience, tab, unfold, events, pending, noticeKind, hold, judges,
-                       conditions, foldNotices, day});
+                       conditions, foldNotices, day, screen});
     parser.addHelpOption();
     parser.process(app);
     const QStringList args = parser.positionalArguments();

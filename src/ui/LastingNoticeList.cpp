@@ -221,7 +221,6 @@ void LastingNoticeList::followPlace()
     QWidget* layer = parentWidget();
     if (!place_ || !layer || !place_->isVisible())
         return;
-    const QPoint corner = place_->mapTo(layer, QPoint(0, 0));
     const int width = place_->width();
     // As high as the header and the rows need at this width.
     const int inner = std::max(1, width - kLeft - kRight);
@@ -234,12 +233,17 @@ void LastingNoticeList::followPlace()
             height += layout()->spacing();
         height += rows_->totalHeightForWidth(inner);
     }
+    // The place takes the card's height, and the band with it: the card
+    // covers nothing of the window; past a share of its height the rows scroll.
     const int most = std::max(NoticeCard::stripHeight(), int(layer->height() * kMostOfHeight));
-    height = std::clamp(height, std::max(NoticeCard::stripHeight(), place_->height()), most);
-    // Never past the window's edge it grows towards.
-    const int room = growsUp_ ? corner.y() + place_->height() : layer->height() - corner.y();
-    height = std::min(height, std::max(1, room));
-    const int top = growsUp_ ? corner.y() + place_->height() - height : corner.y();
+    height = std::clamp(height, NoticeCard::stripHeight(), most);
+    if (place_->minimumHeight() != height)
+        place_->setMinimumHeight(height);
+    // Never more than the layout has given the place (a window at its least
+    // height cannot give all of it): the rows scroll.
+    height = std::min(height, std::max(NoticeCard::stripHeight(), roomOf(place_)));
+    const QPoint corner = place_->mapTo(layer, QPoint(0, 0));
+    const int top = growsUp_ ? corner.y() + std::max(height, place_->height()) - height : corner.y();
     setGeometry(corner.x(), top, width, height);
     raise();
 }

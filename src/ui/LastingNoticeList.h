@@ -7,10 +7,10 @@
 // close button. With more than one open, a header counts them and folds the
 // list to that line, for the panels below, until the director unfolds it
 // again; folded, the header shows the notice that came last, cut to its line.
-// The card lies over a place kept for it in the window's notice band and
-// grows over the panels (down from a band at the top, up from one at the
-// foot of a sheet) when its rows need more room, scrolling past a share of
-// the window's height.
+// The card lies over a place kept for it in the window's notice band, and
+// the place takes the card's height: the band grows when its rows need more
+// room (the panels or a sheet's content give it up), scrolling past a share
+// of the window's height, so that no control or row lies under it.
 
 #include <QPointer>
 #include <QStringList>
@@ -39,11 +39,12 @@ public:
     void setFolded(bool folded);
     // Lies over `place` (an empty widget sharing an ancestor with the list's
     // parent): its left edge, top (its bottom when it grows up) and width;
-    // as high as its rows need, within the share of the window it may take.
+    // as high as its rows need, within the share of the window it may take,
+    // and the place as high as it.
     void placeOver(QWidget* place, bool growsUp = false);
 
     // The share of the parent's height the card may cover.
-    static constexpr double kMostOfHeight = 0.45;
+    static constexpr double kMostOfHeight = 0.35;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

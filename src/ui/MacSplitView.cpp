@@ -47,7 +47,7 @@ void MacSplitView::setSecondCollapsed(bool collapsed)
 void MacSplitView::applyDividerRule(bool collapsed)
 {
     const int length = orientation() == Qt::Horizontal ? width() : height();
-    const int first = collapsed ? length : int(std::lround(0.6 * length));
+    const int first = collapsed ? length : int(std::lround(firstShare_ * length));
     setSizes({first, std::max(0, length - first - handleWidth())});
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // A two-pane split with the host's divider rule: the first pane takes 60 %
-// of the length along the axis, the second 40 %; a collapsed second pane
+// of the length along the axis (or the share set), the second the rest; a collapsed second pane
 // shrinks to nothing. The first placement waits one event-loop turn (and
 // until the split is on screen) so it uses the real size; afterwards the
 // program moves the divider only when the collapsed flag changes, so the
@@ -25,6 +25,9 @@ public:
 
     // Places the divider by the rule for the current size.
     void applyDividerRule(bool collapsed);
+    // The first pane's share of the length (0.6 unless set).
+    double firstShare() const { return firstShare_; }
+    void setFirstShare(double share) { firstShare_ = share; }
 
 Q_SIGNALS:
     void isSecondCollapsedChanged();
@@ -39,6 +42,7 @@ private:
     bool isSecondCollapsed_ = false;
     bool lastCollapsedState_ = false;
     bool pendingPlacement_ = false;
+    double firstShare_ = 0.6;
 };
 
 } // namespace corvexa

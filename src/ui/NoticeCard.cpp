@@ -116,7 +116,11 @@ NoticeCard::Band NoticeCard::makeBand(const QString& name, const QMargins& margi
     Band made;
     made.band = new QWidget(parent);
     made.band->setObjectName(name + QStringLiteral("-band"));
-    made.band->setFixedHeight(stripHeight() + margins.top() + margins.bottom());
+    // At least a strip's height; higher while what lies over its places needs
+    // more (a long message, several notices that last), so that nothing of
+    // the window lies under a notice.
+    made.band->setMinimumHeight(stripHeight() + margins.top() + margins.bottom());
+    made.band->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(made.band);
     row->setContentsMargins(margins);
     row->setSpacing(8);
@@ -164,16 +168,24 @@ void NoticeCard::followPlace()
     QWidget* layer = parentWidget();
     if (!place_ || !layer)
         return;
-    const QPoint corner = place_->mapTo(layer, QPoint(0, 0));
+    if (isHidden()) {
+        // Nothing to show: the band is a strip's height again.
+        place_->setMinimumHeight(0);
+        return;
+    }
     const int width = place_->width();
-    int height = std::max(stripHeight(), place_->height());
+    int height = stripHeight();
     if (layout() && layout()->hasHeightForWidth())
         height = std::max(height, layout()->totalHeightForWidth(width));
-    // Never past the window's edge it grows towards.
-    const int room = growsUp_ ? corner.y() + place_->height() : layer->height() - corner.y();
-    if (room > 0)
-        height = std::min(height, room);
-    const int top = growsUp_ ? corner.y() + place_->height() - height : corner.y();
+    // The place takes the card's height, and the band with it: the card
+    // covers nothing (within a share of the window; a longer message is cut).
+    height = std::min(height, std::max(stripHeight(), int(layer->height() * kMostOfHeight)));
+    if (place_->minimumHeight() != height)
+        place_->setMinimumHeight(height);
+    // Never more than the layout has given the place.
+    height = std::min(height, std::max(stripHeight(), roomOf(place_)));
+    const QPoint corner = place_->mapTo(layer, QPoint(0, 0));
+    const int top = growsUp_ ? corner.y() + std::max(height, place_->height()) - height : corner.y();
     setGeometry(corner.x(), top, width, height);
     raise();
 }
@@ -238,6 +250,13 @@ void NoticeCard::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect()).adjusted(6, 2, -6, style_ == Style::card ? -10 : -6);
     paintNoticeCardFrame(painter, card);
+}
+
+int roomOf(const QWidget* place)
+{
+    const QWidget* band = place->parentWidget();
+    const QRect at = place->geometry();
+    return band ? at.intersected(band->rect()).height() : at.height();
 }
 
 void paintNoticeCardFrame(QPainter& painter, const QRectF& card)

@@ -46,14 +46,16 @@ public:
     // A strip laid over a place kept for it in a layout (an empty widget
     // that shares an ancestor with the card's parent): it takes the place's
     // left edge and width, and its top (its bottom when it grows up). A
-    // message longer than the place holds is shown whole all the same: the
-    // card grows past the place, over what lies below (above) it, and moves
-    // nothing.
+    // message longer than the place holds makes the place as high as the
+    // card (up to a share of the window, kMostOfHeight): the layout gives
+    // it that room, and the card covers nothing.
     void placeOver(QWidget* place, bool growsUp = false);
+    static constexpr double kMostOfHeight = 0.3;
     // A band of its own for a strip, kept whether a notice shows or not (so
-    // that nothing moves when one comes or goes), with the place a strip
-    // lies over in its middle, as wide as it may be for long messages. The
-    // band is as high as a strip and its margins' top and bottom; its
+    // that nothing moves when a short one comes or goes), with the place a
+    // strip lies over in its middle, as wide as it may be for long messages.
+    // The band is at least as high as a strip and its margins' top and
+    // bottom, and as high as what lies over its places needs; its
     // object names are `name` + "-band" and `name` + "-place". With
     // `lastingPlace`, a second place after it (`name` + "-lasting-place")
     // for the list of notices that last; each place is shown only while
@@ -96,6 +98,10 @@ private:
     QTimer timeOut_;
     QUuid timedNotice_;
 };
+
+// The height of a notice's place that its band shows: the place may be
+// higher than the band when the window cannot give the band all it asks.
+int roomOf(const QWidget* place);
 
 // Paints a notice's card, its soft shadow under it, in the rectangle given:
 // the passing notice and the list of those that last look alike.

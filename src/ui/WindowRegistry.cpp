@@ -8,6 +8,8 @@ namespace corvexa {
 WindowRegistry::WindowRegistry(QObject* parent)
     : QObject(parent)
 {
+    // Every window, sheet and alert of the application comes on screen inside it.
+    installScreenFitting();
 }
 
 WindowRegistry::~WindowRegistry()

@@ -74,7 +74,74 @@ protected:
     }
 };
 
+// Every window comes on screen inside its screen's available area.
+class ScreenFittingFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (widget->isWindow())
+                keepInsideScreen(widget);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The size the window manager's decorations add around a window's client
+// area; before the window's first showing they are not known yet, and the
+// main window's are taken instead.
+QSize decorationsOf(const QWidget* window, const QWidget* main)
+{
+    QSize extra = window->frameGeometry().size() - window->geometry().size();
+    if (extra.isNull() && main && main != window && main->isVisible())
+        extra = main->frameGeometry().size() - main->geometry().size();
+    return extra;
+}
+
 } // namespace
+
+void installScreenFitting()
+{
+    static QPointer<ScreenFittingFilter> filter;
+    if (filter || !QCoreApplication::instance())
+        return;
+    filter = new ScreenFittingFilter(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(filter);
+}
+
+void keepInsideScreen(QWidget* window)
+{
+    if (!window || !window->isWindow() || isDisplayWindow(window))
+        return;
+    switch (window->windowType()) {
+    case Qt::Popup:
+    case Qt::ToolTip:
+    case Qt::SplashScreen:
+    case Qt::Desktop:
+        return;
+    default:
+        break;
+    }
+    if (window->windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized))
+        return;
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QSize extra = decorationsOf(window, mainWindow());
+    const QRect frame(window->pos(), window->size() + extra);
+    if (available.contains(frame))
+        return;
+    const QRect fitted = fitInside(frame, available, (window->minimumSize() + extra).boundedTo(available.size()));
+    const QSize client = fitted.size() - extra;
+    if (client != window->size())
+        window->resize(client);
+    window->move(fitted.topLeft());
+}
 
 void installWindowStacking()
 {
@@ -197,12 +264,8 @@ void placeInsideScreen(QWidget* window)
     if (!screen)
         return;
     const QRect available = screen->availableGeometry();
-    // The window manager's decorations count: they lie around the client
-    // area. Before a window's first showing they are not known yet: the main
-    // window's are taken instead.
-    QSize extra = window->frameGeometry().size() - window->geometry().size();
-    if (extra.isNull() && main && main != window && main->isVisible())
-        extra = main->frameGeometry().size() - main->geometry().size();
+    // The window manager's decorations count: they lie around the client area.
+    const QSize extra = decorationsOf(window, main);
     QRect frame(window->pos(), window->size() + extra);
     if (!window->property(kPlacedProperty).toBool()) {
         window->setProperty(kPlacedProperty, true);

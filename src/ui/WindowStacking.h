@@ -52,5 +52,13 @@ QRect fitInside(const QRect& frame, const QRect& available, const QSize& minimum
 // (the main window's screen when it has none yet); centred on the main
 // window when it has not been placed before.
 void placeInsideScreen(QWidget* window);
+// A top-level window (a dialog, a sheet, a window of its own) that does not
+// lie inside its screen's available area is made smaller (never below its
+// least size) and moved into it; one that fits is left where it is. Display
+// windows, full-screen and maximized windows, menus and tips are left alone.
+void keepInsideScreen(QWidget* window);
+// Applies keepInsideScreen to every window as it comes on screen
+// (idempotent; the window registry starts it).
+void installScreenFitting();
 
 } // namespace corvexa

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QMenu>
+#include <QMenuBar>
 #include <QSignalSpy>
+#include <QTest>
 
 #include "AppTestSupport.h"
 #include "app/AppCommands.h"
@@ -48,16 +50,18 @@ TEST_F(MenuTest, EachCommandPostsItsNotificationOrOpensItsWindow)
          CommandNotification::openSessionConfirmation, {}},
         {QStringLiteral("action-session-flow"), QStringLiteral("Session Flow"), QStringLiteral("Ctrl+Shift+F"),
          CommandNotification::openSessionsList, {}},
-        {QStringLiteral("action-official-results"), QStringLiteral("Official Results"), {},
+        {QStringLiteral("action-official-results"), QStringLiteral("Official Results"), QStringLiteral("Ctrl+Shift+R"),
          CommandNotification::openOfficialResults, {}},
-        {QStringLiteral("action-awards"), QStringLiteral("Awards"), {}, CommandNotification::openAwards, {}},
-        {QStringLiteral("action-public-preview"), QStringLiteral("Public Preview"), {},
+        {QStringLiteral("action-awards"), QStringLiteral("Awards"), QStringLiteral("Ctrl+Shift+A"),
+         CommandNotification::openAwards, {}},
+        {QStringLiteral("action-public-preview"), QStringLiteral("Public Preview"), QStringLiteral("Ctrl+Shift+P"),
          CommandNotification::openPublicPreview, {}},
         {QStringLiteral("action-corvexa-help"), QStringLiteral("Corvexa Help"), {}, CommandNotification::openHelpOverlay,
          {}},
-        {QStringLiteral("action-public-display"), QStringLiteral("Public Display"), {}, {},
+        {QStringLiteral("action-public-display"), QStringLiteral("Public Display"), QStringLiteral("Ctrl+Shift+B"), {},
          QStringLiteral("zelvo-public-display")},
-        {QStringLiteral("action-warmup-timer"), QStringLiteral("Warmup Timer"), {}, {}, QStringLiteral("public-timer")},
+        {QStringLiteral("action-warmup-timer"), QStringLiteral("Warmup Timer"), QStringLiteral("Ctrl+Shift+T"), {},
+         QStringLiteral("public-timer")},
     };
     for (const MenuCase& c : cases) {
         SCOPED_TRACE(c.action.toStdString());
@@ -124,4 +128,64 @@ TEST(CreateGroups, DoesNothingBeforeAnyDashboardWasMade)
     AppCommands commands(gui.context, nullptr);
     commands.createGroups();
     EXPECT_FALSE(gui.windows.isOpen(QStringLiteral("session-flow")));
+}
+
+// The menus from the keyboard: F10 opens the first, Alt and a menu's letter
+// opens that one, Alt alone takes the keyboard to the menu bar; every window
+// of the View and Window menus has a shortcut (what each opens: above).
+TEST_F(MenuTest, TheMenusAndTheirWindowsAreReachedFromTheKeyboard)
+{
+    HostMainWindow* main = start();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    QMenuBar* bar = main->menuBar();
+    const auto openMenu = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
+    const auto closeMenus = [&] {
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        QApplication::processEvents();
+    };
+
+    QTest::keyClick(main, Qt::Key_F10);
+    ASSERT_TRUE(waitUntil([&] { return openMenu() != nullptr; }));
+    EXPECT_EQ(openMenu()->objectName(), QStringLiteral("menu-file"));
+    closeMenus();
+
+    const QList<std::pair<Qt::Key, QString>> letters{{Qt::Key_F, QStringLiteral("menu-file")},
+                                                     {Qt::Key_E, QStringLiteral("menu-edit")},
+                                                     {Qt::Key_V, QStringLiteral("menu-view")},
+                                                     {Qt::Key_W, QStringLiteral("menu-window")},
+                                                     {Qt::Key_H, QStringLiteral("menu-help")}};
+    for (const auto& [key, menu] : letters) {
+        SCOPED_TRACE(menu.toStdString());
+        QTest::keyClick(main, key, Qt::AltModifier);
+        ASSERT_TRUE(waitUntil([&] { return openMenu() != nullptr; }));
+        EXPECT_EQ(openMenu()->objectName(), menu);
+        closeMenus();
+    }
+
+    // Alt alone opens the first menu; Alt with another key does not.
+    QTest::keyPress(main, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(main, Qt::Key_Alt, Qt::NoModifier);
+    ASSERT_TRUE(waitUntil([&] { return openMenu() != nullptr; }));
+    EXPECT_EQ(openMenu()->objectName(), QStringLiteral("menu-file"));
+    EXPECT_NE(bar->activeAction(), nullptr);
+    closeMenus();
+    QTest::keyPress(main, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyClick(main, Qt::Key_Left, Qt::AltModifier);
+    QTest::keyRelease(main, Qt::Key_Alt, Qt::NoModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(openMenu(), nullptr);
+    closeMenus();
+
+    for (const QString& name : {QStringLiteral("menu-view"), QStringLiteral("menu-window")}) {
+        auto* menu = main->findChild<QMenu*>(name);
+        ASSERT_NE(menu, nullptr);
+        for (QAction* a : menu->actions()) {
+            if (!a->isSeparator() && a->objectName() != QStringLiteral("action-window-main")
+                && a->objectName() != QStringLiteral("action-minimize")) {
+                EXPECT_FALSE(a->shortcut().isEmpty()) << a->objectName().toStdString();
+            }
+        }
+    }
 }

@@ -217,7 +217,7 @@ TEST_F(NoticeTest, SavingShowsASuccessThatCoversNoPanel)
     EXPECT_LE(strip.bottom(), panels.top());
 }
 
-TEST_F(NoticeTest, ANoticeComingAndGoingMovesNoControl)
+TEST_F(NoticeTest, ANoticeTakesItsOwnRoomAndAShortOneMovesNoControl)
 {
     HostMainWindow* main = start();
     QCoreApplication::sendPostedEvents();
@@ -232,6 +232,18 @@ TEST_F(NoticeTest, ANoticeComingAndGoingMovesNoControl)
         }
         return out;
     };
+    // No control lies under a notice shown.
+    auto covered = [&] {
+        QList<QRect> notices;
+        for (QWidget* n : {static_cast<QWidget*>(card()), static_cast<QWidget*>(lasting())})
+            if (n->isVisible())
+                notices.push_back(QRect(n->mapTo(main, QPoint(0, 0)), n->size()));
+        int count = 0;
+        for (const QRect& control : places())
+            for (const QRect& notice : notices)
+                count += control.intersects(notice) ? 1 : 0;
+        return count;
+    };
     const QList<QRect> before = places();
     ASSERT_GT(before.size(), 10);
     const QRect bandBefore(band()->mapTo(main, QPoint(0, 0)), band()->size());
@@ -243,31 +255,36 @@ TEST_F(NoticeTest, ANoticeComingAndGoingMovesNoControl)
         host().postSystemNotice(message, NoticeKind::error);
         ASSERT_TRUE(waitUntil([&] { return card()->isVisible(); }));
         QApplication::processEvents();
-        EXPECT_EQ(places(), before);
-        const QRect bandNow(band()->mapTo(main, QPoint(0, 0)), band()->size());
-        EXPECT_EQ(bandNow, bandBefore);
-        // The card starts where the band does and the message shows whole, at
-        // the window's own size: a short one within the band, a long one on
-        // a card grown over the panels below.
+        QApplication::processEvents();
+        // The card starts where the band's place does and the message shows
+        // whole, at the window's own size: a short one within the band, a
+        // long one in a band grown to hold it, the panels below giving it room.
         const QRect strip(card()->mapTo(main, QPoint(0, 0)), card()->size());
+        const QRect bandNow(band()->mapTo(main, QPoint(0, 0)), band()->size());
         auto* place = band()->findChild<QWidget*>(QStringLiteral("notice-place"));
         EXPECT_EQ(strip.topLeft(), place->mapTo(main, QPoint(0, 0)));
         auto* text = card()->findChild<QLabel*>(QStringLiteral("notice-message"));
         EXPECT_GE(text->font().pointSizeF(), QApplication::font().pointSizeF());
         EXPECT_LE(text->heightForWidth(text->width()), text->height());
         EXPECT_TRUE(QRect(text->mapTo(main, QPoint(0, 0)), text->size()).bottom() <= strip.bottom());
-        if (message == longest)
-            EXPECT_GT(strip.height(), bandBefore.height());
-        else
-            EXPECT_TRUE(bandBefore.contains(strip));
+        EXPECT_TRUE(bandNow.contains(strip));
+        EXPECT_EQ(covered(), 0);
+        if (message == longest) {
+            EXPECT_GT(bandNow.height(), bandBefore.height());
+        } else {
+            EXPECT_EQ(bandNow, bandBefore);
+            EXPECT_EQ(places(), before);
+        }
         host().setSystemNotice(std::nullopt);
         ASSERT_TRUE(waitUntil([&] { return !card()->isVisible(); }));
         QApplication::processEvents();
+        QApplication::processEvents();
         EXPECT_EQ(places(), before);
+        EXPECT_EQ(QRect(band()->mapTo(main, QPoint(0, 0)), band()->size()), bandBefore);
     }
 
     // A notice that lasts comes beside a passing one, over a place of its
-    // own in the band, and goes: nothing moves either.
+    // own in the band, covers nothing, and goes: the controls are back.
     host().setAthletes({testAthlete(QStringLiteral("Ada"), QStringLiteral("Lind"))});
     QApplication::processEvents();
     const QList<QRect> withRoster = places();
@@ -279,16 +296,18 @@ TEST_F(NoticeTest, ANoticeComingAndGoingMovesNoControl)
     host().postSystemNotice(QStringLiteral("Project Saved"), NoticeKind::error);
     ASSERT_TRUE(waitUntil([&] { return lasting()->isVisible() && card()->isVisible(); }));
     QApplication::processEvents();
-    EXPECT_EQ(places(), withRoster);
-    EXPECT_EQ(QRect(band()->mapTo(main, QPoint(0, 0)), band()->size()), bandBefore);
+    QApplication::processEvents();
+    EXPECT_EQ(covered(), 0);
     const QRect list(lasting()->mapTo(main, QPoint(0, 0)), lasting()->size());
     const QRect strip(card()->mapTo(main, QPoint(0, 0)), card()->size());
     EXPECT_FALSE(list.intersects(strip));
     EXPECT_EQ(list.top(), bandBefore.top() + 2);
+    EXPECT_TRUE(QRect(band()->mapTo(main, QPoint(0, 0)), band()->size()).contains(list));
     ASSERT_TRUE(QDir(snapshot).removeRecursively());
     ASSERT_EQ(host().autosaveNow(QStringLiteral("test")), HostController::SnapshotWrite::written);
     host().setSystemNotice(std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return !lasting()->isVisible() && !card()->isVisible(); }));
+    QApplication::processEvents();
     QApplication::processEvents();
     EXPECT_EQ(places(), withRoster);
 }

@@ -11,6 +11,9 @@
 #include <QWindow>
 
 #include "AppTestSupport.h"
+#include <QLabel>
+#include <QMenu>
+
 #include "app/PublicDisplayWindow.h"
 #include "display/BroadcastWindow.h"
 #include "display/BroadcastWindowController.h"
@@ -163,4 +166,53 @@ TEST_F(WindowPlacementTest, ReturnNeverEndsTheMeet)
     EXPECT_EQ(end.buttons.value(end.destructiveButton), QStringLiteral("End"));
     EXPECT_EQ(end.defaultButton, end.cancelButton);
     EXPECT_EQ(host().meet().phase, MeetPhase::live);
+}
+
+// The scoreboard opened with the hall's screen beside the director's fills
+// it at once; the board says how to leave full screen, and so does the
+// Window menu, whose item (F11) takes it in and out.
+TEST_F(WindowPlacementTest, TheScoreboardFillsTheHallsScreenAndSaysHowToLeave)
+{
+    ASSERT_GE(QGuiApplication::screens().size(), 2) << "the tests run with two screens";
+    QScreen* second = QGuiApplication::screens().at(1);
+    startOnFirstScreen();
+    action(QStringLiteral("action-open-scoreboard"))->trigger();
+    BroadcastWindow* board = dashboard()->broadcastWindow().window();
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return board->isFullScreen(); }));
+    EXPECT_EQ(board->screen(), second);
+    auto* hint = board->findChild<QLabel*>(QStringLiteral("full-screen-hint"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_TRUE(hint->text().contains(QStringLiteral("Esc")));
+
+    QAction* fullScreen = action(QStringLiteral("action-scoreboard-full-screen"));
+    ASSERT_NE(fullScreen, nullptr);
+    EXPECT_EQ(fullScreen->shortcut(), QKeySequence(Qt::Key_F11));
+    auto* windowMenu = mainWindow()->findChild<QMenu*>(QStringLiteral("menu-window"));
+    Q_EMIT windowMenu->aboutToShow();
+    EXPECT_TRUE(fullScreen->isChecked());
+    EXPECT_TRUE(fullScreen->text().contains(QStringLiteral("Leave")));
+    fullScreen->trigger();
+    ASSERT_TRUE(waitUntil([&] { return !board->isFullScreen(); }));
+    EXPECT_FALSE(hint->isVisible());
+    EXPECT_TRUE(board->isVisible());
+    fullScreen->trigger();
+    ASSERT_TRUE(waitUntil([&] { return board->isFullScreen(); }));
+    EXPECT_TRUE(hint->isVisible());
+
+    // Escape on the board leaves it too.
+    board->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(board));
+    QTest::keyClick(board, Qt::Key_Escape);
+    EXPECT_FALSE(board->isFullScreen());
+
+    // The public display says the same.
+    action(QStringLiteral("action-public-display"))->trigger();
+    auto* display = qobject_cast<PublicDisplayWindow*>(ctx().windows.find(QStringLiteral("zelvo-public-display")));
+    ASSERT_NE(display, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return display->isFullScreen(); }));
+    auto* displayHint = display->findChild<QLabel*>(QStringLiteral("full-screen-hint"));
+    ASSERT_NE(displayHint, nullptr);
+    EXPECT_TRUE(displayHint->isVisible());
 }

@@ -208,6 +208,37 @@ TEST_F(BoardTest, OnlyAChangeOfTheAthleteIdIsNoticedAndIncompleteStatesAreSkippe
     EXPECT_EQ(board->lastAthleteByEvent().size(), 1);
 }
 
+TEST_F(BoardTest, ANewMeetLeavesNothingOfTheLastOneOnTheBoard)
+{
+    const Athlete ada = testAthlete(QStringLiteral("Ada"), QStringLiteral("Park"), {EventType::beam});
+    const Athlete bea = testAthlete(QStringLiteral("Bea"), QStringLiteral("Quinn"), {EventType::vault});
+    host->setAthletes({ada, bea});
+    announce(ada, EventType::beam);
+    announce(bea, EventType::vault);
+    ASSERT_TRUE(waitUntil([&] {
+        return card(EventType::beam)->gymnastText() == QStringLiteral("Ada Park")
+            && card(EventType::vault)->gymnastText() == QStringLiteral("Bea Quinn");
+    }));
+    postBanner(banner(AudienceEffect::confetti, 60, QStringLiteral("Well done Ada")));
+    ASSERT_TRUE(waitUntil([&] { return board->banner().has_value(); }));
+
+    // Announced just before New Meet: it never reaches the new meet's board.
+    announce(ada, EventType::floor);
+    host->resetForNewMeet(QStringLiteral("New Meet"), GymnasticsProgram::wag);
+    settle();
+    EXPECT_TRUE(board->lastAthleteByEvent().isEmpty());
+    EXPECT_FALSE(board->banner().has_value());
+    for (EventScoreCard* c : board->cards()) {
+        EXPECT_EQ(c->gymnastText(), kDash) << rawValue(c->event()).toStdString();
+        EXPECT_EQ(c->scoreText(), kNoScore);
+    }
+
+    // The new meet's own athletes show as before.
+    const Athlete cy = testAthlete(QStringLiteral("Cy"), QStringLiteral("Ross"), {EventType::beam});
+    announce(cy, EventType::beam);
+    ASSERT_TRUE(waitUntil([&] { return card(EventType::beam)->gymnastText() == QStringLiteral("Cy Ross"); }));
+}
+
 TEST_F(BoardTest, AScoreFinalizedThroughTheHostReachesTheCard)
 {
     Meet meet = testMeet(MeetPhase::live);

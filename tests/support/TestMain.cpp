@@ -105,14 +105,32 @@ int main(int argc, char** argv)
     QDir().mkpath(QString::fromUtf8(base + "/home/Documents"));
     qputenv("XDG_DOCUMENTS_DIR", base + "/home/Documents");
     // Two full-HD screens side by side, as at a meet: the director's screen
-    // and the audience's.
+    // and the audience's. CORVEXA_TEST_SCREEN (e.g. "1366x768") makes the
+    // director's screen a laptop's of that size, the hall's screen beside it.
+    int directorWidth = 1920;
+    int directorHeight = 1080;
+    if (const QList<QByteArray> size = qgetenv("CORVEXA_TEST_SCREEN").split('x'); size.size() == 2) {
+        bool wide = false;
+        bool high = false;
+        const int w = size.at(0).toInt(&wide);
+        const int h = size.at(1).toInt(&high);
+        if (!wide || !high || w < 320 || h < 240) {
+            std::fprintf(stderr, "CORVEXA_TEST_SCREEN is not a size such as 1366x768\n");
+            return 2;
+        }
+        directorWidth = w;
+        directorHeight = h;
+    }
     const QString screens = root.path() + QStringLiteral("/offscreen-screens.json");
     QFile config(screens);
-    if (!config.open(QIODevice::WriteOnly)
-        || config.write(R"({"synchronousWindowSystemEvents": false, "windowFrameMargins": true, "screens": [
-            {"name": "Screen 1", "x": 0, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
-            {"name": "Screen 2", "x": 1920, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
-            < 0)
+    const QByteArray screenConfig =
+        QStringLiteral(R"({"synchronousWindowSystemEvents": false, "windowFrameMargins": true, "screens": [
+            {"name": "Screen 1", "x": 0, "y": 0, "width": %1, "height": %2, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+            {"name": "Screen 2", "x": %1, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+            .arg(directorWidth)
+            .arg(directorHeight)
+            .toUtf8();
+    if (!config.open(QIODevice::WriteOnly) || config.write(screenConfig) < 0)
         return 2;
     config.close();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens));

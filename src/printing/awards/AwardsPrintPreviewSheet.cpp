@@ -23,7 +23,8 @@ AwardsPrintPreviewSheet::AwardsPrintPreviewSheet(QString title, AwardDivisions d
 {
     setObjectName(QStringLiteral("awards-print-preview"));
     setWindowTitle(title_);
-    setMinimumSize(760, 900);
+    // 760 x 900 where the screen has room; on a laptop the pages scroll.
+    setMinimumSize(760, 480);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
