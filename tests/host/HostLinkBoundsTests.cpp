@@ -390,19 +390,23 @@ TEST_F(LinkBounds, AJudgeEndWithoutTheHeartbeatKeepsItsLink)
         return record && record->isOnline;
     };
     int level = 0;
-    // One second: the talking devices each send a battery report, taken by the host.
+    // One second: the talking devices each send a battery report, taken by
+    // the host, and the host looks at the heartbeat (its timer is due before
+    // the end of the wait's).
     const auto second = [&] {
         clock.advance(1000);
         ++level;
         for (const Device& d : devices)
             if (d.talks && d.end->isOpen())
                 d.end->sendPacket(NetworkMessage{m::JudgeBattery{host->meet().id, d.code, level, BatteryState::unplugged}}.encode());
-        return waitUntil([&] {
+        const bool taken = waitUntil([&] {
             for (const Device& d : devices)
-                if (d.talks && host->judgeBatteries().value(d.code).level != level)
+                if (d.talks && d.end->isOpen() && host->judgeBatteries().value(d.code).level != level)
                     return false;
             return true;
         });
+        runEventLoopFor(2 * options.heartbeatCheckMs);
+        return taken;
     };
 
     // The first ask: two answer, two do not; from now on none answers.
