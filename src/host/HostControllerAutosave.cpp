@@ -185,6 +185,11 @@ std::optional<MeetPhase> HostController::recoverableMeetPhase()
 {
     if (hasRecoveredFromCrashPrompt_ || restoreBlockedForThisLaunch_)
         return std::nullopt;
+    // While the host runs a meet of its own nothing is offered: a resume
+    // would replace it under its judges, and the snapshot on disk is then
+    // the one this run wrote of it.
+    if (meet_.phase == MeetPhase::live || meet_.phase == MeetPhase::locked)
+        return std::nullopt;
     return autosaver_.probeSnapshot().phase;
 }
 

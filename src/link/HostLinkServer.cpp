@@ -1058,12 +1058,20 @@ void HostLinkServer::handlePacket(PeerConnection* connection, const QByteArray& 
         if (entry.second == connection) {
             // The device speaks: it has read the answer that gave it its key.
             freshBindings_.remove(connection);
+            // Any packet is a sign of life. A device that has not answered
+            // the heartbeat yet is still waited for: only its answer tells
+            // that its end has the heartbeat at all.
+            const auto place = places_.find(connection);
             // An empty packet answers the link's heartbeat; it is no message.
             if (packet.isEmpty()) {
-                if (const auto place = places_.find(connection); place != places_.end())
+                if (place != places_.end() && !place->withoutHeartbeat) {
+                    place->answers = true;
                     place->waitingSince = -1;
+                }
                 return;
             }
+            if (place != places_.end() && place->answers)
+                place->waitingSince = -1;
             Q_EMIT packetReceived(entry.first, packet);
             return;
         }
@@ -1362,6 +1370,14 @@ int HostLinkServer::heartbeatsAwaited() const
     return awaited;
 }
 
+int HostLinkServer::devicesWithoutHeartbeat() const
+{
+    int without = 0;
+    for (const auto& [peer, connection] : paired_)
+        without += !connection->isClosed() && places_.value(connection).withoutHeartbeat;
+    return without;
+}
+
 void HostLinkServer::checkHeartbeats()
 {
     const qint64 now = SteadyClock::nowMs();
@@ -1371,6 +1387,8 @@ void HostLinkServer::checkHeartbeats()
         if (it == places_.end() || connection->isClosed())
             continue;
         Place& place = *it;
+        if (place.withoutHeartbeat)
+            continue;
         if (place.waitingSince >= 0) {
             // While bytes still wait at the host, the ask is not with the
             // device yet (and the bound on what it leaves unread decides).
@@ -1380,6 +1398,15 @@ void HostLinkServer::checkHeartbeats()
             }
             if (now - place.waitingSince < options_.heartbeatAnswerMs)
                 continue;
+            if (!place.answers) {
+                // Its end has no heartbeat: silence alone never closes it.
+                place.withoutHeartbeat = true;
+                place.waitingSince = -1;
+                logLine(QStringLiteral("ℹ️ Judge link: %1 did not answer the link's heartbeat; its end has none "
+                                       "(an earlier judge end), so it is asked no more and keeps its link")
+                            .arg(connection->label()));
+                continue;
+            }
             logLine(QStringLiteral("⚠️ Judge link: %1 has not answered the link's heartbeat for %2 s; closing the "
                                    "connection (it gets a full sync when it greets again)")
                         .arg(connection->label())

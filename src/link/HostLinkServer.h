@@ -88,10 +88,16 @@
 //
 // The link has a heartbeat of its own, below the protocol's messages: every
 // few seconds the host sends each paired device an empty packet, which the
-// device's end answers with one. A device that stops reading (a hung
-// tablet, whose connection stays open) answers none, and is closed once it
-// has left an ask unanswered for a while after the host handed it to the
-// network; while bytes still wait at the host the bound above decides.
+// device's end answers with one. Any packet from the device is a sign of
+// life and ends the wait as the answer does. A device that stops reading (a
+// hung tablet, whose connection stays open) answers none, and is closed once
+// it has left an ask unanswered for a while after the host handed it to the
+// network; while bytes still wait at the host the bound above decides. Only
+// a device that has answered an ask on its connection is held to this: one
+// that leaves its first ask unanswered (a judge end without the heartbeat,
+// of an earlier version or written from the messages alone) is asked no more
+// and keeps its link, which the bounds on what it sends and what it leaves
+// unread judge as any device's.
 
 #include <QHash>
 #include <QHostAddress>
@@ -265,6 +271,8 @@ public:
     int unpairedCount() const { return int(unpaired_.size()); }
     // Paired devices whose answer to the link's heartbeat is awaited.
     int heartbeatsAwaited() const;
+    // Paired devices that left their first ask unanswered, asked no more.
+    int devicesWithoutHeartbeat() const;
     // Of those, the ones whose TLS handshake is under way, and the ones whose
     // first record is in and that wait for a place to start it.
     int handshakesUnderWay() const;
@@ -362,6 +370,11 @@ private:
         // answer with nothing left at the host to send (-1: none waits).
         qint64 askedAt = 0;
         qint64 waitingSince = -1;
+        // The device has answered an ask: its end has the heartbeat, and
+        // silence closes it.
+        bool answers = false;
+        // The device left its first ask unanswered: it is asked no more.
+        bool withoutHeartbeat = false;
     };
     // Refusals of one kind, told in one line at most once a minute, with how
     // many there were since the line before.

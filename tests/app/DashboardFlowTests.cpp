@@ -310,6 +310,28 @@ TEST_F(DashboardFlowTest, DiscardRemovesTheSnapshotAndStartsANewMeet)
     EXPECT_TRUE(host().athletes().isEmpty());
 }
 
+// The dashboard looks for an unfinished meet each time it appears. While the
+// host runs its own live meet there is none to offer: the snapshot on disk
+// is the one this run wrote of it (a machine busy enough lets the first
+// autosave come before the first look, too).
+TEST_F(DashboardFlowTest, NoOfferOfTheLiveMeetThisRunIsHolding)
+{
+    start();
+    host().setAthletes({testAthlete(QStringLiteral("Ana"), QStringLiteral("Lee"))});
+    host().startMeet();
+    ASSERT_EQ(host().meet().phase, MeetPhase::live);
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(MeetSnapshotManager().snapshotURL()); }));
+    for (int appearance = 1; appearance <= 2; ++appearance) {
+        dashboard()->hide();
+        dashboard()->show();
+        settle();
+    }
+    runEventLoopFor(50);
+    EXPECT_TRUE(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).isEmpty());
+    EXPECT_EQ(host().meet().phase, MeetPhase::live);
+    EXPECT_EQ(host().athletes().size(), 1);
+}
+
 TEST_F(DashboardFlowTest, NoOfferForAMeetNotLiveOrAnUnreadableSnapshot)
 {
     ASSERT_TRUE(MeetSnapshotManager().save(snapshotOf(MeetPhase::setup)));

@@ -213,9 +213,10 @@ TEST_F(DashboardTest, HelpRectanglesAreRoundedAndStoredLater)
 
     QSignalSpy stored(d, &HostDashboardView::frameStored);
     d->captureFrame(HelpFrame::createGroupsButton, QRectF(10.5, 20.4, 100.5, -3.5));
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(d->frame(HelpFrame::createGroupsButton).has_value()); // not yet: 0.05 s later
-    ASSERT_TRUE(stored.wait(1000));
+    // Not at once: 0.05 s later (looked at before the event loop runs, as a
+    // busy machine may let those 0.05 s pass before any turn of it).
+    EXPECT_FALSE(d->frame(HelpFrame::createGroupsButton).has_value());
+    ASSERT_TRUE(waitUntil([&] { return stored.count() == 1; }));
     EXPECT_EQ(d->frame(HelpFrame::createGroupsButton), QRect(11, 20, 101, -4)); // halves away from zero
 
     d->captureFrame(HelpFrame::createGroupsButton, QRectF(10.6, 19.8, 100.7, -3.6)); // rounds to the same
@@ -245,7 +246,7 @@ TEST_F(DashboardTest, HelpTargetsFallBackToTheGymnastsCard)
     HostDashboardView d(ctx());
     QSignalSpy stored(&d, &HostDashboardView::frameStored);
     d.captureFrame(HelpFrame::gymnastSetup, QRectF(0, 0, 300, 200));
-    ASSERT_TRUE(stored.wait(1000));
+    ASSERT_TRUE(waitUntil([&] { return stored.count() == 1; }));
     EXPECT_EQ(d.helpTargetFrame(HostHelpStep::assignSession), QRect(0, 0, 300, 200));
     EXPECT_EQ(d.helpTargetFrame(HostHelpStep::activateSession), QRect(0, 0, 300, 200));
     EXPECT_FALSE(d.helpTargetFrame(HostHelpStep::assignJudges).has_value());

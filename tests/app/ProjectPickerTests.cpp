@@ -8,7 +8,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScrollBar>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include "../model/MeetTestData.h"
@@ -16,6 +19,7 @@
 #include "app/ProjectPicker.h"
 #include "model/Log.h"
 #include "model/MeetDocumentStore.h"
+#include "model/MeetSnapshotManager.h"
 #include "model/Texts.h"
 
 using namespace corvexa;
@@ -454,4 +458,77 @@ TEST_F(ProjectPickerTest, AProjectCopiedInWhileRunningIsListedOnTheNextOpen)
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->rowCount(), 2);
     EXPECT_GE(rowNamed(picker, QStringLiteral("Fall_Classic_copy.cvx")), 0);
+}
+
+// The path of a crash once seen in the painting of an icon: the resume offer
+// answered Discard, the application started again, File > Projects, a
+// project opened with a double-click on its name, and the event loop left
+// to run while the windows paint (their symbol icons drawn as they are
+// first shown, in the menus too). The sanitizer builds run it in loops.
+TEST_F(ProjectPickerTest, OpeningAProjectAfterADiscardedResumeAndARestartPaintsItsWindows)
+{
+    MeetDocument winter = documentNamed(QStringLiteral("Winter Cup"));
+    winter.athletes = {testAthlete(QStringLiteral("Ana"), QStringLiteral("Lee"))};
+    store(winter);
+    MeetSnapshot unfinished;
+    unfinished.meet = testMeet(MeetPhase::live);
+    unfinished.currentState.phase = MeetPhase::live;
+    unfinished.athletes = {testAthlete(QStringLiteral("Bea"), QStringLiteral("Moss"))};
+    ASSERT_TRUE(MeetSnapshotManager().save(unfinished));
+    // Every window on screen painted whole, and each menu of the menu bar opened and painted.
+    const auto paintAll = [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible()) {
+                EXPECT_FALSE(w->grab().isNull()) << w->objectName().toStdString();
+            }
+        }
+        if (!mainWindow())
+            return;
+        for (QMenu* menu : mainWindow()->menuBar()->findChildren<QMenu*>()) {
+            menu->popup(QPoint(0, 0));
+            EXPECT_FALSE(menu->grab().isNull()) << menu->objectName().toStdString();
+            menu->hide();
+        }
+    };
+
+    dialogs_.answerAsk(0); // Discard
+    start();
+    ASSERT_TRUE(waitUntil([&] { return host().restoreBlockedForThisLaunch(); }));
+    EXPECT_TRUE(host().athletes().isEmpty());
+    paintAll();
+
+    // The application starts again, with nothing to offer.
+    app_.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    dialogs_.clear();
+    CorvexaAppOptions options;
+    options.link = loopbackHostOptions();
+    options.dialogs = &dialogs_;
+    options.displayAwake = &awake_;
+    app_ = std::make_unique<CorvexaApp>(options);
+    start();
+    paintAll();
+
+    ProjectPicker* picker = openPicker();
+    ASSERT_NE(picker, nullptr);
+    const QPointer<ProjectPicker> alive(picker);
+    const int row = rowNamed(picker, QFileInfo(MeetDocumentStore::shared().projectPath(winter.name)).fileName());
+    ASSERT_GE(row, 0);
+    QCoreApplication::processEvents();
+    paintAll();
+    auto* name = picker->list()->itemWidget(picker->list()->item(row))->findChild<QPushButton*>(QStringLiteral("project-open"));
+    ASSERT_NE(name, nullptr);
+    // A double-click: the first click opens it, the second finds it being read.
+    QTest::mouseClick(name, Qt::LeftButton);
+    EXPECT_TRUE(picker->isOpening()) << dialogs_.requests().size();
+    QTest::mouseDClick(name, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return host().meet().id == winter.id && !alive; }));
+    EXPECT_EQ(host().athletes().size(), 1);
+    EXPECT_TRUE(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).isEmpty());
+    // A while of the event loop after "Project loaded", the windows painting as it runs.
+    for (int turn = 0; turn < 5; ++turn) {
+        runEventLoopFor(500);
+        paintAll();
+    }
+    EXPECT_EQ(host().meet().id, winter.id);
 }

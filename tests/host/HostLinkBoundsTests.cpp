@@ -278,6 +278,7 @@ TEST_F(LinkBounds, ADeviceLeavingEchoesUnreadIsClosedWhileOthersScore)
 // and its card shows it offline, while the devices that read (a judge end
 // and a bare device) answer and stay online. Not before that time: messages
 // sent to it meanwhile (all taken by the network) do not make it offline.
+// The tablet had answered the heartbeat before it hung: its end has one.
 // Time is the held steady clock.
 TEST_F(LinkBounds, ADeviceThatStopsReadingShowsOfflineWithinTheLinksHeartbeat)
 {
@@ -293,6 +294,11 @@ TEST_F(LinkBounds, ADeviceThatStopsReadingShowsOfflineWithinTheLinksHeartbeat)
         return record && record->isOnline;
     };
     LogCapture log;
+    // Every device answers the first ask.
+    clock.advance(options.heartbeatMs);
+    ASSERT_TRUE(waitUntil([&] {
+        return reader->heartbeatsAnswered == 1 && hung->heartbeatsAnswered == 1 && server.heartbeatsAwaited() == 0;
+    }));
     hung->stopReading();
     // Messages for every device; the network takes them all.
     for (int i = 0; i < 20; ++i)
@@ -301,7 +307,7 @@ TEST_F(LinkBounds, ADeviceThatStopsReadingShowsOfflineWithinTheLinksHeartbeat)
 
     // The heartbeat asks each device; those that read answer.
     clock.advance(options.heartbeatMs);
-    ASSERT_TRUE(waitUntil([&] { return reader->heartbeatsAnswered == 1 && server.heartbeatsAwaited() == 1; }))
+    ASSERT_TRUE(waitUntil([&] { return reader->heartbeatsAnswered == 2 && server.heartbeatsAwaited() == 1; }))
         << reader->heartbeatsAnswered << " answered, " << server.heartbeatsAwaited() << " awaited";
     // Until the time for the answer has passed, the hung tablet stays online.
     clock.advance(options.heartbeatAnswerMs - 1);
@@ -321,11 +327,121 @@ TEST_F(LinkBounds, ADeviceThatStopsReadingShowsOfflineWithinTheLinksHeartbeat)
     // The heartbeat goes on for those that answer: they stay online.
     for (int beat = 0; beat < 3; ++beat) {
         clock.advance(options.heartbeatMs);
-        ASSERT_TRUE(waitUntil([&] { return reader->heartbeatsAnswered == 2 + beat && server.heartbeatsAwaited() == 0; }));
+        ASSERT_TRUE(waitUntil([&] { return reader->heartbeatsAnswered == 3 + beat && server.heartbeatsAwaited() == 0; }));
         clock.advance(options.heartbeatAnswerMs);
     }
     EXPECT_TRUE(score(1));
     EXPECT_TRUE(online(u"RD"_s));
     EXPECT_TRUE(online(u"G1"_s));
     EXPECT_EQ(log.count(u"has not answered the link's heartbeat"_s), 1);
+}
+
+// A judge end without the link's heartbeat (one of an earlier version, or one
+// written from the messages alone) leaves the empty packet unanswered. Such
+// an end keeps its link: after its first ask has gone unanswered the host
+// asks it no more, and silence never closes it, talking (a battery report
+// every second) or quiet. An end that has answered is held to the heartbeat,
+// and any packet from it is a sign of life: one that goes on talking keeps
+// its link without answering, one that falls silent is closed. Time is the
+// held steady clock, moved a second at a time for a minute.
+TEST_F(LinkBounds, AJudgeEndWithoutTheHeartbeatKeepsItsLink)
+{
+    FrozenSteadyClock clock;
+    HostLinkOptions options = loopbackHostOptions();
+    options.heartbeatCheckMs = 5; // the host looks often; the times are the held clock's
+    start(options);
+    HostLinkServer& server = *host->mcManager().linkServer();
+    LogCapture log;
+    struct Device {
+        QString code;
+        bool answersFirst;
+        bool talks;
+        bool keepsLink;
+        std::unique_ptr<RawLinkClient> end;
+        // Once it answers no more: what it reads, and the asks among it.
+        PacketFramer read;
+        int unansweredAsks = 0;
+        int asks() const { return end->heartbeatsAnswered + unansweredAsks; }
+        // From now on it reads on, and answers nothing.
+        void stopAnswering()
+        {
+            end->reading = false;
+            QObject::connect(&end->socket, &QSslSocket::readyRead, &end->socket, [this] {
+                read.append(end->socket.readAll());
+                while (const auto packet = read.next())
+                    unansweredAsks += packet->isEmpty();
+            });
+        }
+    };
+    Device devices[] = {
+        {u"OT"_s, false, true, true, nullptr, {}, 0},  // without the heartbeat, talking
+        {u"OQ"_s, false, false, true, nullptr, {}, 0}, // without the heartbeat, quiet
+        {u"NT"_s, true, true, true, nullptr, {}, 0},   // answered once, then only talks
+        {u"NQ"_s, true, false, false, nullptr, {}, 0}, // answered once, then falls silent
+    };
+    int address = 60;
+    for (Device& d : devices) {
+        d.end = device(d.code, u"127.0.50."_s + QString::number(address++));
+        if (!d.answersFirst)
+            d.stopAnswering();
+    }
+    const auto online = [&](const QString& code) {
+        const ConnectedJudge* record = judgeRecord(*host, code);
+        return record && record->isOnline;
+    };
+    int level = 0;
+    // One second: the talking devices each send a battery report, taken by
+    // the host, and the host looks at the heartbeat (its timer is due before
+    // the end of the wait's).
+    const auto second = [&] {
+        clock.advance(1000);
+        ++level;
+        for (const Device& d : devices)
+            if (d.talks && d.end->isOpen())
+                d.end->sendPacket(NetworkMessage{m::JudgeBattery{host->meet().id, d.code, level, BatteryState::unplugged}}.encode());
+        const bool taken = waitUntil([&] {
+            for (const Device& d : devices)
+                if (d.talks && d.end->isOpen() && host->judgeBatteries().value(d.code).level != level)
+                    return false;
+            return true;
+        });
+        runEventLoopFor(2 * options.heartbeatCheckMs);
+        return taken;
+    };
+
+    // The first ask: two answer, two do not; from now on none answers.
+    for (int s = 0; s < options.heartbeatMs / 1000; ++s)
+        ASSERT_TRUE(second());
+    ASSERT_TRUE(waitUntil([&] {
+        return devices[2].end->heartbeatsAnswered == 1 && devices[3].end->heartbeatsAnswered == 1
+            && devices[0].asks() == 1 && devices[1].asks() == 1 && server.heartbeatsAwaited() == 2;
+    }));
+    devices[2].stopAnswering();
+    devices[3].stopAnswering();
+
+    // A minute on: the silent one that had answered is closed once its ask
+    // has waited for the answer's time; the others keep their links.
+    for (int s = 0; s < 60; ++s)
+        ASSERT_TRUE(second()) << "second " << s;
+    ASSERT_TRUE(waitUntil([&] { return !online(u"NQ"_s); }));
+    EXPECT_TRUE(devices[3].end->waitClosed());
+    EXPECT_EQ(log.count(u"JUDGE-NQ-raw has not answered the link's heartbeat for 15 s"_s), 1);
+    EXPECT_EQ(log.count(u"has not answered the link's heartbeat"_s), 1);
+    for (const Device& d : devices) {
+        if (!d.keepsLink)
+            continue;
+        SCOPED_TRACE(d.code.toStdString());
+        EXPECT_TRUE(d.end->isOpen());
+        EXPECT_TRUE(online(d.code));
+        EXPECT_TRUE(host->mcManager().peerForJudgeDevice(d.code).has_value());
+    }
+    // Those without the heartbeat were asked once, and the host said so once each.
+    EXPECT_EQ(devices[0].asks(), 1);
+    EXPECT_EQ(devices[1].asks(), 1);
+    EXPECT_EQ(server.devicesWithoutHeartbeat(), 2);
+    EXPECT_EQ(log.count(u"JUDGE-OT-raw did not answer the link's heartbeat; its end has none"_s), 1);
+    EXPECT_EQ(log.count(u"JUDGE-OQ-raw did not answer the link's heartbeat; its end has none"_s), 1);
+    // The one that talks is still asked, every few seconds.
+    EXPECT_GE(devices[2].asks(), 60 / (options.heartbeatMs / 1000));
+    EXPECT_TRUE(score(1));
 }
