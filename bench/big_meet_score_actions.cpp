@@ -7,7 +7,7 @@
 // the final. Each figure is the main thread's processor time per score, the
 // mean of a run of scores on the running session's athletes:
 //   - a first score of an athlete on the event, with no final waiting, and
-//     with a finalize waiting that the director was told of;
+//     with two finalizes waiting that the director was told of;
 //   - a score that replaces the device's earlier entry, whose place in the
 //     logs is near their start (the running session was scored first);
 //   - a score that changes a made final, and the same with the most changes
@@ -191,17 +191,19 @@ const BigMeetRegistrar scoreActions{{
              return;
          timeScores(run, device, [&](int k) { device.score(k, 9.0); });
      }},
-    {QStringLiteral("per score: a first score, a told final waiting"),
+    {QStringLiteral("per score: a first score, two told finals waiting"),
      [](BigMeetRun& run) {
          VaultDevice device(run, Variant{true, 0});
          if (!device.ready())
              return;
          device.score(kSessionAthletes - 1, 9.0); // the device holds its place
-         device.finalize(0); // no entry of athlete 0: the finalize waits, told at once
+         // No entry of athletes 0 and 1: their finalizes wait, told at once.
+         device.finalize(0);
+         device.finalize(1);
          device.settle();
          if (device.host().lastingNotices().isEmpty())
-             qFatal("the waiting final was not told");
-         timeScores(run, device, [&](int k) { device.score(1 + k, 9.0); });
+             qFatal("the waiting finals were not told");
+         timeScores(run, device, [&](int k) { device.score(2 + k, 9.0); });
      }},
     {QStringLiteral("per score: a score replacing the device's entry near the start"),
      [](BigMeetRun& run) {
