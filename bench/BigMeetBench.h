@@ -17,7 +17,6 @@
 // An action does its own set-up and times only the step a director waits
 // for, with `run.time`; it runs once per repetition, each time on fresh state.
 
-#include <QEventLoop>
 #include <QList>
 #include <QString>
 
@@ -91,10 +90,8 @@ public:
     // figure is the main thread's processor time meanwhile, which is what
     // judges' acknowledgements and the windows wait behind. The longest turn
     // of the event loop is printed beside it.
-    // With `flags`, the event loop runs as they say (ExcludeSocketNotifiers:
-    // judge ends of the same process read nothing meanwhile).
     void timeMainThread(const std::function<void()>& start, const std::function<bool()>& done, int settleMs = 200,
-                        int maxMs = 120000, QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
+                        int maxMs = 120000);
     double elapsedMs() const { return elapsedMs_; }
     // Sets the figure of an action that times its steps itself (a mean of
     // several, say), after one of the timings above said how it was timed.

@@ -296,7 +296,7 @@ void BigMeetRun::timeProcessor(const std::function<void()>& step)
 }
 
 void BigMeetRun::timeMainThread(const std::function<void()>& start, const std::function<bool()>& done, int settleMs,
-                                int maxMs, QEventLoop::ProcessEventsFlags flags)
+                                int maxMs)
 {
     // The main thread's own processor time: what it spends working, never
     // what it spends waiting for the worker or for events. (The dispatcher's
@@ -318,7 +318,7 @@ void BigMeetRun::timeMainThread(const std::function<void()>& start, const std::f
         sinceTick.restart();
     });
     // A real event loop, which waits for its events.
-    const auto runUntil = [flags](const std::function<bool()>& stop) {
+    const auto runUntil = [](const std::function<bool()>& stop) {
         QEventLoop loop;
         QTimer check;
         QObject::connect(&check, &QTimer::timeout, &loop, [&] {
@@ -327,7 +327,7 @@ void BigMeetRun::timeMainThread(const std::function<void()>& start, const std::f
         });
         check.start(5);
         if (!stop())
-            loop.exec(flags);
+            loop.exec();
     };
     QElapsedTimer wall;
     wall.start();

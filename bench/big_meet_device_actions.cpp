@@ -89,22 +89,7 @@ void scratchTheFirstAthlete(BigMeetRun& run, HostController& host)
     host.toggleScratch(*run.meet.snapshot.athletes.first().bibNumber);
 }
 
-// The director deletes the running session: the devices are sent empty
-// lists, then the roster and their events' lists once the turn is done. The
-// main thread's time until it has settled, the devices reading nothing.
-void deleteTheRunningSession(BigMeetRun& run)
-{
-    auto host = run.makeResumedHost();
-    InStepDevices devices(*host);
-    if (!devices.ready())
-        return;
-    const QUuid running = run.meet.snapshot.sessions.first().id;
-    run.timeMainThread([&] { host->deleteSession(running); }, [] { return true; }, 500, 120000,
-                       QEventLoop::ExcludeSocketNotifiers);
-}
-
 const BigMeetRegistrar deviceActions{{
-    {QStringLiteral("four devices, main thread: delete the running session"), deleteTheRunningSession},
     {QStringLiteral("four devices: scratch an athlete while a session runs"), withDevices(true, scratchTheFirstAthlete)},
     {QStringLiteral("four devices: scratch an athlete, no session (whole-roster lists)"),
      withDevices(false, scratchTheFirstAthlete)},
