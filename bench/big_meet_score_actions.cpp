@@ -103,7 +103,10 @@ public:
         peer_ = *record()->peerID;
         judgeID_ = record()->id;
         spinUntil([&] { return host_->mcManager().unsentBytes(peer_) == 0; }, 60000);
-        spinUntil([] { return false; }, 200);
+        // The device reads and lets go of its full sync (the notifications of
+        // what it received are posted events of this thread) before any
+        // figure is taken.
+        spinUntil([] { return false; }, snapshot_.athletes.size() >= 6000 ? 3000 : 500);
         ready_ = true;
     }
 
