@@ -93,6 +93,9 @@ public:
     void timeMainThread(const std::function<void()>& start, const std::function<bool()>& done, int settleMs = 200,
                         int maxMs = 120000);
     double elapsedMs() const { return elapsedMs_; }
+    // Sets the figure of an action that times its steps itself (a mean of
+    // several, say), after one of the timings above said how it was timed.
+    void setElapsedMs(double ms) { elapsedMs_ = ms; }
     bool timed() const { return timed_; }
     // Whether the figure is processor time (timeProcessor, timeMainThread)
     // rather than clock time (time).

@@ -70,9 +70,10 @@ const ScoreBook::IdIndex& ScoreBook::idIndex() const
 {
     if (!ids_) {
         ids_.emplace();
-        ids_->byID.reserve(logs_.size());
+        ids_->byID.reserve(size());
         for (qsizetype i = 0; i < logs_.size(); ++i)
-            ids_->add(logs_.at(i), sequences_.at(i));
+            if (!isGone(sequences_.at(i)))
+                ids_->add(logs_.at(i), sequences_.at(i));
     }
     return *ids_;
 }
@@ -85,12 +86,14 @@ const ScoreBook::PairIndex& ScoreBook::pairIndex() const
         // entries is room enough for its pairs without growing its table as
         // it fills.
         QHash<EventType, qsizetype> entriesOn;
-        for (const ScoreLog& log : logs_)
-            ++entriesOn[log.apparatus];
+        for (qsizetype i = 0; i < logs_.size(); ++i)
+            if (!isGone(sequences_.at(i)))
+                ++entriesOn[logs_.at(i).apparatus];
         for (auto it = entriesOn.cbegin(); it != entriesOn.cend(); ++it)
             pairs_->byEvent[it.key()].reserve(*it / 2);
         for (qsizetype i = 0; i < logs_.size(); ++i)
-            pairs_->add(logs_.at(i), sequences_.at(i));
+            if (!isGone(sequences_.at(i)))
+                pairs_->add(logs_.at(i), sequences_.at(i));
     }
     return *pairs_;
 }
@@ -118,8 +121,9 @@ std::optional<JudgeSlot> ScoreBook::slotOfDevice(const QString& deviceCode, Even
 {
     if (!deviceSlots_) {
         deviceSlots_.emplace();
-        for (const ScoreLog& log : logs_)
-            noteDeviceSlot(log);
+        for (qsizetype i = 0; i < logs_.size(); ++i)
+            if (!isGone(sequences_.at(i)))
+                noteDeviceSlot(logs_.at(i));
     }
     const auto found = deviceSlots_->constFind(qMakePair(deviceCode, event));
     return found == deviceSlots_->cend() ? std::nullopt : std::optional<JudgeSlot>(found->slot);
@@ -129,8 +133,9 @@ qsizetype ScoreBook::positionOfSequence(quint64 sequence) const
 {
     // Sequence numbers only grow along the logs and every entry ever put
     // took one: an entry stands at its number's place, or before it by at
-    // most as many places as entries have gone. Only that stretch is
-    // searched (a single place while none has gone).
+    // most as many places as entries have gone (open places count as
+    // standing). Only that stretch is searched (a single place while none
+    // has gone).
     if (sequence >= nextSequence_ || sequences_.isEmpty())
         return -1;
     const quint64 gone = nextSequence_ - quint64(sequences_.size());
@@ -138,8 +143,9 @@ qsizetype ScoreBook::positionOfSequence(quint64 sequence) const
     const auto end = sequences_.cbegin() + qsizetype(std::min(sequence + 1, quint64(sequences_.size())));
     if (first >= end)
         return -1;
-    const auto it = std::lower_bound(first, end, sequence);
-    return it != end && *it == sequence ? qsizetype(it - sequences_.cbegin()) : -1;
+    const auto it = std::lower_bound(first, end, sequence,
+                                     [](quint64 standing, quint64 wanted) { return (standing & ~kGone) < wanted; });
+    return it != end && *it == sequence ? qsizetype(it - sequences_.cbegin()) : -1; // an open place never matches
 }
 
 qsizetype ScoreBook::positionOf(const QUuid& id) const
@@ -181,13 +187,43 @@ void ScoreBook::removeAt(qsizetype position)
     }
     if (pairs_)
         pairs_->take({gone.athleteID, gone.apparatus}, sequence);
-    logs_.removeAt(position);
-    sequences_.removeAt(position);
+    // The place stays open: the entries after it do not move. Once the open
+    // places are an eighth of the logs they close, all in one pass.
+    sequences_[position] = sequence | kGone;
+    ++openPlaces_;
+    if (openPlaces_ >= 64 && openPlaces_ * 8 >= logs_.size())
+        closePlaces();
+}
+
+void ScoreBook::closePlaces() const
+{
+    if (openPlaces_ == 0)
+        return;
+    qsizetype to = 0;
+    for (qsizetype from = 0; from < logs_.size(); ++from) {
+        if (isGone(sequences_.at(from)))
+            continue;
+        if (to != from) {
+            logs_[to] = std::move(logs_[from]);
+            sequences_[to] = sequences_.at(from);
+        }
+        ++to;
+    }
+    logs_.resize(to);
+    sequences_.resize(to);
+    openPlaces_ = 0;
+}
+
+const QList<ScoreLog>& ScoreBook::logs() const
+{
+    closePlaces();
+    return logs_;
 }
 
 void ScoreBook::setLogs(const QList<ScoreLog>& logs)
 {
     logs_ = logs;
+    openPlaces_ = 0;
     sequences_.resize(logs_.size());
     for (qsizetype i = 0; i < sequences_.size(); ++i)
         sequences_[i] = quint64(i);
@@ -200,7 +236,6 @@ void ScoreBook::setLogs(const QList<ScoreLog>& logs)
     made_.clear();
     waiting_.clear();
     finalChanges_.clear();
-    latestChangeByEntry_.clear();
 }
 
 ScoreBook ScoreBook::ofLogs(const QList<ScoreLog>& logs)
@@ -229,7 +264,7 @@ ScoreBook ScoreBook::ofSnapshot(const MeetSnapshot& snapshot)
 
 void ScoreBook::exportTo(MeetSnapshot& snapshot) const
 {
-    snapshot.scoreLogs = logs_;
+    snapshot.scoreLogs = logs();
     // In one order whatever the table's: the same state writes the same file.
     QList<AthleteEventKey> waiting(waiting_.cbegin(), waiting_.cend());
     std::sort(waiting.begin(), waiting.end(), [](const AthleteEventKey& a, const AthleteEventKey& b) {
@@ -239,7 +274,7 @@ void ScoreBook::exportTo(MeetSnapshot& snapshot) const
     });
     snapshot.waitingFinalizes = waiting;
     snapshot.judgeClocks = clocks_;
-    snapshot.finalChanges = finalChanges_;
+    snapshot.finalChanges = finalChanges_.changes();
 }
 
 void ScoreBook::adoptLogs(ScoreBook&& made)
@@ -247,6 +282,7 @@ void ScoreBook::adoptLogs(ScoreBook&& made)
     logs_ = std::move(made.logs_);
     sequences_ = std::move(made.sequences_);
     nextSequence_ = made.nextSequence_;
+    openPlaces_ = made.openPlaces_;
     ids_ = std::move(made.ids_);
     pairs_ = std::move(made.pairs_);
     deviceSlots_ = std::move(made.deviceSlots_);
@@ -255,7 +291,6 @@ void ScoreBook::adoptLogs(ScoreBook&& made)
     made_ = std::move(made.made_);
     waiting_ = std::move(made.waiting_);
     finalChanges_ = std::move(made.finalChanges_);
-    latestChangeByEntry_ = std::move(made.latestChangeByEntry_);
     noteReset();
 }
 
@@ -353,8 +388,8 @@ QList<AthleteEventScore> ScoreBook::scoresInEntryOrder() const
 void ScoreBook::markLogsProcessed()
 {
     processed_.clear();
-    processed_.reserve(logs_.size());
-    for (const ScoreLog& log : std::as_const(logs_)) // no copy of a list shared with the caller
+    processed_.reserve(size());
+    for (const ScoreLog& log : logs()) // no copy of a list shared with the caller
         processed_.insert(log.id);
 }
 
@@ -444,16 +479,12 @@ void ScoreBook::setMadeFinals(const QList<FinalResult>& results)
 
 void ScoreBook::setFinalChanges(const QList<FinalChange>& changes)
 {
-    finalChanges_ = changes;
-    latestChangeByEntry_.clear();
-    for (const FinalChange& change : changes)
-        latestChangeByEntry_.insert(change.entryID, change);
+    finalChanges_.set(changes);
 }
 
 const FinalChange* ScoreBook::finalChangeBy(const QUuid& entryID) const
 {
-    const auto found = latestChangeByEntry_.constFind(entryID);
-    return found == latestChangeByEntry_.cend() ? nullptr : &*found;
+    return finalChanges_.latestBy(entryID);
 }
 
 void ScoreBook::setWaiting(const QList<AthleteEventKey>& waiting)
@@ -466,33 +497,42 @@ void ScoreBook::setWaiting(const QList<AthleteEventKey>& waiting)
 
 qsizetype ScoreBook::removeIf(const std::function<bool(const ScoreLog&)>& matches)
 {
-    qsizetype kept = 0;
+    // Each entry asked once.
+    QList<qsizetype> going;
     for (qsizetype i = 0; i < logs_.size(); ++i)
-        if (!matches(logs_.at(i)))
-            ++kept;
-    const qsizetype removed = logs_.size() - kept;
-    if (removed == 0)
+        if (!isGone(sequences_.at(i)) && matches(logs_.at(i)))
+            going.push_back(i);
+    if (going.isEmpty())
         return 0;
-    QList<ScoreLog> keptLogs;
-    QList<quint64> keptSequences;
-    keptLogs.reserve(kept);
-    keptSequences.reserve(kept);
-    for (qsizetype i = 0; i < logs_.size(); ++i)
-        if (!matches(logs_.at(i))) {
-            keptLogs.push_back(logs_.at(i));
-            keptSequences.push_back(sequences_.at(i));
+    // A few entries of many (a session's of a meet's): the indexes follow
+    // them, rather than being made again from every entry when next asked
+    // for; many, or entries that share ids: they are made again.
+    if (going.size() * 4 <= size() && !(ids_ && ids_->sharedIDs)) {
+        for (qsizetype position : std::as_const(going)) {
+            const ScoreLog& gone = logs_.at(position);
+            if (ids_)
+                ids_->byID.remove(gone.id);
+            if (pairs_)
+                pairs_->take({gone.athleteID, gone.apparatus}, sequences_.at(position));
+            sequences_[position] |= kGone;
         }
-    logs_ = std::move(keptLogs);
-    sequences_ = std::move(keptSequences);
-    resetIndexes();
+        deviceSlots_.reset();
+    } else {
+        for (qsizetype position : std::as_const(going))
+            sequences_[position] |= kGone;
+        resetIndexes();
+    }
+    openPlaces_ += going.size();
+    closePlaces();
     noteReset();
-    return removed;
+    return going.size();
 }
 
 void ScoreBook::clear()
 {
     logs_.clear();
     sequences_.clear();
+    openPlaces_ = 0;
     resetIndexes();
     noteReset();
     processed_.clear();
@@ -501,7 +541,6 @@ void ScoreBook::clear()
     made_.clear();
     waiting_.clear();
     finalChanges_.clear();
-    latestChangeByEntry_.clear();
 }
 
 bool ScoreBook::hold(const QUuid& meetID, const ScoreLog& entry, const QString& deviceCode)

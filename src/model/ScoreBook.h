@@ -21,6 +21,7 @@
 
 #include "model/Athlete.h"
 #include "model/ChangeTrail.h"
+#include "model/FinalChangeLog.h"
 #include "model/FinalResult.h"
 #include "model/JudgeClocks.h"
 #include "model/ResultRow.h"
@@ -55,14 +56,22 @@ public:
     // At most this many changes are kept for changesSince.
     static constexpr qsizetype maxChangesKept = ChangeTrail<ScoreLogChange>::maxKept;
 
-    const QList<ScoreLog>& logs() const { return logs_; }
+    // The entries in the order they were put. An entry that goes (replaced,
+    // say) leaves its place open until the logs are read whole, or until
+    // the open places are many: a removal does not move the entries after
+    // it, so a score costs the same at any size of meet. Reading the logs
+    // whole closes the places, and so moves entries as a change does.
+    const QList<ScoreLog>& logs() const;
+    // The number of entries (without reading the logs whole).
+    qsizetype size() const { return logs_.size() - openPlaces_; }
     const QSet<QUuid>& processedIDs() const { return processed_; }
     const QList<HeldScore>& held() const { return held_; }
 
-    // The stored entry with this id (the first, should two share it).
+    // The stored entry with this id (the first, should two share it); valid
+    // until the logs change or are read whole.
     const ScoreLog* find(const QUuid& id) const;
     // The stored entries of the athlete on the event, in the logs' order;
-    // valid until the logs change.
+    // valid until the logs change or are read whole.
     QList<const ScoreLog*> entriesOf(const QUuid& athleteID, EventType event) const;
     // The athlete's score on the event by the event-score rule over those
     // entries (computeFinalScore); none when they give none. Worked out when
@@ -146,9 +155,10 @@ public:
     std::optional<double> madeFinal(const AthleteEventKey& key) const;
     bool isWaiting(const AthleteEventKey& key) const { return waiting_.contains(key); }
     const QSet<AthleteEventKey>& waiting() const { return waiting_; }
-    // Every change of a made final, oldest first; at most maxFinalChanges.
-    const QList<FinalChange>& finalChanges() const { return finalChanges_; }
-    static constexpr qsizetype maxFinalChanges = 20000;
+    // Every change of a made final, oldest first; at most maxFinalChanges
+    // (the oldest go first).
+    const QList<FinalChange>& finalChanges() const { return finalChanges_.changes(); }
+    static constexpr qsizetype maxFinalChanges = FinalChangeLog::maxKept;
     // What the host knows of the judge devices' clocks.
     const JudgeClocks& clocks() const { return clocks_; }
     // The finals made are those finalized among these results (a loaded
@@ -160,7 +170,7 @@ public:
     void setClocks(const JudgeClocks& clocks) { clocks_ = clocks; }
     void setFinalChanges(const QList<FinalChange>& changes);
     // The latest change of a made final that the entry with this id made
-    // (coming, or changed), none when it made none.
+    // (coming, or changed) among those kept, none when it made none.
     const FinalChange* finalChangeBy(const QUuid& entryID) const;
     // No finalize waits any more (the meet ended, or another one came).
     void forgetWaiting() { waiting_.clear(); }
@@ -199,12 +209,20 @@ public:
     void clearHeld();
 
 private:
-    QList<ScoreLog> logs_;
+    // With the places of entries that went still open (see logs()).
+    mutable QList<ScoreLog> logs_;
     // The sequence number of each entry of the logs, at the same position:
     // strictly growing, so a number's position is found by a binary search
-    // and stays right when an entry before it goes.
-    QList<quint64> sequences_;
+    // and stays right when an entry before it goes. An open place keeps the
+    // number of the entry that went, marked with kGone.
+    mutable QList<quint64> sequences_;
     quint64 nextSequence_ = 0;
+    static constexpr quint64 kGone = quint64(1) << 63;
+    static bool isGone(quint64 sequence) { return (sequence & kGone) != 0; }
+    mutable qsizetype openPlaces_ = 0;
+    // Closes the open places: the entries after each move up (positions
+    // change, sequence numbers do not).
+    void closePlaces() const;
     // Where the entries stand, by id and by athlete and event (as sequence
     // numbers), so that storing, replacing, finding and finalizing one entry
     // cost the same at any size of meet. Each is made when first asked for
@@ -308,9 +326,8 @@ private:
     JudgeClocks clocks_;
     QHash<AthleteEventKey, double> made_;
     QSet<AthleteEventKey> waiting_;
-    QList<FinalChange> finalChanges_;
-    // The latest change of a made final by each entry that made one.
-    QHash<QUuid, FinalChange> latestChangeByEntry_;
+    // The changes of made finals, and the latest each entry made.
+    FinalChangeLog finalChanges_;
 };
 
 } // namespace corvexa

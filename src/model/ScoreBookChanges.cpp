@@ -188,7 +188,7 @@ ScoreChangeOutcome ScoreBook::applyEntry(const ScoreChange& change)
         outcome.outcome = ScoreOutcome::stored;
         outcome.stored = entry;
         logItems(QStringLiteral("✅ Score stored:"), QString::number(entry.value), QStringLiteral("| judgeKey:"),
-                 entry.judgeIdentityKey(), QStringLiteral("| logs:"), QString::number(logs_.size()));
+                 entry.judgeIdentityKey(), QStringLiteral("| logs:"), QString::number(size()));
         return outcome;
     }
 
@@ -222,7 +222,7 @@ ScoreChangeOutcome ScoreBook::applyEntry(const ScoreChange& change)
                  QString::number(stored.value));
     } else {
         logItems(QStringLiteral("✅ Score stored:"), QString::number(stored.value), QStringLiteral("| judgeKey:"),
-                 stored.judgeIdentityKey(), QStringLiteral("| logs:"), QString::number(logs_.size()));
+                 stored.judgeIdentityKey(), QStringLiteral("| logs:"), QString::number(size()));
     }
     settleFinal({entry.athleteID, entry.apparatus}, entry.id,
                 deduction ? FinalChangeCause::deduction : FinalChangeCause::entry,
@@ -334,10 +334,7 @@ void ScoreBook::settleFinal(const AthleteEventKey& key, const QUuid& entryID, Fi
     noted.earlier = earlier;
     noted.value = value;
     noted.entryID = entryID;
-    finalChanges_.push_back(noted);
-    latestChangeByEntry_.insert(entryID, noted);
-    if (finalChanges_.size() > maxFinalChanges)
-        finalChanges_.removeFirst();
+    finalChanges_.add(noted);
     outcome.finalChange = noted;
 }
 
