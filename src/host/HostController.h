@@ -94,6 +94,7 @@
 #include "model/Peer.h"
 #include "model/PersistentGroup.h"
 #include "model/RankedAthlete.h"
+#include "model/ResultPlacings.h"
 #include "model/ResultRow.h"
 #include "model/ScoreLog.h"
 #include "model/TeamAwardEntry.h"
@@ -738,6 +739,12 @@ public:
     // What the award rankings read, with the score book's index to look up
     // each athlete's entries; valid while the meet stays as it is.
     RankingSources rankingSources() const;
+    // Who is placed where in every results list (model/ResultPlacings.h):
+    // the divisions of the event's results (none: the all-around) for the
+    // session (none: the full meet), with their athletes and places, as
+    // `list` shows the scores.
+    QList<DivisionPlacings> resultPlacings(std::optional<EventType> event, const std::optional<MeetSession>& session,
+                                           ScoreList list) const;
     // The athletes (of the session) scored on every scoring event, by total.
     QList<RankedAthlete> allAroundRanking(const std::optional<MeetSession>& session = std::nullopt) const;
     // The all-around ranking by age category, without "Unassigned".
@@ -758,8 +765,8 @@ public:
     PublicEventResults publicEventResults() const;
     MeetPublicPayload makePublicPayload() const;
     // Whether the public document would hold a row: some roster athlete has
-    // a final score above 0 on one of the meet's events. A pass over the
-    // score log.
+    // a final above 0 on an apparatus (model/AwardRankings.h). A pass over
+    // the score log.
     bool hasPublicResults() const;
     // The name of the meet's published results, locally and online.
     QString publicSlug() const;

@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include "model/AwardRankings.h"
+#include "model/ScoreRule.h"
 
 #include "MeetTestData.h"
 
@@ -41,43 +42,49 @@ void scoreAll(RankingSources& sources, const Athlete& a, const QList<double>& pe
 
 } // namespace
 
-TEST(EventRanking, FinalResultsFirstThenJudgeEntriesOfAnyKind)
+// An athlete is ranked on an event by her final there: the score the
+// event-score rule gives two judges' entries, above 0. One judge's entry,
+// a neutral deduction alone, a final of 0 or a final result record
+// without the entries that make it are no final: no medal at 0.00.
+TEST(EventRanking, OnlyAFinalOfTwoJudgesAboveZeroRanks)
 {
     RankingSources sources;
-    Athlete fin = athlete(u"F"_s, u"Final"_s);       // final result 9.2 beats entries worth 9.4
-    Athlete twice = athlete(u"T"_s, u"Twice"_s);     // two final results: the first counts
-    Athlete single = athlete(u"S"_s, u"Single"_s);   // one judge entry: listed with 0
-    Athlete ded = athlete(u"D"_s, u"Deduction"_s);   // only a neutral deduction: listed with 0
+    Athlete fin = athlete(u"F"_s, u"Final"_s);       // a final result of 9.2, entries worth 9.4: the entries'
+    Athlete record = athlete(u"R"_s, u"Record"_s);   // a final result record and no entries: not listed
+    Athlete single = athlete(u"S"_s, u"Single"_s);   // one judge entry: not listed
+    Athlete ded = athlete(u"D"_s, u"Deduction"_s);   // only a neutral deduction: not listed
     Athlete judged = athlete(u"J"_s, u"Judged"_s);   // two judges: the rule's score
+    Athlete zero = athlete(u"Z"_s, u"Zero"_s);       // two judges' 0: not listed
     Athlete none = athlete(u"N"_s, u"None"_s);       // nothing on beam: not listed
     Athlete out = athlete(u"X"_s, u"Scratched"_s);   // scratched: never listed
     out.isScratched = true;
-    sources.athletes = {fin, twice, single, ded, judged, none, out};
-    sources.finalResults = {finalResult(fin.id, EventType::beam, 9.2), finalResult(twice.id, EventType::beam, 8.1),
-                            finalResult(twice.id, EventType::beam, 9.9), finalResult(out.id, EventType::beam, 10),
-                            finalResult(none.id, EventType::vault, 9.0)};
+    sources.athletes = {fin, record, single, ded, judged, zero, none, out};
+    sources.finalResults = {finalResult(fin.id, EventType::beam, 9.2), finalResult(record.id, EventType::beam, 9.9),
+                            finalResult(single.id, EventType::beam, 0)};
     sources.scoreLogs += scored(fin.id, EventType::beam, 9.4, 9.4);
     sources.scoreLogs += entry(single.id, EventType::beam, 9.7);
     sources.scoreLogs += deduction(ded.id, EventType::beam, 0.5);
     sources.scoreLogs += scored(judged.id, EventType::beam, 8.5, 8.9);
+    sources.scoreLogs += scored(zero.id, EventType::beam, 0, 0);
+    sources.scoreLogs += scored(none.id, EventType::vault, 9, 9);
     sources.scoreLogs += scored(out.id, EventType::beam, 9, 9);
 
     const auto ranking = rankedAthletes(sources, EventType::beam);
-    EXPECT_EQ(lastNames(ranking), (QStringList{u"Final"_s, u"Judged"_s, u"Twice"_s, u"Single"_s, u"Deduction"_s}));
-    QList<double> scores;
-    for (const auto& e : ranking)
-        scores.push_back(e.score);
-    EXPECT_DOUBLE_EQ(scores[0], 9.2);
-    EXPECT_DOUBLE_EQ(scores[1], 8.7);
-    EXPECT_DOUBLE_EQ(scores[2], 8.1);
-    EXPECT_EQ(scores[3], 0.0);
-    EXPECT_EQ(scores[4], 0.0);
+    EXPECT_EQ(lastNames(ranking), (QStringList{u"Final"_s, u"Judged"_s}));
+    ASSERT_EQ(ranking.size(), 2);
+    EXPECT_DOUBLE_EQ(ranking[0].score, 9.4);
+    EXPECT_DOUBLE_EQ(ranking[1].score, 8.7);
 
     const auto byAthlete = eventScoresByAthlete(sources, EventType::beam);
-    EXPECT_EQ(byAthlete.size(), 5);
+    EXPECT_EQ(byAthlete.size(), 2);
     EXPECT_DOUBLE_EQ(byAthlete.value(judged.id).score, 8.7);
-    EXPECT_FALSE(byAthlete.contains(none.id));
+    EXPECT_FALSE(byAthlete.contains(single.id));
     EXPECT_FALSE(byAthlete.contains(out.id));
+
+    // The same through the holder's own lookups.
+    const QHash<AthleteEventKey, QList<const ScoreLog*>> index = groupLogsByAthleteEvent(sources.scoreLogs);
+    sources.entriesOf = [&](const QUuid& id, EventType e) { return index.value({id, e}); };
+    EXPECT_EQ(lastNames(rankedAthletes(sources, EventType::beam)), (QStringList{u"Final"_s, u"Judged"_s}));
 }
 
 TEST(EventRanking, EqualScoresKeepRosterOrderAndSessionsLimitTheAthletes)
@@ -86,7 +93,7 @@ TEST(EventRanking, EqualScoresKeepRosterOrderAndSessionsLimitTheAthletes)
     Athlete a = athlete(u"A"_s, u"Zed"_s), b = athlete(u"B"_s, u"Young"_s), c = athlete(u"C"_s, u"Xu"_s);
     sources.athletes = {a, b, c};
     for (const auto& x : sources.athletes)
-        sources.finalResults.push_back(finalResult(x.id, EventType::vault, 9.0));
+        sources.scoreLogs += scored(x.id, EventType::vault, 9.0, 9.0);
 
     EXPECT_EQ(lastNames(rankedAthletes(sources, EventType::vault)), (QStringList{u"Zed"_s, u"Young"_s, u"Xu"_s}));
     EXPECT_EQ(lastNames(rankedAthletes(sources, EventType::vault, session({c, a}))), (QStringList{u"Zed"_s, u"Xu"_s}));
@@ -131,7 +138,7 @@ TEST(AllAroundRanking, EqualTotalsByLastNameInTheLocaleIgnoringCase)
     for (const QString& name : {u"Beta"_s, u"zeta"_s, u"Oz"_s, oberg, u"alpha"_s})
         sources.athletes.push_back(athlete(name.left(1), name));
     for (const auto& a : sources.athletes)
-        sources.finalResults.push_back(finalResult(a.id, EventType::vault, 9.0));
+        sources.scoreLogs += scored(a.id, EventType::vault, 9.0, 9.0);
 
     // Case is ignored everywhere (alpha before Beta, Oz before zeta). German
     // sorts Ö with O, Swedish after Z. The C and POSIX locales, which a
@@ -164,7 +171,7 @@ TEST(AllAroundRanking, ARosterHoldingAnAthleteTwiceListsItOnce)
     sources.scoringEvents = {EventType::beam};
     Athlete a = athlete(u"A"_s, u"Ames"_s);
     sources.athletes = {a, a};
-    sources.finalResults = {finalResult(a.id, EventType::beam, 9)};
+    sources.scoreLogs = scored(a.id, EventType::beam, 9, 9);
     EXPECT_EQ(rankedAthletes(sources, EventType::beam).size(), 2); // the roster as it stands
     EXPECT_EQ(eventScoresByAthlete(sources, EventType::beam).size(), 1);
     EXPECT_EQ(allAroundRanking(sources).size(), 1);
@@ -179,8 +186,8 @@ TEST(AwardGroups, ByAgeDivisionAndLevelKeepingTheRankingOrder)
     Athlete junior = athlete(u"C"_s, u"Junior Four"_s, u"Level 4"_s, QStringLiteral("Junior"));
     Athlete empty = athlete(u"D"_s, u"Empty"_s, u"XCEL Silver"_s, QString());
     sources.athletes = {l4, plain4, junior, empty};
-    sources.finalResults = {finalResult(l4.id, EventType::floor, 8), finalResult(plain4.id, EventType::floor, 9),
-                            finalResult(junior.id, EventType::floor, 7), finalResult(empty.id, EventType::floor, 6)};
+    sources.scoreLogs = scored(l4.id, EventType::floor, 8, 8) + scored(plain4.id, EventType::floor, 9, 9)
+                        + scored(junior.id, EventType::floor, 7, 7) + scored(empty.id, EventType::floor, 6, 6);
 
     const AwardGroups groups = allAroundAwardGroups(sources);
     EXPECT_EQ(groups.size(), 3);
