@@ -728,13 +728,14 @@ public:
     // athleteEventScores when any score is above 0; in demo mode the demo
     // results of the event otherwise.
     QList<RankedAthlete> eventResults(EventType event);
-    // Whether an athlete entered on the event has a score above 0 (in demo
-    // mode always: the demo has results of its own), found without ranking.
+    // Whether some athlete of the roster has a final on the event
+    // (model/AwardRankings.h; in demo mode always: the demo has results of
+    // its own), found without ranking.
     bool hasEventResults(EventType event) const;
-    // Every athlete of the roster with a score above 0 on the event, best
-    // first as the official results show it, scores shown alike in roster
-    // order; scratched athletes after all the others (they take no place,
-    // model/Places.h).
+    // The athletes the results place on the event (resultPlacings), division
+    // after division, each best first as the official results show it;
+    // scratched athletes with a final after all the others (they take no
+    // place, model/Places.h).
     QList<RankedAthlete> rankAthletesForEvent(EventType event) const;
     // What the award rankings read, with the score book's index to look up
     // each athlete's entries; valid while the meet stays as it is.
