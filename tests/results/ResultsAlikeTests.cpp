@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <algorithm>
 
@@ -100,7 +101,7 @@ protected:
                 for (const AwardSection& section : page)
                     for (qsizetype i = 0; i < section.rows.size(); ++i)
                         paper.push_back(line(event, section.title, fullName(section.rows.at(i).athlete()),
-                                             placeNumber(AwardsPrintableSinglePage::placeLabel(section, i))));
+                                             placeNumber(pages::AwardsPrintableSinglePage::placeLabel(section, i))));
         }
     }
 
@@ -173,17 +174,23 @@ protected:
     }
 
     // Every list against the rule's lines.
-    void expectEveryListToPlace(QStringList expected, AwardsCenterView& awards, const QString& context = {})
+    void expectEveryListToPlace(QStringList rule, AwardsCenterView& awards, const QString& context = {})
     {
-        std::sort(expected.begin(), expected.end());
+        std::sort(rule.begin(), rule.end());
+        const QStringList& expected = rule;
         QStringList screen, paper;
         awardsLines(awards, screen, paper);
-        const QList<std::pair<const char*, QStringList>> lists{
-            {"awards on screen", screen}, {"awards on paper", paper}, {"official results", officialLines()},
-            {"results CSV", csvLines()},  {"public document", publicLines()}};
-        for (auto [name, lines] : lists) {
+        // Official Results and their CSV list the events, not the all-around.
+        QStringList events = expected;
+        events.removeIf([](const QString& l) { return l.startsWith(QStringLiteral("AA |")); });
+        const QList<std::tuple<const char*, QStringList, const QStringList*>> lists{
+            {"awards on screen", screen, &expected},      {"awards on paper", paper, &expected},
+            {"official results", officialLines(), &events}, {"results CSV", csvLines(), &events},
+            {"public document", publicLines(), &expected}};
+        for (auto [name, lines, wanted] : lists) {
             std::sort(lines.begin(), lines.end());
-            EXPECT_EQ(lines, expected) << name << " " << context.toStdString();
+            EXPECT_EQ(lines.join(u'\n').toStdString(), wanted->join(u'\n').toStdString())
+                << name << " " << context.toStdString();
         }
     }
 
