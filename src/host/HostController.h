@@ -138,6 +138,7 @@ struct PublicDocumentSources {
     QList<MeetSession> sessions;
     QList<ScoreLog> scoreLogs;
     Date generatedAt = 0;
+    QList<FinalResult> finalResults; // the finals the results place (model/AwardRankings.h)
 };
 // The public results document: the all-around block first, then one block
 // per event of the meet (but unassigned) that has rows. Touches nothing but
@@ -767,7 +768,7 @@ public:
     MeetPublicPayload makePublicPayload() const;
     // Whether the public document would hold a row: some roster athlete has
     // a final above 0 on an apparatus (model/AwardRankings.h). A pass over
-    // the score log.
+    // the final results.
     bool hasPublicResults() const;
     // The name of the meet's published results, locally and online.
     QString publicSlug() const;

@@ -54,7 +54,8 @@ QList<EventType> scoringEventsOf(const Meet& meet)
 
 RankingSources rankingSourcesOf(const PublicDocumentSources& sources)
 {
-    return RankingSources{sources.athletes, {}, sources.scoreLogs, scoringEventsOf(sources.meet), {}, {}};
+    return RankingSources{sources.athletes, sources.finalResults, sources.scoreLogs, scoringEventsOf(sources.meet), {},
+                          {}};
 }
 
 // The rows of a block from the placings of its event (or the all-around):
@@ -178,7 +179,7 @@ MeetPublicPayload makePublicPayload(const PublicDocumentSources& sources)
 PublicDocumentSources HostController::publicDocumentSources() const
 {
     // Implicitly shared lists: a cheap copy that later changes leave alone.
-    return PublicDocumentSources{meet_, athletes_, sessions_, scoreLogs(), Clock::nowDate()};
+    return PublicDocumentSources{meet_, athletes_, sessions_, scoreLogs(), Clock::nowDate(), finalResults_};
 }
 
 PublicEventResults HostController::makePublicResultRows(EventType event) const
@@ -201,14 +202,11 @@ bool HostController::hasPublicResults() const
     roster.reserve(athletes_.size());
     for (const Athlete& athlete : athletes_)
         roster.insert(athlete.id);
-    const QHash<AthleteEventKey, QList<const ScoreLog*>> byAthlete = groupLogsByAthleteEvent(scoreLogs());
-    for (auto it = byAthlete.cbegin(); it != byAthlete.cend(); ++it) {
-        const AthleteEventKey& key = it.key();
-        if (isApparatusEvent(key.event) && roster.contains(key.athleteID)
-            && computeFinalScore(key.athleteID, key.event, it.value()).value_or(0.0) > 0)
-            return true;
-    }
-    return false;
+    const RankingSources sources = rankingSources();
+    return std::any_of(finalResults_.cbegin(), finalResults_.cend(), [&](const FinalResult& result) {
+        return isApparatusEvent(result.apparatus) && roster.contains(result.athleteID)
+            && EventScoreLookup(sources, {result.apparatus}).score(result.athleteID, result.apparatus).has_value();
+    });
 }
 
 MeetPublicPayload HostController::makePublicPayload() const

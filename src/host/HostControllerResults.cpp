@@ -400,8 +400,11 @@ RankingSources HostController::rankingSources() const
 {
     RankingSources sources{athletes_, finalResults_, scoreLogs(), scoringEvents(), {}, {}};
     sources.entriesOf = [this](const QUuid& athleteID, EventType event) { return scoreBook_.entriesOf(athleteID, event); };
-    sources.finalScoreOf = [this](const QUuid& athleteID, EventType event) {
-        return scoreBook_.finalScoreOf(athleteID, event);
+    sources.finalScoreOf = [this](const QUuid& athleteID, EventType event) -> std::optional<double> {
+        const qsizetype position = finalResultPosition(athleteID, event);
+        if (position < 0)
+            return std::nullopt;
+        return finalResults_.at(position).finalScore;
     };
     return sources;
 }

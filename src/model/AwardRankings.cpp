@@ -21,23 +21,23 @@ AwardDivision awardDivision(const Athlete& athlete)
 EventScoreLookup::EventScoreLookup(const RankingSources& sources, const QList<EventType>& events, Reach)
     : sources_(sources)
 {
-    // Without the holder's own lookups, one pass over the entries gives
-    // every athlete's on the events, in list order: all the rule looks at.
-    if (!sources.finalScoreOf && !sources.entriesOf)
-        for (const ScoreLog& log : sources.scoreLogs)
-            if (events.contains(log.apparatus))
-                entries_[AthleteEventKey{log.athleteID, log.apparatus}].push_back(&log);
+    // Without the holder's own lookup, one pass over the results keeps every
+    // athlete's first result on the events.
+    if (!sources.finalScoreOf)
+        for (const FinalResult& result : sources.finalResults)
+            if (events.contains(result.apparatus)
+                && !finals_.contains(AthleteEventKey{result.athleteID, result.apparatus}))
+                finals_.insert(AthleteEventKey{result.athleteID, result.apparatus}, result.finalScore);
 }
 
 std::optional<double> EventScoreLookup::score(const QUuid& athleteID, EventType event) const
 {
     std::optional<double> final;
-    if (sources_.finalScoreOf)
+    if (sources_.finalScoreOf) {
         final = sources_.finalScoreOf(athleteID, event);
-    else
-        final = computeFinalScore(athleteID, event,
-                                  sources_.entriesOf ? sources_.entriesOf(athleteID, event)
-                                                     : entries_.value({athleteID, event}));
+    } else if (const auto found = finals_.constFind({athleteID, event}); found != finals_.cend()) {
+        final = *found;
+    }
     // Above 0 only: 0, below it, or not a number is no final.
     if (final && *final > 0)
         return final;

@@ -29,25 +29,24 @@ struct RankingSources {
     QList<ScoreLog> scoreLogs;      // every judge entry
     QList<EventType> scoringEvents; // the meet's scoring events
     // An athlete's entries on an event in the order of scoreLogs, from an
-    // index kept by whoever holds them, so that a ranking looks up each
-    // athlete rather than going over every entry of the meet. When empty,
-    // scoreLogs is gone through instead.
+    // index kept by whoever holds them. When empty, scoreLogs is gone
+    // through instead.
     std::function<QList<const ScoreLog*>(const QUuid& athleteID, EventType event)> entriesOf;
-    // The event-score rule's score of the athlete's entries on the event
-    // (computeFinalScore), none when they give none, from the scores kept by
-    // whoever holds the entries (the score book works each one out once and
-    // keeps it). When empty, the rule is run over the entries.
+    // The score of the athlete's first final result on the event, none when
+    // it has none, from an index kept by whoever holds the results. When
+    // empty, finalResults is gone through once instead.
     std::function<std::optional<double>(const QUuid& athleteID, EventType event)> finalScoreOf;
 };
 
 // An athlete's final on an event as every results list counts it: the
-// score the event-score rule gives her entries there (two judges' scores,
-// less the neutral deduction: what a finalize makes final, and what a
-// correction changes), when it is above 0. An athlete with one judge's
-// score, or none, has no final and takes no place on the event in any
-// list; neither does a final of 0 or one that is not a number. The same
-// rule holds for the official results and their CSV, the public document,
-// and the awards on screen and on paper (model/ResultPlacings.h).
+// score of her first final result there (the result a finalize writes once
+// two judges have scored, which a correction changes, and which a resume
+// makes again from the judges' scores), when it is above 0. An athlete with
+// one judge's score, or with only a neutral deduction (a result of 0), or
+// with nothing, has no final and takes no place on the event in any list;
+// neither does a final of 0 or one that is not a number. The same rule
+// holds for the official results and their CSV, the public document, and
+// the awards on screen and on paper (model/ResultPlacings.h).
 class EventScoreLookup {
 public:
     enum class Reach { fewAthletes, wholeRoster };
@@ -57,7 +56,7 @@ public:
 
 private:
     const RankingSources& sources_;
-    QHash<AthleteEventKey, QList<const ScoreLog*>> entries_; // without the sources' own lookups
+    QHash<AthleteEventKey, double> finals_; // without the sources' own lookup
 };
 
 // The key of an award group.

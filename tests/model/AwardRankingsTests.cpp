@@ -3,7 +3,6 @@
 #include <QLocale>
 
 #include "model/AwardRankings.h"
-#include "model/ScoreRule.h"
 
 #include "MeetTestData.h"
 
@@ -33,58 +32,60 @@ MeetSession session(const QList<Athlete>& members)
     return s;
 }
 
-// Every athlete scored on every wag event with the given per-event scores.
+// Every athlete with a final on every wag event with the given per-event scores.
 void scoreAll(RankingSources& sources, const Athlete& a, const QList<double>& perEvent)
 {
     for (qsizetype i = 0; i < kWag.size(); ++i)
-        sources.scoreLogs += scored(a.id, kWag[i], perEvent[i], perEvent[i]);
+        sources.finalResults += finalResult(a.id, kWag[i], perEvent[i]);
 }
 
 } // namespace
 
-// An athlete is ranked on an event by her final there: the score the
-// event-score rule gives two judges' entries, above 0. One judge's entry,
-// a neutral deduction alone, a final of 0 or a final result record
-// without the entries that make it are no final: no medal at 0.00.
-TEST(EventRanking, OnlyAFinalOfTwoJudgesAboveZeroRanks)
+// An athlete is ranked on an event by her final there: her first final
+// result, above 0. Judges' entries without a final result (one judge's, a
+// neutral deduction's, or two judges' not finalized) are no final, nor is a
+// result of 0: no medal at 0.00.
+TEST(EventRanking, OnlyAFinalResultAboveZeroRanks)
 {
     RankingSources sources;
-    Athlete fin = athlete(u"F"_s, u"Final"_s);       // a final result of 9.2, entries worth 9.4: the entries'
-    Athlete record = athlete(u"R"_s, u"Record"_s);   // a final result record and no entries: not listed
-    Athlete single = athlete(u"S"_s, u"Single"_s);   // one judge entry: not listed
+    Athlete fin = athlete(u"F"_s, u"Final"_s);       // final result 9.2, entries worth 9.4: the final's
+    Athlete twice = athlete(u"T"_s, u"Twice"_s);     // two final results: the first counts
+    Athlete single = athlete(u"S"_s, u"Single"_s);   // one judge entry and a result of 0: not listed
     Athlete ded = athlete(u"D"_s, u"Deduction"_s);   // only a neutral deduction: not listed
-    Athlete judged = athlete(u"J"_s, u"Judged"_s);   // two judges: the rule's score
-    Athlete zero = athlete(u"Z"_s, u"Zero"_s);       // two judges' 0: not listed
+    Athlete judged = athlete(u"J"_s, u"Judged"_s);   // two judges, no final yet: not listed
     Athlete none = athlete(u"N"_s, u"None"_s);       // nothing on beam: not listed
     Athlete out = athlete(u"X"_s, u"Scratched"_s);   // scratched: never listed
     out.isScratched = true;
-    sources.athletes = {fin, record, single, ded, judged, zero, none, out};
-    sources.finalResults = {finalResult(fin.id, EventType::beam, 9.2), finalResult(record.id, EventType::beam, 9.9),
-                            finalResult(single.id, EventType::beam, 0)};
+    sources.athletes = {fin, twice, single, ded, judged, none, out};
+    sources.finalResults = {finalResult(fin.id, EventType::beam, 9.2), finalResult(twice.id, EventType::beam, 8.1),
+                            finalResult(twice.id, EventType::beam, 9.9), finalResult(out.id, EventType::beam, 10),
+                            finalResult(none.id, EventType::vault, 9.0), finalResult(single.id, EventType::beam, 0)};
     sources.scoreLogs += scored(fin.id, EventType::beam, 9.4, 9.4);
     sources.scoreLogs += entry(single.id, EventType::beam, 9.7);
     sources.scoreLogs += deduction(ded.id, EventType::beam, 0.5);
     sources.scoreLogs += scored(judged.id, EventType::beam, 8.5, 8.9);
-    sources.scoreLogs += scored(zero.id, EventType::beam, 0, 0);
-    sources.scoreLogs += scored(none.id, EventType::vault, 9, 9);
     sources.scoreLogs += scored(out.id, EventType::beam, 9, 9);
 
     const auto ranking = rankedAthletes(sources, EventType::beam);
-    EXPECT_EQ(lastNames(ranking), (QStringList{u"Final"_s, u"Judged"_s}));
+    EXPECT_EQ(lastNames(ranking), (QStringList{u"Final"_s, u"Twice"_s}));
     ASSERT_EQ(ranking.size(), 2);
-    EXPECT_DOUBLE_EQ(ranking[0].score, 9.4);
-    EXPECT_DOUBLE_EQ(ranking[1].score, 8.7);
+    EXPECT_DOUBLE_EQ(ranking[0].score, 9.2);
+    EXPECT_DOUBLE_EQ(ranking[1].score, 8.1);
 
     const auto byAthlete = eventScoresByAthlete(sources, EventType::beam);
     EXPECT_EQ(byAthlete.size(), 2);
-    EXPECT_DOUBLE_EQ(byAthlete.value(judged.id).score, 8.7);
     EXPECT_FALSE(byAthlete.contains(single.id));
+    EXPECT_FALSE(byAthlete.contains(judged.id));
     EXPECT_FALSE(byAthlete.contains(out.id));
 
-    // The same through the holder's own lookups.
-    const QHash<AthleteEventKey, QList<const ScoreLog*>> index = groupLogsByAthleteEvent(sources.scoreLogs);
-    sources.entriesOf = [&](const QUuid& id, EventType e) { return index.value({id, e}); };
-    EXPECT_EQ(lastNames(rankedAthletes(sources, EventType::beam)), (QStringList{u"Final"_s, u"Judged"_s}));
+    // The same through the holder's own lookup.
+    sources.finalScoreOf = [&](const QUuid& id, EventType e) -> std::optional<double> {
+        for (const FinalResult& r : sources.finalResults)
+            if (r.athleteID == id && r.apparatus == e)
+                return r.finalScore;
+        return std::nullopt;
+    };
+    EXPECT_EQ(lastNames(rankedAthletes(sources, EventType::beam)), (QStringList{u"Final"_s, u"Twice"_s}));
 }
 
 TEST(EventRanking, EqualScoresKeepRosterOrderAndSessionsLimitTheAthletes)
@@ -93,7 +94,7 @@ TEST(EventRanking, EqualScoresKeepRosterOrderAndSessionsLimitTheAthletes)
     Athlete a = athlete(u"A"_s, u"Zed"_s), b = athlete(u"B"_s, u"Young"_s), c = athlete(u"C"_s, u"Xu"_s);
     sources.athletes = {a, b, c};
     for (const auto& x : sources.athletes)
-        sources.scoreLogs += scored(x.id, EventType::vault, 9.0, 9.0);
+        sources.finalResults.push_back(finalResult(x.id, EventType::vault, 9.0));
 
     EXPECT_EQ(lastNames(rankedAthletes(sources, EventType::vault)), (QStringList{u"Zed"_s, u"Young"_s, u"Xu"_s}));
     EXPECT_EQ(lastNames(rankedAthletes(sources, EventType::vault, session({c, a}))), (QStringList{u"Zed"_s, u"Xu"_s}));
@@ -111,7 +112,7 @@ TEST(AllAroundRanking, TotalsOverEveryScoringEventOnly)
     scoreAll(sources, full, {9, 9, 9, 9});
     scoreAll(sources, best, {9.5, 9.5, 9.5, 9.0});
     for (qsizetype i = 0; i < 3; ++i) // three of the four events
-        sources.scoreLogs += scored(three.id, kWag[i], 10, 10);
+        sources.finalResults += finalResult(three.id, kWag[i], 10);
 
     const auto ranking = allAroundRanking(sources);
     EXPECT_EQ(lastNames(ranking), (QStringList{u"Best"_s, u"Full"_s}));
@@ -138,7 +139,7 @@ TEST(AllAroundRanking, EqualTotalsByLastNameInTheLocaleIgnoringCase)
     for (const QString& name : {u"Beta"_s, u"zeta"_s, u"Oz"_s, oberg, u"alpha"_s})
         sources.athletes.push_back(athlete(name.left(1), name));
     for (const auto& a : sources.athletes)
-        sources.scoreLogs += scored(a.id, EventType::vault, 9.0, 9.0);
+        sources.finalResults.push_back(finalResult(a.id, EventType::vault, 9.0));
 
     // Case is ignored everywhere (alpha before Beta, Oz before zeta). German
     // sorts Ö with O, Swedish after Z. The C and POSIX locales, which a
@@ -171,7 +172,7 @@ TEST(AllAroundRanking, ARosterHoldingAnAthleteTwiceListsItOnce)
     sources.scoringEvents = {EventType::beam};
     Athlete a = athlete(u"A"_s, u"Ames"_s);
     sources.athletes = {a, a};
-    sources.scoreLogs = scored(a.id, EventType::beam, 9, 9);
+    sources.finalResults = {finalResult(a.id, EventType::beam, 9)};
     EXPECT_EQ(rankedAthletes(sources, EventType::beam).size(), 2); // the roster as it stands
     EXPECT_EQ(eventScoresByAthlete(sources, EventType::beam).size(), 1);
     EXPECT_EQ(allAroundRanking(sources).size(), 1);
@@ -186,8 +187,8 @@ TEST(AwardGroups, ByAgeDivisionAndLevelKeepingTheRankingOrder)
     Athlete junior = athlete(u"C"_s, u"Junior Four"_s, u"Level 4"_s, QStringLiteral("Junior"));
     Athlete empty = athlete(u"D"_s, u"Empty"_s, u"XCEL Silver"_s, QString());
     sources.athletes = {l4, plain4, junior, empty};
-    sources.scoreLogs = scored(l4.id, EventType::floor, 8, 8) + scored(plain4.id, EventType::floor, 9, 9)
-                        + scored(junior.id, EventType::floor, 7, 7) + scored(empty.id, EventType::floor, 6, 6);
+    sources.finalResults = {finalResult(l4.id, EventType::floor, 8), finalResult(plain4.id, EventType::floor, 9),
+                            finalResult(junior.id, EventType::floor, 7), finalResult(empty.id, EventType::floor, 6)};
 
     const AwardGroups groups = allAroundAwardGroups(sources);
     EXPECT_EQ(groups.size(), 3);

@@ -49,20 +49,20 @@ TEST(ResultPlacings, DivisionsAthletesAndPlaces)
     out.isScratched = true;
     Athlete one = athlete(u"O"_s, u"One"_s, u"Level 4"_s, u"Junior"_s);
     sources.athletes = {ann, bea, cat, dee, eve, out, one};
-    // Beam: Ann's judges' mean and Bea's tie at 9.45; Out, scratched, is
-    // best; One has one judge's score.
-    sources.scoreLogs += scored(ann.id, EventType::beam, 9.4, 9.5);
-    sources.scoreLogs += scored(bea.id, EventType::beam, 9.45, 9.45);
-    sources.scoreLogs += scored(cat.id, EventType::beam, 9.0, 9.0);
-    sources.scoreLogs += scored(dee.id, EventType::beam, 9.9, 9.9);
-    sources.scoreLogs += scored(eve.id, EventType::beam, 8.0, 8.0);
-    sources.scoreLogs += scored(out.id, EventType::beam, 9.95, 9.95);
-    sources.scoreLogs.push_back(entry(one.id, EventType::beam, 9.8));
+    // Beam: Ann's and Bea's finals tie at 9.45; Out, scratched, is best;
+    // One has one judge's score and no final.
+    sources.finalResults += finalResult(ann.id, EventType::beam, (9.4 + 9.5) / 2);
+    sources.finalResults += finalResult(bea.id, EventType::beam, 9.45);
+    sources.finalResults += finalResult(cat.id, EventType::beam, 9.0);
+    sources.finalResults += finalResult(dee.id, EventType::beam, 9.9);
+    sources.finalResults += finalResult(eve.id, EventType::beam, 8.0);
+    sources.finalResults += finalResult(out.id, EventType::beam, 9.95);
+    sources.scoreLogs.push_back(entry(one.id, EventType::beam, 9.8)); // no final
     // Cat has a final on every other event, Ann on two of the other three.
     for (EventType e : {EventType::vault, EventType::bars, EventType::floor})
-        sources.scoreLogs += scored(cat.id, e, 9.0, 9.0);
+        sources.finalResults += finalResult(cat.id, e, 9.0);
     for (EventType e : {EventType::vault, EventType::bars})
-        sources.scoreLogs += scored(ann.id, e, 9.5, 9.5);
+        sources.finalResults += finalResult(ann.id, e, 9.5);
 
     EXPECT_EQ(described(resultPlacings(sources, EventType::beam, std::nullopt, ScoreList::awards)),
               (QStringList{u"Junior|3: Eve 1"_s, u"Junior|4: Ann 1, Bea 1, Cat 3, Out -"_s, u"Unassigned|4: Dee 1"_s}));
