@@ -94,6 +94,7 @@
 #include "model/Peer.h"
 #include "model/PersistentGroup.h"
 #include "model/RankedAthlete.h"
+#include "model/ResultPlacings.h"
 #include "model/ResultRow.h"
 #include "model/ScoreLog.h"
 #include "model/TeamAwardEntry.h"
@@ -137,6 +138,7 @@ struct PublicDocumentSources {
     QList<MeetSession> sessions;
     QList<ScoreLog> scoreLogs;
     Date generatedAt = 0;
+    QList<FinalResult> finalResults; // the finals the results place (model/AwardRankings.h)
 };
 // The public results document: the all-around block first, then one block
 // per event of the meet (but unassigned) that has rows. Touches nothing but
@@ -727,17 +729,24 @@ public:
     // athleteEventScores when any score is above 0; in demo mode the demo
     // results of the event otherwise.
     QList<RankedAthlete> eventResults(EventType event);
-    // Whether an athlete entered on the event has a score above 0 (in demo
-    // mode always: the demo has results of its own), found without ranking.
+    // Whether some athlete of the roster has a final on the event
+    // (model/AwardRankings.h; in demo mode always: the demo has results of
+    // its own), found without ranking.
     bool hasEventResults(EventType event) const;
-    // Every athlete of the roster with a score above 0 on the event, best
-    // first as the official results show it, scores shown alike in roster
-    // order; scratched athletes after all the others (they take no place,
-    // model/Places.h).
+    // The athletes the results place on the event (resultPlacings), division
+    // after division, each best first as the official results show it;
+    // scratched athletes with a final after all the others (they take no
+    // place, model/Places.h).
     QList<RankedAthlete> rankAthletesForEvent(EventType event) const;
     // What the award rankings read, with the score book's index to look up
     // each athlete's entries; valid while the meet stays as it is.
     RankingSources rankingSources() const;
+    // Who is placed where in every results list (model/ResultPlacings.h):
+    // the divisions of the event's results (none: the all-around) for the
+    // session (none: the full meet), with their athletes and places, as
+    // `list` shows the scores.
+    QList<DivisionPlacings> resultPlacings(std::optional<EventType> event, const std::optional<MeetSession>& session,
+                                           ScoreList list) const;
     // The athletes (of the session) scored on every scoring event, by total.
     QList<RankedAthlete> allAroundRanking(const std::optional<MeetSession>& session = std::nullopt) const;
     // The all-around ranking by age category, without "Unassigned".
@@ -758,8 +767,8 @@ public:
     PublicEventResults publicEventResults() const;
     MeetPublicPayload makePublicPayload() const;
     // Whether the public document would hold a row: some roster athlete has
-    // a final score above 0 on one of the meet's events. A pass over the
-    // score log.
+    // a final above 0 on an apparatus (model/AwardRankings.h). A pass over
+    // the final results.
     bool hasPublicResults() const;
     // The name of the meet's published results, locally and online.
     QString publicSlug() const;

@@ -11,6 +11,7 @@
 #include "model/Clock.h"
 #include "model/Places.h"
 #include "model/PublicSlug.h"
+#include "model/ResultPlacings.h"
 #include "model/ScoreRule.h"
 #include "model/ShownScore.h"
 
@@ -40,49 +41,51 @@ bool isEdited(const ScoreLog& log)
         && (log.isCorrected || log.correctedValue.has_value() || !log.corrections.isEmpty());
 }
 
-// Every athlete of the roster with a score above 0 on the event, best
-// first by the score the document shows, scores shown alike in roster
-// order, scratched athletes last (as rankAthletesForEvent).
-QList<RankedAthlete> rankedForEvent(const QList<Athlete>& athletes,
-                                    const QHash<AthleteEventKey, QList<const ScoreLog*>>& byAthlete, EventType event)
+// The scoring events of the meet: its apparatus in its order, or the
+// program's events when it lists none (as HostController::scoringEvents).
+QList<EventType> scoringEventsOf(const Meet& meet)
 {
-    QList<RankedAthlete> pairs;
-    for (qsizetype i = 0; i < athletes.size(); ++i) {
-        const Athlete& athlete = athletes.at(i);
-        const double score = computeFinalScore(athlete.id, event, byAthlete.value({athlete.id, event})).value_or(0.0);
-        if (score > 0)
-            pairs.emplaceBack(athletes, i, score);
-    }
-    orderForPlaces(pairs, ScoreList::publicResults);
-    return pairs;
+    QList<EventType> events;
+    for (EventType event : meet.events)
+        if (isApparatusEvent(event))
+            events.push_back(event);
+    return events.isEmpty() ? defaultEvents(meet.program) : events;
 }
 
-// The positions of a ranking ordered for its places: scores the document
-// shows alike share one; scratched athletes, who take no place, are
-// numbered on after the last athlete placed, by the same rule among
-// themselves.
-template <class T, class Scratched, class Score>
-QList<qint64> publicPositions(const QList<T>& ordered, Scratched isScratched, Score score)
+RankingSources rankingSourcesOf(const PublicDocumentSources& sources)
 {
-    QList<qint64> positions;
-    positions.reserve(ordered.size());
-    PlaceCounter placed;
-    PlaceCounter scratched;
-    for (const T& entry : ordered) {
-        const ShownScore shown(score(entry), ScoreList::publicResults);
-        positions.push_back(isScratched(entry) ? placed.count() + scratched.next(shown) : placed.next(shown));
-    }
-    return positions;
+    return RankingSources{sources.athletes, sources.finalResults, sources.scoreLogs, scoringEventsOf(sources.meet), {},
+                          {}};
 }
 
-// Each athlete's scores over the event blocks, summed at full precision.
-using PublicTotals = QHash<QUuid, double>;
+// The rows of a block from the placings of its event (or the all-around):
+// division after division in the order every list shows them, each
+// athlete's position her place in her division, scores the document shows
+// alike sharing one; athletes who take no place (scratched) follow the
+// placed ones of their division, numbered on after them by the same rule.
+QList<PublicResultRow> placedRows(const QList<DivisionPlacings>& placings, const QSet<QUuid>& edited)
+{
+    QList<PublicResultRow> rows;
+    for (const DivisionPlacings& division : placings) {
+        const auto add = [&](const RankedAthlete& ranked, qint64 position) {
+            PublicResultRow row;
+            row.position = position;
+            row.athlete = publicAthlete(ranked.athlete());
+            row.score = shownScore(ranked.score, ScoreList::publicResults);
+            row.wasEdited = edited.contains(ranked.athlete().id);
+            rows.push_back(row);
+        };
+        for (qsizetype i = 0; i < division.placed.size(); ++i)
+            add(division.placed.at(i), division.places.at(i));
+        PlaceCounter unplaced;
+        for (const RankedAthlete& ranked : division.unplaced)
+            add(ranked, division.placed.size() + unplaced.next(ShownScore(ranked.score, ScoreList::publicResults)));
+    }
+    return rows;
+}
 
-// The event's block; its rows carry their scores as the document shows
-// them, and `totals` (when given) takes each row's score at full precision.
-PublicEventResults eventBlock(const PublicDocumentSources& sources,
-                              const QHash<AthleteEventKey, QList<const ScoreLog*>>& byAthlete, EventType event,
-                              PublicTotals* totals = nullptr)
+// The event's block: its rows from the results' placings of the event.
+PublicEventResults eventBlock(const PublicDocumentSources& sources, const RankingSources& ranking, EventType event)
 {
     QSet<QUuid> edited;
     for (const ScoreLog& log : sources.scoreLogs)
@@ -91,19 +94,20 @@ PublicEventResults eventBlock(const PublicDocumentSources& sources,
 
     PublicEventResults block;
     block.event = event;
-    const QList<RankedAthlete> ranking = rankedForEvent(sources.athletes, byAthlete, event);
+    const QList<DivisionPlacings> placings = resultPlacings(ranking, event, std::nullopt, ScoreList::publicResults);
+    block.results = placedRows(placings, edited);
     // The block names a session only when that session lists every athlete
     // of its rows (the first such session); rows from several sessions, or
     // from none, name no session.
-    if (!ranking.isEmpty()) {
-        const QUuid& first = ranking.first().athlete().id;
+    if (!block.results.isEmpty()) {
+        const QUuid& first = block.results.first().athlete.id;
         for (const MeetSession& session : sources.sessions) {
             // Only a session listing the first athlete can list them all.
             if (!session.athleteIDs.contains(first))
                 continue;
             const QSet<QUuid> listed(session.athleteIDs.cbegin(), session.athleteIDs.cend());
-            const bool holdsAll = std::all_of(ranking.cbegin(), ranking.cend(),
-                                              [&](const RankedAthlete& r) { return listed.contains(r.athlete().id); });
+            const bool holdsAll = std::all_of(block.results.cbegin(), block.results.cend(),
+                                              [&](const PublicResultRow& r) { return listed.contains(r.athlete.id); });
             if (holdsAll) {
                 block.session = session.name;
                 block.sessionDate = session.startTime;
@@ -111,91 +115,41 @@ PublicEventResults eventBlock(const PublicDocumentSources& sources,
             }
         }
     }
-    const QList<qint64> positions = publicPositions(
-        ranking, [](const RankedAthlete& r) { return r.athlete().isScratched; },
-        [](const RankedAthlete& r) { return r.score; });
-    for (qsizetype i = 0; i < ranking.size(); ++i) {
-        PublicResultRow row;
-        row.position = positions.at(i);
-        row.athlete = publicAthlete(ranking[i].athlete());
-        row.score = shownScore(ranking[i].score, ScoreList::publicResults);
-        row.wasEdited = edited.contains(ranking[i].athlete().id);
-        block.results.push_back(row);
-        if (totals)
-            (*totals)[row.athlete.id] += ranking[i].score;
-    }
     return block;
 }
 
 // The block of every event of the meet but unassigned that has rows, then
-// of any other event with rows (a program switch took it out of the meet's
-// events): no total leaves out an event that holds scores.
-QList<PublicEventResults> eventBlocks(const PublicDocumentSources& sources, PublicTotals& totals)
+// of any other apparatus with rows (a program switch took it out of the
+// meet's events).
+QList<PublicEventResults> eventBlocks(const PublicDocumentSources& sources, const RankingSources& ranking)
 {
-    const QHash<AthleteEventKey, QList<const ScoreLog*>> byAthlete = groupLogsByAthleteEvent(sources.scoreLogs);
     QList<EventType> events = sources.meet.events;
     QSet<EventType> scored;
-    for (auto it = byAthlete.cbegin(); it != byAthlete.cend(); ++it)
-        scored.insert(it.key().event);
+    for (const ScoreLog& log : sources.scoreLogs)
+        scored.insert(log.apparatus);
     for (EventType event : allEventTypes())
         if (isApparatusEvent(event) && scored.contains(event) && !events.contains(event))
             events.push_back(event);
     QList<PublicEventResults> blocks;
     for (EventType event : std::as_const(events)) {
-        if (event == EventType::unassigned)
+        if (!isApparatusEvent(event))
             continue;
-        PublicEventResults block = eventBlock(sources, byAthlete, event, &totals);
+        PublicEventResults block = eventBlock(sources, ranking, event);
         if (!block.results.isEmpty())
             blocks.push_back(std::move(block));
     }
     return blocks;
 }
 
-// The all-around block: each athlete of the event blocks by the total of
-// its scores at full precision, shown as the document shows a score.
-PublicEventResults allAroundOf(const QList<Athlete>& athletes, const QList<PublicEventResults>& eventBlocks,
-                               const PublicTotals& sums)
+// The all-around block: the results' all-around placings (athletes with a
+// final on every scoring event of the meet, by their totals), shown as the
+// document shows a score.
+PublicEventResults allAroundOf(const RankingSources& ranking)
 {
-    struct Total {
-        PublicAthlete athlete;
-        double total = 0;
-        bool isScratched = false;
-    };
-    QHash<QUuid, Total> totals;
-    for (const PublicEventResults& block : eventBlocks) {
-        for (const PublicResultRow& row : block.results) {
-            Total& t = totals[row.athlete.id];
-            t.athlete = row.athlete; // the latest row's data
-            t.total = sums.value(row.athlete.id);
-        }
-    }
-
-    // Equal totals keep roster order; scratched athletes come last.
-    QList<Total> ordered;
-    for (const Athlete& athlete : athletes) {
-        const auto found = totals.constFind(athlete.id);
-        if (found == totals.cend())
-            continue;
-        ordered.push_back(*found);
-        ordered.last().isScratched = athlete.isScratched;
-        totals.remove(athlete.id);
-    }
-    const auto isScratched = [](const Total& t) { return t.isScratched; };
-    const auto total = [](const Total& t) { return t.total; };
-    orderForPlaces(ordered, isScratched, [&](const Total& t) { return ShownScore(total(t), ScoreList::publicResults); });
-    const QList<qint64> positions = publicPositions(ordered, isScratched, total);
-
     PublicEventResults block;
     block.event = EventType::allAround;
     block.session = QStringLiteral("AA");
-    for (qsizetype i = 0; i < ordered.size(); ++i) {
-        PublicResultRow row;
-        row.position = positions.at(i);
-        row.athlete = ordered[i].athlete;
-        row.score = shownScore(ordered[i].total, ScoreList::publicResults);
-        row.wasEdited = false;
-        block.results.push_back(row);
-    }
+    block.results = placedRows(resultPlacings(ranking, std::nullopt, std::nullopt, ScoreList::publicResults), {});
     return block;
 }
 
@@ -203,8 +157,8 @@ PublicEventResults allAroundOf(const QList<Athlete>& athletes, const QList<Publi
 
 MeetPublicPayload makePublicPayload(const PublicDocumentSources& sources)
 {
-    PublicTotals totals;
-    const QList<PublicEventResults> blocks = eventBlocks(sources, totals);
+    const RankingSources ranking = rankingSourcesOf(sources);
+    const QList<PublicEventResults> blocks = eventBlocks(sources, ranking);
     const Meet& meet = sources.meet;
     MeetPublicPayload payload;
     payload.meet.id = meet.id;
@@ -214,7 +168,7 @@ MeetPublicPayload makePublicPayload(const PublicDocumentSources& sources)
     payload.meet.startDate = meet.startDate;
     payload.meet.hostGym = meet.hostGym ? *meet.hostGym : QStringLiteral("Corvexa Host");
     payload.program = meet.program;
-    PublicEventResults allAround = allAroundOf(sources.athletes, blocks, totals);
+    PublicEventResults allAround = allAroundOf(ranking);
     if (!allAround.results.isEmpty())
         payload.events.push_back(std::move(allAround));
     payload.events += blocks;
@@ -225,41 +179,34 @@ MeetPublicPayload makePublicPayload(const PublicDocumentSources& sources)
 PublicDocumentSources HostController::publicDocumentSources() const
 {
     // Implicitly shared lists: a cheap copy that later changes leave alone.
-    return PublicDocumentSources{meet_, athletes_, sessions_, scoreLogs(), Clock::nowDate()};
+    return PublicDocumentSources{meet_, athletes_, sessions_, scoreLogs(), Clock::nowDate(), finalResults_};
 }
 
 PublicEventResults HostController::makePublicResultRows(EventType event) const
 {
     const PublicDocumentSources sources = publicDocumentSources();
-    return eventBlock(sources, groupLogsByAthleteEvent(sources.scoreLogs), event);
+    return eventBlock(sources, rankingSourcesOf(sources), event);
 }
 
 PublicEventResults HostController::publicEventResults() const
 {
-    PublicTotals totals;
-    const QList<PublicEventResults> blocks = eventBlocks(publicDocumentSources(), totals);
-    return allAroundOf(athletes_, blocks, totals);
+    return allAroundOf(rankingSourcesOf(publicDocumentSources()));
 }
 
 bool HostController::hasPublicResults() const
 {
-    // A row of the document: a roster athlete with a score above 0 on one of
-    // the meet's events, or on any other apparatus (the document lists every
-    // event that holds scores), by the rule the document ranks them with.
-    const QSet<EventType> events(meet_.events.cbegin(), meet_.events.cend());
+    // A row of the document: a roster athlete with a final on one of the
+    // meet's apparatus, or on any other apparatus (the document lists every
+    // event that holds results), by the rule the results place them with.
     QSet<QUuid> roster;
     roster.reserve(athletes_.size());
     for (const Athlete& athlete : athletes_)
         roster.insert(athlete.id);
-    const QHash<AthleteEventKey, QList<const ScoreLog*>> byAthlete = groupLogsByAthleteEvent(scoreLogs());
-    for (auto it = byAthlete.cbegin(); it != byAthlete.cend(); ++it) {
-        const AthleteEventKey& key = it.key();
-        if (key.event != EventType::unassigned && (events.contains(key.event) || isApparatusEvent(key.event))
-            && roster.contains(key.athleteID)
-            && computeFinalScore(key.athleteID, key.event, it.value()).value_or(0.0) > 0)
-            return true;
-    }
-    return false;
+    const RankingSources sources = rankingSources();
+    return std::any_of(finalResults_.cbegin(), finalResults_.cend(), [&](const FinalResult& result) {
+        return isApparatusEvent(result.apparatus) && roster.contains(result.athleteID)
+            && EventScoreLookup(sources, {result.apparatus}).score(result.athleteID, result.apparatus).has_value();
+    });
 }
 
 MeetPublicPayload HostController::makePublicPayload() const

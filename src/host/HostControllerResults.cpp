@@ -13,6 +13,7 @@
 
 #include "model/AwardRankings.h"
 #include "model/Places.h"
+#include "model/ResultPlacings.h"
 #include "model/ResultsTable.h"
 #include "model/ScoreRule.h"
 #include "model/ShownScore.h"
@@ -190,6 +191,35 @@ private:
     QHash<QUuid, QString> byAthlete_;
 };
 
+// The result rows of the results' placings of the events (of the session,
+// when one is given), each named by `sessionName`.
+QList<ResultRow> placedResultRows(const HostController& host, const QList<EventType>& events,
+                                  const std::optional<MeetSession>& session,
+                                  const std::function<QString(const QUuid&)>& sessionName)
+{
+    // Every athlete the results place (and those they list without a place),
+    // event after event, division after division, as the results' placings
+    // give them.
+    QList<ResultRow> rows;
+    for (EventType event : events)
+        for (const DivisionPlacings& division : host.resultPlacings(event, session, ScoreList::resultsCsv))
+            for (const RankedAthlete& ranked : division.listed()) {
+                const Athlete& athlete = ranked.athlete();
+                ResultRow row;
+                row.sessionName = sessionName(athlete.id);
+                row.athleteID = athlete.id;
+                row.athleteName = athlete.firstName + u' ' + athlete.lastName;
+                row.club = athlete.club;
+                row.division = division.division.ageDivision;
+                row.level = division.division.level;
+                row.event = event;
+                row.finalScore = ranked.score;
+                row.isScratched = athlete.isScratched;
+                rows.push_back(std::move(row));
+            }
+    return rows;
+}
+
 // The session names of the host's athletes, with the meet's name (or "Full
 // Meet" for a meet never named) for athletes in no session.
 SessionNames sessionNamesOf(const HostController& host)
@@ -225,11 +255,14 @@ QList<ResultRow> HostController::fullMeetResultRows()
                 rows.push_back(demoRow(pair, event, names.name(pair.athlete().id)));
         return rows;
     }
-    QList<ResultRow> rows = buildResultRows(athletes_, scoreBook_.scoresInEntryOrder(), meet_.name, events);
     const SessionNames names = sessionNamesOf(*this);
-    for (ResultRow& row : rows)
-        row.sessionName = names.name(row.athleteID);
-    return rows;
+    return placedResultRows(*this, events, std::nullopt, [&](const QUuid& id) { return names.name(id); });
+}
+
+QList<DivisionPlacings> HostController::resultPlacings(std::optional<EventType> event,
+                                                       const std::optional<MeetSession>& session, ScoreList list) const
+{
+    return corvexa::resultPlacings(rankingSources(), event, session, list);
 }
 
 QList<ResultRow> HostController::sessionResultRows(const MeetSession& session)
@@ -246,11 +279,7 @@ QList<ResultRow> HostController::sessionResultRows(const MeetSession& session)
                          [this](const ResultRow& a, const ResultRow& b) { return compareResultRows(a, b); });
         return rows;
     }
-    QList<Athlete> memberAthletes;
-    for (const Athlete& athlete : athletes_)
-        if (members.contains(athlete.id))
-            memberAthletes.push_back(athlete);
-    return buildResultRows(memberAthletes, scoreLogsForSession(session), session.name, events);
+    return placedResultRows(*this, events, session, [&](const QUuid&) { return session.name; });
 }
 
 QList<ScoreLog> HostController::scoreLogsForSession(const MeetSession& session) const
@@ -339,11 +368,11 @@ bool HostController::hasEventResults(EventType event) const
 {
     if (isDemoMode_)
         return true;
-    // The first athlete with a score above 0 answers; no ranking is made.
-    return std::any_of(athletes_.cbegin(), athletes_.cend(), [&](const Athlete& athlete) {
-        return athlete.events.contains(event)
-            && scoreBook_.finalScoreOf(athlete.id, event).value_or(0.0) > 0;
-    });
+    // The first athlete the results place answers; no ranking is made.
+    const RankingSources sources = rankingSources();
+    const EventScoreLookup lookup(sources, {event});
+    return std::any_of(athletes_.cbegin(), athletes_.cend(),
+                       [&](const Athlete& athlete) { return lookup.score(athlete.id, event).has_value(); });
 }
 
 QList<RankedAthlete> HostController::eventResults(EventType event)
@@ -356,14 +385,15 @@ QList<RankedAthlete> HostController::eventResults(EventType event)
 
 QList<RankedAthlete> HostController::rankAthletesForEvent(EventType event) const
 {
-    const QHash<QUuid, double> scores = scoresAboveZero(scoreBook_, event);
-    std::vector<std::pair<qsizetype, double>> scored;
-    scored.reserve(size_t(scores.size()));
-    for (qsizetype i = 0; i < athletes_.size(); ++i)
-        if (const auto found = scores.constFind(athletes_.at(i).id); found != scores.cend())
-            scored.emplace_back(i, *found);
-    // Scratched athletes stay listed, after everyone who is placed.
-    return rankedInOrder(athletes_, scored, ScoreList::officialResults, ScratchedLast::yes);
+    // The results' placings of the event, division after division; the
+    // athletes who take no place after everyone placed.
+    QList<RankedAthlete> placed;
+    QList<RankedAthlete> unplaced;
+    for (const DivisionPlacings& division : resultPlacings(event, std::nullopt, ScoreList::officialResults)) {
+        placed += division.placed;
+        unplaced += division.unplaced;
+    }
+    return placed + unplaced;
 }
 
 RankingSources HostController::rankingSources() const

@@ -397,6 +397,10 @@ void HostController::addAthleteAndSync(const Athlete& athlete)
     athletes_.push_back(athlete);
     if (athlete.federationID)
         athletes_.last().federationID = normalizedFederationID(*athlete.federationID);
+    // Her age category from the meet's age divisions, as every athlete's
+    // (loaded, or saved in the editor) gets it: one added late falls in her
+    // division, not under "Unassigned".
+    athletes_.last().ageCategory = ageCategory(athletes_.last());
     // The judges of the athlete's events get their lists once this turn is done.
     Q_EMIT athletesChanged();
     for (EventType event : sortedEvents(athlete.events))

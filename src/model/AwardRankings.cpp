@@ -18,58 +18,30 @@ AwardDivision awardDivision(const Athlete& athlete)
     return {resultDivision(athlete.ageCategory), resultLevel(athlete.level)};
 }
 
-EventScoreLookup::EventScoreLookup(const RankingSources& sources, const QList<EventType>& events, Reach reach)
+EventScoreLookup::EventScoreLookup(const RankingSources& sources, const QList<EventType>& events, Reach)
     : sources_(sources)
-    , events_(events)
-    , ownFinals_(reach == Reach::wholeRoster || !sources.finalScoreOf)
 {
-    // One pass over each list: the first final result of every athlete on
-    // the events, and every entry (of any kind) of every athlete on them in
-    // list order, which is all the event-score rule looks at.
-    if (ownFinals_) {
-        const qsizetype slots = events_.size();
-        finalsAt_.reserve(std::min(sources.athletes.size(), sources.finalResults.size()));
-        for (const FinalResult& result : sources.finalResults) {
-            const qsizetype event = events_.indexOf(result.apparatus);
-            if (event < 0)
-                continue;
-            auto at = finalsAt_.constFind(result.athleteID);
-            if (at == finalsAt_.cend()) {
-                at = finalsAt_.insert(result.athleteID, finals_.size());
-                finals_.resize(finals_.size() + slots);
-            }
-            std::optional<double>& slot = finals_[*at + event];
-            if (!slot)
-                slot = result.finalScore;
-        }
-    }
-    if (!sources.entriesOf)
-        for (const ScoreLog& log : sources.scoreLogs)
-            if (events.contains(log.apparatus))
-                entries_[AthleteEventKey{log.athleteID, log.apparatus}].push_back(&log);
+    // Without the holder's own lookup, one pass over the results keeps every
+    // athlete's first result on the events.
+    if (!sources.finalScoreOf)
+        for (const FinalResult& result : sources.finalResults)
+            if (events.contains(result.apparatus)
+                && !finals_.contains(AthleteEventKey{result.athleteID, result.apparatus}))
+                finals_.insert(AthleteEventKey{result.athleteID, result.apparatus}, result.finalScore);
 }
 
 std::optional<double> EventScoreLookup::score(const QUuid& athleteID, EventType event) const
 {
     std::optional<double> final;
-    if (ownFinals_) {
-        if (athleteID != lastAthlete_ || lastAt_ < 0) {
-            lastAthlete_ = athleteID;
-            lastAt_ = finalsAt_.value(athleteID, -1);
-        }
-        const qsizetype slot = events_.indexOf(event);
-        if (lastAt_ >= 0 && slot >= 0)
-            final = finals_.at(lastAt_ + slot);
-    } else {
+    if (sources_.finalScoreOf) {
         final = sources_.finalScoreOf(athleteID, event);
+    } else if (const auto found = finals_.constFind({athleteID, event}); found != finals_.cend()) {
+        final = *found;
     }
-    if (final)
-        return *final >= 0 ? final : std::nullopt; // below 0, or not a number: no score
-    const QList<const ScoreLog*> logs = sources_.entriesOf ? sources_.entriesOf(athleteID, event)
-                                                            : entries_.value({athleteID, event});
-    if (logs.isEmpty())
-        return std::nullopt;
-    return computeFinalScore(athleteID, event, logs).value_or(0.0);
+    // Above 0 only: 0, below it, or not a number is no final.
+    if (final && *final > 0)
+        return final;
+    return std::nullopt;
 }
 
 namespace {

@@ -29,31 +29,24 @@ struct RankingSources {
     QList<ScoreLog> scoreLogs;      // every judge entry
     QList<EventType> scoringEvents; // the meet's scoring events
     // An athlete's entries on an event in the order of scoreLogs, from an
-    // index kept by whoever holds them, so that a ranking looks up each
-    // athlete rather than going over every entry of the meet. When empty,
-    // scoreLogs is gone through instead.
+    // index kept by whoever holds them. When empty, scoreLogs is gone
+    // through instead.
     std::function<QList<const ScoreLog*>(const QUuid& athleteID, EventType event)> entriesOf;
     // The score of the athlete's first final result on the event, none when
-    // it has none, from an index kept by whoever holds the results, for the
-    // lookups of a few athletes; a lookup of the whole roster goes through
-    // finalResults once instead, as every lookup does when this is empty.
+    // it has none, from an index kept by whoever holds the results. When
+    // empty, finalResults is gone through once instead.
     std::function<std::optional<double>(const QUuid& athleteID, EventType event)> finalScoreOf;
 };
 
-// An athlete's score on an event as the rankings and the standings count
-// it: its first final result of the event (in list order) counts first;
-// otherwise any judge entry on the event ranks it with the event-score
-// rule's score, 0 when the rule gives none; with neither it is not ranked on
-// the event (none). A first final below 0, or not a number, is no score the
-// rule gives: the athlete is not ranked on the event.
-//
-// A lookup for a few athletes reads the sources' own lookups where they
-// have them. One for the whole roster goes through the final results once,
-// in their order, and keeps each athlete's first final of every event: as
-// many lookups in an index of every result would take each its own trip
-// through memory. Entries are read through the sources' own lookup where
-// there is one (only athletes without a final need them), otherwise from a
-// table made once here for the events given.
+// An athlete's final on an event as every results list counts it: the
+// score of her first final result there (the result a finalize writes once
+// two judges have scored, which a correction changes, and which a resume
+// makes again from the judges' scores), when it is above 0. An athlete with
+// one judge's score, or with only a neutral deduction (a result of 0), or
+// with nothing, has no final and takes no place on the event in any list;
+// neither does a final of 0 or one that is not a number. The same rule
+// holds for the official results and their CSV, the public document, and
+// the awards on screen and on paper (model/ResultPlacings.h).
 class EventScoreLookup {
 public:
     enum class Reach { fewAthletes, wholeRoster };
@@ -63,13 +56,7 @@ public:
 
 private:
     const RankingSources& sources_;
-    QList<EventType> events_;
-    bool ownFinals_ = false;
-    QHash<QUuid, qsizetype> finalsAt_;        // an athlete's first slot in finals_
-    QList<std::optional<double>> finals_;     // events_.size() slots per athlete, in events_ order
-    mutable QUuid lastAthlete_;               // the athlete looked up last, and its first slot:
-    mutable qsizetype lastAt_ = -1;           // the events of one athlete come one after another
-    QHash<AthleteEventKey, QList<const ScoreLog*>> entries_;
+    QHash<AthleteEventKey, double> finals_; // without the sources' own lookup
 };
 
 // The key of an award group.
@@ -87,12 +74,10 @@ AwardDivision awardDivision(const Athlete& athlete);
 
 using AwardGroups = QHash<AwardDivision, QList<RankedAthlete>>;
 
-// The athletes scored on the event, best first by the score the awards show
-// (model/ShownScore.h); athletes shown alike keep the roster order. The
-// entries carry their scores at full precision. A final result of the athlete and event counts first (the first in
-// list order); otherwise any judge entry on the event lists the athlete with
-// the event-score rule's score, 0 when it gives none. Scratched athletes and,
-// with a session, athletes outside it are left out.
+// The athletes with a final on the event (EventScoreLookup), best first by
+// the score the awards show (model/ShownScore.h); athletes shown alike keep
+// the roster order. The entries carry their scores at full precision.
+// Scratched athletes and, with a session, athletes outside it are left out.
 QList<RankedAthlete> rankedAthletes(const RankingSources& sources, EventType event,
                                    const std::optional<MeetSession>& session = std::nullopt);
 
@@ -101,7 +86,7 @@ QList<RankedAthlete> rankedAthletes(const RankingSources& sources, EventType eve
 QHash<QUuid, RankedAthlete> eventScoresByAthlete(const RankingSources& sources, EventType event,
                                                 const std::optional<MeetSession>& session = std::nullopt);
 
-// The athletes listed on every scoring event, by their total over those
+// The athletes with a final on every scoring event, by their total over those
 // events (the sum at full precision, ranked as the awards show it), best
 // first; totals shown alike by last name in the current locale's order,
 // ignoring case.

@@ -283,11 +283,14 @@ QList<RankedResultRow> rankResultRows(const QList<ResultRow>& rows)
 QString resultsCSV(const QList<ResultRow>& rows)
 {
     QStringList lines{QString::fromLatin1(kResultsCSVHeader)};
-    const auto groups = groupResultRows(rows);
+    // Athletes of one event, division and level are placed together,
+    // whichever session each competed in (her line names it): the places
+    // every other list of the same results gives them.
+    QHash<ResultsGroupKey, QList<ResultRow>> groups;
+    for (const ResultRow& row : rows)
+        groups[ResultsGroupKey{QString(), resultsEventLabel(row), row.division, row.level}].push_back(row);
     QList<ResultsGroupKey> keys = groups.keys();
     std::sort(keys.begin(), keys.end(), [](const ResultsGroupKey& a, const ResultsGroupKey& b) {
-        if (const int c = comparePlainText(a.session, b.session))
-            return c < 0;
         if (const int c = comparePlainText(a.eventLabel, b.eventLabel))
             return c < 0;
         if (const int c = comparePlainText(a.division, b.division))
@@ -296,7 +299,7 @@ QString resultsCSV(const QList<ResultRow>& rows)
     });
     for (const auto& key : keys) {
         for (const auto& ranked : rankResultRows(groups.value(key))) {
-            const QStringList quoted{csvField(key.session),
+            const QStringList quoted{csvField(ranked.row.sessionName),
                                      csvField(key.division),
                                      csvField(key.level),
                                      csvField(key.eventLabel),

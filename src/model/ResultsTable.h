@@ -55,7 +55,9 @@ QHash<ResultsGroupKey, QList<ResultRow>> groupResultRows(const QList<ResultRow>&
 QList<RankedResultRow> rankResultRows(const QList<ResultRow>& rows);
 
 // The results CSV: a byte order mark, the header, one quoted line per ranked
-// row (groups ordered by session, event label, division, level), scores with
+// row (the rows of one event label, division and level placed together,
+// whatever their sessions; groups ordered by event label, division, level;
+// each line naming its row's session), scores with
 // three decimals and a full stop whatever the locale (the rows ranked by
 // those), LF line ends and a final LF.
 QString resultsCSV(const QList<ResultRow>& rows);

@@ -158,7 +158,7 @@ void AwardsResultsView::rebuild()
 void AwardsResultsView::showWhole()
 {
     const QList<AwardGroup> groups = awardGroups(ctx_.host, standings_);
-    const QList<AwardGroup> sections = screenSections(groups);
+    const QList<AwardGroup>& sections = groups;
     title_->setTitle(title());
 
     // The rows follow the standings one by one unless demo results stand
@@ -169,11 +169,8 @@ void AwardsResultsView::showWhole()
     const bool demo = showsDemoAwards(ctx_.host, standings_);
     if (!demo)
         for (const AwardDivision& division : standings_.divisions())
-            if (listedOnScreen(division.ageDivision))
-                shown_.push_back(division);
-    std::sort(shown_.begin(), shown_.end(), [](const AwardDivision& a, const AwardDivision& b) {
-        return divisionTitle(a) < divisionTitle(b);
-    });
+            shown_.push_back(division);
+    std::sort(shown_.begin(), shown_.end(), divisionBefore);
     followsOneByOne_ = !demo && shown_.size() == sections.size();
     demoSections_.clear();
     if (followsOneByOne_) {
@@ -236,7 +233,7 @@ bool AwardsResultsView::followChanges()
     // everything again.
     for (const AwardStandings::Move& move : *moves) {
         const qsizetype section = shown_.indexOf(move.division);
-        if ((section < 0 && listedOnScreen(move.division.ageDivision)) || standings_.size(move.division) == 0) {
+        if (section < 0 || standings_.size(move.division) == 0) {
             showWhole();
             return true;
         }
@@ -249,8 +246,6 @@ bool AwardsResultsView::followChanges()
     RankedListModel* model = list_->listModel();
     for (const AwardStandings::Move& move : *moves) {
         const qsizetype section = shown_.indexOf(move.division);
-        if (section < 0)
-            continue; // not listed on screen
         int first = 0; // the section's header row
         for (qsizetype s = 0; s < section; ++s)
             first += 1 + int(shownSizes_.at(s));

@@ -12,8 +12,6 @@ namespace corvexa {
 
 namespace {
 
-const QString kUnassigned = QStringLiteral("Unassigned");
-
 void addGroup(QMap<QString, AwardGroup>& groups, const QString& title, const QString& ageDivision,
               const QList<RankedAthlete>& rows)
 {
@@ -48,9 +46,20 @@ QString awardsTitle(const AwardsMode& mode, const std::optional<MeetSession>& se
 
 QList<AwardGroup> awardGroups(HostController& host, const AwardsMode& mode, const std::optional<MeetSession>& session)
 {
-    AwardStandings standings(mode.event, session);
-    standings.rebuild(host.rankingSources());
-    return awardGroups(host, standings);
+    // The results' placings, as every list places them; in demo mode
+    // without a score above 0, the sample results.
+    const QList<DivisionPlacings> placings = host.resultPlacings(mode.event, session, ScoreList::awards);
+    if (host.isDemoMode() && placings.isEmpty()) {
+        AwardStandings standings(mode.event, session);
+        standings.rebuild(host.rankingSources());
+        return awardGroups(host, standings);
+    }
+    QList<AwardGroup> groups;
+    groups.reserve(placings.size());
+    for (const DivisionPlacings& division : placings)
+        if (!division.placed.isEmpty())
+            groups.push_back({divisionTitle(division.division), division.division.ageDivision, division.placed});
+    return groups;
 }
 
 bool showsDemoAwards(HostController& host, const AwardStandings& standings)
@@ -76,10 +85,14 @@ QList<AwardGroup> awardGroups(HostController& host, const AwardStandings& standi
             addGroup(groups, it.key(), it.key(), it.value());
         return groups.values();
     }
-    const AwardGroups all = standings.groups();
-    for (auto it = all.cbegin(); it != all.cend(); ++it)
-        addGroup(groups, divisionTitle(it.key()), it.key().ageDivision, it.value());
-    return groups.values();
+    // Every division, in the order every results list shows them.
+    QList<AwardDivision> divisions = standings.divisions();
+    std::sort(divisions.begin(), divisions.end(), divisionBefore);
+    QList<AwardGroup> out;
+    out.reserve(divisions.size());
+    for (const AwardDivision& division : std::as_const(divisions))
+        out.push_back({divisionTitle(division), division.ageDivision, standings.ranking(division)});
+    return out;
 }
 
 AwardDivisions toDivisions(const QList<AwardGroup>& groups)
@@ -93,20 +106,6 @@ AwardDivisions toDivisions(const QList<AwardGroup>& groups)
 AwardDivisions groupedResults(HostController& host, const AwardsMode& mode, const std::optional<MeetSession>& session)
 {
     return toDivisions(awardGroups(host, mode, session));
-}
-
-QList<AwardGroup> screenSections(const QList<AwardGroup>& groups)
-{
-    QList<AwardGroup> shown;
-    for (const AwardGroup& group : groups)
-        if (listedOnScreen(group.ageDivision))
-            shown.push_back(group);
-    return shown;
-}
-
-bool listedOnScreen(const QString& ageDivision)
-{
-    return ageDivision != kUnassigned;
 }
 
 qsizetype awardRowCount(const QList<AwardGroup>& groups)

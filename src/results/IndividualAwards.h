@@ -7,9 +7,10 @@
 //   groupedResults   division title ("<age division> – Level <level>") to
 //                    its ranked athletes; in demo mode without results, the
 //                    demo results keyed by age category
-//   screenSections   one section per group, in plain title order, places
-//                    counted within the section; groups whose age division
-//                    is "Unassigned" are printed but not listed on screen
+//   groups           one per award division, in the order of every results
+//                    list (age division, then level: model/ResultPlacings.h),
+//                    places counted within the group; listed alike on
+//                    screen and on paper, "Unassigned" included
 
 #include <QList>
 #include <QString>
@@ -39,9 +40,10 @@ struct AwardGroup {
     QList<RankedAthlete> rows;
 };
 
-// The groups in plain title order. Should two groups come out with one
-// title (demo results keyed by a category that reads like a division
-// title), they are merged, best first.
+// The groups in the order of every results list, from the results'
+// placings (HostController::resultPlacings). Demo results stand in groups
+// in plain title order; should two come out with one title, they are
+// merged, best first.
 QList<AwardGroup> awardGroups(HostController& host, const AwardsMode& mode, const std::optional<MeetSession>& session);
 // The same from standings kept for the mode and scope.
 QList<AwardGroup> awardGroups(HostController& host, const AwardStandings& standings);
@@ -52,10 +54,6 @@ bool showsDemoAwards(HostController& host, const AwardStandings& standings);
 // The groups as the printed pages take them.
 AwardDivisions groupedResults(HostController& host, const AwardsMode& mode, const std::optional<MeetSession>& session);
 AwardDivisions toDivisions(const QList<AwardGroup>& groups);
-
-// The groups listed on screen: all but those of the age division "Unassigned".
-QList<AwardGroup> screenSections(const QList<AwardGroup>& groups);
-bool listedOnScreen(const QString& ageDivision);
 
 // Every row of every group (the Print button and the empty state go by it).
 qsizetype awardRowCount(const QList<AwardGroup>& groups);

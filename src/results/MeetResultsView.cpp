@@ -63,10 +63,15 @@ QList<RankedListRow> resultRows(const QList<ResultGroup>& groups)
         const ResultGroup& group = groups.at(g);
         rows.push_back(RankedListModel::headerRow(resultGroupHeader(group), int(g)));
         PlaceCounter places;
-        for (const RankedAthlete& ranked : group.rows) {
-            const QString place = ranked.athlete().isScratched
-                                      ? scratched
-                                      : QString::number(places.next(ShownScore(ranked.score, ScoreList::officialResults)));
+        for (qsizetype i = 0; i < group.rows.size(); ++i) {
+            const RankedAthlete& ranked = group.rows.at(i);
+            // The places the results' placings give; demo rows by their scores.
+            const int placed = group.places.isEmpty()
+                                   ? (ranked.athlete().isScratched
+                                          ? 0
+                                          : places.next(ShownScore(ranked.score, ScoreList::officialResults)))
+                                   : group.places.at(i);
+            const QString place = placed > 0 ? QString::number(placed) : scratched;
             rows.push_back(RankedListModel::athleteRow(ranked, ScoreList::officialResults, place,
                                                        ranked.athlete().club.isEmpty() ? noClub : ranked.athlete().club));
         }

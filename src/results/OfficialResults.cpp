@@ -59,6 +59,27 @@ QList<RankedAthlete> eventRows(HostController& host, EventType event)
     return rows;
 }
 
+QList<ResultGroup> eventResultGroups(HostController& host, EventType event)
+{
+    const QList<DivisionPlacings> placings = host.resultPlacings(event, std::nullopt, ScoreList::officialResults);
+    if (placings.isEmpty() && host.isDemoMode())
+        return groupResults(eventRows(host, event));
+    const QString unassigned = localizedText(QStringLiteral("Unassigned"));
+    QList<ResultGroup> groups;
+    groups.reserve(placings.size());
+    for (const DivisionPlacings& division : placings) {
+        ResultGroup group;
+        group.category = division.division.ageDivision == QLatin1String("Unassigned") ? unassigned
+                                                                                      : division.division.ageDivision;
+        group.level = division.division.level;
+        group.rows = division.listed();
+        group.places = division.places;
+        group.places.resize(group.rows.size(), 0);
+        groups.push_back(std::move(group));
+    }
+    return groups;
+}
+
 QList<ResultGroup> groupResults(QList<RankedAthlete> rows)
 {
     const QString unassigned = localizedText(QStringLiteral("Unassigned"));

@@ -22,6 +22,9 @@ struct ResultGroup {
     QString category; // the age category, or the localized "Unassigned"
     QString level;    // as the header shows it: without "Level " and "LEVEL "
     QList<RankedAthlete> rows; // best first, scratched athletes last (model/Places.h)
+    // The place of each row as the results' placings give it, 0 for a row
+    // that takes none; empty for demo results, placed by their scores.
+    QList<int> places;
 };
 
 // The level as a results header shows it: every "Level ", then every
@@ -36,10 +39,11 @@ QString resultGroupHeader(const ResultGroup& group);
 QList<RankedAthlete> eventRows(HostController& host, EventType event);
 // The rows by group, each group in the rows' order (taken over, not copied).
 QList<ResultGroup> groupResults(QList<RankedAthlete> rows);
-inline QList<ResultGroup> eventResultGroups(HostController& host, EventType event)
-{
-    return groupResults(eventRows(host, event));
-}
+// The event's results as every results list places them
+// (HostController::resultPlacings): its divisions in their order, each with
+// its athletes and places; in demo mode without any score, the demo
+// results grouped by eventRows and groupResults.
+QList<ResultGroup> eventResultGroups(HostController& host, EventType event);
 
 // The export menu's items: a session export needs a session (or demo mode);
 // a full-meet export needs some result (or demo mode).

@@ -269,7 +269,8 @@ TEST_F(PublishingAppTest, PublicPreviewSheetShowsThePreviewAndPublishesFromIt)
     ASSERT_NE(preview, nullptr);
     QWidget* sheet = dashboard()->itemSheetWindow();
     EXPECT_EQ(sheet->objectName(), u"sheet-publicPreview"_s);
-    EXPECT_EQ(preview->selectedEvent(), EventType::allAround);
+    // A final on vault alone: no all-around block, the vault's shows.
+    EXPECT_EQ(preview->selectedEvent(), EventType::vault);
     EXPECT_GE(sheet->minimumWidth(), 900);
 
     QTest::mouseClick(preview->findChild<QPushButton*>(u"preview-publish"_s), Qt::LeftButton);

@@ -152,6 +152,10 @@ bool leaveCopyOfAnEarlierRun()
 TEST_F(PublicResultsPreview, OpensOnTheAllAroundBlockAndChipsSwitchTheTable)
 {
     scoreMeet();
+    // A meet of vault and beam: Bea has a final on both.
+    Meet meet = host().meet();
+    meet.events = {EventType::vault, EventType::beam};
+    host().setMeet(meet);
     auto view = openPreview();
     ASSERT_TRUE(view->payload().has_value());
     EXPECT_EQ(view->selectedEvent(), EventType::allAround);
@@ -160,8 +164,9 @@ TEST_F(PublicResultsPreview, OpensOnTheAllAroundBlockAndChipsSwitchTheTable)
     EXPECT_EQ(chip(view.get(), EventType::bars), nullptr);
     EXPECT_TRUE(chip(view.get(), EventType::allAround)->isChecked());
     EXPECT_EQ(chip(view.get(), EventType::vault)->text(), u"Vault\n2 results"_s);
-    // All-around: Bea 9.125 + 8.75 ahead of Ada's 9.5.
-    ASSERT_EQ(view->tableModel().rowCount(), 2);
+    // All-around: Bea's 9.125 + 8.75; Ada, with a final on vault alone,
+    // takes no all-around place.
+    ASSERT_EQ(view->tableModel().rowCount(), 1);
     EXPECT_EQ(cell(*view, 0, 1), u"Bea Moss"_s);
     EXPECT_EQ(cell(*view, 0, 4), u"17.875"_s);
 

@@ -108,19 +108,20 @@ TEST_F(HostPublicDocument, SmallMeetAgainstItsJson)
     };
     const QString expected =
         uR"({"meet":{"id":"6E1C4C1B-9B0E-4C55-A0F5-2B2D8A0C1001","name":"Spring Open","location":"","startDate":"2001-01-01T00:00:00Z","hostGym":"Corvexa Host"},"program":"wag","events":[)"_s
-        + uR"({"event":"allAround","session":"AA","results":[)"_s + r(1, kBea, "18.75", false) + u','
-        + r(2, kAda, "9.25", false) + u',' + r(3, kCy, "8.75", false) + u"]},"_s
         + uR"({"event":"vault","session":"","results":[)"_s
         + r(1, kAda, "9.25", false) + u',' + r(1, kBea, "9.25", false) + u"]},"_s
         + uR"({"event":"beam","session":"","results":[)"_s
         + r(1, kBea, "9.5", true) + u',' + r(2, kCy, "8.75", false) + u"]}"_s
         + uR"(],"sessions":[],"generatedAt":"2025-03-08T12:34:56Z"})"_s;
 
+    // Nobody has a final on every event of the meet (vault, bars, beam): no
+    // all-around block. Each event's rows run division by division (Ada's
+    // "4 Junior", then the "Unassigned" of Bea and Cy), each placed in hers.
     const MeetPublicPayload payload = host->makePublicPayload();
     EXPECT_EQ(QString::fromUtf8(encodeText(payload)), QString::fromUtf8(dumpJson(parseJson(expected.toUtf8()))));
     // The preview and the publisher read the same blocks one by one.
-    EXPECT_EQ(encodeText(host->publicEventResults()), encodeText(payload.events.at(0)));
-    EXPECT_EQ(encodeText(host->makePublicResultRows(EventType::beam)), encodeText(payload.events.at(2)));
+    EXPECT_TRUE(host->publicEventResults().results.isEmpty());
+    EXPECT_EQ(encodeText(host->makePublicResultRows(EventType::beam)), encodeText(payload.events.at(1)));
     EXPECT_TRUE(host->makePublicResultRows(EventType::bars).results.isEmpty());
 }
 
@@ -147,12 +148,13 @@ TEST_F(HostPublicDocument, TiesShareAPositionAndAScratchedAthleteComesAfterEvery
             out.push_back(QString::number(row.position) + u' ' + row.athlete.firstName);
         return out;
     };
+    // Beam alone: no all-around (an all-around place needs a final on every
+    // event of the meet).
     const MeetPublicPayload payload = host->makePublicPayload();
-    ASSERT_EQ(payload.events.size(), 2);
-    EXPECT_EQ(positions(payload.events.at(0)), (QStringList{u"1 Ada"_s, u"1 Bea"_s, u"3 Cy"_s})); // all-around
-    EXPECT_EQ(positions(payload.events.at(1)), (QStringList{u"1 Ada"_s, u"1 Bea"_s, u"3 Cy"_s})); // beam
-    EXPECT_EQ(encodeText(host->makePublicResultRows(EventType::beam)), encodeText(payload.events.at(1)));
-    EXPECT_EQ(encodeText(host->publicEventResults()), encodeText(payload.events.at(0)));
+    ASSERT_EQ(payload.events.size(), 1);
+    EXPECT_EQ(positions(payload.events.at(0)), (QStringList{u"1 Ada"_s, u"1 Bea"_s, u"3 Cy"_s})); // beam
+    EXPECT_EQ(encodeText(host->makePublicResultRows(EventType::beam)), encodeText(payload.events.at(0)));
+    EXPECT_TRUE(host->publicEventResults().results.isEmpty());
 }
 
 TEST_F(HostPublicDocument, ABlockNamesTheFirstSessionThatListsAllItsAthletes)
@@ -220,16 +222,16 @@ TEST_F(HostPublicDocument, MeetWithoutScoresAndItsOwnPlaceAndGym)
     EXPECT_TRUE(host->publicEventResults().results.isEmpty());
     EXPECT_EQ(host->publicEventResults().session, u"AA"_s);
 
-    // One judge is not a score; a score on one event alone is an all-around total.
+    // One judge is not a final; a final on one event alone is no all-around.
     restoreScoreLogs(*host, QList<ScoreLog>{judgeEntry(ada.id, EventType::vault, 9.0)}
                                 + twoJudges(bea.id, EventType::beam, 9.1));
     const MeetPublicPayload one = host->makePublicPayload();
-    ASSERT_EQ(one.events.size(), 2);
-    EXPECT_EQ(one.events[0].results.size(), 1);
+    ASSERT_EQ(one.events.size(), 1);
+    EXPECT_EQ(one.events[0].event, EventType::beam);
+    ASSERT_EQ(one.events[0].results.size(), 1);
     EXPECT_EQ(one.events[0].results[0].score, 9.1);
-    EXPECT_EQ(one.events[1].event, EventType::beam);
-    EXPECT_EQ(one.events[1].session, QString());
-    EXPECT_FALSE(one.events[1].sessionDate.has_value());
+    EXPECT_EQ(one.events[0].session, QString());
+    EXPECT_FALSE(one.events[0].sessionDate.has_value());
     EXPECT_EQ(host->publicSlug(), u"spring-open-6e1c"_s);
 }
 

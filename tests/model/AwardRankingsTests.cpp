@@ -32,30 +32,34 @@ MeetSession session(const QList<Athlete>& members)
     return s;
 }
 
-// Every athlete scored on every wag event with the given per-event scores.
+// Every athlete with a final on every wag event with the given per-event scores.
 void scoreAll(RankingSources& sources, const Athlete& a, const QList<double>& perEvent)
 {
     for (qsizetype i = 0; i < kWag.size(); ++i)
-        sources.scoreLogs += scored(a.id, kWag[i], perEvent[i], perEvent[i]);
+        sources.finalResults += finalResult(a.id, kWag[i], perEvent[i]);
 }
 
 } // namespace
 
-TEST(EventRanking, FinalResultsFirstThenJudgeEntriesOfAnyKind)
+// An athlete is ranked on an event by her final there: her first final
+// result, above 0. Judges' entries without a final result (one judge's, a
+// neutral deduction's, or two judges' not finalized) are no final, nor is a
+// result of 0: no medal at 0.00.
+TEST(EventRanking, OnlyAFinalResultAboveZeroRanks)
 {
     RankingSources sources;
-    Athlete fin = athlete(u"F"_s, u"Final"_s);       // final result 9.2 beats entries worth 9.4
+    Athlete fin = athlete(u"F"_s, u"Final"_s);       // final result 9.2, entries worth 9.4: the final's
     Athlete twice = athlete(u"T"_s, u"Twice"_s);     // two final results: the first counts
-    Athlete single = athlete(u"S"_s, u"Single"_s);   // one judge entry: listed with 0
-    Athlete ded = athlete(u"D"_s, u"Deduction"_s);   // only a neutral deduction: listed with 0
-    Athlete judged = athlete(u"J"_s, u"Judged"_s);   // two judges: the rule's score
+    Athlete single = athlete(u"S"_s, u"Single"_s);   // one judge entry and a result of 0: not listed
+    Athlete ded = athlete(u"D"_s, u"Deduction"_s);   // only a neutral deduction: not listed
+    Athlete judged = athlete(u"J"_s, u"Judged"_s);   // two judges, no final yet: not listed
     Athlete none = athlete(u"N"_s, u"None"_s);       // nothing on beam: not listed
     Athlete out = athlete(u"X"_s, u"Scratched"_s);   // scratched: never listed
     out.isScratched = true;
     sources.athletes = {fin, twice, single, ded, judged, none, out};
     sources.finalResults = {finalResult(fin.id, EventType::beam, 9.2), finalResult(twice.id, EventType::beam, 8.1),
                             finalResult(twice.id, EventType::beam, 9.9), finalResult(out.id, EventType::beam, 10),
-                            finalResult(none.id, EventType::vault, 9.0)};
+                            finalResult(none.id, EventType::vault, 9.0), finalResult(single.id, EventType::beam, 0)};
     sources.scoreLogs += scored(fin.id, EventType::beam, 9.4, 9.4);
     sources.scoreLogs += entry(single.id, EventType::beam, 9.7);
     sources.scoreLogs += deduction(ded.id, EventType::beam, 0.5);
@@ -63,21 +67,25 @@ TEST(EventRanking, FinalResultsFirstThenJudgeEntriesOfAnyKind)
     sources.scoreLogs += scored(out.id, EventType::beam, 9, 9);
 
     const auto ranking = rankedAthletes(sources, EventType::beam);
-    EXPECT_EQ(lastNames(ranking), (QStringList{u"Final"_s, u"Judged"_s, u"Twice"_s, u"Single"_s, u"Deduction"_s}));
-    QList<double> scores;
-    for (const auto& e : ranking)
-        scores.push_back(e.score);
-    EXPECT_DOUBLE_EQ(scores[0], 9.2);
-    EXPECT_DOUBLE_EQ(scores[1], 8.7);
-    EXPECT_DOUBLE_EQ(scores[2], 8.1);
-    EXPECT_EQ(scores[3], 0.0);
-    EXPECT_EQ(scores[4], 0.0);
+    EXPECT_EQ(lastNames(ranking), (QStringList{u"Final"_s, u"Twice"_s}));
+    ASSERT_EQ(ranking.size(), 2);
+    EXPECT_DOUBLE_EQ(ranking[0].score, 9.2);
+    EXPECT_DOUBLE_EQ(ranking[1].score, 8.1);
 
     const auto byAthlete = eventScoresByAthlete(sources, EventType::beam);
-    EXPECT_EQ(byAthlete.size(), 5);
-    EXPECT_DOUBLE_EQ(byAthlete.value(judged.id).score, 8.7);
-    EXPECT_FALSE(byAthlete.contains(none.id));
+    EXPECT_EQ(byAthlete.size(), 2);
+    EXPECT_FALSE(byAthlete.contains(single.id));
+    EXPECT_FALSE(byAthlete.contains(judged.id));
     EXPECT_FALSE(byAthlete.contains(out.id));
+
+    // The same through the holder's own lookup.
+    sources.finalScoreOf = [&](const QUuid& id, EventType e) -> std::optional<double> {
+        for (const FinalResult& r : sources.finalResults)
+            if (r.athleteID == id && r.apparatus == e)
+                return r.finalScore;
+        return std::nullopt;
+    };
+    EXPECT_EQ(lastNames(rankedAthletes(sources, EventType::beam)), (QStringList{u"Final"_s, u"Twice"_s}));
 }
 
 TEST(EventRanking, EqualScoresKeepRosterOrderAndSessionsLimitTheAthletes)
@@ -104,7 +112,7 @@ TEST(AllAroundRanking, TotalsOverEveryScoringEventOnly)
     scoreAll(sources, full, {9, 9, 9, 9});
     scoreAll(sources, best, {9.5, 9.5, 9.5, 9.0});
     for (qsizetype i = 0; i < 3; ++i) // three of the four events
-        sources.scoreLogs += scored(three.id, kWag[i], 10, 10);
+        sources.finalResults += finalResult(three.id, kWag[i], 10);
 
     const auto ranking = allAroundRanking(sources);
     EXPECT_EQ(lastNames(ranking), (QStringList{u"Best"_s, u"Full"_s}));

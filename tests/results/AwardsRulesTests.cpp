@@ -66,7 +66,8 @@ TEST(AwardsTitle, ModeThenSession)
 }
 
 // One age category with levels 3 and 4: a section per division, each
-// numbered on its own; athletes without a category are printed only.
+// numbered on its own; athletes without a category have a section of their
+// own, on screen as on paper.
 TEST_F(AwardsRules, SectionsPerDivisionNumberedApart)
 {
     MeetBuilder b(*host);
@@ -90,10 +91,9 @@ TEST_F(AwardsRules, SectionsPerDivisionNumberedApart)
     const QList<AwardGroup> groups = awardGroups(*host, AwardsMode::forEvent(EventType::beam), std::nullopt);
     EXPECT_EQ(titles(groups), (QStringList{QStringLiteral("Junior – Level 3"), QStringLiteral("Junior – Level 4"),
                                            QStringLiteral("Unassigned – Level 4")}));
-    const QList<AwardGroup> shown = screenSections(groups);
-    ASSERT_EQ(titles(shown), (QStringList{QStringLiteral("Junior – Level 3"), QStringLiteral("Junior – Level 4")}));
-    EXPECT_EQ(names(shown.at(0).rows), (QStringList{QStringLiteral("Bea"), QStringLiteral("Ann")}));
-    EXPECT_EQ(names(shown.at(1).rows), (QStringList{QStringLiteral("Cat"), QStringLiteral("Dee")}));
+    EXPECT_EQ(names(groups.at(0).rows), (QStringList{QStringLiteral("Bea"), QStringLiteral("Ann")}));
+    EXPECT_EQ(names(groups.at(1).rows), (QStringList{QStringLiteral("Cat"), QStringLiteral("Dee")}));
+    EXPECT_EQ(names(groups.at(2).rows), QStringList{QStringLiteral("Uma")});
     EXPECT_EQ(awardRowCount(groups), 5);
 
     const AwardDivisions printed = groupedResults(*host, AwardsMode::forEvent(EventType::beam), std::nullopt);
@@ -139,7 +139,6 @@ TEST_F(AwardsRules, DemoModeFallsBackToDemoResultsByAgeCategory)
     for (const AwardGroup& g : groups)
         for (const RankedAthlete& r : g.rows) // floor's base 9.55 ± 0.15
             EXPECT_TRUE(r.score >= 9.4 - 1e-9 && r.score <= 9.7 + 1e-9) << r.score;
-    EXPECT_EQ(titles(screenSections(groups)), QStringList{QStringLiteral("Junior")});
 }
 
 TEST_F(AwardsRules, DemoMeetShowsSampleScoresWhereNothingIsScored)
