@@ -12,7 +12,10 @@ Lineup::Lineup(const HostController& host)
     , sessionActive_(host.activeSessionID().has_value())
     , rotation_(host.scoringEvents())
 {
-    if (sessionActive_ && host.meet().phase == MeetPhase::live)
+    if (host.meet().phase != MeetPhase::live)
+        return;
+    groupsRun_ = !sessionActive_; // the working groups of a live meet without a session
+    if (sessionActive_)
         for (const MeetSession& session : host.sessions())
             if (session.id == *host.activeSessionID()) {
                 groupsRun_ = session.status == SessionStatus::active;
@@ -172,22 +175,34 @@ QList<PersistentGroup> Lineup::whereTheyStopped(const QList<PersistentGroup>& gr
     return placed;
 }
 
-const QHash<QUuid, QSet<EventType>>& Lineup::memberEvents() const
+const Lineup::Members& Lineup::members() const
 {
-    if (!memberEvents_) {
-        memberEvents_.emplace();
-        for (const PersistentGroup& group : host_.persistentGroups())
-            for (const QUuid& id : group.athleteIDs)
-                (*memberEvents_)[id].insert(group.currentEvent);
+    if (!members_) {
+        members_.emplace();
+        for (const PersistentGroup& group : host_.persistentGroups()) {
+            // A group done everywhere competes no more: its event lists it
+            // only as far as it was released there.
+            const bool competes = isApparatusEvent(group.currentEvent) && !groupDoneEverywhere(group);
+            for (const QUuid& id : group.athleteIDs) {
+                members_->all.insert(id);
+                if (competes)
+                    members_->onEvent[id].insert(group.currentEvent);
+            }
+        }
     }
-    return *memberEvents_;
+    return *members_;
 }
 
 bool Lineup::inActiveSession(const QUuid& athleteID) const
 {
     if (!scope_)
         return true;
-    return scope_->contains(athleteID) || (groupsRun_ && memberEvents().contains(athleteID));
+    return scope_->contains(athleteID) || (groupsRun_ && members().all.contains(athleteID));
+}
+
+bool Lineup::standsOn(const Athlete& athlete, EventType event) const
+{
+    return !isScratched(athlete) && athlete.events.contains(event) && (!sessionActive_ || inActiveSession(athlete.id));
 }
 
 bool Lineup::listsOn(const Athlete& athlete, EventType event) const
@@ -201,12 +216,13 @@ bool Lineup::listsOn(const Athlete& athlete, EventType event) const
     const QHash<EventType, QSet<QUuid>>& released = host_.releasedQueues().byEvent();
     if (const auto queue = released.constFind(event); queue != released.cend() && queue->contains(athlete.id))
         return true;
-    // A member of a running group on the event, standing on it (the
-    // director may take her off it on the dashboard).
+    // A member of a running group on the event that is still to compete
+    // somewhere, standing on the event (the director may take her off it
+    // on the dashboard).
     if (!groupsRun_ || !isApparatusEvent(event) || !athlete.events.contains(event))
         return false;
-    const auto events = memberEvents().constFind(athlete.id);
-    return events != memberEvents().cend() && events->contains(event);
+    const auto events = members().onEvent.constFind(athlete.id);
+    return events != members().onEvent.cend() && events->contains(event);
 }
 
 QHash<EventType, QList<qsizetype>> Lineup::listPositions(const QSet<EventType>& events) const

@@ -72,9 +72,9 @@ public:
     bool rotationDue(const PersistentGroup& group) const;
     // The working groups that are to rotate now, in their order.
     QList<QUuid> groupsDue() const;
-    // The working groups of a session that runs in a live meet: its groups
-    // are released to their events, and a change of them reaches the judges
-    // at once.
+    // The working groups run: those of a session that runs in a live meet,
+    // or of a live meet without a session. They are released to their
+    // events, and a change of them reaches the judges at once.
     bool groupsRun() const;
     // What is left of a session: its groups with members still to compete,
     // and those members with the session's own athletes still to compete.
@@ -83,13 +83,17 @@ public:
     // on, where a member is still to compete; a group done everywhere stays.
     QList<PersistentGroup> whereTheyStopped(const QList<PersistentGroup>& groups) const;
 
-    // ---- What the judge devices list ----------------------------------------------
+    // ---- What the dashboard and the judge devices list -------------------------------
+    // Whether the dashboard shows the athlete on the event: unscratched,
+    // carrying the event, and of the active session (its athletes, or a
+    // member of its running groups) when there is one.
+    bool standsOn(const Athlete& athlete, EventType event) const;
     // Whether the judges of the event list the athlete. Without an active
     // session: the unscratched athletes carrying the event, as the dashboard
     // shows them on it. With one: its unscratched athletes released to the
     // event, and, while its groups run, every unscratched member of a
-    // working group standing on the event (a gymnast ticked into a group
-    // mid-session is listed at once); only the session's athletes and its
+    // working group on the event, standing on it, unless the group is done
+    // everywhere (a gymnast ticked into a group mid-session is listed at once); only the session's athletes and its
     // working groups' members, when the meet knows the session.
     bool listsOn(const Athlete& athlete, EventType event) const;
     // The lists of these events in one pass over the roster: for each event,
@@ -97,8 +101,11 @@ public:
     QHash<EventType, QList<qsizetype>> listPositions(const QSet<EventType>& events) const;
 
 private:
-    // The working groups' members by the events their groups stand on.
-    const QHash<QUuid, QSet<EventType>>& memberEvents() const;
+    struct Members {
+        QSet<QUuid> all;                        // every working group's members
+        QHash<QUuid, QSet<EventType>> onEvent;  // by the events of their groups still competing
+    };
+    const Members& members() const;
     // Whether the active session holds the athlete: it lists her, or a
     // working group of it does while its groups run; always true when the
     // meet does not know the session.
@@ -109,7 +116,7 @@ private:
     bool sessionActive_ = false;
     bool groupsRun_ = false;
     QList<EventType> rotation_;
-    mutable std::optional<QHash<QUuid, QSet<EventType>>> memberEvents_;
+    mutable std::optional<Members> members_;
 };
 
 } // namespace corvexa

@@ -151,12 +151,16 @@ protected:
         QSet<QUuid> members;
         QSet<QUuid> onEvent;
         if (runs)
-            for (const PersistentGroup& g : host->persistentGroups())
+            for (const PersistentGroup& g : host->persistentGroups()) {
+                // A group done on every event competes no more.
+                const bool competes = !g.athleteIDs.isEmpty() && !std::all_of(
+                    g.athleteIDs.cbegin(), g.athleteIDs.cend(), [&](const QUuid& id) { return doneEverywhere(id); });
                 for (const QUuid& id : g.athleteIDs) {
                     members.insert(id);
-                    if (g.currentEvent == event)
+                    if (g.currentEvent == event && competes)
                         onEvent.insert(id);
                 }
+            }
         const QSet<QUuid> released = host->releasedAthleteIDsByEvent().value(event);
         QList<QUuid> list;
         for (const Athlete& a : host->athletes()) {
@@ -174,6 +178,26 @@ protected:
                 list.push_back(a.id);
         }
         return list;
+    }
+    // Done on every scoring event, from the meet's records: scratched (or
+    // gone), a finalized result, or two judges' entries on each.
+    bool doneEverywhere(const QUuid& athleteID) const
+    {
+        const Athlete* athlete = host->rosterAthlete(athleteID);
+        if (!athlete || athlete->isScratched)
+            return true;
+        for (EventType event : host->scoringEvents()) {
+            bool done = false;
+            for (const FinalResult& r : host->finalResults())
+                done = done || (r.athleteID == athleteID && r.apparatus == event && r.isFinalized);
+            QSet<QUuid> judges;
+            for (const ScoreLog& log : host->scoreLogs())
+                if (log.athleteID == athleteID && log.apparatus == event && log.kind == ScoreEntryKind::normal)
+                    judges.insert(log.judgeID);
+            if (!done && judges.size() < 2)
+                return false;
+        }
+        return true;
     }
     QList<QUuid> athletes(int from, int to) const { return idsOf(roster.mid(from, to - from + 1)); }
     int lists(const QString& code) const { return int(ends[code]->payloads<message::EventAthletesList>().size()); }
