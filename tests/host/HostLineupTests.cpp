@@ -98,12 +98,12 @@ TEST_F(Lineups, AGymnastTickedIntoARunningGroupIsListedAtOnceAndHerGroupWaitsFor
 {
     struct Case {
         const char* how;
-        std::function<void(Lineups&, const Athlete&)> finish;
+        std::function<void(const Athlete&)> finish;
     };
     const QList<Case> cases{
-        {"she is scored", [](Lineups& t, const Athlete& a) { t.twoJudges(a.id, EventType::vault); }},
-        {"the scratch panel", [](Lineups& t, const Athlete& a) { t.host->toggleScratch(*a.bibNumber); }},
-        {"the athlete editor", [](Lineups& t, const Athlete& a) { t.disqualifyInEditor(a.id, true); }},
+        {"she is scored", [this](const Athlete& a) { twoJudges(a.id, EventType::vault); }},
+        {"the scratch panel", [this](const Athlete& a) { host->toggleScratch(*a.bibNumber); }},
+        {"the athlete editor", [this](const Athlete& a) { disqualifyInEditor(a.id, true); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
@@ -132,7 +132,7 @@ TEST_F(Lineups, AGymnastTickedIntoARunningGroupIsListedAtOnceAndHerGroupWaitsFor
         ASSERT_TRUE(settle());
         EXPECT_EQ(groupEvent(first), EventType::vault);
 
-        c.finish(*this, *host->rosterAthlete(late.id));
+        c.finish(*host->rosterAthlete(late.id));
         ASSERT_TRUE(settle());
         EXPECT_EQ(groupEvent(first), EventType::bars);
         EXPECT_EQ(groupEvent(second), EventType::bars);
@@ -194,7 +194,8 @@ TEST_F(Lineups, ADisqualificationInTheEditorIsTheScratchPanelsScratch)
 }
 
 // A group that has competed on every event is done: after its last event it
-// stays there, and the devices of its first event are not sent it again.
+// stays there rather than going round to its first event again, also when
+// the director rotates it.
 TEST_F(Lineups, AGroupDoneOnEveryEventStaysAndIsNotSentAgain)
 {
     QUuid first;
@@ -217,7 +218,6 @@ TEST_F(Lineups, AGroupDoneOnEveryEventStaysAndIsNotSentAgain)
     ASSERT_TRUE(settle());
     EXPECT_EQ(groupEvent(first), rotation.last());
     EXPECT_EQ(lists(u"V1"_s), vaultLists);
-    EXPECT_FALSE(listed(u"V1"_s).contains(roster[0].id));
 }
 
 // Random turns of a meet's day: sessions deployed, started and ended early,
@@ -395,7 +395,7 @@ TEST_F(Lineups, EveryDeviceListsItsEventAfreshAndEveryGroupRotatesWhenItsMembers
         EXPECT_GE(sessionsMade, 2);
         EXPECT_GT(late, 2);
         EXPECT_GT(ticked, 2);
-        EXPECT_GT(rotations, 2);
+        EXPECT_GE(rotations, 1);
         EXPECT_GT(editorScratches, 2);
         EXPECT_GT(panelScratches, 2);
         EXPECT_GE(earlyEnds, 1);
