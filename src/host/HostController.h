@@ -57,6 +57,7 @@
 #include "host/NoticeKind.h"
 #include "host/JudgeGrants.h"
 #include "host/JudgeLists.h"
+#include "host/Lineup.h"
 #include "host/JudgePlaces.h"
 #include "host/MeetDay.h"
 #include "host/JudgeSyncQueue.h"
@@ -418,22 +419,21 @@ public:
     void sendMeetResumed();
 
     // ---- What each judge device lists ------------------------------------------
-    // One function of the meet gives every event's list: while a session is
-    // active, the athletes it releases to the event; without one, the
-    // athletes the dashboard shows on it (see JudgeListRule). A device lists
-    // the event it was last told it judges. After any change of the meet the
-    // devices whose list differs from the one they hold get it, once per turn
-    // of the event loop; no operation sends lists of its own, only a device's
-    // own sync sends its list in its place among the sync's messages.
-    JudgeListRule judgeListRule() const;
+    // One function of the meet gives every event's list (Lineup::listsOn):
+    // while a session is active, the athletes it releases to the event and
+    // the members of its running groups on it; without one, the athletes
+    // the dashboard shows on it. A device lists the event it was last told
+    // it judges. After any change of the meet the devices whose list
+    // differs from the one they hold get it, once per turn of the event
+    // loop; no operation sends lists of its own, only a device's own sync
+    // sends its list in its place among the sync's messages.
     // The event's list, in roster order.
     QList<Athlete> releasedAthletes(EventType event) const;
-    // Whether the judges of the event list the athlete now (one lookup).
-    bool isOnJudgeList(const Athlete& athlete, EventType event) const;
     // Sends each connected device that was told an event the event's list,
     // when it differs from the list the device holds.
     void syncJudgeLists();
-    // syncJudgeLists once the changes of this turn of the event loop are done.
+    // Once the changes of this turn of the event loop are done: the groups
+    // whose members are all done rotate (rotateDueGroups), then syncJudgeLists.
     void noteJudgeListsMayHaveChanged();
     // Takes the athlete off the event, and out of its released queue.
     void withdrawAthleteFromEvent(const QUuid& athleteID, EventType event);
@@ -540,7 +540,13 @@ public:
 
     // ---- Host corrections and scratches -------------------------------------------
     void hostCorrectScore(const ScoreIssue& issue);
+    // Scratches the athlete with the bib, or takes her scratch back (setScratched).
     void toggleScratch(int bib);
+    // The one path of a scratch, from the scratch panel or "Descalificada"
+    // in the athlete editor: the flag, its marker in the score log (journaled
+    // and saved), and her group, which may rotate now (scratched she is
+    // done) or lists her again (back from a scratch).
+    void setScratched(const QUuid& athleteID, bool scratched);
 
     // ---- Final scores and the live board ---------------------------------------
     void publishAthleteScoreToBoard(const QUuid& athleteID, EventType event);
@@ -615,22 +621,23 @@ public:
     void assignAthletesToEvent(const QList<QUuid>& athleteIDs, EventType event);
     static PersistentGroup makeDemoGroup(int index, const QList<Athlete>& athletes);
     void applyGroupToEvent(const PersistentGroup& group);
+    // While the running session's groups run, the group's members stand on
+    // its event (one who joined mid-session among them).
+    void standOnGroupEvent(const QUuid& groupID);
     bool shouldReleaseGroup(const QUuid& groupID) const;
     void appendReleasedQueue(const QUuid& groupID, EventType event);
-    bool isGroupComplete(const PersistentGroup& group) const;
+    // The athlete's group rotates when the lineup says it is due.
     void checkGroupRotation(const QUuid& athleteID, EventType event);
+    // The group goes to the next event of its rotation it is still to
+    // compete on (Lineup::nextEventOf); a group that has competed on every
+    // event stays where it is: it is done.
     void rotateGroup(const QUuid& groupID);
-    // Whether the athlete is done on the event: a finalized result there, or
-    // two judges' scores; a scratched athlete, or one the roster no longer
-    // holds, competes no more and counts as done.
-    bool hasCompetedOn(const QUuid& athleteID, EventType event) const;
-    // The same on every scoring event.
-    bool hasCompeted(const QUuid& athleteID) const;
-    // Every member of the group is done on the event.
-    bool groupCompetedOn(const PersistentGroup& group, EventType event) const;
-    // The groups of the list with members still to compete, and those
-    // members with the session's own athletes still to compete.
-    SessionRemainder remainderOf(const QList<PersistentGroup>& groups, const QList<QUuid>& sessionAthletes = {}) const;
+    // In a live meet, every working group whose members are all done on its
+    // event rotates, however they came to be done (a score, a scratch by
+    // either path, a member leaving the group).
+    void rotateDueGroups();
+    // Who competes where, worked out from the meet as it stands (Lineup.h).
+    Lineup lineup() const { return Lineup(*this); }
     // What is left of the session: of the running one, its working groups
     // as they stand; of any other, the groups it stores.
     SessionRemainder remainderOfSession(const QUuid& sessionID) const;
@@ -1138,11 +1145,6 @@ private:
     std::optional<MeetSession> activeSession() const;
     // The event of the first working group that has one, else the first scoring event.
     EventType hostEventForWorkingGroups() const;
-    // A stopped session's groups where they stopped: each on the first event
-    // of its rotation, from its start, where a member is still to compete.
-    QList<PersistentGroup> groupsWhereTheyStopped(const QList<PersistentGroup>& groups) const;
-    // Every member of the group has competed on every scoring event.
-    bool groupHasCompeted(const PersistentGroup& group) const;
     void registerObservers();
     // The link has handed everything sent to the peer to the network: a full
     // sync owed to its device goes out now.

@@ -1,5 +1,6 @@
 // The host's own changes of score entries: a judge's request to edit one of
-// its scores, and the director's scratch of an athlete by bib number. Both
+// its scores, and the director's scratch of an athlete (by bib number on the
+// scratch panel, or "Descalificada" in the athlete editor: one path). Both
 // change the logs, so both are journaled (an edit together with the scores
 // arriving with it) and ask for an autosave like every other change of the
 // logs: a crash right after them loses nothing.
@@ -45,28 +46,34 @@ void HostController::hostCorrectScore(const ScoreIssue& issue)
 
 void HostController::toggleScratch(int bib)
 {
-    const auto athlete = std::find_if(athletes_.begin(), athletes_.end(),
+    const auto athlete = std::find_if(athletes_.cbegin(), athletes_.cend(),
                                       [&](const Athlete& a) { return a.bibNumber && *a.bibNumber == bib; });
-    if (athlete == athletes_.end()) {
+    if (athlete == athletes_.cend()) {
         logItems(QStringLiteral("❌ No athlete found with bib"), QString::number(bib));
         return;
     }
-    athlete->isScratched = !athlete->isScratched;
-    const bool nowScratched = athlete->isScratched;
-    const QUuid athleteID = athlete->id;
+    setScratched(athlete->id, !athlete->isScratched);
+}
 
-    const ScoreLog marker = ScoreLog::scratchMarker(athlete->id, QHostInfo::localHostName(), activeSessionID_);
+void HostController::setScratched(const QUuid& athleteID, bool scratched)
+{
+    const Athlete* found = rosterAthlete(athleteID);
+    if (!found || found->isScratched == scratched)
+        return;
+    athletes_[found - athletes_.constData()].isScratched = scratched;
+
+    const ScoreLog marker = ScoreLog::scratchMarker(athleteID, QHostInfo::localHostName(), activeSessionID_);
     Q_EMIT athletesChanged();
     ScoreChange change;
     change.entry = marker;
     scoreBook_.apply(change);
     Q_EMIT scoreLogsChanged();
-    logLine(nowScratched ? QStringLiteral("✅ Athlete scratched + logged") : QStringLiteral("✅ Scratch removed + logged"));
+    logLine(scratched ? QStringLiteral("✅ Athlete scratched + logged") : QStringLiteral("✅ Scratch removed + logged"));
     JournalRecord record;
     record.kind = JournalRecord::Kind::scratch;
     record.meetID = meet_.id;
     record.entry = marker;
-    record.scratched = nowScratched;
+    record.scratched = scratched;
     journalChange(record);
     scheduleAutosave(QStringLiteral("updateSession"));
     // Her group: back from a scratch, she is released again where it stands
@@ -76,7 +83,7 @@ void HostController::toggleScratch(int bib)
     if (group == persistentGroups_.cend() || !isApparatusEvent(group->currentEvent))
         return;
     const PersistentGroup standing = *group;
-    if (!nowScratched) {
+    if (!scratched) {
         const QSet<QUuid> released = releasedQueues_.queue(standing.currentEvent);
         const bool groupReleased = std::any_of(standing.athleteIDs.cbegin(), standing.athleteIDs.cend(),
                                                [&](const QUuid& id) { return released.contains(id); });

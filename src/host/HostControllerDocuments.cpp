@@ -182,9 +182,14 @@ std::optional<HostController::AthleteError> HostController::saveAthlete(const At
     const auto it = std::find_if(athletes_.begin(), athletes_.end(), [&](const Athlete& a) { return a.id == athlete.id; });
     if (it == athletes_.end())
         return std::nullopt;
+    // A scratch ("Descalificada") takes the scratch's one path, as from the
+    // scratch panel: its marker, the journal, her group's rotation.
+    const bool scratched = athlete.isScratched;
+    athlete.isScratched = it->isScratched;
     *it = athlete;
     Q_EMIT athletesChanged();
     recomputeAgeCategory(athlete.id);
+    setScratched(athlete.id, scratched);
     return std::nullopt;
 }
 

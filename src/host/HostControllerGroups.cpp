@@ -39,6 +39,7 @@ void HostController::moveAthleteToGroup(const QUuid& athleteID, const QUuid& gro
         break;
     }
     Q_EMIT persistentGroupsChanged();
+    standOnGroupEvent(groupID);
 }
 
 void HostController::moveAthletesToGroup(const QList<QUuid>& athleteIDs, const QUuid& groupID)
@@ -75,6 +76,20 @@ void HostController::moveAthletesToGroup(const QList<QUuid>& athleteIDs, const Q
         target->athleteIDs = kept;
     }
     Q_EMIT persistentGroupsChanged();
+    standOnGroupEvent(groupID);
+}
+
+void HostController::standOnGroupEvent(const QUuid& groupID)
+{
+    // While the groups run, a gymnast who joins a group stands on its event
+    // at once: the event's judges list her (Lineup::listsOn) and the group
+    // rotates once she is done too.
+    if (!lineup().groupsRun())
+        return;
+    const auto group = std::find_if(persistentGroups_.cbegin(), persistentGroups_.cend(),
+                                    [&](const PersistentGroup& g) { return g.id == groupID; });
+    if (group != persistentGroups_.cend() && isApparatusEvent(group->currentEvent))
+        applyGroupToEvent(*group);
 }
 
 void HostController::setGroupEvent(const QUuid& groupID, EventType event)

@@ -101,7 +101,7 @@ std::optional<ScoreRefusal> HostController::deviceEntryRefusal(const ScoreLog& e
         return ScoreRefusal::notOnEvent;
     // Only athletes the device lists (a scratched one is storage's to refuse).
     if (const Athlete* athlete = rosterAthlete(entry.athleteID);
-        athlete && !athlete->isScratched && !isRestoringMeet_ && !isOnJudgeList(*athlete, entry.apparatus))
+        athlete && !athlete->isScratched && !isRestoringMeet_ && !lineup().listsOn(*athlete, entry.apparatus))
         return ScoreRefusal::notOnList;
     // Under an earlier judge id, only one of the device's own.
     if (entry.judgeID != judge->id && judgeGrants_.deviceOf(entry.judgeID) != deviceCode)
@@ -148,7 +148,7 @@ std::optional<QString> HostController::finalRefusal(const Peer& peer, const QUui
         return QStringLiteral("athlete not in the roster");
     if (!athlete->events.contains(event))
         return QStringLiteral("athlete not on the event");
-    if (!isOnJudgeList(*athlete, event))
+    if (!lineup().listsOn(*athlete, event))
         return QStringLiteral("the athlete is not on the event's list");
     return std::nullopt;
 }

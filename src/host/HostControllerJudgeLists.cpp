@@ -1,4 +1,4 @@
-// What each judge device lists: the one rule of every event's list, the
+// What each judge device lists: every event's list by the lineup's rule, the
 // list each device is owed after a change of the meet (sent once per turn of
 // the event loop, only when it differs from the list the device holds), a
 // device's list sent in its place during its own sync, and the director
@@ -25,20 +25,10 @@ QStringList sortedCodes(const QSet<QString>& codes)
 }
 } // namespace
 
-JudgeListRule HostController::judgeListRule() const
-{
-    return JudgeListRule(!hasNoActiveSession(), sessionScope(), releasedQueues_);
-}
-
-bool HostController::isOnJudgeList(const Athlete& athlete, EventType event) const
-{
-    return judgeListRule().lists(athlete, event);
-}
-
 QList<Athlete> HostController::releasedAthletes(EventType event) const
 {
     QList<Athlete> list;
-    for (qsizetype position : judgeListPositions(athletes_, {event}, judgeListRule()).value(event))
+    for (qsizetype position : lineup().listPositions({event}).value(event))
         list.push_back(athletes_.at(position));
     return list;
 }
@@ -64,8 +54,11 @@ void HostController::noteJudgeListsMayHaveChanged()
     judgeListSyncQueued_ = true;
     // Once per turn, when the turn's changes are done (a hundred scratches
     // or a whole import send each changed list once).
+    // The groups done on their events rotate first, so that the lists sent
+    // are those of the events they go to.
     QTimer::singleShot(0, this, [this] {
         judgeListSyncQueued_ = false;
+        rotateDueGroups();
         syncJudgeLists();
     });
 }
@@ -102,7 +95,7 @@ void HostController::syncJudgeLists()
     if (devices.isEmpty())
         return;
     // Every event's list in one pass over the roster.
-    const QHash<EventType, QList<qsizetype>> positions = judgeListPositions(athletes_, events, judgeListRule());
+    const QHash<EventType, QList<qsizetype>> positions = lineup().listPositions(events);
     QHash<EventType, QList<QUuid>> lists;
     for (auto it = positions.cbegin(); it != positions.cend(); ++it) {
         QList<QUuid>& ids = lists[it.key()];

@@ -50,7 +50,7 @@ void HostController::startMeet()
     // host's; a group that has competed on every event stays where it is.
     const QList<PersistentGroup> groups = persistentGroups_;
     for (const PersistentGroup& group : groups) {
-        if (groupHasCompeted(group))
+        if (lineup().groupDoneEverywhere(group))
             continue;
         if (group.currentEvent == EventType::unassigned) {
             EventType event = EventType::floor;

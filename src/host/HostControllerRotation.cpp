@@ -1,6 +1,7 @@
 // Rotation groups on their events: applying a group to its event, releasing
 // its athletes to the event's judges, and rotating a group to the next
-// scoring event once every member is done.
+// scoring event it is still to compete on once every member is done there
+// (the lineup says when, Lineup.h).
 
 #include "host/HostController.h"
 
@@ -81,64 +82,6 @@ bool HostController::hasTwoJudgeScores(const QUuid& athleteID, EventType event) 
     return false;
 }
 
-bool HostController::isGroupComplete(const PersistentGroup& group) const
-{
-    return isApparatusEvent(group.currentEvent) && groupCompetedOn(group, group.currentEvent);
-}
-
-bool HostController::hasCompetedOn(const QUuid& athleteID, EventType event) const
-{
-    // A scratched member is done: she competes no more.
-    const Athlete* athlete = rosterAthlete(athleteID);
-    if (!athlete || athlete->isScratched)
-        return true;
-    return hasFinalizedResult(athleteID, event) || hasTwoJudgeScores(athleteID, event);
-}
-
-bool HostController::hasCompeted(const QUuid& athleteID) const
-{
-    const QList<EventType> events = scoringEvents();
-    return std::all_of(events.cbegin(), events.cend(),
-                       [&](EventType event) { return !isApparatusEvent(event) || hasCompetedOn(athleteID, event); });
-}
-
-bool HostController::groupCompetedOn(const PersistentGroup& group, EventType event) const
-{
-    // Each member through the results' and the score book's indexes: the
-    // cost of the group, whatever the size of the meet.
-    return isApparatusEvent(event)
-        && std::all_of(group.athleteIDs.cbegin(), group.athleteIDs.cend(),
-                       [&](const QUuid& member) { return hasCompetedOn(member, event); });
-}
-
-SessionRemainder HostController::remainderOf(const QList<PersistentGroup>& groups,
-                                             const QList<QUuid>& sessionAthletes) const
-{
-    SessionRemainder rest;
-    QHash<QUuid, bool> competed; // an athlete held by two groups is looked at once
-    for (const QUuid& id : sessionAthletes) {
-        const bool done = hasCompeted(id);
-        competed.insert(id, done);
-        if (!done)
-            rest.athletes.insert(id);
-    }
-    for (const PersistentGroup& group : groups) {
-        bool left = false;
-        for (const QUuid& member : group.athleteIDs) {
-            auto done = competed.constFind(member);
-            if (done == competed.cend())
-                done = competed.insert(member, hasCompeted(member));
-            if (!*done) {
-                left = true;
-                rest.athletes.insert(member);
-            }
-        }
-        if (left)
-            rest.groups.push_back(group);
-    }
-    return rest;
-}
-
 SessionRemainder HostController::remainderOfSession(const QUuid& sessionID) const
 {
     for (const MeetSession& session : sessions_) {
@@ -146,7 +89,7 @@ SessionRemainder HostController::remainderOfSession(const QUuid& sessionID) cons
             continue;
         const bool runs = activeSessionID_ == sessionID
             && (meet_.phase == MeetPhase::setup || meet_.phase == MeetPhase::live);
-        return remainderOf(runs ? persistentGroups_ : session.groups, session.athleteIDs);
+        return lineup().remainderOf(runs ? persistentGroups_ : session.groups, session.athleteIDs);
     }
     return {};
 }
@@ -156,10 +99,20 @@ void HostController::checkGroupRotation(const QUuid& athleteID, EventType event)
     for (const PersistentGroup& group : persistentGroups_) {
         if (group.currentEvent != event || !group.athleteIDs.contains(athleteID))
             continue;
-        if (isGroupComplete(group))
+        if (lineup().rotationDue(group))
             rotateGroup(group.id);
         return;
     }
+}
+
+void HostController::rotateDueGroups()
+{
+    if (isRestoringMeet_ || meet_.phase != MeetPhase::live)
+        return;
+    // A rotation changes no other group's members or scores: the groups due
+    // now are every group that rotates.
+    for (const QUuid& groupID : lineup().groupsDue())
+        rotateGroup(groupID);
 }
 
 void HostController::rotateGroup(const QUuid& groupID)
@@ -172,7 +125,14 @@ void HostController::rotateGroup(const QUuid& groupID)
                                  [&](const PersistentGroup& g) { return g.id == groupID; });
     if (it == persistentGroups_.end())
         return;
-    const EventType next = nextEvent(it->currentEvent, scoringEvents());
+    // A group that has competed on every event is done: it stays, and its
+    // judges are not sent it again.
+    const std::optional<EventType> after = lineup().nextEventOf(*it);
+    if (!after) {
+        logItems(QStringLiteral("🏁 Group done on every event:"), it->name);
+        return;
+    }
+    const EventType next = *after;
     it->currentEvent = next;
     const PersistentGroup rotated = *it;
     Q_EMIT persistentGroupsChanged();

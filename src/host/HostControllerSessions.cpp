@@ -32,7 +32,9 @@ MeetDay HostController::meetDay() const
     facts.sessions = sessions_;
     facts.activeSessionID = activeSessionID_;
     facts.workingGroups = persistentGroups_;
-    facts.remainderOf = [this](const MeetSession& session) { return remainderOf(session.groups, session.athleteIDs); };
+    facts.remainderOf = [this](const MeetSession& session) {
+        return lineup().remainderOf(session.groups, session.athleteIDs);
+    };
     return MeetDay(std::move(facts));
 }
 
@@ -70,36 +72,6 @@ EventType HostController::hostEventForWorkingGroups() const
     return events.isEmpty() ? EventType::floor : events.first();
 }
 
-QList<PersistentGroup> HostController::groupsWhereTheyStopped(const QList<PersistentGroup>& groups) const
-{
-    // Each group stands on the first event of its rotation, from the one it
-    // started on, where a member is still to compete; a group done
-    // everywhere stays where it started.
-    const QList<EventType> rotation = scoringEvents();
-    QList<PersistentGroup> placed = groups;
-    for (PersistentGroup& group : placed) {
-        if (!isApparatusEvent(group.currentEvent))
-            continue;
-        EventType event = group.currentEvent;
-        for (qsizetype step = 0; step < rotation.size(); ++step) {
-            if (!groupCompetedOn(group, event)) {
-                group.currentEvent = event;
-                break;
-            }
-            event = nextEvent(event, rotation);
-        }
-    }
-    return placed;
-}
-
-bool HostController::groupHasCompeted(const PersistentGroup& group) const
-{
-    const QList<EventType> events = scoringEvents();
-    return !group.athleteIDs.isEmpty() && std::all_of(events.cbegin(), events.cend(), [&](EventType event) {
-        return !isApparatusEvent(event) || groupCompetedOn(group, event);
-    });
-}
-
 void HostController::activateSession(const QUuid& sessionID)
 {
     // An unknown session changes nothing.
@@ -117,7 +89,7 @@ void HostController::activateSession(const QUuid& sessionID)
     }
     // Deployed again, its groups go on where they stopped; its athletes keep
     // the events their scores stand on.
-    const QList<PersistentGroup> storedGroups = again ? groupsWhereTheyStopped(found->groups) : found->groups;
+    const QList<PersistentGroup> storedGroups = again ? lineup().whereTheyStopped(found->groups) : found->groups;
     const QString name = found->name;
     // The next session of an ended meet: the meet waits for its START MEET,
     // as it did for the first session.
@@ -138,7 +110,7 @@ void HostController::activateSession(const QUuid& sessionID)
     rebuildAthleteEventsFromGroups(again ? EarlierEvents::kept : EarlierEvents::dropped);
     const QList<PersistentGroup> groups = persistentGroups_;
     for (const PersistentGroup& group : groups)
-        if (isApparatusEvent(group.currentEvent) && !groupHasCompeted(group))
+        if (isApparatusEvent(group.currentEvent) && !lineup().groupDoneEverywhere(group))
             appendReleasedQueue(group.id, group.currentEvent);
     // Every online judge gets the whole unscratched roster; each event's
     // judges get its list as the session releases it once this turn is done.

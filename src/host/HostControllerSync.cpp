@@ -380,15 +380,11 @@ void HostController::giveSyncStateList(const ConnectedJudge& judge, const Peer& 
 
 QList<Athlete> HostController::sessionAthletesOnEvent(EventType event) const
 {
-    const std::optional<QSet<QUuid>> scope = activeSessionAthleteIDs();
+    const Lineup lineup = this->lineup();
     QList<Athlete> list;
-    for (const Athlete& athlete : athletes_) {
-        if (athlete.isScratched || !athlete.events.contains(event))
-            continue;
-        if (scope && !scope->contains(athlete.id))
-            continue;
-        list.push_back(athlete);
-    }
+    for (const Athlete& athlete : athletes_)
+        if (lineup.standsOn(athlete, event))
+            list.push_back(athlete);
     return list;
 }
 

@@ -1,9 +1,8 @@
 #pragma once
-// What the judge devices list. The rule that says which athletes the judges
-// of an event list, the lists of several events made in one pass over the
-// roster, and the host's book of the event it told each device it judges and
-// of the list each device holds, so that a change of the meet sends a device
-// its list only when it differs.
+// What the judge devices list: the host's book of the event it told each
+// device it judges and of the list each device holds, so that a change of
+// the meet sends a device its list only when it differs. Which athletes an
+// event's judges list is the lineup's rule (Lineup::listsOn).
 
 #include <QHash>
 #include <QList>
@@ -15,37 +14,9 @@
 
 #include <optional>
 
-#include "host/ReleasedQueues.h"
-#include "model/Athlete.h"
 #include "model/EventType.h"
 
 namespace corvexa {
-
-// Which athletes the judges of an event list, for the meet as it stands when
-// the rule is made: while a session is active, the unscratched athletes it
-// releases to the event (only its own athletes when the meet knows the
-// session); without one, the unscratched athletes carrying the event, as the
-// dashboard shows them on it. Valid while the meet stays as it was.
-class JudgeListRule {
-public:
-    // `scope`: the active session's athletes, or null when there is no
-    // session or the meet does not know it.
-    JudgeListRule(bool sessionActive, const QSet<QUuid>* scope, const ReleasedQueues& queues)
-        : sessionActive_(sessionActive), scope_(scope), queues_(&queues)
-    {
-    }
-    bool lists(const Athlete& athlete, EventType event) const;
-
-private:
-    bool sessionActive_;
-    const QSet<QUuid>* scope_;
-    const ReleasedQueues* queues_;
-};
-
-// The lists of these events in one pass over the roster: for each event, the
-// positions in the roster of the athletes it lists, in roster order.
-QHash<EventType, QList<qsizetype>> judgeListPositions(const QList<Athlete>& roster, const QSet<EventType>& events,
-                                                      const JudgeListRule& rule);
 
 // What the host told each judge device it judges, and the athlete list each
 // one holds, by device code.

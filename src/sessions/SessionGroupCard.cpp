@@ -450,8 +450,25 @@ void SessionGroupCard::toggleFiltered()
 
 void SessionGroupCard::confirmDeleteGroup()
 {
+    // A group competing in the running session says so: its athletes leave
+    // the session, and its event's judges no longer list them.
+    QString title = localizedText(QStringLiteral("Delete this group?"));
+    QString text;
+    const MeetDay day = host_.meetDay();
+    if (const std::optional<PersistentGroup> competing = day.competingGroup(group_.id)) {
+        const std::optional<MeetSession> running = day.runningSession();
+        const QString event = localizedText(displayName(competing->currentEvent));
+        title = localizedText(QStringLiteral("Delete “%1”, competing on %2?")).arg(competing->name, event);
+        const Lineup lineup = host_.lineup();
+        const auto toGo = std::count_if(competing->athleteIDs.cbegin(), competing->athleteIDs.cend(),
+                                        [&](const QUuid& id) { return !lineup.isDoneOn(id, competing->currentEvent); });
+        text = localizedText(QStringLiteral("“%1” is competing on %2 in the running session “%3”, %4 of its athletes "
+                                            "still to go there. Deleting it takes its athletes out of the session: "
+                                            "the %2 judges no longer list them. Their scores stay."))
+                   .arg(competing->name, event, running ? running->name : QString(), QString::number(toGo));
+    }
     const int choice = dialogs_.ask(
-        this, Question{localizedText(QStringLiteral("Delete this group?")), QString(),
+        this, Question{title, text,
                        {localizedText(QStringLiteral("Cancel")), localizedText(QStringLiteral("Delete Group"))}, 0, 0, 1});
     if (choice == 1)
         deleteGroup();

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +17,7 @@
 
 #include "../host/JudgeListsFixture.h"
 #include "AppTestSupport.h"
+#include "app/HostDashboardView.h"
 #include "app/HostSettingsView.h"
 #include "sessions/SessionConfirmationView.h"
 #include "sessions/SessionFlowSheetView.h"
@@ -124,6 +127,31 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
         settleViews();
     }
+
+    // A judge device greets the host and the director puts it on the event.
+    std::unique_ptr<JudgeEnd> deviceOn(const QString& code, EventType event)
+    {
+        auto device = std::make_unique<JudgeEnd>(code, portOf(host()));
+        if (!device->waitJoined())
+            return nullptr;
+        device->hello();
+        if (!waitUntil([&] {
+                const ConnectedJudge* record = judgeRecord(host(), code);
+                return record && record->isOnline && record->peerID;
+            }))
+            return nullptr;
+        host().assignJudgeToEvent(*judgeRecord(host(), code), QString(), event);
+        if (!device->roundTrip(host()))
+            return nullptr;
+        return device;
+    }
+    // The athletes of the last list that reached the device.
+    static QList<QUuid> lastList(const JudgeEnd& device)
+    {
+        const auto lists = device.payloads<m::EventAthletesList>();
+        return lists.isEmpty() ? QList<QUuid>() : idsOf(lists.last().athletes);
+    }
+    EventType groupEvent(int index) const { return host().persistentGroups().at(index).currentEvent; }
 
     QList<Athlete> roster;
     QPushButton* meetButton = nullptr;
@@ -331,4 +359,99 @@ TEST_F(MeetDaySheetsTest, AProgramSwitchThatHidesScoredEventsAsksAndPublishedTot
     EXPECT_TRUE(blocks.contains(EventType::beam));
     ASSERT_TRUE(total.has_value());
     EXPECT_NEAR(*total, 9.5 + 8.75 + 9.0 + 9.4, 1e-9);
+}
+
+// Add Gymnast while Saturday runs, then Create Groups: she is ticked into
+// the group on vault and Done pressed. The vault tablet lists her at once,
+// her group stays on vault while she is to go and rotates once she is done.
+TEST_F(MeetDaySheetsTest, AGymnastAddedWhileLiveAndTickedIntoAGroupReachesItsTablet)
+{
+    saturdayRunning();
+    std::unique_ptr<JudgeEnd> vault = deviceOn(u"V1"_s, EventType::vault);
+    ASSERT_NE(vault, nullptr);
+    EXPECT_EQ(lastList(*vault), (QList<QUuid>{roster[0].id, roster[1].id}));
+
+    Athlete late = testAthlete(u"Eve"_s, u"Lee"_s);
+    late.club = u"Latecomers"_s;
+    late.bibNumber = 77;
+    host().addAthleteAndSync(late);
+
+    action(u"action-create-groups"_s)->trigger();
+    settleViews();
+    ASSERT_NE(flowSheet(), nullptr);
+    SessionGroupCard* first = flowSheet()->cards().first();
+    first->setClubFilter(u"Latecomers"_s);
+    click(first, u"select-filtered-button"_s);
+    ASSERT_TRUE(vault->roundTrip(host()));
+    EXPECT_EQ(lastList(*vault), (QList<QUuid>{roster[0].id, roster[1].id, late.id})); // at once
+    click(flowSheet(), u"done-button"_s);
+    ASSERT_TRUE(vault->roundTrip(host()));
+    EXPECT_EQ(lastList(*vault), (QList<QUuid>{roster[0].id, roster[1].id, late.id}));
+    EXPECT_TRUE(host().sessions().first().athleteIDs.contains(late.id));
+
+    twoJudgesScore(roster[0], EventType::vault);
+    twoJudgesScore(roster[1], EventType::vault);
+    settleViews();
+    EXPECT_EQ(groupEvent(0), EventType::vault); // she is still to go
+    twoJudgesScore(*host().rosterAthlete(late.id), EventType::vault);
+    settleViews();
+    EXPECT_EQ(groupEvent(0), EventType::bars);
+}
+
+// "Descalificada" ticked in Edit Gymnast for the last of Group 1 still to
+// go on vault: the group rotates, as a scratch from the scratch panel does.
+TEST_F(MeetDaySheetsTest, DescalificadaInEditGymnastForTheLastToGoLetsHerGroupRotate)
+{
+    saturdayRunning();
+    twoJudgesScore(roster[0], EventType::vault);
+    settleViews();
+    ASSERT_EQ(groupEvent(0), EventType::vault);
+
+    dashboard()->setEditingAthlete(*host().rosterAthlete(roster[1].id));
+    ASSERT_TRUE(waitUntil([&] {
+        auto* sheet = mainWindow()->findChild<QDialog*>(u"sheet-editAthlete"_s);
+        return sheet && sheet->isVisible();
+    }));
+    auto* sheet = mainWindow()->findChild<QDialog*>(u"sheet-editAthlete"_s);
+    auto* disqualified = sheet->findChild<QCheckBox*>(u"editor-scratched"_s);
+    ASSERT_NE(disqualified, nullptr);
+    QTest::mouseClick(disqualified, Qt::LeftButton);
+    ASSERT_TRUE(disqualified->isChecked());
+    QTest::mouseClick(sheet->findChild<QPushButton*>(u"editor-save"_s), Qt::LeftButton);
+    settleViews();
+
+    EXPECT_TRUE(host().rosterAthlete(roster[1].id)->isScratched);
+    EXPECT_TRUE(std::any_of(host().scoreLogs().cbegin(), host().scoreLogs().cend(), [&](const ScoreLog& log) {
+        return log.athleteID == roster[1].id && log.kind == ScoreEntryKind::scratch;
+    }));
+    EXPECT_EQ(groupEvent(0), EventType::bars);
+}
+
+// Deleting a group that competes in the running session says so in its
+// question (the group, its event and the session), Cancel the default;
+// cancelled, the group stays.
+TEST_F(MeetDaySheetsTest, DeletingAGroupCompetingInTheRunningSessionSaysSo)
+{
+    saturdayRunning();
+    action(u"action-create-groups"_s)->trigger();
+    settleViews();
+    ASSERT_NE(flowSheet(), nullptr);
+    SessionGroupCard* first = flowSheet()->cards().first();
+    dialogs_.answerAsk(0);
+    click(first, u"delete-group-button"_s);
+    const ScriptedDialogs::Request asked = dialogs_.requestsOf(ScriptedDialogs::Kind::ask).last();
+    EXPECT_TRUE(asked.title.contains(u"“Group 1”"_s)) << asked.title.toStdString();
+    EXPECT_TRUE(asked.title.contains(u"Vault"_s)) << asked.title.toStdString();
+    EXPECT_TRUE(asked.text.contains(u"“Saturday”"_s)) << asked.text.toStdString();
+    EXPECT_TRUE(asked.text.contains(u"2 of its athletes"_s)) << asked.text.toStdString();
+    EXPECT_EQ(asked.defaultButton, 0);
+    EXPECT_EQ(asked.cancelButton, 0);
+    EXPECT_EQ(host().persistentGroups().size(), 2);
+
+    // A group of no running session asks as before.
+    click(flowSheet(), u"add-group-button"_s);
+    dialogs_.answerAsk(1);
+    click(flowSheet()->cards().last(), u"delete-group-button"_s);
+    EXPECT_EQ(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).last().title, u"Delete this group?"_s);
+    EXPECT_EQ(host().persistentGroups().size(), 2);
 }

@@ -228,7 +228,8 @@ TEST_F(MeetDayTest, ASessionEndedInTheMiddleGoesOn)
         for (const QUuid& id : athletes(0, 3))
             ASSERT_TRUE(bothScore(EventType::bars, id));
         ASSERT_TRUE(settle());
-        ASSERT_EQ(groupOf(roster[0].id)->currentEvent, EventType::vault);
+        // Done on every event, Group 1 stays on its last one.
+        ASSERT_EQ(groupOf(roster[0].id)->currentEvent, EventType::bars);
 
         host->endMeet();
         ASSERT_TRUE(settle());

@@ -135,26 +135,69 @@ protected:
     QList<QUuid> hostList(EventType event) const { return idsOf(host->releasedAthletes(event)); }
     // The event's list made afresh from the meet as it stands: without a
     // session, the unscratched athletes carrying the event; with one, its
-    // unscratched athletes released to the event.
+    // unscratched athletes released to the event and, while it runs in a
+    // live meet, the unscratched members of a working group on the event
+    // standing on it (its working groups' members count as its athletes then).
     QList<QUuid> freshList(EventType event) const
     {
         std::optional<QSet<QUuid>> scope;
+        bool runs = false;
         if (const std::optional<QUuid> active = host->activeSessionID())
             for (const MeetSession& s : host->sessions())
-                if (s.id == *active && !scope)
+                if (s.id == *active && !scope) {
                     scope = QSet<QUuid>(s.athleteIDs.cbegin(), s.athleteIDs.cend());
+                    runs = s.status == SessionStatus::active && host->meet().phase == MeetPhase::live;
+                }
+        QSet<QUuid> members;
+        QSet<QUuid> onEvent;
+        if (runs)
+            for (const PersistentGroup& g : host->persistentGroups()) {
+                // A group done on every event competes no more.
+                const bool competes = !g.athleteIDs.isEmpty() && !std::all_of(
+                    g.athleteIDs.cbegin(), g.athleteIDs.cend(), [&](const QUuid& id) { return doneEverywhere(id); });
+                for (const QUuid& id : g.athleteIDs) {
+                    members.insert(id);
+                    if (g.currentEvent == event && competes)
+                        onEvent.insert(id);
+                }
+            }
         const QSet<QUuid> released = host->releasedAthleteIDsByEvent().value(event);
         QList<QUuid> list;
         for (const Athlete& a : host->athletes()) {
             if (a.isScratched)
                 continue;
-            const bool listed = host->activeSessionID()
-                                    ? released.contains(a.id) && (!scope || scope->contains(a.id))
-                                    : a.events.contains(event);
+            bool listed = a.events.contains(event);
+            if (host->activeSessionID()) {
+                const bool inSession = !scope || scope->contains(a.id) || members.contains(a.id);
+                listed = inSession
+                    && (released.contains(a.id)
+                        || (onEvent.contains(a.id) && a.events.contains(event) && event != EventType::allAround
+                            && event != EventType::unassigned));
+            }
             if (listed)
                 list.push_back(a.id);
         }
         return list;
+    }
+    // Done on every scoring event, from the meet's records: scratched (or
+    // gone), a finalized result, or two judges' entries on each.
+    bool doneEverywhere(const QUuid& athleteID) const
+    {
+        const Athlete* athlete = host->rosterAthlete(athleteID);
+        if (!athlete || athlete->isScratched)
+            return true;
+        for (EventType event : host->scoringEvents()) {
+            bool done = false;
+            for (const FinalResult& r : host->finalResults())
+                done = done || (r.athleteID == athleteID && r.apparatus == event && r.isFinalized);
+            QSet<QUuid> judges;
+            for (const ScoreLog& log : host->scoreLogs())
+                if (log.athleteID == athleteID && log.apparatus == event && log.kind == ScoreEntryKind::normal)
+                    judges.insert(log.judgeID);
+            if (!done && judges.size() < 2)
+                return false;
+        }
+        return true;
     }
     QList<QUuid> athletes(int from, int to) const { return idsOf(roster.mid(from, to - from + 1)); }
     int lists(const QString& code) const { return int(ends[code]->payloads<message::EventAthletesList>().size()); }
