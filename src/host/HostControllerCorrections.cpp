@@ -43,17 +43,40 @@ void HostController::hostCorrectScore(const ScoreIssue& issue)
         remakeFinal(key);
 }
 
+QList<Athlete> HostController::athletesWithBib(int bib) const
+{
+    QList<Athlete> found;
+    for (const Athlete& athlete : athletes_)
+        if (athlete.bibNumber && *athlete.bibNumber == bib)
+            found.push_back(athlete);
+    return found;
+}
+
 void HostController::toggleScratch(int bib)
 {
-    const auto athlete = std::find_if(athletes_.begin(), athletes_.end(),
-                                      [&](const Athlete& a) { return a.bibNumber && *a.bibNumber == bib; });
-    if (athlete == athletes_.end()) {
+    const QList<Athlete> found = athletesWithBib(bib);
+    if (found.isEmpty()) {
         logItems(QStringLiteral("❌ No athlete found with bib"), QString::number(bib));
+        return;
+    }
+    // Never the first of two: the director says which.
+    if (found.size() > 1) {
+        logItems(QStringLiteral("⚠️ Bib held by more than one athlete; nobody scratched:"), QString::number(bib));
+        return;
+    }
+    toggleScratchOf(found.first().id);
+}
+
+void HostController::toggleScratchOf(const QUuid& athleteID)
+{
+    const auto athlete = std::find_if(athletes_.begin(), athletes_.end(),
+                                      [&](const Athlete& a) { return a.id == athleteID; });
+    if (athlete == athletes_.end()) {
+        logItems(QStringLiteral("❌ No athlete found with id"), uuidText(athleteID));
         return;
     }
     athlete->isScratched = !athlete->isScratched;
     const bool nowScratched = athlete->isScratched;
-    const QUuid athleteID = athlete->id;
 
     const ScoreLog marker = ScoreLog::scratchMarker(athlete->id, QHostInfo::localHostName(), activeSessionID_);
     Q_EMIT athletesChanged();

@@ -298,6 +298,30 @@ TEST_F(DashboardFlowTest, AWaitingResumeIsDroppedByAnotherLoad)
     removeKeptAside();
 }
 
+// A meet ended but never saved as a project was kept for a crash: the start
+// offers it, saying so, and Resume brings it back ended, with its scores,
+// to be saved.
+TEST_F(DashboardFlowTest, AnEndedMeetNeverSavedIsOfferedAndComesBackEnded)
+{
+    MeetSnapshot ended = snapshotOf(MeetPhase::completed);
+    ended.broadcastState = BroadcastState{};
+    ended.broadcastState->phase = MeetPhase::completed;
+    ASSERT_TRUE(MeetSnapshotManager().save(ended));
+    dialogs_.answerAsk(1); // Resume
+    start();
+    ASSERT_TRUE(waitUntil([&] { return host().athletes().size() == 1; }));
+    ASSERT_EQ(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size(), 1);
+    const auto offer = dialogs_.requestsOf(ScriptedDialogs::Kind::ask).first();
+    EXPECT_EQ(offer.title, QStringLiteral("Resume Last Meet?"));
+    EXPECT_TRUE(offer.text.startsWith(QStringLiteral("Corvexa found a meet that ended but was never saved as a project.")))
+        << offer.text.toStdString();
+    EXPECT_EQ(host().meet().phase, MeetPhase::completed);
+    EXPECT_EQ(host().scoreLogs().size(), 1);
+    EXPECT_FALSE(host().activeMeetID().has_value());
+    EXPECT_TRUE(host().hasUnsavedChanges());
+    EXPECT_FALSE(dashboard()->hasPendingSnapshot());
+}
+
 TEST_F(DashboardFlowTest, DiscardRemovesTheSnapshotAndStartsANewMeet)
 {
     ASSERT_TRUE(MeetSnapshotManager().save(snapshotOf(MeetPhase::live)));
