@@ -80,7 +80,7 @@ public:
         errors_ += process_.readAllStandardError();
         std::optional<QString> found;
         for (const QByteArray& line : errors_.split('\n'))
-            if (line.startsWith(word + ' ') || line == word)
+            if (line.startsWith(QByteArray(word + ' ')) || line == word)
                 found = QString::fromUtf8(line.mid(word.size() + 1));
         return found;
     }
