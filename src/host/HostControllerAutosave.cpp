@@ -202,7 +202,9 @@ void HostController::checkRecoverableMeet()
 
 std::optional<MeetPhase> HostController::recoverableMeetPhase()
 {
-    if (hasRecoveredFromCrashPrompt_ || restoreBlockedForThisLaunch_)
+    // A snapshot this host wrote is its own meet's (an ended one kept until
+    // it is saved among them), never one waiting for the director.
+    if (hasRecoveredFromCrashPrompt_ || restoreBlockedForThisLaunch_ || autosaver_.snapshotIsOwn())
         return std::nullopt;
     return autosaver_.probeSnapshot().phase;
 }
