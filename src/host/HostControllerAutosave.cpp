@@ -202,11 +202,16 @@ void HostController::checkRecoverableMeet()
 
 std::optional<MeetPhase> HostController::recoverableMeetPhase()
 {
-    // A snapshot this host wrote is its own meet's (an ended one kept until
-    // it is saved among them), never one waiting for the director.
-    if (hasRecoveredFromCrashPrompt_ || restoreBlockedForThisLaunch_ || autosaver_.snapshotIsOwn())
+    if (hasRecoveredFromCrashPrompt_ || restoreBlockedForThisLaunch_)
         return std::nullopt;
-    return autosaver_.probeSnapshot().phase;
+    // A snapshot this host wrote, or one of the meet it holds (its write
+    // may have landed before the host heard of it), is of the meet in
+    // memory (an ended one kept until it is saved among them), never one
+    // waiting for the director.
+    const SnapshotAutosaver::SnapshotProbe probe = autosaver_.probeSnapshot();
+    if (autosaver_.snapshotIsOwn() || probe.meetID == meet_.id)
+        return std::nullopt;
+    return probe.phase;
 }
 
 void HostController::readRecoverableSnapshotAhead()

@@ -58,6 +58,11 @@ int main(int argc, char** argv)
     meet.id = QUuid::fromString(QStringLiteral("D0A6B1E5-0000-4000-8000-00000000D00D"));
     meet.name = QStringLiteral("Durability Open");
     meet.phase = ended ? MeetPhase::setup : MeetPhase::live;
+    // As the application starts: a new meet, until the director resumes.
+    if (ended && QFile::exists(MeetSnapshotManager().snapshotURL())) {
+        meet.id = QUuid::createUuid();
+        meet.name = QStringLiteral("New Meet");
+    }
     meet.events = {EventType::vault, EventType::bars, EventType::beam, EventType::floor};
 
     HostLinkOptions options;

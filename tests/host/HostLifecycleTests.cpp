@@ -246,9 +246,13 @@ TEST_F(HostLifecycle, AnEndedMeetKeepsItsRestoreFilesUntilItIsSaved)
         ASSERT_TRUE(kept);
         EXPECT_EQ(kept->athletes.at(1).club, QStringLiteral("Eastside"));
 
-        // A new host over the same folders would offer it.
+        // A new host over the same folders (starting, as the application
+        // does, with a new meet) would offer it.
+        Meet fresh;
+        fresh.id = QUuid::createUuid();
+        fresh.name = QStringLiteral("New Meet");
         {
-            auto next = makeHost();
+            auto next = makeHost(fresh, EventType::vault);
             EXPECT_EQ(next->recoverableMeetPhase(), MeetPhase::completed);
         }
 
@@ -259,7 +263,7 @@ TEST_F(HostLifecycle, AnEndedMeetKeepsItsRestoreFilesUntilItIsSaved)
         }
         EXPECT_FALSE(snapshotExists());
         EXPECT_FALSE(QFile::exists(MeetJournal::journalURL()));
-        auto next = makeHost();
+        auto next = makeHost(fresh, EventType::vault);
         EXPECT_EQ(next->recoverableMeetPhase(), std::nullopt);
         if (saved) {
             // Saved as it stands: its changes need no snapshot any more.
