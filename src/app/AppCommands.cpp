@@ -61,8 +61,11 @@ bool AppCommands::mayReplaceMeet(QWidget* parent, const QString& title, std::fun
                          {localizedText(QStringLiteral("Cancel")), localizedText(QStringLiteral("Don't Save")),
                           localizedText(QStringLiteral("Save"))},
                          cancel, save, dontSave});
-    if (choice == dontSave)
+    if (choice == dontSave) {
+        // An ended meet kept for a crash goes with the director's word.
+        ctx_.host.letUnsavedEndedMeetGo();
         return true;
+    }
     // Save Project, with its own questions and notices; the action waits until it is written.
     if (choice == save && saveProject())
         afterSave_ = std::move(afterSave);

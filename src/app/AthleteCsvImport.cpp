@@ -126,7 +126,7 @@ std::optional<int> readCsvWholeNumber(const QString& cell)
 }
 
 AthleteCsvImport readAthletesCsv(const QByteArray& bytes, std::optional<FederationType> federation,
-                                 const AthleteCheck& check)
+                                 const AthleteCheck& check, SharedBibRows shared)
 {
     AthleteCsvImport result;
     const QList<QStringList> records = splitCsvRecords(decodeCsvText(bytes));
@@ -151,6 +151,8 @@ AthleteCsvImport readAthletesCsv(const QByteArray& bytes, std::optional<Federati
 
     QStringList missingIDs;
     QStringList incomplete;
+    // The name of the first row with each bib.
+    QHash<int, QString> bibHolders;
     for (qsizetype r = 1; r < records.size(); ++r) {
         QStringList cells = records.at(r);
         bool allEmpty = true;
@@ -192,6 +194,18 @@ AthleteCsvImport readAthletesCsv(const QByteArray& bytes, std::optional<Federati
         athlete.federationType = federation;
 
         const QString displayName = athlete.firstName + QStringLiteral(" ") + athlete.lastName;
+        if (athlete.bibNumber) {
+            const auto holder = bibHolders.constFind(*athlete.bibNumber);
+            if (holder != bibHolders.cend()) {
+                result.sharedBibs.push_back({displayName, *athlete.bibNumber, *holder});
+                logItems(QStringLiteral("⚠️ CSV row with a bib an earlier row holds:"), displayName,
+                         QString::number(*athlete.bibNumber), *holder);
+                if (shared == SharedBibRows::leaveOut)
+                    continue;
+            } else {
+                bibHolders.insert(*athlete.bibNumber, displayName);
+            }
+        }
         if (const auto problem = check ? check(athlete) : std::nullopt) {
             if (problem->contains(QStringLiteral("Membership ID"))) {
                 missingIDs.push_back(displayName);

@@ -18,6 +18,10 @@
 // under the missing-fields heading; either way it is imported, so the
 // director completes it in the editor. Both lists show five names and then
 // "• +N more...". Required columns that the header lacks are named first.
+//
+// A row whose bib an earlier row of the file holds is named in
+// `sharedBibs`; it is imported only when the reader is told to keep such
+// rows (the director is asked first), else left out.
 
 #include <QByteArray>
 #include <QList>
@@ -42,12 +46,22 @@ struct AthleteCsvImport {
     std::optional<QString> summary;
     // The header names as read (lower-cased, empty ones kept in place).
     QStringList headers;
+    // The rows whose bib an earlier row holds, in file order: the row's
+    // athlete and the name of the athlete of the earlier row.
+    struct SharedBib {
+        QString name;
+        int bib = 0;
+        QString heldBy;
+    };
+    QList<SharedBib> sharedBibs;
 };
 
 using AthleteCheck = std::function<std::optional<QString>(const Athlete&)>;
 
+enum class SharedBibRows { keep, leaveOut };
+
 AthleteCsvImport readAthletesCsv(const QByteArray& bytes, std::optional<FederationType> federation,
-                                 const AthleteCheck& check);
+                                 const AthleteCheck& check, SharedBibRows shared = SharedBibRows::keep);
 
 // The file's text: UTF-8 without a leading byte-order mark, else Windows-1252.
 QString decodeCsvText(const QByteArray& bytes);

@@ -55,11 +55,18 @@ void HostDashboardView::presentConfirm()
     // question names it; END MEET names the groups that have not competed
     // and the finals still waiting.
     const bool starting = day.mayStart();
+    // With several sessions confirmed and none deployed, START MEET is
+    // refused (the host says to deploy one first): nothing to ask.
+    if (starting && day.plannedToDeployFirst().size() > 1) {
+        setShowConfirm(false);
+        host_.startMeet();
+        return;
+    }
     Question question;
     question.title = localizedText(starting ? QStringLiteral("Start Meet?") : QStringLiteral("End Meet?"));
     question.text = starting ? startMeetQuestionText(host_) : endMeetQuestionText(host_);
     question.buttons = {localizedText(QStringLiteral("Cancel")),
-                        localizedText(starting ? QStringLiteral("Start") : QStringLiteral("End"))};
+                        starting ? startMeetButtonText(host_) : localizedText(QStringLiteral("End"))};
     question.cancelButton = 0;
     // Return starts a meet, but never ends one: "End" is destructive and
     // Cancel is its default.
@@ -74,12 +81,18 @@ void HostDashboardView::presentConfirm()
 
 // ---- Resume offer -----------------------------------------------------------------------
 
+bool HostDashboardView::isOffered(const std::optional<MeetPhase>& phase)
+{
+    // A live meet, and an ended one kept because no saved project holds it.
+    return phase == MeetPhase::live || phase == MeetPhase::completed;
+}
+
 void HostDashboardView::checkForUnfinishedMeet()
 {
     if (hasPendingSnapshot_)
         return; // an offer is still open, or its Resume waits for the check
     // The phase comes from the head of the file, read at once.
-    if (host_.recoverableMeetPhase() != MeetPhase::live) {
+    if (!isOffered(host_.recoverableMeetPhase())) {
         host_.releaseRecoverableSnapshot(); // no offer: nothing to keep it for
         return;
     }
@@ -99,10 +112,12 @@ void HostDashboardView::presentResumeAlert()
         Q_EMIT showResumeAlertChanged();
     };
     // Found unreadable since: kept aside, with a notice.
-    if (host_.recoverableMeetPhase() != MeetPhase::live) {
+    const std::optional<MeetPhase> phase = host_.recoverableMeetPhase();
+    if (!isOffered(phase)) {
         notOffered();
         return;
     }
+    const bool ended = phase == MeetPhase::completed;
     logLine(QStringLiteral("[HostDashboardView] presenting resumeAlert"));
     // The whole file is decoded on a worker while the offer is up, once:
     // that tells whether it is offered for good, and gives the resume its
@@ -114,7 +129,10 @@ void HostDashboardView::presentResumeAlert()
         notOffered();
         return;
     }
-    const QString offered = localizedText(QStringLiteral("Corvexa detected an unfinished meet."));
+    const QString offered =
+        ended ? localizedText(QStringLiteral("Corvexa found a meet that ended but was never saved as a project. Resume "
+                                             "brings it back with its scores, finals and sessions, to save it."))
+              : localizedText(QStringLiteral("Corvexa detected an unfinished meet."));
     // While the check runs the offer says so, and a Resume follows the
     // check; once it has ended the offer stands as it is, or is withdrawn.
     QuestionUpdates updates;
@@ -130,8 +148,9 @@ void HostDashboardView::presentResumeAlert()
     Question question;
     question.title = localizedText(QStringLiteral("Resume Last Meet?"));
     question.text = decodes ? offered
-                            : localizedText(QStringLiteral("Corvexa detected an unfinished meet. Its file is still "
-                                                           "being checked; Resume takes effect once the check is done."));
+                            : offered + QLatin1Char(' ')
+                                  + localizedText(QStringLiteral("Its file is still being checked; Resume takes effect "
+                                                                 "once the check is done."));
     question.buttons = {localizedText(QStringLiteral("Discard")), localizedText(QStringLiteral("Resume"))};
     question.defaultButton = 1;
     question.destructiveButton = 0;
@@ -277,11 +296,40 @@ void HostDashboardView::importAthletesCSV(const QString& path)
         logLine(QStringLiteral("❌ CSV read failed: ") + read.error);
         return;
     }
-    const AthleteCsvImport outcome = readAthletesCsv(
-        *read.bytes, host_.meet().federation, [this](const Athlete& a) { return host_.validateAthlete(a); });
+    const AthleteCheck check = [this](const Athlete& a) { return host_.validateAthlete(a); };
+    AthleteCsvImport outcome = readAthletesCsv(*read.bytes, host_.meet().federation, check);
     if (outcome.error) {
         setImportErrorMessage(*outcome.error);
         return;
+    }
+    // A bib is one athlete's: rows that give an earlier row's bib to another
+    // athlete come in only when the director says so.
+    if (!outcome.sharedBibs.isEmpty()) {
+        QStringList rows;
+        for (const AthleteCsvImport::SharedBib& row : std::as_const(outcome.sharedBibs))
+            rows.push_back(localizedText(QStringLiteral("• %1: bib %2, held by %3"))
+                               .arg(row.name)
+                               .arg(row.bib)
+                               .arg(row.heldBy));
+        constexpr qsizetype kListed = 8;
+        QString list = rows.mid(0, kListed).join(QLatin1Char('\n'));
+        if (rows.size() > kListed)
+            list += QLatin1Char('\n') + localizedText(QStringLiteral("• and %1 more")).arg(rows.size() - kListed);
+        enum { cancel, leaveOut, importThem };
+        const int choice = ctx_.dialogs.ask(
+            window(),
+            Question{localizedText(QStringLiteral("Bibs Held Twice")),
+                     localizedText(QStringLiteral("These rows of “%1” give a bib that an earlier row holds to another "
+                                                  "athlete:\n%2\n\nLeft out, they are not imported. Imported, two "
+                                                  "athletes share a bib until one is changed in the athlete editor."))
+                         .arg(QFileInfo(path).fileName(), list),
+                     {localizedText(QStringLiteral("Cancel")), localizedText(QStringLiteral("Leave Them Out")),
+                      localizedText(QStringLiteral("Import Them"))},
+                     cancel, leaveOut});
+        if (choice != leaveOut && choice != importThem)
+            return;
+        if (choice == leaveOut)
+            outcome = readAthletesCsv(*read.bytes, host_.meet().federation, check, SharedBibRows::leaveOut);
     }
     // The import replaces the roster whole: athletes already entered go only
     // once the director says so.

@@ -488,7 +488,7 @@ void HostDashboardView::setShowScratchSheet(bool show)
 {
     showScratchSheet_ = show;
     if (show && !scratch_) {
-        scratch_ = new ScratchFloatingPanel(host_, this);
+        scratch_ = new ScratchFloatingPanel(host_, ctx_.dialogs, this);
         connect(scratch_, &ScratchFloatingPanel::closeRequested, this, [this] { setShowScratchSheet(false); });
         connect(scratch_, &ScratchFloatingPanel::offsetChanged, this, &HostDashboardView::placeOverlays);
         scratch_->show();

@@ -120,7 +120,8 @@ public:
     // Starts or ends the meet as its day allows (START MEET also takes up
     // the session END MEET stopped); nothing otherwise.
     void confirmStartOrEndMeet();
-    // The offer to resume a live meet left behind by the last run: checked
+    // The offer to resume a live meet left behind by the last run (or an
+    // ended one that no saved project holds, which says so): checked
     // one turn after the dashboard first appears (and on later appearances
     // while no offer is open), by the head of the snapshot; the offer comes
     // on the next turn, while the whole file is checked on a worker, and is
@@ -225,6 +226,8 @@ private:
     void presentImportChooser();
     void presentImportWarning();
     void presentResumeAlert();
+    // Whether a snapshot of a meet in this phase is offered for resuming.
+    static bool isOffered(const std::optional<MeetPhase>& phase);
     void presentNoInternetAlert();
     void presentError(const QString& title, const QString& text, QWidget* over);
     QDialog* makeItemSheet(const DashboardSheet& sheet);

@@ -38,7 +38,7 @@ void HostMainView::updateScratchPanel()
 {
     const bool show = ctx_.panels.showScratch();
     if (show && !scratch_) {
-        scratch_ = new ScratchFloatingPanel(ctx_.host, this);
+        scratch_ = new ScratchFloatingPanel(ctx_.host, ctx_.dialogs, this);
         connect(scratch_, &ScratchFloatingPanel::closeRequested, this,
                 [this] { ctx_.panels.setShowScratch(false); });
         connect(scratch_, &ScratchFloatingPanel::offsetChanged, this, &HostMainView::placeScratchPanel);

@@ -12,6 +12,7 @@
 
 #include "host/HostController.h"
 #include "model/Texts.h"
+#include "ui/Dialogs.h"
 #include "ui/LongPressDetector.h"
 #include "ui/SymbolIcon.h"
 
@@ -22,9 +23,10 @@ constexpr int kWidth = 260;
 constexpr int kDragThreshold = 10;
 } // namespace
 
-ScratchFloatingPanel::ScratchFloatingPanel(HostController& host, QWidget* parent)
+ScratchFloatingPanel::ScratchFloatingPanel(HostController& host, Dialogs& dialogs, QWidget* parent)
     : QFrame(parent)
     , host_(host)
+    , dialogs_(dialogs)
     , title_(new QLabel(localizedText(QStringLiteral("Scratch"))))
     , close_(new QToolButton)
     , field_(new QLineEdit)
@@ -126,8 +128,34 @@ void ScratchFloatingPanel::applyScratches()
     const QList<int> bibs = parseBibs(field_->text());
     if (bibs.isEmpty())
         return;
-    for (int bib : bibs)
-        host_.toggleScratch(bib);
+    for (int bib : bibs) {
+        const QList<Athlete> holders = host_.athletesWithBib(bib);
+        if (holders.size() < 2) {
+            host_.toggleScratch(bib);
+            continue;
+        }
+        // Never the first of them by chance: the director says which.
+        Question question;
+        question.title = localizedText(QStringLiteral("Which Athlete Has Bib %1?")).arg(bib);
+        question.text = localizedText(QStringLiteral("Bib %1 is held by %2 athletes. Choose the one whose scratch "
+                                                     "changes; the bib can be changed in the athlete editor."))
+                            .arg(bib)
+                            .arg(holders.size());
+        question.buttons = {localizedText(QStringLiteral("Cancel"))};
+        for (const Athlete& athlete : holders) {
+            QString name = athlete.firstName + QLatin1Char(' ') + athlete.lastName;
+            if (!athlete.club.isEmpty())
+                name += QStringLiteral(" (") + athlete.club + QLatin1Char(')');
+            if (athlete.isScratched)
+                name += QStringLiteral(" — ") + localizedText(QStringLiteral("scratched"));
+            question.buttons.push_back(name);
+        }
+        question.cancelButton = 0;
+        question.defaultButton = 0;
+        const int choice = dialogs_.ask(window(), question);
+        if (choice >= 1 && choice <= holders.size())
+            host_.toggleScratchOf(holders.at(choice - 1).id);
+    }
     Q_EMIT closeRequested();
 }
 

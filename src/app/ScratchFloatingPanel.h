@@ -1,7 +1,8 @@
 #pragma once
 // The floating scratch card: the director types bib numbers ("12,15,23") and
 // each one toggles that athlete's scratch through the host controller, in the
-// order typed; then the card closes. Only digits, commas and blanks stay in
+// order typed; a bib that two athletes hold (an import can take a bib twice)
+// asks which of them is meant, and Cancel leaves both; then the card closes. Only digits, commas and blanks stay in
 // the field. The card can be dragged anywhere over its window.
 //
 // Its host creates a new card each time it shows one and removes it when the
@@ -17,19 +18,21 @@ class QToolButton;
 
 namespace corvexa {
 
+class Dialogs;
 class HostController;
 
 class ScratchFloatingPanel : public QFrame {
     Q_OBJECT
 public:
-    explicit ScratchFloatingPanel(HostController& host, QWidget* parent = nullptr);
+    ScratchFloatingPanel(HostController& host, Dialogs& dialogs, QWidget* parent = nullptr);
 
     // Removes every character that is not numeric, a comma or a blank.
     static QString filterBibText(const QString& text);
     // The bib numbers of a typed text, in order; empty when none reads.
     static QList<int> parseBibs(const QString& text);
 
-    // Toggles the typed bibs and asks to close; nothing when none reads.
+    // Toggles the typed bibs (asking which athlete, for a bib two hold)
+    // and asks to close; nothing when none reads.
     void applyScratches();
 
     QLineEdit* bibField() const { return field_; }
@@ -50,6 +53,7 @@ protected:
 
 private:
     HostController& host_;
+    Dialogs& dialogs_;
     QLabel* title_;
     QToolButton* close_;
     QLineEdit* field_;

@@ -117,13 +117,14 @@ HostController::HostController(const Meet& meet, EventType currentEvent, const H
     registerObservers();
     // The notices of conditions that last follow the meet's state.
     watchLastingConditions();
-    // A change of the roster, the groups or the sessions of a live meet
-    // reaches the restore snapshot on the debounce of a score, so an athlete
-    // added at the scorers' table is never lost to a crash.
+    // A change of the roster, the groups or the sessions of a live meet (or
+    // of an ended one no saved project holds) reaches the restore snapshot
+    // on the debounce of a score, so an athlete added at the scorers' table
+    // is never lost to a crash.
     for (auto changed : {&HostController::athletesChanged, &HostController::persistentGroupsChanged,
                          &HostController::sessionsChanged})
         connect(this, changed, this, [this] {
-            if (!isRestoringMeet_ && meetCountsAsLive())
+            if (!isRestoringMeet_ && (meetCountsAsLive() || endedMeetIsUnsaved()))
                 scheduleAutosave(QStringLiteral("rosterChanged"));
         });
     // The hellos held while the host was not ready are answered once it is.
@@ -150,6 +151,9 @@ HostController::HostController(const Meet& meet, EventType currentEvent, const H
     connect(this, &HostController::activeSessionIDChanged, this, [this] {
         if (refusedAction_ == kRemoveAthletesAction && !refusalLastsWhileLive_ && !activeSessionID_)
             withdrawRefusal(kRemoveAthletesAction);
+        // "Deploy a session first" goes once one is.
+        if (activeSessionID_)
+            withdrawRefusal(kDeployFirstAction);
     });
     // "End meet first" goes once the meet is no longer live (ended, or
     // another meet in its place).

@@ -359,6 +359,14 @@ public:
     // The director discarded the unfinished meet: the snapshot and its
     // journal are removed and nothing of them is kept.
     void discardRecoverableSnapshot();
+    // Whether the meet ended (END MEET) and holds what no saved project
+    // holds. Until it is saved its restore snapshot and journal stay, kept
+    // up with its changes, and the next start offers it, so that a crash
+    // during the awards loses nothing; once saved they go.
+    bool endedMeetIsUnsaved() const;
+    // The director lets the ended meet go unsaved (Don't Save before a new
+    // meet, another project or quitting): its restore files go with it.
+    void letUnsavedEndedMeetGo();
     // Removes the temporary files that a host killed while it wrote one of
     // its data folder's files left beside it (the snapshot, the score
     // journal, the judge devices' pairings, the judge link's certificate and
@@ -510,6 +518,13 @@ public:
     // take none: both are held by other devices that still judge the event.
     // Its scores there are refused until one of them goes.
     bool lacksJudgePlace(const QString& deviceCode, EventType event) const;
+    // The judge devices on the event that hold one of its two places, or
+    // take a free one with their first score (only those online, when
+    // asked); never more than two. With fewer than two no final is made on
+    // the event: each waits for a second judge's score.
+    int judgeDevicesInPlace(EventType event, bool onlineOnly) const;
+    // The scoring events with fewer than two such devices, online or not.
+    QList<EventType> eventsShortOfJudges() const;
 
     // ---- Conditions that last (HostControllerNotices.cpp) -----------------------
     // The notices of what stays wrong, as last worked out: one per device
@@ -540,8 +555,14 @@ public:
 
     // ---- Host corrections and scratches -------------------------------------------
     void hostCorrectScore(const ScoreIssue& issue);
-    // Scratches the athlete with the bib, or takes her scratch back (setScratched).
+    // Scratches the athlete with the bib, or takes her scratch back; a bib
+    // that no athlete or more than one holds changes nothing (logged): the
+    // director picks the athlete, and toggleScratchOf takes her.
     void toggleScratch(int bib);
+    void toggleScratchOf(const QUuid& athleteID);
+    // The roster's athletes with the bib, in roster order (more than one
+    // only when an import took them so).
+    QList<Athlete> athletesWithBib(int bib) const;
     // The one path of a scratch, from the scratch panel or "Descalificada"
     // in the athlete editor: the flag, its marker in the score log (journaled
     // and saved), and her group, which may rotate now (scratched she is
@@ -576,6 +597,9 @@ public:
     void refuseWhileLive(const QString& action, const QString& message = {});
     // The refusals of startMeet (a missing membership id) go once the roster or the federation mends it.
     static inline const QString kStartMeetAction = QStringLiteral("startMeet");
+    // START MEET refused while several confirmed sessions wait and the
+    // working groups hold nobody: the notice goes once a session is deployed.
+    static inline const QString kDeployFirstAction = QStringLiteral("startMeetDeployFirst");
     // Athletes not removed while a session is active: the notice goes once none is.
     static inline const QString kRemoveAthletesAction = QStringLiteral("removeAthletes");
     // A publish refused for want of results: its notice goes once a final score exists.

@@ -64,7 +64,26 @@ std::optional<MeetSnapshot> HostController::snapshotToWrite() const
     // may start after the restore was blocked or the roster emptied.
     if (restoreBlockedForThisLaunch_ || isApplyingCriticalChange_ || athletes_.isEmpty())
         return std::nullopt;
+    // An ended meet is written only while no saved project holds it.
+    if (meet_.phase == MeetPhase::completed && !endedMeetIsUnsaved())
+        return std::nullopt;
     return makeSnapshot();
+}
+
+bool HostController::endedMeetIsUnsaved() const
+{
+    return meet_.phase == MeetPhase::completed && !athletes_.isEmpty() && hasUnsavedChanges();
+}
+
+void HostController::letUnsavedEndedMeetGo()
+{
+    // Only the files this host wrote of the ended meet; never another run's
+    // snapshot still waiting for the director.
+    if (meet_.phase != MeetPhase::completed
+        || (!autosaver_.snapshotIsOwn() && autosaver_.probeSnapshot().meetID != meet_.id))
+        return;
+    autosaver_.clearSnapshot();
+    logLine(QStringLiteral("🗑️ Ended meet let go unsaved: its restore snapshot removed"));
 }
 
 void HostController::secureChanges(const QList<JournalRecord>& records, std::function<void(bool)> done)
@@ -190,7 +209,14 @@ std::optional<MeetPhase> HostController::recoverableMeetPhase()
     // the one this run wrote of it.
     if (meet_.phase == MeetPhase::live || meet_.phase == MeetPhase::locked)
         return std::nullopt;
-    return autosaver_.probeSnapshot().phase;
+    // A snapshot this host wrote, or one of the meet it holds (its write
+    // may have landed before the host heard of it), is of the meet in
+    // memory (an ended one kept until it is saved among them), never one
+    // waiting for the director.
+    const SnapshotAutosaver::SnapshotProbe probe = autosaver_.probeSnapshot();
+    if (autosaver_.snapshotIsOwn() || probe.meetID == meet_.id)
+        return std::nullopt;
+    return probe.phase;
 }
 
 void HostController::readRecoverableSnapshotAhead()

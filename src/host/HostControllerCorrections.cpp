@@ -44,15 +44,38 @@ void HostController::hostCorrectScore(const ScoreIssue& issue)
         remakeFinal(key);
 }
 
+QList<Athlete> HostController::athletesWithBib(int bib) const
+{
+    QList<Athlete> found;
+    for (const Athlete& athlete : athletes_)
+        if (athlete.bibNumber && *athlete.bibNumber == bib)
+            found.push_back(athlete);
+    return found;
+}
+
 void HostController::toggleScratch(int bib)
 {
-    const auto athlete = std::find_if(athletes_.cbegin(), athletes_.cend(),
-                                      [&](const Athlete& a) { return a.bibNumber && *a.bibNumber == bib; });
-    if (athlete == athletes_.cend()) {
+    const QList<Athlete> found = athletesWithBib(bib);
+    if (found.isEmpty()) {
         logItems(QStringLiteral("❌ No athlete found with bib"), QString::number(bib));
         return;
     }
-    setScratched(athlete->id, !athlete->isScratched);
+    // Never the first of two: the director says which.
+    if (found.size() > 1) {
+        logItems(QStringLiteral("⚠️ Bib held by more than one athlete; nobody scratched:"), QString::number(bib));
+        return;
+    }
+    toggleScratchOf(found.first().id);
+}
+
+void HostController::toggleScratchOf(const QUuid& athleteID)
+{
+    const Athlete* athlete = rosterAthlete(athleteID);
+    if (!athlete) {
+        logItems(QStringLiteral("❌ No athlete found with id"), uuidText(athleteID));
+        return;
+    }
+    setScratched(athleteID, !athlete->isScratched);
 }
 
 void HostController::setScratched(const QUuid& athleteID, bool scratched)

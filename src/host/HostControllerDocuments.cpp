@@ -168,8 +168,13 @@ std::optional<HostController::AthleteError> HostController::saveAthlete(const At
     Athlete athlete = edited;
     if (athlete.federationID)
         athlete.federationID = normalizedFederationID(*athlete.federationID);
-    // A bib belongs to one athlete only.
-    if (athlete.bibNumber && !isBibFree(*athlete.bibNumber, athlete.id))
+    // A bib belongs to one athlete only: a new one is refused when another
+    // athlete holds it. The bib she already holds never refuses a save of
+    // her other fields (a scratch taken back among them), even when an
+    // import gave it to another athlete too.
+    const Athlete* before = rosterAthlete(athlete.id);
+    const bool bibChanged = !before || before->bibNumber != athlete.bibNumber;
+    if (athlete.bibNumber && bibChanged && !isBibFree(*athlete.bibNumber, athlete.id))
         return AthleteError{AthleteError::duplicateBib,
                             QStringLiteral("This bib number is already assigned to another athlete.")};
     // Under a federation, so does a membership id.

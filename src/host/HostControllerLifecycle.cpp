@@ -10,6 +10,7 @@
 #include "model/Log.h"
 #include "model/MeetSnapshotManager.h"
 #include "model/Settings.h"
+#include "model/Texts.h"
 
 namespace corvexa {
 
@@ -30,9 +31,30 @@ void HostController::startMeet()
         return;
     }
     withdrawRefusal(kStartMeetAction);
+    // Sessions confirmed and none deployed, with nobody in the working
+    // groups: the start would give every tablet an empty list. The one
+    // planned session is deployed first; of several, the director deploys one.
+    const MeetDay day = meetDay();
+    if (const QList<MeetSession> planned = day.plannedToDeployFirst(); planned.size() > 1) {
+        QStringList names;
+        for (const MeetSession& session : planned)
+            names.push_back(QStringLiteral("“") + session.name + QStringLiteral("”"));
+        logItems(QStringLiteral("⛔️ START MEET refused — no session deployed of:"), names.join(QStringLiteral(", ")));
+        postRefusal(localizedText(QStringLiteral("No session is deployed, and the groups hold no athlete: the judges "
+                                                 "would get empty lists. Deploy one of %1 under Edit > Session Flow, "
+                                                 "then start the meet."))
+                        .arg(names.join(QStringLiteral(", "))),
+                    kDeployFirstAction);
+        return;
+    }
+    withdrawRefusal(kDeployFirstAction);
     refusalsTold_.clear();
+    if (const std::optional<MeetSession> confirmed = day.deployedByStart()) {
+        logItems(QStringLiteral("▶️ START MEET deploys the confirmed session:"), confirmed->name);
+        activateSession(confirmed->id);
+    }
     // After END MEET, the session it stopped goes on where it stopped.
-    if (const std::optional<MeetSession> stopped = meetDay().resumedByStart()) {
+    if (const std::optional<MeetSession> stopped = day.resumedByStart()) {
         logItems(QStringLiteral("▶️ START MEET takes up the stopped session:"), stopped->name);
         activateSession(stopped->id);
     }
@@ -121,11 +143,20 @@ void HostController::endMeet()
     forgetHeldFinalizes();
     refusalsTold_.clear();
     // The judges see the board; the next launch does not take the meet for a
-    // live one, and its snapshot goes.
+    // live one.
     sendToAllConnected(broadcastMessage(meet_.id, board));
     Settings::setValue(kMeetWasLiveKey, false);
-    // A save still pending from the last change would write the ended meet back.
-    autosaver_.clearSnapshot();
+    // An ended meet that no saved project holds is never only in memory: its
+    // snapshot is written now in its ended state (the journal is cut once it
+    // is) and kept, with its changes, until it is saved; the next start
+    // offers it. One saved since needs them no more.
+    if (endedMeetIsUnsaved()) {
+        autosaver_.cancel();
+        autosave(QStringLiteral("endMeet"));
+        logLine(QStringLiteral("💾 Ended meet not saved as a project: its restore snapshot is kept until it is"));
+    } else {
+        autosaver_.clearSnapshot();
+    }
     logLine(QStringLiteral("✅ MEET ENDED — restore pipeline preserved"));
 }
 

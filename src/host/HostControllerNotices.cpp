@@ -45,6 +45,28 @@ bool HostController::lacksJudgePlace(const QString& deviceCode, EventType event)
     });
 }
 
+int HostController::judgeDevicesInPlace(EventType event, bool onlineOnly) const
+{
+    QSet<QString> devices;
+    for (const ConnectedJudge& judge : connectedJudges_) {
+        if ((onlineOnly && !judge.isOnline) || !judge.deviceCode || judge.deviceCode->isEmpty()
+            || !judge.assignedEvents.contains(event))
+            continue;
+        if (stillJudges(*judge.deviceCode, event) && !lacksJudgePlace(*judge.deviceCode, event))
+            devices.insert(*judge.deviceCode);
+    }
+    return std::min(int(devices.size()), 2);
+}
+
+QList<EventType> HostController::eventsShortOfJudges() const
+{
+    QList<EventType> events;
+    for (EventType event : scoringEvents())
+        if (isApparatusEvent(event) && !events.contains(event) && judgeDevicesInPlace(event, false) < 2)
+            events.push_back(event);
+    return events;
+}
+
 // ---- The notices worked out ------------------------------------------------------
 
 QList<LastingNotice> HostController::lastingNoticesNow() const

@@ -1,4 +1,5 @@
-// Restore of a live meet from the restore snapshot, on the director's word:
+// Restore of a live meet (or of an ended one that no saved project held)
+// from the restore snapshot, on the director's word:
 // the resume, the application of the snapshot to every live field, the merge
 // of restored, remembered and live judge devices, the rebuilt final results,
 // and what the judges are sent afterwards.
@@ -44,7 +45,12 @@ void HostController::resumeFromSnapshot()
     isRestoringMeet_ = true;
     isRecoveringFromCrash_ = true;
     applySnapshot(*snapshot, std::move(book));
-    activeMeetID_ = meet_.id;
+    // An ended meet comes back ended (kept because no saved project held
+    // it): no longer the active one, as END MEET left it.
+    if (meet_.phase == MeetPhase::completed)
+        activeMeetID_.reset();
+    else
+        activeMeetID_ = meet_.id;
     setHasRecoveredFromCrashPrompt(true);
     Settings::setValue(QStringLiteral("meetWasLiveOnLastLaunch"), false);
     isRecoveringFromCrash_ = false;

@@ -89,8 +89,16 @@ bool HostController::hasUnsavedChanges() const
 void HostController::markDocumentSaved(const MeetDocument& document)
 {
     // A late save of a meet that is no longer the host's marks nothing.
-    if (document.id == meet_.id)
-        savedDocument_ = document;
+    if (document.id != meet_.id)
+        return;
+    savedDocument_ = document;
+    // An ended meet saved as it stands needs its restore files no more (the
+    // next start offers nothing); one changed while it was written keeps them.
+    if (meet_.phase == MeetPhase::completed && !endedMeetIsUnsaved()
+        && (autosaver_.snapshotIsOwn() || autosaver_.probeSnapshot().meetID == meet_.id)) {
+        autosaver_.clearSnapshot();
+        logLine(QStringLiteral("🗑️ Ended meet saved as a project: its restore snapshot removed"));
+    }
 }
 
 void HostController::projectFileReplaced(const MeetDocument& document)

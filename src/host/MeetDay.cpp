@@ -140,6 +140,28 @@ std::optional<MeetSession> MeetDay::resumedByStart() const
     return std::nullopt;
 }
 
+QList<MeetSession> MeetDay::plannedToDeployFirst() const
+{
+    // Only while START MEET would run the working groups and they hold nobody.
+    if (stage_ != MeetStage::preparing)
+        return {};
+    const bool anyoneGrouped = std::any_of(facts_.workingGroups.cbegin(), facts_.workingGroups.cend(),
+                                           [](const PersistentGroup& group) { return !group.athleteIDs.isEmpty(); });
+    if (anyoneGrouped)
+        return {};
+    QList<MeetSession> planned;
+    for (const MeetSession& session : facts_.sessions)
+        if (stageOf(session) == SessionStage::planned)
+            planned.push_back(session);
+    return planned;
+}
+
+std::optional<MeetSession> MeetDay::deployedByStart() const
+{
+    const QList<MeetSession> planned = plannedToDeployFirst();
+    return planned.size() == 1 ? std::optional<MeetSession>(planned.first()) : std::nullopt;
+}
+
 QList<MeetSession> MeetDay::completedByDeploying(const MeetSession& session) const
 {
     QList<MeetSession> completed;

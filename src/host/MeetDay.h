@@ -7,7 +7,8 @@
 //
 // The meet:
 //   preparing  in setup with no session deployed: START MEET runs the
-//              working groups as they stand
+//              working groups as they stand (when they hold nobody, the
+//              one planned session, deployed first)
 //   deployed   a session is deployed and waits for START MEET
 //   live       the judges score: the running session's groups, or the
 //              working groups when no session was deployed
@@ -90,6 +91,14 @@ public:
     bool mayStart() const;
     // The stopped session START MEET takes up again, if it does.
     std::optional<MeetSession> resumedByStart() const;
+    // In setup with no session deployed, START MEET runs the working groups;
+    // when none of them holds an athlete it would run nobody: these are the
+    // planned sessions then (none otherwise). With one, START MEET deploys
+    // it first (its question names it); with more, START MEET is refused
+    // until the director deploys one.
+    QList<MeetSession> plannedToDeployFirst() const;
+    // The one planned session START MEET deploys first, if it does.
+    std::optional<MeetSession> deployedByStart() const;
     // END MEET: while the meet is live.
     bool mayEnd() const { return stage_ == MeetStage::live; }
     // The sessions a deploy of `session` completes: the one deployed or

@@ -278,12 +278,20 @@ void JudgeAssignmentView::refresh()
     }
     for (int i = 0; i < events.size(); ++i) {
         QLabel* count = summaryCounts_.at(i);
-        const int online = judgesInPlace(events.at(i));
-        count->setText(countText(QStringLiteral("%lld Judges"), online));
-        count->setProperty("color", (online > 0 ? kGreen : kOrange).name());
+        // Every final takes two judges' scores: an event short of its second
+        // judge says so here, where the devices are assigned, not at its
+        // first finalize.
+        const int online = host_.judgeDevicesInPlace(events.at(i), true);
+        count->setText(localizedText(QStringLiteral("%1 of 2 judges")).arg(online));
+        const bool complete = online == 2;
+        count->setToolTip(complete ? QString()
+                                   : localizedText(QStringLiteral("Each final takes the scores of two judges: with "
+                                                                  "fewer than two devices online on the event, its "
+                                                                  "finals wait.")));
+        count->setProperty("color", (complete ? kGreen : kOrange).name());
         // Green or orange, deep enough to read on the panel in every style.
         count->setStyleSheet(
-            QStringLiteral("color: %1;").arg(readableOnPanels(online > 0 ? kGreen : kOrange).name()));
+            QStringLiteral("color: %1;").arg(readableOnPanels(complete ? kGreen : kOrange).name()));
     }
 
     // The cards. While a card's menu is open nothing under it changes: the
@@ -364,18 +372,6 @@ std::optional<JudgeDeviceLook::Place> JudgeAssignmentView::placeOf(const Connect
     return JudgeDeviceLook::placeLook(host_.judgePlaceOf(*judge.deviceCode, *event),
                                       host_.lacksJudgePlace(*judge.deviceCode, *event),
                                       host_.judgePlaceHolders(*event));
-}
-
-int JudgeAssignmentView::judgesInPlace(EventType event) const
-{
-    // The devices online on the event that hold a place there, or take a
-    // free one with their first score; never more than its two places.
-    int count = 0;
-    for (const ConnectedJudge& judge : host_.connectedJudges())
-        if (judge.isOnline && judge.deviceCode && judge.assignedEvents.contains(event)
-            && !host_.lacksJudgePlace(*judge.deviceCode, event))
-            ++count;
-    return std::min(count, 2);
 }
 
 std::optional<ConnectedJudge> JudgeAssignmentView::findJudge(const QUuid& id) const

@@ -1,7 +1,8 @@
 #pragma once
 // The dashboard's judges panel: a summary of each scoring event, two a line,
 // with the number of online devices that hold one of its two judge places
-// (or take a free one with their first score), then every judge device the
+// (or take a free one with their first score) out of the two every final
+// needs, "1 of 2 judges" (orange until both are there), then every judge device the
 // host knows as a card (with the place it holds) in a grid that fits as many
 // 190-point columns as the width allows, with "No judges connected" while
 // there is none; under them, for as long as the link takes devices, what a
@@ -73,9 +74,6 @@ private:
     std::optional<EventType> judgedEvent(const ConnectedJudge& judge) const;
     // What the device's card says of its place on that event.
     std::optional<JudgeDeviceLook::Place> placeOf(const ConnectedJudge& judge) const;
-    // The event's count: the devices online on it that hold a place there
-    // (or will take a free one with their first score).
-    int judgesInPlace(EventType event) const;
 
     HostController& host_;
     std::optional<ConnectedJudge> renamingJudge_;

@@ -1,6 +1,7 @@
 #include "ui/MeetDayTexts.h"
 
 #include "host/HostController.h"
+#include "model/EventType.h"
 #include "model/Texts.h"
 
 namespace corvexa {
@@ -42,15 +43,50 @@ QString waitingFinalsText(const HostController& host, int most)
     return text;
 }
 
+QString shortOfJudgesText(const HostController& host)
+{
+    QStringList events;
+    for (EventType event : host.eventsShortOfJudges()) {
+        const int devices = host.judgeDevicesInPlace(event, false);
+        const QString name = localizedText(displayName(event));
+        events.push_back(devices == 0 ? localizedText(QStringLiteral("%1 (none)")).arg(name)
+                                      : localizedText(QStringLiteral("%1 (one)")).arg(name));
+    }
+    if (events.isEmpty())
+        return {};
+    const QString last = events.takeLast();
+    const QString named =
+        events.isEmpty() ? last : events.join(QStringLiteral(", ")) + localizedText(QStringLiteral(" and ")) + last;
+    return localizedText(QStringLiteral("Fewer than two judge devices on %1: every final waits for a second judge's "
+                                        "score, so none is made there until a second device judges the event."))
+        .arg(named);
+}
+
 QString startMeetQuestionText(const HostController& host)
 {
     const MeetDay day = host.meetDay();
-    const std::optional<MeetSession> resumed = day.resumedByStart();
-    if (!resumed)
-        return localizedText(QStringLiteral("confirm_start_meet_message"));
-    return localizedText(QStringLiteral("“%1” goes on where END MEET stopped it: %2 still to compete. Judges will "
-                                        "start scoring its released groups. Start the meet now?"))
-        .arg(resumed->name, quotedGroupNames(day.remainderOf(resumed->id).groups));
+    QString text;
+    if (const std::optional<MeetSession> resumed = day.resumedByStart()) {
+        text = localizedText(QStringLiteral("“%1” goes on where END MEET stopped it: %2 still to compete. Judges will "
+                                            "start scoring its released groups. Start the meet now?"))
+                   .arg(resumed->name, quotedGroupNames(day.remainderOf(resumed->id).groups));
+    } else if (const std::optional<MeetSession> confirmed = day.deployedByStart()) {
+        text = localizedText(QStringLiteral("“%1” is confirmed but not deployed. START MEET deploys it, and judges "
+                                            "start scoring its groups %2. Deploy it and start the meet now?"))
+                   .arg(confirmed->name, quotedGroupNames(confirmed->groups));
+    } else {
+        text = localizedText(QStringLiteral("confirm_start_meet_message"));
+    }
+    // An event short of a second judge device makes no final: said before
+    // the meet, not at its first finalize.
+    if (const QString short_ = shortOfJudgesText(host); !short_.isEmpty())
+        text = short_ + QStringLiteral("\n\n") + text;
+    return text;
+}
+
+QString startMeetButtonText(const HostController& host)
+{
+    return localizedText(host.meetDay().deployedByStart() ? QStringLiteral("Deploy and Start") : QStringLiteral("Start"));
 }
 
 QString endMeetQuestionText(const HostController& host)

@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QDialog>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
 
 #include <limits>
 #include <QTemporaryDir>
 
 #include "AppTestSupport.h"
 #include "app/AthleteCsvImport.h"
+#include "app/ScratchFloatingPanel.h"
 #include "host/CsvExports.h"
 #include "model/Log.h"
 
@@ -335,6 +342,89 @@ TEST_F(CsvImportTest, ImportingOverARosterAsksFirst)
     ASSERT_TRUE(waitUntil([&] { return host().athletes().size() == 6; }));
     EXPECT_EQ(firstNames(), QSet<QString>{QStringLiteral("New")});
     EXPECT_EQ(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size(), 2);
+}
+
+// A bib is one athlete's. A row giving an earlier row's bib to another
+// athlete is named at the import and comes in only when the director says
+// so; the scratch panel then asks which of the two "105" means, and taking
+// the scratch back in the athlete editor is never refused for the other's bib.
+TEST_F(CsvImportTest, ABibHeldTwiceIsAskedAboutAtTheImportAndTheScratchPanel)
+{
+    const QString file = write("firstName,lastName,club,level,bibNumber\n"
+                               "Chloe,Lefevre,North,L4,105\n"
+                               "Ana,Ruiz,North,L4,106\n"
+                               "Nora,Vance,East,L4,105\n");
+    const auto names = [&] {
+        QStringList out;
+        for (const Athlete& a : host().athletes())
+            out.push_back(a.firstName);
+        return out;
+    };
+    struct Case {
+        const char* what;
+        int answer;
+        QStringList roster;
+    };
+    for (const Case& c : {Case{"cancel", 0, {}}, Case{"leave them out", 1, {u"Chloe"_s, u"Ana"_s}},
+                          Case{"import them", 2, {u"Chloe"_s, u"Ana"_s, u"Nora"_s}}}) {
+        SCOPED_TRACE(c.what);
+        host().setAthletes({});
+        dialogs_.clear();
+        dialogs_.answerOpenFile(file);
+        dialogs_.answerAsk(c.answer);
+        action(QStringLiteral("action-import-csv"))->trigger();
+        ASSERT_TRUE(waitUntil([&] { return dialogs_.pendingAnswers() == 0 && !dashboard()->isImportingCSV(); }));
+        const QList<ScriptedDialogs::Request> asked = dialogs_.requestsOf(ScriptedDialogs::Kind::ask);
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked.first().title, QStringLiteral("Bibs Held Twice"));
+        EXPECT_TRUE(asked.first().text.contains(QStringLiteral("• Nora Vance: bib 105, held by Chloe Lefevre")))
+            << asked.first().text.toStdString();
+        EXPECT_EQ(asked.first().buttons, (QStringList{u"Cancel"_s, u"Leave Them Out"_s, u"Import Them"_s}));
+        EXPECT_EQ(asked.first().cancelButton, 0);
+        EXPECT_EQ(names(), c.roster);
+    }
+    const QUuid chloe = host().athletes().at(0).id;
+    const QUuid nora = host().athletes().at(2).id;
+    const auto scratched = [&](const QUuid& id) { return host().rosterAthlete(id)->isScratched; };
+
+    // "105" in the scratch panel: which of the two? Cancel scratches nobody;
+    // Nora's button scratches her.
+    for (const int answer : {0, 2}) {
+        dialogs_.clear();
+        QTest::mouseClick(dashboard()->findChild<QToolButton*>(QStringLiteral("scratch-button")), Qt::LeftButton);
+        ScratchFloatingPanel* panel = mainWindow()->scratchPanel();
+        ASSERT_NE(panel, nullptr);
+        dialogs_.answerAsk(answer);
+        QTest::keyClicks(panel->bibField(), QStringLiteral("105"));
+        QTest::keyClick(panel->bibField(), Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return mainWindow()->scratchPanel() == nullptr; }));
+        const QList<ScriptedDialogs::Request> asked = dialogs_.requestsOf(ScriptedDialogs::Kind::ask);
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked.first().title, QStringLiteral("Which Athlete Has Bib 105?"));
+        EXPECT_EQ(asked.first().buttons,
+                  (QStringList{u"Cancel"_s, u"Chloe Lefevre (North)"_s, u"Nora Vance (East)"_s}));
+        EXPECT_FALSE(scratched(chloe));
+        EXPECT_EQ(scratched(nora), answer == 2);
+    }
+
+    // Her scratch taken back in the athlete editor: saved, though Chloe
+    // holds 105 too.
+    HostDashboardView* d = dashboard();
+    d->setEditingAthlete(*host().rosterAthlete(nora));
+    ASSERT_TRUE(waitUntil([&] { return d->editorSheetWindow() != nullptr; }));
+    auto* box = d->editorSheetWindow()->findChild<QCheckBox*>(QStringLiteral("editor-scratched"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->isChecked());
+    box->click();
+    QTest::mouseClick(d->editorSheetWindow()->findChild<QPushButton*>(QStringLiteral("editor-save")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return d->editorSheetWindow() == nullptr; }));
+    EXPECT_FALSE(d->errorMessage().has_value());
+    EXPECT_FALSE(scratched(nora));
+    EXPECT_FALSE(scratched(chloe));
+    // A bib changed to one another athlete holds is still refused.
+    Athlete ana = *host().rosterAthlete(host().athletes().at(1).id);
+    ana.bibNumber = 105;
+    EXPECT_TRUE(host().saveAthlete(ana).has_value());
 }
 
 TEST_F(CsvImportTest, AnActiveSessionKeepsItsRoster)

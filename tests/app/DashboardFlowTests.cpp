@@ -298,6 +298,30 @@ TEST_F(DashboardFlowTest, AWaitingResumeIsDroppedByAnotherLoad)
     removeKeptAside();
 }
 
+// A meet ended but never saved as a project was kept for a crash: the start
+// offers it, saying so, and Resume brings it back ended, with its scores,
+// to be saved.
+TEST_F(DashboardFlowTest, AnEndedMeetNeverSavedIsOfferedAndComesBackEnded)
+{
+    MeetSnapshot ended = snapshotOf(MeetPhase::completed);
+    ended.broadcastState = BroadcastState{};
+    ended.broadcastState->phase = MeetPhase::completed;
+    ASSERT_TRUE(MeetSnapshotManager().save(ended));
+    dialogs_.answerAsk(1); // Resume
+    start();
+    ASSERT_TRUE(waitUntil([&] { return host().athletes().size() == 1; }));
+    ASSERT_EQ(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size(), 1);
+    const auto offer = dialogs_.requestsOf(ScriptedDialogs::Kind::ask).first();
+    EXPECT_EQ(offer.title, QStringLiteral("Resume Last Meet?"));
+    EXPECT_TRUE(offer.text.startsWith(QStringLiteral("Corvexa found a meet that ended but was never saved as a project.")))
+        << offer.text.toStdString();
+    EXPECT_EQ(host().meet().phase, MeetPhase::completed);
+    EXPECT_EQ(host().scoreLogs().size(), 1);
+    EXPECT_FALSE(host().activeMeetID().has_value());
+    EXPECT_TRUE(host().hasUnsavedChanges());
+    EXPECT_FALSE(dashboard()->hasPendingSnapshot());
+}
+
 TEST_F(DashboardFlowTest, DiscardRemovesTheSnapshotAndStartsANewMeet)
 {
     ASSERT_TRUE(MeetSnapshotManager().save(snapshotOf(MeetPhase::live)));
@@ -503,6 +527,59 @@ TEST_F(DashboardFlowTest, TheMeetButtonStartsAndEndsAfterConfirming)
     ASSERT_TRUE(waitUntil([&] { return !dashboard()->showConfirm(); }));
     EXPECT_EQ(dialogs_.requests().constLast().title, QStringLiteral("End Meet?"));
     EXPECT_EQ(host().meet().phase, MeetPhase::completed);
+}
+
+// Sessions confirmed and none deployed, the groups emptied into them: with
+// two, START MEET is refused and says to deploy one first; with one, its
+// question names it and START MEET deploys it, so its groups reach the
+// judges. The question also names the events short of a second judge device.
+TEST_F(DashboardFlowTest, StartMeetDeploysTheOneConfirmedSessionOrSaysToDeployOne)
+{
+    start();
+    Athlete ana = testAthlete(QStringLiteral("Ana"), QStringLiteral("Lee"));
+    Athlete bo = testAthlete(QStringLiteral("Bo"), QStringLiteral("Kim"));
+    host().setAthletes({ana, bo});
+    const auto confirm = [&](const QString& name, const Athlete& athlete) {
+        host().addGroup();
+        const QUuid group = host().persistentGroups().constLast().id;
+        host().moveAthleteToGroup(athlete.id, group);
+        host().setGroupEvent(group, EventType::vault);
+        host().createSession(name, std::nullopt);
+        ASSERT_TRUE(host().persistentGroups().isEmpty());
+    };
+    confirm(QStringLiteral("Morning"), ana);
+    confirm(QStringLiteral("Evening"), bo);
+    auto* meetButton = dashboard()->findChild<QPushButton*>(QStringLiteral("meet-button"));
+    ASSERT_TRUE(waitUntil([&] { return meetButton->isEnabled(); }));
+
+    QTest::mouseClick(meetButton, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return host().systemNotice().has_value(); }));
+    EXPECT_TRUE(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).isEmpty());
+    EXPECT_EQ(host().meet().phase, MeetPhase::setup);
+    EXPECT_EQ(host().systemNotice()->message,
+              QStringLiteral("No session is deployed, and the groups hold no athlete: the judges would get empty "
+                             "lists. Deploy one of “Morning”, “Evening” under Edit > Session Flow, then start the "
+                             "meet."));
+
+    host().deleteSession(host().sessions().at(1).id);
+    dialogs_.answerAsk(1);
+    QTest::mouseClick(meetButton, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size() == 1; }));
+    const auto asked = dialogs_.requestsOf(ScriptedDialogs::Kind::ask).first();
+    EXPECT_EQ(asked.title, QStringLiteral("Start Meet?"));
+    EXPECT_EQ(asked.buttons, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Deploy and Start")}));
+    EXPECT_EQ(asked.text,
+              QStringLiteral("Fewer than two judge devices on Vault (none), Bars (none), Beam (none) and Floor (none): "
+                             "every final waits for a second judge's score, so none is made there until a second "
+                             "device judges the event.\n\n“Morning” is confirmed but not deployed. START MEET deploys "
+                             "it, and judges start scoring its groups “Group 1”. Deploy it and start the meet now?"));
+    EXPECT_EQ(host().meet().phase, MeetPhase::live);
+    EXPECT_EQ(host().activeSessionID(), host().sessions().at(0).id);
+    const QList<Athlete> onVault = host().releasedAthletes(EventType::vault);
+    ASSERT_EQ(onVault.size(), 1);
+    EXPECT_EQ(onVault.first().id, ana.id);
+    // The refusal went with its cause.
+    EXPECT_FALSE(host().systemNotice().has_value() && host().systemNotice()->message.startsWith(QStringLiteral("No session")));
 }
 
 // "Some athletes are missing USAG ID." refuses START MEET; it goes once its

@@ -397,7 +397,7 @@ protected:
 
 TEST_P(WindowContrastTest, EveryTextAndIconOfEveryWindowReads)
 {
-    // The empty meet as it opens: "No scores yet", "0 Judges", the empty lists.
+    // The empty meet as it opens: "No scores yet", "0 of 2 judges", the empty lists.
     readEveryWindow(QStringLiteral("new meet"));
     // A full meet: athletes, groups, sessions, scores; first in the roster an
     // athlete without a bib (so the selected first row lacks an id), and a coach.

@@ -206,14 +206,14 @@ TEST_F(LastingNoticeTest, ThePlacesShowAndTheAdviceCanBeFollowedOnTheCards)
     };
     ASSERT_TRUE(waitUntil([&] { return placeOf(QStringLiteral("VLT1")) == QStringLiteral("Place A"); }));
     EXPECT_EQ(placeOf(QStringLiteral("VLT2")), QStringLiteral("Place B"));
-    EXPECT_EQ(vaultCount(), QStringLiteral("2 Judges"));
+    EXPECT_EQ(vaultCount(), QStringLiteral("2 of 2 judges"));
 
     QAction* assign = cardAction(QStringLiteral("SPARE"), QStringLiteral("judge-assign-vault"));
     ASSERT_NE(assign, nullptr);
     assign->trigger();
     ASSERT_TRUE(waitUntil([&] { return placeOf(QStringLiteral("SPARE")) == QStringLiteral("No place: held by VLT1 & VLT2"); }))
         << placeOf(QStringLiteral("SPARE")).toStdString();
-    EXPECT_EQ(vaultCount(), QStringLiteral("2 Judges"));
+    EXPECT_EQ(vaultCount(), QStringLiteral("2 of 2 judges"));
     // Said at once, before the device scores, naming the devices holding them.
     EXPECT_TRUE(comesIntoView({QStringLiteral("SPARE"), QStringLiteral("Vault"), QStringLiteral("VLT1 & VLT2"),
                                QStringLiteral("Remove the device it replaces")}))
@@ -239,7 +239,7 @@ TEST_F(LastingNoticeTest, ThePlacesShowAndTheAdviceCanBeFollowedOnTheCards)
     EXPECT_TRUE(goesOutOfView({QStringLiteral("SPARE"), QStringLiteral("not taken")}));
     EXPECT_TRUE(waitUntil([&] { return placeOf(QStringLiteral("SPARE")) == QStringLiteral("Place B"); }))
         << placeOf(QStringLiteral("SPARE")).toStdString();
-    EXPECT_EQ(vaultCount(), QStringLiteral("2 Judges"));
+    EXPECT_EQ(vaultCount(), QStringLiteral("2 of 2 judges"));
 }
 
 // An offline device's card has its "…" menu too, with Remove.

@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -17,6 +18,8 @@
 #include "AppTestSupport.h"
 #include "app/ProjectPicker.h"
 #include "model/MeetDocumentStore.h"
+#include "model/MeetJournal.h"
+#include "model/MeetSnapshotManager.h"
 
 using namespace corvexa;
 using namespace corvexa::testing;
@@ -43,6 +46,10 @@ protected:
         clearDocuments();
         app_.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The last case's ended meet, kept for a crash while no project
+        // held it, is not this case's: the next start would offer it.
+        MeetSnapshotManager().clear();
+        QFile::remove(MeetJournal::journalURL());
         dialogs_.clear();
         CorvexaAppOptions options;
         options.link = loopbackHostOptions();

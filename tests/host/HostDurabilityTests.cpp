@@ -32,7 +32,7 @@ constexpr int kAthletes = 6000;
 // One run of the child host: its process, port and restored entries.
 class ChildHost {
 public:
-    explicit ChildHost(const QString& root)
+    explicit ChildHost(const QString& root, const QStringList& arguments = {QString::number(kAthletes)})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         const auto folder = [&](const char* name, const QString& sub) {
@@ -47,7 +47,7 @@ public:
         folder("XDG_STATE_HOME", u"home/.local/state"_s);
         process_.setProcessEnvironment(env);
         process_.setStandardOutputFile(QProcess::nullDevice());
-        process_.start(QStringLiteral(CORVEXA_DURABILITY_HOST), {testJoinCode, QString::number(kAthletes)});
+        process_.start(QStringLiteral(CORVEXA_DURABILITY_HOST), QStringList{testJoinCode} + arguments);
     }
     ~ChildHost() { kill(); }
 
@@ -73,6 +73,33 @@ public:
             && port != 0;
     }
     bool running() const { return process_.state() == QProcess::Running; }
+    // The rest of the last line the child wrote that starts with `word` and
+    // a blank, once there is one; no value when none came.
+    std::optional<QString> lastLine(const QByteArray& word)
+    {
+        errors_ += process_.readAllStandardError();
+        std::optional<QString> found;
+        for (const QByteArray& line : errors_.split('\n'))
+            if (line.startsWith(QByteArray(word + ' ')) || line == word)
+                found = QString::fromUtf8(line.mid(word.size() + 1));
+        return found;
+    }
+    std::optional<QString> waitLine(const QByteArray& word, const QString& rest = {})
+    {
+        std::optional<QString> found;
+        waitUntil(
+            [&] {
+                found = lastLine(word);
+                return (found && (rest.isNull() || *found == rest)) || process_.state() == QProcess::NotRunning;
+            },
+            60000);
+        return found;
+    }
+    void write(const QByteArray& line)
+    {
+        process_.write(line);
+        process_.waitForBytesWritten(10000);
+    }
     void kill()
     {
         if (process_.state() != QProcess::NotRunning) {
@@ -213,4 +240,74 @@ TEST(HostDurability, NoAcknowledgedScoreIsLostWhenTheHostIsKilledAtRandomInstant
     EXPECT_GT(resentAccepted, 0);
     std::printf("durability: %d kills, %lld entries acknowledged, %d resent after a kill, %lld ms\n", kills,
                 static_cast<long long>(acked.size()), resentAccepted, static_cast<long long>(budget.elapsed()));
+}
+
+// A meet typed in and never saved as a project: START MEET, two judges'
+// scores and finals, END MEET, and the power goes during the awards
+// (SIGKILL). The next start offers the ended meet, and resuming it brings
+// back every score, final and session as END MEET left them.
+TEST(HostDurability, AnEndedMeetNeverSavedComesBackAfterAKill)
+{
+    QTemporaryDir root(QDir::tempPath() + u"/corvexa-durability-XXXXXX"_s);
+    ASSERT_TRUE(root.isValid());
+    constexpr int kGymnasts = 3;
+    QSet<QUuid> scoreIDs;
+    QStringList finalsBefore;
+    {
+        ChildHost child(root.path(), {QString::number(kGymnasts), u"ended"_s});
+        ASSERT_TRUE(child.waitReady()) << child.errors().toStdString();
+        std::map<QString, std::unique_ptr<JudgeEnd>> judges;
+        QHash<QString, QUuid> judgeIDs;
+        for (const QString& code : {u"V1"_s, u"V2"_s}) {
+            judges[code] = std::make_unique<JudgeEnd>(code, child.port);
+            ASSERT_TRUE(judges[code]->waitJoined());
+            judges[code]->hello();
+            ASSERT_TRUE(judges[code]->waitFor(MessageType::judgeAssignment));
+            judgeIDs.insert(code, judges[code]->payloads<m::JudgeAssignment>().at(0).assignment.judgeID);
+        }
+        const auto acked = [](const JudgeEnd& judge, const QUuid& id) {
+            const auto acks = judge.payloads<m::ScoreAck>();
+            return std::any_of(acks.cbegin(), acks.cend(), [&](const m::ScoreAck& a) { return a.scoreID == id; });
+        };
+        // Every gymnast scored by both judges and finalized.
+        for (int i = 0; i < kGymnasts; ++i) {
+            const QUuid athlete = QUuid::createUuidV5(kMeetID, u"athlete-%1"_s.arg(i));
+            for (const QString& code : {u"V1"_s, u"V2"_s}) {
+                ScoreLog s;
+                s.id = QUuid::createUuid();
+                s.athleteID = athlete;
+                s.judgeID = judgeIDs.value(code);
+                s.apparatus = EventType::vault;
+                s.value = 8.5 + i * 0.2 + (code == u"V2"_s ? 0.1 : 0.0);
+                s.deviceID = code;
+                judges[code]->manager->send(NetworkMessage{m::Score{kMeetID, s}});
+                ASSERT_TRUE(waitUntil([&] { return acked(*judges[code], s.id); })) << child.errors().toStdString();
+                scoreIDs.insert(s.id);
+            }
+            judges[u"V1"_s]->manager->send(NetworkMessage{m::FinalizeScore{kMeetID, athlete, EventType::vault, 0}});
+            ASSERT_TRUE(child.waitLine("FINALS", QString::number(i + 1))) << child.errors().toStdString();
+        }
+        child.write("END\n");
+        ASSERT_TRUE(child.waitLine("ENDED")) << child.errors().toStdString();
+        // The power goes during the awards.
+        child.kill();
+    }
+
+    ChildHost child(root.path(), {QString::number(kGymnasts), u"ended"_s});
+    ASSERT_TRUE(child.waitReady()) << child.errors().toStdString();
+    EXPECT_EQ(child.lastLine("OFFER"), u"completed"_s);
+    EXPECT_EQ(child.lastLine("PHASE"), u"completed"_s);
+    const QSet<QUuid> restored(child.restored.cbegin(), child.restored.cend());
+    EXPECT_TRUE(scoreIDs.subtract(restored).isEmpty()) << "scores lost with the ended meet";
+    const std::optional<QString> finals = child.lastLine("FINALS");
+    ASSERT_TRUE(finals);
+    QStringList after = finals->split(u',', Qt::SkipEmptyParts);
+    EXPECT_EQ(after.size(), kGymnasts) << finals->toStdString();
+    for (int i = 0; i < kGymnasts; ++i) {
+        const QString athlete = uuidText(QUuid::createUuidV5(kMeetID, u"athlete-%1"_s.arg(i)));
+        const double mean = 8.5 + i * 0.2 + 0.05;
+        EXPECT_TRUE(after.contains(athlete + u'=' + QString::number(mean, 'f', 3))) << finals->toStdString();
+    }
+    // The session stays as END MEET left it: active, stopped there.
+    EXPECT_EQ(child.lastLine("SESSIONS"), u"Morning=active"_s);
 }

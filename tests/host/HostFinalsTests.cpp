@@ -270,12 +270,20 @@ TEST_F(HostFinals, JudgesScoreCorrectedAndFinalDeduction)
 TEST_F(HostFinals, ScratchByBib)
 {
     LogCapture log;
+    // Two athletes hold bib 12: the bib alone scratches neither (never the
+    // first of them by chance); the director's choice takes the one meant.
+    EXPECT_EQ(host->athletesWithBib(12).size(), 2);
     host->toggleScratch(12);
+    EXPECT_FALSE(host->athletes().at(0).isScratched);
+    EXPECT_FALSE(host->athletes().at(1).isScratched);
+    EXPECT_TRUE(log.contains(u"⚠️ Bib held by more than one athlete; nobody scratched: 12"_s));
+    EXPECT_TRUE(host->scoreLogs().isEmpty());
+    host->toggleScratchOf(ada.id);
     EXPECT_TRUE(host->athletes().at(0).isScratched);
-    EXPECT_FALSE(host->athletes().at(1).isScratched); // only the first athlete with the bib
+    EXPECT_FALSE(host->athletes().at(1).isScratched);
     EXPECT_TRUE(log.contains(u"✅ Athlete scratched + logged"_s));
     EXPECT_TRUE(host->hasPendingAutosave());
-    host->toggleScratch(12);
+    host->toggleScratchOf(ada.id);
     EXPECT_FALSE(host->athletes().at(0).isScratched);
     EXPECT_TRUE(log.contains(u"✅ Scratch removed + logged"_s));
     ASSERT_EQ(host->scoreLogs().size(), 2);
@@ -295,7 +303,7 @@ TEST_F(HostFinals, ScratchByBib)
 
     // The autosave that a scratch asks for really writes it.
     host->setDurations(shortDurations());
-    host->toggleScratch(12);
+    host->toggleScratchOf(ada.id);
     ASSERT_TRUE(waitUntil([&] { return !host->hasPendingAutosave(); }));
     const std::optional<MeetSnapshot> saved = MeetSnapshotManager().load();
     ASSERT_TRUE(saved);

@@ -198,23 +198,79 @@ TEST_F(HostLifecycle, EndingAMeetThatIsNotLiveDoesNothing)
     }
 }
 
-TEST_F(HostLifecycle, EndingOrResettingDropsASavePendingFromTheLastScore)
+TEST_F(HostLifecycle, ResettingDropsASavePendingFromTheLastScore)
 {
-    // A score stored just before the end schedules a save; written later, it would bring back the snapshot
-    // that ending the meet removed (the next start would then take the ended meet for a recoverable one).
-    for (const bool reset : {false, true}) {
-        SCOPED_TRACE(reset ? "reset" : "end");
-        host->setAthletes({ada});
+    // A score stored just before the reset schedules a save; written later,
+    // it would bring back the snapshot the new meet removed (the next start
+    // would then take the old meet for a recoverable one).
+    host->setAthletes({ada});
+    ASSERT_EQ(host->autosaveNow(QStringLiteral("test")), HostController::SnapshotWrite::written);
+    setPhase(MeetPhase::live);
+    ASSERT_EQ(host->storeScore(vaultScore(ada)), ScoreOutcome::stored);
+    ASSERT_TRUE(host->hasPendingAutosave());
+    host->resetForNewMeet(QStringLiteral("Next"), GymnasticsProgram::wag);
+    EXPECT_FALSE(host->hasPendingAutosave());
+    EXPECT_FALSE(snapshotExists());
+}
+
+// An ended meet is never only in memory: until it is saved as a project its
+// snapshot (written in its ended state, with the last score) stays, follows
+// its changes and is offered at the next start; saved, or let go unsaved,
+// its files go and nothing is offered.
+TEST_F(HostLifecycle, AnEndedMeetKeepsItsRestoreFilesUntilItIsSaved)
+{
+    for (const bool saved : {true, false}) {
+        SCOPED_TRACE(saved ? "saved" : "let go unsaved");
+        resetHostEnvironment();
+        host = makeHost();
+        host->setAthletes({ada, bea});
         ASSERT_EQ(host->autosaveNow(QStringLiteral("test")), HostController::SnapshotWrite::written);
         setPhase(MeetPhase::live);
-        ASSERT_EQ(host->storeScore(vaultScore(ada)), ScoreOutcome::stored);
-        ASSERT_TRUE(host->hasPendingAutosave());
-        if (reset)
-            host->resetForNewMeet(QStringLiteral("Next"), GymnasticsProgram::wag);
-        else
-            host->endMeet();
-        EXPECT_FALSE(host->hasPendingAutosave());
+        const ScoreLog last = vaultScore(ada);
+        ASSERT_EQ(host->storeScore(last), ScoreOutcome::stored);
+        host->endMeet();
+        ASSERT_TRUE(host->finishSnapshotWrites());
+        ASSERT_TRUE(host->endedMeetIsUnsaved());
+        std::optional<MeetSnapshot> kept = durableSnapshot();
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->meet.phase, MeetPhase::completed);
+        EXPECT_EQ(kept->currentState.phase, MeetPhase::completed);
+        ASSERT_EQ(kept->scoreLogs.size(), 1);
+        EXPECT_EQ(kept->scoreLogs.first().id, last.id);
+        // A change during the awards reaches it too.
+        Athlete late = bea;
+        late.club = QStringLiteral("Eastside");
+        ASSERT_FALSE(host->saveAthlete(late).has_value());
+        ASSERT_TRUE(waitUntil([&] { return !host->hasPendingAutosave(); }));
+        kept = durableSnapshot();
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->athletes.at(1).club, QStringLiteral("Eastside"));
+
+        // A new host over the same folders (starting, as the application
+        // does, with a new meet) would offer it.
+        Meet fresh;
+        fresh.id = QUuid::createUuid();
+        fresh.name = QStringLiteral("New Meet");
+        {
+            auto next = makeHost(fresh, EventType::vault);
+            EXPECT_EQ(next->recoverableMeetPhase(), MeetPhase::completed);
+        }
+
+        if (saved) {
+            host->markDocumentSaved(host->makeMeetDocument());
+        } else {
+            host->letUnsavedEndedMeetGo();
+        }
         EXPECT_FALSE(snapshotExists());
+        EXPECT_FALSE(QFile::exists(MeetJournal::journalURL()));
+        auto next = makeHost(fresh, EventType::vault);
+        EXPECT_EQ(next->recoverableMeetPhase(), std::nullopt);
+        if (saved) {
+            // Saved as it stands: its changes need no snapshot any more.
+            EXPECT_FALSE(host->endedMeetIsUnsaved());
+            EXPECT_EQ(host->autosaveNow(QStringLiteral("test")), HostController::SnapshotWrite::skipped);
+            EXPECT_FALSE(snapshotExists());
+        }
     }
 }
 
@@ -278,7 +334,11 @@ TEST_F(HostLifecycle, EndingALiveMeetSendsJudgesToTheLobbyAndClearsRecovery)
     ASSERT_TRUE(record);
     EXPECT_TRUE(record->isOnline);
     EXPECT_EQ(record->peerID, host->mcManager().peerForJudgeDevice(QStringLiteral("V1")));
-    EXPECT_FALSE(snapshotExists());
+    // No saved project holds the ended meet: its snapshot is written in its
+    // ended state and stays.
+    ASSERT_TRUE(host->finishSnapshotWrites());
+    ASSERT_TRUE(snapshotExists());
+    EXPECT_EQ(MeetSnapshotManager().load()->meet.phase, MeetPhase::completed);
     EXPECT_FALSE(Settings::boolValue(QStringLiteral("meetWasLiveOnLastLaunch"), true));
     EXPECT_EQ(host->currentState().currentEvent, EventType::vault);
     EXPECT_FALSE(host->currentState().currentAthleteID.has_value());

@@ -526,9 +526,16 @@ TEST_F(MeetDayTest, EveryDeviceHoldsTheRunningSessionsListAfterRandomSessionChan
                  const MeetDay day = host->meetDay();
                  if (day.resumedByStart())
                      ++resumed;
+                 // Sessions confirmed and none deployed: the one is deployed
+                 // first; of several, the director deploys one.
+                 const bool refused = day.plannedToDeployFirst().size() > 1;
+                 const std::optional<MeetSession> deployed = day.deployedByStart();
                  host->startMeet();
                  if (day.mayStart()) {
-                     EXPECT_EQ(host->meet().phase, MeetPhase::live);
+                     EXPECT_EQ(host->meet().phase, refused ? MeetPhase::setup : MeetPhase::live);
+                 }
+                 if (deployed) {
+                     EXPECT_EQ(host->activeSessionID(), deployed->id);
                  }
              },
              [](const MeetDay& day) { return day.mayStart() ? 3 : 0; }},
@@ -584,7 +591,7 @@ TEST_F(MeetDayTest, EveryDeviceHoldsTheRunningSessionsListAfterRandomSessionChan
         };
 
         QStringList trail;
-        for (int turn = 0; turn < 60; ++turn) {
+        for (int turn = 0; turn < 90; ++turn) {
             const Action& action = anyAction();
             trail.push_back(QString::fromUtf8(action.name));
             action.run();

@@ -17,6 +17,7 @@
 #include "roster/JudgeDeviceCard.h"
 #include "roster/JudgeRenameSheet.h"
 #include "link/HostMCManager.h"
+#include "ui/MeetDayTexts.h"
 #include "ui/TextContrast.h"
 
 using namespace corvexa;
@@ -117,17 +118,28 @@ protected:
 
 } // namespace
 
+// Every final takes two judges' scores: each event's count says how many of
+// its two are online, orange until both are, so that an event with one
+// tablet is seen where the devices are assigned, before the meet.
 TEST_F(JudgeDevicesPanelTest, SummaryCountsOnlineDevicesPerEvent)
 {
-    EXPECT_EQ(counts(), (QStringList{QStringLiteral("0 Judges/#ff9500"), QStringLiteral("0 Judges/#ff9500"),
-                                     QStringLiteral("0 Judges/#ff9500"), QStringLiteral("0 Judges/#ff9500")}));
+    EXPECT_EQ(counts(), (QStringList{QStringLiteral("0 of 2 judges/#ff9500"), QStringLiteral("0 of 2 judges/#ff9500"),
+                                     QStringLiteral("0 of 2 judges/#ff9500"), QStringLiteral("0 of 2 judges/#ff9500")}));
     EXPECT_TRUE(panel_->findChild<QWidget*>(QStringLiteral("judges-empty-state"))->isVisible());
     EXPECT_TRUE(panel_->cards().isEmpty());
 
     devices({device(QStringLiteral("K1"), true, {EventType::vault}), device(QStringLiteral("K2"), true, {EventType::vault}),
              device(QStringLiteral("K3"), false, {EventType::beam}), device(QStringLiteral("K4"), true, {EventType::floor})});
-    EXPECT_EQ(counts(), (QStringList{QStringLiteral("2 Judges/#34c759"), QStringLiteral("0 Judges/#ff9500"),
-                                     QStringLiteral("0 Judges/#ff9500"), QStringLiteral("1 Judges/#34c759")}));
+    EXPECT_EQ(counts(), (QStringList{QStringLiteral("2 of 2 judges/#34c759"), QStringLiteral("0 of 2 judges/#ff9500"),
+                                     QStringLiteral("0 of 2 judges/#ff9500"), QStringLiteral("1 of 2 judges/#ff9500")}));
+    EXPECT_TRUE(panel_->summaryCounts().at(0)->toolTip().isEmpty());
+    EXPECT_FALSE(panel_->summaryCounts().at(3)->toolTip().isEmpty());
+    // START MEET names the events short of a second device, online or not.
+    EXPECT_EQ(host().eventsShortOfJudges(), (QList<EventType>{EventType::bars, EventType::beam, EventType::floor}));
+    EXPECT_EQ(shortOfJudgesText(host()),
+              QStringLiteral("Fewer than two judge devices on Bars (none), Beam (one) and Floor (one): every final "
+                             "waits for a second judge's score, so none is made there until a second device judges "
+                             "the event."));
     EXPECT_FALSE(panel_->findChild<QWidget*>(QStringLiteral("judges-empty-state"))->isVisible());
     EXPECT_EQ(panel_->cards().size(), 4);
     EXPECT_EQ(panel_->columnCount(), 2) << "two 240-point columns fit in 560";
@@ -242,14 +254,14 @@ TEST_F(JudgeDevicesPanelTest, AssigningThroughTheMenuReachesTheJudgeOverTheLink)
     EXPECT_EQ(assignment.judgeName, QStringLiteral("Judge"));
     EXPECT_EQ(judgeRecord(host(), QStringLiteral("K7"))->judgeLabel, QStringLiteral("Judge"));
     settle();
-    EXPECT_EQ(counts().at(1), QStringLiteral("1 Judges/#34c759"));
+    EXPECT_EQ(counts().at(1), QStringLiteral("1 of 2 judges/#ff9500"));
 
     // A second event replaces the first.
     card(recordID)->eventMenu()->findChild<QAction*>(QStringLiteral("judge-assign-floor"))->trigger();
     settle();
     EXPECT_EQ(judgeRecord(host(), QStringLiteral("K7"))->assignedEvents, QSet<EventType>{EventType::floor});
-    EXPECT_EQ(counts().at(1), QStringLiteral("0 Judges/#ff9500"));
-    EXPECT_EQ(counts().at(3), QStringLiteral("1 Judges/#34c759"));
+    EXPECT_EQ(counts().at(1), QStringLiteral("0 of 2 judges/#ff9500"));
+    EXPECT_EQ(counts().at(3), QStringLiteral("1 of 2 judges/#ff9500"));
 }
 
 // A device removed while away that comes back over the link shows again, on
@@ -297,7 +309,7 @@ TEST_F(JudgeDevicesPanelTest, ARemovedDeviceThatComesBackIsAssignedAgainFromItsC
     host().sendMeetMode(false);
     ASSERT_TRUE(back->waitFor(MessageType::meetMode));
     settle();
-    EXPECT_EQ(counts().at(3), QStringLiteral("1 Judges/#34c759"));
+    EXPECT_EQ(counts().at(3), QStringLiteral("1 of 2 judges/#ff9500"));
 }
 
 TEST_F(JudgeDevicesPanelTest, CodelessDevicesAreActedOnOneAtATime)
@@ -586,13 +598,13 @@ TEST_F(JudgeDevicesPanelTest, ACardShowsItsDevicesPlaceAndTheCountCountsThoseInP
         QString vaultCount;
     };
     const QList<Step> steps{
-        {"on no event", [] {}, {none, none, none}, QStringLiteral("0 Judges")},
+        {"on no event", [] {}, {none, none, none}, QStringLiteral("0 of 2 judges")},
         {"two on vault", [&] { assign(QStringLiteral("K1"), EventType::vault); assign(QStringLiteral("K2"), EventType::vault); },
-         {placeA, placeB, none}, QStringLiteral("2 Judges")},
+         {placeA, placeB, none}, QStringLiteral("2 of 2 judges")},
         {"a third on vault", [&] { assign(QStringLiteral("K3"), EventType::vault); }, {placeA, placeB, held},
-         QStringLiteral("2 Judges")},
+         QStringLiteral("2 of 2 judges")},
         {"K2 moves to floor", [&] { assign(QStringLiteral("K2"), EventType::floor); }, {placeA, placeA, free},
-         QStringLiteral("2 Judges")},
+         QStringLiteral("2 of 2 judges")},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -600,6 +612,6 @@ TEST_F(JudgeDevicesPanelTest, ACardShowsItsDevicesPlaceAndTheCountCountsThoseInP
         EXPECT_EQ(place(QStringLiteral("K1")), step.places.at(0));
         EXPECT_EQ(place(QStringLiteral("K2")), step.places.at(1));
         EXPECT_EQ(place(QStringLiteral("K3")), step.places.at(2));
-        EXPECT_EQ(counts().at(0), step.vaultCount + (step.vaultCount.startsWith(u'0') ? QStringLiteral("/#ff9500") : QStringLiteral("/#34c759")));
+        EXPECT_EQ(counts().at(0), step.vaultCount + (step.vaultCount.startsWith(u'2') ? QStringLiteral("/#34c759") : QStringLiteral("/#ff9500")));
     }
 }
