@@ -1,12 +1,13 @@
 #pragma once
 // The host's score logs and the state of each athlete's score on each
 // event, with the one function that changes them (apply): which judge entry
-// counts in which judge place, which is a duplicate, which was made before
-// what stands (superseded) or cannot be told apart from it (undecidable),
+// counts in which judge place, which is a duplicate, which cannot be ordered
+// against what stands (a question the director settles: ScoreQuestion.h),
 // how a device's new entry replaces its earlier one and a neutral deduction
 // the earlier deduction, the finalizes waiting for a partner's score, the
-// finals made and every later change of them, and what the host can tell of
-// each judge device's clock. The host's intake, the score journal's replay
+// finals made and every later change of them, the order in which the host
+// took entries and heard each device, and the readings of each judge
+// device's clock (shown, never compared). The host's intake, the score journal's replay
 // and the restore all go through it. It knows nothing of the link or the
 // meet's sessions: a change carries what the book needs to know.
 
@@ -169,7 +170,7 @@ public:
     // Every change of a made final, oldest first; at most maxFinalChanges.
     const QList<FinalChange>& finalChanges() const { return finalChanges_; }
     static constexpr qsizetype maxFinalChanges = 20000;
-    // What the host knows of the judge devices' clocks.
+    // What the host knows of the judge devices' clocks (decides nothing).
     const JudgeClocks& clocks() const { return clocks_; }
     // The finals made are those finalized among these results (a loaded
     // meet, or the results made again from the entries).
