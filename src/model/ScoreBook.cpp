@@ -268,6 +268,10 @@ void ScoreBook::noteAnswered(const QUuid& id)
         return;
     answered_.insert(id);
     order_.answered.push_back(id);
+    // The latest ones are kept: a tablet resends what it was not yet told
+    // is safe, soon after; what is kept stays bounded whatever it sends.
+    if (order_.answered.size() > kAnsweredKept)
+        answered_.remove(order_.answered.takeFirst());
 }
 
 void ScoreBook::stamp(ScoreChange& change)

@@ -156,6 +156,8 @@ public:
     const QList<ScoreQuestion>& questions() const { return order_.questions; }
     const QList<ScoreChoice>& choices() const { return order_.choices; }
     const ScoreOrder& order() const { return order_; }
+    // At most this many ids of entries that count no more are kept.
+    static constexpr qsizetype kAnsweredKept = 8192;
     void setOrder(const ScoreOrder& order);
 
     // The slot of the device's latest normal entry on the event (the place

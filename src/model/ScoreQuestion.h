@@ -61,7 +61,8 @@ struct ScoreOrder {
     // Every choice made, oldest first.
     QList<ScoreChoice> choices;
     // Entries taken that count no more (replaced in their place, or not
-    // chosen): sent again, they are answered and change nothing.
+    // chosen), the latest ScoreBook::kAnsweredKept of them: sent again,
+    // they are answered and change nothing.
     QList<QUuid> answered;
 
     bool isEmpty() const

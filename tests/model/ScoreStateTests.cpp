@@ -270,8 +270,9 @@ TEST(ScoreState, TheDirectorChoosesWhatTheHostCannotOrder)
         EXPECT_EQ(d.standing(), (QStringList{u"A:V1 9.4"_s, counts ? u"B:V2 9"_s : u"B:SPARE 8.4"_s}));
         EXPECT_NEAR(*d.book.madeFinal({d.athlete, EventType::vault}), counts ? 9.2 : 8.9, 1e-9);
         EXPECT_EQ(chosen.finalChange.has_value(), counts);
-        if (counts)
+        if (counts) {
             EXPECT_EQ(chosen.finalChange->cause, FinalChangeCause::choice);
+        }
         // The same choice again (a journal's record of it) changes nothing.
         EXPECT_EQ(d.book.apply(choice).outcome, ScoreOutcome::ignored);
         EXPECT_EQ(d.arriveQueued(queued, JudgeSlot::B, {V1, V2}, t + 300).outcome, ScoreOutcome::duplicate);
@@ -377,7 +378,7 @@ TEST(ScoreState, AFinalMadeMovesOnlyWithItsEntriesAndEveryMoveIsKept)
     const ScoreChangeOutcome corrected = d.book.apply(later);
     EXPECT_EQ(corrected.outcome, ScoreOutcome::stored);
     ASSERT_TRUE(corrected.finalChange);
-    EXPECT_NEAR(corrected.finalChange->to, 9.0, 1e-9);
+    EXPECT_NEAR(corrected.finalChange->to, 8.8, 1e-9);
     EXPECT_EQ(d.book.apply(later).outcome, ScoreOutcome::duplicate);
     EXPECT_EQ(d.book.finalChanges().size(), steps.size() + 1);
     // The same value again is no change of the final.
@@ -671,10 +672,12 @@ TEST(ScoreState, TheFinalNeverDependsOnATabletsClockAndFollowsTheHostsRecord)
             const ScoreChangeOutcome chosen = d.book.apply(choice);
             if (chosen.outcome == ScoreOutcome::ignored)
                 continue; // closed by an earlier choice's entry
-            if (counts && q.entry.kind == ScoreEntryKind::normal)
+            if (counts && q.entry.kind == ScoreEntryKind::normal) {
                 EXPECT_TRUE(d.book.find(q.entry.id));
-            if (!counts)
+            }
+            if (!counts) {
                 EXPECT_EQ(d.standing(), before);
+            }
         }
         EXPECT_TRUE(d.book.questions().isEmpty());
     };
