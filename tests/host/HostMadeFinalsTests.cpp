@@ -64,7 +64,7 @@ public:
         ScoreLog s;
         s.id = QUuid::createUuid();
         s.athleteID = athlete.id;
-        s.judgeID = ends[code]->judgeID;
+        s.judgeID = ends.contains(code) ? ends.value(code)->judgeID : judgeIDs.value(code);
         s.apparatus = event;
         s.value = value;
         s.kind = kind;
