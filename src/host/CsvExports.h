@@ -15,6 +15,7 @@
 #include "model/Judge.h"
 #include "model/ScoreChange.h"
 #include "model/ScoreLog.h"
+#include "model/ScoreQuestion.h"
 
 namespace corvexa {
 
@@ -37,15 +38,21 @@ struct ScoreAuditSources {
     QList<ScoreLog> logs;
     // Every change of a final already made, oldest first.
     QList<FinalChange> finalChanges;
+    // Every choice of the director between two entries, oldest first.
+    QList<ScoreChoice> choices;
     QDateTime generatedAt; // written in UTC
     QString hostName;
     QTimeZone timeZone; // the zone each row's time is written in
 };
 
 // The score audit: the comment header, the column header, one row per log
-// by submission time (equal times keep list order), one row per change of a
-// final already made (kind "final": the final before and after, who changed
-// it and when, what changed in the reason), then an empty line and
+// in the order the host took them (the logs' order; "Time" is when the host
+// took it, or the tablet's time for an entry of an older file that lacks
+// it, "TabletTime" the tablet's own stamp), one row per change of a final
+// already made (kind "final": the final before and after, who changed it
+// and when, what changed in the reason), one row per choice of the director
+// between two entries (kind "choice": what stood and the entry asked about,
+// "Edited" YES when the entry was chosen), then an empty line and
 // "# Integrity SHA256: " with the digest of all the lines above it.
 QString scoreAuditCSV(const ScoreAuditSources& sources);
 

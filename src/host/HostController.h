@@ -536,6 +536,12 @@ public:
     QList<LastingNotice> lastingNoticesNow() const;
     // The director closes a notice that may be closed (closable); the others stay.
     void closeLastingNotice(const QString& key);
+    // The director's choice on a question of the score book (an entry whose
+    // order with what stands in its place the host cannot tell, named in a
+    // lasting notice): whether the entry counts, else what stands stays.
+    // Journaled; a final it changes is told and made again. False when no
+    // such question is open.
+    bool chooseScore(const QUuid& entryID, bool entryCounts);
 
     // ---- What the judges' link is in the middle of ------------------------------
     // The athletes and events whose final waits for a partner's score (a
@@ -923,6 +929,8 @@ Q_SIGNALS:
     void athletesChanged();
     void paymentsChanged();
     void scoreLogsChanged();
+    // The questions open for the director or her choices changed.
+    void scoreChoicesChanged();
     void waitingForJudgesChanged();
     void judgeSelectionModeChanged();
     void historicalResultsChanged();
@@ -982,11 +990,14 @@ private:
     // (ScoreBook::apply), and what the book did is acted on here: a stored
     // entry makes its athlete current (in the running session), the
     // director hears of a final already made that changed (athlete, event,
-    // old and new) and of an entry whose order with the one that stands
-    // cannot be told, and a final made or changed goes to the results, the
-    // board and the tablets (after the entry's echo). Refusals are the
-    // caller's to tell.
-    ScoreChangeOutcome applyScoreChange(const ScoreChange& change);
+    // old and new), an entry whose order with the one that stands cannot be
+    // told becomes a question in a lasting notice, and a final made or
+    // changed goes to the results, the board and the tablets (after the
+    // entry's echo). The change is first given the host's facts (when it
+    // came, its place in the order of arrival: ScoreBook::stamp), so that
+    // the caller journals it as it was applied. Refusals are the caller's
+    // to tell.
+    ScoreChangeOutcome applyScoreChange(ScoreChange& change);
     // The change a judge entry is for the score book: stamped with the
     // active session, named after its device or slot when the judge gave no
     // name, with the place its device holds, the devices judging its event,
@@ -1013,10 +1024,8 @@ private:
     // Whether the athlete belongs on the live board: in the running
     // session, or any athlete while none runs.
     bool onLiveBoard(const QUuid& athleteID) const;
-    // The director hears of a made final that changed, and of an entry that
-    // cannot be ordered with what stands in its place.
+    // The director hears of a made final that changed.
     void tellFinalChanged(const FinalChange& change);
-    void tellOrderUnknown(const ScoreLog& entry, const ScoreLog& standing);
     // Journals a finalize (held or made) with the changes arriving with it.
     void journalFinalize(const ScoreChange& change);
     // Tells the director that the athlete's final on the event waits for a
@@ -1289,9 +1298,6 @@ private:
     // same athlete and event outlives the older one's timer.
     QHash<AthleteEventKey, quint64> finalizeHolds_;
     quint64 finalizeHoldCount_ = 0;
-    // The entries whose order with what stands could not be told, already
-    // told to the director (a resend is answered the same, told once).
-    QSet<QUuid> orderUnknownTold_;
     // The judge places of the events.
     JudgePlaces judgePlaces_;
     // The causes of refused scores the director was told of, per device.

@@ -22,6 +22,7 @@ QString HostController::makeScoreAuditCSV() const
     sources.athletes = athletes_;
     sources.logs = scoreLogs();
     sources.finalChanges = finalChanges();
+    sources.choices = scoreBook_.choices();
     sources.generatedAt = Clock::now();
     sources.hostName = QSysInfo::machineHostName();
     sources.timeZone = QTimeZone::systemTimeZone();

@@ -98,6 +98,10 @@ void HostController::handleMessage(const NetworkMessage& message, const Peer& pe
     if (receivedLog_.take(peer.displayName + u'\n' + kind,
                           QStringLiteral("📥 HOST RECEIVED MESSAGE: %1 from %2").arg(kind, peer.displayName)))
         logItems(QStringLiteral("📥 HOST RECEIVED MESSAGE:"), describe(message));
+    // What the score book orders offline entries by: when each device was
+    // last heard, and on which link.
+    if (const std::optional<QString> device = HostMCManager::deviceIDFromDisplayName(peer.displayName))
+        scoreBook_.heard(*device, peer.number);
     switch (message.type()) {
     case MessageType::judgeHello: {
         const QString& deviceID = message.get<message::JudgeHello>()->deviceID;

@@ -183,7 +183,6 @@ void HostController::applySnapshot(const MeetSnapshot& snapshot, std::optional<S
         placesOfEntriesWhereFree();
     }
     refusalsTold_.clear();
-    orderUnknownTold_.clear();
     // Every known device waits for a full sync.
     for (const ConnectedJudge& judge : connectedJudges_)
         if (judge.deviceCode && !judge.deviceCode->isEmpty())

@@ -311,9 +311,8 @@ bool HostController::compareResultRows(const ResultRow& a, const ResultRow& b) c
 
 QList<ScoreLog> HostController::sessionScoreLogs() const
 {
-    // The active session's entries are taken first and only they are put
-    // in order (a stable order, so taking first changes nothing); logs
-    // already in order are handed on as they are, without a copy.
+    // The active session's entries, in the order the host took them (the
+    // logs' own; a tablet's clock orders nothing).
     const QList<ScoreLog>& all = scoreLogs();
     QList<ScoreLog> logs;
     if (const QSet<QUuid>* members = sessionScope()) {
@@ -323,9 +322,6 @@ QList<ScoreLog> HostController::sessionScoreLogs() const
     } else {
         logs = all;
     }
-    const auto earlier = [](const ScoreLog& a, const ScoreLog& b) { return a.submittedAt < b.submittedAt; };
-    if (!std::is_sorted(logs.cbegin(), logs.cend(), earlier))
-        std::stable_sort(logs.begin(), logs.end(), earlier);
     return logs;
 }
 

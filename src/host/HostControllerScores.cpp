@@ -2,10 +2,11 @@
 // a deduction, a correction or a finalize, goes to the score book's one
 // function (ScoreBook::apply), and what the book did is acted on here: the
 // stored entry's athlete becomes current, the director hears of a final
-// already made that changed and of an entry whose order with what stands
-// cannot be told, and a final made or changed goes to the results, the board
-// and the tablets. Also the retry of an entry whose athlete is not loaded
-// yet, and the replay of the entries held while a restore was pending.
+// already made that changed, an entry whose order with what stands cannot
+// be told becomes a question for her (a lasting notice, and her choice),
+// and a final made or changed goes to the results, the board and the
+// tablets. Also the retry of an entry whose athlete is not loaded yet, and
+// the replay of the entries held while a restore was pending.
 
 #include "host/HostController.h"
 
@@ -16,6 +17,7 @@
 #include "host/HostDurations.h"
 #include "model/Clock.h"
 #include "model/Log.h"
+#include "model/MeetJournal.h"
 #include "model/Texts.h"
 
 namespace corvexa {
@@ -116,11 +118,14 @@ ScoreChange HostController::entryChange(const ScoreLog& entry, const Athlete& at
     return change;
 }
 
-ScoreChangeOutcome HostController::applyScoreChange(const ScoreChange& change)
+ScoreChangeOutcome HostController::applyScoreChange(ScoreChange& change)
 {
+    scoreBook_.stamp(change);
+    const qsizetype questions = scoreBook_.questions().size();
     const ScoreChangeOutcome outcome = scoreBook_.apply(change);
-    if (outcome.outcome == ScoreOutcome::undecidable && outcome.standing)
-        tellOrderUnknown(change.entry, *outcome.standing);
+    // A question opened, changed or closed: the notices follow the book.
+    if (scoreBook_.questions().size() != questions || outcome.outcome == ScoreOutcome::undecidable)
+        Q_EMIT scoreChoicesChanged();
     if (outcome.outcome != ScoreOutcome::stored || change.kind == ScoreChange::Kind::finalize)
         return outcome;
     if (change.kind == ScoreChange::Kind::entry)
@@ -176,8 +181,9 @@ void HostController::followFinal(const AthleteEventKey& key, const ScoreChangeOu
 void HostController::tellFinalChanged(const FinalChange& change)
 {
     const Athlete* athlete = rosterAthlete(change.athleteID);
-    const QString by = change.by == QStringLiteral("HOST") ? localizedText(QStringLiteral("final_changed_by_host"))
-                                                           : change.by;
+    const QString by = change.cause == FinalChangeCause::choice ? localizedText(QStringLiteral("final_changed_by_choice"))
+        : change.by == QStringLiteral("HOST")                  ? localizedText(QStringLiteral("final_changed_by_host"))
+                                                               : change.by;
     const QString text = localizedText(QStringLiteral("final_changed"))
                              .arg(athlete ? athleteName(*athlete) : uuidText(change.athleteID),
                                   displayName(change.apparatus), scoreText(change.from), scoreText(change.to), by);
@@ -186,21 +192,33 @@ void HostController::tellFinalChanged(const FinalChange& change)
     postSystemNotice(text, NoticeKind::info);
 }
 
-void HostController::tellOrderUnknown(const ScoreLog& entry, const ScoreLog& standing)
+bool HostController::chooseScore(const QUuid& entryID, bool entryCounts)
 {
-    // A resend of the entry is answered the same, and told once.
-    if (orderUnknownTold_.contains(entry.id))
-        return;
-    if (orderUnknownTold_.size() >= 4096)
-        orderUnknownTold_.clear();
-    orderUnknownTold_.insert(entry.id);
-    const Athlete* athlete = rosterAthlete(entry.athleteID);
-    const QString text =
-        localizedText(QStringLiteral("score_order_unknown"))
-            .arg(athlete ? athleteName(*athlete) : uuidText(entry.athleteID), displayName(entry.apparatus),
-                 scoreText(entry.judgeValue()), entry.deviceID, scoreText(standing.judgeValue()),
-                 standing.deviceID.isEmpty() ? QStringLiteral("?") : standing.deviceID);
-    postSystemNotice(text, NoticeKind::error);
+    const ScoreQuestion* open = nullptr;
+    for (const ScoreQuestion& question : scoreBook_.questions())
+        if (question.entry.id == entryID)
+            open = &question;
+    if (!open)
+        return false;
+    ScoreChange change;
+    change.kind = ScoreChange::Kind::choice;
+    change.entry.id = entryID;
+    change.entry.athleteID = open->entry.athleteID;
+    change.entry.apparatus = open->entry.apparatus;
+    change.entryCounts = entryCounts;
+    change.at = Clock::nowDate();
+    const AthleteEventKey key{change.entry.athleteID, change.entry.apparatus};
+    const ScoreChangeOutcome outcome = applyScoreChange(change);
+    if (outcome.outcome != ScoreOutcome::stored)
+        return false;
+    journalChangeSoon(recordOf(change, meet_.id));
+    if (!outcome.stored)
+        scheduleAutosave(QStringLiteral("updateSession"));
+    followFinal(key, outcome, false);
+    if (outcome.stored)
+        publishAthleteScoreToBoard(key.athleteID, key.event);
+    Q_EMIT scoreChoicesChanged();
+    return true;
 }
 
 ScoreOutcome HostController::storeScore(const ScoreLog& entry)
@@ -233,10 +251,10 @@ ScoreOutcome HostController::storeScore(const ScoreLog& entry, int retry, ScoreC
 
 ScoreOutcome HostController::takeEntry(const ScoreLog& entry, const Athlete& athlete, ScoreChange* applied)
 {
-    const ScoreChange change = entryChange(entry, athlete, judgePlaces_.slotOf(entry.deviceID, entry.apparatus));
+    ScoreChange change = entryChange(entry, athlete, judgePlaces_.slotOf(entry.deviceID, entry.apparatus));
+    const ScoreChangeOutcome outcome = applyScoreChange(change);
     if (applied)
         *applied = change;
-    const ScoreChangeOutcome outcome = applyScoreChange(change);
     if (outcome.outcome == ScoreOutcome::ignored)
         tellScoreRefused(entry.deviceID, ignoredBecause(entry, athlete), entry);
     followFinal({entry.athleteID, entry.apparatus}, outcome, true);

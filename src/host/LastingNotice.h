@@ -7,7 +7,9 @@
 // so a notice comes with its cause and goes with it, one per device and
 // cause; a passing notice (systemNotice) never hides one.
 
+#include <QList>
 #include <QString>
+#include <QUuid>
 
 #include <optional>
 
@@ -15,6 +17,16 @@
 #include "model/EventType.h"
 
 namespace corvexa {
+
+// A choice the director makes in a notice: whether the entry of a score
+// question counts (HostController::chooseScore).
+struct NoticeChoice {
+    QUuid entryID;
+    bool entryCounts = false;
+    QString label;
+
+    friend bool operator==(const NoticeChoice&, const NoticeChoice&) = default;
+};
 
 struct LastingNotice {
     // What the notice is of, the same for as long as its cause lasts
@@ -29,6 +41,9 @@ struct LastingNotice {
     // The director may close it (a notice of something that is right, such
     // as the results being online); the others go only with their cause.
     bool closable = false;
+    // What the director may choose in it (a button each); the notice goes
+    // once every choice it asks for is made.
+    QList<NoticeChoice> choices;
 
     friend bool operator==(const LastingNotice&, const LastingNotice&) = default;
 };

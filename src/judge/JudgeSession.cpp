@@ -61,6 +61,14 @@ void JudgeSession::setPendingScores(const QList<ScoreLog>& value)
     publish(pendingScores_, value, &JudgeSession::pendingScoresChanged);
 }
 
+QList<ScoreLog> JudgeSession::pendingScoresToResend() const
+{
+    QList<ScoreLog> queued = pendingScores_;
+    for (ScoreLog& entry : queued)
+        entry.madeOffline = true;
+    return queued;
+}
+
 void JudgeSession::setConfirmedScores(const QList<ScoreLog>& value)
 {
     publish(confirmedScores_, value, &JudgeSession::confirmedScoresChanged);

@@ -93,6 +93,11 @@ public:
     void setScores(const QList<ScoreLog>& value);
     const QList<ScoreLog>& pendingScores() const { return pendingScores_; }
     void setPendingScores(const QList<ScoreLog>& value);
+    // The scores the host has not confirmed, as they are sent again once the
+    // link is back: in the order they were kept, each marked as made offline
+    // (it waited in the queue), so that the host orders it by when it last
+    // heard this device, never by the tablet's stamp.
+    QList<ScoreLog> pendingScoresToResend() const;
     const QList<ScoreLog>& confirmedScores() const { return confirmedScores_; }
     void setConfirmedScores(const QList<ScoreLog>& value);
     bool isAssigned() const { return isAssigned_; }

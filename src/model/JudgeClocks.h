@@ -1,6 +1,7 @@
 #pragma once
 // What the host can tell of each judge device's clock, and so of when an
-// entry was made. A device stamps its entries with its own clock
+// entry was made by it. It decides no score: which entry counts follows what
+// the host itself saw (ScoreQuestion.h); a tablet's time may be shown. A device stamps its entries with its own clock
 // (`submittedAt`), which may be off the host's by any amount (an hour is
 // common): two devices' stamps cannot be compared as they stand.
 //

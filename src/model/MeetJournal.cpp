@@ -40,6 +40,8 @@ const char* kindText(JournalRecord::Kind kind)
         return "finalize";
     case JournalRecord::Kind::places:
         return "places";
+    case JournalRecord::Kind::choice:
+        return "choice";
     }
     return "score";
 }
@@ -47,7 +49,8 @@ const char* kindText(JournalRecord::Kind kind)
 std::optional<JournalRecord::Kind> kindOf(const std::string& text)
 {
     for (auto kind : {JournalRecord::Kind::score, JournalRecord::Kind::deduction, JournalRecord::Kind::correction,
-                      JournalRecord::Kind::scratch, JournalRecord::Kind::finalize, JournalRecord::Kind::places})
+                      JournalRecord::Kind::scratch, JournalRecord::Kind::finalize, JournalRecord::Kind::places,
+                      JournalRecord::Kind::choice})
         if (text == kindText(kind))
             return kind;
     return std::nullopt;
@@ -76,6 +79,11 @@ JournalRecord decodePayload(const QByteArray& payload)
         if (!j.contains("scratched") || !j["scratched"].is_boolean())
             throw DecodeError("scratched", "missing or not a bool");
         record.scratched = j["scratched"].get<bool>();
+    }
+    if (record.kind == JournalRecord::Kind::choice) {
+        if (!j.contains("entryCounts") || !j["entryCounts"].is_boolean())
+            throw DecodeError("entryCounts", "missing or not a bool");
+        record.entryCounts = j["entryCounts"].get<bool>();
     }
     // What the score book decided by; absent in older journals.
     const ObjectReader r(j, {});
@@ -113,6 +121,10 @@ ScoreChange changeOf(const JournalRecord& record)
     case JournalRecord::Kind::places:
         // No change of a score: the replay takes the places itself.
         break;
+    case JournalRecord::Kind::choice:
+        change.kind = ScoreChange::Kind::choice;
+        change.entryCounts = record.entryCounts;
+        break;
     }
     change.entry = record.entry;
     change.device = record.device.isEmpty() && record.kind != JournalRecord::Kind::correction && !record.at
@@ -140,6 +152,10 @@ JournalRecord recordOf(const ScoreChange& change, const QUuid& meetID)
     case ScoreChange::Kind::finalize:
         record.kind = JournalRecord::Kind::finalize;
         break;
+    case ScoreChange::Kind::choice:
+        record.kind = JournalRecord::Kind::choice;
+        record.entryCounts = change.entryCounts;
+        break;
     }
     record.meetID = meetID;
     record.entry = change.entry;
@@ -158,6 +174,8 @@ QByteArray encodeJournalPayload(const JournalRecord& record)
     j["entry"] = toJson(record.entry);
     if (record.kind == JournalRecord::Kind::scratch)
         j["scratched"] = record.scratched;
+    if (record.kind == JournalRecord::Kind::choice)
+        j["entryCounts"] = record.entryCounts;
     if (!record.device.isEmpty())
         j["device"] = toJson(record.device);
     if (record.place)
@@ -303,7 +321,9 @@ ReplayOutcome replayJournal(MeetSnapshot snapshot, const QList<JournalRecord>& r
         const bool wasWaiting = book.isWaiting(key);
         const std::optional<double> wasMade = book.madeFinal(key);
         const ScoreChangeOutcome done = book.apply(change);
-        bool held = done.outcome == ScoreOutcome::duplicate;
+        // A choice whose question is closed was made already.
+        bool held = done.outcome == ScoreOutcome::duplicate
+            || (record.kind == JournalRecord::Kind::choice && done.outcome == ScoreOutcome::ignored);
         if (record.kind == JournalRecord::Kind::finalize)
             held = (done.waiting && wasWaiting) || (wasMade && done.finalAfter && *wasMade == *done.finalAfter);
         if (held) {

@@ -10,9 +10,9 @@
 //
 // A record on disk: the payload's length (4 bytes, big-endian), the first 8
 // bytes of the payload's SHA-256, then the payload, one JSON object:
-//   {"kind": "score"|"deduction"|"correction"|"scratch"|"finalize",
+//   {"kind": "score"|"deduction"|"correction"|"scratch"|"finalize"|"places"|"choice",
 //    "meetID": "...", "entry": {score log}, "scratched": true|false (scratch
-//    only), "device": "...", "place": "A"|"B", "judging": ["...", ..],
+//    only), "entryCounts": true|false (choice only), "device": "...", "place": "A"|"B", "judging": ["...", ..],
 //    "at": seconds}
 // where the last four, written since the score book decides by them, are
 // optional (older journals have none of them).
@@ -40,7 +40,9 @@ struct JournalRecord {
     // places: the judge places of the event `entry.apparatus` as they stand
     // after the director assigned, moved or removed a device, slot A first
     // (an empty code for a free place), in `judging`. It changes no score.
-    enum class Kind { score, deduction, correction, scratch, finalize, places };
+    // choice: the director chose whether the entry of a question (its id,
+    // athlete and event in `entry`) counts (`entryCounts`).
+    enum class Kind { score, deduction, correction, scratch, finalize, places, choice };
     Kind kind = Kind::score;
     // The meet the change belongs to; a restore of another meet ignores it.
     QUuid meetID;
@@ -50,6 +52,8 @@ struct JournalRecord {
     ScoreLog entry;
     // A scratch: whether the marker's athlete is scratched after it.
     bool scratched = false;
+    // A choice: the question's entry counts.
+    bool entryCounts = false;
     // What the score book decided the change by (ScoreChange): the sending
     // device (empty for the director), the judge place it held, the devices
     // that judged the event, and when the change reached the host. A record

@@ -22,6 +22,7 @@ Json JsonCodec<MeetSnapshot>::encode(const MeetSnapshot& v)
         .add("judgePlaces", v.judgePlaces.isEmpty() ? std::nullopt : std::optional(v.judgePlaces))
         .add("judgeClocks", v.judgeClocks.isEmpty() ? std::nullopt : std::optional(v.judgeClocks))
         .add("finalChanges", v.finalChanges.isEmpty() ? std::nullopt : std::optional(v.finalChanges))
+        .add("scoreOrder", v.scoreOrder.isEmpty() ? std::nullopt : std::optional(v.scoreOrder))
         .take();
 }
 
@@ -47,6 +48,7 @@ MeetSnapshot JsonCodec<MeetSnapshot>::decode(const Json& j, const std::string& p
     v.judgePlaces = r.optional<QMap<QString, QStringList>>("judgePlaces").value_or(QMap<QString, QStringList>{});
     v.judgeClocks = r.optional<JudgeClocks>("judgeClocks").value_or(JudgeClocks{});
     v.finalChanges = r.optional<QList<FinalChange>>("finalChanges").value_or(QList<FinalChange>{});
+    v.scoreOrder = r.optional<ScoreOrder>("scoreOrder").value_or(ScoreOrder{});
     return v;
 }
 

@@ -24,6 +24,7 @@
 #include "model/ResultRow.h"
 #include "model/ScoreChange.h"
 #include "model/ScoreLog.h"
+#include "model/ScoreQuestion.h"
 
 namespace corvexa {
 
@@ -53,14 +54,17 @@ struct MeetSnapshot {
     QMap<QString, QStringList> judgePlaces;
     // the readings of each judge device's clock;
     JudgeClocks judgeClocks;
-    // every change of a final already made, oldest first.
+    // every change of a final already made, oldest first;
     QList<FinalChange> finalChanges;
+    // the order in which the host took entries, the questions open for the
+    // director and the choices made.
+    ScoreOrder scoreOrder;
 };
 
 // "broadcastState" and "activeSessionID" are written only when present;
 // "releasedAthleteQueues" and "sessions" always, and read as empty when
-// absent or null; "waitingFinalizes", "judgePlaces", "judgeClocks" and
-// "finalChanges" only when not empty, and read as empty when absent or null.
+// absent or null; "waitingFinalizes", "judgePlaces", "judgeClocks",
+// "finalChanges" and "scoreOrder" only when not empty, and read as empty when absent or null.
 // Everything else is required.
 template <>
 struct JsonCodec<MeetSnapshot> {

@@ -236,6 +236,8 @@ void ScoreBook::setLogs(const QList<ScoreLog>& logs)
     made_.clear();
     waiting_.clear();
     finalChanges_.clear();
+    // The order starts past the entries' numbers.
+    setOrder(ScoreOrder{});
 }
 
 ScoreBook ScoreBook::ofLogs(const QList<ScoreLog>& logs)
@@ -259,6 +261,7 @@ ScoreBook ScoreBook::ofSnapshot(const MeetSnapshot& snapshot)
     book.setWaiting(snapshot.waitingFinalizes);
     book.clocks_ = snapshot.judgeClocks;
     book.setFinalChanges(snapshot.finalChanges);
+    book.setOrder(snapshot.scoreOrder);
     return book;
 }
 
@@ -275,6 +278,72 @@ void ScoreBook::exportTo(MeetSnapshot& snapshot) const
     snapshot.waitingFinalizes = waiting;
     snapshot.judgeClocks = clocks_;
     snapshot.finalChanges = finalChanges_.changes();
+    snapshot.scoreOrder = order_;
+}
+
+void ScoreBook::setOrder(const ScoreOrder& order)
+{
+    order_ = order;
+    // The next number is past every one given, whatever a damaged file says.
+    const auto past = [this](const ScoreLog& entry) {
+        for (const std::optional<quint64>& number : {entry.arrival, entry.correctedArrival})
+            if (number && *number >= order_.next)
+                order_.next = *number + 1;
+    };
+    for (const ScoreLog& entry : std::as_const(logs_))
+        past(entry);
+    for (const ScoreQuestion& question : std::as_const(order_.questions))
+        past(question.entry);
+    answered_ = QSet<QUuid>(order_.answered.cbegin(), order_.answered.cend());
+}
+
+void ScoreBook::noteAnswered(const QUuid& id)
+{
+    if (answered_.contains(id))
+        return;
+    answered_.insert(id);
+    order_.answered.push_back(id);
+    // The latest ones are kept: a tablet resends what it was not yet told
+    // is safe, soon after; what is kept stays bounded whatever it sends.
+    if (order_.answered.size() > kAnsweredKept)
+        answered_.remove(order_.answered.takeFirst());
+}
+
+void ScoreBook::stamp(ScoreChange& change)
+{
+    if (!change.at)
+        return;
+    if (change.kind == ScoreChange::Kind::correction || change.kind == ScoreChange::Kind::hostCorrection) {
+        change.entry.correctedArrival = order_.next++;
+        return;
+    }
+    if (change.kind != ScoreChange::Kind::entry)
+        return;
+    ScoreLog& entry = change.entry;
+    entry.correctedArrival.reset();
+    entry.receivedAt = *change.at;
+    entry.arrival = order_.next++;
+    // The device's mark, where its link came up again since it was last
+    // heard; never heard before that (a snapshot older than its first
+    // message): from the start.
+    if (entry.madeOffline && !change.device.isEmpty())
+        entry.offlineSince = order_.wentOffline.value(change.device, 0);
+    else
+        entry.offlineSince.reset();
+}
+
+void ScoreBook::heard(const QString& deviceCode, quint64 link)
+{
+    if (deviceCode.isEmpty())
+        return;
+    const auto known = links_.constFind(deviceCode);
+    if (known == links_.cend() || *known != link) {
+        // Its link came up: whatever it made offline, it made after it was
+        // last heard on the one before.
+        links_.insert(deviceCode, link);
+        order_.wentOffline.insert(deviceCode, order_.lastHeard.value(deviceCode, 0));
+    }
+    order_.lastHeard.insert(deviceCode, order_.next);
 }
 
 void ScoreBook::adoptLogs(ScoreBook&& made)
@@ -291,6 +360,8 @@ void ScoreBook::adoptLogs(ScoreBook&& made)
     made_ = std::move(made.made_);
     waiting_ = std::move(made.waiting_);
     finalChanges_ = std::move(made.finalChanges_);
+    order_ = std::move(made.order_);
+    answered_ = std::move(made.answered_);
     noteReset();
 }
 
@@ -395,6 +466,11 @@ void ScoreBook::markLogsProcessed()
 
 bool ScoreBook::isDuplicate(const ScoreLog& entry)
 {
+    if (answered_.contains(entry.id))
+        return true;
+    for (const ScoreQuestion& question : std::as_const(order_.questions))
+        if (question.entry.id == entry.id)
+            return true;
     if (!processed_.contains(entry.id))
         return false;
     if (find(entry.id))
@@ -446,8 +522,11 @@ void ScoreBook::removeEntries(const QList<quint64>& sequences)
             continue;
         const QUuid id = logs_.at(position).id;
         removeAt(position);
-        if (!find(id))
+        if (!find(id)) {
             processed_.remove(id);
+            // Replaced in its place: sent again, it changes nothing.
+            noteAnswered(id);
+        }
     }
 }
 
@@ -541,6 +620,9 @@ void ScoreBook::clear()
     made_.clear();
     waiting_.clear();
     finalChanges_.clear();
+    order_ = ScoreOrder{};
+    answered_.clear();
+    links_.clear();
 }
 
 bool ScoreBook::hold(const QUuid& meetID, const ScoreLog& entry, const QString& deviceCode)

@@ -1,12 +1,13 @@
 #pragma once
 // The host's score logs and the state of each athlete's score on each
 // event, with the one function that changes them (apply): which judge entry
-// counts in which judge place, which is a duplicate, which was made before
-// what stands (superseded) or cannot be told apart from it (undecidable),
+// counts in which judge place, which is a duplicate, which cannot be ordered
+// against what stands (a question the director settles: ScoreQuestion.h),
 // how a device's new entry replaces its earlier one and a neutral deduction
 // the earlier deduction, the finalizes waiting for a partner's score, the
-// finals made and every later change of them, and what the host can tell of
-// each judge device's clock. The host's intake, the score journal's replay
+// finals made and every later change of them, the order in which the host
+// took entries and heard each device, and the readings of each judge
+// device's clock (shown, never compared). The host's intake, the score journal's replay
 // and the restore all go through it. It knows nothing of the link or the
 // meet's sessions: a change carries what the book needs to know.
 
@@ -28,6 +29,7 @@
 #include "model/ResultsTable.h"
 #include "model/ScoreChange.h"
 #include "model/ScoreLog.h"
+#include "model/ScoreQuestion.h"
 
 namespace corvexa {
 
@@ -124,27 +126,48 @@ public:
     //  - a device's entry counts in the place where its own entry of the
     //    athlete stands, else in the place it holds; when another device that
     //    still judges the event has an entry there, in the other place, if
-    //    no such device has one there (else it is undecidable);
-    //  - it replaces what stands in that place only when it was made later
-    //    (JudgeClocks): of the device's own entries by its own stamps, of
-    //    another device's (one that no longer judges the event) by the
-    //    devices' clocks as the host knows them; made earlier it is
-    //    superseded, and where the order cannot be told it is undecidable:
-    //    what stands is kept either way;
+    //    no such device has one there (else it is a question);
+    //  - it replaces what stands in that place when it is the later of the
+    //    two by what the host saw (ScoreQuestion.h): a device's own entries
+    //    in the order it sent them; an entry sent live after whatever reached
+    //    the host before it; an entry made offline after what reached the
+    //    host before its device was last heard. Against what reached the host
+    //    since, it is a question: what stands counts until the director
+    //    chooses (questions, a choice change);
     //  - an entry of no device, or without a place, replaces only the same
-    //    judge's earlier one, as the stamps order them.
+    //    judge's earlier one, in the order the host took them.
     // A neutral deduction replaces the earlier deduction by the same order.
-    // A correction changes the stored entry with its id (a device's own,
-    // never with an older correction than it carries). A finalize makes the
-    // final when the entries give one, else it waits and the final is made
-    // by the entry that gives one. Every change of a final already made is
-    // kept (finalChanges). A change the conditions refuse changes nothing.
+    // A correction changes the stored entry with its id (a device's own, in
+    // the order it sent them). A finalize makes the final when the entries
+    // give one, else it waits and the final is made by the entry that gives
+    // one. Every change of a final already made is kept (finalChanges). A
+    // change the conditions refuse changes nothing. No device's clock is read.
     ScoreChangeOutcome apply(const ScoreChange& change);
 
-    // True when the entry is stored already. An id handled before but missing
-    // from the logs (its entry was removed since) is forgotten, with a log
-    // line, so that the entry is accepted again.
+    // True when the entry is stored already, waits for the director's
+    // choice, or was taken and counts no more (replaced, or not chosen). An
+    // id handled before but missing from the logs otherwise (the director
+    // removed its entry since) is forgotten, with a log line, so that the
+    // entry is accepted again.
     bool isDuplicate(const ScoreLog& entry);
+
+    // ---- The order of arrival ------------------------------------------------
+    // Gives an entry change that reached the host live (`at`) the host's
+    // facts: when it came, its number in the order of arrival and, made
+    // offline by its device, that device's mark (ScoreQuestion.h). A change
+    // of a journal keeps those it carries.
+    void stamp(ScoreChange& change);
+    // The host heard the device now, on the connection numbered `link` (a
+    // new number: its link came up again since it was last heard).
+    void heard(const QString& deviceCode, quint64 link);
+    // The questions open for the director, oldest first, and the choices
+    // made, with the rest of the order the snapshot keeps.
+    const QList<ScoreQuestion>& questions() const { return order_.questions; }
+    const QList<ScoreChoice>& choices() const { return order_.choices; }
+    const ScoreOrder& order() const { return order_; }
+    // At most this many ids of entries that count no more are kept.
+    static constexpr qsizetype kAnsweredKept = 8192;
+    void setOrder(const ScoreOrder& order);
 
     // The slot of the device's latest normal entry on the event (the place
     // it judged in there), none when it has none there.
@@ -159,7 +182,7 @@ public:
     // (the oldest go first).
     const QList<FinalChange>& finalChanges() const { return finalChanges_.changes(); }
     static constexpr qsizetype maxFinalChanges = FinalChangeLog::maxKept;
-    // What the host knows of the judge devices' clocks.
+    // What the host knows of the judge devices' clocks (decides nothing).
     const JudgeClocks& clocks() const { return clocks_; }
     // The finals made are those finalized among these results (a loaded
     // meet, or the results made again from the entries).
@@ -295,6 +318,12 @@ private:
     ScoreChangeOutcome applyEntry(const ScoreChange& change);
     ScoreChangeOutcome applyCorrection(const ScoreChange& change);
     ScoreChangeOutcome applyFinalize(const ScoreChange& change);
+    ScoreChangeOutcome applyChoice(const ScoreChange& change);
+    // After an entry of the athlete on the event was stored: the questions
+    // there whose standing entry stands no more, or whose device sent a
+    // later entry, are closed (their entries count no more).
+    void closeQuestions(const AthleteEventKey& key, const QString& device);
+    void noteAnswered(const QUuid& id);
     // What a normal entry or a deduction replaces: the sequence numbers of
     // the entries that go, the slot it counts in, or why it does not count
     // (with what stands).
@@ -324,6 +353,11 @@ private:
     void noteDeviceSlot(const ScoreLog& entry) const;
 
     JudgeClocks clocks_;
+    ScoreOrder order_;
+    QSet<QUuid> answered_;
+    // Per device, the connection it was last heard on (never kept: numbers
+    // are the process's own).
+    QHash<QString, quint64> links_;
     QHash<AthleteEventKey, double> made_;
     QSet<AthleteEventKey> waiting_;
     // The changes of made finals, and the latest each entry made.

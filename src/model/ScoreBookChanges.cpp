@@ -37,6 +37,11 @@ bool sameEntry(const ScoreLog& a, const ScoreLog& b)
 
 ScoreChangeOutcome ScoreBook::apply(const ScoreChange& change)
 {
+    // A change of a journal carries the numbers it was given: the ones
+    // given next come after them.
+    for (const std::optional<quint64>& number : {change.entry.arrival, change.entry.correctedArrival})
+        if (number && *number >= order_.next)
+            order_.next = *number + 1;
     switch (change.kind) {
     case ScoreChange::Kind::entry:
         return applyEntry(change);
@@ -45,6 +50,8 @@ ScoreChangeOutcome ScoreBook::apply(const ScoreChange& change)
         return applyCorrection(change);
     case ScoreChange::Kind::finalize:
         return applyFinalize(change);
+    case ScoreChange::Kind::choice:
+        return applyChoice(change);
     }
     return {};
 }
@@ -52,21 +59,18 @@ ScoreChangeOutcome ScoreBook::apply(const ScoreChange& change)
 ScoreBook::Decision ScoreBook::against(const ScoreChange& change, const ScoreLog& standing) const
 {
     Decision decision;
-    // A record of an older journal counted when it came.
-    if (!change.at)
+    const ScoreLog& entry = change.entry;
+    // A record of an older journal counted when it came; a device's own
+    // entries go in the order it sent them; an entry sent live was made
+    // after whatever reached the host before it.
+    if (!change.at || (!entry.deviceID.isEmpty() && standing.deviceID == entry.deviceID) || !entry.madeOffline)
         return decision;
-    switch (clocks_.compare(change.entry, standing)) {
-    case JudgeClocks::Order::later:
-        break;
-    case JudgeClocks::Order::earlier:
-        decision.outcome = ScoreOutcome::superseded;
-        decision.standing = &standing;
-        break;
-    case JudgeClocks::Order::unknown:
-        decision.outcome = ScoreOutcome::undecidable;
-        decision.standing = &standing;
-        break;
-    }
+    // Made offline: after what reached the host before its device was last
+    // heard; against what reached it since, nobody can tell.
+    if (standing.arrival.value_or(0) < entry.offlineSince.value_or(0))
+        return decision;
+    decision.outcome = ScoreOutcome::undecidable;
+    decision.standing = &standing;
     return decision;
 }
 
@@ -95,18 +99,12 @@ ScoreBook::Decision ScoreBook::decideNormal(const ScoreChange& change) const
     }
 
     // The device's own entry of the athlete: the new one counts in its place,
-    // by the device's own stamps.
+    // sent after it.
     const ScoreLog* own = nullptr;
     for (const ScoreLog* s : entries)
-        if (s->kind == ScoreEntryKind::normal && s->deviceID == device
-            && (!own || s->submittedAt >= own->submittedAt))
+        if (s->kind == ScoreEntryKind::normal && s->deviceID == device)
             own = s;
     if (own) {
-        if (change.at && entry.submittedAt < own->submittedAt) {
-            decision.outcome = ScoreOutcome::superseded;
-            decision.standing = own;
-            return decision;
-        }
         decision.slot = own->judgeSlot ? own->judgeSlot : held;
         for (const ScoreLog* s : entries)
             if (s->kind == ScoreEntryKind::normal && s->deviceID == device)
@@ -197,10 +195,28 @@ ScoreChangeOutcome ScoreBook::applyEntry(const ScoreChange& change)
         outcome.outcome = decision.outcome;
         if (decision.standing)
             outcome.standing = *decision.standing;
-        logItems(decision.outcome == ScoreOutcome::superseded
-                     ? QStringLiteral("↩️ Entry made before the one that stands — answered, not counted:")
-                     : QStringLiteral("❓ Entry whose order with the one that stands cannot be told — kept what stands:"),
+        logItems(QStringLiteral("❓ Entry whose order with the one that stands cannot be told — kept what stands "
+                                "until the director chooses:"),
                  uuidText(entry.id), QStringLiteral("| device:"), entry.deviceID);
+        if (decision.standing) {
+            // One question per device, athlete and event: the device's later
+            // entry takes the place of its earlier one in it.
+            const AthleteEventKey key{entry.athleteID, entry.apparatus};
+            for (qsizetype i = order_.questions.size() - 1; i >= 0; --i) {
+                const ScoreLog& asked = order_.questions.at(i).entry;
+                if (asked.deviceID == entry.deviceID && asked.athleteID == key.athleteID
+                    && asked.apparatus == key.event && asked.kind == entry.kind) {
+                    noteAnswered(asked.id);
+                    order_.questions.removeAt(i);
+                }
+            }
+            ScoreQuestion question;
+            question.entry = entry;
+            if (!deduction)
+                question.entry.judgeSlot = decision.standing->judgeSlot;
+            question.standingID = decision.standing->id;
+            order_.questions.push_back(question);
+        }
         return outcome;
     }
     ScoreLog stored = entry;
@@ -214,6 +230,7 @@ ScoreChangeOutcome ScoreBook::applyEntry(const ScoreChange& change)
         }
     removeEntries(decision.replaced);
     putEntry(stored);
+    closeQuestions({entry.athleteID, entry.apparatus}, entry.deviceID);
     outcome.outcome = ScoreOutcome::stored;
     outcome.stored = stored;
     if (deduction) {
@@ -236,10 +253,35 @@ ScoreChangeOutcome ScoreBook::applyCorrection(const ScoreChange& change)
     const ScoreLog& given = change.entry;
     ScoreChangeOutcome outcome;
     const qsizetype position = positionOf(given.id);
-    if (position < 0)
-        return outcome;
-    if (change.conditions.meetEnded) {
+    if (change.conditions.meetEnded && position >= 0) {
         logLine(QStringLiteral("⛔️ Correction ignored — meet completed"));
+        return outcome;
+    }
+    if (position < 0) {
+        // A device's correction of its entry that waits for the director's
+        // choice: the entry asked about is the corrected one.
+        if (change.kind != ScoreChange::Kind::correction || change.conditions.meetEnded)
+            return outcome;
+        for (ScoreQuestion& question : order_.questions) {
+            ScoreLog& asked = question.entry;
+            if (asked.id != given.id)
+                continue;
+            if (asked.correctedArrival && given.correctedArrival && *given.correctedArrival <= *asked.correctedArrival) {
+                outcome.outcome = ScoreOutcome::duplicate;
+                return outcome;
+            }
+            asked.correctedValue = given.correctedValue;
+            asked.correctedAt = given.correctedAt;
+            asked.isCorrected = given.isCorrected;
+            asked.correctedBy = given.correctedBy;
+            asked.correctedByRole = given.correctedByRole;
+            asked.correctedArrival = given.correctedArrival;
+            if (given.correctionReason && !given.correctionReason->isEmpty())
+                asked.correctionReason = given.correctionReason;
+            outcome.outcome = ScoreOutcome::stored;
+            outcome.stored = asked;
+            return outcome;
+        }
         return outcome;
     }
     const ScoreLog before = logs_.at(position);
@@ -253,14 +295,16 @@ ScoreChangeOutcome ScoreBook::applyCorrection(const ScoreChange& change)
         corrected.isCorrected = given.isCorrected;
         corrected.correctedBy = given.correctedBy;
         corrected.correctedByRole = given.correctedByRole;
+        corrected.correctedArrival = given.correctedArrival;
         if (given.correctionReason && !given.correctionReason->isEmpty())
             corrected.correctionReason = given.correctionReason;
-        // Never an older correction over a newer one of the same device.
-        if (change.at && before.correctedAt && given.correctedAt && *given.correctedAt < *before.correctedAt) {
-            outcome.outcome = ScoreOutcome::superseded;
-            outcome.standing = before;
-            return outcome;
-        }
+    }
+    // A device's corrections count in the order it sent them, the
+    // director's in the order she made them: one the entry holds already (a
+    // journal's record of what a snapshot holds) changes nothing.
+    if (before.correctedArrival && given.correctedArrival && *given.correctedArrival <= *before.correctedArrival) {
+        outcome.outcome = ScoreOutcome::duplicate;
+        return outcome;
     }
     if (sameEntry(before, corrected)) {
         outcome.outcome = ScoreOutcome::duplicate;
@@ -299,6 +343,68 @@ ScoreChangeOutcome ScoreBook::applyFinalize(const ScoreChange& change)
     outcome.finalAfter = final;
     made_.insert(key, *final);
     return outcome;
+}
+
+ScoreChangeOutcome ScoreBook::applyChoice(const ScoreChange& change)
+{
+    ScoreChangeOutcome outcome;
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < order_.questions.size(); ++i)
+        if (order_.questions.at(i).entry.id == change.entry.id)
+            at = i;
+    // No question open (chosen already, or closed by a later entry).
+    if (at < 0)
+        return outcome;
+    const ScoreQuestion question = order_.questions.takeAt(at);
+    const qsizetype position = positionOf(question.standingID);
+    ScoreChoice choice;
+    choice.entry = question.entry;
+    if (position >= 0)
+        choice.standing = logs_.at(position);
+    choice.entryCounts = change.entryCounts && position >= 0;
+    choice.at = change.at.value_or(0);
+    order_.choices.push_back(choice);
+    outcome.outcome = ScoreOutcome::stored;
+    logItems(QStringLiteral("🧑‍⚖️ Director's choice:"), uuidText(question.entry.id),
+             choice.entryCounts ? QStringLiteral("counts") : QStringLiteral("does not count"),
+             QStringLiteral("| device:"), question.entry.deviceID);
+    if (!choice.entryCounts) {
+        noteAnswered(question.entry.id);
+        if (position >= 0)
+            outcome.standing = logs_.at(position);
+        return outcome;
+    }
+    const ScoreLog before = logs_.at(position);
+    ScoreLog stored = question.entry;
+    if (stored.kind == ScoreEntryKind::normal)
+        stored.judgeSlot = before.judgeSlot;
+    removeEntries({sequences_.at(position)});
+    putEntry(stored);
+    const AthleteEventKey key{stored.athleteID, stored.apparatus};
+    closeQuestions(key, stored.deviceID);
+    outcome.stored = stored;
+    outcome.replaced.push_back(before);
+    settleFinal(key, stored.id, FinalChangeCause::choice, QString::fromLatin1(kHost), choice.at, before.judgeValue(),
+                stored.judgeValue(), outcome);
+    return outcome;
+}
+
+void ScoreBook::closeQuestions(const AthleteEventKey& key, const QString& device)
+{
+    for (qsizetype i = order_.questions.size() - 1; i >= 0; --i) {
+        const ScoreQuestion& question = order_.questions.at(i);
+        if (question.entry.athleteID != key.athleteID || question.entry.apparatus != key.event)
+            continue;
+        // What stood is gone (a later entry took its place), or the device
+        // asked about sent a later entry of its own: what the question was
+        // of is settled by the entries.
+        const bool gone = positionOf(question.standingID) < 0;
+        const bool overtaken = !device.isEmpty() && question.entry.deviceID == device;
+        if (!gone && !overtaken)
+            continue;
+        noteAnswered(question.entry.id);
+        order_.questions.removeAt(i);
+    }
 }
 
 void ScoreBook::settleFinal(const AthleteEventKey& key, const QUuid& entryID, FinalChangeCause cause,

@@ -34,13 +34,17 @@ struct ScoreChange {
         correction,     // a judge device's correction of its own stored entry
         hostCorrection, // the director's correction of a stored entry
         finalize,       // the head judge asks for the final
+        choice,         // the director chooses which of a question's two entries counts
     };
     Kind kind = Kind::entry;
     // entry: as it is to be stored (its session, judge name and judge id
     // those the host gives it); corrections: the stored entry with its new
     // correction fields; finalize: the athlete and event (athleteID and
-    // apparatus).
+    // apparatus); choice: the entry the question is of (its id, athleteID
+    // and apparatus).
     ScoreLog entry;
+    // choice: the question's entry counts (else what stood stays).
+    bool entryCounts = false;
     // Who sends it: a judge device's code; empty for the director.
     QString device;
     // The judge place the sending device holds on the entry's event now;
@@ -61,21 +65,23 @@ struct ScoreChange {
 enum class ScoreOutcome {
     stored,      // in the logs now (an entry, a correction, a final made or held)
     duplicate,   // the logs held it already
-    superseded,  // answered but not counted: made before what stands in its place
-    undecidable, // answered but not counted: which of it and what stands was made later cannot be told
+    superseded,  // answered but not counted: the device's own later entry counts instead
+    undecidable, // answered, not counted until the director chooses: which of it and what stands was
+                 // made later cannot be told (ScoreBook::questions)
     deferred,    // held for a restore, or retried while its athlete is not loaded
     ignored,     // refused (scratched athlete, completed session or meet, athlete never loaded)
 };
 
 // Why a made final moved.
-enum class FinalChangeCause { entry, deduction, correction, hostCorrection };
+enum class FinalChangeCause { entry, deduction, correction, hostCorrection, choice };
 template <>
 struct RawEnumTable<FinalChangeCause> {
-    static constexpr std::array<std::pair<FinalChangeCause, std::string_view>, 4> entries{{
+    static constexpr std::array<std::pair<FinalChangeCause, std::string_view>, 5> entries{{
         {FinalChangeCause::entry, "entry"},
         {FinalChangeCause::deduction, "deduction"},
         {FinalChangeCause::correction, "correction"},
         {FinalChangeCause::hostCorrection, "hostCorrection"},
+        {FinalChangeCause::choice, "choice"},
     }};
 };
 

@@ -102,6 +102,11 @@ Json JsonCodec<ScoreLog>::encode(const ScoreLog& v)
         .add("judgeSlot", v.judgeSlot)
         .add("deviceID", v.deviceID)
         .add("sessionID", v.sessionID)
+        .add("madeOffline", v.madeOffline ? std::optional<bool>(true) : std::nullopt)
+        .add("receivedAt", v.receivedAt)
+        .add("arrival", v.arrival)
+        .add("offlineSince", v.offlineSince)
+        .add("correctedArrival", v.correctedArrival)
         .take();
 }
 
@@ -127,6 +132,11 @@ ScoreLog JsonCodec<ScoreLog>::decode(const Json& j, const std::string& path)
     v.judgeSlot = r.optional<JudgeSlot>("judgeSlot");
     v.deviceID = r.required<QString>("deviceID");
     v.sessionID = r.required<QUuid>("sessionID");
+    v.madeOffline = r.optional<bool>("madeOffline").value_or(false);
+    v.receivedAt = r.optional<Date>("receivedAt");
+    v.arrival = r.optional<quint64>("arrival");
+    v.offlineSince = r.optional<quint64>("offlineSince");
+    v.correctedArrival = r.optional<quint64>("correctedArrival");
     return v;
 }
 

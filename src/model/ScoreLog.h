@@ -73,6 +73,24 @@ struct ScoreLog {
     QString deviceID;
     QUuid sessionID;
 
+    // The judge end's word: the entry waited in its queue, made while its
+    // tablet was offline and sent once the link was back ("madeOffline",
+    // written only when true; an older judge end never sends it and an
+    // older host ignores it).
+    bool madeOffline = false;
+    // The host's own facts, given when the entry reached it and kept with
+    // it (a tablet's values for them are never read): when, on the host's
+    // clock; where it stands in the order in which the host took entries (a
+    // number every entry taken after it exceeds, across restarts); and, for
+    // an entry made offline, where that order stood when its device was
+    // last heard before it went offline (every entry numbered below it
+    // reached the host before that).
+    std::optional<Date> receivedAt;
+    std::optional<quint64> arrival;
+    std::optional<quint64> offlineSince;
+    // The number in that order of the correction that stands (none before one).
+    std::optional<quint64> correctedArrival;
+
     // Tells the judges of an athlete on an apparatus apart:
     // "judge:<ID>" then "|device:<deviceID>" when a device is named, else
     // "|slot:<A|B>" when a slot is known.

@@ -200,9 +200,16 @@ const QHash<QString, QString>& defaultTexts()
          QStringLiteral("The final of %1 on %2 changed from %3 to %4 (%5).")},
         {QStringLiteral("final_changed_by_host"), QStringLiteral("the director's correction")},
         {QStringLiteral("review_final_changed"), QStringLiteral("final %1 → %2")},
-        {QStringLiteral("score_order_unknown"),
-         QStringLiteral("%1 on %2: judge device %4 sent %3, but whether it was made before or after the %5 from "
-                        "%6 that stands in its judge place cannot be told. The %5 is kept; check the scores.")},
+        {QStringLiteral("score_questions"),
+         QStringLiteral("Judge device %1 on %2 sent scores made while it was offline, and whether each was made before "
+                        "or after the score that stands in its judge place cannot be told. What stands counts until "
+                        "you choose:")},
+        {QStringLiteral("score_question"),
+         QStringLiteral("%1, %2, judge place %3: %4 from %5 (reached the host %6) or %7 from %8, which stands "
+                        "(reached the host %9).")},
+        {QStringLiteral("score_question_take"), QStringLiteral("%1: count %2 from %3")},
+        {QStringLiteral("score_question_keep"), QStringLiteral("%1: keep %2 from %3")},
+        {QStringLiteral("final_changed_by_choice"), QStringLiteral("the director's choice")},
         {QStringLiteral("final_waits"),
          QStringLiteral("The final of %1 on %2 waits for the second judge's score: it is made when that score "
                         "arrives.")},

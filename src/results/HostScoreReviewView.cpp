@@ -387,7 +387,8 @@ std::optional<HostScoreReviewView::Place> HostScoreReviewView::placeOf(const Sco
     const std::optional<quint64> sequence = host_.scoreBook().sequenceOf(entry.id);
     if (!sequence)
         return std::nullopt;
-    return Place{byTime_ ? entry.submittedAt : Date(0), *sequence};
+    // In the order the host took the entries (a tablet's clock orders nothing).
+    return Place{Date(0), *sequence};
 }
 
 bool HostScoreReviewView::lists(const ScoreLog& entry) const

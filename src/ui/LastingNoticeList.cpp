@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
@@ -134,7 +135,33 @@ QWidget* LastingNoticeList::makeRow(const LastingNotice& notice)
     message->setStyleSheet(QStringLiteral("color: black;"));
     message->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     layout->addWidget(symbol, 0, Qt::AlignTop);
-    layout->addWidget(message, 1);
+    if (notice.choices.isEmpty()) {
+        layout->addWidget(message, 1);
+    } else {
+        // The director's choices, one line of buttons per entry asked about.
+        auto* column = new QVBoxLayout;
+        column->setSpacing(4);
+        column->addWidget(message);
+        QHBoxLayout* line = nullptr;
+        QUuid lineOf;
+        for (const NoticeChoice& choice : notice.choices) {
+            if (!line || choice.entryID != lineOf) {
+                line = new QHBoxLayout;
+                line->setSpacing(6);
+                column->addLayout(line);
+                lineOf = choice.entryID;
+            }
+            auto* button = new QPushButton(choice.label, row);
+            button->setObjectName(QStringLiteral("lasting-notice-choice"));
+            button->setProperty("entryID", choice.entryID);
+            button->setProperty("entryCounts", choice.entryCounts);
+            button->setStyleSheet(QStringLiteral("color: black;"));
+            connect(button, &QPushButton::clicked, this,
+                    [this, id = choice.entryID, counts = choice.entryCounts] { host_.chooseScore(id, counts); });
+            line->addWidget(button);
+        }
+        layout->addLayout(column, 1);
+    }
     if (notice.closable) {
         auto* close = new QToolButton(row);
         close->setObjectName(QStringLiteral("lasting-notice-close"));

@@ -4,7 +4,8 @@
 // kind and its whole message, on a card of its own beside the passing
 // notice, so that no passing notice hides one. A notice leaves the list when
 // its cause goes; only one that may be closed (the results online) has a
-// close button. With more than one open, a header counts them and folds the
+// close button, and one that asks the director to choose (which of two
+// scores counts) a button for each choice. With more than one open, a header counts them and folds the
 // list to that line, for the panels below, until the director unfolds it
 // again; folded, the header shows the notice that came last, cut to its line.
 // The card lies over a place kept for it in the window's notice band, and

@@ -111,6 +111,58 @@ TEST_F(NoticeTest, ScoresThatCannotBeSavedAreToldUntilTheyAre)
     EXPECT_TRUE(waitUntil([&] { return !lasting()->isVisible() && host().lastingNotices().isEmpty(); }));
 }
 
+// A score the host cannot order against what stands in its place: its
+// notice names both and has a button for each choice; the director's click
+// decides, and the notice goes.
+TEST_F(NoticeTest, TheDirectorChoosesWhichScoreCountsFromTheNotice)
+{
+    start();
+    Athlete ada = testAthlete(QStringLiteral("Ada"), QStringLiteral("Lind"));
+    host().setAthletes({ada});
+    const auto entry = [&](const QString& device, double value, JudgeSlot slot, quint64 arrival) {
+        ScoreLog e;
+        e.id = QUuid::createUuid();
+        e.athleteID = ada.id;
+        e.judgeID = QUuid::createUuid();
+        e.apparatus = EventType::vault;
+        e.value = value;
+        e.submittedAt = Clock::nowDate();
+        e.receivedAt = Clock::nowDate();
+        e.arrival = arrival;
+        e.judgeSlot = slot;
+        e.deviceID = device;
+        return e;
+    };
+    const ScoreLog a = entry(QStringLiteral("VLT1"), 9.4, JudgeSlot::A, 1);
+    const ScoreLog spare = entry(QStringLiteral("SPARE"), 8.4, JudgeSlot::B, 2);
+    ScoreLog queued = entry(QStringLiteral("VLT2"), 9.0, JudgeSlot::B, 3);
+    queued.madeOffline = true;
+    queued.offlineSince = 1;
+    MeetSnapshot snapshot = host().makeSnapshot();
+    snapshot.scoreLogs = {a, spare};
+    snapshot.scoreOrder.questions = {ScoreQuestion{queued, spare.id}};
+    host().applySnapshot(snapshot);
+    host().setAthletes({ada});
+    ASSERT_TRUE(waitUntil([&] { return lasting()->isVisible() && lasting()->messages().size() == 1; }));
+    const QString message = lasting()->messages().first();
+    for (const QString& word : {QStringLiteral("Ada Lind"), QStringLiteral("9.000"), QStringLiteral("8.400"),
+                                QStringLiteral("VLT2"), QStringLiteral("SPARE")})
+        EXPECT_TRUE(message.contains(word)) << message.toStdString();
+    QPushButton* take = nullptr;
+    const QList<QPushButton*> buttons = lasting()->findChildren<QPushButton*>(QStringLiteral("lasting-notice-choice"));
+    ASSERT_EQ(buttons.size(), 2);
+    for (QPushButton* button : buttons)
+        if (button->property("entryCounts").toBool())
+            take = button;
+    ASSERT_TRUE(take);
+    EXPECT_TRUE(take->text().contains(QStringLiteral("9.000")) && take->text().contains(QStringLiteral("VLT2")));
+    QTest::mouseClick(take, Qt::LeftButton);
+    EXPECT_TRUE(host().scoreBook().find(queued.id));
+    EXPECT_FALSE(host().scoreBook().find(spare.id));
+    EXPECT_NEAR(host().scoreBook().finalScoreOf(ada.id, EventType::vault).value_or(-1), 9.2, 1e-9);
+    EXPECT_TRUE(waitUntil([&] { return host().lastingNotices().isEmpty() && !lasting()->isVisible(); }));
+}
+
 // While a write fails the host tries it again by itself, with nothing of the
 // meet changing: the notice stays while the tries fail and goes with the
 // first one that succeeds, no score or change needed.

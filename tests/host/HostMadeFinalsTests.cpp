@@ -1,7 +1,9 @@
 // Every final moves only the way the judges meant, and never silently, over
 // the real loopback link with scripted judge tablets whose clocks are off the
-// host's: tablets that leave an event and come back, a tablet back with a
-// score made while it was offline, messages after END MEET, a final already
+// host's: a tablet's clock set back or forward, tablets that leave an event
+// and come back, a tablet back with scores made while it was offline and
+// the director's choice where the host cannot order them, messages after
+// END MEET, a final already
 // made that changes, a change of another session's final during the running
 // one, a restart in the middle of a score, and a finalize from a device that
 // holds no judge place.
@@ -62,7 +64,7 @@ public:
         ScoreLog s;
         s.id = QUuid::createUuid();
         s.athleteID = athlete.id;
-        s.judgeID = ends[code]->judgeID;
+        s.judgeID = ends.contains(code) ? ends.value(code)->judgeID : judgeIDs.value(code);
         s.apparatus = event;
         s.value = value;
         s.kind = kind;
@@ -152,6 +154,28 @@ public:
         return out;
     }
     QString notice() const { return host->systemNotice() ? host->systemNotice()->message : QString(); }
+    // The tablet loses its link: the host sees its transport drop.
+    bool dropLink(const QString& code)
+    {
+        LogCapture log;
+        judgeIDs.insert(code, ends.value(code)->judgeID);
+        delete ends.take(code);
+        return waitUntil([&] { return log.contains(u"⚠️ Judge transport dropped: "_s + code); });
+    }
+    // It is back, on a new connection, and greets the host.
+    bool backOnline(const QString& code)
+    {
+        auto* back = new JudgeEnd(code, portOf(*host));
+        ends.insert(code, back);
+        back->judgeID = judgeIDs.value(code);
+        if (!back->waitJoined())
+            return false;
+        back->hello();
+        return waitUntil([&] {
+            const ConnectedJudge* record = judgeRecord(*host, code);
+            return record && record->isOnline && record->peerID;
+        }) && back->roundTrip(*host);
+    }
     // The notices that last, as the host last worked them out.
     QString lastingNotice() const
     {
@@ -182,6 +206,7 @@ public:
     QHash<QString, Date> ahead{{u"VLT1"_s, 0}, {u"VLT2"_s, -3600}, {u"SPARE"_s, 1800}, {u"BEAM1"_s, 3600},
                                {u"BEAM2"_s, -1200}};
     ScoreLog first, second;
+    QHash<QString, QUuid> judgeIDs;
 };
 
 } // namespace
@@ -237,28 +262,68 @@ TEST_F(MadeFinals, ADeviceNeverLosesItsScoreToAnotherDeviceThatStillJudges)
     }
 }
 
-// VLT2 loses its link and its judge enters 9.1 for Ada on it. The director
-// removes VLT2 and assigns the spare, which takes its place; Ada is entered
-// again there, 8.7, and her final made. The spare goes to bars, VLT2 comes
-// back to vault and sends its kept 9.1. Made before the spare's 8.7 (its
-// clock an hour off either way), it is answered and does not count, also when
-// resent after a restart; made after it, it counts and the director is told
-// the final changed; made moments apart, what stands is kept and the
-// director is told both values.
-TEST_F(MadeFinals, AScoreMadeBeforeWhatStandsInItsPlaceNeverReplacesIt)
+// A tablet's clock is set back or forward in the middle of the meet: its
+// judge's later entry, and each later correction of it, counts over her
+// earlier one, whatever its stamps say (the link is one ordered stream).
+TEST_F(MadeFinals, ATabletsClockSetBackOrForwardNeverDecidesItsOwnEntries)
+{
+    ahead[u"VLT1"_s] = 600; // ten minutes fast
+    ASSERT_TRUE(adaFinalMade());
+    LogCapture log;
+    ahead[u"VLT1"_s] = 0; // set right
+    const ScoreLog again = entry(u"VLT1"_s, ada, 9.6);
+    ASSERT_TRUE(scored(u"VLT1"_s, again));
+    EXPECT_TRUE(everyoneShows(ada, 9.3, {u"VLT1"_s, u"VLT2"_s})) << board().value_or(-1);
+    EXPECT_TRUE(notice().contains(u"9.100"_s) && notice().contains(u"9.300"_s)) << notice().toStdString();
+    EXPECT_EQ(entriesOf(ada, EventType::vault), (QStringList{u"VLT1 9.6"_s, u"VLT2 9"_s}));
+
+    // Its corrections of that entry, the clock going back, forward and back.
+    struct Step {
+        Date ahead;
+        double value;
+        double final;
+    };
+    for (const Step& step : {Step{-600, 9.4, 9.2}, Step{1200, 9.8, 9.4}, Step{-3600, 9.0, 9.0}}) {
+        SCOPED_TRACE(step.value);
+        ahead[u"VLT1"_s] = step.ahead;
+        now = now.load() + 60;
+        ScoreLog corrected = again;
+        corrected.isCorrected = true;
+        corrected.correctedValue = step.value;
+        corrected.correctedAt = now.load() + step.ahead;
+        send(u"VLT1"_s, NetworkMessage{m::ScoreCorrected{host->meet().id, corrected}});
+        EXPECT_TRUE(everyoneShows(ada, step.final, {u"VLT1"_s, u"VLT2"_s})) << board().value_or(-1);
+    }
+    EXPECT_FALSE(log.contains(u"Entry made before the one that stands"_s));
+
+    // After a restart the last correction stands, and resending an earlier
+    // entry of the tablet changes nothing.
+    restoreKeepingRoster(*host, [](MeetSnapshot&) {});
+    EXPECT_NEAR(host->scoreBook().finalScoreOf(ada.id, EventType::vault).value_or(-1), 9.0, 1e-9);
+    ASSERT_TRUE(scored(u"VLT1"_s, first));
+    EXPECT_NEAR(host->scoreBook().finalScoreOf(ada.id, EventType::vault).value_or(-1), 9.0, 1e-9);
+    EXPECT_FALSE(host->scoreBook().find(first.id));
+}
+
+// VLT2 loses its link and its judge enters 9.1 for Ada on it, its clock an
+// hour off either way, before or after the spare that took its place scored
+// Ada there: the host saw the spare's 8.7 arrive after VLT2 was last heard,
+// so nobody can tell which came later, whatever the tablets' clocks say.
+// What stands is kept and the director is asked, in one lasting notice;
+// nothing moves until she chooses. An entry it made offline where nothing
+// came since it was last heard counts.
+TEST_F(MadeFinals, AnEntryMadeOfflineCountsOnlyWhereNothingCameSinceItsTabletWasLastHeard)
 {
     struct Case {
         const char* what;
         Date vlt2Ahead;
-        Date madeBeforeSpare; // seconds before the spare's entry; negative: after it
-        double final;
-        QStringList named; // in the notice
+        bool madeBeforeSpare;
     };
     const QList<Case> cases{
-        {"made ten minutes before, its clock an hour behind", -3600, 600, 9.0, {}},
-        {"made ten minutes before, its clock an hour ahead", 3600, 600, 9.0, {}},
-        {"made moments before", 0, 2, 9.0, {u"Ada Lind"_s, u"Vault"_s, u"9.100"_s, u"8.700"_s, u"VLT2"_s}},
-        {"made after", 3600, -120, 9.2, {u"Ada Lind"_s, u"Vault"_s, u"9.000"_s, u"9.200"_s}},
+        {"made before the spare's, its clock an hour behind", -3600, true},
+        {"made before the spare's, its clock an hour ahead", 3600, true},
+        {"made after the spare's, its clock an hour behind", -3600, false},
+        {"made after the spare's, its clock an hour ahead", 3600, false},
     };
     bool fresh = true;
     for (const Case& c : cases) {
@@ -269,48 +334,186 @@ TEST_F(MadeFinals, AScoreMadeBeforeWhatStandsInItsPlaceNeverReplacesIt)
         }
         fresh = false;
         ahead[u"VLT2"_s] = c.vlt2Ahead;
-        // Both tablets scored live before.
         ASSERT_TRUE(scored(u"VLT1"_s, entry(u"VLT1"_s, bea, 9.0)));
         ASSERT_TRUE(scored(u"VLT2"_s, entry(u"VLT2"_s, bea, 9.0)));
+        ASSERT_TRUE(dropLink(u"VLT2"_s));
+        // Made offline where nothing came since: it counts when it is sent.
+        ScoreLog beaAgain = entry(u"VLT2"_s, bea, 9.4);
+        beaAgain.madeOffline = true;
 
         host->removeJudge(*judgeRecord(*host, u"VLT2"_s));
         ASSERT_TRUE(assignJudge(*host, end(u"SPARE"_s)));
-        ASSERT_TRUE(scored(u"SPARE"_s, entry(u"SPARE"_s, bea, 9.0)));
         ScoreLog offline;
-        if (c.madeBeforeSpare > 0) // kept on the tablet, not sent
+        if (c.madeBeforeSpare)
             offline = entry(u"VLT2"_s, ada, 9.1);
-        const ScoreLog spare = entry(u"SPARE"_s, ada, 8.7, EventType::vault, ScoreEntryKind::normal,
-                                     c.madeBeforeSpare > 0 ? c.madeBeforeSpare : 60);
+        const ScoreLog spare = entry(u"SPARE"_s, ada, 8.7);
         ASSERT_TRUE(scored(u"SPARE"_s, spare));
-        if (c.madeBeforeSpare <= 0)
-            offline = entry(u"VLT2"_s, ada, 9.1, EventType::vault, ScoreEntryKind::normal, -c.madeBeforeSpare);
+        if (!c.madeBeforeSpare)
+            offline = entry(u"VLT2"_s, ada, 9.1);
+        offline.madeOffline = true;
         ASSERT_TRUE(scored(u"VLT1"_s, entry(u"VLT1"_s, ada, 9.3)));
         finalize(u"VLT1"_s, ada);
         ASSERT_TRUE(everyoneShows(ada, 9.0, {u"VLT1"_s, u"SPARE"_s}));
 
         move(u"SPARE"_s, EventType::bars);
+        ASSERT_TRUE(backOnline(u"VLT2"_s));
         ASSERT_TRUE(assignJudge(*host, end(u"VLT2"_s)));
         ASSERT_EQ(host->judgePlaceOf(u"VLT2"_s, EventType::vault), JudgeSlot::B);
         host->setSystemNotice(std::nullopt);
-        LogCapture log;
+        ASSERT_TRUE(scored(u"VLT2"_s, beaAgain));
         ASSERT_TRUE(scored(u"VLT2"_s, offline));
-        // A final that moves reaches every tablet; one that stays is what
-        // VLT1 was shown (VLT2 came back after it was broadcast).
-        const QStringList shown = c.final != 9.0 ? QStringList{u"VLT1"_s, u"VLT2"_s} : QStringList{u"VLT1"_s};
-        EXPECT_TRUE(everyoneShows(ada, c.final, shown)) << board().value_or(-1);
-        EXPECT_EQ(host->scoreBook().find(offline.id) != nullptr, c.final != 9.0);
-        for (const QString& word : c.named)
-            EXPECT_TRUE(notice().contains(word)) << notice().toStdString() << " lacks " << word.toStdString();
-        if (c.named.isEmpty()) {
-            EXPECT_FALSE(host->systemNotice()) << notice().toStdString();
-            // Resent after a restart: the same answer.
-            restoreKeepingRoster(*host, [](MeetSnapshot&) {});
-            ASSERT_TRUE(scored(u"VLT2"_s, offline));
-            EXPECT_EQ(acks(u"VLT2"_s, offline.id), 2);
-            EXPECT_FALSE(host->scoreBook().find(offline.id));
-            EXPECT_NEAR(host->scoreBook().finalScoreOf(ada.id, EventType::vault).value_or(-1), 9.0, 1e-9);
-        }
+        ASSERT_TRUE(settle());
+        EXPECT_TRUE(host->scoreBook().find(beaAgain.id));
+        EXPECT_NEAR(host->scoreBook().finalScoreOf(bea.id, EventType::vault).value_or(-1), 9.2, 1e-9);
+        // Ada's: kept what stands, and asked.
+        EXPECT_TRUE(everyoneShows(ada, 9.0, {u"VLT1"_s})) << board().value_or(-1);
+        EXPECT_FALSE(host->scoreBook().find(offline.id));
+        ASSERT_EQ(host->scoreBook().questions().size(), 1);
+        ASSERT_TRUE(waitUntil([&] { return !host->lastingNotices().isEmpty(); }));
+        ASSERT_EQ(host->lastingNotices().size(), 1) << lastingNotice().toStdString();
+        for (const QString& word : {u"Ada Lind"_s, u"Vault"_s, u"9.100"_s, u"8.700"_s, u"VLT2"_s, u"SPARE"_s})
+            EXPECT_TRUE(lastingNotice().contains(word)) << lastingNotice().toStdString() << " lacks " << word.toStdString();
+        EXPECT_EQ(host->lastingNotices().first().choices.size(), 2);
+        EXPECT_FALSE(host->systemNotice()) << notice().toStdString();
+        // Sent again, the same answer and the same one notice.
+        ASSERT_TRUE(scored(u"VLT2"_s, offline));
+        EXPECT_EQ(host->scoreBook().questions().size(), 1);
+        EXPECT_NEAR(host->scoreBook().finalScoreOf(ada.id, EventType::vault).value_or(-1), 9.0, 1e-9);
     }
+}
+
+// The beam tablet B2, new to the meet, loses its link before it sent a
+// score; its judge enters 9.0 for Cy offline. The director removes it, the
+// spare takes its place and scores 8.4 live; B1's 9.4 and its finalize make
+// 8.9. The spare moves away, B2 returns and sends its queue: 8.9 stays and
+// the director is asked, in one lasting notice naming Cy, beam, place B,
+// both values, both devices. Quit and kill -9 then Resume keep the question
+// and what stands; her choice of B2's entry makes 9.2, told as every change
+// of a final, kept in the score audit, and kept by a restart after it.
+TEST_F(MadeFinals, WhatTheHostCannotOrderTheDirectorChoosesAndARestartKeepsIt)
+{
+    enum class Restart { quit, killed };
+    for (Restart restart : {Restart::quit, Restart::killed}) {
+        SCOPED_TRACE(restart == Restart::quit ? "quit" : "kill -9");
+        if (restart == Restart::killed) {
+            TearDown();
+            SetUp();
+        }
+        HostDurations durations = host->durations();
+        durations.autosaveDebounceMs = 600000;
+        durations.journalCeilingMs = 600000;
+        host->setDurations(durations);
+        ASSERT_EQ(host->autosaveNow(u"test"_s), HostController::SnapshotWrite::written);
+
+        ASSERT_TRUE(dropLink(u"BEAM2"_s));
+        ScoreLog offline = entry(u"BEAM2"_s, cy, 9.0, EventType::beam);
+        offline.madeOffline = true;
+        host->removeJudge(*judgeRecord(*host, u"BEAM2"_s));
+        ASSERT_TRUE(assignJudge(*host, end(u"SPARE"_s), EventType::beam));
+        ASSERT_EQ(host->judgePlaceOf(u"SPARE"_s, EventType::beam), JudgeSlot::B);
+        const ScoreLog spare = entry(u"SPARE"_s, cy, 8.4, EventType::beam, ScoreEntryKind::normal, 20);
+        ASSERT_TRUE(scored(u"SPARE"_s, spare));
+        ASSERT_TRUE(scored(u"BEAM1"_s, entry(u"BEAM1"_s, cy, 9.4, EventType::beam)));
+        finalize(u"BEAM1"_s, cy, EventType::beam);
+        ASSERT_TRUE(waitUntil([&] { return near(finalResult(cy, EventType::beam), 8.9); }));
+        move(u"SPARE"_s, EventType::bars);
+        ASSERT_TRUE(backOnline(u"BEAM2"_s));
+        ASSERT_TRUE(assignJudge(*host, end(u"BEAM2"_s), EventType::beam));
+        host->setSystemNotice(std::nullopt);
+        ASSERT_TRUE(scored(u"BEAM2"_s, offline));
+        ASSERT_TRUE(settle());
+        EXPECT_NEAR(finalResult(cy, EventType::beam).value_or(-1), 8.9, 1e-9);
+        EXPECT_FALSE(host->systemNotice()) << notice().toStdString();
+        const auto asked = [&] {
+            return host->lastingNotices().size() == 1 && lastingNotice().contains(u"Cy Nord"_s)
+                && lastingNotice().contains(u"Beam"_s) && lastingNotice().contains(u"9.000"_s)
+                && lastingNotice().contains(u"8.400"_s) && lastingNotice().contains(u"BEAM2"_s)
+                && lastingNotice().contains(u"SPARE"_s) && lastingNotice().contains(u"judge place B"_s);
+        };
+        ASSERT_TRUE(waitUntil(asked)) << lastingNotice().toStdString();
+
+        // Quit (the snapshot written) or kill -9 (the snapshot before, and
+        // the journal), then Resume: the question and what stands are kept.
+        const auto restartNow = [&](JournalRecord::Kind last) {
+            std::optional<MeetSnapshot> disk;
+            if (restart == Restart::quit) {
+                EXPECT_EQ(host->autosaveNow(u"quit"_s), HostController::SnapshotWrite::written);
+                disk = MeetSnapshotManager().load();
+            } else {
+                EXPECT_TRUE(waitUntil([&] {
+                    const QList<JournalRecord> records = MeetJournal().read().records;
+                    return std::any_of(records.cbegin(), records.cend(),
+                                       [&](const JournalRecord& r) { return r.kind == last; });
+                }));
+                disk = durableSnapshot();
+            }
+            EXPECT_TRUE(disk);
+            if (disk)
+                resume(*disk);
+        };
+        restartNow(JournalRecord::Kind::score);
+        EXPECT_NEAR(finalResult(cy, EventType::beam).value_or(-1), 8.9, 1e-9);
+        ASSERT_EQ(host->scoreBook().questions().size(), 1);
+        EXPECT_TRUE(waitUntil(asked)) << lastingNotice().toStdString();
+
+        // The director chooses B2's entry: the final moves, and is told.
+        EXPECT_FALSE(host->chooseScore(QUuid::createUuid(), true));
+        ASSERT_TRUE(host->chooseScore(offline.id, true));
+        ASSERT_TRUE(waitUntil([&] { return near(finalResult(cy, EventType::beam), 9.2); }));
+        EXPECT_TRUE(notice().contains(u"Cy Nord"_s) && notice().contains(u"8.900"_s) && notice().contains(u"9.200"_s))
+            << notice().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return host->lastingNotices().isEmpty(); })) << lastingNotice().toStdString();
+        const QString audit = host->makeScoreAuditCSV();
+        EXPECT_TRUE(audit.contains(u"Cy Nord,HOST,HOST,choice,BEAM,8.400,9.000,YES"_s)) << audit.toStdString();
+        EXPECT_TRUE(audit.contains(u",final,BEAM,8.900,9.200,YES"_s)) << audit.toStdString();
+
+        restartNow(JournalRecord::Kind::choice);
+        EXPECT_NEAR(finalResult(cy, EventType::beam).value_or(-1), 9.2, 1e-9);
+        EXPECT_NEAR(host->scoreBook().finalScoreOf(cy.id, EventType::beam).value_or(-1), 9.2, 1e-9);
+        EXPECT_TRUE(host->scoreBook().questions().isEmpty());
+        EXPECT_EQ(host->scoreBook().choices().size(), 1);
+        // The queue sent again changes nothing.
+        ASSERT_TRUE(scored(u"BEAM2"_s, offline));
+        EXPECT_NEAR(host->scoreBook().finalScoreOf(cy.id, EventType::beam).value_or(-1), 9.2, 1e-9);
+        EXPECT_TRUE(host->lastingNotices().isEmpty()) << lastingNotice().toStdString();
+    }
+}
+
+// The director keeps what stands, from the notice's own button: the entry
+// asked about never counts, also when sent again or after a restart.
+TEST_F(MadeFinals, KeepingWhatStandsClosesTheQuestion)
+{
+    ASSERT_TRUE(scored(u"VLT2"_s, entry(u"VLT2"_s, bea, 9.0)));
+    ASSERT_TRUE(dropLink(u"VLT2"_s));
+    ScoreLog offline = entry(u"VLT2"_s, ada, 9.6);
+    offline.madeOffline = true;
+    host->removeJudge(*judgeRecord(*host, u"VLT2"_s));
+    ASSERT_TRUE(assignJudge(*host, end(u"SPARE"_s)));
+    ASSERT_TRUE(scored(u"SPARE"_s, entry(u"SPARE"_s, ada, 8.6)));
+    ASSERT_TRUE(scored(u"VLT1"_s, entry(u"VLT1"_s, ada, 9.0)));
+    finalize(u"VLT1"_s, ada);
+    ASSERT_TRUE(waitUntil([&] { return near(finalResult(ada), 8.8); }));
+    move(u"SPARE"_s, EventType::bars);
+    ASSERT_TRUE(backOnline(u"VLT2"_s));
+    ASSERT_TRUE(assignJudge(*host, end(u"VLT2"_s)));
+    ASSERT_TRUE(scored(u"VLT2"_s, offline));
+    ASSERT_TRUE(waitUntil([&] { return host->lastingNotices().size() == 1; })) << lastingNotice().toStdString();
+    const QList<NoticeChoice> choices = host->lastingNotices().first().choices;
+    ASSERT_EQ(choices.size(), 2);
+    EXPECT_TRUE(choices.at(1).label.contains(u"8.600"_s) && choices.at(1).label.contains(u"SPARE"_s))
+        << choices.at(1).label.toStdString();
+    ASSERT_TRUE(host->chooseScore(choices.at(1).entryID, choices.at(1).entryCounts));
+    EXPECT_TRUE(waitUntil([&] { return host->lastingNotices().isEmpty(); }));
+    EXPECT_NEAR(finalResult(ada).value_or(-1), 8.8, 1e-9);
+    EXPECT_TRUE(host->makeScoreAuditCSV().contains(u"Ada Lind,HOST,HOST,choice,VAULT,8.600,9.600,NO"_s));
+    ASSERT_TRUE(scored(u"VLT2"_s, offline));
+    restoreKeepingRoster(*host, [](MeetSnapshot&) {});
+    ASSERT_TRUE(scored(u"VLT2"_s, offline));
+    EXPECT_NEAR(host->scoreBook().finalScoreOf(ada.id, EventType::vault).value_or(-1), 8.8, 1e-9);
+    EXPECT_TRUE(host->scoreBook().questions().isEmpty());
+    // Its judge's next entry, sent live, counts: made after all that came.
+    ASSERT_TRUE(scored(u"VLT2"_s, entry(u"VLT2"_s, ada, 9.4)));
+    EXPECT_NEAR(host->scoreBook().finalScoreOf(ada.id, EventType::vault).value_or(-1), 9.2, 1e-9);
 }
 
 // After END MEET no device message changes a score or a final: each is

@@ -226,7 +226,9 @@ TEST_F(HostResults, ResultRowOrder)
     }
 }
 
-TEST_F(HostResults, ScoreReviewListOldestFirstInTheActiveSession)
+// The list is in the order the host took the entries (the logs' own),
+// whatever the tablets' stamps say.
+TEST_F(HostResults, ScoreReviewListInTheOrderTheHostTookThemInTheActiveSession)
 {
     Athlete ada = testAthlete(u"Ada"_s, u"Lind"_s);
     Athlete bea = testAthlete(u"Bea"_s, u"Moss"_s);
@@ -245,13 +247,13 @@ TEST_F(HostResults, ScoreReviewListOldestFirstInTheActiveSession)
             out.push_back(l.value);
         return out;
     };
-    EXPECT_EQ(values(host->sessionScoreLogs()), (QList<double>{9.1, 9.2, 9.3, 9.0}));
+    EXPECT_EQ(values(host->sessionScoreLogs()), (QList<double>{9.0, 9.1, 9.2, 9.3}));
     restoreActiveSession(*host, only.id); // by athlete, whatever the log's own session
-    EXPECT_EQ(values(host->sessionScoreLogs()), (QList<double>{9.2, 9.3, 9.0}));
+    EXPECT_EQ(values(host->sessionScoreLogs()), (QList<double>{9.0, 9.2, 9.3}));
     restoreActiveSession(*host, QUuid::createUuid());
     EXPECT_EQ(values(host->sessionScoreLogs()).size(), 4);
 
-    // Logs already oldest first are the list itself, not a sorted copy.
+    // Without a session, the list is the logs themselves, not a copy.
     restoreScoreLogs(*host, {tieA, middle, late});
     restoreActiveSession(*host, QUuid::createUuid());
     EXPECT_EQ(host->sessionScoreLogs().constData(), host->scoreLogs().constData());

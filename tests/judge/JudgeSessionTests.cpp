@@ -121,6 +121,37 @@ TEST(JudgeSession, ReleasesItsLinkWhileJoinedToAHost)
     EXPECT_TRUE(waitUntil([&] { return host.connectedPeers().isEmpty(); }));
 }
 
+// The queue is sent again in the order it was filled, each entry marked as
+// made offline; the mark goes on the link only when set, and a peer that
+// does not know it reads the entry as before.
+TEST(JudgeSession, ItsQueueIsResentInOrderMarkedAsMadeOffline)
+{
+    auto session = makeSession();
+    QList<ScoreLog> pending;
+    for (double value : {9.1, 8.7, 9.4}) {
+        ScoreLog entry;
+        entry.id = QUuid::createUuid();
+        entry.value = value;
+        entry.deviceID = u"J7"_s;
+        pending.push_back(entry);
+    }
+    session->setPendingScores(pending);
+    const QList<ScoreLog> resent = session->pendingScoresToResend();
+    ASSERT_EQ(resent.size(), pending.size());
+    for (qsizetype i = 0; i < resent.size(); ++i) {
+        EXPECT_EQ(resent.at(i).id, pending.at(i).id);
+        EXPECT_TRUE(resent.at(i).madeOffline);
+        EXPECT_FALSE(session->pendingScores().at(i).madeOffline);
+    }
+    const Json sent = toJson(resent.first());
+    EXPECT_TRUE(sent.contains("madeOffline") && sent["madeOffline"].get<bool>());
+    EXPECT_FALSE(toJson(pending.first()).contains("madeOffline"));
+    EXPECT_TRUE(fromJson<ScoreLog>(sent).madeOffline);
+    Json older = sent;
+    older.erase("madeOffline");
+    EXPECT_FALSE(fromJson<ScoreLog>(older).madeOffline);
+}
+
 TEST(JudgeWorkItem, RunsOnceAfterItsDelayUnlessCancelled)
 {
     int runs = 0;

@@ -285,6 +285,9 @@ TEST(JournalReplay, EachChangeAloneAndMixedOverASnapshotHoldingNoneSomeOrAll)
             if (r.kind == K::score) {
                 s.scoreLogs.removeIf([&](const ScoreLog& l) { return l.id == f.earlier.id; });
                 s.scoreLogs.push_back(f.score);
+                // The entry it replaced, sent again, would change nothing.
+                if (!s.scoreOrder.answered.contains(f.earlier.id))
+                    s.scoreOrder.answered.push_back(f.earlier.id);
             } else if (r.kind == K::deduction) {
                 s.scoreLogs.push_back(f.ded);
             } else if (r.kind == K::correction) {

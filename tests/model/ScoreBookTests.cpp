@@ -92,10 +92,15 @@ TEST(ScoreBook, AJudgesNewEntryReplacesItsEarlierOneAndDeductionsReplaceDeductio
               ScoreOutcome::stored);
     EXPECT_EQ(values(book), (QList<double>{9.0, 9.3, 8.7, 0.3}));
     // The replaced entries' ids go with them (the ids kept stay as many as
-    // the entries): sent again, an entry is taken again.
+    // the entries), but the latest replaced ones are remembered apart:
+    // sent again, an entry that no longer counts is answered and changes
+    // nothing (its judge's later one stands).
     EXPECT_FALSE(book.processedIDs().contains(first.id));
-    EXPECT_FALSE(book.isDuplicate(first));
+    EXPECT_TRUE(book.isDuplicate(first));
+    EXPECT_EQ(book.apply(asEntry(first)).outcome, ScoreOutcome::duplicate);
+    EXPECT_EQ(values(book), (QList<double>{9.0, 9.3, 8.7, 0.3}));
     EXPECT_EQ(book.processedIDs().size(), book.logs().size());
+    EXPECT_EQ(book.order().answered.size(), 2);
 }
 
 TEST(ScoreBook, EntriesAreRefusedForScratchedAthletesAndCompletedSessions)

@@ -66,17 +66,30 @@ struct Desk {
         change.at = at;
         return change;
     }
-    // The device's entry arrives from the place it holds, with these devices judging.
+    // The device's entry arrives from the place it holds, with these devices
+    // judging, on the device's link (heard, then given the host's facts).
     ScoreChangeOutcome arrive(const ScoreLog& e, std::optional<JudgeSlot> place, const QStringList& judging, Date at)
     {
-        return book.apply(arrival(e, place, judging, at));
+        book.heard(e.deviceID, links.value(e.deviceID, 1));
+        ScoreChange change = arrival(e, place, judging, at);
+        book.stamp(change);
+        return book.apply(change);
     }
-    // The device scored another athlete live: the host reads its clock.
+    // The same for an entry the device made while it was offline, sent when
+    // its link came back.
+    ScoreChangeOutcome arriveQueued(ScoreLog e, std::optional<JudgeSlot> place, const QStringList& judging, Date at)
+    {
+        e.madeOffline = true;
+        return arrive(e, place, judging, at);
+    }
+    // The device scored another athlete live.
     void live(const QString& code, Date madeAt)
     {
-        book.apply(arrival(made(code, 9.0, madeAt, ScoreEntryKind::normal, other), JudgeSlot::A, {code},
-                           madeAt + 0.4));
+        arrive(made(code, 9.0, madeAt, ScoreEntryKind::normal, other), JudgeSlot::A, {code}, madeAt + 0.4);
     }
+    // The device's link comes up again (a new connection).
+    void back(const QString& code) { links.insert(code, links.value(code, 1) + 1); }
+    QHash<QString, quint64> links;
     ScoreChangeOutcome finalize(Date at)
     {
         ScoreChange change;
@@ -104,10 +117,13 @@ const QString V1 = u"V1"_s, V2 = u"V2"_s, SP = u"SPARE"_s, B1 = u"BEAM1"_s, B2 =
 
 } // namespace
 
-// Each place keeps one entry: the one made last by the devices that may
-// replace it. A device that still judges the event never loses its entry to
-// another device; an entry made earlier never replaces a later one; what
-// cannot be ordered is kept as it stands.
+// Each place keeps one entry: the later by what the host saw. A device's
+// own entries go in the order it sent them, whatever its stamps; an entry
+// sent live is later than whatever reached the host before it; an entry
+// made offline is later than what reached the host before its device was
+// last heard, and against what came since, what stands is kept and the
+// director is asked. A device that still judges the event never loses its
+// entry to another device.
 TEST(ScoreState, WhichEntryCountsInEachJudgePlace)
 {
     using O = ScoreOutcome;
@@ -119,65 +135,64 @@ TEST(ScoreState, WhichEntryCountsInEachJudgePlace)
         QStringList standing;
     };
     const Date t = kStart;
+    // V2 scored live, lost its link; the spare scored in its place; V2 is back.
+    const auto spareSince = [t](Desk& d) {
+        d.live(V2, t - 100);
+        d.live(SP, t - 50);
+        d.back(V2);
+        d.arrive(d.made(SP, 8.7, t + 600), JudgeSlot::B, {V1, SP}, t + 601);
+    };
     const QList<Case> cases{
         {"a device's later entry replaces its own",
          [&](Desk& d) { d.arrive(d.made(V2, 9.0, t), JudgeSlot::B, {V1, V2}, t + 1); },
          [&](Desk& d) { return d.arrive(d.made(V2, 9.2, t + 60), JudgeSlot::B, {V1, V2}, t + 61); }, O::stored,
          {u"B:V2 9.2"_s}},
-        {"a device's earlier entry resent later is answered, not counted",
+        {"a device's later entry counts, its clock set back an hour",
          [&](Desk& d) { d.arrive(d.made(V2, 9.2, t + 60), JudgeSlot::B, {V1, V2}, t + 61); },
-         [&](Desk& d) { return d.arrive(d.made(V2, 9.0, t), JudgeSlot::B, {V1, V2}, t + 120); }, O::superseded,
-         {u"B:V2 9.2"_s}},
-        {"a spare's later entry replaces what a device that left entered in its place",
          [&](Desk& d) {
-             d.live(SP, t - 50);
+             d.ahead.insert(V2, -3600);
+             return d.arrive(d.made(V2, 9.0, t + 120), JudgeSlot::B, {V1, V2}, t + 121);
+         },
+         O::stored, {u"B:V2 9"_s}},
+        {"a spare's entry replaces what a device that left entered in its place",
+         [&](Desk& d) {
+             d.ahead.insert(SP, -3600);
              d.arrive(d.made(V2, 9.1, t), JudgeSlot::B, {V1, V2}, t + 1);
          },
          [&](Desk& d) { return d.arrive(d.made(SP, 8.7, t + 600), JudgeSlot::B, {V1, SP}, t + 601); }, O::stored,
          {u"B:SPARE 8.7"_s}},
-        {"a tablet back with an entry made before the spare's: answered, not counted",
-         [&](Desk& d) {
-             d.live(V2, t - 100);
-             d.live(SP, t - 50);
-             d.arrive(d.made(SP, 8.7, t + 600), JudgeSlot::B, {V1, SP}, t + 601);
-         },
-         [&](Desk& d) { return d.arrive(d.made(V2, 9.1, t + 300), JudgeSlot::B, {V1, V2}, t + 3600); },
-         O::superseded, {u"B:SPARE 8.7"_s}},
-        {"the same with the tablet's clock an hour ahead",
+        {"a tablet back with an entry made offline, the spare's came since: the director is asked",
+         spareSince,
+         [&](Desk& d) { return d.arriveQueued(d.made(V2, 9.1, t + 300), JudgeSlot::B, {V1, V2}, t + 3600); },
+         O::undecidable, {u"B:SPARE 8.7"_s}},
+        {"the same made after the spare's, its clock an hour ahead",
          [&](Desk& d) {
              d.ahead.insert(V2, 3600);
-             d.live(V2, t - 100);
-             d.live(SP, t - 50);
-             d.arrive(d.made(SP, 8.7, t + 600), JudgeSlot::B, {V1, SP}, t + 601);
+             spareSince(d);
          },
-         [&](Desk& d) { return d.arrive(d.made(V2, 9.1, t + 300), JudgeSlot::B, {V1, V2}, t + 3600); },
-         O::superseded, {u"B:SPARE 8.7"_s}},
-        {"a tablet back with an entry made after the spare's counts",
-         [&](Desk& d) {
-             d.ahead.insert(SP, -3600);
-             d.live(V2, t - 100);
-             d.live(SP, t - 50);
-             d.arrive(d.made(SP, 8.7, t + 600), JudgeSlot::B, {V1, SP}, t + 601);
-         },
-         [&](Desk& d) { return d.arrive(d.made(V2, 9.1, t + 900), JudgeSlot::B, {V1, V2}, t + 3600); }, O::stored,
-         {u"B:V2 9.1"_s}},
-        {"entries made moments apart cannot be ordered: what stands is kept",
-         [&](Desk& d) {
-             d.live(V2, t - 100);
-             d.live(SP, t - 50);
-             d.arrive(d.made(SP, 8.7, t + 600), JudgeSlot::B, {V1, SP}, t + 601);
-         },
-         [&](Desk& d) { return d.arrive(d.made(V2, 9.1, t + 598), JudgeSlot::B, {V1, V2}, t + 3600); },
+         [&](Desk& d) { return d.arriveQueued(d.made(V2, 9.1, t + 900), JudgeSlot::B, {V1, V2}, t + 3600); },
          O::undecidable, {u"B:SPARE 8.7"_s}},
-        {"an entry of a device whose clock was never read cannot be ordered",
+        {"a tablet back with an entry made offline, the spare's came before it was last heard: it counts",
          [&](Desk& d) {
-             MeetSnapshot older; // an older file: entries, no clocks
+             d.live(SP, t - 50);
+             d.arrive(d.made(SP, 8.7, t), JudgeSlot::B, {V1, SP}, t + 1);
+             d.live(V2, t + 100);
+             d.back(V2);
+         },
+         [&](Desk& d) { return d.arriveQueued(d.made(V2, 9.1, t - 3000), JudgeSlot::B, {V1, V2}, t + 3600); },
+         O::stored, {u"B:V2 9.1"_s}},
+        {"a tablet back sends a new entry live: made after all that came, it counts",
+         spareSince, [&](Desk& d) { return d.arrive(d.made(V2, 9.1, t - 5000), JudgeSlot::B, {V1, V2}, t + 3600); },
+         O::stored, {u"B:V2 9.1"_s}},
+        {"a tablet never heard before (an older snapshot) with an entry made offline: asked",
+         [&](Desk& d) {
+             MeetSnapshot older; // an older file: entries, no order
              ScoreLog kept = d.made(SP, 8.7, t);
              kept.judgeSlot = JudgeSlot::B;
              older.scoreLogs = {kept};
              d.book = ScoreBook::ofSnapshot(older);
          },
-         [&](Desk& d) { return d.arrive(d.made(V2, 9.1, t + 900), JudgeSlot::B, {V1, V2}, t + 901); },
+         [&](Desk& d) { return d.arriveQueued(d.made(V2, 9.1, t + 900), JudgeSlot::B, {V1, V2}, t + 901); },
          O::undecidable, {u"B:SPARE 8.7"_s}},
         {"a device that still judges keeps its entry: the other place takes the new one",
          [&](Desk& d) { d.arrive(d.made(B1, 9.05, t), JudgeSlot::A, {B1, B2}, t + 1); },
@@ -190,7 +205,7 @@ TEST(ScoreState, WhichEntryCountsInEachJudgePlace)
          },
          [&](Desk& d) { return d.arrive(d.made(B2, 8.6, t + 900), JudgeSlot::A, {B1, B2}, t + 901); }, O::stored,
          {u"A:BEAM1 9.05"_s, u"B:BEAM2 8.6"_s}},
-        {"both places hold entries of devices that judge: kept as they stand",
+        {"both places hold entries of devices that judge: kept as they stand, and asked",
          [&](Desk& d) {
              d.arrive(d.made(B1, 9.05, t), JudgeSlot::A, {B1, B2}, t + 1);
              d.arrive(d.made(B2, 8.55, t + 10), JudgeSlot::B, {B1, B2}, t + 11);
@@ -206,10 +221,75 @@ TEST(ScoreState, WhichEntryCountsInEachJudgePlace)
         EXPECT_EQ(outcome.outcome, c.outcome);
         EXPECT_EQ(desk.standing(), c.standing);
         EXPECT_EQ(outcome.standing.has_value(), c.outcome != O::stored);
-        // An entry that does not count is not kept.
+        // An entry that does not count is not kept in the logs; the director is asked about it.
         EXPECT_EQ(desk.book.logs().size(),
                   qsizetype(c.standing.size()) + desk.book.entriesOf(desk.other, EventType::vault).size());
+        EXPECT_EQ(desk.book.questions().size(), c.outcome == O::undecidable ? 1 : 0);
     }
+}
+
+// The director's choice on a question: her choice of the entry asked about
+// puts it in the place of what stood, the final follows and the change is
+// kept with its cause; keeping what stands closes the question. Either way
+// the entry sent again changes nothing, and a later entry in the place
+// closes a question still open.
+TEST(ScoreState, TheDirectorChoosesWhatTheHostCannotOrder)
+{
+    for (const bool counts : {true, false}) {
+        SCOPED_TRACE(counts ? "the entry asked about counts" : "what stands is kept");
+        Desk d;
+        const Date t = kStart;
+        d.live(V1, t - 200);
+        d.live(V2, t - 100);
+        d.arrive(d.made(V1, 9.4, t), JudgeSlot::A, {V1, SP}, t + 1);
+        d.back(V2);
+        d.arrive(d.made(SP, 8.4, t + 20), JudgeSlot::B, {V1, SP}, t + 21);
+        EXPECT_TRUE(d.finalize(t + 30).finalMade());
+        const ScoreLog queued = d.made(V2, 9.0, t + 10);
+        ASSERT_EQ(d.arriveQueued(queued, JudgeSlot::B, {V1, V2}, t + 100).outcome, ScoreOutcome::undecidable);
+        EXPECT_NEAR(*d.book.madeFinal({d.athlete, EventType::vault}), 8.9, 1e-9);
+        ASSERT_EQ(d.book.questions().size(), 1);
+        EXPECT_EQ(d.book.questions().first().entry.judgeSlot, JudgeSlot::B);
+        // Sent again: answered, the same one question.
+        EXPECT_EQ(d.arriveQueued(queued, JudgeSlot::B, {V1, V2}, t + 101).outcome, ScoreOutcome::duplicate);
+        EXPECT_EQ(d.book.questions().size(), 1);
+
+        ScoreChange choice;
+        choice.kind = ScoreChange::Kind::choice;
+        choice.entry.id = queued.id;
+        choice.entry.athleteID = d.athlete;
+        choice.entry.apparatus = EventType::vault;
+        choice.entryCounts = counts;
+        choice.at = t + 200;
+        const ScoreChangeOutcome chosen = d.book.apply(choice);
+        EXPECT_EQ(chosen.outcome, ScoreOutcome::stored);
+        EXPECT_TRUE(d.book.questions().isEmpty());
+        ASSERT_EQ(d.book.choices().size(), 1);
+        EXPECT_EQ(d.book.choices().first().entryCounts, counts);
+        EXPECT_NEAR(d.book.choices().first().standing.value, 8.4, 1e-9);
+        EXPECT_EQ(d.standing(), (QStringList{u"A:V1 9.4"_s, counts ? u"B:V2 9"_s : u"B:SPARE 8.4"_s}));
+        EXPECT_NEAR(*d.book.madeFinal({d.athlete, EventType::vault}), counts ? 9.2 : 8.9, 1e-9);
+        EXPECT_EQ(chosen.finalChange.has_value(), counts);
+        if (counts) {
+            EXPECT_EQ(chosen.finalChange->cause, FinalChangeCause::choice);
+        }
+        // The same choice again (a journal's record of it) changes nothing.
+        EXPECT_EQ(d.book.apply(choice).outcome, ScoreOutcome::ignored);
+        EXPECT_EQ(d.arriveQueued(queued, JudgeSlot::B, {V1, V2}, t + 300).outcome, ScoreOutcome::duplicate);
+        EXPECT_EQ(d.book.choices().size(), 1);
+    }
+
+    // A question the spare's later entry settles: it closes.
+    Desk d;
+    const Date t = kStart;
+    d.live(V2, t - 100);
+    d.back(V2);
+    d.arrive(d.made(SP, 8.4, t + 20), JudgeSlot::B, {V1, SP}, t + 21);
+    d.arriveQueued(d.made(V2, 9.0, t + 10), JudgeSlot::B, {V1, V2}, t + 100);
+    ASSERT_EQ(d.book.questions().size(), 1);
+    d.arrive(d.made(SP, 8.6, t + 150), JudgeSlot::B, {V1, SP}, t + 151);
+    EXPECT_TRUE(d.book.questions().isEmpty());
+    EXPECT_EQ(d.standing(), (QStringList{u"B:SPARE 8.6"_s}));
 }
 
 // A finalize waits until the entries give a final, and the entry that gives
@@ -285,14 +365,22 @@ TEST(ScoreState, AFinalMadeMovesOnlyWithItsEntriesAndEveryMoveIsKept)
     EXPECT_NEAR(*d.book.finalChanges().first().value, 8.0, 1e-9);
     EXPECT_EQ(d.book.finalChanges().first().at, t + 101);
 
-    // An older correction of the same entry never undoes a newer one.
+    // A device's later correction counts whatever its stamp (its clock set
+    // back); the same correction again, as a journal's replay over the
+    // snapshot that holds it has it, changes nothing.
     ScoreLog stale = rescored;
     stale.isCorrected = true;
-    stale.correctedValue = 5.0;
-    stale.correctedAt = rescored.submittedAt + 10;
-    ScoreChange older = Desk::arrival(stale, JudgeSlot::B, {V1, V2}, t + 500);
-    older.kind = ScoreChange::Kind::correction;
-    EXPECT_EQ(d.book.apply(older).outcome, ScoreOutcome::superseded);
+    stale.correctedValue = 8.8;
+    stale.correctedAt = rescored.submittedAt - 3600;
+    ScoreChange later = Desk::arrival(stale, JudgeSlot::B, {V1, V2}, t + 500);
+    later.kind = ScoreChange::Kind::correction;
+    d.book.stamp(later);
+    const ScoreChangeOutcome corrected = d.book.apply(later);
+    EXPECT_EQ(corrected.outcome, ScoreOutcome::stored);
+    ASSERT_TRUE(corrected.finalChange);
+    EXPECT_NEAR(corrected.finalChange->to, 8.8, 1e-9);
+    EXPECT_EQ(d.book.apply(later).outcome, ScoreOutcome::duplicate);
+    EXPECT_EQ(d.book.finalChanges().size(), steps.size() + 1);
     // The same value again is no change of the final.
     EXPECT_FALSE(d.arrive(d.made(V1, 9.2, t + 600), JudgeSlot::A, {V1, V2}, t + 601).finalChange);
     // After END MEET: nothing.
@@ -305,7 +393,7 @@ TEST(ScoreState, AFinalMadeMovesOnlyWithItsEntriesAndEveryMoveIsKept)
     finalize.entry.apparatus = EventType::vault;
     finalize.conditions.meetEnded = true;
     EXPECT_EQ(d.book.apply(finalize).outcome, ScoreOutcome::ignored);
-    EXPECT_EQ(d.book.finalChanges().size(), steps.size());
+    EXPECT_EQ(d.book.finalChanges().size(), steps.size() + 1);
 }
 
 // What the host reads of a device's clock does not depend on the order the
@@ -349,6 +437,10 @@ TEST(ScoreState, TheSnapshotKeepsTheStateWholeAndOlderFilesStillLoad)
     d.arrive(d.made(V2, 9.0, t + 3), JudgeSlot::B, {V1, V2}, t + 4);
     d.finalize(t + 5);
     d.arrive(d.made(V2, 8.0, t + 10), JudgeSlot::B, {V1, V2}, t + 11);
+    // A question open for the director.
+    d.back(SP);
+    d.arriveQueued(d.made(SP, 7.0, t + 12), JudgeSlot::B, {V1, SP}, t + 13);
+    ASSERT_EQ(d.book.questions().size(), 1);
     ScoreChange waits;
     waits.kind = ScoreChange::Kind::finalize;
     waits.entry.athleteID = QUuid::createUuid();
@@ -373,149 +465,232 @@ TEST(ScoreState, TheSnapshotKeepsTheStateWholeAndOlderFilesStillLoad)
     EXPECT_EQ(again.clocks(), d.book.clocks());
     EXPECT_EQ(again.finalChanges(), d.book.finalChanges());
     EXPECT_EQ(read.judgePlaces, snapshot.judgePlaces);
+    EXPECT_EQ(toJson(again.order()), toJson(d.book.order()));
+    EXPECT_EQ(again.order().next, d.book.order().next);
+    EXPECT_EQ(again.questions().size(), 1);
 
     // An older file: none of the new keys.
     Json older = toJson(snapshot);
-    for (const char* key : {"waitingFinalizes", "judgePlaces", "judgeClocks", "finalChanges"}) {
+    for (const char* key : {"waitingFinalizes", "judgePlaces", "judgeClocks", "finalChanges", "scoreOrder"}) {
         ASSERT_TRUE(older.contains(key)) << key;
         older.erase(key);
     }
     const MeetSnapshot old = fromJson<MeetSnapshot>(older);
     EXPECT_TRUE(old.waitingFinalizes.isEmpty() && old.judgePlaces.isEmpty() && old.judgeClocks.isEmpty()
-                && old.finalChanges.isEmpty());
+                && old.finalChanges.isEmpty() && old.scoreOrder.isEmpty());
+    // Its entries keep their place in the order: the next one comes after them.
+    EXPECT_GT(ScoreBook::ofSnapshot(old).order().next, d.book.logs().last().arrival.value_or(0));
     EXPECT_EQ(ScoreBook::ofSnapshot(old).madeFinal({d.athlete, EventType::vault}), made.finalScore);
 }
 
-// Entries of one athlete on vault from every device that judged there (judge
-// A's tablet, judge B's tablet that failed, the spares that took B's place in
-// turn, B's tablet back with entries made while it was offline), a
-// deduction and a finalize arrive in a random order, with restarts (the
-// snapshot written at some point and the journal since it, replayed) in
-// between: the final is always the one of the entries made last in each
-// place, as a book given them in the order they were made has it.
-TEST(ScoreState, TheFinalNeverDependsOnTheOrderOfArrivalOrOnRestarts)
+// One athlete's entries on vault from every device that judged there: judge
+// A's tablet, judge B's tablet and the spares that took B's place in turn,
+// tablets that lose their link, score offline into their queue and come
+// back, their clocks off the host's by random amounts and jumping, with
+// restarts (the snapshot written at some point and the journal since it,
+// replayed) in between. Whatever the tablets' clocks say, the outcome is
+// the same; it is what a fresh book makes of the host's whole record (the
+// journal from the start); every entry the host cannot order opens exactly
+// one question and changes nothing, until the director chooses.
+TEST(ScoreState, TheFinalNeverDependsOnATabletsClockAndFollowsTheHostsRecord)
 {
-    for (quint32 seed : {7001u, 7002u, 7003u, 7004u, 7005u, QRandomGenerator::global()->generate()}) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
+    const QStringList placeB{V2, SP, u"SPARE2"_s};
+    const QStringList devices = QStringList{V1} + placeB;
+    struct Result {
+        QStringList standing;
+        std::optional<double> made;
+        QStringList questions;
+        QByteArray journal;
+    };
+    // The same day with the tablets' clocks drawn from `clocks`.
+    const auto day = [&](quint32 seed, quint32 clockSeed, Result& out) {
         QRandomGenerator random(seed);
+        QRandomGenerator clocks(clockSeed);
         const QUuid meetID = QUuid::createUuid();
         Desk d;
-        const QStringList placeB{V2, SP, u"SPARE2"_s};
-        for (const QString& code : QStringList{V1} + placeB)
-            d.ahead.insert(code, double(random.bounded(-3600, 3601)));
-        // Each device scored another athlete live earlier in the day.
+        d.athlete = QUuid(u"{6c2b2b4e-5a53-4d1c-9d50-0a0a0a0a0a01}"_s);
+        d.other = QUuid(u"{6c2b2b4e-5a53-4d1c-9d50-0a0a0a0a0a02}"_s);
+        for (const QString& code : devices)
+            d.ahead.insert(code, double(clocks.bounded(-3600, 3601)));
+        int ids = 0;
+        // Entry ids the same on both days: the day's draws decide them.
+        const auto made = [&](const QString& code, double value, Date at, ScoreEntryKind kind) {
+            ScoreLog e = d.made(code, value, at, kind);
+            e.id = QUuid(0x51000000u + uint(++ids), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+            e.judgeID = QUuid(0x52000000u + uint(devices.indexOf(code)), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+            return e;
+        };
+        QString holder = V2; // who holds place B
+        QSet<QString> offline;
+        QHash<QString, QList<ScoreLog>> queues;
         Date t = kStart;
-        for (const QString& code : QStringList{V1} + placeB)
-            d.live(code, t += 30);
-
-        // The entries, each made at its own moment (at least 20 s apart).
-        struct Made {
-            ScoreLog entry;
-            JudgeSlot place;
-            QStringList judging;
-            Date madeAt = 0;
-        };
-        QList<Made> entries;
-        const int count = 4 + int(random.bounded(5));
-        for (int i = 0; i < count; ++i) {
-            t += 20 + random.bounded(200);
-            const bool inA = random.bounded(4) == 0;
-            const QString code = inA ? V1 : placeB.at(random.bounded(placeB.size()));
-            const bool deduction = random.bounded(6) == 0;
-            const double value = deduction ? 0.1 * random.bounded(1, 4) : 8.0 + 0.05 * random.bounded(30);
-            entries.push_back({d.made(code, value, t, deduction ? ScoreEntryKind::neutralDeduction : ScoreEntryKind::normal),
-                               inA ? JudgeSlot::A : JudgeSlot::B, {V1, code}, t});
-        }
-        // Judge A's and B's first entries come first in the making, so each place has one.
-        entries.prepend({d.made(placeB.first(), 9.0, kStart + 130), JudgeSlot::B, {V1, placeB.first()}, kStart + 130});
-        entries.prepend({d.made(V1, 9.1, kStart + 125), JudgeSlot::A, {V1, V2}, kStart + 125});
-
-        // What the final is: the entries made last in each place, the
-        // deduction made last; as a book has it that got each entry live.
-        const auto expected = [&] {
-            QList<Made> made = entries;
-            std::sort(made.begin(), made.end(), [](const Made& a, const Made& b) { return a.madeAt < b.madeAt; });
-            Desk fresh;
-            fresh.athlete = d.athlete;
-            for (const Made& m : std::as_const(made))
-                fresh.arrive(m.entry, m.place, m.judging, m.madeAt + 0.4);
-            return fresh.final();
-        }();
-        ASSERT_TRUE(expected);
-
-        // The arrivals in a random order, all after the making; a finalize
-        // among them; restarts between them.
-        QList<qsizetype> order(entries.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::shuffle(order.begin(), order.end(), random);
-        const qsizetype finalizeAt = random.bounded(order.size() + 1);
-        Date at = t + 3600;
+        QByteArray all; // the whole journal
+        QList<QByteArray> journal; // since the snapshot on disk
         MeetSnapshot onDisk;
+        onDisk.meet.id = meetID;
         d.book.exportTo(onDisk);
-        QList<QByteArray> journal;
-        std::string trail;
-        const auto apply = [&](const ScoreChange& change) {
-            d.book.apply(change);
-            journal.push_back(encodeJournalRecord(recordOf(change, meetID)));
+        const auto record = [&](const ScoreChange& change) {
+            const QByteArray bytes = encodeJournalRecord(recordOf(change, meetID));
+            all += bytes;
+            journal.push_back(bytes);
         };
-        for (qsizetype k = 0; k <= order.size(); ++k) {
-            if (k == finalizeAt) {
-                ScoreChange finalize;
-                finalize.kind = ScoreChange::Kind::finalize;
-                finalize.entry.athleteID = d.athlete;
-                finalize.entry.apparatus = EventType::vault;
-                finalize.device = V1;
-                finalize.at = at += 1;
-                apply(finalize);
-                trail += "F";
+        // An arrival, checked: a question opens for it alone and changes nothing.
+        const auto send = [&](const ScoreLog& e, JudgeSlot place, const QStringList& judging) {
+            const AthleteEventKey key{d.athlete, EventType::vault};
+            const std::optional<double> before = d.final();
+            const std::optional<double> madeBefore = d.book.madeFinal(key);
+            d.book.heard(e.deviceID, d.links.value(e.deviceID, 1));
+            ScoreChange change = Desk::arrival(e, place, judging, t += 1 + random.bounded(30));
+            d.book.stamp(change);
+            const ScoreChangeOutcome outcome = d.book.apply(change);
+            record(change);
+            if (outcome.outcome == ScoreOutcome::undecidable) {
+                EXPECT_EQ(d.final(), before);
+                EXPECT_EQ(d.book.madeFinal(key), madeBefore);
+                int asked = 0;
+                for (const ScoreQuestion& q : d.book.questions())
+                    asked += q.entry.id == e.id ? 1 : 0;
+                EXPECT_EQ(asked, 1);
             }
-            if (k == order.size())
+        };
+        const auto finalize = [&] {
+            ScoreChange change;
+            change.kind = ScoreChange::Kind::finalize;
+            change.entry.athleteID = d.athlete;
+            change.entry.apparatus = EventType::vault;
+            change.device = V1;
+            change.at = t += 1;
+            d.book.apply(change);
+            record(change);
+        };
+        send(made(V1, 9.1, t, ScoreEntryKind::normal), JudgeSlot::A, {V1, holder});
+        send(made(V2, 9.0, t, ScoreEntryKind::normal), JudgeSlot::B, {V1, holder});
+        const int steps = 25 + int(random.bounded(20));
+        for (int step = 0; step < steps; ++step) {
+            switch (random.bounded(9)) {
+            case 0:
+            case 1: { // a judge of place B scores (into the queue when offline)
+                const QString code = random.bounded(3) == 0 ? placeB.at(random.bounded(placeB.size())) : holder;
+                const bool deduction = random.bounded(8) == 0;
+                const ScoreLog e = made(code, deduction ? 0.1 * random.bounded(1, 4) : 8.0 + 0.05 * random.bounded(30),
+                                        t, deduction ? ScoreEntryKind::neutralDeduction : ScoreEntryKind::normal);
+                if (offline.contains(code))
+                    queues[code].push_back(e);
+                else if (code == holder)
+                    send(e, JudgeSlot::B, {V1, holder});
                 break;
-            const Made& m = entries.at(order.at(k));
-            apply(Desk::arrival(m.entry, m.place, m.judging, at += 1 + random.bounded(100)));
-            trail += std::to_string(order.at(k)) + " ";
-            switch (random.bounded(4)) {
-            case 0: { // the snapshot is written: the journal is cut
+            }
+            case 2: // judge A scores
+                send(made(V1, 8.5 + 0.05 * random.bounded(30), t, ScoreEntryKind::normal), JudgeSlot::A, {V1, holder});
+                break;
+            case 3: { // a tablet loses its link
+                const QString code = placeB.at(random.bounded(placeB.size()));
+                offline.insert(code);
+                break;
+            }
+            case 4: { // a tablet comes back: the director gives it place B, it sends its queue in order
+                const QString code = placeB.at(random.bounded(placeB.size()));
+                if (!offline.remove(code))
+                    break;
+                d.back(code);
+                holder = code;
+                for (ScoreLog e : queues.take(code)) {
+                    e.madeOffline = true;
+                    send(e, JudgeSlot::B, {V1, holder});
+                }
+                break;
+            }
+            case 5: { // the director gives place B to another tablet online
+                const QString code = placeB.at(random.bounded(placeB.size()));
+                if (!offline.contains(code))
+                    holder = code;
+                break;
+            }
+            case 6: // a tablet's clock jumps
+                d.ahead.insert(devices.at(clocks.bounded(devices.size())), double(clocks.bounded(-3600, 3601)));
+                break;
+            case 7: // the snapshot is written: the journal is cut
                 onDisk = MeetSnapshot();
                 onDisk.meet.id = meetID;
                 d.book.exportTo(onDisk);
-                for (const AthleteEventKey& key : {AthleteEventKey{d.athlete, EventType::vault}})
-                    if (const std::optional<double> made = d.book.madeFinal(key)) {
-                        FinalResult result;
-                        result.athleteID = key.athleteID;
-                        result.apparatus = key.event;
-                        result.finalScore = *made;
-                        result.isFinalized = true;
-                        onDisk.finalResults = {result};
-                    }
+                if (const std::optional<double> final = d.book.madeFinal({d.athlete, EventType::vault})) {
+                    FinalResult result;
+                    result.athleteID = d.athlete;
+                    result.apparatus = EventType::vault;
+                    result.finalScore = *final;
+                    result.isFinalized = true;
+                    onDisk.finalResults = {result};
+                }
                 onDisk = decodeText<MeetSnapshot>(encodeText(onDisk));
                 journal.clear();
-                trail += "S ";
                 break;
-            }
-            case 1: { // a restart: the snapshot on disk and the journal since, replayed
-                onDisk.meet.id = meetID;
+            case 8: { // a restart: the snapshot on disk and the journal since, replayed; every link comes up anew
                 QByteArray bytes;
-                for (const QByteArray& record : std::as_const(journal))
-                    bytes += record;
+                for (const QByteArray& r : std::as_const(journal))
+                    bytes += r;
                 ReplayOutcome replay = replayJournal(onDisk, parseJournal(bytes).records);
-                ASSERT_TRUE(replay.book);
+                if (!replay.book)
+                    return;
                 d.book = std::move(*replay.book);
-                trail += "R ";
+                for (const QString& code : devices)
+                    d.back(code);
                 break;
             }
-            default:
-                break;
+            }
+            if (step == steps / 2)
+                finalize();
+        }
+        out.standing = d.standing();
+        out.made = d.book.madeFinal({d.athlete, EventType::vault});
+        for (const ScoreQuestion& q : d.book.questions())
+            out.questions.push_back(q.entry.deviceID + u' ' + uuidText(q.entry.id) + u'>' + uuidText(q.standingID));
+        out.journal = all;
+
+        // The host's whole record, read by a fresh book: the same outcome.
+        MeetSnapshot empty;
+        empty.meet.id = meetID;
+        ReplayOutcome fresh = replayJournal(empty, parseJournal(all).records);
+        ASSERT_TRUE(fresh.book);
+        Desk again;
+        again.athlete = d.athlete;
+        again.book = std::move(*fresh.book);
+        EXPECT_EQ(again.standing(), out.standing);
+        EXPECT_EQ(again.book.madeFinal({d.athlete, EventType::vault}), out.made);
+        EXPECT_EQ(again.book.questions().size(), d.book.questions().size());
+
+        // The director chooses each question: only then does anything move.
+        for (const ScoreQuestion& q : QList<ScoreQuestion>(d.book.questions())) {
+            const bool counts = random.bounded(2) == 0;
+            ScoreChange choice;
+            choice.kind = ScoreChange::Kind::choice;
+            choice.entry.id = q.entry.id;
+            choice.entry.athleteID = d.athlete;
+            choice.entry.apparatus = EventType::vault;
+            choice.entryCounts = counts;
+            choice.at = t += 1;
+            const QStringList before = d.standing();
+            const ScoreChangeOutcome chosen = d.book.apply(choice);
+            if (chosen.outcome == ScoreOutcome::ignored)
+                continue; // closed by an earlier choice's entry
+            if (counts && q.entry.kind == ScoreEntryKind::normal) {
+                EXPECT_TRUE(d.book.find(q.entry.id));
+            }
+            if (!counts) {
+                EXPECT_EQ(d.standing(), before);
             }
         }
-        SCOPED_TRACE("arrivals " + trail);
-        ASSERT_TRUE(d.final());
-        EXPECT_NEAR(*d.final(), *expected, 1e-9);
-        // The finalize made the final, which followed every later change.
-        ASSERT_TRUE(d.book.madeFinal({d.athlete, EventType::vault}));
-        EXPECT_NEAR(*d.book.madeFinal({d.athlete, EventType::vault}), *expected, 1e-9);
-        EXPECT_FALSE(d.book.isWaiting({d.athlete, EventType::vault}));
+        EXPECT_TRUE(d.book.questions().isEmpty());
+    };
+    for (quint32 seed : {7001u, 7002u, 7003u, 7004u, 7005u, 7006u, 7007u, 7008u,
+                         QRandomGenerator::global()->generate()}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Result one, other;
+        day(seed, seed * 31 + 1, one);
+        day(seed, seed * 31 + 2, other);
+        EXPECT_EQ(one.standing, other.standing);
+        EXPECT_EQ(one.made, other.made);
+        EXPECT_EQ(one.questions, other.questions);
         // One entry counts in each place.
-        EXPECT_EQ(d.standing().size(), 2) << d.standing().join(u", "_s).toStdString();
+        EXPECT_EQ(one.standing.size(), 2) << one.standing.join(u", "_s).toStdString();
     }
 }

@@ -215,7 +215,8 @@ TEST_F(ScoreReview, SourceFollowsTheAuditSettingAndTheActiveSession)
     gui().settings.setShowAllLogs(false);
     restoreActiveSession(host(), std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return view.lines().size() == 2; }));
-    EXPECT_EQ(view.lines().at(0).id, insider.id); // oldest first
+    // In the order the host took them, whatever the tablets' stamps say.
+    EXPECT_EQ(view.lines().at(0).id, outsider.id);
     EXPECT_FALSE(view.isShowingEmptyState());
     QAbstractItemModelTester tester(view.model());
 }

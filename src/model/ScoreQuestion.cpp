@@ -1,0 +1,65 @@
+#include "model/ScoreQuestion.h"
+
+namespace corvexa {
+
+Json JsonCodec<ScoreQuestion>::encode(const ScoreQuestion& v)
+{
+    return ObjectWriter().add("entry", v.entry).add("standingID", v.standingID).take();
+}
+
+ScoreQuestion JsonCodec<ScoreQuestion>::decode(const Json& j, const std::string& path)
+{
+    ObjectReader r(j, path);
+    ScoreQuestion v;
+    v.entry = r.required<ScoreLog>("entry");
+    v.standingID = r.required<QUuid>("standingID");
+    return v;
+}
+
+Json JsonCodec<ScoreChoice>::encode(const ScoreChoice& v)
+{
+    return ObjectWriter()
+        .add("entry", v.entry)
+        .add("standing", v.standing)
+        .add("entryCounts", v.entryCounts)
+        .add("at", v.at)
+        .take();
+}
+
+ScoreChoice JsonCodec<ScoreChoice>::decode(const Json& j, const std::string& path)
+{
+    ObjectReader r(j, path);
+    ScoreChoice v;
+    v.entry = r.required<ScoreLog>("entry");
+    v.standing = r.required<ScoreLog>("standing");
+    v.entryCounts = r.required<bool>("entryCounts");
+    v.at = r.required<Date>("at");
+    return v;
+}
+
+Json JsonCodec<ScoreOrder>::encode(const ScoreOrder& v)
+{
+    return ObjectWriter()
+        .add("next", v.next)
+        .add("lastHeard", v.lastHeard)
+        .add("wentOffline", v.wentOffline)
+        .add("questions", v.questions)
+        .add("choices", v.choices)
+        .add("answered", v.answered)
+        .take();
+}
+
+ScoreOrder JsonCodec<ScoreOrder>::decode(const Json& j, const std::string& path)
+{
+    ObjectReader r(j, path);
+    ScoreOrder v;
+    v.next = r.optional<quint64>("next").value_or(1);
+    v.lastHeard = r.optional<QMap<QString, quint64>>("lastHeard").value_or(QMap<QString, quint64>{});
+    v.wentOffline = r.optional<QMap<QString, quint64>>("wentOffline").value_or(QMap<QString, quint64>{});
+    v.questions = r.optional<QList<ScoreQuestion>>("questions").value_or(QList<ScoreQuestion>{});
+    v.choices = r.optional<QList<ScoreChoice>>("choices").value_or(QList<ScoreChoice>{});
+    v.answered = r.optional<QList<QUuid>>("answered").value_or(QList<QUuid>{});
+    return v;
+}
+
+} // namespace corvexa

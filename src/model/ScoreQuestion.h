@@ -1,0 +1,93 @@
+#pragma once
+// What the score book knows of the order in which entries reached the host,
+// and what it cannot order. The host numbers every entry it takes, in the
+// order it takes them (a device's own entries so in the order it sent them:
+// its link is one ordered stream, and its queue is sent in the order it was
+// filled), and notes, per device, where that order stood when the device was
+// last heard. An entry the judge end made offline was made after its device
+// was last heard before that: against another device's entry in its place
+// that reached the host before then, it is the later one; against one that
+// reached the host since, nobody can tell. Then what stands is kept and the
+// director chooses (a question), and the choice is kept.
+//
+// No device's clock is read: a tablet's stamp is shown, never compared.
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+#include "model/Clock.h"
+#include "model/EventType.h"
+#include "model/Json.h"
+#include "model/ScoreLog.h"
+
+namespace corvexa {
+
+// An entry that reached the host and cannot be ordered against what stands
+// in its place: it does not count until the director chooses it.
+struct ScoreQuestion {
+    // The entry as it came, with the host's facts and the place it would take.
+    ScoreLog entry;
+    // The entry that stood in its place then, and counts meanwhile.
+    QUuid standingID;
+
+};
+
+// The director's choice on a question, as the score audit keeps it.
+struct ScoreChoice {
+    ScoreLog entry;    // the entry the question was of
+    ScoreLog standing; // what stood in its place
+    bool entryCounts = false;
+    Date at = 0; // on the host's clock
+
+};
+
+// The host's record of the order of arrival, the questions open and the
+// choices made: what the snapshot keeps of it ("scoreOrder", written only
+// when it holds anything; absent in older files).
+struct ScoreOrder {
+    // The number the next entry the host takes gets.
+    quint64 next = 1;
+    // Per device code, where the order stood when the host last heard the
+    // device, and where it stood when it was last heard before its latest
+    // link came up (the mark of an entry it made offline).
+    QMap<QString, quint64> lastHeard;
+    QMap<QString, quint64> wentOffline;
+    // Open questions, oldest first.
+    QList<ScoreQuestion> questions;
+    // Every choice made, oldest first.
+    QList<ScoreChoice> choices;
+    // Entries taken that count no more (replaced in their place, or not
+    // chosen), the latest ScoreBook::kAnsweredKept of them: sent again,
+    // they are answered and change nothing.
+    QList<QUuid> answered;
+
+    bool isEmpty() const
+    {
+        return next == 1 && lastHeard.isEmpty() && wentOffline.isEmpty() && questions.isEmpty() && choices.isEmpty()
+            && answered.isEmpty();
+    }
+};
+
+template <>
+struct JsonCodec<ScoreQuestion> {
+    static Json encode(const ScoreQuestion& v);
+    static ScoreQuestion decode(const Json& j, const std::string& path);
+};
+
+template <>
+struct JsonCodec<ScoreChoice> {
+    static Json encode(const ScoreChoice& v);
+    static ScoreChoice decode(const Json& j, const std::string& path);
+};
+
+template <>
+struct JsonCodec<ScoreOrder> {
+    static Json encode(const ScoreOrder& v);
+    static ScoreOrder decode(const Json& j, const std::string& path);
+};
+
+} // namespace corvexa
