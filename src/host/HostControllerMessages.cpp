@@ -98,6 +98,8 @@ void HostController::handleMessage(const NetworkMessage& message, const Peer& pe
     if (receivedLog_.take(peer.displayName + u'\n' + kind,
                           QStringLiteral("📥 HOST RECEIVED MESSAGE: %1 from %2").arg(kind, peer.displayName)))
         logItems(QStringLiteral("📥 HOST RECEIVED MESSAGE:"), describe(message));
+    if (refusedAfterMeetEnded(message, peer))
+        return;
     switch (message.type()) {
     case MessageType::judgeHello: {
         const QString& deviceID = message.get<message::JudgeHello>()->deviceID;
@@ -118,7 +120,13 @@ void HostController::handleMessage(const NetworkMessage& message, const Peer& pe
     }
     case MessageType::scoreCorrected: {
         const auto* corrected = message.get<message::ScoreCorrected>();
-        if (corrected->meetID != meet_.id || !deviceMatchesPeer(corrected->score.deviceID, peer, "scoreCorrected"))
+        if (corrected->meetID != meet_.id)
+            return;
+        // A correction names the device that made the entry (the sender, under
+        // its code now or an earlier one of its tablet).
+        const std::optional<QString> code = senderDevice(peer);
+        if (!(code && isOwnCode(corrected->score.deviceID, *code))
+            && !deviceMatchesPeer(corrected->score.deviceID, peer, "scoreCorrected"))
             return;
         handleScoreCorrected(corrected->score, peer);
         return;
