@@ -778,7 +778,7 @@ TEST_F(MadeFinals, AReopenedProjectTellsEveryChangeOfAFinalMadeOnAnEarlierDay)
         ASSERT_TRUE(assignJudge(*host, end(code)));
     }
     ASSERT_TRUE(settle());
-    ASSERT_TRUE(host->meetCountsAsLiveForFinals());
+    ASSERT_EQ(host->meet().phase, MeetPhase::live);
     host->setSystemNotice(std::nullopt);
 
     ScoreLog corrected = second;
