@@ -331,12 +331,13 @@ void HostController::handleScoreCorrected(const ScoreLog& entry, const Peer& pee
 
 void HostController::handleScoreIssue(const ScoreIssue& issue, const Peer& peer)
 {
-    // A report names the entry it is about; that entry must be the sender's.
+    // A report names the entry it is about; that entry must be the sender's
+    // (under its code now or an earlier one of its tablet).
     const ScoreLog* about = issue.originalScoreID ? scoreBook_.find(*issue.originalScoreID) : nullptr;
     if (about) {
-        if (!deviceMatchesPeer(about->deviceID, peer, "scoreIssue"))
-            return;
         const std::optional<QString> code = senderDevice(peer);
+        if (!(code && isOwnCode(about->deviceID, *code)) && !deviceMatchesPeer(about->deviceID, peer, "scoreIssue"))
+            return;
         if (!code || !ownsEntry(*code, *about)) {
             logItems(QStringLiteral("⛔️ scoreIssue ignored — the entry is not the sender's:"),
                      uuidText(*issue.originalScoreID), QStringLiteral("| peer:"), peer.displayName);

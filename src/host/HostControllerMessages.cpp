@@ -92,14 +92,16 @@ void HostController::handleMessage(const NetworkMessage& message, const Peer& pe
         && !HostMCManager::deviceIDFromDisplayName(peer.displayName))
         return;
 
+    // After END MEET a message that would change a score or a final is
+    // refused, answered and logged as one of a flood (its own line).
+    if (refusedAfterMeetEnded(message, peer))
+        return;
     // A device that sends a burst of one kind gets its first lines logged
     // and the rest counted, so a flood cannot fill the disk or the terminal.
     const QString kind = rawValue(message.type());
     if (receivedLog_.take(peer.displayName + u'\n' + kind,
                           QStringLiteral("📥 HOST RECEIVED MESSAGE: %1 from %2").arg(kind, peer.displayName)))
         logItems(QStringLiteral("📥 HOST RECEIVED MESSAGE:"), describe(message));
-    if (refusedAfterMeetEnded(message, peer))
-        return;
     switch (message.type()) {
     case MessageType::judgeHello: {
         const QString& deviceID = message.get<message::JudgeHello>()->deviceID;

@@ -727,7 +727,9 @@ TEST_F(MadeFinals, AfterEndMeetEveryRefusedMessageIsAnsweredAndTheFloodCounted)
     EXPECT_EQ(encodeText(host->scoreLogs()), logs);
     EXPECT_EQ(encodeText(host->finalResults()), finals);
     // The refusals logged: each device's first, then a count of the rest.
-    EXPECT_LE(log.count(u"meet completed"_s), 8) << log.lines().join(u'\n').toStdString();
+    // 600 messages: a line of each device's first, and few others.
+    EXPECT_LE(log.count(u"meet completed"_s), 8);
+    EXPECT_LE(log.lines().size(), 40) << log.lines().join(u'\n').toStdString();
     host.reset(); // what is still counted is written
     EXPECT_GE(log.count(u"more like lines not shown"_s), 2);
 }
