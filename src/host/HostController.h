@@ -1067,9 +1067,15 @@ private:
     // until the device holds one and a score of it is taken); where a
     // message the device knows can tell it, the device is answered too: its
     // assignment when it scored an event it does not judge, the end of the
-    // meet when it scored after it.
+    // meet when it scored after it (the end of the meet to every message
+    // refused for it, not only the first).
     void tellScoreRefused(const QString& deviceCode, ScoreRefusal cause, const ScoreLog& entry,
                           const std::optional<Peer>& peer = std::nullopt);
+    // After END MEET a device message that would change a score or a final
+    // (of this meet) is refused here, whoever sent it and whatever it names:
+    // the device is answered each time, the director told once, and the log
+    // holds a device's first refusal and then counts. True when refused.
+    bool refusedAfterMeetEnded(const NetworkMessage& message, const Peer& peer);
     // Why storage ignored the entry of the athlete: scratched, or its session
     // or the meet completed.
     ScoreRefusal ignoredBecause(const ScoreLog& entry, const Athlete& athlete) const;
@@ -1095,6 +1101,9 @@ private:
     void noteResultsOnline(const QString& url, quint64 revision, const QUuid& meetID);
     // False, with a log line, when a message names a device other than the sending peer's.
     bool deviceMatchesPeer(const QString& deviceID, const Peer& peer, const char* kind) const;
+    // Whether the code is the device's own: its code now, or one its tablet
+    // paired under before (its key showed it, DeviceBindings::formerCodes).
+    bool isOwnCode(const QString& code, const QString& deviceCode) const;
     // The meet's state for a snapshot write, unless it is not to be written
     // now (restore blocked, a critical change, no athletes).
     std::optional<MeetSnapshot> snapshotToWrite() const;
@@ -1113,8 +1122,9 @@ private:
     // and the device still on the event: it lands under its judge id now.
     void landAsNow(ScoreLog& entry, const QString& deviceCode) const;
     // Whether the stored entry is the device's own: made under its judge id
-    // now or one given to it before, naming no other device, and the device
-    // has not been removed.
+    // now or one given to it before, naming no other device than itself
+    // (under its code now or an earlier one), and the device has not been
+    // removed.
     bool ownsEntry(const QString& deviceCode, const ScoreLog& stored) const;
     // Whether the device is assigned to the event now.
     bool isAssignedTo(const QString& deviceCode, EventType event) const;
@@ -1310,6 +1320,8 @@ private:
     QSet<AthleteEventKey> finalsTold_;
     // "⏳ Finalize held" lines, per device, however many it sends.
     LogBurstLimiter finalizeLog_;
+    // Lines of messages refused after END MEET, per device: the first, then counts.
+    LogBurstLimiter meetEndedLog_{1, 10000};
     // The notices of conditions that last, as last worked out.
     QList<LastingNotice> lastingNotices_;
     bool lastingNoticesQueued_ = false;

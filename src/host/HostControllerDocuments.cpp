@@ -69,8 +69,11 @@ void HostController::loadDocument(const MeetDocument& document)
     forgetHeldFinalizes();
     setScoreLogs(document.confirmedScores);
     scoreBook_.markLogsProcessed();
-    // A document keeps no results: the finals made so far stay made.
-    scoreBook_.setMadeFinals(finalResults_);
+    // The finals made in the meet and their changes, as saved, so that a
+    // change of one is told as before the project was closed. A document of
+    // an older build keeps none: the finals made so far stay made.
+    scoreBook_.setMadeFinals(document.madeFinals.isEmpty() ? finalResults_ : document.madeFinals);
+    scoreBook_.setFinalChanges(document.finalChanges);
     setPayments(document.payments);
     rebuildFinalResultsFromLogs();
     // The host's position and the released queues belong to the loaded meet,

@@ -13,7 +13,8 @@
 // come only from a device assigned to the event now, for athletes of the
 // roster on it, from a device that holds a judge place there. A removed
 // device has no rights left. After END MEET no device message changes a
-// score or a final: each is refused and told. Which entry counts is the
+// score or a final: each is refused and told before it comes here
+// (refusedAfterMeetEnded). Which entry counts is the
 // score book's one rule (ScoreBook::apply): a device's new entry replaces
 // its earlier one of the athlete on the event, so what the host keeps grows
 // with the roster and the devices, never with what a device sends. Anything
@@ -37,6 +38,7 @@
 #include <QTimer>
 
 #include "host/HostMessages.h"
+#include "link/HostLinkServer.h"
 #include "link/HostMCManager.h"
 #include "link/JudgeMessageBounds.h"
 #include "model/Clock.h"
@@ -67,6 +69,14 @@ bool HostController::deviceMatchesPeer(const QString& deviceID, const Peer& peer
     logItems(QStringLiteral("⛔️ %1 ignored — device id is not the sender's:").arg(QLatin1String(kind)), deviceID,
              QStringLiteral("| peer:"), peer.displayName);
     return false;
+}
+
+bool HostController::isOwnCode(const QString& code, const QString& deviceCode) const
+{
+    if (code == deviceCode)
+        return true;
+    const HostLinkServer* server = mcManager_->linkServer();
+    return server && !code.isEmpty() && server->deviceBindings().formerCodes(deviceCode).contains(code);
 }
 
 std::optional<QString> HostController::senderDevice(const Peer& peer)
@@ -103,8 +113,9 @@ std::optional<ScoreRefusal> HostController::deviceEntryRefusal(const ScoreLog& e
     if (const Athlete* athlete = rosterAthlete(entry.athleteID);
         athlete && !athlete->isScratched && !isRestoringMeet_ && !lineup().listsOn(*athlete, entry.apparatus))
         return ScoreRefusal::notOnList;
-    // Under an earlier judge id, only one of the device's own.
-    if (entry.judgeID != judge->id && judgeGrants_.deviceOf(entry.judgeID) != deviceCode)
+    // Under an earlier judge id, only one of the device's own (given to it
+    // under an earlier code of its tablet too).
+    if (entry.judgeID != judge->id && !isOwnCode(judgeGrants_.deviceOf(entry.judgeID).value_or(QString()), deviceCode))
         return ScoreRefusal::otherJudge;
     return std::nullopt;
 }
@@ -117,13 +128,13 @@ void HostController::landAsNow(ScoreLog& entry, const QString& deviceCode) const
 
 bool HostController::ownsEntry(const QString& deviceCode, const ScoreLog& stored) const
 {
-    if (!stored.deviceID.isEmpty() && stored.deviceID != deviceCode)
+    if (!stored.deviceID.isEmpty() && !isOwnCode(stored.deviceID, deviceCode))
         return false;
     // A removed device owns nothing any more.
     const ConnectedJudge* judge = judgeOfDevice(deviceCode);
     if (!judge || removedDevices_.contains(deviceCode))
         return false;
-    return judge->id == stored.judgeID || judgeGrants_.deviceOf(stored.judgeID) == deviceCode;
+    return judge->id == stored.judgeID || isOwnCode(judgeGrants_.deviceOf(stored.judgeID).value_or(QString()), deviceCode);
 }
 
 bool HostController::isAssignedTo(const QString& deviceCode, EventType event) const
@@ -179,12 +190,18 @@ void HostController::handleScoreMessage(const QUuid& meetID, const ScoreLog& rec
         tellScoreRefused(*code, ScoreRefusal::otherMeet, received, peer);
         return;
     }
-    if (!deviceMatchesPeer(received.deviceID, peer, "score"))
-        return;
-    // An entry that names no device is its sender's.
+    // An entry that names no device is its sender's; one made under an
+    // earlier code of the sender's tablet (paired again under a new code,
+    // as its key showed) is the device's now. One in the name of any other
+    // device is refused, and the director told naming both codes.
     ScoreLog entry = received;
-    if (entry.deviceID.isEmpty())
-        entry.deviceID = *code;
+    if (!isOwnCode(entry.deviceID, *code) && !entry.deviceID.isEmpty()) {
+        logItems(QStringLiteral("⛔️ score ignored — device id is not the sender's:"), entry.deviceID,
+                 QStringLiteral("| peer:"), peer.displayName);
+        tellScoreRefused(*code, ScoreRefusal::otherDevice, entry, peer);
+        return;
+    }
+    entry.deviceID = *code;
     std::optional<ScoreRefusal> refusal = deviceEntryRefusal(entry, *code);
     if (!refusal) {
         landAsNow(entry, *code);
@@ -218,6 +235,7 @@ void HostController::handleScoreMessage(const QUuid& meetID, const ScoreLog& rec
     if (outcome == ScoreOutcome::stored && stored) {
         // As received, under the judge id and in the judge place it was taken as.
         ScoreLog echoed = received;
+        echoed.deviceID = stored->deviceID;
         echoed.judgeID = stored->judgeID;
         echoed.judgeSlot = stored->judgeSlot;
         sendToAllConnected(scoreMessage(meet_.id, echoed));
@@ -254,19 +272,14 @@ void HostController::handleScoreCorrected(const ScoreLog& entry, const Peer& pee
         logLine(QStringLiteral("⚠️ scoreCorrected recibido sin original — ignorado para evitar duplicados"));
         return;
     }
-    // Only the device that made the entry corrects it.
-    if (!deviceMatchesPeer(stored->deviceID, peer, "scoreCorrected"))
-        return;
+    // Only the device that made the entry corrects it (under its code now
+    // or an earlier one of its tablet).
     const std::optional<QString> code = senderDevice(peer);
+    if (!(code && isOwnCode(stored->deviceID, *code)) && !deviceMatchesPeer(stored->deviceID, peer, "scoreCorrected"))
+        return;
     if (!code || !ownsEntry(*code, *stored)) {
         logItems(QStringLiteral("⛔️ scoreCorrected ignored — the entry is not the sender's:"), uuidText(entry.id),
                  QStringLiteral("| peer:"), peer.displayName);
-        return;
-    }
-    if (meetHasEnded()) {
-        logItems(QStringLiteral("⛔️ scoreCorrected refused — meet completed:"), uuidText(entry.id),
-                 QStringLiteral("| device:"), *code);
-        tellScoreRefused(*code, ScoreRefusal::meetEnded, *stored, peer);
         return;
     }
     // The corrected entry stays within the bounds of its own kind.
@@ -318,37 +331,24 @@ void HostController::handleScoreCorrected(const ScoreLog& entry, const Peer& pee
 
 void HostController::handleScoreIssue(const ScoreIssue& issue, const Peer& peer)
 {
-    // A report names the entry it is about; that entry must be the sender's.
+    // A report names the entry it is about; that entry must be the sender's
+    // (under its code now or an earlier one of its tablet).
     const ScoreLog* about = issue.originalScoreID ? scoreBook_.find(*issue.originalScoreID) : nullptr;
     if (about) {
-        if (!deviceMatchesPeer(about->deviceID, peer, "scoreIssue"))
-            return;
         const std::optional<QString> code = senderDevice(peer);
+        if (!(code && isOwnCode(about->deviceID, *code)) && !deviceMatchesPeer(about->deviceID, peer, "scoreIssue"))
+            return;
         if (!code || !ownsEntry(*code, *about)) {
             logItems(QStringLiteral("⛔️ scoreIssue ignored — the entry is not the sender's:"),
                      uuidText(*issue.originalScoreID), QStringLiteral("| peer:"), peer.displayName);
             return;
         }
     }
-    if (meetHasEnded()) {
-        const std::optional<QString> code = senderDevice(peer);
-        logItems(QStringLiteral("⛔️ scoreIssue refused — meet completed | peer:"), peer.displayName);
-        if (code)
-            tellScoreRefused(*code, ScoreRefusal::meetEnded, about ? *about : ScoreLog{}, peer);
-        return;
-    }
     hostCorrectScore(issue);
 }
 
 void HostController::handleUpdateFinalResult(const QUuid& athleteID, EventType event, double deduction, const Peer& peer)
 {
-    if (meetHasEnded()) {
-        logItems(QStringLiteral("⛔️ updateFinalResult refused — meet completed:"), uuidText(athleteID),
-                 rawValue(event), QStringLiteral("| peer:"), peer.displayName);
-        if (const std::optional<QString> code = senderDevice(peer))
-            tellScoreRefused(*code, ScoreRefusal::meetEnded, entryNaming(athleteID, event), peer);
-        return;
-    }
     if (const std::optional<QString> refusal = finalRefusal(peer, athleteID, event)) {
         logItems(QStringLiteral("⛔️ updateFinalResult refused — %1:").arg(*refusal), uuidText(athleteID),
                  rawValue(event), QStringLiteral("| peer:"), peer.displayName);
@@ -382,13 +382,6 @@ void HostController::handleUpdateFinalResult(const QUuid& athleteID, EventType e
 void HostController::handleFinalizeScore(const QUuid& athleteID, EventType event, const Peer& peer)
 {
     const std::optional<QString> code = senderDevice(peer);
-    if (meetHasEnded()) {
-        logItems(QStringLiteral("⛔️ finalizeScore refused — meet completed:"), uuidText(athleteID), rawValue(event),
-                 QStringLiteral("| peer:"), peer.displayName);
-        if (code)
-            tellScoreRefused(*code, ScoreRefusal::meetEnded, entryNaming(athleteID, event), peer);
-        return;
-    }
     if (const std::optional<QString> refusal = finalRefusal(peer, athleteID, event)) {
         logItems(QStringLiteral("⛔️ finalizeScore refused — %1:").arg(*refusal), uuidText(athleteID), rawValue(event),
                  QStringLiteral("| peer:"), peer.displayName);

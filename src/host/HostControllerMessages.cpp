@@ -92,6 +92,10 @@ void HostController::handleMessage(const NetworkMessage& message, const Peer& pe
         && !HostMCManager::deviceIDFromDisplayName(peer.displayName))
         return;
 
+    // After END MEET a message that would change a score or a final is
+    // refused, answered and logged as one of a flood (its own line).
+    if (refusedAfterMeetEnded(message, peer))
+        return;
     // A device that sends a burst of one kind gets its first lines logged
     // and the rest counted, so a flood cannot fill the disk or the terminal.
     const QString kind = rawValue(message.type());
@@ -122,7 +126,13 @@ void HostController::handleMessage(const NetworkMessage& message, const Peer& pe
     }
     case MessageType::scoreCorrected: {
         const auto* corrected = message.get<message::ScoreCorrected>();
-        if (corrected->meetID != meet_.id || !deviceMatchesPeer(corrected->score.deviceID, peer, "scoreCorrected"))
+        if (corrected->meetID != meet_.id)
+            return;
+        // A correction names the device that made the entry (the sender, under
+        // its code now or an earlier one of its tablet).
+        const std::optional<QString> code = senderDevice(peer);
+        if (!(code && isOwnCode(corrected->score.deviceID, *code))
+            && !deviceMatchesPeer(corrected->score.deviceID, peer, "scoreCorrected"))
             return;
         handleScoreCorrected(corrected->score, peer);
         return;

@@ -14,6 +14,7 @@
 #include "host/HostController.h"
 
 #include "host/HostMessages.h"
+#include "link/NetworkMessage.h"
 #include "model/Log.h"
 #include "model/Texts.h"
 
@@ -82,7 +83,7 @@ QString HostController::refusalNoticeText(const QString& deviceCode, ScoreRefusa
     case ScoreRefusal::otherMeet:
         return localizedText(QStringLiteral("score_refused_other_meet")).arg(deviceCode);
     case ScoreRefusal::otherDevice:
-        return localizedText(QStringLiteral("score_refused_other_device")).arg(deviceCode);
+        return localizedText(QStringLiteral("score_refused_other_device")).arg(deviceCode, entry.deviceID);
     case ScoreRefusal::scratchEntry:
         return localizedText(QStringLiteral("score_refused_scratch_entry")).arg(deviceCode);
     case ScoreRefusal::removedDevice:
@@ -122,10 +123,14 @@ void HostController::tellScoreRefused(const QString& deviceCode, ScoreRefusal ca
     if (deviceCode.isEmpty())
         return;
     QHash<ScoreRefusal, ScoreLog>& told = refusalsTold_[deviceCode];
-    if (told.contains(cause))
+    if (!told.contains(cause)) {
+        told.insert(cause, entry);
+        noteLastingNoticesMayHaveChanged();
+    } else if (cause != ScoreRefusal::meetEnded && cause != ScoreRefusal::otherDevice) {
+        // Told once; the end of the meet and who the device is now are
+        // answered to every message refused for them.
         return;
-    told.insert(cause, entry);
-    noteLastingNoticesMayHaveChanged();
+    }
 
     // The device hears what the host would have told it, had it listened.
     const std::optional<Peer> to = peer ? peer : resolveJudgePeer(deviceCode);
@@ -143,6 +148,15 @@ void HostController::tellScoreRefused(const QString& deviceCode, ScoreRefusal ca
             sendAssignment(assigned, makeAssignment(assigned, judged), *to);
         }
         break;
+    case ScoreRefusal::otherDevice:
+        // Who the device is now: its assignment under its code, or the lobby.
+        if (judge && isApparatusEvent(judged)) {
+            const ConnectedJudge assigned = *judge;
+            sendAssignment(assigned, makeAssignment(assigned, judged), *to);
+        } else {
+            sendTo(NetworkMessage{message::JudgeResetToLobby{meet_.id}}, *to);
+        }
+        break;
     case ScoreRefusal::meetEnded:
         sendTo(NetworkMessage{message::JudgeResetToLobby{meet_.id}}, *to);
         if (broadcastState_)
@@ -151,6 +165,64 @@ void HostController::tellScoreRefused(const QString& deviceCode, ScoreRefusal ca
     default:
         break;
     }
+}
+
+bool HostController::refusedAfterMeetEnded(const NetworkMessage& message, const Peer& peer)
+{
+    if (!meetHasEnded())
+        return false;
+    // What the message is of, and the meet it names.
+    QUuid meetID;
+    ScoreLog about;
+    const auto naming = [&about](const QUuid& athleteID, EventType event) {
+        about.athleteID = athleteID;
+        about.apparatus = event;
+    };
+    switch (message.type()) {
+    case MessageType::score:
+        meetID = message.get<message::Score>()->meetID;
+        about = message.get<message::Score>()->score;
+        break;
+    case MessageType::scoreCorrected: {
+        const auto* corrected = message.get<message::ScoreCorrected>();
+        meetID = corrected->meetID;
+        const ScoreLog* stored = scoreBook_.find(corrected->score.id);
+        about = stored ? *stored : corrected->score;
+        break;
+    }
+    case MessageType::scoreIssue: {
+        const auto* issue = message.get<message::ScoreIssue>();
+        // A report names no meet the host reads: it is of the meet open now.
+        meetID = meet_.id;
+        if (const ScoreLog* stored = issue->issue.originalScoreID ? scoreBook_.find(*issue->issue.originalScoreID)
+                                                                   : nullptr)
+            about = *stored;
+        break;
+    }
+    case MessageType::updateFinalResult: {
+        const auto* update = message.get<message::UpdateFinalResult>();
+        meetID = update->meetID;
+        naming(update->athleteID, update->apparatus);
+        break;
+    }
+    case MessageType::finalizeScore: {
+        const auto* finalize = message.get<message::FinalizeScore>();
+        meetID = finalize->meetID;
+        naming(finalize->athleteID, finalize->apparatus);
+        break;
+    }
+    default:
+        return false;
+    }
+    // Another meet's message is refused as such.
+    if (meetID != meet_.id)
+        return false;
+    const QString kind = rawValue(message.type());
+    meetEndedLog_.log(peer.displayName, QStringLiteral("⛔️ refused after END MEET, from ") + peer.displayName,
+                      QStringLiteral("⛔️ %1 refused — meet completed | peer: %2").arg(kind, peer.displayName));
+    if (const std::optional<QString> code = senderDevice(peer))
+        tellScoreRefused(*code, ScoreRefusal::meetEnded, about, peer);
+    return true;
 }
 
 void HostController::forgetRefusalsOf(const QString& deviceCode)

@@ -183,6 +183,11 @@ void HostController::applySnapshot(const MeetSnapshot& snapshot, std::optional<S
         placesOfEntriesWhereFree();
     }
     refusalsTold_.clear();
+    // A finalize that waits across the restart has waited long enough: the
+    // director hears of it at once, as of every condition the meet holds.
+    for (const AthleteEventKey& key : scoreBook_.waiting())
+        finalsTold_.insert(key);
+    noteLastingNoticesMayHaveChanged();
     // Every known device waits for a full sync.
     for (const ConnectedJudge& judge : connectedJudges_)
         if (judge.deviceCode && !judge.deviceCode->isEmpty())

@@ -45,6 +45,22 @@ MeetDocument HostController::buildMeetDocument() const
     document.sessions = sessions_;
     document.confirmedScores = scoreLogs();
     document.payments = payments_;
+    // The finals made, with their values as made, in one order whatever the
+    // results' (the same meet writes the same file), and their changes.
+    for (const FinalResult& result : finalResults_) {
+        const std::optional<double> made = scoreBook_.madeFinal({result.athleteID, result.apparatus});
+        if (!result.isFinalized || !made)
+            continue;
+        FinalResult kept = result;
+        kept.finalScore = *made;
+        document.madeFinals.push_back(kept);
+    }
+    std::sort(document.madeFinals.begin(), document.madeFinals.end(), [](const FinalResult& a, const FinalResult& b) {
+        if (a.athleteID != b.athleteID)
+            return a.athleteID < b.athleteID;
+        return int(a.apparatus) < int(b.apparatus);
+    });
+    document.finalChanges = scoreBook_.finalChanges();
     document.documentVersion = MeetDocument::kCurrentVersion;
     // The meet's place, dates and federation, so a reopened meet keeps them.
     document.location = meet_.location;
@@ -66,6 +82,15 @@ bool sameStoredForm(const QList<T>& a, const QList<T>& b)
     return a.size() == b.size() && (a.constData() == b.constData() || encodeText(a) == encodeText(b));
 }
 
+// The same finals made: athlete, event and value (a result's id and time
+// are new each time the results are made again).
+bool sameMadeFinals(const QList<FinalResult>& a, const QList<FinalResult>& b)
+{
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const FinalResult& x, const FinalResult& y) {
+        return x.athleteID == y.athleteID && x.apparatus == y.apparatus && x.finalScore == y.finalScore;
+    });
+}
+
 } // namespace
 
 bool HostController::holdSameMeet(const MeetDocument& a, const MeetDocument& b)
@@ -76,7 +101,8 @@ bool HostController::holdSameMeet(const MeetDocument& a, const MeetDocument& b)
         && a.federation == b.federation && a.ageDivisions == b.ageDivisions
         && a.judges == b.judges && a.coaches == b.coaches && a.groups == b.groups && a.payments == b.payments
         && sameStoredForm(a.athletes, b.athletes)
-        && sameStoredForm(a.sessions, b.sessions) && sameStoredForm(a.confirmedScores, b.confirmedScores);
+        && sameStoredForm(a.sessions, b.sessions) && sameStoredForm(a.confirmedScores, b.confirmedScores)
+        && sameMadeFinals(a.madeFinals, b.madeFinals) && a.finalChanges == b.finalChanges;
 }
 
 bool HostController::hasUnsavedChanges() const

@@ -323,7 +323,8 @@ void HostController::flushQueuedScores()
         // A device's entry gets the checks of one arriving now, against the restored meet.
         ScoreLog entry = held.entry;
         if (!held.deviceCode.isEmpty()) {
-            if (entry.deviceID.isEmpty())
+            // One made under an earlier code of the device's tablet is the device's now.
+            if (entry.deviceID.isEmpty() || isOwnCode(entry.deviceID, held.deviceCode))
                 entry.deviceID = held.deviceCode;
             std::optional<ScoreRefusal> refusal = deviceEntryRefusal(entry, held.deviceCode);
             if (!refusal) {

@@ -67,7 +67,8 @@ std::optional<QString> DeviceBindings::codeOfToken(const DeviceToken& token) con
     return *code;
 }
 
-std::optional<QString> DeviceBindings::bind(const QString& deviceCode, const std::function<Kept()>& kept)
+std::optional<QString> DeviceBindings::bind(const QString& deviceCode, const std::function<Kept()>& kept,
+                                            const QStringList& formerCodes)
 {
     if (!bindings_.contains(deviceCode) && bindings_.size() >= bound_) {
         // The oldest binding of a code that is not kept goes.
@@ -88,11 +89,29 @@ std::optional<QString> DeviceBindings::bind(const QString& deviceCode, const std
     tagsStale_ = true;
     refusing_ = false;
     const QString key = makeDeviceKey();
-    bindings_.insert(deviceCode, Binding{deviceKeyDigest(key), Clock::nowDate()});
+    QStringList former = formerCodes;
+    former.removeAll(deviceCode);
+    former.removeDuplicates();
+    if (former.size() > maxFormerCodes)
+        former.resize(maxFormerCodes);
+    bindings_.insert(deviceCode, Binding{deviceKeyDigest(key), Clock::nowDate(), former});
     if (lost_ && !freed_.contains(deviceCode))
         boundAnew_.insert(deviceCode);
     saveSoon();
     return key;
+}
+
+std::optional<QString> DeviceBindings::codeOfKey(const QString& key) const
+{
+    if (key.isEmpty())
+        return std::nullopt;
+    for (auto it = bindings_.cbegin(); it != bindings_.cend(); ++it)
+        if (deviceKeyMatches(key, it->digest))
+            return it.key();
+    for (auto it = retired_.crbegin(); it != retired_.crend(); ++it)
+        if (deviceKeyMatches(key, it->second))
+            return it->first;
+    return std::nullopt;
 }
 
 bool DeviceBindings::forget(const QString& deviceCode, Forget why)
@@ -100,6 +119,11 @@ bool DeviceBindings::forget(const QString& deviceCode, Forget why)
     boundAnew_.remove(deviceCode);
     if (lost_ && why == Forget::freed)
         freed_.insert(deviceCode);
+    if (const auto it = bindings_.constFind(deviceCode); it != bindings_.cend() && why == Forget::freed) {
+        if (retired_.size() >= bound_)
+            retired_.removeFirst();
+        retired_.push_back({deviceCode, it->digest});
+    }
     if (!bindings_.remove(deviceCode))
         return false;
     tagsStale_ = true;
@@ -135,7 +159,13 @@ void DeviceBindings::load()
             const double boundAt = device.at("boundAt").get<double>();
             if (code.isEmpty() || digest.size() != 32)
                 throw DecodeError("devices", "a binding without a code or digest");
-            loaded.insert(code, Binding{digest, boundAt});
+            // Written since devices paired again under new codes; absent before.
+            QStringList former;
+            if (const auto it = device.find("formerCodes"); it != device.end() && it->is_array())
+                for (const Json& c : *it)
+                    if (c.is_string() && former.size() < maxFormerCodes)
+                        former.push_back(QString::fromStdString(c.get<std::string>()));
+            loaded.insert(code, Binding{digest, boundAt, former});
         }
     } catch (const std::exception&) {
         logLine(QStringLiteral("⚠️ Judge device bindings are unreadable; devices pair as for the first time"));
@@ -210,6 +240,12 @@ std::optional<QString> DeviceBindings::writeFile(const QString& path, const QHas
         device["deviceCode"] = it.key().toStdString();
         device["keyDigest"] = it->digest.toHex().toStdString();
         device["boundAt"] = it->boundAt;
+        if (!it->formerCodes.isEmpty()) {
+            Json former = Json::array();
+            for (const QString& code : it->formerCodes)
+                former.push_back(code.toStdString());
+            device["formerCodes"] = std::move(former);
+        }
         devices.push_back(std::move(device));
     }
     Json j = Json::object();

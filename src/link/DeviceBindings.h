@@ -28,6 +28,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -75,8 +76,18 @@ public:
     };
     // Binds the code to a new key and keeps it; the key, or none when the
     // bindings are at their bound and every one is kept. `kept` is asked
-    // only when room must be made.
-    std::optional<QString> bind(const QString& deviceCode, const std::function<Kept()>& kept);
+    // only when room must be made. `formerCodes` are the codes the same
+    // device paired under before (newest first), as its key showed.
+    std::optional<QString> bind(const QString& deviceCode, const std::function<Kept()>& kept,
+                                const QStringList& formerCodes = {});
+    // The code this key was bound to: a binding's, or one the director
+    // freed while this host runs (a device paired again under a new code
+    // still shows it is the one that held it); none when no code was.
+    std::optional<QString> codeOfKey(const QString& key) const;
+    // The codes the device bound to this code paired under before, newest
+    // first; kept with the binding, at most maxFormerCodes.
+    QStringList formerCodes(const QString& deviceCode) const { return bindings_.value(deviceCode).formerCodes; }
+    static constexpr qsizetype maxFormerCodes = 8;
     // Whether the last code that needed room was refused, and no room was
     // made since.
     bool isRefusing() const { return refusing_; }
@@ -112,6 +123,7 @@ private:
     struct Binding {
         QByteArray digest;
         double boundAt = 0;
+        QStringList formerCodes;
     };
     void load();
     void keepLostFileAside();
@@ -132,6 +144,10 @@ private:
     std::optional<Lost> lost_;
     QSet<QString> boundAnew_;
     QSet<QString> freed_;
+    // The digests of the codes the director freed, while the host runs, so
+    // that their device is known again under another code (at most
+    // maxBindings; the oldest go first).
+    QList<std::pair<QString, QByteArray>> retired_;
 
     // Hears the worker's results on the main thread; declared before the
     // worker, so that it outlives it.

@@ -1480,8 +1480,17 @@ void HostLinkServer::pair(PeerConnection* connection, const JoinRequest& join, c
                     kept.codes.insert(*other);
             return kept;
         };
+        // A device that holds the key of another code is that code's device,
+        // paired again under a new one: the codes it had go with the binding.
+        QStringList former;
+        if (join.deviceKey)
+            if (const std::optional<QString> was = bindings_.codeOfKey(*join.deviceKey); was && *was != *code) {
+                former = QStringList{*was} + bindings_.formerCodes(*was);
+                logLine(QStringLiteral("🔑 Judge device %1 pairs again as %2: its key is the one %1 was given")
+                            .arg(*was, *code));
+            }
         const bool wasRefusing = bindings_.isRefusing();
-        const std::optional<QString> made = bindings_.bind(*code, keptNow);
+        const std::optional<QString> made = bindings_.bind(*code, keptNow, former);
         if (!made) {
             refuseWithAnswer(connection, QStringLiteral("The host holds no room for another judge device."));
             if (const int refused = roomRefusals_.note(SteadyClock::nowMs()))

@@ -21,6 +21,8 @@ Json JsonCodec<MeetDocument>::encode(const MeetDocument& v)
         .add("sessions", v.sessions)
         .add("confirmedScores", v.confirmedScores)
         .add("payments", v.payments)
+        .add("madeFinals", v.madeFinals)
+        .add("finalChanges", v.finalChanges)
         .add("documentVersion", v.documentVersion)
         .add("location", v.location)
         .add("hostGym", v.hostGym)
@@ -48,6 +50,8 @@ MeetDocument JsonCodec<MeetDocument>::decode(const Json& j, const std::string& p
     v.sessions = r.required<QList<MeetSession>>("sessions");
     v.confirmedScores = r.required<QList<ScoreLog>>("confirmedScores");
     v.payments = r.optional<QList<PaymentRecord>>("payments").value_or(QList<PaymentRecord>{});
+    v.madeFinals = r.optional<QList<FinalResult>>("madeFinals").value_or(QList<FinalResult>{});
+    v.finalChanges = r.optional<QList<FinalChange>>("finalChanges").value_or(QList<FinalChange>{});
     v.documentVersion = r.optional<int>("documentVersion").value_or(1);
     v.location = r.optional<QString>("location");
     v.hostGym = r.optional<QString>("hostGym");

@@ -14,6 +14,7 @@
 #include "model/Clock.h"
 #include "model/Coach.h"
 #include "model/EventType.h"
+#include "model/FinalResult.h"
 #include "model/Json.h"
 #include "model/Judge.h"
 #include "model/MeetEnums.h"
@@ -21,6 +22,7 @@
 #include "model/PaymentRecord.h"
 #include "model/PersistentGroup.h"
 #include "model/RememberedJudgeDevice.h"
+#include "model/ScoreChange.h"
 #include "model/ScoreLog.h"
 
 namespace corvexa {
@@ -45,6 +47,11 @@ struct MeetDocument {
     QList<MeetSession> sessions;
     QList<ScoreLog> confirmedScores;
     QList<PaymentRecord> payments;
+    // The finals made (finalized) so far, each with its value as made, and
+    // every later change of one: a reopened meet tells a change of a final
+    // made on an earlier day as it told it then.
+    QList<FinalResult> madeFinals;
+    QList<FinalChange> finalChanges;
     int documentVersion = kCurrentVersion;
     // Written only when the meet has them; absent or null reads as none.
     std::optional<QString> location;
@@ -56,7 +63,8 @@ struct MeetDocument {
 // Every field is written, lists also when empty. On read: no or null
 // "program" is wag; no, null or empty "events" is the program's default
 // events (a non-empty list is kept as stored); no or null
-// "rememberedJudgeDevices", "coaches" and "payments" are empty; no or null
+// "rememberedJudgeDevices", "coaches", "payments", "madeFinals" and
+// "finalChanges" are empty (a document of an older build kept no finals); no or null
 // "documentVersion" is 1; no or null "location", "hostGym", "endDate" and
 // "federation" are none. Everything else is required.
 template <>

@@ -159,7 +159,8 @@ const QHash<QString, QString>& defaultTexts()
         {QStringLiteral("score_refused_other_meet"),
          QStringLiteral("Judge device %1 sent a score for another meet: it was not taken.")},
         {QStringLiteral("score_refused_other_device"),
-         QStringLiteral("Judge device %1 sent a score in another device's name: it was not taken.")},
+         QStringLiteral("Judge device %1 sent scores made under the code %2, and the host cannot tell it is the "
+                        "tablet that had that code: they were not taken. Have them entered again on %1.")},
         {QStringLiteral("score_refused_scratch_entry"),
          QStringLiteral("Judge device %1 sent a scratch: only the director scratches athletes, so it was not taken.")},
         {QStringLiteral("score_refused_removed"),

@@ -218,6 +218,92 @@ TEST_F(DeviceIdentity, RemoveJudgeFreesTheCodeForAReplacedTablet)
     EXPECT_TRUE(tablet->manager->connectedPeers().size() == 1);
 }
 
+// A tablet that scored as BEM2 is paired again under a new code, BEM9, and
+// sends what it made offline under its old code. When it pairs with the key
+// BEM2 was given (before or after the director removed BEM2), the host knows
+// it is the same tablet: the entries are taken as the device's now (and it
+// corrects its own earlier entry). A tablet without that key is refused: no
+// acknowledgement, a notice that lasts naming both codes, and its assignment
+// as BEM9 in answer to every such entry.
+TEST_F(DeviceIdentity, ATabletPairedAgainUnderANewCodeSendsWhatItMadeUnderItsOldOne)
+{
+    struct Case {
+        const char* what;
+        bool ownKey;
+        bool removedFirst;
+    };
+    for (const Case& c : {Case{"its key, BEM2 removed after", true, false}, Case{"its key, BEM2 removed before", true, true},
+                          Case{"no key", false, false}}) {
+        SCOPED_TRACE(c.what);
+        resetHostEnvironment();
+        auto host = makeHost(testMeet(MeetPhase::live), EventType::vault, shortDurations());
+        host->setAthletes({ada, bea});
+        JudgeEnd partner(u"V2"_s, portOf(*host));
+        ASSERT_TRUE(partner.waitJoined());
+        ASSERT_TRUE(assignJudge(*host, partner));
+        auto old = std::make_unique<JudgeEnd>(u"BEM2"_s, portOf(*host));
+        ASSERT_TRUE(old->waitJoined());
+        ASSERT_TRUE(assignJudge(*host, *old));
+        const ScoreLog live = scoreOf(*old, ada, 9.0);
+        old->manager->send(NetworkMessage{m::Score{host->meet().id, live}});
+        ASSERT_TRUE(acked(*old, live.id));
+        // Made while its link was down, under its old code; never sent.
+        const ScoreLog queued = scoreOf(*old, bea, 9.2);
+        old.reset();
+        ASSERT_TRUE(waitUntil([&] { return !judgeRecord(*host, u"BEM2"_s)->isOnline; }));
+        if (c.removedFirst)
+            host->removeJudge(*judgeRecord(*host, u"BEM2"_s));
+
+        JudgeLinkOptions o = loopbackJudgeOptions(u"BEM9"_s);
+        o.keyring = c.ownKey ? testKeyring(u"BEM2"_s) : std::make_shared<MemoryDeviceKeyring>();
+        JudgeEnd tablet(o, portOf(*host));
+        ASSERT_TRUE(tablet.waitJoined());
+        if (!c.removedFirst)
+            host->removeJudge(*judgeRecord(*host, u"BEM2"_s));
+        ASSERT_TRUE(assignJudge(*host, tablet));
+        // What the assignment syncs to the tablet is in before it sends.
+        ASSERT_TRUE(waitUntil([&] { return !host->judgesPendingFullSync().contains(u"BEM9"_s); }));
+        ASSERT_TRUE(tablet.roundTrip(*host));
+        tablet.received.clear();
+        for (int resend = 0; resend < 2; ++resend)
+            tablet.manager->send(NetworkMessage{m::Score{host->meet().id, queued}});
+        ScoreLog corrected = live;
+        corrected.isCorrected = true;
+        corrected.correctedValue = 9.4;
+        corrected.correctedAt = live.submittedAt + 60;
+        tablet.manager->send(NetworkMessage{m::ScoreCorrected{host->meet().id, corrected}});
+        ASSERT_TRUE(tablet.roundTrip(*host));
+        ASSERT_TRUE(partner.roundTrip(*host));
+        ASSERT_TRUE(waitUntil([&] { return host->lastingNotices() == host->lastingNoticesNow(); }));
+        QStringList notices;
+        for (const LastingNotice& n : host->lastingNotices())
+            notices.push_back(n.message);
+        if (c.ownKey) {
+            EXPECT_TRUE(acked(tablet, queued.id));
+            const ScoreLog* stored = host->scoreBook().find(queued.id);
+            ASSERT_NE(stored, nullptr);
+            EXPECT_EQ(stored->deviceID, u"BEM9"_s);
+            EXPECT_EQ(stored->judgeID, tablet.judgeID);
+            EXPECT_EQ(stored->value, 9.2);
+            EXPECT_TRUE(host->scoreBook().find(live.id)->isCorrected);
+            EXPECT_FALSE(notices.join(u'\n').contains(u"BEM9"_s)) << notices.join(u'\n').toStdString();
+        } else {
+            EXPECT_FALSE(tablet.acked(queued.id));
+            EXPECT_FALSE(host->scoreBook().find(queued.id));
+            EXPECT_FALSE(host->scoreBook().find(live.id)->isCorrected);
+            const auto named = std::find_if(notices.cbegin(), notices.cend(), [](const QString& n) {
+                return n.contains(u"BEM9"_s) && n.contains(u"BEM2"_s);
+            });
+            EXPECT_NE(named, notices.cend()) << notices.join(u'\n').toStdString();
+            // Each entry is answered: who the tablet is now.
+            const auto answers = tablet.payloads<m::JudgeAssignment>();
+            EXPECT_EQ(answers.size(), 2);
+            for (const m::JudgeAssignment& answer : answers)
+                EXPECT_EQ(answer.assignment.judgeID, tablet.judgeID);
+        }
+    }
+}
+
 namespace {
 
 // A device that pairs under a new code from an address of its own (one of

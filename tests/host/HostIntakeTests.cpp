@@ -271,16 +271,18 @@ TEST_F(HostIntake, NeutralDeductionGoesToDeductionStorage)
     EXPECT_TRUE(host->processedScoreIDs().contains(d2.id));
     EXPECT_FALSE(host->processedScoreIDs().contains(d1.id));
 
-    // A completed meet refuses a deduction without any reply.
+    // A completed meet refuses a deduction without an acknowledgement: the
+    // device hears the meet ended.
     Meet done = host->meet();
     done.phase = MeetPhase::completed;
     host->setMeet(done);
     LogCapture log;
     const ScoreLog d3 = entry(*k1, ada, 0.5, ScoreEntryKind::neutralDeduction);
     send(*k1, d3);
-    ASSERT_TRUE(waitUntil([&] { return log.contains(u"⛔️ Deduction ignored — session or meet completed"_s); }));
+    ASSERT_TRUE(waitUntil([&] { return log.contains(u"⛔️ score refused — meet completed"_s); }));
     ASSERT_TRUE(settle());
     EXPECT_EQ(acks(*k1, d3.id), 0);
+    EXPECT_TRUE(k1->first(MessageType::judgeResetToLobby));
 }
 
 TEST_F(HostIntake, DeviceCannotSpeakForAnother)

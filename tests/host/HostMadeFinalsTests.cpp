@@ -821,3 +821,189 @@ TEST_F(MadeFinals, OnlyADeviceHoldingAPlaceFinalizesForAnAthleteOnItsList)
     ASSERT_TRUE(scored(u"VLT2"_s, entry(u"VLT2"_s, bea, 9.2)));
     EXPECT_TRUE(everyoneShows(bea, 9.3, {u"VLT1"_s, u"VLT2"_s}));
 }
+
+// A final waiting for its partner's score, told to the director, is kept
+// across Quit and kill -9 then Resume; so is its notice: it is there again
+// at once after the restore, and stays until the partner's score makes the
+// final.
+TEST_F(MadeFinals, AfterARestartTheNoticeOfAWaitingFinalIsThereAtOnce)
+{
+    enum class Restart { quit, killed };
+    for (Restart restart : {Restart::quit, Restart::killed}) {
+        SCOPED_TRACE(restart == Restart::quit ? "quit" : "kill -9");
+        if (restart == Restart::killed) {
+            TearDown();
+            SetUp();
+        }
+        HostDurations durations = host->durations();
+        durations.autosaveDebounceMs = 600000;
+        durations.journalCeilingMs = 600000;
+        durations.finalizeHoldMs = 10; // told almost at once
+        host->setDurations(durations);
+        ASSERT_EQ(host->autosaveNow(u"test"_s), HostController::SnapshotWrite::written);
+        ASSERT_TRUE(scored(u"VLT1"_s, entry(u"VLT1"_s, ada, 9.2)));
+        finalize(u"VLT1"_s, ada);
+        ASSERT_TRUE(settle());
+        ASSERT_TRUE(waitUntil([&] { return lastingNotice().contains(u"Ada Lind"_s); })) << lastingNotice().toStdString();
+        const QString told = lastingNotice();
+
+        std::optional<MeetSnapshot> disk;
+        if (restart == Restart::quit) {
+            ASSERT_EQ(host->autosaveNow(u"quit"_s), HostController::SnapshotWrite::written);
+            disk = MeetSnapshotManager().load();
+        } else {
+            ASSERT_TRUE(waitUntil([] {
+                const QList<JournalRecord> records = MeetJournal().read().records;
+                return std::any_of(records.cbegin(), records.cend(), [](const JournalRecord& r) {
+                    return r.kind == JournalRecord::Kind::finalize;
+                });
+            }));
+            disk = durableSnapshot();
+        }
+        ASSERT_TRUE(disk);
+        resume(*disk);
+        ASSERT_EQ(host->waitingFinalizes(), (QList<AthleteEventKey>{{ada.id, EventType::vault}}));
+        // Worked out on the next turn of the event loop, as every change.
+        ASSERT_TRUE(settle());
+        ASSERT_TRUE(waitUntil([&] { return host->lastingNotices() == host->lastingNoticesNow(); }));
+        EXPECT_EQ(lastingNotice(), told);
+        // New scores do not take it away; the partner's score does.
+        ASSERT_TRUE(scored(u"VLT1"_s, entry(u"VLT1"_s, bea, 9.0)));
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(lastingNotice(), told);
+        ASSERT_TRUE(scored(u"VLT2"_s, entry(u"VLT2"_s, ada, 9.0)));
+        EXPECT_TRUE(everyoneShows(ada, 9.1, {u"VLT1"_s, u"VLT2"_s}));
+        ASSERT_TRUE(waitUntil([&] { return !lastingNotice().contains(u"Ada Lind"_s); })) << lastingNotice().toStdString();
+    }
+}
+
+// After END MEET two tablets go on sending every kind of message that
+// would change a score or a final, many times over: each one is refused and
+// answered alike (the meet ended, back to the lobby), not only the first;
+// the log holds a device's first refusal and then counts, however many
+// come; the director gets one notice per device.
+TEST_F(MadeFinals, AfterEndMeetEveryRefusedMessageIsAnsweredAndTheFloodCounted)
+{
+    ASSERT_TRUE(adaFinalMade());
+    host->endMeet();
+    ASSERT_TRUE(settle());
+    const auto messages = [&](const QString& code, const ScoreLog& own) {
+        ScoreLog corrected = own;
+        corrected.isCorrected = true;
+        corrected.correctedValue = 8.0;
+        corrected.correctedAt = own.submittedAt + 600;
+        ScoreIssue issue;
+        issue.id = QUuid::createUuid();
+        issue.judgeID = own.judgeID;
+        issue.reason = IssueReason::scoreEditRequest;
+        issue.originalScoreID = own.id;
+        issue.correctedValue = 8.0;
+        return QList<NetworkMessage>{
+            NetworkMessage{m::Score{host->meet().id, entry(code, bea, 5.0)}},
+            NetworkMessage{m::Score{host->meet().id,
+                                    entry(code, ada, 0.5, EventType::vault, ScoreEntryKind::neutralDeduction)}},
+            NetworkMessage{m::ScoreCorrected{host->meet().id, corrected}},
+            NetworkMessage{m::ScoreIssue{host->meet().id, issue}},
+            NetworkMessage{m::UpdateFinalResult{host->meet().id, ada.id, EventType::vault, 0.5, true}},
+            NetworkMessage{m::FinalizeScore{host->meet().id, bea.id, EventType::vault, 0}},
+        };
+    };
+    const QByteArray logs = encodeText(host->scoreLogs());
+    const QByteArray finals = encodeText(host->finalResults());
+    for (const QString& code : {u"VLT1"_s, u"VLT2"_s})
+        end(code).received.clear();
+    LogCapture log;
+    constexpr int rounds = 50;
+    for (int round = 0; round < rounds; ++round) {
+        for (const NetworkMessage& message : messages(u"VLT1"_s, first))
+            send(u"VLT1"_s, message);
+        for (const NetworkMessage& message : messages(u"VLT2"_s, second))
+            send(u"VLT2"_s, message);
+    }
+    ASSERT_TRUE(settle());
+    const qsizetype sent = rounds * messages(u"VLT1"_s, first).size();
+    for (const QString& code : {u"VLT1"_s, u"VLT2"_s}) {
+        SCOPED_TRACE(code.toStdString());
+        EXPECT_EQ(end(code).payloads<m::JudgeResetToLobby>().size(), sent);
+        EXPECT_EQ(log.count(u"📌 Lasting notice -> Judge device "_s + code), 1);
+    }
+    EXPECT_EQ(encodeText(host->scoreLogs()), logs);
+    EXPECT_EQ(encodeText(host->finalResults()), finals);
+    // The refusals logged: each device's first, then a count of the rest.
+    // 600 messages: a line of each device's first, and few others.
+    EXPECT_LE(log.count(u"meet completed"_s), 8);
+    EXPECT_LE(log.lines().size(), 40) << log.lines().join(u'\n').toStdString();
+    host.reset(); // what is still counted is written
+    EXPECT_GE(log.count(u"more like lines not shown"_s), 2);
+}
+
+// Day one's vault finals are made, the meet ended, the project saved and
+// the host quit. Day two the project is opened from the project list, the
+// meet started again, and a vault tablet corrects its day-one entry: the
+// final moves, and that is told as before the reopen (a notice naming the
+// athlete, the old and the new final) and kept as a row of the score audit.
+// The finals made stay made in the saved project; one saved by an older
+// build, which kept none, loads as before.
+TEST_F(MadeFinals, AReopenedProjectTellsEveryChangeOfAFinalMadeOnAnEarlierDay)
+{
+    MeetSession day;
+    day.id = QUuid::createUuid();
+    day.name = u"Saturday"_s;
+    day.status = SessionStatus::planned;
+    day.athleteIDs = {ada.id, bea.id};
+    PersistentGroup group;
+    group.id = QUuid::createUuid();
+    group.name = u"Saturday"_s;
+    group.athleteIDs = {ada.id, bea.id};
+    group.currentEvent = EventType::vault;
+    day.groups = {group};
+    host->setSessions({day});
+    host->activateSession(day.id);
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(adaFinalMade());
+    host->endMeet();
+    ASSERT_TRUE(settle());
+    const QByteArray saved = encodeText(host->makeMeetDocument());
+
+    // Quit, and a new process the next day.
+    qDeleteAll(ends);
+    ends.clear();
+    host.reset();
+    resetHostEnvironment();
+    Meet blank;
+    blank.id = QUuid::createUuid();
+    blank.name = u"New Meet"_s;
+    host = makeHost(blank, EventType::vault, shortDurations());
+    host->loadDocument(decodeText<MeetDocument>(saved));
+    EXPECT_TRUE(host->hasFinalizedResult(ada.id, EventType::vault));
+    host->startMeet();
+    for (const QString& code : {u"VLT1"_s, u"VLT2"_s}) {
+        ends.insert(code, new JudgeEnd(code, portOf(*host)));
+        ASSERT_TRUE(ends[code]->waitJoined());
+        ASSERT_TRUE(assignJudge(*host, end(code)));
+    }
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(host->meet().phase, MeetPhase::live);
+    host->setSystemNotice(std::nullopt);
+
+    ScoreLog corrected = second;
+    corrected.isCorrected = true;
+    corrected.correctedValue = 8.4;
+    corrected.correctedAt = second.submittedAt + 86400;
+    send(u"VLT2"_s, NetworkMessage{m::ScoreCorrected{host->meet().id, corrected}});
+    ASSERT_TRUE(waitUntil([&] { return near(finalResult(ada), 8.8); })) << finalResult(ada).value_or(-1);
+    for (const QString& word : {u"Ada Lind"_s, u"Vault"_s, u"9.100"_s, u"8.800"_s})
+        EXPECT_TRUE(notice().contains(word)) << notice().toStdString() << " lacks " << word.toStdString();
+    ASSERT_EQ(host->finalChanges().size(), 1);
+    EXPECT_NEAR(host->finalChanges().first().from, 9.1, 1e-9);
+    const QString audit = host->makeScoreAuditCSV();
+    EXPECT_TRUE(audit.contains(u",final,VAULT,9.100,8.800,YES,"_s)) << audit.toStdString();
+
+    // A project of an older build: the same meet with no finals kept.
+    Json older = parseJson(saved);
+    ASSERT_TRUE(older.is_object());
+    older.erase("madeFinals");
+    const MeetDocument old = decodeText<MeetDocument>(QByteArray::fromStdString(older.dump()));
+    EXPECT_TRUE(old.madeFinals.isEmpty());
+    EXPECT_EQ(old.confirmedScores.size(), decodeText<MeetDocument>(saved).confirmedScores.size());
+}

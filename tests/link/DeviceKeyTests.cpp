@@ -178,6 +178,51 @@ TEST_F(DeviceKeys, ABindingOutlivesTheHostAndForgettingItFreesTheCode)
     EXPECT_TRUE(host.isBoundJudgeDevice(u"K1"_s));
 }
 
+// A device paired again under a new code with the key of its old one: the
+// new binding keeps the old code (and the codes before it), in the file
+// too; a code the director freed is still known by its key while the host
+// runs. A file written before bindings kept former codes reads as before.
+TEST_F(DeviceKeys, ABindingKeepsTheCodesItsDeviceHadBefore)
+{
+    QString keyA;
+    QString keyB;
+    {
+        DeviceBindings bindings(DeviceBindings::defaultPath());
+        keyA = bindings.bind(u"A"_s, {}).value_or(QString());
+        EXPECT_EQ(bindings.codeOfKey(keyA), u"A"_s);
+        EXPECT_FALSE(bindings.codeOfKey(u"not a key"_s));
+        keyB = bindings.bind(u"B"_s, {}, QStringList{u"A"_s}).value_or(QString());
+        bindings.bind(u"C"_s, {}, QStringList{u"B"_s} + bindings.formerCodes(u"B"_s));
+        EXPECT_EQ(bindings.formerCodes(u"C"_s), (QStringList{u"B"_s, u"A"_s}));
+        EXPECT_TRUE(bindings.formerCodes(u"A"_s).isEmpty());
+        EXPECT_TRUE(bindings.forget(u"A"_s, DeviceBindings::Forget::freed));
+        EXPECT_EQ(bindings.codeOfKey(keyA), u"A"_s);
+        EXPECT_EQ(bindings.check(u"A"_s, keyA), DeviceBindings::Check::unbound);
+        bindings.finishWrites();
+    }
+    {
+        DeviceBindings again(DeviceBindings::defaultPath());
+        EXPECT_EQ(again.formerCodes(u"B"_s), QStringList{u"A"_s});
+        EXPECT_EQ(again.formerCodes(u"C"_s), (QStringList{u"B"_s, u"A"_s}));
+        EXPECT_EQ(again.codeOfKey(keyB), u"B"_s);
+        EXPECT_FALSE(again.codeOfKey(keyA)); // freed before the restart
+    }
+    // The file as an older build wrote it.
+    QFile file(DeviceBindings::defaultPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    Json j = parseJson(file.readAll());
+    file.close();
+    for (Json& device : j.at("devices"))
+        device.erase("formerCodes");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray::fromStdString(j.dump()));
+    file.close();
+    DeviceBindings older(DeviceBindings::defaultPath());
+    EXPECT_FALSE(older.lost());
+    EXPECT_EQ(older.check(u"B"_s, keyB), DeviceBindings::Check::matches);
+    EXPECT_TRUE(older.formerCodes(u"C"_s).isEmpty());
+}
+
 // A device may never have read the answer that carried its key: a binding
 // made for a connection that closes before the device says anything is
 // undone, and one the device has used stays.

@@ -44,7 +44,7 @@ TEST(MeetDocumentJson, WrittenInDeclaredOrderAndReadBackWhole)
     EXPECT_EQ(keys, (std::vector<std::string>{"id", "name", "createdAt", "lastModified", "phase", "program", "events",
                                               "ageDivisions", "athletes", "judges", "rememberedJudgeDevices",
                                               "coaches", "groups", "sessions", "confirmedScores", "payments",
-                                              "documentVersion"}));
+                                              "madeFinals", "finalChanges", "documentVersion"}));
     EXPECT_EQ(j["documentVersion"], 3);
     const MeetDocument back = decodeText<MeetDocument>(text);
     EXPECT_EQ(encodeText(back), text);
@@ -57,7 +57,8 @@ TEST(MeetDocumentJson, WrittenInDeclaredOrderAndReadBackWhole)
     empty.program = GymnasticsProgram::mag;
     empty.events.clear();
     const Json e = toJson(empty);
-    for (const char* key : {"events", "athletes", "coaches", "payments", "rememberedJudgeDevices", "confirmedScores"})
+    for (const char* key : {"events", "athletes", "coaches", "payments", "rememberedJudgeDevices", "confirmedScores",
+                            "madeFinals", "finalChanges"})
         EXPECT_TRUE(e.at(key).is_array() && e.at(key).empty()) << key;
     EXPECT_EQ(fromJson<MeetDocument>(e).events, defaultEvents(GymnasticsProgram::mag));
 }
@@ -104,9 +105,12 @@ TEST(MeetDocumentJson, PlaceDatesAndFederationAreWrittenOnlyWhenTheMeetHasThem)
 TEST(MeetDocumentJson, OlderDocumentsReadWithDefaults)
 {
     Json j = sampleJson();
-    for (const char* key : {"program", "events", "rememberedJudgeDevices", "coaches", "payments", "documentVersion"})
+    for (const char* key : {"program", "events", "rememberedJudgeDevices", "coaches", "payments", "madeFinals",
+                            "finalChanges", "documentVersion"})
         j.erase(key);
     const MeetDocument doc = fromJson<MeetDocument>(j);
+    EXPECT_TRUE(doc.madeFinals.isEmpty());
+    EXPECT_TRUE(doc.finalChanges.isEmpty());
     EXPECT_EQ(doc.program, GymnasticsProgram::wag);
     EXPECT_EQ(doc.events, (QList<EventType>{EventType::vault, EventType::bars, EventType::beam, EventType::floor}));
     EXPECT_TRUE(doc.rememberedJudgeDevices.isEmpty());
