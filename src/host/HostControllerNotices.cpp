@@ -206,22 +206,42 @@ QList<LastingNotice> HostController::lastingNoticesNow() const
     // final whose athlete was scratched or left the event waits for nothing
     // the director can give; nor does any on an event no device judges.
     if (!finalsTold_.isEmpty()) {
+        // Per event, the number of finals told that wait and the first of
+        // their athletes in the roster's order: from the finals told alone
+        // (or those waiting, when fewer), each athlete found by the roster's
+        // index, so a score costs the same whatever the roster's size.
         struct Waiting {
             EventType event;
             QString first;
+            qsizetype position = 0;
             qsizetype count = 0;
         };
         QList<Waiting> events;
-        for (const AthleteEventKey& key : waitingFinalizes()) {
-            if (!finalsTold_.contains(key))
+        const QSet<AthleteEventKey>& waits = scoreBook_.waiting();
+        const bool byTold = finalsTold_.size() <= waits.size();
+        for (const AthleteEventKey& key : byTold ? finalsTold_ : waits) {
+            if (!(byTold ? waits.contains(key) : finalsTold_.contains(key)))
                 continue;
             const Athlete* athlete = rosterAthlete(key.athleteID);
             if (!athlete || athlete->isScratched || !athlete->events.contains(key.event))
                 continue;
-            if (events.isEmpty() || events.last().event != key.event)
-                events.push_back({key.event, athleteName(*athlete), 0});
-            ++events.last().count;
+            const qsizetype position = athlete - athletes_.constData();
+            auto same = std::find_if(events.begin(), events.end(),
+                                      [&](const Waiting& w) { return w.event == key.event; });
+            if (same == events.end()) {
+                events.push_back({key.event, athleteName(*athlete), position, 0});
+                same = events.end() - 1;
+            } else if (position < same->position) {
+                same->first = athleteName(*athlete);
+                same->position = position;
+            }
+            ++same->count;
         }
+        // In the order of the events.
+        const QList<EventType> order = allEventTypes();
+        std::sort(events.begin(), events.end(), [&](const Waiting& a, const Waiting& b) {
+            return order.indexOf(a.event) < order.indexOf(b.event);
+        });
         for (const Waiting& waiting : std::as_const(events)) {
             QStringList judging;
             for (const ConnectedJudge& judge : connectedJudges_)

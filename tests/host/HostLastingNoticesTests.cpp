@@ -127,6 +127,35 @@ TEST_F(LastingNotices, AFloodOfFinalizesMakesOneNoticeForTheEvent)
     EXPECT_FALSE(host->systemNotice().has_value());
 }
 
+// The notice of the finals waiting names the first of their athletes in the
+// roster's order, whatever order the finalizes came in, and does not count a
+// scratched athlete; it follows each change.
+TEST_F(LastingNotices, TheFinalsWaitingNoticeNamesTheRostersFirstWhateverOrderTheyCameIn)
+{
+    QList<Athlete> roster{ada, bea};
+    for (int i = 0; i < 20; ++i)
+        roster.push_back(testAthlete(u"Gym"_s, QString::number(i), {EventType::bars}));
+    host->setAthletes(roster);
+    ASSERT_TRUE(settle());
+    // The roster's last first, down to its third.
+    for (qsizetype i = roster.size() - 1; i >= 2; --i)
+        finalize(u"BAR1"_s, roster.at(i), EventType::bars);
+    ASSERT_TRUE(settle());
+    const auto told = [&] { return message(u"finalsWait:bars"_s); };
+    EXPECT_TRUE(told().contains(u"20 athletes"_s) && told().contains(u"Gym 0"_s)) << told().toStdString();
+    finalize(u"BAR1"_s, bea, EventType::bars);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(told().contains(u"21 athletes"_s) && told().contains(u"Bea Moss"_s)) << told().toStdString();
+    finalize(u"BAR1"_s, ada, EventType::bars);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(told().contains(u"22 athletes"_s) && told().contains(u"Ada Lind"_s)) << told().toStdString();
+    // Ada scratched: Bea is named again, and Ada is not counted.
+    host->toggleScratch(3);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(told().contains(u"21 athletes"_s) && told().contains(u"Bea Moss"_s)) << told().toStdString();
+    EXPECT_EQ(host->lastingNotices(), host->lastingNoticesNow());
+}
+
 // Each notice goes when its cause goes, and not before: what ends it is the
 // director's word on the device, the athlete or the event, as the notice
 // says. A cause undone brings its notice back, as the meet shows it again.
