@@ -73,7 +73,7 @@ QDialog* HostDashboardView::makeItemSheet(const DashboardSheet& sheet)
     default:
         return new SheetFrame(parent, name, QSize());
     }
-    auto* frame = new SheetFrame(parent, name, QSize(900, 600), lent(slot));
+    auto* frame = new SheetFrame(parent, name, QSize(900, 420), lent(slot));
     frame->setWindowTitle(localizedText(title));
     frame->showHostNotices(host_);
     frame->resize(1000, 700);

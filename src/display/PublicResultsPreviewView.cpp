@@ -137,7 +137,7 @@ PublicResultsPreviewView::PublicResultsPreviewView(AppContext& context, QWidget*
     , ctx_(context)
 {
     setObjectName(QStringLiteral("public-results-preview"));
-    setMinimumSize(900, 600);
+    setMinimumSize(900, 420); // its rows scroll: a laptop's screen holds it with the notices under it
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);

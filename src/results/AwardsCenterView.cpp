@@ -48,7 +48,7 @@ AwardsCenterView::AwardsCenterView(AppContext& context, QWidget* parent)
     , ctx_(context)
 {
     setObjectName(QStringLiteral("awards-center"));
-    setMinimumSize(900, 600);
+    setMinimumSize(900, 420); // its rows scroll: a laptop's screen holds it with the notices under it
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);

@@ -86,7 +86,7 @@ MeetResultsView::MeetResultsView(AppContext& context, QWidget* parent)
     , ctx_(context)
 {
     setObjectName(QStringLiteral("meet-results"));
-    setMinimumSize(900, 600);
+    setMinimumSize(900, 420); // its rows scroll: a laptop's screen holds it with the notices under it
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea;

@@ -58,7 +58,8 @@ TEST_F(ResultsSheetsTest, MenuCommandsOpenTheSheetsAndClosingClearsTheActiveShee
     QDialog* awards = waitForSheet(QStringLiteral("sheet-awards"));
     ASSERT_NE(awards, nullptr);
     EXPECT_GE(awards->minimumWidth(), 900);
-    EXPECT_GE(awards->minimumHeight(), 600);
+    // Tall on a full-HD screen; smaller on a laptop's, its rows scrolling.
+    EXPECT_GE(awards->height(), 600);
     ASSERT_NE(awards->findChild<AwardsCenterView*>(), nullptr);
     // One sheet, holding the one awards view.
     EXPECT_EQ(visibleSheets(), QList<QDialog*>{awards});
