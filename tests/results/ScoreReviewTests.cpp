@@ -223,8 +223,8 @@ TEST_F(ScoreReview, SourceFollowsTheAuditSettingAndTheActiveSession)
 
 // Both lists, with and without audit logs, through every change a live
 // meet brings: new entries, a judge's entry replaced (gone from its place,
-// the new one last in the logs), entries out of time order and at equal
-// times, deductions whose net follows the athlete's scores, a correction,
+// the new one last in the logs), entries whose tablets' stamps are out of
+// the order the host took them in, deductions whose net follows the athlete's scores, a correction,
 // a scratch, changes arriving together, a renamed athlete and another
 // active session. After each, each list shows exactly the lines a list made
 // afresh would show, in the same order, and the lines come and go one by
@@ -274,25 +274,33 @@ TEST_F(ScoreReview, TheListsFollowEveryChangeOfTheLogsLineByLine)
         return log;
     };
 
+    // Both lists go in the order the host took the entries, whatever the
+    // tablets' stamps say.
+    const auto lineOf = [&](const QUuid& id) {
+        for (const ReviewLine& line : session.lines())
+            if (line.id == id)
+                return line;
+        return ReviewLine{};
+    };
     const ScoreLog first = score(ada, judge1, 9.0, 800); // stamped before every other
     inStep("a new entry");
-    EXPECT_EQ(session.lines().first().id, first.id); // first by time
-    EXPECT_EQ(all.lines().last().id, first.id);     // last in the logs
+    EXPECT_EQ(session.lines().last().id, first.id); // taken last
+    EXPECT_EQ(all.lines().last().id, first.id);
 
     // The same judge again, made later on its device and still before every
     // other entry of the meet.
     const ScoreLog again = score(ada, judge1, 9.2, 900);
     inStep("a judge's entry replaced");
     EXPECT_FALSE(ids(all.lines()).contains(first.id));
-    EXPECT_EQ(all.lines().last().id, again.id);     // last in the logs
-    EXPECT_EQ(session.lines().first().id, again.id); // first by time
+    EXPECT_EQ(all.lines().last().id, again.id);
+    EXPECT_EQ(session.lines().last().id, again.id);
 
     const ScoreLog outside = score(outsider, judge1, 8.0, 6000);
-    const ScoreLog tie = score(gia, judge2, 8.5, 1000); // at the time of the first vault entry: after it
-    inStep("an outsider's entry and one at an equal time");
+    const ScoreLog tie = score(gia, judge2, 8.5, 1000); // stamped before the outsider's
+    inStep("an outsider's entry and one stamped earlier");
     EXPECT_FALSE(ids(session.lines()).contains(outside.id));
     EXPECT_EQ(ids(all.lines()).mid(all.lines().size() - 2), (QList<QUuid>{outside.id, tie.id}));
-    EXPECT_EQ(session.lines().at(2).id, tie.id);
+    EXPECT_EQ(session.lines().last().id, tie.id);
 
     ScoreLog deduction = judgeEntry(ada.id, EventType::beam, 0.5, QStringLiteral("J1"), 7000,
                                     ScoreEntryKind::neutralDeduction);
@@ -316,8 +324,8 @@ TEST_F(ScoreReview, TheListsFollowEveryChangeOfTheLogsLineByLine)
     issue.judgeID = judge1;
     host().hostCorrectScore(issue);
     inStep("a correction");
-    EXPECT_EQ(session.lines().first().value, QStringLiteral("9.20 → 9.40"));
-    EXPECT_TRUE(session.lines().first().corrected);
+    EXPECT_EQ(lineOf(again.id).value, QStringLiteral("9.20 → 9.40"));
+    EXPECT_TRUE(lineOf(again.id).corrected);
 
     host().toggleScratch(*meet.alpha9.at(0).bibNumber);
     inStep("a scratch");
@@ -345,7 +353,7 @@ TEST_F(ScoreReview, TheListsFollowEveryChangeOfTheLogsLineByLine)
     EXPECT_TRUE(ids(session.lines()).contains(outside.id));
     score(outsider, judge2, 7.5, 100);
     inStep("a new entry in the other session");
-    EXPECT_EQ(session.lines().first().athlete, outsider.firstName + u' ' + outsider.lastName);
+    EXPECT_EQ(session.lines().last().athlete, outsider.firstName + u' ' + outsider.lastName);
 }
 
 TEST_F(ScoreReview, EmptyStateAndDemoSamples)
