@@ -151,7 +151,7 @@ protected:
         const auto lists = device.payloads<m::EventAthletesList>();
         return lists.isEmpty() ? QList<QUuid>() : idsOf(lists.last().athletes);
     }
-    EventType groupEvent(int index) const { return host().persistentGroups().at(index).currentEvent; }
+    EventType groupEvent(int index) { return host().persistentGroups().at(index).currentEvent; }
 
     QList<Athlete> roster;
     QPushButton* meetButton = nullptr;
