@@ -408,11 +408,8 @@ TEST_F(MeetDaySheetsTest, DescalificadaInEditGymnastForTheLastToGoLetsHerGroupRo
     ASSERT_EQ(groupEvent(0), EventType::vault);
 
     dashboard()->setEditingAthlete(*host().rosterAthlete(roster[1].id));
-    ASSERT_TRUE(waitUntil([&] {
-        auto* sheet = mainWindow()->findChild<QDialog*>(u"sheet-editAthlete"_s);
-        return sheet && sheet->isVisible();
-    }));
-    auto* sheet = mainWindow()->findChild<QDialog*>(u"sheet-editAthlete"_s);
+    ASSERT_TRUE(waitUntil([&] { return dashboard()->editorSheetWindow() != nullptr; }));
+    QWidget* sheet = dashboard()->editorSheetWindow();
     auto* disqualified = sheet->findChild<QCheckBox*>(u"editor-scratched"_s);
     ASSERT_NE(disqualified, nullptr);
     QTest::mouseClick(disqualified, Qt::LeftButton);
