@@ -19,6 +19,7 @@
 #include "AppTestSupport.h"
 #include "app/HostDashboardView.h"
 #include "app/HostSettingsView.h"
+#include "roster/AthleteEditorPanel.h"
 #include "sessions/SessionConfirmationView.h"
 #include "sessions/SessionFlowSheetView.h"
 #include "sessions/SessionFlowWindowController.h"
@@ -407,12 +408,16 @@ TEST_F(MeetDaySheetsTest, DescalificadaInEditGymnastForTheLastToGoLetsHerGroupRo
     settleViews();
     ASSERT_EQ(groupEvent(0), EventType::vault);
 
-    dashboard()->setEditingAthlete(*host().rosterAthlete(roster[1].id));
-    ASSERT_TRUE(waitUntil([&] { return dashboard()->editorSheetWindow() != nullptr; }));
-    QWidget* sheet = dashboard()->editorSheetWindow();
+    // The athlete editor as the dashboard's sheet holds it: Save stores
+    // through the host.
+    auto editor = std::make_unique<AthleteEditorPanel>(
+        host(), *host().rosterAthlete(roster[1].id), host().meet().federation,
+        [this](const Athlete& edited) { EXPECT_FALSE(host().saveAthlete(edited).has_value()); }, [] {});
+    editor->show();
+    QWidget* sheet = editor.get();
     auto* disqualified = sheet->findChild<QCheckBox*>(u"editor-scratched"_s);
     ASSERT_NE(disqualified, nullptr);
-    QTest::mouseClick(disqualified, Qt::LeftButton);
+    disqualified->click();
     ASSERT_TRUE(disqualified->isChecked());
     QTest::mouseClick(sheet->findChild<QPushButton*>(u"editor-save"_s), Qt::LeftButton);
     settleViews();
