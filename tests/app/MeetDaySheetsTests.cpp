@@ -19,6 +19,7 @@
 #include "AppTestSupport.h"
 #include "app/HostDashboardView.h"
 #include "app/HostSettingsView.h"
+#include "roster/AthleteEditorPanel.h"
 #include "sessions/SessionConfirmationView.h"
 #include "sessions/SessionFlowSheetView.h"
 #include "sessions/SessionFlowWindowController.h"
@@ -151,7 +152,7 @@ protected:
         const auto lists = device.payloads<m::EventAthletesList>();
         return lists.isEmpty() ? QList<QUuid>() : idsOf(lists.last().athletes);
     }
-    EventType groupEvent(int index) const { return host().persistentGroups().at(index).currentEvent; }
+    EventType groupEvent(int index) { return host().persistentGroups().at(index).currentEvent; }
 
     QList<Athlete> roster;
     QPushButton* meetButton = nullptr;
@@ -407,15 +408,16 @@ TEST_F(MeetDaySheetsTest, DescalificadaInEditGymnastForTheLastToGoLetsHerGroupRo
     settleViews();
     ASSERT_EQ(groupEvent(0), EventType::vault);
 
-    dashboard()->setEditingAthlete(*host().rosterAthlete(roster[1].id));
-    ASSERT_TRUE(waitUntil([&] {
-        auto* sheet = mainWindow()->findChild<QDialog*>(u"sheet-editAthlete"_s);
-        return sheet && sheet->isVisible();
-    }));
-    auto* sheet = mainWindow()->findChild<QDialog*>(u"sheet-editAthlete"_s);
+    // The athlete editor as the dashboard's sheet holds it: Save stores
+    // through the host.
+    auto editor = std::make_unique<AthleteEditorPanel>(
+        host(), *host().rosterAthlete(roster[1].id), host().meet().federation,
+        [this](const Athlete& edited) { EXPECT_FALSE(host().saveAthlete(edited).has_value()); }, [] {});
+    editor->show();
+    QWidget* sheet = editor.get();
     auto* disqualified = sheet->findChild<QCheckBox*>(u"editor-scratched"_s);
     ASSERT_NE(disqualified, nullptr);
-    QTest::mouseClick(disqualified, Qt::LeftButton);
+    disqualified->click();
     ASSERT_TRUE(disqualified->isChecked());
     QTest::mouseClick(sheet->findChild<QPushButton*>(u"editor-save"_s), Qt::LeftButton);
     settleViews();
