@@ -83,6 +83,9 @@ protected:
             s.value = value;
             ASSERT_EQ(host().storeScore(s), ScoreOutcome::stored);
         }
+        // The final the two make, as a finalize writes it.
+        if (const std::optional<double> final = host().scoreBook().finalScoreOf(athlete.id, event))
+            host().applyFinalResult(athlete.id, event, QUuid(), *final, 0);
     }
     // Answers the meet button's question; the question asked.
     ScriptedDialogs::Request pressMeetButton(int answer)
@@ -288,7 +291,8 @@ TEST_F(MeetDaySheetsTest, CreateGroupsWhileASessionRunsNamesItAndAsksBeforeAGrou
 // With scores on every event, Settings > Program > MAG would
 // take bars and beam out of the meet: asked first, naming them, Cancel the
 // default and keeping the program. Once switched, the published document
-// still carries bars and beam, and every all-around total counts them.
+// still carries bars and beam; the all-around places only an athlete with a
+// final on every event of the program now in force (MAG), so not Ada.
 TEST_F(MeetDaySheetsTest, AProgramSwitchThatHidesScoredEventsAsksAndPublishedTotalsKeepThem)
 {
     const Athlete ada = roster[0];
@@ -329,6 +333,5 @@ TEST_F(MeetDaySheetsTest, AProgramSwitchThatHidesScoredEventsAsksAndPublishedTot
     }
     EXPECT_TRUE(blocks.contains(EventType::bars));
     EXPECT_TRUE(blocks.contains(EventType::beam));
-    ASSERT_TRUE(total.has_value());
-    EXPECT_NEAR(*total, 9.5 + 8.75 + 9.0 + 9.4, 1e-9);
+    EXPECT_FALSE(total.has_value());
 }

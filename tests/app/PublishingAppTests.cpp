@@ -45,10 +45,14 @@ public:
 };
 
 // Two judges' entries of `score`, stored as the judges' scores arrive.
+// Two judges' scores and the final they make, as a finalize writes it (the
+// results publish finals).
 void scoreByTwoJudges(HostController& host, const QUuid& athlete, EventType event, double score)
 {
     for (const ScoreLog& log : twoJudges(athlete, event, score))
         ASSERT_EQ(host.storeScore(log), ScoreOutcome::stored);
+    if (const std::optional<double> final = host.scoreBook().finalScoreOf(athlete, event))
+        host.applyFinalResult(athlete, event, QUuid(), *final, 0);
 }
 
 class PublishingAppTest : public AppTest {
