@@ -83,9 +83,6 @@ protected:
             s.value = value;
             ASSERT_EQ(host().storeScore(s), ScoreOutcome::stored);
         }
-        // The final the two make, as a finalize writes it.
-        if (const std::optional<double> final = host().scoreBook().finalScoreOf(athlete.id, event))
-            host().applyFinalResult(athlete.id, event, QUuid(), *final, 0);
     }
     // Answers the meet button's question; the question asked.
     ScriptedDialogs::Request pressMeetButton(int answer)
@@ -298,8 +295,10 @@ TEST_F(MeetDaySheetsTest, AProgramSwitchThatHidesScoredEventsAsksAndPublishedTot
     const Athlete ada = roster[0];
     const QList<QPair<EventType, double>> scores{
         {EventType::vault, 9.5}, {EventType::bars, 8.75}, {EventType::beam, 9.0}, {EventType::floor, 9.4}};
-    for (const auto& [event, value] : scores)
+    for (const auto& [event, value] : scores) {
         twoJudgesScore(ada, event, value);
+        host().applyFinalResult(ada.id, event, QUuid(), value, 0); // finalized
+    }
     action(u"action-settings"_s)->trigger();
     ASSERT_TRUE(waitUntil([&] { return dashboard()->settingsSheetWindow() != nullptr; }));
     auto* view = dashboard()->settingsSheetWindow()->findChild<HostSettingsView*>();
