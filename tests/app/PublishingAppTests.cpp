@@ -415,9 +415,10 @@ TEST_F(PublishingAppTest, PublishingNoticesGoWithTheirCause)
     ASSERT_EQ(host().storeScore(judges.at(0)), ScoreOutcome::stored);
     QCoreApplication::processEvents();
     EXPECT_EQ(notice(), noResults);
-    // The second judge's score makes Ada's final score on vault, which a
-    // publish would carry: the notice goes.
+    // The second judge's score and the finalize make Ada's final on vault,
+    // which a publish would carry: the notice goes.
     ASSERT_EQ(host().storeScore(judges.at(1)), ScoreOutcome::stored);
+    host().applyFinalResult(ada.id, EventType::vault, QUuid(), 9.4, 0);
     EXPECT_TRUE(waitUntil([&] { return !host().systemNotice().has_value(); })) << notice().toStdString();
 
     // An upload the service refuses leaves the failure badge in the preview...
