@@ -61,26 +61,31 @@ RankingSources rankingSourcesOf(const PublicDocumentSources& sources)
 // The rows of a block from the placings of its event (or the all-around):
 // division after division in the order every list shows them, each
 // athlete's position her place in her division, scores the document shows
-// alike sharing one; athletes who take no place (scratched) follow the
-// placed ones of their division, numbered on after them by the same rule.
+// alike sharing one; athletes who take no place (scratched) follow every
+// athlete placed in the block, numbered on after them by the same rule, so
+// that none of them reads as placed.
 QList<PublicResultRow> placedRows(const QList<DivisionPlacings>& placings, const QSet<QUuid>& edited)
 {
     QList<PublicResultRow> rows;
+    const auto row = [&](const RankedAthlete& ranked, qint64 position) {
+        PublicResultRow r;
+        r.position = position;
+        r.athlete = publicAthlete(ranked.athlete());
+        r.score = shownScore(ranked.score, ScoreList::publicResults);
+        r.wasEdited = edited.contains(ranked.athlete().id);
+        return r;
+    };
+    QList<RankedAthlete> unplaced;
     for (const DivisionPlacings& division : placings) {
-        const auto add = [&](const RankedAthlete& ranked, qint64 position) {
-            PublicResultRow row;
-            row.position = position;
-            row.athlete = publicAthlete(ranked.athlete());
-            row.score = shownScore(ranked.score, ScoreList::publicResults);
-            row.wasEdited = edited.contains(ranked.athlete().id);
-            rows.push_back(row);
-        };
         for (qsizetype i = 0; i < division.placed.size(); ++i)
-            add(division.placed.at(i), division.places.at(i));
-        PlaceCounter unplaced;
-        for (const RankedAthlete& ranked : division.unplaced)
-            add(ranked, division.placed.size() + unplaced.next(ShownScore(ranked.score, ScoreList::publicResults)));
+            rows.push_back(row(division.placed.at(i), division.places.at(i)));
+        unplaced += division.unplaced;
     }
+    orderForPlaces(unplaced, ScoreList::publicResults);
+    const qint64 placed = rows.size();
+    PlaceCounter after;
+    for (const RankedAthlete& ranked : std::as_const(unplaced))
+        rows.push_back(row(ranked, placed + after.next(ShownScore(ranked.score, ScoreList::publicResults))));
     return rows;
 }
 

@@ -6,11 +6,12 @@
 // another place.
 //
 //  - who: the athletes of the roster (of the session, when one is given)
-//    with a final on the event (EventScoreLookup: the event-score rule's
-//    score of her entries, above 0), or, for the all-around, with a final on
-//    every scoring event of the meet; a roster holding an id twice counts
-//    its first entry. An athlete with one judge's score, or whose meet ended
-//    before she reached an event, has no place there, nor in the all-around;
+//    with a final on the event (EventScoreLookup: her final result there,
+//    above 0), or, for the all-around, with a final on every scoring event
+//    of the meet; a roster holding an id twice counts its first entry. An
+//    athlete with one judge's score, or whose meet ended before she reached
+//    an event, has no place there, nor in the all-around (no partial
+//    totals: the all-around ranks like with like);
 //  - where: her award division (awardDivision: the age category, or
 //    "Unassigned" when she has none, and the level without "Level ");
 //    divisions in plain text order of the age division, then the level;

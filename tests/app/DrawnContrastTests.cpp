@@ -606,9 +606,10 @@ TEST_P(WindowContrastTest, EveryStateOfTheWindowsReads)
     usePublishingService(server.baseURL(), QStringLiteral("https://live.example.org"));
     PublishingKey key;
     host().publishing().setKeySource(&key);
-    // A result to publish: two judges' vault for the first athlete.
+    // A result to publish: two judges' vault for the first athlete, finalized.
     for (const ScoreLog& log : twoJudges(first.id, EventType::vault, 9.4))
         ASSERT_EQ(host().storeScore(log), ScoreOutcome::stored);
+    host().applyFinalResult(first.id, EventType::vault, QUuid(), 9.4, 0);
     d->showSheet(DashboardSheetKind::publicPreview);
     ASSERT_TRUE(waitUntil([&] { return d->itemSheetWindow() != nullptr; }));
     auto* preview = d->itemSheetWindow()->findChild<PublicResultsPreviewView*>();

@@ -317,14 +317,17 @@ TEST_F(MeetDaySheetsTest, CreateGroupsWhileASessionRunsNamesItAndAsksBeforeAGrou
 // With scores on every event, Settings > Program > MAG would
 // take bars and beam out of the meet: asked first, naming them, Cancel the
 // default and keeping the program. Once switched, the published document
-// still carries bars and beam, and every all-around total counts them.
+// still carries bars and beam; the all-around places only an athlete with a
+// final on every event of the program now in force (MAG), so not Ada.
 TEST_F(MeetDaySheetsTest, AProgramSwitchThatHidesScoredEventsAsksAndPublishedTotalsKeepThem)
 {
     const Athlete ada = roster[0];
     const QList<QPair<EventType, double>> scores{
         {EventType::vault, 9.5}, {EventType::bars, 8.75}, {EventType::beam, 9.0}, {EventType::floor, 9.4}};
-    for (const auto& [event, value] : scores)
+    for (const auto& [event, value] : scores) {
         twoJudgesScore(ada, event, value);
+        host().applyFinalResult(ada.id, event, QUuid(), value, 0); // finalized
+    }
     action(u"action-settings"_s)->trigger();
     ASSERT_TRUE(waitUntil([&] { return dashboard()->settingsSheetWindow() != nullptr; }));
     auto* view = dashboard()->settingsSheetWindow()->findChild<HostSettingsView*>();
@@ -358,8 +361,7 @@ TEST_F(MeetDaySheetsTest, AProgramSwitchThatHidesScoredEventsAsksAndPublishedTot
     }
     EXPECT_TRUE(blocks.contains(EventType::bars));
     EXPECT_TRUE(blocks.contains(EventType::beam));
-    ASSERT_TRUE(total.has_value());
-    EXPECT_NEAR(*total, 9.5 + 8.75 + 9.0 + 9.4, 1e-9);
+    EXPECT_FALSE(total.has_value());
 }
 
 // Add Gymnast while Saturday runs, then Create Groups: she is ticked into

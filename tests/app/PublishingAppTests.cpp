@@ -45,10 +45,14 @@ public:
 };
 
 // Two judges' entries of `score`, stored as the judges' scores arrive.
+// Two judges' scores and the final they make, as a finalize writes it (the
+// results publish finals).
 void scoreByTwoJudges(HostController& host, const QUuid& athlete, EventType event, double score)
 {
     for (const ScoreLog& log : twoJudges(athlete, event, score))
         ASSERT_EQ(host.storeScore(log), ScoreOutcome::stored);
+    if (const std::optional<double> final = host.scoreBook().finalScoreOf(athlete, event))
+        host.applyFinalResult(athlete, event, QUuid(), *final, 0);
 }
 
 class PublishingAppTest : public AppTest {
@@ -411,9 +415,10 @@ TEST_F(PublishingAppTest, PublishingNoticesGoWithTheirCause)
     ASSERT_EQ(host().storeScore(judges.at(0)), ScoreOutcome::stored);
     QCoreApplication::processEvents();
     EXPECT_EQ(notice(), noResults);
-    // The second judge's score makes Ada's final score on vault, which a
-    // publish would carry: the notice goes.
+    // The second judge's score and the finalize make Ada's final on vault,
+    // which a publish would carry: the notice goes.
     ASSERT_EQ(host().storeScore(judges.at(1)), ScoreOutcome::stored);
+    host().applyFinalResult(ada.id, EventType::vault, QUuid(), 9.4, 0);
     EXPECT_TRUE(waitUntil([&] { return !host().systemNotice().has_value(); })) << notice().toStdString();
 
     // An upload the service refuses leaves the failure badge in the preview...

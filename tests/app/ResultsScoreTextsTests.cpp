@@ -15,6 +15,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include "model/ResultRow.h"
 #include "../results/ResultsTestSupport.h"
 #include "AppTestSupport.h"
 #include "display/EventScoreCard.h"
@@ -231,21 +232,36 @@ protected:
     // documentNumbers.
     std::pair<ListRead, ListRead> publicResults(EventType event)
     {
-        ListRead document{QStringLiteral("public document, ") + rawValue(event), 3, {{}}};
+        // The block runs division by division, each placed apart: a group
+        // per division, in the preview as in the document (one row order).
+        ListRead document{QStringLiteral("public document, ") + rawValue(event), 3, {}};
+        QStringList divisions;
         for (const PublicEventResults& block : host().makePublicPayload().events)
             if (block.event == event)
-                for (const PublicResultRow& row : block.results)
-                    document.groups.first().push_back({row.athlete.firstName + u' ' + row.athlete.lastName,
-                                                       QString::number(row.position),
-                                                       QString::number(row.score.value_or(-1), 'f', 3)});
+                for (const PublicResultRow& row : block.results) {
+                    const QString division = resultDivision(row.athlete.ageCategory) + u'|' + resultLevel(row.athlete.level);
+                    if (divisions.isEmpty() || divisions.last() != division)
+                        document.groups.push_back({});
+                    divisions.push_back(division);
+                    document.groups.last().push_back({row.athlete.firstName + u' ' + row.athlete.lastName,
+                                                      QString::number(row.position),
+                                                      QString::number(row.score.value_or(-1), 'f', 3)});
+                }
         PublicResultsPreviewView preview(ctx());
         preview.loadPayload();
         preview.selectEvent(event);
-        ListRead shown{QStringLiteral("public preview, ") + rawValue(event), 3, {{}}};
+        ListRead shown{QStringLiteral("public preview, ") + rawValue(event), 3, {}};
         const QAbstractItemModel& table = preview.tableModel();
-        for (int row = 0; row < table.rowCount(); ++row)
-            shown.groups.first().push_back({table.index(row, 1).data().toString(), table.index(row, 0).data().toString(),
-                                            table.index(row, 4).data().toString()});
+        for (int row = 0; row < table.rowCount(); ++row) {
+            if (row == 0 || row >= divisions.size() || divisions.at(row) != divisions.at(row - 1))
+                shown.groups.push_back({});
+            shown.groups.last().push_back({table.index(row, 1).data().toString(), table.index(row, 0).data().toString(),
+                                           table.index(row, 4).data().toString()});
+        }
+        if (document.groups.isEmpty())
+            document.groups.push_back({});
+        if (shown.groups.isEmpty())
+            shown.groups.push_back({});
         return {document, shown};
     }
 

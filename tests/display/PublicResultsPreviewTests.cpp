@@ -99,8 +99,10 @@ protected:
         QList<ScoreLog> logs = twoJudges(ada.id, EventType::vault, 9.5) + twoJudges(bea.id, EventType::vault, 9.125);
         if (withBeam)
             logs += twoJudges(bea.id, EventType::beam, 8.75);
-        restoreWith(host(), [&](MeetSnapshot& s) { s.scoreLogs = logs; });
+        // The roster before the resume, so that the resume makes the
+        // athletes' final results from the judges' scores, and again after it.
         host().setAthletes({ada, bea});
+        restoreKeepingRoster(host(), [&](MeetSnapshot& s) { s.scoreLogs = logs; });
     }
 
     std::unique_ptr<PublicResultsPreviewView> openPreview()

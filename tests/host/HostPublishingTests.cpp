@@ -106,10 +106,15 @@ public:
     }
 
     // The judges' entries as the host takes them in.
+    // The judges' scores, and the final each athlete's two make (as a
+    // finalize writes it): the results publish finals.
     void store(const QList<ScoreLog>& logs)
     {
         for (const ScoreLog& log : logs)
             ASSERT_EQ(host->storeScore(log), ScoreOutcome::stored);
+        for (const ScoreLog& log : logs)
+            if (const std::optional<double> final = host->scoreBook().finalScoreOf(log.athleteID, log.apparatus))
+                host->applyFinalResult(log.athleteID, log.apparatus, QUuid(), *final, 0);
     }
 
     void rename(const QString& name)

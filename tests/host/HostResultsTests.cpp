@@ -184,11 +184,17 @@ TEST_F(HostResults, SessionLogsAndRows)
     restoreScoreLogs(*host, unstamped + otherSession + secondOwn);
     EXPECT_EQ(ids(host->scoreLogsForSession(first)), ids(unstamped));
 
+    // The session's results are its athletes' finals, as the awards of the
+    // session place them: Ada's vault counts though its entries carry the
+    // other session's stamp.
     const QList<ResultRow> rows = host->sessionResultRows(first);
-    ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(rows[0].athleteName, u"Bea Moss"_s);
-    EXPECT_EQ(rows[0].sessionName, u"First"_s);
-    EXPECT_DOUBLE_EQ(rows[0].finalScore, 9.4);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].athleteName, u"Ada Lind"_s);
+    EXPECT_EQ(rows[0].event, EventType::vault);
+    EXPECT_DOUBLE_EQ(rows[0].finalScore, 9.9);
+    EXPECT_EQ(rows[1].athleteName, u"Bea Moss"_s);
+    EXPECT_EQ(rows[1].sessionName, u"First"_s);
+    EXPECT_DOUBLE_EQ(rows[1].finalScore, 9.4);
     EXPECT_TRUE(host->sessionResultRows(session(u"Empty"_s, {})).isEmpty());
 }
 

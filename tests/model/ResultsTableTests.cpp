@@ -332,19 +332,25 @@ TEST(ResultsCSV, NoFieldRunsAsAFormula)
     EXPECT_EQ(lines[1], uR"x("'@Session","'+Div","'-4","FLOOR","1","'=HYPERLINK(""http://x"",""y"")","'	Club","9.400")x"_s);
 }
 
-TEST(ResultsCSV, KeysSortBySessionThenLabelDivisionAndLevel)
+// Groups by event label, division and level in plain text order; the
+// athletes of one group are placed together whatever their sessions (each
+// line names its own), as every other list of the full meet places them.
+TEST(ResultsCSV, KeysSortByLabelDivisionAndLevelAndSessionsArePlacedTogether)
 {
     ResultRow late = row(EventType::beam, u"A"_s, u"4"_s, 9);
     late.sessionName = QStringLiteral("Session 2");
     ResultRow b5 = row(EventType::beam, u"B"_s, u"5"_s, 9);
     ResultRow b10 = row(EventType::beam, u"B"_s, u"10"_s, 9);
     ResultRow lower = row(EventType::beam, u"a"_s, u"4"_s, 9);
-    const QStringList lines = resultsCSV({late, lower, b5, b10}).split(u'\n');
-    ASSERT_GE(lines.size(), 5);
-    EXPECT_TRUE(lines[1].startsWith(uR"("Session 1","B","10")"_s)); // plain text order: u"10"_s < u"5"_s
-    EXPECT_TRUE(lines[2].startsWith(uR"("Session 1","B","5")"_s));
-    EXPECT_TRUE(lines[3].startsWith(uR"("Session 1","a","4")"_s)); // case-sensitive: u"B"_s < u"a"_s
-    EXPECT_TRUE(lines[4].startsWith(uR"("Session 2")"_s));
+    ResultRow otherSession = row(EventType::beam, u"B"_s, u"5"_s, 9.5);
+    otherSession.sessionName = QStringLiteral("Session 2");
+    const QStringList lines = resultsCSV({late, lower, b5, b10, otherSession}).split(u'\n');
+    ASSERT_GE(lines.size(), 6);
+    EXPECT_TRUE(lines[1].startsWith(uR"("Session 2","A","4","BEAM","1")"_s));
+    EXPECT_TRUE(lines[2].startsWith(uR"("Session 1","B","10","BEAM","1")"_s)); // plain text order: u"10"_s < u"5"_s
+    EXPECT_TRUE(lines[3].startsWith(uR"("Session 2","B","5","BEAM","1")"_s));
+    EXPECT_TRUE(lines[4].startsWith(uR"("Session 1","B","5","BEAM","2")"_s));
+    EXPECT_TRUE(lines[5].startsWith(uR"("Session 1","a","4")"_s)); // case-sensitive: u"B"_s < u"a"_s
 }
 
 TEST(ResultRowJson, RoundTripAndStrictReading)

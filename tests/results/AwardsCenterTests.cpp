@@ -521,8 +521,9 @@ TEST_F(AwardsCenter, FinalsNoDeviceCouldBringAboutRankAlikeOnScreenAndOnPaper)
     host().checkRecoverableMeet();
     host().resumeFromSnapshot();
     ASSERT_EQ(host().athletes().size(), 2);
-    // Judged, with no score the rule gives: listed with 0, as every such athlete.
-    expectShown("Junior – Level 4\n🥇 Bea Moe 9.30\n🥈 Ann Lee 0.00");
+    // Judged, with no score the rule gives: no final, so no place (no medal
+    // at 0.00), as in every other list.
+    expectShown("Junior – Level 4\n🥇 Bea Moe 9.30");
     for (const FinalResult& result : host().finalResults())
         EXPECT_TRUE(std::isfinite(result.finalScore) && result.finalScore >= 0) << result.finalScore;
     EXPECT_NO_THROW(encodeText(host().makeSnapshot()));

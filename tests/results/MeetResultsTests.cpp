@@ -54,10 +54,11 @@ TEST_F(MeetResults, GroupsByCategoryAndLevelEachNumberedApart)
     add(QStringLiteral("None"), QStringLiteral("Level 2"), std::nullopt, 8.0, QString());
     b.apply();
 
+    // The award divisions: "Level Level 5" and "level 5" are one level 5,
+    // as the awards, the CSV and the public document group them.
     const QList<ResultGroup> groups = eventResultGroups(host(), EventType::beam);
     EXPECT_EQ(headers(groups), (QStringList{QStringLiteral("Junior – Level 3"), QStringLiteral("Junior – Level 4"),
                                             QStringLiteral("Senior – Level 5"), QStringLiteral("Senior – Level 7"),
-                                            QStringLiteral("Senior – Level level 5"),
                                             QStringLiteral("Unassigned – Level 2")}));
     QStringList order;
     for (const RankedAthlete& r : groups.at(0).rows + groups.at(1).rows)
@@ -76,12 +77,13 @@ TEST_F(MeetResults, GroupsByCategoryAndLevelEachNumberedApart)
     QAbstractItemModelTester tester(list->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(list->headers(), headers(groups));
     const QList<ListedGroup> listed = listedGroups(*list);
-    ASSERT_EQ(listed.size(), 6);
+    ASSERT_EQ(listed.size(), 5);
     EXPECT_EQ(listed.at(1).places, (QStringList{QStringLiteral("1"), QStringLiteral("1")})); // a tie
     EXPECT_EQ(listed.at(1).names, (QStringList{QStringLiteral("Four1 Gym"), QStringLiteral("Four2 Gym")}));
     EXPECT_EQ(listed.at(1).subtitles, (QStringList{QStringLiteral("Club A"), QStringLiteral("Club A")}));
-    EXPECT_EQ(listed.at(5).subtitles, QStringList{QStringLiteral("Club")});
-    EXPECT_EQ(listed.at(5).scores, QStringList{QStringLiteral("8.00")});
+    EXPECT_EQ(listed.at(2).names, (QStringList{QStringLiteral("Low Gym"), QStringLiteral("Five Gym")}));
+    EXPECT_EQ(listed.at(4).subtitles, QStringList{QStringLiteral("Club")});
+    EXPECT_EQ(listed.at(4).scores, QStringList{QStringLiteral("8.00")});
     // The list is as tall as its rows: the sheet's scroll area scrolls it.
     EXPECT_EQ(list->height(), list->contentsHeight());
     EXPECT_EQ(list->verticalScrollBar()->maximum(), 0);
