@@ -285,7 +285,6 @@ void SingleInstance::listen()
 void SingleInstance::serve(QLocalSocket* socket)
 {
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    QTimer::singleShot(requestMs_, socket, [socket] { socket->abort(); });
     const auto read = [this, socket] {
         if (!socket->canReadLine()) {
             if (socket->bytesAvailable() > kMaxRequest) {
@@ -304,6 +303,15 @@ void SingleInstance::serve(QLocalSocket* socket)
         socket->disconnectFromServer();
     };
     connect(socket, &QLocalSocket::readyRead, this, read);
+    // A connection that has not sent its request is given up after a while;
+    // what the start sent before then counts, however late this loop comes
+    // to the socket (a busy computer may run the timer first).
+    QTimer::singleShot(requestMs_, socket, [socket, read] {
+        if (socket->state() == QLocalSocket::ConnectedState)
+            socket->waitForReadyRead(0);
+        read();
+        socket->abort();
+    });
     // What arrived with the connection.
     if (socket->bytesAvailable() > 0)
         read();

@@ -328,6 +328,35 @@ TEST_F(SingleInstanceTest, TheHostAnswersOnlyTheRaiseRequest)
     }
 }
 
+// The running host gives up on a connection that sends nothing; a request
+// a start sent in time counts however late the host's loop comes to it (on
+// a busy computer the host's timer may run before its socket is read).
+TEST_F(SingleInstanceTest, ARequestSentInTimeCountsHoweverLateTheHostsLoopComesToIt)
+{
+    SingleInstance host(lockPath());
+    host.setRequestTimes(kPatientMs, 0); // gives up at its loop's next turn
+    ASSERT_TRUE(host.claim());
+    QSignalSpy raised(&host, &SingleInstance::raiseRequested);
+
+    for (int start = 1; start <= 20; ++start) {
+        SCOPED_TRACE(start);
+        SingleInstance later(lockPath());
+        // Sent before the host's loop has turned once.
+        EXPECT_FALSE(patient(later).claim());
+        EXPECT_TRUE(later.askedRunningHost());
+        EXPECT_TRUE(askedTimes(raised, start));
+    }
+
+    // A connection that sends nothing is closed.
+    LogCapture log;
+    QLocalSocket silent;
+    silent.connectToServer(SingleInstance::serverNameFor(lockPath()));
+    ASSERT_TRUE(silent.waitForConnected(kHangMs));
+    EXPECT_TRUE(waitUntil([&] { return silent.state() == QLocalSocket::UnconnectedState; }));
+    EXPECT_EQ(raised.count(), 20);
+    EXPECT_FALSE(log.contains(u"request from another start"_s));
+}
+
 TEST(SingleInstanceMessage, TheLaterStartSaysTheHostIsRunning)
 {
     for (const bool asked : {true, false}) {
