@@ -30,10 +30,6 @@ namespace {
 
 // The one request a later start sends.
 constexpr char kRaiseRequest[] = "raise\n";
-// How long a later start waits for the running host's socket, and how long
-// the running host keeps a connection that has not sent its request.
-constexpr int kConnectMs = 1000;
-constexpr int kRequestMs = 2000;
 // How long a lock that cannot be read is taken for one being written.
 constexpr qint64 kUnreadableLockMs = 10000;
 // The most of a lock file that is read: a lock is a few short lines.
@@ -289,7 +285,6 @@ void SingleInstance::listen()
 void SingleInstance::serve(QLocalSocket* socket)
 {
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    QTimer::singleShot(kRequestMs, socket, [socket] { socket->abort(); });
     const auto read = [this, socket] {
         if (!socket->canReadLine()) {
             if (socket->bytesAvailable() > kMaxRequest) {
@@ -308,6 +303,15 @@ void SingleInstance::serve(QLocalSocket* socket)
         socket->disconnectFromServer();
     };
     connect(socket, &QLocalSocket::readyRead, this, read);
+    // A connection that has not sent its request is given up after a while;
+    // what the start sent before then counts, however late this loop comes
+    // to the socket (a busy computer may run the timer first).
+    QTimer::singleShot(requestMs_, socket, [socket, read] {
+        if (socket->state() == QLocalSocket::ConnectedState)
+            socket->waitForReadyRead(0);
+        read();
+        socket->abort();
+    });
     // What arrived with the connection.
     if (socket->bytesAvailable() > 0)
         read();
@@ -317,13 +321,13 @@ bool SingleInstance::askRunningHostToRaise()
 {
     QLocalSocket socket;
     socket.connectToServer(serverName_);
-    if (!socket.waitForConnected(kConnectMs))
+    if (!socket.waitForConnected(connectMs_))
         return false;
     socket.write(kRaiseRequest);
-    const bool sent = socket.waitForBytesWritten(kConnectMs);
+    const bool sent = socket.waitForBytesWritten(connectMs_);
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(kConnectMs);
+        socket.waitForDisconnected(connectMs_);
     return sent;
 }
 

@@ -86,6 +86,18 @@ public:
     // The longest request a later start sends; longer ones are refused.
     static constexpr qsizetype kMaxRequest = 64;
 
+    // How long a later start waits for the running host's socket (to
+    // connect, to send its request, to part), and how long the running host
+    // keeps a connection that has not sent its request; from the next
+    // claim() or connection on.
+    static constexpr int kDefaultConnectMs = 1000;
+    static constexpr int kDefaultRequestMs = 2000;
+    void setRequestTimes(int connectMs, int requestMs)
+    {
+        connectMs_ = connectMs;
+        requestMs_ = requestMs;
+    }
+
 Q_SIGNALS:
     // A later start asked this host to come to the front.
     void raiseRequested();
@@ -111,6 +123,8 @@ private:
     QString otherComputer_;
     std::optional<qint64> leftFilesUntouchedForMs_;
     QTimer refreshTimer_;
+    int connectMs_ = kDefaultConnectMs;
+    int requestMs_ = kDefaultRequestMs;
     // The lock was found no longer this host's; told once.
     bool lockLost_ = false;
 };

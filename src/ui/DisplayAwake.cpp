@@ -10,8 +10,6 @@
 namespace corvexa {
 
 namespace {
-constexpr int kCallTimeoutMs = 2000;
-
 const QString kScreenSaverService = QStringLiteral("org.freedesktop.ScreenSaver");
 const QString kScreenSaverPath = QStringLiteral("/org/freedesktop/ScreenSaver");
 const QString kGnomeService = QStringLiteral("org.gnome.SessionManager");
@@ -76,7 +74,7 @@ void DbusDisplayAwake::callInhibit(Service service, const QString& reason)
         call = QDBusMessage::createMethodCall(kGnomeService, kGnomePath, kGnomeService, QStringLiteral("Inhibit"));
         call << applicationName_ << quint32(0) << reason << kGnomeInhibitIdle;
     }
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, kCallTimeoutMs), this);
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, callTimeoutMs_), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, service, reason] {
         watcher->deleteLater();
         const QDBusPendingReply<quint32> reply = *watcher;
@@ -114,7 +112,7 @@ void DbusDisplayAwake::release(Service service, quint32 cookie)
                                          QStringLiteral("UnInhibit"))
         : QDBusMessage::createMethodCall(kGnomeService, kGnomePath, kGnomeService, QStringLiteral("Uninhibit"));
     call << cookie;
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, kCallTimeoutMs), this);
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, callTimeoutMs_), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [watcher] {
         watcher->deleteLater();
         if (watcher->isError())

@@ -21,7 +21,8 @@ public:
 // Through the session bus: org.freedesktop.ScreenSaver Inhibit/UnInhibit,
 // or, when that name has no owner, org.gnome.SessionManager
 // Inhibit/Uninhibit (flag 8, idle). Every call is asynchronous (2 s
-// timeout); a cookie that arrives after disable() is released at once.
+// timeout by default); a cookie that arrives after disable() is released at
+// once.
 class DbusDisplayAwake : public QObject, public DisplayAwake {
     Q_OBJECT
 public:
@@ -31,6 +32,12 @@ public:
 
     void enable(const QString& reason) override;
     void disable() override;
+
+    // How long a call waits for the desktop's answer before it is taken for a
+    // failure; from the next call on.
+    static constexpr int kDefaultCallTimeoutMs = 2000;
+    void setCallTimeoutMs(int ms) { callTimeoutMs_ = ms; }
+    int callTimeoutMs() const { return callTimeoutMs_; }
 
     // The held cookie; 0 while none is held.
     quint32 cookie() const { return cookie_; }
@@ -48,6 +55,7 @@ private:
 
     QDBusConnection bus_;
     QString applicationName_;
+    int callTimeoutMs_ = kDefaultCallTimeoutMs;
     quint32 cookie_ = 0;
     Service heldService_ = Service::screenSaver;
     bool pending_ = false;

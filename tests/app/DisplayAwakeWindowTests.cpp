@@ -18,6 +18,9 @@ TEST(MainWindowDisplayAwake, InhibitsWhileShownAndReleasesOnClose)
                                     QStringLiteral("/org/freedesktop/ScreenSaver")));
     resetHostEnvironment();
     DbusDisplayAwake awake(bus.connect(QStringLiteral("app")));
+    // The stand-in answers as the loop runs, after the start has built its
+    // windows: the calls wait for it however busy the machine is.
+    awake.setCallTimeoutMs(10 * 60 * 1000);
     ScriptedDialogs dialogs;
     CorvexaAppOptions options;
     options.link = loopbackHostOptions();

@@ -166,7 +166,7 @@ TEST_F(HelpTourTest, TheKeyboardStaysInTheCard)
     HostDashboardView* d = dashboard();
     ASSERT_TRUE(waitUntil([&] { return d->frame(HelpFrame::setupPanel).has_value(); }));
     mainWindow()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow(), kWindowShownWithinMs));
     d->setHelpStep(HostHelpStep::importAthletes);
     HostHelpOverlay* overlay = d->helpOverlay();
     ASSERT_NE(overlay, nullptr);

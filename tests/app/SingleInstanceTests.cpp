@@ -31,6 +31,25 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The times a later start and the running host give each other in these
+// tests: no machine, however busy, takes this long between a start's request
+// and the host's loop reading it, so the request, never the clock, decides.
+constexpr int kPatientMs = 10 * 60 * 1000;
+// Bounds only a hang of a blocking call on the socket.
+constexpr int kHangMs = 60 * 1000;
+
+SingleInstance& patient(SingleInstance& instance)
+{
+    instance.setRequestTimes(kPatientMs, kPatientMs);
+    return instance;
+}
+
+// Runs the event loop until the host has been asked `count` times.
+bool askedTimes(const QSignalSpy& raised, qsizetype count = 1)
+{
+    return waitUntil([&] { return raised.count() >= count; }) && raised.count() == count;
+}
+
 class SingleInstanceTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(folder_.isValid()); }
@@ -41,7 +60,7 @@ protected:
     {
         QProcess shell;
         shell.start(u"/bin/sh"_s, {u"-c"_s, u"echo $$"_s});
-        if (!shell.waitForFinished(10000))
+        if (!shell.waitForFinished(kHangMs))
             return -1;
         return shell.readAllStandardOutput().trimmed().toLongLong();
     }
@@ -88,15 +107,15 @@ public:
 TEST_F(SingleInstanceTest, ALaterStartFindsTheHostRunningAndAsksItToRaise)
 {
     auto first = std::make_unique<SingleInstance>(lockPath());
+    patient(*first);
     ASSERT_TRUE(first->claim());
     QSignalSpy raised(first.get(), &SingleInstance::raiseRequested);
 
     LogCapture log;
     SingleInstance second(lockPath());
-    EXPECT_FALSE(second.claim());
+    EXPECT_FALSE(patient(second).claim());
     EXPECT_TRUE(second.askedRunningHost());
-    ASSERT_TRUE(raised.wait(5000));
-    EXPECT_EQ(raised.count(), 1);
+    ASSERT_TRUE(askedTimes(raised));
     EXPECT_TRUE(log.contains(u"🪟 Another start of Corvexa Host asked for this window"_s));
 
     // Once the host has ended, the next start is the host.
@@ -130,12 +149,12 @@ TEST_F(SingleInstanceTest, ALockLeftByAKilledHostIsTakenOver)
     leftSocket.close();
 
     SingleInstance restarted(lockPath());
-    ASSERT_TRUE(restarted.claim());
+    ASSERT_TRUE(patient(restarted).claim());
     // It listens where the killed host did: a later start reaches it.
     QSignalSpy raised(&restarted, &SingleInstance::raiseRequested);
     SingleInstance later(lockPath());
-    EXPECT_FALSE(later.claim());
-    EXPECT_TRUE(raised.wait(5000));
+    EXPECT_FALSE(patient(later).claim());
+    EXPECT_TRUE(askedTimes(raised));
 }
 
 // No running host answers on the socket. A lock written on another computer
@@ -154,7 +173,7 @@ TEST_F(SingleInstanceTest, ALockNoRunningHostAnswersForIsTakenOverOnlyWhenItsHos
     // `sleep` stands for the program that was given the process number since.
     QProcess unrelated;
     unrelated.start(u"sleep"_s, {u"600"_s});
-    ASSERT_TRUE(unrelated.waitForStarted(10000));
+    ASSERT_TRUE(unrelated.waitForStarted(kHangMs));
     const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
     const QByteArray here = QSysInfo::machineHostName().toUtf8();
     const auto lockOf = [&](const QByteArray& pid, const QByteArray& hostName, const QByteArray& machineID = {}) {
@@ -198,12 +217,13 @@ TEST_F(SingleInstanceTest, ALockNoRunningHostAnswersForIsTakenOverOnlyWhenItsHos
         std::unique_ptr<QSignalSpy> raised;
         if (c.hostAnswers) {
             running = std::make_unique<SingleInstance>(lockPath());
-            ASSERT_TRUE(running->claim());
+            ASSERT_TRUE(patient(*running).claim());
             raised = std::make_unique<QSignalSpy>(running.get(), &SingleInstance::raiseRequested);
         }
         ASSERT_TRUE(writeLock(c.lock, writtenAt));
 
         auto start = std::make_unique<SingleInstance>(lockPath());
+        patient(*start);
         LogCapture log;
         {
             HeldNow now(writtenAt.addSecs(c.age));
@@ -218,8 +238,8 @@ TEST_F(SingleInstanceTest, ALockNoRunningHostAnswersForIsTakenOverOnlyWhenItsHos
             EXPECT_EQ(mine.readLine().trimmed(), self);
             QSignalSpy asked(start.get(), &SingleInstance::raiseRequested);
             SingleInstance later(lockPath());
-            EXPECT_FALSE(later.claim());
-            EXPECT_TRUE(asked.wait(5000));
+            EXPECT_FALSE(patient(later).claim());
+            EXPECT_TRUE(askedTimes(asked));
         } else {
             // Left as it was.
             QFile lock(lockPath());
@@ -231,7 +251,7 @@ TEST_F(SingleInstanceTest, ALockNoRunningHostAnswersForIsTakenOverOnlyWhenItsHos
             EXPECT_TRUE(log.contains(u"🔒 Single-instance lock held by Corvexa Host on the computer "_s + c.heldBy));
         }
         if (raised) {
-            EXPECT_TRUE(raised->count() == 1 || raised->wait(5000));
+            EXPECT_TRUE(askedTimes(*raised));
         }
         start.reset();
         running.reset();
@@ -280,7 +300,7 @@ TEST_F(SingleInstanceTest, TheRunningHostRefreshesItsLockWhileItIsItsOwn)
 TEST_F(SingleInstanceTest, TheHostAnswersOnlyTheRaiseRequest)
 {
     SingleInstance host(lockPath());
-    ASSERT_TRUE(host.claim());
+    ASSERT_TRUE(patient(host).claim());
     QSignalSpy raised(&host, &SingleInstance::raiseRequested);
     struct Case {
         const char* name;
@@ -298,14 +318,43 @@ TEST_F(SingleInstanceTest, TheHostAnswersOnlyTheRaiseRequest)
         LogCapture log;
         QLocalSocket client;
         client.connectToServer(SingleInstance::serverNameFor(lockPath()));
-        ASSERT_TRUE(client.waitForConnected(5000));
+        ASSERT_TRUE(client.waitForConnected(kHangMs));
         client.write(c.sent);
-        ASSERT_TRUE(client.waitForBytesWritten(5000));
+        ASSERT_TRUE(client.waitForBytesWritten(kHangMs));
         // The host ends the connection after one request.
         EXPECT_TRUE(waitUntil([&] { return client.state() == QLocalSocket::UnconnectedState; }));
         EXPECT_EQ(log.count(c.logged), 1);
         EXPECT_EQ(raised.count(), 0);
     }
+}
+
+// The running host gives up on a connection that sends nothing; a request
+// a start sent in time counts however late the host's loop comes to it (on
+// a busy computer the host's timer may run before its socket is read).
+TEST_F(SingleInstanceTest, ARequestSentInTimeCountsHoweverLateTheHostsLoopComesToIt)
+{
+    SingleInstance host(lockPath());
+    host.setRequestTimes(kPatientMs, 0); // gives up at its loop's next turn
+    ASSERT_TRUE(host.claim());
+    QSignalSpy raised(&host, &SingleInstance::raiseRequested);
+
+    for (int start = 1; start <= 20; ++start) {
+        SCOPED_TRACE(start);
+        SingleInstance later(lockPath());
+        // Sent before the host's loop has turned once.
+        EXPECT_FALSE(patient(later).claim());
+        EXPECT_TRUE(later.askedRunningHost());
+        EXPECT_TRUE(askedTimes(raised, start));
+    }
+
+    // A connection that sends nothing is closed.
+    LogCapture log;
+    QLocalSocket silent;
+    silent.connectToServer(SingleInstance::serverNameFor(lockPath()));
+    ASSERT_TRUE(silent.waitForConnected(kHangMs));
+    EXPECT_TRUE(waitUntil([&] { return silent.state() == QLocalSocket::UnconnectedState; }));
+    EXPECT_EQ(raised.count(), 20);
+    EXPECT_FALSE(log.contains(u"request from another start"_s));
 }
 
 TEST(SingleInstanceMessage, TheLaterStartSaysTheHostIsRunning)

@@ -115,6 +115,10 @@ TEST_F(StartupTest, ClosingDuringALiveMeetAsksFirst)
 #ifdef CORVEXA_EXECUTABLE
 namespace {
 
+// Bounds only a hang: an executable that starts or quits on a machine with
+// every core busy (and a sanitizer build) may take many seconds.
+constexpr int kProcessWithinMs = 120000;
+
 // The executable's environment with its home in `home`.
 QProcessEnvironment executableEnvironment(const QString& home)
 {
@@ -144,7 +148,7 @@ bool waitForOutput(QProcess& corvexa, QByteArray& output, const char* text)
             output += corvexa.readAll();
             return output.contains(text);
         },
-        30000);
+        kProcessWithinMs);
 }
 
 // Every file under the folder with its size and time of change; the
@@ -178,13 +182,13 @@ TEST(Executable, StartsAndEndsCleanlyOnSigterm)
     ASSERT_TRUE(home.isValid());
     QProcess corvexa;
     startExecutable(corvexa, home.path());
-    ASSERT_TRUE(corvexa.waitForStarted(10000));
+    ASSERT_TRUE(corvexa.waitForStarted(kProcessWithinMs));
 
     QByteArray output;
     ASSERT_TRUE(waitForOutput(corvexa, output, "Main host window open")) << output.toStdString();
 
     ::kill(pid_t(corvexa.processId()), SIGTERM);
-    ASSERT_TRUE(corvexa.waitForFinished(15000)) << output.toStdString();
+    ASSERT_TRUE(corvexa.waitForFinished(kProcessWithinMs)) << output.toStdString();
     output += corvexa.readAll();
     EXPECT_EQ(corvexa.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(corvexa.exitCode(), 0);
@@ -220,17 +224,17 @@ TEST(Executable, ASecondStartOnTheSameHomeTouchesNothingAndAKilledHostsLockIsTak
     EXPECT_FALSE(secondOutput.contains("HostController INIT")) << secondOutput.toStdString();
     EXPECT_EQ(filesUnder(home.path()), filesBefore);
     second.kill();
-    second.waitForFinished(15000);
+    second.waitForFinished(kProcessWithinMs);
 
     // The host killed outright leaves its lock; the next start takes it over.
     first.kill();
-    ASSERT_TRUE(first.waitForFinished(15000));
+    ASSERT_TRUE(first.waitForFinished(kProcessWithinMs));
     QProcess third;
     startExecutable(third, home.path());
     QByteArray thirdOutput;
     EXPECT_TRUE(waitForOutput(third, thirdOutput, "Main host window open")) << thirdOutput.toStdString();
     ::kill(pid_t(third.processId()), SIGTERM);
-    EXPECT_TRUE(third.waitForFinished(15000));
+    EXPECT_TRUE(third.waitForFinished(kProcessWithinMs));
     EXPECT_EQ(third.exitCode(), 0);
 }
 #endif
@@ -267,7 +271,7 @@ TEST(Executable, AStartLeavesAMeetHeldByAnotherComputerAndTakesOverItsLockOnceLo
     EXPECT_FALSE(output.contains("HostController INIT")) << output.toStdString();
     // Its alert waits for a click that never comes.
     second.kill();
-    second.waitForFinished(15000);
+    second.waitForFinished(kProcessWithinMs);
     EXPECT_EQ(filesUnder(home.path()), filesBefore);
     EXPECT_EQ(QFileInfo(lock).lastModified(), refreshed);
 
@@ -284,7 +288,7 @@ TEST(Executable, AStartLeavesAMeetHeldByAnotherComputerAndTakesOverItsLockOnceLo
     EXPECT_TRUE(thirdOutput.contains("Single-instance lock left behind taken over (written on the computer scoring-desk"))
         << thirdOutput.toStdString();
     ::kill(pid_t(third.processId()), SIGTERM);
-    EXPECT_TRUE(third.waitForFinished(15000));
+    EXPECT_TRUE(third.waitForFinished(kProcessWithinMs));
     EXPECT_EQ(third.exitCode(), 0);
 }
 #endif
@@ -340,12 +344,12 @@ TEST(Executable, AStartRemovesTheTemporaryFilesAKilledHostLeft)
     EXPECT_TRUE(waitForOutput(second, secondOutput, "Corvexa Host is already running for this user"))
         << secondOutput.toStdString();
     second.kill();
-    second.waitForFinished(15000);
+    second.waitForFinished(kProcessWithinMs);
     EXPECT_EQ(present(left + others), left + others);
 
     // Killed: the next start removes the temporaries of its own files, and only those.
     first.kill();
-    ASSERT_TRUE(first.waitForFinished(15000));
+    ASSERT_TRUE(first.waitForFinished(kProcessWithinMs));
     QProcess third;
     startExecutable(third, home.path());
     output.clear();
@@ -354,7 +358,7 @@ TEST(Executable, AStartRemovesTheTemporaryFilesAKilledHostLeft)
     EXPECT_EQ(present(others), others);
     EXPECT_TRUE(output.contains("Removed temporary files of interrupted writes: 5")) << output.toStdString();
     third.kill();
-    ASSERT_TRUE(third.waitForFinished(15000));
+    ASSERT_TRUE(third.waitForFinished(kProcessWithinMs));
 
     // A lock of another computer's host, long unrefreshed, taken over: what
     // that host touched lately may be a write it is still making (asleep
@@ -377,6 +381,6 @@ TEST(Executable, AStartRemovesTheTemporaryFilesAKilledHostLeft)
     EXPECT_EQ(present(lately), lately);
     EXPECT_EQ(present(untouched), QStringList());
     ::kill(pid_t(fourth.processId()), SIGTERM);
-    EXPECT_TRUE(fourth.waitForFinished(15000));
+    EXPECT_TRUE(fourth.waitForFinished(kProcessWithinMs));
 }
 #endif

@@ -118,7 +118,7 @@ TEST_F(WindowPlacementTest, EscapeTakesThePublicDisplayOutOfFullScreen)
     ASSERT_NE(board, nullptr);
     ASSERT_TRUE(waitUntil([&] { return board->isFullScreen(); }));
     board->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(board));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(board, kWindowShownWithinMs));
     QTest::keyClick(board, Qt::Key_Escape);
     EXPECT_FALSE(board->isFullScreen());
     EXPECT_TRUE(board->isVisible()) << "Escape leaves full screen, it does not close the window";

@@ -73,7 +73,7 @@ TEST(KeyButtons, TheLabelSinksWhilePressedAndComesBackOnRelease)
         actions = 0;
         const ShownKey shown = c.make();
         shown.view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown.view.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown.view.get(), kWindowShownWithinMs));
         KeyButton* key = shown.key;
         const QPoint at = key->capRect().center().toPoint();
         const KeyLabelLook released = key->keyStyle().look(false);

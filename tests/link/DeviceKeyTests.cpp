@@ -29,7 +29,9 @@ namespace m = corvexa::message;
 
 namespace {
 
-constexpr int kPairWithinMs = 10000;
+// Bounds only a hang: a pairing on a machine with every core busy (and a
+// sanitizer build) may take many seconds.
+constexpr int kPairWithinMs = 120000;
 
 struct DeviceKeys : ::testing::Test {
     void SetUp() override { forgetDeviceKeys(); }

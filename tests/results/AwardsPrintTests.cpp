@@ -177,7 +177,7 @@ TEST_F(AwardsPrint, CommandPDoesNothingWithoutResults)
 {
     AwardsResultsView view(*context, AwardsMode::allAround(), std::nullopt);
     view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, kWindowShownWithinMs));
     EXPECT_FALSE(view.printButton()->isEnabled());
     QTest::keyClick(&view, Qt::Key_P, Qt::ControlModifier);
     EXPECT_TRUE(watching.requests().isEmpty());

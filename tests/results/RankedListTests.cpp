@@ -213,7 +213,7 @@ TEST(RankedList, AChangePaintsAgainOnlyTheRowsShownThatItMovedOrChanged)
     }
     view.setRows(rows);
     view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, kWindowShownWithinMs));
     settle();
     PaintCounter counter(view.viewport());
     RankedListModel* model = view.listModel();
@@ -227,8 +227,9 @@ TEST(RankedList, AChangePaintsAgainOnlyTheRowsShownThatItMovedOrChanged)
 
     // Among the rows shown: they are painted again, not the whole list.
     model->moveRowWithin(2, 4, athlete(5002));
+    // The paint is queued: waited for, then what else the loop holds.
+    ASSERT_TRUE(waitUntil([&] { return counter.paints >= 1; }));
     settle();
-    EXPECT_GE(counter.paints, 1);
     const QRect moved = view.visualRect(model->index(2, 0)).united(view.visualRect(model->index(4, 0)));
     EXPECT_TRUE(counter.painted.boundingRect().contains(moved));
     EXPECT_LT(counter.painted.boundingRect().height(), view.viewport()->height());
@@ -238,8 +239,9 @@ TEST(RankedList, AChangePaintsAgainOnlyTheRowsShownThatItMovedOrChanged)
     settle();
     counter.paints = 0;
     model->moveRowWithin(902, 903, athlete(5003));
+    // The paint is queued: waited for, then what else the loop holds.
+    ASSERT_TRUE(waitUntil([&] { return counter.paints >= 1; }));
     settle();
-    EXPECT_GE(counter.paints, 1);
 }
 
 TEST(RankedList, MedalsAreDrawnOnceAndReusedAtEveryPaint)

@@ -25,6 +25,11 @@ inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 30
     return true;
 }
 
+// The bound for QTest::qWaitForWindowExposed / qWaitForWindowActive: a window
+// shown is exposed and activated as the loop runs; the bound (theirs is 5 s)
+// only ends a wait for what never comes.
+constexpr int kWindowShownWithinMs = 30000;
+
 // Runs the event loop until a timer of `ms` milliseconds started now has
 // fired, and with it every timer due before it: for tests that must see that
 // something did not happen within a time. An order of timers, so a slow

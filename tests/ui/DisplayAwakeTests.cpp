@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 
 #include "../support/PrivateSessionBus.h"
+#include "../support/TestSupport.h"
 #include "model/Log.h"
 #include "ui/DisplayAwake.h"
 
@@ -15,6 +16,16 @@ const QString kEnabled = QStringLiteral("🔋 Stay Awake ENABLED (macOS)");
 const QString kFailed = QStringLiteral("⚠️ Failed to enable Stay Awake (macOS)");
 const QString kDisabled = QStringLiteral("🌙 Stay Awake DISABLED (macOS)");
 const QString kReason = QStringLiteral("Judge Scoring Active");
+// The calls' timeout in these tests: no machine, however busy, takes this long
+// to answer on a private bus, so an answer, never the clock, settles a call.
+constexpr int kPatientCallMs = 10 * 60 * 1000;
+
+// Runs the event loop until the enable has been answered (the wait's own
+// bound only ends a hang).
+bool settledOnce(const QSignalSpy& settled)
+{
+    return waitUntil([&] { return settled.count() >= 1; });
+}
 
 class DbusDisplayAwakeTest : public ::testing::Test {
 protected:
@@ -38,11 +49,12 @@ TEST_F(DbusDisplayAwakeTest, InhibitsOnceAndReleasesTheSameCookie)
                                     QStringLiteral("/org/freedesktop/ScreenSaver")));
     LogCapture log;
     DbusDisplayAwake awake(bus_->connect(QStringLiteral("client")));
+    awake.setCallTimeoutMs(kPatientCallMs);
     QSignalSpy settled(&awake, &DbusDisplayAwake::settled);
 
     awake.enable(kReason);
     awake.enable(kReason); // on its way: nothing more
-    ASSERT_TRUE(settled.wait(5000));
+    ASSERT_TRUE(settledOnce(settled));
     ASSERT_EQ(saver->callsTo(QStringLiteral("Inhibit")).size(), 1);
     EXPECT_EQ(saver->calls.first().arguments, (QVariantList{QStringLiteral("Corvexa Host"), kReason}));
     EXPECT_EQ(awake.cookie(), 42u);
@@ -68,10 +80,11 @@ TEST_F(DbusDisplayAwakeTest, ACookieArrivingAfterDisableIsReleasedAtOnce)
                                     QStringLiteral("/org/freedesktop/ScreenSaver")));
     LogCapture log;
     DbusDisplayAwake awake(bus_->connect(QStringLiteral("client")));
+    awake.setCallTimeoutMs(kPatientCallMs);
     QSignalSpy settled(&awake, &DbusDisplayAwake::settled);
     awake.enable(kReason);
     awake.disable();
-    ASSERT_TRUE(settled.wait(5000));
+    ASSERT_TRUE(settledOnce(settled));
     ASSERT_TRUE(waitUntil([&] { return !saver->callsTo(QStringLiteral("UnInhibit")).isEmpty(); }));
     EXPECT_EQ(saver->callsTo(QStringLiteral("UnInhibit")).first().arguments, QVariantList{QVariant::fromValue(42u)});
     EXPECT_EQ(awake.cookie(), 0u);
@@ -84,9 +97,10 @@ TEST_F(DbusDisplayAwakeTest, FallsBackToTheGnomeSessionManager)
     ASSERT_TRUE(registerFakeService(*bus_, gnome.get(), QStringLiteral("org.gnome.SessionManager"),
                                     QStringLiteral("/org/gnome/SessionManager")));
     DbusDisplayAwake awake(bus_->connect(QStringLiteral("client")));
+    awake.setCallTimeoutMs(kPatientCallMs);
     QSignalSpy settled(&awake, &DbusDisplayAwake::settled);
     awake.enable(kReason);
-    ASSERT_TRUE(settled.wait(5000));
+    ASSERT_TRUE(settledOnce(settled));
     ASSERT_EQ(gnome->callsTo(QStringLiteral("Inhibit")).size(), 1);
     EXPECT_EQ(gnome->calls.first().arguments,
               (QVariantList{QStringLiteral("Corvexa Host"), QVariant::fromValue(0u), kReason, QVariant::fromValue(8u)}));
@@ -100,9 +114,10 @@ TEST_F(DbusDisplayAwakeTest, NoServiceGivesOneFailureLineAndNothingToRelease)
 {
     LogCapture log;
     DbusDisplayAwake awake(bus_->connect(QStringLiteral("client")));
+    awake.setCallTimeoutMs(kPatientCallMs);
     QSignalSpy settled(&awake, &DbusDisplayAwake::settled);
     awake.enable(kReason);
-    ASSERT_TRUE(settled.wait(5000));
+    ASSERT_TRUE(settledOnce(settled));
     EXPECT_EQ(log.count(kFailed), 1);
     EXPECT_EQ(awake.cookie(), 0u);
     awake.disable();
