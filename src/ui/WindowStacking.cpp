@@ -102,15 +102,22 @@ QSize decorationsOf(const QWidget* window, const QWidget* main)
     return extra;
 }
 
+// One filter of the kind on the application, however often it is asked for.
+template <typename Filter>
+void installApplicationFilterOnce()
+{
+    static QPointer<Filter> filter;
+    if (filter || !QCoreApplication::instance())
+        return;
+    filter = new Filter(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(filter);
+}
+
 } // namespace
 
 void installScreenFitting()
 {
-    static QPointer<ScreenFittingFilter> filter;
-    if (filter || !QCoreApplication::instance())
-        return;
-    filter = new ScreenFittingFilter(QCoreApplication::instance());
-    QCoreApplication::instance()->installEventFilter(filter);
+    installApplicationFilterOnce<ScreenFittingFilter>();
 }
 
 void keepInsideScreen(QWidget* window)
@@ -145,11 +152,7 @@ void keepInsideScreen(QWidget* window)
 
 void installWindowStacking()
 {
-    static QPointer<StackingFilter> filter;
-    if (filter || !QCoreApplication::instance())
-        return;
-    filter = new StackingFilter(QCoreApplication::instance());
-    QCoreApplication::instance()->installEventFilter(filter);
+    installApplicationFilterOnce<StackingFilter>();
 }
 
 void markAsDisplayWindow(QWidget* window)
