@@ -74,6 +74,10 @@ void HostController::loadDocument(const MeetDocument& document)
     // an older build keeps none: the finals made so far stay made.
     scoreBook_.setMadeFinals(document.madeFinals.isEmpty() ? finalResults_ : document.madeFinals);
     scoreBook_.setFinalChanges(document.finalChanges);
+    // The order the entries reached the host in, the questions still open
+    // (what stands counts until the director chooses) and the choices made.
+    // A document of an older build keeps none: the entries count as loaded.
+    scoreBook_.setOrder(document.scoreOrder);
     setPayments(document.payments);
     rebuildFinalResultsFromLogs();
     // The host's position and the released queues belong to the loaded meet,

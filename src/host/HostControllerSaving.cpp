@@ -61,6 +61,8 @@ MeetDocument HostController::buildMeetDocument() const
         return int(a.apparatus) < int(b.apparatus);
     });
     document.finalChanges = scoreBook_.finalChanges();
+    // The order of arrival, with the questions open and the choices made.
+    document.scoreOrder = scoreBook_.order();
     document.documentVersion = MeetDocument::kCurrentVersion;
     // The meet's place, dates and federation, so a reopened meet keeps them.
     document.location = meet_.location;
@@ -102,7 +104,9 @@ bool HostController::holdSameMeet(const MeetDocument& a, const MeetDocument& b)
         && a.judges == b.judges && a.coaches == b.coaches && a.groups == b.groups && a.payments == b.payments
         && sameStoredForm(a.athletes, b.athletes)
         && sameStoredForm(a.sessions, b.sessions) && sameStoredForm(a.confirmedScores, b.confirmedScores)
-        && sameMadeFinals(a.madeFinals, b.madeFinals) && a.finalChanges == b.finalChanges;
+        && sameMadeFinals(a.madeFinals, b.madeFinals) && a.finalChanges == b.finalChanges
+        && sameStoredForm(a.scoreOrder.questions, b.scoreOrder.questions)
+        && sameStoredForm(a.scoreOrder.choices, b.scoreOrder.choices);
 }
 
 bool HostController::hasUnsavedChanges() const

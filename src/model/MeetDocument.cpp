@@ -23,6 +23,7 @@ Json JsonCodec<MeetDocument>::encode(const MeetDocument& v)
         .add("payments", v.payments)
         .add("madeFinals", v.madeFinals)
         .add("finalChanges", v.finalChanges)
+        .add("scoreOrder", v.scoreOrder.isEmpty() ? std::nullopt : std::optional(v.scoreOrder))
         .add("documentVersion", v.documentVersion)
         .add("location", v.location)
         .add("hostGym", v.hostGym)
@@ -52,6 +53,7 @@ MeetDocument JsonCodec<MeetDocument>::decode(const Json& j, const std::string& p
     v.payments = r.optional<QList<PaymentRecord>>("payments").value_or(QList<PaymentRecord>{});
     v.madeFinals = r.optional<QList<FinalResult>>("madeFinals").value_or(QList<FinalResult>{});
     v.finalChanges = r.optional<QList<FinalChange>>("finalChanges").value_or(QList<FinalChange>{});
+    v.scoreOrder = r.optional<ScoreOrder>("scoreOrder").value_or(ScoreOrder{});
     v.documentVersion = r.optional<int>("documentVersion").value_or(1);
     v.location = r.optional<QString>("location");
     v.hostGym = r.optional<QString>("hostGym");

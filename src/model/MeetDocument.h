@@ -24,6 +24,7 @@
 #include "model/RememberedJudgeDevice.h"
 #include "model/ScoreChange.h"
 #include "model/ScoreLog.h"
+#include "model/ScoreQuestion.h"
 
 namespace corvexa {
 
@@ -52,6 +53,10 @@ struct MeetDocument {
     // made on an earlier day as it told it then.
     QList<FinalResult> madeFinals;
     QList<FinalChange> finalChanges;
+    // The host's record of the order in which entries reached it, with the
+    // questions still open for the director and the choices made: a
+    // reopened meet asks what it asked and keeps what was chosen.
+    ScoreOrder scoreOrder;
     int documentVersion = kCurrentVersion;
     // Written only when the meet has them; absent or null reads as none.
     std::optional<QString> location;
@@ -60,7 +65,10 @@ struct MeetDocument {
     std::optional<FederationType> federation;
 };
 
-// Every field is written, lists also when empty. On read: no or null
+// Every field is written, lists also when empty, but "scoreOrder", written
+// only when it holds anything (a meet without one writes what an older
+// build wrote; an older build reads past it). On read: no or null
+// "scoreOrder" is an empty order; no or null
 // "program" is wag; no, null or empty "events" is the program's default
 // events (a non-empty list is kept as stored); no or null
 // "rememberedJudgeDevices", "coaches", "payments", "madeFinals" and

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <atomic>
 
 #include "HostTestSupport.h"
@@ -184,6 +186,47 @@ public:
             messages.push_back(n.message);
         return messages.join(u'\n');
     }
+    // The beam tablet BEAM2 loses its link and its judge enters 9.0 for Cy
+    // offline; the director removes it, the spare takes its place B and
+    // scores 8.4 live; BEAM1's 9.4 and its finalize make 8.9. The spare moves
+    // away, BEAM2 returns and sends its queue: 8.9 stands and the director is
+    // asked in one lasting notice (askingAboutCy). `offline` is BEAM2's entry.
+    bool askedAboutCy(ScoreLog& offline)
+    {
+        if (!dropLink(u"BEAM2"_s))
+            return false;
+        offline = entry(u"BEAM2"_s, cy, 9.0, EventType::beam);
+        offline.madeOffline = true;
+        host->removeJudge(*judgeRecord(*host, u"BEAM2"_s));
+        if (!assignJudge(*host, end(u"SPARE"_s), EventType::beam)
+            || host->judgePlaceOf(u"SPARE"_s, EventType::beam) != JudgeSlot::B)
+            return false;
+        spareOnCy = entry(u"SPARE"_s, cy, 8.4, EventType::beam, ScoreEntryKind::normal, 20);
+        if (!scored(u"SPARE"_s, spareOnCy) || !scored(u"BEAM1"_s, entry(u"BEAM1"_s, cy, 9.4, EventType::beam)))
+            return false;
+        finalize(u"BEAM1"_s, cy, EventType::beam);
+        if (!waitUntil([&] { return near(finalResult(cy, EventType::beam), 8.9); }))
+            return false;
+        move(u"SPARE"_s, EventType::bars);
+        if (!backOnline(u"BEAM2"_s) || !assignJudge(*host, end(u"BEAM2"_s), EventType::beam))
+            return false;
+        host->setSystemNotice(std::nullopt);
+        if (!scored(u"BEAM2"_s, offline) || !settle())
+            return false;
+        EXPECT_NEAR(finalResult(cy, EventType::beam).value_or(-1), 8.9, 1e-9);
+        const bool asked = waitUntil([&] { return askingAboutCy(); });
+        EXPECT_TRUE(asked) << lastingNotice().toStdString();
+        return asked;
+    }
+    // The one lasting notice asks about Cy on beam, place B: BEAM2's 9.0
+    // against the spare's 8.4, which stands.
+    bool askingAboutCy() const
+    {
+        return host->lastingNotices().size() == 1 && lastingNotice().contains(u"Cy Nord"_s)
+            && lastingNotice().contains(u"Beam"_s) && lastingNotice().contains(u"9.000"_s)
+            && lastingNotice().contains(u"8.400"_s) && lastingNotice().contains(u"BEAM2"_s)
+            && lastingNotice().contains(u"SPARE"_s) && lastingNotice().contains(u"judge place B"_s);
+    }
     // A restart: the meet as the restore snapshot (and the journal, when
     // given) keep it, resumed with the roster and the meet as they stand.
     void resume(const MeetSnapshot& snapshot)
@@ -206,6 +249,7 @@ public:
     QHash<QString, Date> ahead{{u"VLT1"_s, 0}, {u"VLT2"_s, -3600}, {u"SPARE"_s, 1800}, {u"BEAM1"_s, 3600},
                                {u"BEAM2"_s, -1200}};
     ScoreLog first, second;
+    ScoreLog spareOnCy;
     QHash<QString, QUuid> judgeIDs;
 };
 
@@ -405,32 +449,10 @@ TEST_F(MadeFinals, WhatTheHostCannotOrderTheDirectorChoosesAndARestartKeepsIt)
         host->setDurations(durations);
         ASSERT_EQ(host->autosaveNow(u"test"_s), HostController::SnapshotWrite::written);
 
-        ASSERT_TRUE(dropLink(u"BEAM2"_s));
-        ScoreLog offline = entry(u"BEAM2"_s, cy, 9.0, EventType::beam);
-        offline.madeOffline = true;
-        host->removeJudge(*judgeRecord(*host, u"BEAM2"_s));
-        ASSERT_TRUE(assignJudge(*host, end(u"SPARE"_s), EventType::beam));
-        ASSERT_EQ(host->judgePlaceOf(u"SPARE"_s, EventType::beam), JudgeSlot::B);
-        const ScoreLog spare = entry(u"SPARE"_s, cy, 8.4, EventType::beam, ScoreEntryKind::normal, 20);
-        ASSERT_TRUE(scored(u"SPARE"_s, spare));
-        ASSERT_TRUE(scored(u"BEAM1"_s, entry(u"BEAM1"_s, cy, 9.4, EventType::beam)));
-        finalize(u"BEAM1"_s, cy, EventType::beam);
-        ASSERT_TRUE(waitUntil([&] { return near(finalResult(cy, EventType::beam), 8.9); }));
-        move(u"SPARE"_s, EventType::bars);
-        ASSERT_TRUE(backOnline(u"BEAM2"_s));
-        ASSERT_TRUE(assignJudge(*host, end(u"BEAM2"_s), EventType::beam));
-        host->setSystemNotice(std::nullopt);
-        ASSERT_TRUE(scored(u"BEAM2"_s, offline));
-        ASSERT_TRUE(settle());
-        EXPECT_NEAR(finalResult(cy, EventType::beam).value_or(-1), 8.9, 1e-9);
+        ScoreLog offline;
+        ASSERT_TRUE(askedAboutCy(offline));
         EXPECT_FALSE(host->systemNotice()) << notice().toStdString();
-        const auto asked = [&] {
-            return host->lastingNotices().size() == 1 && lastingNotice().contains(u"Cy Nord"_s)
-                && lastingNotice().contains(u"Beam"_s) && lastingNotice().contains(u"9.000"_s)
-                && lastingNotice().contains(u"8.400"_s) && lastingNotice().contains(u"BEAM2"_s)
-                && lastingNotice().contains(u"SPARE"_s) && lastingNotice().contains(u"judge place B"_s);
-        };
-        ASSERT_TRUE(waitUntil(asked)) << lastingNotice().toStdString();
+        const auto asked = [&] { return askingAboutCy(); };
 
         // Quit (the snapshot written) or kill -9 (the snapshot before, and
         // the journal), then Resume: the question and what stands are kept.
@@ -477,6 +499,174 @@ TEST_F(MadeFinals, WhatTheHostCannotOrderTheDirectorChoosesAndARestartKeepsIt)
         EXPECT_NEAR(host->scoreBook().finalScoreOf(cy.id, EventType::beam).value_or(-1), 9.2, 1e-9);
         EXPECT_TRUE(host->lastingNotices().isEmpty()) << lastingNotice().toStdString();
     }
+}
+
+// A question still open when the project is saved is kept by the project:
+// saved, a new meet made, the project opened again from the project list,
+// the same lasting notice asks the same choices, and 8.9 stands until the
+// director chooses; her choice is then told and kept in the score audit. A
+// project saved after the choice keeps it: reopened, the replaced entry
+// does not count again and nothing is asked. A project without the order
+// (an older build's) opens as before.
+TEST_F(MadeFinals, AProjectSavedWithAQuestionOpenKeepsItAndTheChoiceMade)
+{
+    ScoreLog offline;
+    ASSERT_TRUE(askedAboutCy(offline));
+    const QList<LastingNotice> told = host->lastingNotices();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(u"Spring Open.cvx"_s);
+    // Save Project, New Meet, then the project opened from the list.
+    const auto reopen = [&] {
+        bool saved = false;
+        QObject::connect(host.get(), &HostController::projectFileSaved, host.get(),
+                         [&](const MeetDocument&, const std::optional<QString>& error) { saved = !error; },
+                         Qt::SingleShotConnection);
+        EXPECT_TRUE(host->saveProjectFile(host->makeMeetDocument(), path));
+        EXPECT_TRUE(waitUntil([&] { return saved; }));
+        host->resetForNewMeet(u"Autumn Cup"_s, GymnasticsProgram::wag);
+        EXPECT_TRUE(waitUntil([&] { return host->lastingNotices().isEmpty(); })) << lastingNotice().toStdString();
+        std::optional<MeetDocument> read;
+        QObject::connect(host.get(), &HostController::projectFileRead, host.get(),
+                         [&](const QString&, const std::optional<MeetDocument>& document) { read = document; },
+                         Qt::SingleShotConnection);
+        EXPECT_TRUE(host->readProjectFile(path));
+        EXPECT_TRUE(waitUntil([&] { return read.has_value(); }));
+        if (read)
+            host->loadDocument(*read);
+        return read;
+    };
+
+    const std::optional<MeetDocument> document = reopen();
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->scoreOrder.questions.size(), 1);
+    ASSERT_EQ(host->scoreBook().questions().size(), 1);
+    ASSERT_TRUE(waitUntil([&] { return host->lastingNotices() == told; })) << lastingNotice().toStdString();
+    EXPECT_NEAR(finalResult(cy, EventType::beam).value_or(-1), 8.9, 1e-9);
+    EXPECT_NEAR(host->scoreBook().finalScoreOf(cy.id, EventType::beam).value_or(-1), 8.9, 1e-9);
+
+    // The director chooses BEAM2's entry: the final moves, told and audited.
+    host->setSystemNotice(std::nullopt);
+    ASSERT_TRUE(host->chooseScore(offline.id, true));
+    ASSERT_TRUE(waitUntil([&] { return near(finalResult(cy, EventType::beam), 9.2); }));
+    EXPECT_TRUE(notice().contains(u"Cy Nord"_s) && notice().contains(u"8.900"_s) && notice().contains(u"9.200"_s))
+        << notice().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return host->lastingNotices().isEmpty(); })) << lastingNotice().toStdString();
+    EXPECT_TRUE(host->hasUnsavedChanges());
+    const auto audited = [&] {
+        const QString audit = host->makeScoreAuditCSV();
+        return audit.contains(u"Cy Nord,HOST,HOST,choice,BEAM,8.400,9.000,YES"_s)
+            && audit.contains(u",final,BEAM,8.900,9.200,YES"_s);
+    };
+    EXPECT_TRUE(audited()) << host->makeScoreAuditCSV().toStdString();
+
+    // Saved after the choice and opened again: the choice stands.
+    ASSERT_TRUE(reopen());
+    ASSERT_TRUE(settle());
+    EXPECT_NEAR(finalResult(cy, EventType::beam).value_or(-1), 9.2, 1e-9);
+    EXPECT_EQ(entriesOf(cy, EventType::beam), (QStringList{u"BEAM1 9.4"_s, u"BEAM2 9"_s}));
+    EXPECT_TRUE(host->scoreBook().questions().isEmpty());
+    EXPECT_EQ(host->scoreBook().choices().size(), 1);
+    // The spare's entry it replaced is answered, and counts no more, if sent again.
+    EXPECT_TRUE(host->scoreBook().order().answered.contains(spareOnCy.id));
+    EXPECT_TRUE(audited()) << host->makeScoreAuditCSV().toStdString();
+    EXPECT_TRUE(host->lastingNotices().isEmpty()) << lastingNotice().toStdString();
+    EXPECT_FALSE(host->hasUnsavedChanges());
+
+    // A project of an older build, which kept no order: it opens, and
+    // nothing of it changes.
+    Json older = parseJson(encodeText(*document));
+    ASSERT_TRUE(older.is_object());
+    ASSERT_TRUE(older.contains("scoreOrder"));
+    older.erase("scoreOrder");
+    const MeetDocument old = decodeText<MeetDocument>(QByteArray::fromStdString(older.dump()));
+    EXPECT_TRUE(old.scoreOrder.isEmpty());
+    EXPECT_EQ(encodeText(old.confirmedScores), encodeText(document->confirmedScores));
+    MeetDocument plain = old;
+    EXPECT_FALSE(parseJson(encodeText(plain)).contains("scoreOrder"));
+}
+
+// VLT2 comes back with entries for Ada and Bea on vault made offline while
+// the spare scored both in its place: one lasting notice of VLT2 on vault
+// names each athlete, with the choices for each. Moved to floor, it comes
+// back again with an entry for Ada there the spare also scored: a notice of
+// its own, beside the first. Each choice closes its athlete's line only.
+TEST_F(MadeFinals, OneNoticePerReturningTabletAndEventNamesEachAthlete)
+{
+    ada.events = {EventType::vault, EventType::floor};
+    host->setAthletes({ada, bea, cy, eve});
+    ASSERT_TRUE(settle());
+    // VLT2 is away while the spare scores in its place, then comes back
+    // with its queue: entries made offline for the athletes given.
+    const auto awayAndBack = [&](EventType event, const QList<std::pair<Athlete, double>>& made,
+                                 QList<ScoreLog>& offline) {
+        if (!dropLink(u"VLT2"_s))
+            return false;
+        for (const auto& [athlete, value] : made) {
+            offline.push_back(entry(u"VLT2"_s, athlete, value, event));
+            offline.last().madeOffline = true;
+        }
+        host->removeJudge(*judgeRecord(*host, u"VLT2"_s));
+        if (!assignJudge(*host, end(u"SPARE"_s), event))
+            return false;
+        for (const auto& [athlete, value] : made)
+            if (!scored(u"SPARE"_s, entry(u"SPARE"_s, athlete, value - 0.5, event)))
+                return false;
+        move(u"SPARE"_s, EventType::bars);
+        if (!backOnline(u"VLT2"_s) || !assignJudge(*host, end(u"VLT2"_s), event))
+            return false;
+        for (const ScoreLog& s : std::as_const(offline))
+            if (!scored(u"VLT2"_s, s))
+                return false;
+        return settle();
+    };
+    const auto noticeOf = [&](EventType event) -> std::optional<LastingNotice> {
+        for (const LastingNotice& n : host->lastingNotices())
+            if (n.key == u"scoreQuestions:VLT2:"_s + rawValue(event))
+                return n;
+        return std::nullopt;
+    };
+
+    ASSERT_TRUE(scored(u"VLT2"_s, entry(u"VLT2"_s, eve, 9.0, EventType::vault)));
+    QList<ScoreLog> onVault;
+    ASSERT_TRUE(awayAndBack(EventType::vault, {{ada, 9.1}, {bea, 9.3}}, onVault));
+    ASSERT_EQ(host->scoreBook().questions().size(), 2);
+    ASSERT_TRUE(waitUntil([&] { return noticeOf(EventType::vault).has_value(); })) << lastingNotice().toStdString();
+    EXPECT_EQ(host->lastingNotices().size(), 1) << lastingNotice().toStdString();
+    const LastingNotice vault = *noticeOf(EventType::vault);
+    for (const QString& word : {u"Ada Lind"_s, u"9.100"_s, u"8.600"_s, u"Bea Moss"_s, u"9.300"_s, u"8.800"_s})
+        EXPECT_TRUE(vault.message.contains(word)) << vault.message.toStdString() << " lacks " << word.toStdString();
+    const QList<NoticeChoice> vaultChoices{{onVault.at(0).id, true, {}}, {onVault.at(0).id, false, {}},
+                                           {onVault.at(1).id, true, {}}, {onVault.at(1).id, false, {}}};
+    ASSERT_EQ(vault.choices.size(), vaultChoices.size());
+    for (qsizetype i = 0; i < vaultChoices.size(); ++i) {
+        EXPECT_EQ(vault.choices.at(i).entryID, vaultChoices.at(i).entryID) << i;
+        EXPECT_EQ(vault.choices.at(i).entryCounts, vaultChoices.at(i).entryCounts) << i;
+        EXPECT_TRUE(vault.choices.at(i).label.contains(i < 2 ? u"Ada Lind"_s : u"Bea Moss"_s))
+            << vault.choices.at(i).label.toStdString();
+    }
+
+    // The same tablet on floor: its own notice, the first one unchanged.
+    move(u"VLT2"_s, EventType::floor);
+    ASSERT_TRUE(scored(u"VLT2"_s, entry(u"VLT2"_s, ada, 9.0, EventType::floor)));
+    QList<ScoreLog> onFloor;
+    ASSERT_TRUE(awayAndBack(EventType::floor, {{ada, 9.5}}, onFloor));
+    ASSERT_EQ(host->scoreBook().questions().size(), 3);
+    ASSERT_TRUE(waitUntil([&] { return noticeOf(EventType::floor).has_value(); })) << lastingNotice().toStdString();
+    EXPECT_EQ(host->lastingNotices().size(), 2) << lastingNotice().toStdString();
+    EXPECT_EQ(noticeOf(EventType::vault), vault);
+    const LastingNotice floor = *noticeOf(EventType::floor);
+    EXPECT_TRUE(floor.message.contains(u"Ada Lind"_s) && floor.message.contains(u"9.500"_s)
+                && floor.message.contains(u"Floor"_s) && !floor.message.contains(u"Bea Moss"_s))
+        << floor.message.toStdString();
+    ASSERT_EQ(floor.choices.size(), 2);
+    EXPECT_EQ(floor.choices.at(0).entryID, onFloor.at(0).id);
+
+    // Bea's choice leaves Ada's line and the floor notice as they are.
+    ASSERT_TRUE(host->chooseScore(onVault.at(1).id, false));
+    ASSERT_TRUE(waitUntil([&] { return noticeOf(EventType::vault) && noticeOf(EventType::vault)->choices.size() == 2; }));
+    EXPECT_FALSE(noticeOf(EventType::vault)->message.contains(u"Bea Moss"_s));
+    EXPECT_EQ(noticeOf(EventType::floor), floor);
 }
 
 // The director keeps what stands, from the notice's own button: the entry
