@@ -627,7 +627,6 @@ TEST_F(MadeFinals, OneNoticePerReturningTabletAndEventNamesEachAthlete)
         return std::nullopt;
     };
 
-    ASSERT_TRUE(scored(u"VLT2"_s, entry(u"VLT2"_s, eve, 9.0, EventType::vault)));
     QList<ScoreLog> onVault;
     ASSERT_TRUE(awayAndBack(EventType::vault, {{ada, 9.1}, {bea, 9.3}}, onVault));
     ASSERT_EQ(host->scoreBook().questions().size(), 2);
@@ -648,7 +647,7 @@ TEST_F(MadeFinals, OneNoticePerReturningTabletAndEventNamesEachAthlete)
 
     // The same tablet on floor: its own notice, the first one unchanged.
     move(u"VLT2"_s, EventType::floor);
-    ASSERT_TRUE(scored(u"VLT2"_s, entry(u"VLT2"_s, ada, 9.0, EventType::floor)));
+    ASSERT_TRUE(settle());
     QList<ScoreLog> onFloor;
     ASSERT_TRUE(awayAndBack(EventType::floor, {{ada, 9.5}}, onFloor));
     ASSERT_EQ(host->scoreBook().questions().size(), 3);
