@@ -227,6 +227,47 @@ public:
             && lastingNotice().contains(u"8.400"_s) && lastingNotice().contains(u"BEAM2"_s)
             && lastingNotice().contains(u"SPARE"_s) && lastingNotice().contains(u"judge place B"_s);
     }
+    // How the host stops before it is started again: Quit (the snapshot
+    // written whole) or kill -9 (the snapshot written before, and the
+    // score journal after it).
+    enum class Restart { quit, killed };
+    static const char* said(Restart restart) { return restart == Restart::quit ? "quit" : "kill -9"; }
+    // No save falls due by itself (nor a finalize's wait, when given): what
+    // is on disk is the snapshot written now and the journal after it.
+    bool savesOnlyWhenAsked(std::optional<int> finalizeHoldMs = std::nullopt)
+    {
+        HostDurations durations = host->durations();
+        durations.autosaveDebounceMs = 600000;
+        durations.journalCeilingMs = 600000;
+        if (finalizeHoldMs)
+            durations.finalizeHoldMs = *finalizeHoldMs;
+        host->setDurations(durations);
+        return host->autosaveNow(u"test"_s) == HostController::SnapshotWrite::written;
+    }
+    // The restart, then Resume: the meet as the disk holds it after Quit,
+    // or after kill -9 once the journal holds a record of `last` (when
+    // given); whether there was one to resume.
+    bool restarted(Restart restart, std::optional<JournalRecord::Kind> last = std::nullopt)
+    {
+        std::optional<MeetSnapshot> disk;
+        if (restart == Restart::quit) {
+            if (host->autosaveNow(u"quit"_s) != HostController::SnapshotWrite::written)
+                return false;
+            disk = MeetSnapshotManager().load();
+        } else {
+            if (last && !waitUntil([&] {
+                    const QList<JournalRecord> records = MeetJournal().read().records;
+                    return std::any_of(records.cbegin(), records.cend(),
+                                       [&](const JournalRecord& r) { return r.kind == *last; });
+                }))
+                return false;
+            disk = durableSnapshot();
+        }
+        if (!disk)
+            return false;
+        resume(*disk);
+        return true;
+    }
     // A restart: the meet as the restore snapshot (and the journal, when
     // given) keep it, resumed with the roster and the meet as they stand.
     void resume(const MeetSnapshot& snapshot)
@@ -436,18 +477,13 @@ TEST_F(MadeFinals, AnEntryMadeOfflineCountsOnlyWhereNothingCameSinceItsTabletWas
 // of a final, kept in the score audit, and kept by a restart after it.
 TEST_F(MadeFinals, WhatTheHostCannotOrderTheDirectorChoosesAndARestartKeepsIt)
 {
-    enum class Restart { quit, killed };
     for (Restart restart : {Restart::quit, Restart::killed}) {
-        SCOPED_TRACE(restart == Restart::quit ? "quit" : "kill -9");
+        SCOPED_TRACE(said(restart));
         if (restart == Restart::killed) {
             TearDown();
             SetUp();
         }
-        HostDurations durations = host->durations();
-        durations.autosaveDebounceMs = 600000;
-        durations.journalCeilingMs = 600000;
-        host->setDurations(durations);
-        ASSERT_EQ(host->autosaveNow(u"test"_s), HostController::SnapshotWrite::written);
+        ASSERT_TRUE(savesOnlyWhenAsked());
 
         ScoreLog offline;
         ASSERT_TRUE(askedAboutCy(offline));
@@ -456,24 +492,7 @@ TEST_F(MadeFinals, WhatTheHostCannotOrderTheDirectorChoosesAndARestartKeepsIt)
 
         // Quit (the snapshot written) or kill -9 (the snapshot before, and
         // the journal), then Resume: the question and what stands are kept.
-        const auto restartNow = [&](JournalRecord::Kind last) {
-            std::optional<MeetSnapshot> disk;
-            if (restart == Restart::quit) {
-                EXPECT_EQ(host->autosaveNow(u"quit"_s), HostController::SnapshotWrite::written);
-                disk = MeetSnapshotManager().load();
-            } else {
-                EXPECT_TRUE(waitUntil([&] {
-                    const QList<JournalRecord> records = MeetJournal().read().records;
-                    return std::any_of(records.cbegin(), records.cend(),
-                                       [&](const JournalRecord& r) { return r.kind == last; });
-                }));
-                disk = durableSnapshot();
-            }
-            EXPECT_TRUE(disk);
-            if (disk)
-                resume(*disk);
-        };
-        restartNow(JournalRecord::Kind::score);
+        ASSERT_TRUE(restarted(restart, JournalRecord::Kind::score));
         EXPECT_NEAR(finalResult(cy, EventType::beam).value_or(-1), 8.9, 1e-9);
         ASSERT_EQ(host->scoreBook().questions().size(), 1);
         EXPECT_TRUE(waitUntil(asked)) << lastingNotice().toStdString();
@@ -489,7 +508,7 @@ TEST_F(MadeFinals, WhatTheHostCannotOrderTheDirectorChoosesAndARestartKeepsIt)
         EXPECT_TRUE(audit.contains(u"Cy Nord,HOST,HOST,choice,BEAM,8.400,9.000,YES"_s)) << audit.toStdString();
         EXPECT_TRUE(audit.contains(u",final,BEAM,8.900,9.200,YES"_s)) << audit.toStdString();
 
-        restartNow(JournalRecord::Kind::choice);
+        ASSERT_TRUE(restarted(restart, JournalRecord::Kind::choice));
         EXPECT_NEAR(finalResult(cy, EventType::beam).value_or(-1), 9.2, 1e-9);
         EXPECT_NEAR(host->scoreBook().finalScoreOf(cy.id, EventType::beam).value_or(-1), 9.2, 1e-9);
         EXPECT_TRUE(host->scoreBook().questions().isEmpty());
@@ -902,23 +921,17 @@ TEST_F(MadeFinals, AChangeOfAnotherSessionsFinalStaysOffTheLiveBoard)
 // a device assigned next takes neither.
 TEST_F(MadeFinals, ARestartKeepsTheFinalizesWaitingAndEachDevicesPlace)
 {
-    enum class Restart { quit, killed };
     for (Restart restart : {Restart::quit, Restart::killed}) {
-        SCOPED_TRACE(restart == Restart::quit ? "quit" : "kill -9");
+        SCOPED_TRACE(said(restart));
         if (restart == Restart::killed) {
             TearDown();
             SetUp();
         }
         // No save falls due by itself: what is on disk is the snapshot
         // written below and the journal after it.
-        HostDurations durations = host->durations();
-        durations.autosaveDebounceMs = 600000;
-        durations.journalCeilingMs = 600000;
-        durations.finalizeHoldMs = 600000;
-        host->setDurations(durations);
         // On disk: a snapshot of the places as the fixture left them; the
         // spare's place on floor is taken after it (in the journal only).
-        ASSERT_EQ(host->autosaveNow(u"test"_s), HostController::SnapshotWrite::written);
+        ASSERT_TRUE(savesOnlyWhenAsked(600000));
         move(u"SPARE"_s, EventType::floor);
         ASSERT_TRUE(scored(u"VLT1"_s, entry(u"VLT1"_s, ada, 9.2)));
         finalize(u"VLT1"_s, ada);
@@ -929,21 +942,7 @@ TEST_F(MadeFinals, ARestartKeepsTheFinalizesWaitingAndEachDevicesPlace)
         ASSERT_EQ(beam, (QStringList{u"BEAM1"_s, u"BEAM2"_s}));
         ASSERT_EQ(host->judgePlaceHolders(EventType::floor), (QStringList{u"SPARE"_s, QString()}));
 
-        std::optional<MeetSnapshot> disk;
-        if (restart == Restart::quit) {
-            ASSERT_EQ(host->autosaveNow(u"quit"_s), HostController::SnapshotWrite::written);
-            disk = MeetSnapshotManager().load();
-        } else {
-            ASSERT_TRUE(waitUntil([] {
-                const QList<JournalRecord> records = MeetJournal().read().records;
-                return std::any_of(records.cbegin(), records.cend(), [](const JournalRecord& r) {
-                    return r.kind == JournalRecord::Kind::finalize;
-                });
-            }));
-            disk = durableSnapshot();
-        }
-        ASSERT_TRUE(disk);
-        resume(*disk);
+        ASSERT_TRUE(restarted(restart, JournalRecord::Kind::finalize));
 
         EXPECT_EQ(host->waitingFinalizes(), (QList<AthleteEventKey>{{ada.id, EventType::vault}}));
         EXPECT_EQ(host->judgePlaceHolders(EventType::beam), beam);
@@ -1017,40 +1016,20 @@ TEST_F(MadeFinals, OnlyADeviceHoldingAPlaceFinalizesForAnAthleteOnItsList)
 // final.
 TEST_F(MadeFinals, AfterARestartTheNoticeOfAWaitingFinalIsThereAtOnce)
 {
-    enum class Restart { quit, killed };
     for (Restart restart : {Restart::quit, Restart::killed}) {
-        SCOPED_TRACE(restart == Restart::quit ? "quit" : "kill -9");
+        SCOPED_TRACE(said(restart));
         if (restart == Restart::killed) {
             TearDown();
             SetUp();
         }
-        HostDurations durations = host->durations();
-        durations.autosaveDebounceMs = 600000;
-        durations.journalCeilingMs = 600000;
-        durations.finalizeHoldMs = 10; // told almost at once
-        host->setDurations(durations);
-        ASSERT_EQ(host->autosaveNow(u"test"_s), HostController::SnapshotWrite::written);
+        ASSERT_TRUE(savesOnlyWhenAsked(10)); // a final's wait told almost at once
         ASSERT_TRUE(scored(u"VLT1"_s, entry(u"VLT1"_s, ada, 9.2)));
         finalize(u"VLT1"_s, ada);
         ASSERT_TRUE(settle());
         ASSERT_TRUE(waitUntil([&] { return lastingNotice().contains(u"Ada Lind"_s); })) << lastingNotice().toStdString();
         const QString told = lastingNotice();
 
-        std::optional<MeetSnapshot> disk;
-        if (restart == Restart::quit) {
-            ASSERT_EQ(host->autosaveNow(u"quit"_s), HostController::SnapshotWrite::written);
-            disk = MeetSnapshotManager().load();
-        } else {
-            ASSERT_TRUE(waitUntil([] {
-                const QList<JournalRecord> records = MeetJournal().read().records;
-                return std::any_of(records.cbegin(), records.cend(), [](const JournalRecord& r) {
-                    return r.kind == JournalRecord::Kind::finalize;
-                });
-            }));
-            disk = durableSnapshot();
-        }
-        ASSERT_TRUE(disk);
-        resume(*disk);
+        ASSERT_TRUE(restarted(restart, JournalRecord::Kind::finalize));
         ASSERT_EQ(host->waitingFinalizes(), (QList<AthleteEventKey>{{ada.id, EventType::vault}}));
         // Worked out on the next turn of the event loop, as every change.
         ASSERT_TRUE(settle());
@@ -1064,6 +1043,105 @@ TEST_F(MadeFinals, AfterARestartTheNoticeOfAWaitingFinalIsThereAtOnce)
         EXPECT_TRUE(everyoneShows(ada, 9.1, {u"VLT1"_s, u"VLT2"_s}));
         ASSERT_TRUE(waitUntil([&] { return !lastingNotice().contains(u"Ada Lind"_s); })) << lastingNotice().toStdString();
     }
+}
+
+// After a restart (Quit or kill -9, then Resume) every lasting condition
+// that the restored meet still holds is told again at once, each notice as
+// it was: a question the director has not answered, a final waiting for its
+// partner, a device without a place on its event; the events short of
+// judges stay so on the Judges panel. The refusal of entries a tablet paired
+// again under a new code made under its old one (no key to show it is the
+// same tablet) is of messages, not of the meet: the restored meet does not
+// hold them, and the tablet, never acknowledged, sends them again; the
+// notice comes back with the first.
+TEST_F(MadeFinals, AfterARestartEveryLastingConditionOfTheMeetIsToldAgainAtOnce)
+{
+    struct Case {
+        const char* what;
+        // Brings the condition about; the key of its notice.
+        std::function<bool()> make;
+        QString key;
+        // The journal record that holds it after kill -9; none: the devices'
+        // assignments are kept by the snapshot alone, written soon after.
+        std::optional<JournalRecord::Kind> journaled;
+        // Told again at once, or only when the tablet sends again (`again`).
+        bool atOnce = true;
+        std::function<bool()> again = {};
+    };
+    ScoreLog offline;
+    ScoreLog underOldCode;
+    const QList<Case> cases{
+        {"a question open", [&] { return askedAboutCy(offline); }, u"scoreQuestions:BEAM2:beam"_s,
+         JournalRecord::Kind::score},
+        {"a final waiting",
+         [&] {
+             if (!scored(u"VLT1"_s, entry(u"VLT1"_s, ada, 9.2)))
+                 return false;
+             finalize(u"VLT1"_s, ada);
+             return settle();
+         },
+         u"finalsWait:vault"_s, JournalRecord::Kind::finalize},
+        {"a device without a place", [&] { return assignJudge(*host, end(u"SPARE"_s)); }, u"noJudgePlace:SPARE"_s,
+         std::nullopt},
+        {"entries under an old code refused",
+         [&] {
+             // VLT2 goes; a tablet without its key is paired as VLT9 and
+             // sends what it made as VLT2.
+             if (!dropLink(u"VLT2"_s))
+                 return false;
+             host->removeJudge(*judgeRecord(*host, u"VLT2"_s));
+             ends.insert(u"VLT9"_s, new JudgeEnd(u"VLT9"_s, portOf(*host)));
+             if (!end(u"VLT9"_s).waitJoined() || !assignJudge(*host, end(u"VLT9"_s)))
+                 return false;
+             underOldCode = entry(u"VLT2"_s, bea, 9.0);
+             send(u"VLT9"_s, underOldCode);
+             return end(u"VLT9"_s).roundTrip(*host);
+         },
+         u"scoreRefused:%1:VLT9"_s.arg(int(ScoreRefusal::otherDevice)), std::nullopt, false,
+         [&] {
+             send(u"VLT9"_s, underOldCode);
+             return end(u"VLT9"_s).roundTrip(*host) && acks(u"VLT9"_s, underOldCode.id) == 0;
+         }},
+    };
+    const auto noticeOf = [&](const QString& key) -> std::optional<LastingNotice> {
+        for (const LastingNotice& n : host->lastingNotices())
+            if (n.key == key)
+                return n;
+        return std::nullopt;
+    };
+    const auto worked = [&] {
+        return settle() && waitUntil([&] { return host->lastingNotices() == host->lastingNoticesNow(); });
+    };
+    bool fresh = true;
+    for (const Case& c : cases)
+        for (Restart restart : {Restart::quit, Restart::killed}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + said(restart));
+            if (!fresh) {
+                TearDown();
+                SetUp();
+            }
+            fresh = false;
+            ASSERT_TRUE(savesOnlyWhenAsked(10));
+            ASSERT_TRUE(c.make());
+            ASSERT_TRUE(waitUntil([&] { return noticeOf(c.key).has_value(); })) << lastingNotice().toStdString();
+            const LastingNotice told = *noticeOf(c.key);
+            if (!c.journaled) {
+                ASSERT_EQ(host->autosaveNow(u"soon after"_s), HostController::SnapshotWrite::written);
+            }
+            const QList<EventType> short_ = host->eventsShortOfJudges();
+
+            ASSERT_TRUE(restarted(restart, c.journaled));
+            ASSERT_TRUE(worked());
+            EXPECT_EQ(host->eventsShortOfJudges(), short_);
+            if (c.atOnce) {
+                EXPECT_EQ(noticeOf(c.key), told) << lastingNotice().toStdString();
+                continue;
+            }
+            EXPECT_FALSE(noticeOf(c.key)) << lastingNotice().toStdString();
+            ASSERT_TRUE(c.again());
+            ASSERT_TRUE(worked());
+            EXPECT_EQ(noticeOf(c.key), told) << lastingNotice().toStdString();
+        }
 }
 
 // After END MEET two tablets go on sending every kind of message that
