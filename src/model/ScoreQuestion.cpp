@@ -2,24 +2,44 @@
 
 namespace corvexa {
 
+namespace {
+
+// A question and a choice are each of one entry, with fields of their own:
+// the entry is written and read first, the rest after it.
+ObjectWriter writerOfEntry(const ScoreLog& entry)
+{
+    ObjectWriter writer;
+    writer.add("entry", entry);
+    return writer;
+}
+
+template <class Record, class Rest>
+Record readOfEntry(const Json& j, const std::string& path, Rest&& rest)
+{
+    ObjectReader r(j, path);
+    Record v;
+    v.entry = r.required<ScoreLog>("entry");
+    rest(r, v);
+    return v;
+}
+
+} // namespace
+
 Json JsonCodec<ScoreQuestion>::encode(const ScoreQuestion& v)
 {
-    return ObjectWriter().add("entry", v.entry).add("standingID", v.standingID).take();
+    return writerOfEntry(v.entry).add("standingID", v.standingID).take();
 }
 
 ScoreQuestion JsonCodec<ScoreQuestion>::decode(const Json& j, const std::string& path)
 {
-    ObjectReader r(j, path);
-    ScoreQuestion v;
-    v.entry = r.required<ScoreLog>("entry");
-    v.standingID = r.required<QUuid>("standingID");
-    return v;
+    return readOfEntry<ScoreQuestion>(j, path, [](const ObjectReader& r, ScoreQuestion& v) {
+        v.standingID = r.required<QUuid>("standingID");
+    });
 }
 
 Json JsonCodec<ScoreChoice>::encode(const ScoreChoice& v)
 {
-    return ObjectWriter()
-        .add("entry", v.entry)
+    return writerOfEntry(v.entry)
         .add("standing", v.standing)
         .add("entryCounts", v.entryCounts)
         .add("at", v.at)
@@ -28,13 +48,11 @@ Json JsonCodec<ScoreChoice>::encode(const ScoreChoice& v)
 
 ScoreChoice JsonCodec<ScoreChoice>::decode(const Json& j, const std::string& path)
 {
-    ObjectReader r(j, path);
-    ScoreChoice v;
-    v.entry = r.required<ScoreLog>("entry");
-    v.standing = r.required<ScoreLog>("standing");
-    v.entryCounts = r.required<bool>("entryCounts");
-    v.at = r.required<Date>("at");
-    return v;
+    return readOfEntry<ScoreChoice>(j, path, [](const ObjectReader& r, ScoreChoice& v) {
+        v.standing = r.required<ScoreLog>("standing");
+        v.entryCounts = r.required<bool>("entryCounts");
+        v.at = r.required<Date>("at");
+    });
 }
 
 Json JsonCodec<ScoreOrder>::encode(const ScoreOrder& v)

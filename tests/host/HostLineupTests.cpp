@@ -20,23 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Done on the event, worked out here from the meet's records: scratched (or
-// gone from the roster), a finalized result, or two judges' entries.
-bool doneOn(const HostController& host, const QUuid& athleteID, EventType event)
-{
-    const Athlete* athlete = host.rosterAthlete(athleteID);
-    if (!athlete || athlete->isScratched)
-        return true;
-    for (const FinalResult& r : host.finalResults())
-        if (r.athleteID == athleteID && r.apparatus == event && r.isFinalized)
-            return true;
-    QSet<QUuid> judges;
-    for (const ScoreLog& log : host.scoreLogs())
-        if (log.athleteID == athleteID && log.apparatus == event && log.kind == ScoreEntryKind::normal)
-            judges.insert(log.judgeID);
-    return judges.size() >= 2;
-}
-
 bool groupDoneOn(const HostController& host, const PersistentGroup& group, EventType event)
 {
     return !group.athleteIDs.isEmpty() && std::all_of(group.athleteIDs.cbegin(), group.athleteIDs.cend(),
@@ -231,17 +214,8 @@ TEST_F(Lineups, EveryDeviceListsItsEventAfreshAndEveryGroupRotatesWhenItsMembers
 {
     for (const quint32 seed : {3u, 2024u, 777777u}) {
         SCOPED_TRACE(seed);
-        stop();
-        start(16);
-        Meet meet = host->meet();
-        meet.events = {EventType::vault, EventType::bars, EventType::beam};
-        host->setMeet(meet);
-        const QList<EventType> events = meet.events;
-        const QList<QPair<QString, EventType>> pairs{
-            {u"VA"_s, EventType::vault}, {u"VB"_s, EventType::vault}, {u"BA"_s, EventType::bars},
-            {u"BB"_s, EventType::bars},  {u"EA"_s, EventType::beam},  {u"EB"_s, EventType::beam}};
-        for (const auto& [code, event] : pairs)
-            device(code, event);
+        const QList<QPair<QString, EventType>> pairs = startRandomDay(16);
+        const QList<EventType> events = host->meet().events;
         QRandomGenerator rng(seed);
         const auto pick = [&rng](qsizetype size) { return qsizetype(rng.bounded(int(size))); };
         int nextBib = 100;
@@ -254,12 +228,7 @@ TEST_F(Lineups, EveryDeviceListsItsEventAfreshAndEveryGroupRotatesWhenItsMembers
         int earlyEnds = 0;
         const auto anyAthlete = [&]() -> Athlete { return host->athletes().at(pick(host->athletes().size())); };
         const auto running = [&] { return host->meetDay().runningSession().has_value(); };
-        struct Action {
-            const char* name;
-            std::function<void()> run;
-            std::function<int(const MeetDay&)> weight = [](const MeetDay&) { return 1; };
-        };
-        const QList<Action> actions{
+        const QList<DayAction> actions{
             {"new session",
              [&] {
                  host->setPersistentGroups({});
@@ -269,12 +238,7 @@ TEST_F(Lineups, EveryDeviceListsItsEventAfreshAndEveryGroupRotatesWhenItsMembers
                          free.push_back(a.id);
                  if (free.size() < 2)
                      return;
-                 const qsizetype from = pick(free.size() - 1);
-                 const QList<QUuid> members = free.mid(from, 2 + pick(4));
-                 groupOn(members.mid(0, 2), events.at(pick(events.size())));
-                 if (members.size() > 2)
-                     groupOn(members.mid(2), events.at(pick(events.size())));
-                 host->createSession(u"Session %1"_s.arg(++sessionsMade), 760000000.0);
+                 newSessionOf(free, rng, ++sessionsMade);
              },
              [](const MeetDay& day) { return day.runningSession() || day.stage() == MeetStage::live ? 0 : 2; }},
             {"deploy",
@@ -351,24 +315,11 @@ TEST_F(Lineups, EveryDeviceListsItsEventAfreshAndEveryGroupRotatesWhenItsMembers
              },
              [](const MeetDay& day) { return day.stage() == MeetStage::live ? 6 : 0; }},
         };
-        const auto anyAction = [&]() -> const Action& {
-            const MeetDay day = host->meetDay();
-            int weights = 0;
-            for (const Action& a : actions)
-                weights += a.weight(day);
-            int at = int(rng.bounded(weights));
-            for (const Action& a : actions) {
-                if (at < a.weight(day))
-                    return a;
-                at -= a.weight(day);
-            }
-            return actions.last();
-        };
 
         QHash<QUuid, EventType> standing;
         QStringList trail;
         for (int turn = 0; turn < 70; ++turn) {
-            const Action& action = anyAction();
+            const DayAction& action = pickAction(actions, host->meetDay(), rng);
             trail.push_back(QString::fromUtf8(action.name));
             action.run();
             SCOPED_TRACE(qPrintable(trail.join(u", "_s)));

@@ -403,23 +403,6 @@ TEST_F(MeetDayTest, WaitingFinalizesComeInEventThenRosterOrder)
 
 namespace {
 
-// Whether the athlete is done on the event, made afresh from the scores: a
-// finalized result, or entries of two judges; scratched athletes are done.
-bool competedOn(const HostController& host, const QUuid& athleteID, EventType event)
-{
-    const Athlete* athlete = host.rosterAthlete(athleteID);
-    if (!athlete || athlete->isScratched)
-        return true;
-    for (const FinalResult& r : host.finalResults())
-        if (r.athleteID == athleteID && r.apparatus == event && r.isFinalized)
-            return true;
-    QSet<QUuid> judges;
-    for (const ScoreLog& log : host.scoreLogs())
-        if (log.athleteID == athleteID && log.apparatus == event && log.kind == ScoreEntryKind::normal)
-            judges.insert(log.judgeID);
-    return judges.size() >= 2;
-}
-
 } // namespace
 
 // A day of sessions in random order: new sessions (of athletes no open
@@ -436,19 +419,10 @@ TEST_F(MeetDayTest, EveryDeviceHoldsTheRunningSessionsListAfterRandomSessionChan
 {
     for (const quint32 seed : {11u, 2024u, 777u}) {
         SCOPED_TRACE(seed);
-        stop();
-        start(18);
-        Meet meet = host->meet();
-        meet.events = {EventType::vault, EventType::bars, EventType::beam};
-        host->setMeet(meet);
-        const QList<QPair<QString, EventType>> pairs{
-            {u"VA"_s, EventType::vault}, {u"VB"_s, EventType::vault}, {u"BA"_s, EventType::bars},
-            {u"BB"_s, EventType::bars},  {u"EA"_s, EventType::beam},  {u"EB"_s, EventType::beam}};
-        for (const auto& [code, event] : pairs)
-            device(code, event);
+        const QList<QPair<QString, EventType>> pairs = startRandomDay(18);
+        const QList<EventType> events = host->meet().events;
         QRandomGenerator rng(seed);
         const auto pick = [&rng](qsizetype size) { return qsizetype(rng.bounded(int(size))); };
-        const QList<EventType> events = meet.events;
         const auto anySession = [&](const std::function<bool(const MeetDay&, const MeetSession&)>& fits)
             -> std::optional<MeetSession> {
             const MeetDay day = host->meetDay();
@@ -461,16 +435,11 @@ TEST_F(MeetDayTest, EveryDeviceHoldsTheRunningSessionsListAfterRandomSessionChan
             return found.at(pick(found.size()));
         };
         const auto hasCompeted = [&](const QUuid& id) {
-            return std::all_of(events.cbegin(), events.cend(), [&](EventType e) { return competedOn(*host, id, e); });
+            return std::all_of(events.cbegin(), events.cend(), [&](EventType e) { return doneOn(*host, id, e); });
         };
         // Each action comes with how likely a director is to take it as the
         // day stands (0: it would do nothing now), so that the walk runs
         // sessions through their whole life in a random order.
-        struct Action {
-            const char* name;
-            std::function<void()> run;
-            std::function<int(const MeetDay&)> weight = [](const MeetDay&) { return 1; };
-        };
         const auto any = [&](const MeetDay& day, SessionMove move) {
             return std::any_of(host->sessions().cbegin(), host->sessions().cend(),
                                [&](const MeetSession& s) { return day.allows(move, s); });
@@ -478,7 +447,7 @@ TEST_F(MeetDayTest, EveryDeviceHoldsTheRunningSessionsListAfterRandomSessionChan
         int sessionsMade = 0;
         int resumed = 0;
         int scored = 0;
-        const QList<Action> actions{
+        const QList<DayAction> actions{
             {"new session",
              [&] {
                  // Groups are prepared while no session is deployed: a new
@@ -492,12 +461,7 @@ TEST_F(MeetDayTest, EveryDeviceHoldsTheRunningSessionsListAfterRandomSessionChan
                          free.push_back(a.id);
                  if (free.size() < 2)
                      return;
-                 const qsizetype from = pick(free.size() - 1);
-                 const QList<QUuid> members = free.mid(from, 2 + pick(4));
-                 groupOn(members.mid(0, 2), events.at(pick(events.size())));
-                 if (members.size() > 2)
-                     groupOn(members.mid(2), events.at(pick(events.size())));
-                 host->createSession(u"Session %1"_s.arg(++sessionsMade), 760000000.0);
+                 newSessionOf(free, rng, ++sessionsMade);
              },
              [](const MeetDay& day) { return day.runningSession() || day.stage() == MeetStage::live ? 0 : 2; }},
             {"deploy",
@@ -576,23 +540,10 @@ TEST_F(MeetDayTest, EveryDeviceHoldsTheRunningSessionsListAfterRandomSessionChan
              },
              [](const MeetDay& day) { return day.stage() == MeetStage::live ? 6 : 0; }},
         };
-        const auto anyAction = [&]() -> const Action& {
-            const MeetDay day = host->meetDay();
-            int weights = 0;
-            for (const Action& a : actions)
-                weights += a.weight(day);
-            int at = int(rng.bounded(weights));
-            for (const Action& a : actions) {
-                if (at < a.weight(day))
-                    return a;
-                at -= a.weight(day);
-            }
-            return actions.last();
-        };
 
         QStringList trail;
         for (int turn = 0; turn < 90; ++turn) {
-            const Action& action = anyAction();
+            const DayAction& action = pickAction(actions, host->meetDay(), rng);
             trail.push_back(QString::fromUtf8(action.name));
             action.run();
             SCOPED_TRACE(qPrintable(trail.join(u", "_s)));
@@ -613,7 +564,7 @@ TEST_F(MeetDayTest, EveryDeviceHoldsTheRunningSessionsListAfterRandomSessionChan
                     if (g.currentEvent != *view.told)
                         continue;
                     for (const QUuid& id : g.athleteIDs) {
-                        if (!competedOn(*host, id, g.currentEvent)) {
+                        if (!doneOn(*host, id, g.currentEvent)) {
                             EXPECT_TRUE(view.listed().contains(id)) << qPrintable(code) << " " << qPrintable(g.name);
                         }
                     }

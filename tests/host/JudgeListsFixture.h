@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
+
+#include <functional>
+
 #include "HostTestSupport.h"
+#include "host/MeetDay.h"
 
 namespace corvexa::testing {
 
@@ -56,6 +61,46 @@ inline DeviceView viewOf(const JudgeEnd& end)
         }
     }
     return view;
+}
+
+// Done on the event, worked out afresh from the meet's records: scratched
+// (or gone from the roster), a finalized result, or two judges' entries.
+inline bool doneOn(const HostController& host, const QUuid& athleteID, EventType event)
+{
+    const Athlete* athlete = host.rosterAthlete(athleteID);
+    if (!athlete || athlete->isScratched)
+        return true;
+    for (const FinalResult& r : host.finalResults())
+        if (r.athleteID == athleteID && r.apparatus == event && r.isFinalized)
+            return true;
+    QSet<QUuid> judges;
+    for (const ScoreLog& log : host.scoreLogs())
+        if (log.athleteID == athleteID && log.apparatus == event && log.kind == ScoreEntryKind::normal)
+            judges.insert(log.judgeID);
+    return judges.size() >= 2;
+}
+
+// One step of a random walk through a meet's day, with how likely a
+// director is to take it as the day stands (0: it would do nothing now).
+struct DayAction {
+    const char* name;
+    std::function<void()> run;
+    std::function<int(const MeetDay&)> weight = [](const MeetDay&) { return 1; };
+};
+
+// The next step of the walk, drawn by the actions' weights.
+inline const DayAction& pickAction(const QList<DayAction>& actions, const MeetDay& day, QRandomGenerator& rng)
+{
+    int weights = 0;
+    for (const DayAction& a : actions)
+        weights += a.weight(day);
+    int at = int(rng.bounded(weights));
+    for (const DayAction& a : actions) {
+        if (at < a.weight(day))
+            return a;
+        at -= a.weight(day);
+    }
+    return actions.last();
 }
 
 class JudgeLists : public ::testing::Test {
@@ -240,6 +285,36 @@ protected:
             groupOn(members, event);
         host->createSession(name, 760000000.0);
         return host->sessions().last().id;
+    }
+    // A fresh host with a roster of `athletes`, a meet of vault, bars and
+    // beam, and two devices on each; the devices with their events.
+    QList<QPair<QString, EventType>> startRandomDay(int athletes)
+    {
+        stop();
+        start(athletes);
+        Meet meet = host->meet();
+        meet.events = {EventType::vault, EventType::bars, EventType::beam};
+        host->setMeet(meet);
+        const QList<QPair<QString, EventType>> pairs{
+            {u"VA"_s, EventType::vault}, {u"VB"_s, EventType::vault}, {u"BA"_s, EventType::bars},
+            {u"BB"_s, EventType::bars},  {u"EA"_s, EventType::beam},  {u"EB"_s, EventType::beam}};
+        for (const auto& [code, event] : pairs)
+            device(code, event);
+        return pairs;
+    }
+    // A new session, as a director makes one of athletes no open session
+    // holds: a group of two of them on a random event and, of the next up to
+    // four, another on a random event.
+    void newSessionOf(const QList<QUuid>& free, QRandomGenerator& rng, int number)
+    {
+        const auto pick = [&rng](qsizetype size) { return qsizetype(rng.bounded(int(size))); };
+        const QList<EventType> events = host->meet().events;
+        const qsizetype from = pick(free.size() - 1);
+        const QList<QUuid> members = free.mid(from, 2 + pick(4));
+        groupOn(members.mid(0, 2), events.at(pick(events.size())));
+        if (members.size() > 2)
+            groupOn(members.mid(2), events.at(pick(events.size())));
+        host->createSession(u"Session %1"_s.arg(number), 760000000.0);
     }
     EventType groupEvent(const QUuid& groupID) const
     {
