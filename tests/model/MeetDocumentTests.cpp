@@ -102,6 +102,42 @@ TEST(MeetDocumentJson, PlaceDatesAndFederationAreWrittenOnlyWhenTheMeetHasThem)
     EXPECT_THROW(fromJson<MeetDocument>(bad), DecodeError);
 }
 
+// The order the entries reached the host in, with a question open and a
+// choice made, is written only when it holds anything, after the changes of
+// the finals, and read back whole; absent or null, it is empty.
+TEST(MeetDocumentJson, TheScoreOrderIsWrittenOnlyWhenItHoldsAnything)
+{
+    MeetDocument doc = sampleDocument(2);
+    ScoreOrder order;
+    order.next = 7;
+    order.lastHeard.insert(u"V1"_s, 6);
+    order.wentOffline.insert(u"V1"_s, 3);
+    ScoreLog asked = doc.confirmedScores.at(0);
+    asked.id = QUuid::createUuid();
+    asked.arrival = 5;
+    order.questions.push_back({asked, doc.confirmedScores.at(0).id});
+    order.choices.push_back({asked, doc.confirmedScores.at(1), true, 760000100});
+    order.answered.push_back(doc.confirmedScores.at(1).id);
+    doc.scoreOrder = order;
+    const Json j = toJson(doc);
+    std::vector<std::string> keys;
+    for (auto it = j.begin(); it != j.end(); ++it)
+        keys.push_back(it.key());
+    const auto changes = std::find(keys.cbegin(), keys.cend(), "finalChanges");
+    ASSERT_NE(changes, keys.cend());
+    EXPECT_EQ(*(changes + 1), "scoreOrder");
+    const MeetDocument back = fromJson<MeetDocument>(j);
+    EXPECT_EQ(encodeText(back.scoreOrder), encodeText(order));
+    EXPECT_EQ(toJson(back), j);
+
+    EXPECT_FALSE(toJson(sampleDocument(2)).contains("scoreOrder"));
+    Json none = j;
+    none["scoreOrder"] = nullptr;
+    EXPECT_TRUE(fromJson<MeetDocument>(none).scoreOrder.isEmpty());
+    none.erase("scoreOrder");
+    EXPECT_TRUE(fromJson<MeetDocument>(none).scoreOrder.isEmpty());
+}
+
 TEST(MeetDocumentJson, OlderDocumentsReadWithDefaults)
 {
     Json j = sampleJson();
