@@ -186,6 +186,25 @@ public:
             messages.push_back(n.message);
         return messages.join(u'\n');
     }
+    // A session of one group of these athletes on the event, deployed: the
+    // one START MEET takes up again after END MEET.
+    void sessionRuns(const QString& name, const QList<Athlete>& athletes, EventType event)
+    {
+        MeetSession day;
+        day.id = QUuid::createUuid();
+        day.name = name;
+        day.status = SessionStatus::planned;
+        PersistentGroup group;
+        group.id = QUuid::createUuid();
+        group.name = name;
+        for (const Athlete& athlete : athletes)
+            group.athleteIDs.push_back(athlete.id);
+        group.currentEvent = event;
+        day.athleteIDs = group.athleteIDs;
+        day.groups = {group};
+        host->setSessions({day});
+        host->activateSession(day.id);
+    }
     // The beam tablet BEAM2 loses its link and its judge enters 9.0 for Cy
     // offline; the director removes it, the spare takes its place B and
     // scores 8.4 live; BEAM1's 9.4 and its finalize make 8.9. The spare moves
@@ -532,6 +551,11 @@ TEST_F(MadeFinals, AProjectSavedWithAQuestionOpenKeepsItAndTheChoiceMade)
     ScoreLog offline;
     ASSERT_TRUE(askedAboutCy(offline));
     const QList<LastingNotice> told = host->lastingNotices();
+    // Day one ends with the question open.
+    sessionRuns(u"Saturday"_s, {cy, eve}, EventType::beam);
+    ASSERT_TRUE(settle());
+    host->endMeet();
+    ASSERT_TRUE(settle());
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath(u"Spring Open.cvx"_s);
@@ -563,6 +587,13 @@ TEST_F(MadeFinals, AProjectSavedWithAQuestionOpenKeepsItAndTheChoiceMade)
     ASSERT_TRUE(waitUntil([&] { return host->lastingNotices() == told; })) << lastingNotice().toStdString();
     EXPECT_NEAR(finalResult(cy, EventType::beam).value_or(-1), 8.9, 1e-9);
     EXPECT_NEAR(host->scoreBook().finalScoreOf(cy.id, EventType::beam).value_or(-1), 8.9, 1e-9);
+    // Day two starts with it still asked, and what stands still counts.
+    host->startMeet();
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(host->meet().phase, MeetPhase::live);
+    ASSERT_TRUE(waitUntil([&] { return host->lastingNotices() == host->lastingNoticesNow(); }));
+    EXPECT_EQ(host->lastingNotices(), told) << lastingNotice().toStdString();
+    EXPECT_NEAR(finalResult(cy, EventType::beam).value_or(-1), 8.9, 1e-9);
 
     // The director chooses BEAM2's entry: the final moves, told and audited.
     host->setSystemNotice(std::nullopt);
@@ -1213,19 +1244,7 @@ TEST_F(MadeFinals, AfterEndMeetEveryRefusedMessageIsAnsweredAndTheFloodCounted)
 // build, which kept none, loads as before.
 TEST_F(MadeFinals, AReopenedProjectTellsEveryChangeOfAFinalMadeOnAnEarlierDay)
 {
-    MeetSession day;
-    day.id = QUuid::createUuid();
-    day.name = u"Saturday"_s;
-    day.status = SessionStatus::planned;
-    day.athleteIDs = {ada.id, bea.id};
-    PersistentGroup group;
-    group.id = QUuid::createUuid();
-    group.name = u"Saturday"_s;
-    group.athleteIDs = {ada.id, bea.id};
-    group.currentEvent = EventType::vault;
-    day.groups = {group};
-    host->setSessions({day});
-    host->activateSession(day.id);
+    sessionRuns(u"Saturday"_s, {ada, bea}, EventType::vault);
     ASSERT_TRUE(settle());
     ASSERT_TRUE(adaFinalMade());
     host->endMeet();
