@@ -246,6 +246,15 @@ public:
             && lastingNotice().contains(u"8.400"_s) && lastingNotice().contains(u"BEAM2"_s)
             && lastingNotice().contains(u"SPARE"_s) && lastingNotice().contains(u"judge place B"_s);
     }
+    // Each case of a test on a host of its own: the fixture's set-up again
+    // for every case but the first.
+    void afreshButFirst()
+    {
+        if (casesRun++ > 0) {
+            TearDown();
+            SetUp();
+        }
+    }
     // How the host stops before it is started again: Quit (the snapshot
     // written whole) or kill -9 (the snapshot written before, and the
     // score journal after it).
@@ -310,6 +319,7 @@ public:
                                {u"BEAM2"_s, -1200}};
     ScoreLog first, second;
     ScoreLog spareOnCy;
+    int casesRun = 0;
     QHash<QString, QUuid> judgeIDs;
 };
 
@@ -324,10 +334,7 @@ TEST_F(MadeFinals, ADeviceNeverLosesItsScoreToAnotherDeviceThatStillJudges)
     enum class Back { otherOrder, swapped };
     for (Back back : {Back::otherOrder, Back::swapped}) {
         SCOPED_TRACE(back == Back::otherOrder ? "back in the other order" : "back swapped");
-        if (back == Back::swapped) {
-            TearDown();
-            SetUp();
-        }
+        afreshButFirst();
         ASSERT_TRUE(scored(u"BEAM1"_s, entry(u"BEAM1"_s, cy, 9.05, EventType::beam)));
         ASSERT_TRUE(scored(u"BEAM2"_s, entry(u"BEAM2"_s, cy, 8.55, EventType::beam)));
         ASSERT_EQ(host->judgePlaceHolders(EventType::beam), (QStringList{u"BEAM1"_s, u"BEAM2"_s}));
@@ -429,14 +436,9 @@ TEST_F(MadeFinals, AnEntryMadeOfflineCountsOnlyWhereNothingCameSinceItsTabletWas
         {"made after the spare's, its clock an hour behind", -3600, false},
         {"made after the spare's, its clock an hour ahead", 3600, false},
     };
-    bool fresh = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (!fresh) {
-            TearDown();
-            SetUp();
-        }
-        fresh = false;
+        afreshButFirst();
         ahead[u"VLT2"_s] = c.vlt2Ahead;
         ASSERT_TRUE(scored(u"VLT1"_s, entry(u"VLT1"_s, bea, 9.0)));
         ASSERT_TRUE(scored(u"VLT2"_s, entry(u"VLT2"_s, bea, 9.0)));
@@ -498,10 +500,7 @@ TEST_F(MadeFinals, WhatTheHostCannotOrderTheDirectorChoosesAndARestartKeepsIt)
 {
     for (Restart restart : {Restart::quit, Restart::killed}) {
         SCOPED_TRACE(said(restart));
-        if (restart == Restart::killed) {
-            TearDown();
-            SetUp();
-        }
+        afreshButFirst();
         ASSERT_TRUE(savesOnlyWhenAsked());
 
         ScoreLog offline;
@@ -793,14 +792,9 @@ TEST_F(MadeFinals, AfterEndMeetNoDeviceMessageChangesAScoreOrAFinal)
          [](MadeFinals& f) { return NetworkMessage{m::UpdateFinalResult{f.host->meet().id, f.ada.id, EventType::vault, 0.5, true}}; }},
         {"a finalize", [](MadeFinals& f) { return NetworkMessage{m::FinalizeScore{f.host->meet().id, f.bea.id, EventType::vault, 0}}; }},
     };
-    bool fresh = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (!fresh) {
-            TearDown();
-            SetUp();
-        }
-        fresh = false;
+        afreshButFirst();
         ASSERT_TRUE(adaFinalMade());
         // Bea's entries are in; her final was never asked for.
         ASSERT_TRUE(scored(u"VLT1"_s, entry(u"VLT1"_s, bea, 9.4)));
@@ -864,14 +858,9 @@ TEST_F(MadeFinals, EveryChangeOfAMadeFinalIsToldAndKeptInTheScoreAudit)
          },
          9.3, u"HOST"_s},
     };
-    bool fresh = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (!fresh) {
-            TearDown();
-            SetUp();
-        }
-        fresh = false;
+        afreshButFirst();
         ASSERT_TRUE(adaFinalMade());
         const Date changedAt = now.load() + 60;
         now = changedAt - 60; // the change reaches the host a minute on
@@ -954,10 +943,7 @@ TEST_F(MadeFinals, ARestartKeepsTheFinalizesWaitingAndEachDevicesPlace)
 {
     for (Restart restart : {Restart::quit, Restart::killed}) {
         SCOPED_TRACE(said(restart));
-        if (restart == Restart::killed) {
-            TearDown();
-            SetUp();
-        }
+        afreshButFirst();
         // No save falls due by itself: what is on disk is the snapshot
         // written below and the journal after it.
         // On disk: a snapshot of the places as the fixture left them; the
@@ -1049,10 +1035,7 @@ TEST_F(MadeFinals, AfterARestartTheNoticeOfAWaitingFinalIsThereAtOnce)
 {
     for (Restart restart : {Restart::quit, Restart::killed}) {
         SCOPED_TRACE(said(restart));
-        if (restart == Restart::killed) {
-            TearDown();
-            SetUp();
-        }
+        afreshButFirst();
         ASSERT_TRUE(savesOnlyWhenAsked(10)); // a final's wait told almost at once
         ASSERT_TRUE(scored(u"VLT1"_s, entry(u"VLT1"_s, ada, 9.2)));
         finalize(u"VLT1"_s, ada);
@@ -1143,15 +1126,10 @@ TEST_F(MadeFinals, AfterARestartEveryLastingConditionOfTheMeetIsToldAgainAtOnce)
     const auto worked = [&] {
         return settle() && waitUntil([&] { return host->lastingNotices() == host->lastingNoticesNow(); });
     };
-    bool fresh = true;
     for (const Case& c : cases)
         for (Restart restart : {Restart::quit, Restart::killed}) {
             SCOPED_TRACE(std::string(c.what) + ", " + said(restart));
-            if (!fresh) {
-                TearDown();
-                SetUp();
-            }
-            fresh = false;
+            afreshButFirst();
             ASSERT_TRUE(savesOnlyWhenAsked(10));
             ASSERT_TRUE(c.make());
             ASSERT_TRUE(waitUntil([&] { return noticeOf(c.key).has_value(); })) << lastingNotice().toStdString();
