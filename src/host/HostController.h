@@ -1198,9 +1198,8 @@ private:
     // makeMeetDocument without its log lines.
     MeetDocument buildMeetDocument() const;
     // Whether two documents hold the same meet, as unsaved changes count it:
-    // everything but the time of writing, the judge devices (which the
-    // host settings keep) and of the order of arrival all but its questions
-    // and choices (the rest follows the entries and the devices heard).
+    // everything but the time of writing and the judge devices (which the
+    // host settings keep).
     static bool holdSameMeet(const MeetDocument& a, const MeetDocument& b);
     void setPublicUploadState(const QString& slug, PublicUploadState state);
     // Uploads the document's compact text under the slug of the meet it was

@@ -105,6 +105,8 @@ bool HostController::holdSameMeet(const MeetDocument& a, const MeetDocument& b)
         && sameStoredForm(a.athletes, b.athletes)
         && sameStoredForm(a.sessions, b.sessions) && sameStoredForm(a.confirmedScores, b.confirmedScores)
         && sameMadeFinals(a.madeFinals, b.madeFinals) && a.finalChanges == b.finalChanges
+        // Of the order of arrival, the questions and the choices: the rest
+        // follows the entries and the devices heard.
         && sameStoredForm(a.scoreOrder.questions, b.scoreOrder.questions)
         && sameStoredForm(a.scoreOrder.choices, b.scoreOrder.choices);
 }

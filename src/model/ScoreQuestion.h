@@ -46,8 +46,8 @@ struct ScoreChoice {
 };
 
 // The host's record of the order of arrival, the questions open and the
-// choices made: what the snapshot keeps of it ("scoreOrder", written only
-// when it holds anything; absent in older files).
+// choices made: what the snapshot and the saved project keep of it
+// ("scoreOrder", written only when it holds anything; absent in older files).
 struct ScoreOrder {
     // The number the next entry the host takes gets.
     quint64 next = 1;
