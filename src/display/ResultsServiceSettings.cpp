@@ -2,6 +2,7 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -62,9 +63,23 @@ ResultsServiceSettings::ResultsServiceSettings(AppContext& context, QWidget* par
     column->addWidget(status_);
 
     connect(save_, &QPushButton::clicked, this, &ResultsServiceSettings::save);
-    connect(key_, &QLineEdit::returnPressed, this, &ResultsServiceSettings::save);
+    for (QLineEdit* field : {serviceAddress_, siteAddress_, key_})
+        field->installEventFilter(this);
     connect(removeKey_, &QPushButton::clicked, this, &ResultsServiceSettings::removeKey);
     refreshKeyState();
+}
+
+bool ResultsServiceSettings::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter)
+            && (watched == serviceAddress_ || watched == siteAddress_ || watched == key_)) {
+            save_->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString ResultsServiceSettings::cleanedAddress(const QString& text)
