@@ -29,12 +29,14 @@
 #include "app/SheetFrame.h"
 #include "model/ConnectedJudgeSnapshot.h"
 #include "model/MeetSnapshotManager.h"
+#include "model/RawEnum.h"
 #include "printing/awards/AwardsPrintPreviewSheet.h"
 #include "printing/sessions/SessionReportsView.h"
 #include "roster/JudgeAssignmentView.h"
 #include "roster/JudgeDeviceCard.h"
 #include "ui/LastingNoticeList.h"
 #include "ui/NoticeCard.h"
+#include "ui/HostSettings.h"
 #include "ui/WindowStacking.h"
 
 using namespace corvexa;
@@ -101,8 +103,12 @@ protected:
     }
 };
 
-TEST_F(LaptopScreenTest, EveryWindowAndSheetFitsTheScreenWithItsButtonsInView)
+// The same in every background style: the walk of every window and sheet.
+class LaptopScreenStyleTest : public LaptopScreenTest, public ::testing::WithParamInterface<BackgroundStyle> {};
+
+TEST_P(LaptopScreenStyleTest, EveryWindowAndSheetFitsTheScreenWithItsButtonsInView)
 {
+    ctx().settings.setBackgroundStyle(GetParam());
     HostMainWindow* main = start();
     host().startDemoMode();
     settle();
@@ -138,6 +144,28 @@ TEST_F(LaptopScreenTest, EveryWindowAndSheetFitsTheScreenWithItsButtonsInView)
     settle();
     expectFitsTheScreen(dashboard()->settingsSheetWindow());
     dashboard()->settingsSheetWindow()->reject();
+    ASSERT_TRUE(waitUntil([&] { return !dashboard()->settingsSheetWindow(); }));
+
+    // The sessions list and the confirmation of a session.
+    for (DashboardSheetKind kind : {DashboardSheetKind::sessionFlow, DashboardSheetKind::sessionConfirmation}) {
+        dashboard()->showSheet(kind);
+        QDialog* sheet = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            for (QDialog* d : main->findChildren<QDialog*>())
+                if (d->isVisible())
+                    sheet = d;
+            return sheet != nullptr;
+        }));
+        settle();
+        expectFitsTheScreen(sheet);
+        expectButtonsInView(sheet);
+        sheet->reject();
+        dashboard()->setActiveSheet(std::nullopt);
+        ASSERT_TRUE(waitUntil([&] {
+            const QList<QDialog*> dialogs = main->findChildren<QDialog*>();
+            return std::none_of(dialogs.cbegin(), dialogs.cend(), [](QDialog* d) { return d->isVisible(); });
+        }));
+    }
 
     ctx().panels.setShowProjectPicker(true);
     ASSERT_TRUE(waitUntil([&] { return dashboard()->projectPickerWindow() && dashboard()->projectPickerWindow()->isVisible(); }));
@@ -251,6 +279,11 @@ TEST_F(LaptopScreenTest, AddGymnastShowsItsRefusalsAndReturnStartsTheNextGymnast
     QTest::keyClicks(main->focusWidget(), QStringLiteral("Cy"));
     EXPECT_EQ(first->text(), QStringLiteral("Cy"));
 }
+
+INSTANTIATE_TEST_SUITE_P(LaptopScreenStyles, LaptopScreenStyleTest, ::testing::ValuesIn(allRawCases<BackgroundStyle>()),
+                         [](const ::testing::TestParamInfo<BackgroundStyle>& style) {
+                             return rawValue(style.param).toStdString();
+                         });
 
 // A passing notice and one that lasts, on the dashboard and at a sheet's
 // foot: neither lies over a control, a panel or a row.
