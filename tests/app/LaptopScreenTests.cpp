@@ -90,6 +90,11 @@ protected:
             EXPECT_TRUE(inside.contains(at)) << button->objectName().toStdString() << " "
                                              << button->text().toStdString() << " at " << at.x() << "," << at.y()
                                              << " in a window " << inside.width() << "x" << inside.height();
+            // Its title whole: a push button no narrower than its title needs.
+            if (auto* push = qobject_cast<QPushButton*>(button); push && !push->text().isEmpty()) {
+                EXPECT_GE(push->width(), push->minimumSizeHint().width())
+                    << push->objectName().toStdString() << " " << push->text().toStdString();
+            }
         }
         EXPECT_GT(seen, 0);
     }
