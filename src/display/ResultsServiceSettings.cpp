@@ -2,7 +2,6 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +12,7 @@
 #include "host/ResultsPublishing.h"
 #include "model/Texts.h"
 #include "ui/HostSettings.h"
+#include "ui/ReturnKey.h"
 #include "ui/Tints.h"
 
 namespace corvexa {
@@ -63,23 +63,12 @@ ResultsServiceSettings::ResultsServiceSettings(AppContext& context, QWidget* par
     column->addWidget(status_);
 
     connect(save_, &QPushButton::clicked, this, &ResultsServiceSettings::save);
+    // Return in a field saves (not the sheet's own default, which would
+    // close Settings and drop what was typed).
     for (QLineEdit* field : {serviceAddress_, siteAddress_, key_})
-        field->installEventFilter(this);
+        returnPresses(field, save_);
     connect(removeKey_, &QPushButton::clicked, this, &ResultsServiceSettings::removeKey);
     refreshKeyState();
-}
-
-bool ResultsServiceSettings::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter)
-            && (watched == serviceAddress_ || watched == siteAddress_ || watched == key_)) {
-            save_->click();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 QString ResultsServiceSettings::cleanedAddress(const QString& text)

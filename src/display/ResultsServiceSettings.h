@@ -36,11 +36,6 @@ public:
     // An address without white space around it or slashes at its end.
     static QString cleanedAddress(const QString& text);
 
-protected:
-    // Return in one of the fields presses Save (not the sheet's own default,
-    // which would close the sheet and drop what was typed).
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void refreshKeyState();
     void showStatus(const QString& text, bool isError);

@@ -22,6 +22,7 @@
 #include "printing/awards/AwardsPrintPreviewSheet.h"
 #include "roster/JudgeAssignmentView.h"
 #include "roster/JudgeRenameSheet.h"
+#include "sessions/SessionFlowWindowController.h"
 #include "sessions/SessionPickerView.h"
 
 using namespace corvexa;
@@ -57,7 +58,7 @@ protected:
 
 struct Case {
     const char* sheet;
-    std::function<QDialog*()> open;
+    std::function<QWidget*()> open;
     QString field;      // Return is pressed here; empty: where the sheet's keyboard is when it opens
     QString typed;      // typed into the field first
     QString pressed;    // the button Return presses
@@ -96,7 +97,7 @@ TEST_F(SheetDefaultsTest, ReturnPressesEachSheetsDefaultButtonAndNoOther)
             return waitForDialog([this] { return shownDialog(); });
         };
     };
-    const std::function<QDialog*()> settings = [this] {
+    const std::function<QWidget*()> settings = [this] {
         dashboard()->setShowSettings(true);
         return waitForDialog([this] { return dashboard()->settingsSheetWindow(); });
     };
@@ -141,7 +142,7 @@ TEST_F(SheetDefaultsTest, ReturnPressesEachSheetsDefaultButtonAndNoOther)
          {}, {}, QStringLiteral("alert-ok"), false},
         {"Award pages",
          [this, main] {
-             return static_cast<QDialog*>(openAwardsPrintPreview(ctx().dialogs, main, QStringLiteral("Vault Awards"),
+             return static_cast<QWidget*>(openAwardsPrintPreview(ctx().dialogs, main, QStringLiteral("Vault Awards"),
                                                                  host().demoResults(EventType::vault)));
          },
          {}, {}, QStringLiteral("awards-preview-print"), true},
@@ -153,11 +154,20 @@ TEST_F(SheetDefaultsTest, ReturnPressesEachSheetsDefaultButtonAndNoOther)
              return waitForDialog([picker]() -> QDialog* { return picker; });
          },
          {}, {}, QStringLiteral("cancel-button"), false},
+        {"Create Groups, session name",
+         [this]() -> QWidget* {
+             SessionFlowWindowController::shared(ctx()).show(host());
+             SessionFlowWindow* flow = SessionFlowWindowController::shared(ctx()).window();
+             EXPECT_TRUE(waitUntil([flow] { return flow && flow->isVisible(); }));
+             settle();
+             return flow;
+         },
+         QStringLiteral("session-name-field"), QStringLiteral("Morning"), QStringLiteral("done-button"), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sheet);
         [&] {
-        QPointer<QDialog> sheet = c.open();
+        QPointer<QWidget> sheet = c.open();
         ASSERT_NE(sheet, nullptr);
         ASSERT_TRUE(sheet->isVisible());
         QWidget* target = sheet->focusWidget() ? sheet->focusWidget() : sheet.data();
@@ -183,6 +193,8 @@ TEST_F(SheetDefaultsTest, ReturnPressesEachSheetsDefaultButtonAndNoOther)
         EXPECT_EQ(!sheet.isNull() && sheet->isVisible(), c.staysOpen);
         }();
         // Whatever is still up goes, with what it opened.
+        if (SessionFlowWindow* flow = SessionFlowWindowController::shared(ctx()).window())
+            flow->close();
         for (QDialog* d : main->findChildren<QDialog*>())
             if (d->isVisible())
                 d->reject();
