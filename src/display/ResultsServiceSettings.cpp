@@ -12,6 +12,7 @@
 #include "host/ResultsPublishing.h"
 #include "model/Texts.h"
 #include "ui/HostSettings.h"
+#include "ui/ReturnKey.h"
 #include "ui/Tints.h"
 
 namespace corvexa {
@@ -62,7 +63,10 @@ ResultsServiceSettings::ResultsServiceSettings(AppContext& context, QWidget* par
     column->addWidget(status_);
 
     connect(save_, &QPushButton::clicked, this, &ResultsServiceSettings::save);
-    connect(key_, &QLineEdit::returnPressed, this, &ResultsServiceSettings::save);
+    // Return in a field saves (not the sheet's own default, which would
+    // close Settings and drop what was typed).
+    for (QLineEdit* field : {serviceAddress_, siteAddress_, key_})
+        returnPresses(field, save_);
     connect(removeKey_, &QPushButton::clicked, this, &ResultsServiceSettings::removeKey);
     refreshKeyState();
 }

@@ -60,10 +60,11 @@ public:
     // The handle's rectangle in a row's rectangle.
     static QRect handleRect(const QRect& rowRect);
 
-    // Five rows at the least, so the list stays a list at the window's
-    // smallest size.
+    // Three rows at the least, so the list stays a list at the window's
+    // smallest size, and on a laptop's screen the meet's panels below it
+    // (two rows of judges' cards) and the notices above still have room.
     QSize minimumSizeHint() const override;
-    static constexpr int kLeastRows = 5;
+    static constexpr int kLeastRows = 3;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -50,6 +50,7 @@ JudgeAssignmentView::JudgeAssignmentView(HostController& host, QWidget* parent)
     : QWidget(parent)
     , host_(host)
     , summary_(new QGridLayout)
+    , scroll_(new QScrollArea)
     , grid_(new QWidget)
     , gridLayout_(new QGridLayout(grid_))
     , emptyState_(new QWidget)
@@ -130,7 +131,7 @@ JudgeAssignmentView::JudgeAssignmentView(HostController& host, QWidget* parent)
     gridColumnLayout->addWidget(emptyState_);
     gridColumnLayout->addWidget(grid_);
     gridColumnLayout->addStretch(1);
-    auto* scroll = new QScrollArea;
+    auto* scroll = scroll_;
     scroll->setObjectName(QStringLiteral("judges-scroll"));
     scroll->setWidget(gridColumn);
     scroll->setWidgetResizable(true);
@@ -352,6 +353,7 @@ void JudgeAssignmentView::refresh()
     grid_->setVisible(!cards_.isEmpty());
     if (!sameCards)
         placeCards();
+    keepRowsInView();
 }
 
 std::optional<EventType> JudgeAssignmentView::judgedEvent(const ConnectedJudge& judge) const
@@ -394,6 +396,26 @@ void JudgeAssignmentView::placeCards()
         gridLayout_->addWidget(cards_.at(i), i / columns_, i % columns_);
     for (int c = 0; c < columns_; ++c)
         gridLayout_->setColumnStretch(c, 1);
+    keepRowsInView();
+}
+
+void JudgeAssignmentView::keepRowsInView()
+{
+    // On a laptop's screen with notices open the panel would otherwise be
+    // left a box one card high: the meet's panels take this room from the
+    // setup panels above them instead. The events' counts scroll above the
+    // cards and are not counted.
+    int height = 0;
+    if (!cards_.isEmpty()) {
+        int cardHeight = 0;
+        for (const JudgeDeviceCard* card : std::as_const(cards_))
+            cardHeight = std::max(cardHeight, card->sizeHint().height());
+        const int rows = std::min<int>(2, (cards_.size() + columns_ - 1) / columns_);
+        const QMargins margins = gridLayout_->contentsMargins();
+        height = margins.top() + margins.bottom() + rows * cardHeight + (rows - 1) * gridLayout_->verticalSpacing();
+    }
+    if (scroll_->minimumHeight() != height)
+        scroll_->setMinimumHeight(height);
 }
 
 void JudgeAssignmentView::resizeEvent(QResizeEvent* event)

@@ -21,6 +21,7 @@
 
 class QGridLayout;
 class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace corvexa {
@@ -66,6 +67,9 @@ private:
     void scheduleRefresh();
     void refresh();
     void placeCards();
+    // The cards' box keeps room for the counts and two rows of cards (one
+    // when there is one), whatever else the window shows: the rest scroll.
+    void keepRowsInView();
     void closeRenameSheet();
     void refreshJoinDetails();
     std::optional<ConnectedJudge> findJudge(const QUuid& id) const;
@@ -82,6 +86,7 @@ private:
     int columns_ = 1;
 
     QGridLayout* summary_;
+    QScrollArea* scroll_;
     QWidget* grid_;
     QGridLayout* gridLayout_;
     QWidget* emptyState_;

@@ -21,6 +21,7 @@
 #include "sessions/SessionRules.h"
 #include "sessions/SessionWidgets.h"
 #include "ui/Dialogs.h"
+#include "ui/ReturnKey.h"
 #include "ui/SymbolIcon.h"
 #include "ui/TextContrast.h"
 #include "ui/Tints.h"
@@ -85,6 +86,9 @@ SessionFlowSheetView::SessionFlowSheetView(HostController& host, Dialogs& dialog
     doneButton->setStyleSheet(prominentStyle());
     doneButton->setAutoDefault(false);
     connect(doneButton, &QPushButton::clicked, this, &SessionFlowSheetView::done);
+    // Return in the name or the start goes on, as Done does.
+    returnPresses(name_, doneButton);
+    returnPresses(start_, doneButton);
     header->addWidget(name_);
     header->addWidget(start_);
     header->addWidget(startText_);

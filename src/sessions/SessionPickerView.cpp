@@ -93,7 +93,9 @@ SessionPickerView::SessionPickerView(const QList<MeetSession>& sessions,
     bar->addStretch(1);
     auto* cancel = new QPushButton(localizedText(QStringLiteral("Cancel")));
     cancel->setObjectName(QStringLiteral("cancel-button"));
+    // A session is chosen by its row; Return with none chosen cancels.
     cancel->setAutoDefault(false);
+    cancel->setDefault(true);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     bar->addWidget(cancel);
     root->addLayout(bar);

@@ -146,13 +146,17 @@ SessionsListView::SessionsListView(HostController& host, SessionFlowWindowContro
     header->addWidget(styledLabel(localizedText(QStringLiteral("Sessions")), sizedFont(TextStyle::title2, QFont::Bold),
                                   QColor(0, 0, 0, 230)));
     header->addStretch(1);
-    auto* close = new QToolButton;
+    // Return closes the list: the button is the sheet's default (a push
+    // button drawn flat, as the other sheets' close marks).
+    auto* close = new QPushButton(this);
     close->setObjectName(QStringLiteral("sessions-close-button"));
-    close->setAutoRaise(true);
+    close->setFlat(true);
     close->setIcon(symbolIcon(QStringLiteral("xmark.circle.fill"), Qt::black, 20));
     close->setIconSize(QSize(20, 20));
     close->setToolTip(localizedText(QStringLiteral("Close")));
-    connect(close, &QToolButton::clicked, this, &QDialog::reject);
+    close->setAccessibleName(localizedText(QStringLiteral("Close")));
+    close->setDefault(true);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
     header->addWidget(close);
     root->addLayout(header);
 

@@ -374,9 +374,13 @@ int main(int argc, char** argv)
         corvexa::Meet meet = ctx.host.meet();
         meet.name = QStringLiteral("Spring Open 2025");
         ctx.host.setMeet(meet);
-        // Three devices on vault, assigned in turn: the third finds both places held.
+        // Three devices on vault, assigned in turn: the third finds both places
+        // held (beside the devices --judges adds, on no event then).
         corvexa::MeetSnapshot snapshot = ctx.host.makeSnapshot();
-        snapshot.judges.clear();
+        if (parser.value(judges).toInt() <= 0)
+            snapshot.judges.clear();
+        for (corvexa::ConnectedJudgeSnapshot& judge : snapshot.judges)
+            judge.assignedEvents.clear();
         for (const QString& code : {QStringLiteral("7F3A"), QStringLiteral("7F3B"), QStringLiteral("7F3C")}) {
             corvexa::ConnectedJudge judge;
             judge.id = QUuid::createUuid();

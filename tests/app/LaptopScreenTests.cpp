@@ -29,12 +29,14 @@
 #include "app/SheetFrame.h"
 #include "model/ConnectedJudgeSnapshot.h"
 #include "model/MeetSnapshotManager.h"
+#include "model/RawEnum.h"
 #include "printing/awards/AwardsPrintPreviewSheet.h"
 #include "printing/sessions/SessionReportsView.h"
 #include "roster/JudgeAssignmentView.h"
 #include "roster/JudgeDeviceCard.h"
 #include "ui/LastingNoticeList.h"
 #include "ui/NoticeCard.h"
+#include "ui/HostSettings.h"
 #include "ui/WindowStacking.h"
 
 using namespace corvexa;
@@ -88,6 +90,11 @@ protected:
             EXPECT_TRUE(inside.contains(at)) << button->objectName().toStdString() << " "
                                              << button->text().toStdString() << " at " << at.x() << "," << at.y()
                                              << " in a window " << inside.width() << "x" << inside.height();
+            // Its title whole: a push button no narrower than its title needs.
+            if (auto* push = qobject_cast<QPushButton*>(button); push && !push->text().isEmpty()) {
+                EXPECT_GE(push->width(), push->minimumSizeHint().width())
+                    << push->objectName().toStdString() << " " << push->text().toStdString();
+            }
         }
         EXPECT_GT(seen, 0);
     }
@@ -101,8 +108,12 @@ protected:
     }
 };
 
-TEST_F(LaptopScreenTest, EveryWindowAndSheetFitsTheScreenWithItsButtonsInView)
+// The same in every background style: the walk of every window and sheet.
+class LaptopScreenStyleTest : public LaptopScreenTest, public ::testing::WithParamInterface<BackgroundStyle> {};
+
+TEST_P(LaptopScreenStyleTest, EveryWindowAndSheetFitsTheScreenWithItsButtonsInView)
 {
+    ctx().settings.setBackgroundStyle(GetParam());
     HostMainWindow* main = start();
     host().startDemoMode();
     settle();
@@ -138,6 +149,28 @@ TEST_F(LaptopScreenTest, EveryWindowAndSheetFitsTheScreenWithItsButtonsInView)
     settle();
     expectFitsTheScreen(dashboard()->settingsSheetWindow());
     dashboard()->settingsSheetWindow()->reject();
+    ASSERT_TRUE(waitUntil([&] { return !dashboard()->settingsSheetWindow(); }));
+
+    // The sessions list and the confirmation of a session.
+    for (DashboardSheetKind kind : {DashboardSheetKind::sessionFlow, DashboardSheetKind::sessionConfirmation}) {
+        dashboard()->showSheet(kind);
+        QDialog* sheet = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            for (QDialog* d : main->findChildren<QDialog*>())
+                if (d->isVisible())
+                    sheet = d;
+            return sheet != nullptr;
+        }));
+        settle();
+        expectFitsTheScreen(sheet);
+        expectButtonsInView(sheet);
+        sheet->reject();
+        dashboard()->setActiveSheet(std::nullopt);
+        ASSERT_TRUE(waitUntil([&] {
+            const QList<QDialog*> dialogs = main->findChildren<QDialog*>();
+            return std::none_of(dialogs.cbegin(), dialogs.cend(), [](QDialog* d) { return d->isVisible(); });
+        }));
+    }
 
     ctx().panels.setShowProjectPicker(true);
     ASSERT_TRUE(waitUntil([&] { return dashboard()->projectPickerWindow() && dashboard()->projectPickerWindow()->isVisible(); }));
@@ -252,6 +285,11 @@ TEST_F(LaptopScreenTest, AddGymnastShowsItsRefusalsAndReturnStartsTheNextGymnast
     EXPECT_EQ(first->text(), QStringLiteral("Cy"));
 }
 
+INSTANTIATE_TEST_SUITE_P(LaptopScreenStyles, LaptopScreenStyleTest, ::testing::ValuesIn(allRawCases<BackgroundStyle>()),
+                         [](const ::testing::TestParamInfo<BackgroundStyle>& style) {
+                             return rawValue(style.param).toStdString();
+                         });
+
 // A passing notice and one that lasts, on the dashboard and at a sheet's
 // foot: neither lies over a control, a panel or a row.
 TEST_F(LaptopScreenTest, NoticesTakeTheirOwnRoomAndCoverNothing)
@@ -323,12 +361,18 @@ TEST_F(LaptopScreenTest, NoticesTakeTheirOwnRoomAndCoverNothing)
     sheet->reject();
 }
 
-// Eight judge devices: the panel's cards have room for two rows of them at
-// least, the rest a scroll away.
-TEST_F(LaptopScreenTest, EightJudgeCardsHaveRoom)
+// Eight judge devices on a competition day with three notices that last (two
+// devices on vault without a place, scores that cannot be saved): the panel's cards have room for two rows of them at
+// least, and every card can be scrolled to.
+TEST_F(LaptopScreenTest, EightJudgeCardsHaveRoomBesideLastingNotices)
 {
-    start();
+    HostMainWindow* main = start();
+    host().startDemoMode();
+    Meet meet = host().meet();
+    meet.name = QStringLiteral("Spring Open");
+    host().setMeet(meet);
     MeetSnapshot snapshot = host().makeSnapshot();
+    snapshot.judges.clear();
     const QList<EventType> events = host().meet().events;
     for (int i = 0; i < 8; ++i) {
         ConnectedJudge judge;
@@ -336,20 +380,50 @@ TEST_F(LaptopScreenTest, EightJudgeCardsHaveRoom)
         judge.deviceName = QStringLiteral("Judge iPad %1").arg(i + 1);
         judge.deviceCode = QStringLiteral("%1").arg(0x7F3A + i, 4, 16, QLatin1Char('0')).toUpper();
         judge.meetID = host().meet().id;
-        judge.assignedEvents = {events.at(i % events.size())};
         snapshot.judges.push_back(ConnectedJudgeSnapshot::of(judge, 0));
     }
     host().applySnapshot(snapshot);
     ASSERT_EQ(host().connectedJudges().size(), 8);
+    // Two devices an event, then two more on vault that find both places held.
+    const QList<ConnectedJudge> judges = host().connectedJudges();
+    for (int i = 0; i < judges.size(); ++i)
+        host().assignJudgeToEvent(judges.at(i), QStringLiteral("Judge"), events.at((i / 2) % events.size()));
+    for (int i : {6, 7})
+        host().assignJudgeToEvent(host().connectedJudges().at(i), QStringLiteral("Judge"), EventType::vault);
+    const QString snapshotFile = MeetSnapshotManager().snapshotURL();
+    QFile::remove(snapshotFile);
+    ASSERT_TRUE(QDir().mkpath(snapshotFile));
+    const auto unblock = qScopeGuard([&] { QDir(snapshotFile).removeRecursively(); });
+    ASSERT_EQ(host().autosaveNow(QStringLiteral("test")), HostController::SnapshotWrite::failed);
+    ASSERT_TRUE(waitUntil([&] { return host().lastingNotices().size() >= 3; })) << host().lastingNotices().size();
+    auto* lasting = dashboard()->findChild<LastingNoticeList*>();
+    ASSERT_NE(lasting, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return lasting->isVisible(); }));
+
     auto* view = dashboard()->findChild<JudgeAssignmentView*>();
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(waitUntil([&] { return view->findChildren<JudgeDeviceCard*>().size() == 8; }));
     settle();
+    expectFitsTheScreen(main);
     auto* scroll = view->findChild<QScrollArea*>(QStringLiteral("judges-scroll"));
     ASSERT_NE(scroll, nullptr);
-    const int cardHeight = view->findChildren<JudgeDeviceCard*>().constFirst()->height();
+    const QList<JudgeDeviceCard*> cards = view->findChildren<JudgeDeviceCard*>();
+    const int cardHeight = cards.constFirst()->height();
     EXPECT_GE(scroll->viewport()->height(), 2 * cardHeight)
         << "cards " << cardHeight << " high in a box " << scroll->viewport()->height() << " high";
+    // Each card, scrolled to, lies whole in the box.
+    for (JudgeDeviceCard* card : cards) {
+        scroll->ensureWidgetVisible(card, 0, 0);
+        settle();
+        const QRect at(card->mapTo(scroll->viewport(), QPoint(0, 0)), card->size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(at))
+            << card->judge().deviceCode->toStdString() << " at " << at.y() << " in a box "
+            << scroll->viewport()->height() << " high";
+    }
+    // The notices still lie in their own band, over none of the panels.
+    auto* grid = dashboard()->findChild<QWidget*>(QStringLiteral("dashboard-grid"));
+    const QRect panels(grid->mapTo(main, QPoint(0, 0)), grid->size());
+    EXPECT_FALSE(panels.intersects(QRect(lasting->mapTo(main, QPoint(0, 0)), lasting->size())));
 }
 
 } // namespace

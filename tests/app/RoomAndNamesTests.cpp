@@ -1,5 +1,5 @@
 // Room in the main window and names of any length: the judges panel shows
-// four devices at the window's default size, the athlete list keeps five
+// four devices at the window's default size, the athlete list keeps three
 // rows at its smallest, long names end in "…" without pushing a control out
 // of view, and each sheet's title names it.
 
@@ -81,7 +81,9 @@ TEST_F(RoomAndNamesTest, FourJudgeDevicesAndTheJoinCodeAreInViewAtTheDefaultSize
     EXPECT_TRUE(whollyIn(code, judgesCard));
 }
 
-TEST_F(RoomAndNamesTest, TheAthleteListKeepsFiveRowsAtTheSmallestSize)
+// Three rows at the least: a list still, and on a laptop's screen the
+// meet's panels below keep their room (two rows of judge devices).
+TEST_F(RoomAndNamesTest, TheAthleteListKeepsThreeRowsAtTheSmallestSize)
 {
     HostMainWindow* main = start();
     host().startDemoMode();
@@ -89,10 +91,10 @@ TEST_F(RoomAndNamesTest, TheAthleteListKeepsFiveRowsAtTheSmallestSize)
     settle();
     auto* list = dashboard()->findChild<QListView*>(QStringLiteral("athlete-list"));
     ASSERT_NE(list, nullptr);
-    ASSERT_GT(list->model()->rowCount(), 5);
+    ASSERT_GT(list->model()->rowCount(), 3);
     const int row = list->visualRect(list->model()->index(0, 0)).height();
     ASSERT_GT(row, 0);
-    EXPECT_GE(list->viewport()->height(), 5 * row);
+    EXPECT_GE(list->viewport()->height(), 3 * row);
     EXPECT_LT(main->height(), 820); // the smallest size is still smaller than the default
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -17,6 +18,8 @@
 #include "app/PublicDisplayWindow.h"
 #include "display/BroadcastWindow.h"
 #include "display/BroadcastWindowController.h"
+#include "display/EventScoreCard.h"
+#include "display/OfficialResultsView.h"
 #include "ui/WindowStacking.h"
 
 using namespace corvexa;
@@ -215,4 +218,49 @@ TEST_F(WindowPlacementTest, TheScoreboardFillsTheHallsScreenAndSaysHowToLeave)
     auto* displayHint = display->findChild<QLabel*>(QStringLiteral("full-screen-hint"));
     ASSERT_NE(displayHint, nullptr);
     EXPECT_TRUE(displayHint->isVisible());
+}
+
+// New Meet from the File menu while the scoreboard and the public display
+// are up: neither shows anything of the meet that was.
+TEST_F(WindowPlacementTest, NewMeetLeavesNothingOfTheLastMeetOnTheDisplays)
+{
+    startOnFirstScreen();
+    const Athlete ava = testAthlete(QStringLiteral("Ava"), QStringLiteral("Reed"), {EventType::vault});
+    host().setAthletes({ava});
+    action(QStringLiteral("action-open-scoreboard"))->trigger();
+    action(QStringLiteral("action-public-display"))->trigger();
+    BroadcastWindow* scoreboard = dashboard()->broadcastWindow().window();
+    auto* display = qobject_cast<PublicDisplayWindow*>(ctx().windows.find(QStringLiteral("zelvo-public-display")));
+    ASSERT_NE(scoreboard, nullptr);
+    ASSERT_NE(display, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return display->isFullScreen() && scoreboard->isFullScreen(); }));
+    const QList<OfficialResultsView*> boards{qobject_cast<OfficialResultsView*>(scoreboard->board()),
+                                             qobject_cast<OfficialResultsView*>(display->board())};
+    ASSERT_NE(boards.at(0), nullptr);
+    ASSERT_NE(boards.at(1), nullptr);
+    const auto vaultShows = [&](OfficialResultsView* board) {
+        const int at = host().scoringEvents().indexOf(EventType::vault);
+        return board->cards().size() > at ? board->cards().at(at)->gymnastText() : QString();
+    };
+    host().activateAthlete(ava, EventType::vault);
+    for (OfficialResultsView* board : boards)
+        ASSERT_TRUE(waitUntil([&] { return vaultShows(board) == QStringLiteral("Ava Reed"); }));
+
+    Meet ended = host().meet();
+    ended.phase = MeetPhase::completed;
+    host().setMeet(ended);
+    dialogs_.answerAsk(1);
+    action(QStringLiteral("action-new-meet"))->trigger();
+    ASSERT_TRUE(host().athletes().isEmpty());
+    for (OfficialResultsView* board : {qobject_cast<OfficialResultsView*>(scoreboard->board()),
+                                       qobject_cast<OfficialResultsView*>(display->board())}) {
+        ASSERT_NE(board, nullptr);
+        EXPECT_TRUE(waitUntil([&] { return board->lastAthleteByEvent().isEmpty(); }));
+        const auto showsAva = [&] {
+            const QList<EventScoreCard*> cards = board->cards();
+            return std::any_of(cards.cbegin(), cards.cend(),
+                               [](EventScoreCard* card) { return card->gymnastText().contains(QStringLiteral("Reed")); });
+        };
+        EXPECT_TRUE(waitUntil([&] { return !showsAva(); })) << vaultShows(board).toStdString();
+    }
 }

@@ -445,7 +445,7 @@ TEST_F(SessionsListTest, TheCloseButtonClosesTheSheet)
 {
     SessionsListView* list = makeList();
     QSignalSpy finished(list, &QDialog::finished);
-    QTest::mouseClick(list->findChild<QToolButton*>(QStringLiteral("sessions-close-button")), Qt::LeftButton);
+    QTest::mouseClick(list->findChild<QAbstractButton*>(QStringLiteral("sessions-close-button")), Qt::LeftButton);
     EXPECT_EQ(finished.count(), 1);
     EXPECT_FALSE(list->isVisible());
 }

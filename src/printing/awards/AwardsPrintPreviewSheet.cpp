@@ -47,7 +47,9 @@ AwardsPrintPreviewSheet::AwardsPrintPreviewSheet(QString title, AwardDivisions d
     print->setObjectName(QStringLiteral("awards-preview-print"));
     print->setIcon(symbolIcon(QStringLiteral("printer")));
     print->setShortcut(QKeySequence::Print);
+    // Return prints, as Ctrl+P does: the sheet is there to print.
     print->setAutoDefault(false);
+    print->setDefault(true);
     connect(print, &QPushButton::clicked, this, [this] { printAwards(); });
     barLayout->addWidget(print);
     column->addWidget(bar);
