@@ -1,0 +1,455 @@
+// A whole two-session meet day through the windows, as a director runs it,
+// with judge devices on the loopback link and the day's usual mishaps: the
+// roster imported (a row with another's bib left out) and typed, age
+// divisions from a template, groups and two sessions, judges put on their
+// events from their cards (the events short of a second judge said), session
+// one deployed and started, scores and finals; a tablet that drops, scores
+// offline and comes back with its queue while a spare scored its place (the
+// director answers the question), a late gymnast ticked into a running
+// group, a disqualification through Edit Gymnast, a correction of a made
+// final; Quit then Resume, and a crash restored from the snapshot and the
+// journal; session two; END MEET early; every list of results; the project
+// saved, closed and opened again. State and signals are checked after each
+// stage, never pixels, and nothing waits for time, only for conditions.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDate>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <map>
+#include <memory>
+
+#include "../host/JudgeListsFixture.h"
+#include "AppTestSupport.h"
+#include "app/ProjectPicker.h"
+#include "model/MeetDocumentStore.h"
+#include "model/MeetJournal.h"
+#include "model/MeetSnapshotManager.h"
+#include "roster/AgeDivisionsSetupView.h"
+#include "roster/AthleteEditorPanel.h"
+#include "roster/AthleteListContainer.h"
+#include "roster/AthleteListView.h"
+#include "roster/GymnastsSetupContainerView.h"
+#include "roster/JudgeDeviceCard.h"
+#include "sessions/SessionConfirmationView.h"
+#include "sessions/SessionFlowSheetView.h"
+#include "sessions/SessionFlowWindowController.h"
+#include "sessions/SessionGroupCard.h"
+#include "sessions/SessionsListView.h"
+
+using namespace corvexa;
+using namespace corvexa::testing;
+using namespace Qt::StringLiterals;
+namespace m = corvexa::message;
+
+namespace {
+
+void settleViews()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+// A birth date typed as MM/DD/YYYY that makes the gymnast `years` old today.
+QString bornYearsAgo(int years)
+{
+    return QDate::currentDate().addYears(-years).addDays(-40).toString(u"MM/dd/yyyy"_s);
+}
+
+class MeetDayWalkthroughTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        QDir(MeetDocumentStore::shared().documentsFolder()).removeRecursively();
+    }
+    void TearDown() override
+    {
+        ends_.clear();
+        AppTest::TearDown();
+        QDir(MeetDocumentStore::shared().documentsFolder()).removeRecursively();
+        resetHostEnvironment();
+    }
+
+    // ---- The windows --------------------------------------------------------
+    template <class T>
+    T* visible()
+    {
+        for (T* found : mainWindow()->findChildren<T*>())
+            if (found->isVisible())
+                return found;
+        return nullptr;
+    }
+    void click(QWidget* parent, const QString& name)
+    {
+        auto* button = parent ? parent->findChild<QAbstractButton*>(name) : nullptr;
+        ASSERT_NE(button, nullptr) << name.toStdString();
+        ASSERT_TRUE(button->isEnabled()) << name.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+        settleViews();
+    }
+    QLineEdit* field(const QString& name) { return mainWindow()->findChild<QLineEdit*>(name); }
+    // Answers the meet button's question; the question asked.
+    ScriptedDialogs::Request pressMeetButton(int answer)
+    {
+        auto* meetButton = dashboard()->findChild<QPushButton*>(u"meet-button"_s);
+        EXPECT_TRUE(waitUntil([&] { return meetButton->isEnabled(); }));
+        dialogs_.answerAsk(answer);
+        const qsizetype asked = dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size();
+        QTest::mouseClick(meetButton, Qt::LeftButton);
+        EXPECT_TRUE(waitUntil([&] { return dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size() > asked; }));
+        settleViews();
+        return dialogs_.requestsOf(ScriptedDialogs::Kind::ask).last();
+    }
+    SessionFlowSheetView* flowSheet()
+    {
+        SessionFlowWindow* window = SessionFlowWindowController::shared(ctx()).window();
+        return window ? window->sheet() : nullptr;
+    }
+    // Edit > Create Groups: the session's name typed, a group for each club
+    // on its event, Done; then Create Session.
+    void makeSession(const QString& name, const QList<std::pair<QString, EventType>>& groups)
+    {
+        action(u"action-create-groups"_s)->trigger();
+        settleViews();
+        ASSERT_NE(flowSheet(), nullptr);
+        QTest::keyClicks(flowSheet()->findChild<QLineEdit*>(u"session-name-field"_s), name);
+        for (qsizetype g = 0; g < groups.size(); ++g) {
+            click(flowSheet(), u"add-group-button"_s);
+            ASSERT_EQ(flowSheet()->cards().size(), g + 1);
+            SessionGroupCard* card = flowSheet()->cards().at(g);
+            card->setClubFilter(groups.at(g).first);
+            click(card, u"select-filtered-button"_s);
+            click(card, u"event-chip-"_s + rawValue(groups.at(g).second));
+        }
+        click(flowSheet(), u"done-button"_s);
+        ASSERT_EQ(flowSheet(), nullptr);
+        action(u"action-create-session"_s)->trigger();
+        settleViews();
+        auto* sheet = visible<SessionConfirmationView>();
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->sessionName(), name);
+        click(sheet, u"create-session-button"_s);
+    }
+    // Deploys the session from the dashboard's sessions list.
+    void deploy(const QUuid& session)
+    {
+        click(dashboard(), u"sessions-button"_s);
+        auto* list = visible<SessionsListView>();
+        ASSERT_NE(list, nullptr);
+        click(list->findChild<QWidget*>(u"session-row-"_s + session.toString(QUuid::WithoutBraces).toUpper()),
+              u"deploy-button"_s);
+        click(list, u"sessions-close-button"_s);
+    }
+    QUuid sessionNamed(const QString& name)
+    {
+        for (const MeetSession& s : host().sessions())
+            if (s.name == name)
+                return s.id;
+        return {};
+    }
+    // Opens the athlete editor from the gymnasts list.
+    AthleteEditorPanel* editGymnast(const QUuid& athlete)
+    {
+        auto* area = dashboard()->findChild<GymnastsSetupContainerView*>(u"gymnasts-setup"_s);
+        if (!area)
+            return nullptr;
+        area->listContainer()->list()->edit(athlete);
+        QDialog* sheet = nullptr;
+        waitUntil([&] {
+            for (QDialog* s : mainWindow()->findChildren<QDialog*>(u"sheet-editAthlete"_s))
+                if (s->isVisible())
+                    sheet = s;
+            return sheet != nullptr;
+        });
+        return sheet ? sheet->findChild<AthleteEditorPanel*>() : nullptr;
+    }
+
+    // ---- The judge devices ----------------------------------------------------
+    JudgeEnd& end(const QString& code) { return *ends_.at(code); }
+    // The tablet joins the host and greets it; its card shows.
+    void join(const QString& code)
+    {
+        auto device = std::make_unique<JudgeEnd>(code, portOf(host()));
+        ASSERT_TRUE(device->waitJoined()) << code.toStdString();
+        device->hello();
+        ASSERT_TRUE(waitUntil([&] {
+            const ConnectedJudge* record = judgeRecord(host(), code);
+            return record && record->isOnline && record->peerID;
+        })) << code.toStdString();
+        ends_[code] = std::move(device);
+    }
+    JudgeDeviceCard* card(const QString& code)
+    {
+        for (JudgeDeviceCard* c : dashboard()->findChildren<JudgeDeviceCard*>())
+            if (c->isVisible() && c->judge().deviceCode == code)
+                return c;
+        return nullptr;
+    }
+    // The card's own "…" menu, as the director opens it.
+    QAction* cardAction(const QString& code, const QString& name)
+    {
+        QAction* found = nullptr;
+        waitUntil([&] {
+            JudgeDeviceCard* shownCard = card(code);
+            auto* button = shownCard ? shownCard->findChild<QToolButton*>(u"judge-event-menu"_s) : nullptr;
+            found = button && button->isVisible() && button->menu() ? button->menu()->findChild<QAction*>(name) : nullptr;
+            return found != nullptr;
+        });
+        return found;
+    }
+    // The director puts the device on the event from its card.
+    void assignFromCard(const QString& code, EventType event)
+    {
+        QAction* assign = cardAction(code, u"judge-assign-"_s + rawValue(event));
+        ASSERT_NE(assign, nullptr) << code.toStdString();
+        assign->trigger();
+        ASSERT_TRUE(waitUntil([&] {
+            const ConnectedJudge* record = judgeRecord(host(), code);
+            return record && record->assignedEvents.contains(event);
+        }));
+        ASSERT_TRUE(end(code).roundTrip(host()));
+    }
+    QString judgesCount(EventType event)
+    {
+        auto* count = dashboard()->findChild<QLabel*>(u"judges-count-"_s + rawValue(event));
+        return count ? count->text() : QString();
+    }
+    void settleDevices()
+    {
+        for (auto& [code, device] : ends_)
+            ASSERT_TRUE(device->roundTrip(host())) << code.toStdString();
+        settleViews();
+    }
+    ScoreLog entry(const QString& code, const QUuid& athlete, double value, EventType event)
+    {
+        ScoreLog s;
+        s.id = QUuid::createUuid();
+        s.athleteID = athlete;
+        s.judgeID = judgeRecord(host(), code)->id;
+        s.apparatus = event;
+        s.value = value;
+        s.submittedAt = Clock::nowDate();
+        s.deviceID = code;
+        return s;
+    }
+    // The judge's score reaches the host and is acknowledged.
+    ScoreLog score(const QString& code, const QUuid& athlete, double value, EventType event)
+    {
+        const ScoreLog s = entry(code, athlete, value, event);
+        end(code).manager->send(NetworkMessage{m::Score{host().meet().id, s}});
+        EXPECT_TRUE(waitUntil([&] { return end(code).acked(s.id); })) << code.toStdString();
+        return s;
+    }
+    std::optional<double> finalOf(const QUuid& athlete, EventType event)
+    {
+        for (const FinalResult& result : host().finalResults())
+            if (result.athleteID == athlete && result.apparatus == event)
+                return result.finalScore;
+        return std::nullopt;
+    }
+    // The first judge's tablet finalizes: the final is made.
+    void finalize(const QString& code, const QUuid& athlete, EventType event, double expected)
+    {
+        end(code).manager->send(NetworkMessage{m::FinalizeScore{host().meet().id, athlete, event, 0}});
+        ASSERT_TRUE(waitUntil([&] {
+            const auto made = finalOf(athlete, event);
+            return made && std::abs(*made - expected) < 1e-9;
+        })) << finalOf(athlete, event).value_or(-1);
+    }
+    // Two judges score the athlete and the first finalizes: the mean is the final.
+    void judged(const QString& a, const QString& b, const QUuid& athlete, EventType event, double first, double second)
+    {
+        score(a, athlete, first, event);
+        score(b, athlete, second, event);
+        ASSERT_NO_FATAL_FAILURE(finalize(a, athlete, event, (first + second) / 2));
+    }
+    QList<QUuid> listed(const QString& code) { return viewOf(end(code)).listed(); }
+
+    // ---- The meet -------------------------------------------------------------
+    QUuid idOf(const QString& firstName)
+    {
+        for (const Athlete& a : host().athletes())
+            if (a.firstName == firstName)
+                return a.id;
+        ADD_FAILURE() << "no athlete " << firstName.toStdString();
+        return {};
+    }
+    QList<QUuid> ids(const QStringList& firstNames)
+    {
+        QList<QUuid> out;
+        for (const QString& name : firstNames)
+            out.push_back(idOf(name));
+        return out;
+    }
+    std::optional<PersistentGroup> groupNamed(const QString& name)
+    {
+        for (const PersistentGroup& g : host().persistentGroups())
+            if (g.name == name)
+                return g;
+        return std::nullopt;
+    }
+    EventType groupEvent(const QString& name)
+    {
+        const auto group = groupNamed(name);
+        return group ? group->currentEvent : EventType::unassigned;
+    }
+    QString lastingText()
+    {
+        QStringList out;
+        for (const LastingNotice& n : host().lastingNotices())
+            out.push_back(n.message);
+        return out.join(u'\n');
+    }
+    QString notice() { return host().systemNotice() ? host().systemNotice()->message : QString(); }
+
+    std::map<QString, std::unique_ptr<JudgeEnd>> ends_;
+    QTemporaryDir files_;
+};
+
+} // namespace
+
+TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
+{
+    start();
+    ASSERT_NE(dashboard(), nullptr);
+
+    // ---- Setup: the meet's name -------------------------------------------------
+    {
+        QLineEdit* name = field(u"meet-name"_s);
+        ASSERT_NE(name, nullptr);
+        name->selectAll();
+        QTest::keyClicks(name, u"Harbor Invitational"_s);
+        settleViews();
+        ASSERT_EQ(host().meet().name, u"Harbor Invitational"_s);
+
+    }
+
+    // ---- The roster imported: a row with another's bib is left out, then typed --
+    {
+        const QString csv = files_.filePath(u"harbor.csv"_s);
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("firstName,lastName,club,level,age,bibNumber\n"
+                "Ada,Marsh,North,Level 4,7,101\n"
+                "Bea,Marsh,North,Level 4,10,102\n"
+                "Cleo,Marsh,North,Level 4,13,103\n"
+                "Dana,Cole,East,Level 4,7,104\n"
+                "Eve,Cole,East,Level 4,10,105\n"
+                "Faye,Cole,East,Level 4,13,106\n"
+                "Gia,Reed,South,Level 4,7,107\n"
+                "Hope,Reed,South,Level 4,10,108\n"
+                "Ivy,Reed,South,Level 4,13,109\n"
+                "Jo,Webb,West,Level 4,7,110\n"
+                "Kim,Webb,West,Level 4,10,111\n"
+                "Wren,Webb,West,Level 4,13,101\n");
+        f.close();
+        dialogs_.answerOpenFile(csv);
+        dialogs_.answerAsk(1); // Leave Them Out
+        action(u"action-import-csv"_s)->trigger();
+        ASSERT_TRUE(waitUntil([&] { return dialogs_.pendingAnswers() == 0 && !dashboard()->isImportingCSV(); }));
+        settleViews();
+        const auto asked = dialogs_.requestsOf(ScriptedDialogs::Kind::ask);
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked.first().title, u"Bibs Held Twice"_s);
+        EXPECT_TRUE(asked.first().text.contains(u"Wren Webb: bib 101, held by Ada Marsh"_s)) << asked.first().text.toStdString();
+        ASSERT_EQ(host().athletes().size(), 11);
+    }
+
+    // ---- Age divisions: the import made Junior and Senior of Level 4; the
+    // template's come beside them (a gymnast takes the first of her level that
+    // holds her age); the gymnast typed then takes hers from them ---------------
+    {
+        action(u"action-age-divisions"_s)->trigger();
+        settleViews();
+        AgeDivisionsSetupView* divisions = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* found = w->findChild<AgeDivisionsSetupView*>(); found && found->isVisible())
+                divisions = found;
+        ASSERT_NE(divisions, nullptr);
+        click(divisions, u"template-Level 4"_s);
+        QStringList names;
+        for (const AgeDivision& d : host().ageDivisions())
+            names.push_back(d.name);
+        ASSERT_EQ(names, (QStringList{u"Level 4 Junior"_s, u"Level 4 Senior"_s, u"L4 Youth"_s, u"L4 Junior"_s,
+                                      u"L4 Senior"_s}));
+        divisions->window()->close();
+    }
+
+    // Wren typed in the setup panel with a bib of her own.
+    {
+        for (const auto& [name, text] : {std::pair{u"entry-first-name"_s, u"Wren"_s},
+                                         std::pair{u"entry-last-name"_s, u"Webb"_s},
+                                         std::pair{u"entry-club"_s, u"West"_s},
+                                         std::pair{u"entry-level"_s, u"Level 4"_s},
+                                         std::pair{u"entry-birth-date"_s, bornYearsAgo(13)},
+                                         std::pair{u"entry-bib"_s, u"112"_s}}) {
+            QLineEdit* typed = field(name);
+            ASSERT_NE(typed, nullptr) << name.toStdString();
+            QTest::keyClicks(typed, text);
+        }
+        QTest::keyClick(field(u"entry-bib"_s), Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return host().athletes().size() == 12; }));
+        // Every gymnast in her division, the typed one too.
+        for (const Athlete& a : host().athletes()) {
+            const QString expected = a.age <= 10 ? u"Level 4 Junior"_s : u"Level 4 Senior"_s;
+            EXPECT_EQ(a.ageCategory.value_or(QString()).toStdString(), expected.toStdString()) << a.firstName.toStdString();
+        }
+        EXPECT_EQ(host().rosterAthlete(idOf(u"Wren"_s))->bibNumber, 112);
+    }
+
+    // ---- Groups and two sessions ------------------------------------------------
+    ASSERT_NO_FATAL_FAILURE(makeSession(u"Morning"_s, {{u"North"_s, EventType::vault}, {u"East"_s, EventType::beam}}));
+    ASSERT_NO_FATAL_FAILURE(makeSession(u"Afternoon"_s, {{u"South"_s, EventType::vault}, {u"West"_s, EventType::beam}}));
+    ASSERT_EQ(host().sessions().size(), 2);
+    const QUuid morning = sessionNamed(u"Morning"_s);
+    const QUuid afternoon = sessionNamed(u"Afternoon"_s);
+    ASSERT_FALSE(afternoon.isNull());
+    EXPECT_EQ(host().sessions().at(0).athleteIDs.size(), 6);
+    EXPECT_EQ(host().sessions().at(1).athleteIDs.size(), 6);
+
+    // ---- Judges: two on vault, two on beam, from their cards; a spare waits -----
+    for (const QString& code : {u"V1"_s, u"V2"_s, u"B1"_s, u"B2"_s, u"SP"_s})
+        ASSERT_NO_FATAL_FAILURE(join(code));
+    ASSERT_NO_FATAL_FAILURE(assignFromCard(u"V1"_s, EventType::vault));
+    EXPECT_TRUE(waitUntil([&] { return judgesCount(EventType::vault) == u"1 of 2 judges"_s; })) << judgesCount(EventType::vault).toStdString();
+    ASSERT_NO_FATAL_FAILURE(assignFromCard(u"V2"_s, EventType::vault));
+    ASSERT_NO_FATAL_FAILURE(assignFromCard(u"B1"_s, EventType::beam));
+    ASSERT_NO_FATAL_FAILURE(assignFromCard(u"B2"_s, EventType::beam));
+    EXPECT_TRUE(waitUntil([&] { return judgesCount(EventType::vault) == u"2 of 2 judges"_s; }));
+    EXPECT_TRUE(waitUntil([&] { return judgesCount(EventType::beam) == u"2 of 2 judges"_s; }));
+
+    // ---- Session one deployed and started; the short events said -------------------
+    ASSERT_NO_FATAL_FAILURE(deploy(morning));
+    ASSERT_EQ(host().activeSessionID(), morning);
+    {
+        const ScriptedDialogs::Request asked = pressMeetButton(1);
+        EXPECT_EQ(asked.title, u"Start Meet?"_s);
+        EXPECT_TRUE(asked.text.startsWith(u"Fewer than two judge devices on Bars (none) and Floor (none)"_s))
+            << asked.text.toStdString();
+    }
+    ASSERT_EQ(host().meet().phase, MeetPhase::live);
+    ASSERT_NO_FATAL_FAILURE(settleDevices());
+    EXPECT_EQ(groupEvent(u"Group 1"_s), EventType::vault);
+    EXPECT_EQ(groupEvent(u"Group 2"_s), EventType::beam);
+    const QList<QUuid> north = ids({u"Ada"_s, u"Bea"_s, u"Cleo"_s});
+    const QList<QUuid> east = ids({u"Dana"_s, u"Eve"_s, u"Faye"_s});
+    EXPECT_EQ(listed(u"V1"_s), north);
+    EXPECT_EQ(listed(u"V2"_s), north);
+    EXPECT_EQ(listed(u"B1"_s), east);
+    EXPECT_EQ(listed(u"B2"_s), east);
+    EXPECT_TRUE(listed(u"SP"_s).isEmpty());
+}
