@@ -42,6 +42,7 @@
 #include "roster/AthleteListView.h"
 #include "roster/GymnastsSetupContainerView.h"
 #include "roster/JudgeDeviceCard.h"
+#include "ui/LastingNoticeList.h"
 #include "sessions/SessionConfirmationView.h"
 #include "sessions/SessionFlowSheetView.h"
 #include "sessions/SessionFlowWindowController.h"
@@ -452,4 +453,135 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
     EXPECT_EQ(listed(u"B1"_s), east);
     EXPECT_EQ(listed(u"B2"_s), east);
     EXPECT_TRUE(listed(u"SP"_s).isEmpty());
+
+    // ---- Scores and finals ------------------------------------------------------
+    ASSERT_NO_FATAL_FAILURE(judged(u"V1"_s, u"V2"_s, idOf(u"Ada"_s), EventType::vault, 9.2, 9.0));
+    ASSERT_NO_FATAL_FAILURE(judged(u"V1"_s, u"V2"_s, idOf(u"Bea"_s), EventType::vault, 9.4, 9.6));
+    ASSERT_NO_FATAL_FAILURE(judged(u"B1"_s, u"B2"_s, idOf(u"Dana"_s), EventType::beam, 8.8, 9.0));
+    EXPECT_EQ(groupEvent(u"Group 1"_s), EventType::vault); // Cleo is still to go
+    EXPECT_EQ(groupEvent(u"Group 2"_s), EventType::beam);
+
+    // ---- B2 drops and its judge scores Eve offline; the spare takes its place and
+    // scores her live; B2 comes back with its queue: the director decides ---------
+    {
+        ScoreLog offline = entry(u"B2"_s, idOf(u"Eve"_s), 9.0, EventType::beam);
+        offline.madeOffline = true;
+        ends_.erase(u"B2"_s);
+        ASSERT_TRUE(waitUntil([&] { return card(u"B2"_s) && !card(u"B2"_s)->judge().isOnline; }));
+        QAction* remove = cardAction(u"B2"_s, u"judge-remove"_s);
+        ASSERT_NE(remove, nullptr);
+        remove->trigger();
+        ASSERT_TRUE(waitUntil([&] { return judgeRecord(host(), u"B2"_s) == nullptr; }));
+        ASSERT_NO_FATAL_FAILURE(assignFromCard(u"SP"_s, EventType::beam));
+        EXPECT_EQ(host().judgePlaceOf(u"SP"_s, EventType::beam), JudgeSlot::B);
+        EXPECT_EQ(listed(u"SP"_s), east);
+        score(u"SP"_s, idOf(u"Eve"_s), 8.4, EventType::beam);
+        score(u"B1"_s, idOf(u"Eve"_s), 9.4, EventType::beam);
+        ASSERT_NO_FATAL_FAILURE(finalize(u"B1"_s, idOf(u"Eve"_s), EventType::beam, 8.9));
+
+        // The spare goes back to waiting; B2 is back and put on beam again.
+        ASSERT_NO_FATAL_FAILURE(assignFromCard(u"SP"_s, EventType::floor));
+        ASSERT_NO_FATAL_FAILURE(join(u"B2"_s));
+        ASSERT_NO_FATAL_FAILURE(assignFromCard(u"B2"_s, EventType::beam));
+        EXPECT_EQ(host().judgePlaceOf(u"B2"_s, EventType::beam), JudgeSlot::B);
+        end(u"B2"_s).manager->send(NetworkMessage{m::Score{host().meet().id, offline}});
+        ASSERT_NO_FATAL_FAILURE(settleDevices());
+        // What stands is kept, and the director is asked in one notice that lasts.
+        EXPECT_NEAR(finalOf(idOf(u"Eve"_s), EventType::beam).value_or(-1), 8.9, 1e-9);
+        auto* lasting = dashboard()->findChild<LastingNoticeList*>(u"lasting-notices"_s);
+        ASSERT_NE(lasting, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return lasting->isVisible() && lasting->messages().size() == 1; }))
+            << lastingText().toStdString();
+        for (const QString& word : {u"Eve Cole"_s, u"Beam"_s, u"9.000"_s, u"8.400"_s, u"B2"_s, u"SP"_s})
+            EXPECT_TRUE(lasting->messages().first().contains(word)) << lasting->messages().first().toStdString();
+        QPushButton* takeQueued = nullptr;
+        for (QPushButton* button : lasting->findChildren<QPushButton*>(u"lasting-notice-choice"_s))
+            if (button->isVisible() && button->property("entryCounts").toBool())
+                takeQueued = button;
+        ASSERT_NE(takeQueued, nullptr);
+        EXPECT_TRUE(takeQueued->text().contains(u"B2"_s)) << takeQueued->text().toStdString();
+        QTest::mouseClick(takeQueued, Qt::LeftButton);
+        settleViews();
+        EXPECT_NEAR(finalOf(idOf(u"Eve"_s), EventType::beam).value_or(-1), 9.2, 1e-9);
+        EXPECT_TRUE(notice().contains(u"Eve Cole"_s) && notice().contains(u"8.900"_s) && notice().contains(u"9.200"_s))
+            << notice().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return host().lastingNotices().isEmpty() && !lasting->isVisible(); }))
+            << lastingText().toStdString();
+        const QString audit = host().makeScoreAuditCSV();
+        EXPECT_TRUE(audit.contains(u"Eve Cole,HOST,HOST,choice,BEAM,8.400,9.000,YES"_s)) << audit.toStdString();
+        EXPECT_TRUE(audit.contains(u",final,BEAM,8.900,9.200,YES"_s)) << audit.toStdString();
+    }
+
+    // ---- A late gymnast, typed while live and ticked into the group on vault ------
+    {
+        for (const auto& [name, text] : {std::pair{u"entry-first-name"_s, u"Lulu"_s},
+                                         std::pair{u"entry-last-name"_s, u"Hart"_s},
+                                         std::pair{u"entry-club"_s, u"Latecomers"_s},
+                                         std::pair{u"entry-level"_s, u"Level 4"_s},
+                                         std::pair{u"entry-birth-date"_s, bornYearsAgo(10)},
+                                         std::pair{u"entry-bib"_s, u"120"_s}}) {
+            QLineEdit* typed = field(name);
+            ASSERT_NE(typed, nullptr) << name.toStdString();
+            ASSERT_TRUE(typed->isVisible()) << name.toStdString();
+            QTest::keyClicks(typed, text);
+        }
+        QTest::keyClick(field(u"entry-bib"_s), Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return host().athletes().size() == 13; }));
+        const QUuid lulu = idOf(u"Lulu"_s);
+        EXPECT_EQ(host().rosterAthlete(lulu)->ageCategory.value_or(QString()), u"Level 4 Junior"_s);
+
+        action(u"action-create-groups"_s)->trigger();
+        settleViews();
+        ASSERT_NE(flowSheet(), nullptr);
+        SessionGroupCard* first = flowSheet()->cards().first();
+        first->setClubFilter(u"Latecomers"_s);
+        click(first, u"select-filtered-button"_s);
+        ASSERT_NO_FATAL_FAILURE(settleDevices());
+        EXPECT_EQ(listed(u"V1"_s), (north + QList<QUuid>{lulu})); // at once
+        EXPECT_EQ(listed(u"V2"_s), (north + QList<QUuid>{lulu}));
+        click(flowSheet(), u"done-button"_s);
+        ASSERT_EQ(flowSheet(), nullptr);
+        EXPECT_TRUE(host().sessions().at(0).athleteIDs.contains(lulu));
+
+        ASSERT_NO_FATAL_FAILURE(judged(u"V1"_s, u"V2"_s, idOf(u"Cleo"_s), EventType::vault, 8.6, 8.8));
+        settleViews();
+        EXPECT_EQ(groupEvent(u"Group 1"_s), EventType::vault); // she is still to go
+        ASSERT_NO_FATAL_FAILURE(judged(u"V1"_s, u"V2"_s, lulu, EventType::vault, 9.6, 9.6));
+        settleViews();
+        EXPECT_EQ(groupEvent(u"Group 1"_s), EventType::bars);
+    }
+
+    // ---- Faye, the last of Group 2 to go on beam, disqualified in Edit Gymnast ----
+    {
+        AthleteEditorPanel* editor = editGymnast(idOf(u"Faye"_s));
+        ASSERT_NE(editor, nullptr);
+        auto* disqualified = editor->findChild<QCheckBox*>(u"editor-scratched"_s);
+        ASSERT_NE(disqualified, nullptr);
+        disqualified->click();
+        ASSERT_TRUE(disqualified->isChecked());
+        QTest::mouseClick(editor->findChild<QPushButton*>(u"editor-save"_s), Qt::LeftButton);
+        settleViews();
+        EXPECT_TRUE(host().rosterAthlete(idOf(u"Faye"_s))->isScratched);
+        EXPECT_EQ(groupEvent(u"Group 2"_s), EventType::floor);
+    }
+
+    // ---- V2 corrects its score of Ada after her final was made: told, audited -----
+    {
+        const QUuid ada = idOf(u"Ada"_s);
+        const ScoreLog* made = nullptr;
+        for (const ScoreLog* s : host().scoreBook().entriesOf(ada, EventType::vault))
+            if (s->deviceID == u"V2"_s && s->kind == ScoreEntryKind::normal)
+                made = s;
+        ASSERT_NE(made, nullptr);
+        ScoreLog corrected = *made;
+        corrected.isCorrected = true;
+        corrected.correctedValue = 9.4;
+        corrected.correctedAt = Clock::nowDate();
+        end(u"V2"_s).manager->send(NetworkMessage{m::ScoreCorrected{host().meet().id, corrected}});
+        ASSERT_TRUE(waitUntil([&] { return std::abs(finalOf(ada, EventType::vault).value_or(-1) - 9.3) < 1e-9; }));
+        EXPECT_TRUE(notice().contains(u"Ada Marsh"_s) && notice().contains(u"9.100"_s) && notice().contains(u"9.300"_s))
+            << notice().toStdString();
+        EXPECT_TRUE(host().makeScoreAuditCSV().contains(u",final,VAULT,9.100,9.300,YES"_s))
+            << host().makeScoreAuditCSV().toStdString();
+    }
 }
