@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -177,6 +178,80 @@ protected:
             return sheet != nullptr;
         });
         return sheet ? sheet->findChild<AthleteEditorPanel*>() : nullptr;
+    }
+
+    // ---- Restarts -------------------------------------------------------------
+    // The application runs again on the same folders (the tablets' links went
+    // with the last run); the director answers the offer with Resume.
+    void relaunchAndResume()
+    {
+        ends_.clear();
+        app_.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        dialogs_.clear();
+        CorvexaAppOptions options;
+        options.link = loopbackHostOptions();
+        options.dialogs = &dialogs_;
+        options.displayAwake = &awake_;
+        app_ = std::make_unique<CorvexaApp>(options);
+        dialogs_.answerAsk(1); // Resume
+        start();
+        ASSERT_TRUE(waitUntil([&] {
+            return dialogs_.pendingAnswers() == 0 && host().meet().phase == MeetPhase::live && !host().isRestorePending()
+                && !dashboard()->hasPendingSnapshot();
+        }));
+        settleViews();
+        const auto asked = dialogs_.requestsOf(ScriptedDialogs::Kind::ask);
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked.first().title, u"Resume Last Meet?"_s);
+    }
+    // Every tablet joins the new run and greets it: each is back on the event
+    // it judged, holding the place it held.
+    void tabletsBack(const QMap<QString, EventType>& events)
+    {
+        for (auto it = events.cbegin(); it != events.cend(); ++it) {
+            ASSERT_NO_FATAL_FAILURE(join(it.key()));
+            EXPECT_TRUE(waitUntil([&] {
+                const ConnectedJudge* record = judgeRecord(host(), it.key());
+                return record && record->assignedEvents == QSet<EventType>{it.value()};
+            })) << it.key().toStdString();
+        }
+        ASSERT_NO_FATAL_FAILURE(settleDevices());
+    }
+    // What a restart must keep: every final, each athlete's standing, the
+    // groups' events and the session that runs.
+    struct DayState {
+        QMap<QString, double> finals; // "Ada vault" -> 9.3
+        QStringList scratched;
+        QMap<QString, EventType> groups;
+        QUuid session;
+        qsizetype scoreLogs = 0;
+        QStringList madeFinalChanges;
+    };
+    DayState dayState()
+    {
+        DayState state;
+        for (const FinalResult& r : host().finalResults())
+            if (r.isFinalized)
+                if (const Athlete* a = host().rosterAthlete(r.athleteID))
+                    state.finals.insert(a->firstName + u' ' + rawValue(r.apparatus), r.finalScore);
+        for (const Athlete& a : host().athletes())
+            if (a.isScratched)
+                state.scratched.push_back(a.firstName);
+        for (const PersistentGroup& g : host().persistentGroups())
+            state.groups.insert(g.name, g.currentEvent);
+        state.session = host().activeSessionID().value_or(QUuid());
+        state.scoreLogs = host().scoreLogs().size();
+        return state;
+    }
+    void expectSameDay(const DayState& before)
+    {
+        const DayState now = dayState();
+        EXPECT_EQ(now.finals, before.finals);
+        EXPECT_EQ(now.scratched, before.scratched);
+        EXPECT_EQ(now.groups, before.groups);
+        EXPECT_EQ(now.session, before.session);
+        EXPECT_EQ(now.scoreLogs, before.scoreLogs);
     }
 
     // ---- The judge devices ----------------------------------------------------
@@ -583,5 +658,98 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
             << notice().toStdString();
         EXPECT_TRUE(host().makeScoreAuditCSV().contains(u",final,VAULT,9.100,9.300,YES"_s))
             << host().makeScoreAuditCSV().toStdString();
+    }
+
+    // ---- Quit while live, then Resume ------------------------------------------------
+    const QMap<QString, EventType> tablets{{u"V1"_s, EventType::vault}, {u"V2"_s, EventType::vault},
+                                           {u"B1"_s, EventType::beam}, {u"B2"_s, EventType::beam},
+                                           {u"SP"_s, EventType::floor}};
+    {
+        const DayState before = dayState();
+        ASSERT_EQ(before.finals.size(), 6);
+        EXPECT_EQ(before.groups, (QMap<QString, EventType>{{u"Group 1"_s, EventType::bars}, {u"Group 2"_s, EventType::floor}}));
+        QSignalSpy closed(mainWindow(), &HostMainWindow::closed);
+        dialogs_.answerAsk(1); // Quit
+        action(u"action-quit"_s)->trigger();
+        ASSERT_TRUE(waitUntil([&] { return closed.count() == 1; }));
+        ASSERT_NO_FATAL_FAILURE(relaunchAndResume());
+        expectSameDay(before);
+        EXPECT_TRUE(host().lastingNotices().isEmpty()) << lastingText().toStdString(); // the choice was made
+        ASSERT_NO_FATAL_FAILURE(tabletsBack(tablets));
+        EXPECT_EQ(listed(u"V1"_s), (north + QList<QUuid>{idOf(u"Lulu"_s)}));
+        EXPECT_EQ(host().judgePlaceOf(u"B2"_s, EventType::beam), JudgeSlot::B);
+    }
+
+    // ---- The vault judges move to bars, where Group 1 stands; then a crash ---------
+    {
+        ASSERT_NO_FATAL_FAILURE(assignFromCard(u"V1"_s, EventType::bars));
+        ASSERT_NO_FATAL_FAILURE(assignFromCard(u"V2"_s, EventType::bars));
+        ASSERT_NO_FATAL_FAILURE(settleDevices());
+        EXPECT_EQ(listed(u"V1"_s), (north + QList<QUuid>{idOf(u"Lulu"_s)}));
+        ASSERT_NO_FATAL_FAILURE(judged(u"V1"_s, u"V2"_s, idOf(u"Ada"_s), EventType::bars, 9.0, 9.2));
+        const DayState before = dayState();
+        // kill -9: the next start finds only what is on disk, the snapshot and
+        // the journal behind it.
+        ASSERT_TRUE(waitUntil([&] {
+            const std::optional<MeetSnapshot> disk = durableSnapshot();
+            return disk && std::any_of(disk->finalResults.cbegin(), disk->finalResults.cend(), [&](const FinalResult& r) {
+                       return r.athleteID == idOf(u"Ada"_s) && r.apparatus == EventType::bars && r.isFinalized;
+                   });
+        }));
+        QFile snapshotFile(MeetSnapshotManager().snapshotURL());
+        QFile journalFile(MeetJournal::journalURL());
+        ASSERT_TRUE(snapshotFile.open(QIODevice::ReadOnly));
+        const QByteArray snapshotBytes = snapshotFile.readAll();
+        snapshotFile.close();
+        const QByteArray journalBytes = journalFile.open(QIODevice::ReadOnly) ? journalFile.readAll() : QByteArray();
+        journalFile.close();
+        ends_.clear();
+        app_.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const auto& [path, bytes] : {std::pair{MeetSnapshotManager().snapshotURL(), snapshotBytes},
+                                          std::pair{MeetJournal::journalURL(), journalBytes}}) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        }
+        Settings::setValue(u"meetWasLiveOnLastLaunch"_s, true);
+        ASSERT_NO_FATAL_FAILURE(relaunchAndResume());
+        expectSameDay(before);
+        ASSERT_NO_FATAL_FAILURE(tabletsBack({{u"V1"_s, EventType::bars}, {u"V2"_s, EventType::bars},
+                                             {u"B1"_s, EventType::beam}, {u"B2"_s, EventType::beam},
+                                             {u"SP"_s, EventType::floor}}));
+    }
+
+    // ---- Session two: deployed while the morning runs (asked), judged -------------
+    {
+        dialogs_.answerAsk(1); // Deploy
+        ASSERT_NO_FATAL_FAILURE(deploy(afternoon));
+        const auto asked = dialogs_.requestsOf(ScriptedDialogs::Kind::ask);
+        ASSERT_FALSE(asked.isEmpty());
+        EXPECT_EQ(asked.last().title, u"Deploy “Afternoon”?"_s);
+        EXPECT_TRUE(asked.last().text.contains(u"“Morning”"_s)) << asked.last().text.toStdString();
+        ASSERT_EQ(host().activeSessionID(), afternoon);
+        EXPECT_EQ(host().meet().phase, MeetPhase::live);
+        ASSERT_NO_FATAL_FAILURE(assignFromCard(u"V1"_s, EventType::vault));
+        ASSERT_NO_FATAL_FAILURE(assignFromCard(u"V2"_s, EventType::vault));
+        ASSERT_NO_FATAL_FAILURE(settleDevices());
+        const QList<QUuid> south = ids({u"Gia"_s, u"Hope"_s, u"Ivy"_s});
+        const QList<QUuid> west = ids({u"Jo"_s, u"Kim"_s, u"Wren"_s});
+        EXPECT_EQ(listed(u"V1"_s), south);
+        EXPECT_EQ(listed(u"B1"_s), west);
+        EXPECT_EQ(listed(u"B2"_s), west);
+        ASSERT_NO_FATAL_FAILURE(judged(u"V1"_s, u"V2"_s, idOf(u"Gia"_s), EventType::vault, 9.0, 9.4));
+        ASSERT_NO_FATAL_FAILURE(judged(u"V1"_s, u"V2"_s, idOf(u"Hope"_s), EventType::vault, 9.3, 9.3));
+        ASSERT_NO_FATAL_FAILURE(judged(u"B1"_s, u"B2"_s, idOf(u"Jo"_s), EventType::beam, 8.5, 8.7));
+        score(u"B1"_s, idOf(u"Kim"_s), 9.9, EventType::beam); // one judge's score: no final
+    }
+
+    // ---- END MEET early --------------------------------------------------------------
+    {
+        const ScriptedDialogs::Request asked = pressMeetButton(1);
+        EXPECT_EQ(asked.title, u"End Meet?"_s);
+        EXPECT_TRUE(asked.text.contains(u"Afternoon"_s)) << asked.text.toStdString();
+        ASSERT_EQ(host().meet().phase, MeetPhase::completed);
+        ASSERT_NO_FATAL_FAILURE(settleDevices());
     }
 }
