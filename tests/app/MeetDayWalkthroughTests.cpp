@@ -33,6 +33,7 @@
 
 #include "../host/JudgeListsFixture.h"
 #include "AppTestSupport.h"
+#include "ResultListsReading.h"
 #include "app/ProjectPicker.h"
 #include "model/MeetDocumentStore.h"
 #include "model/MeetJournal.h"
@@ -751,5 +752,40 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
         EXPECT_TRUE(asked.text.contains(u"Afternoon"_s)) << asked.text.toStdString();
         ASSERT_EQ(host().meet().phase, MeetPhase::completed);
         ASSERT_NO_FATAL_FAILURE(settleDevices());
+    }
+
+    // ---- Every list of results places the same athletes alike ---------------------
+    {
+        ResultListsReading lists(*mainWindow(), host(), dialogs_, files_.path());
+        struct Case {
+            EventType event;
+            Places placed; // a final in her division; Kim (one judge's score) and Faye (out before she went) nowhere
+        };
+        const Case cases[] = {
+            {EventType::vault,
+             places({{"Lulu Hart", "1"}, {"Bea Marsh", "2"}, {"Ada Marsh", "3"}, {"Hope Reed", "3"}, {"Gia Reed", "5"},
+                     {"Cleo Marsh", "1"}})},
+            {EventType::bars, places({{"Ada Marsh", "1"}})},
+            {EventType::beam, places({{"Eve Cole", "1"}, {"Dana Cole", "2"}, {"Jo Webb", "3"}})},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(rawValue(c.event).toStdString());
+            const auto [awardsScreen, awardPages] = lists.awards(c.event);
+            EXPECT_EQ(text(awardsScreen), text(c.placed));
+            EXPECT_EQ(text(awardPages), text(c.placed));
+            const auto [resultsScreen, resultsCsv] = lists.officialResults(c.event);
+            EXPECT_EQ(text(resultsScreen), text(c.placed));
+            EXPECT_EQ(text(resultsCsv), text(c.placed));
+            const auto [document, preview] = lists.publicResults(c.event);
+            EXPECT_EQ(text(document), text(preview));
+            // Its positions run through the divisions of the event's block.
+            EXPECT_EQ(QStringList(document.keyBegin(), document.keyEnd()), QStringList(c.placed.keyBegin(), c.placed.keyEnd()))
+                << text(document);
+        }
+        // Nobody has a final on every event: no all-around place anywhere.
+        const auto [allAroundScreen, allAroundPages] = lists.awards(std::nullopt);
+        EXPECT_TRUE(allAroundScreen.isEmpty()) << text(allAroundScreen);
+        EXPECT_TRUE(allAroundPages.isEmpty()) << text(allAroundPages);
+        EXPECT_TRUE(lists.publicResults(EventType::allAround).first.isEmpty());
     }
 }
