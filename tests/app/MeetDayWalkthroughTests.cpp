@@ -755,7 +755,7 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
     }
 
     // ---- Every list of results places the same athletes alike ---------------------
-    {
+    const auto everyListAgrees = [&] {
         ResultListsReading lists(*mainWindow(), host(), dialogs_, files_.path());
         struct Case {
             EventType event;
@@ -787,5 +787,63 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
         EXPECT_TRUE(allAroundScreen.isEmpty()) << text(allAroundScreen);
         EXPECT_TRUE(allAroundPages.isEmpty()) << text(allAroundPages);
         EXPECT_TRUE(lists.publicResults(EventType::allAround).first.isEmpty());
+    };
+    {
+        SCOPED_TRACE("after END MEET");
+        everyListAgrees();
+    }
+
+    // ---- The project saved, closed (New Meet) and opened again from File > Projects --
+    {
+        const DayState before = dayState();
+        const QString audit = host().makeScoreAuditCSV();
+        QStringList sessions;
+        for (const MeetSession& session : host().sessions())
+            sessions.push_back(session.name + u' ' + rawValue(session.status));
+        action(u"action-save-project"_s)->trigger();
+        ASSERT_TRUE(waitUntil([&] { return !host().isSavingProject(); }));
+        EXPECT_EQ(notice(), u"Project Saved"_s);
+        EXPECT_FALSE(host().hasUnsavedChanges());
+
+        action(u"action-new-meet"_s)->trigger();
+        settleViews();
+        ASSERT_TRUE(host().athletes().isEmpty());
+        ASSERT_EQ(host().meet().name, u"New Meet"_s);
+
+        action(u"action-projects"_s)->trigger();
+        ASSERT_TRUE(waitUntil([&] { return dashboard()->projectPickerWindow() != nullptr; }));
+        auto* picker = qobject_cast<ProjectPicker*>(dashboard()->projectPickerWindow());
+        ASSERT_NE(picker, nullptr);
+        int row = -1;
+        for (int i = 0; i < dashboard()->projects().size(); ++i)
+            if (dashboard()->projects().at(i).name == u"Harbor Invitational"_s)
+                row = i;
+        ASSERT_GE(row, 0);
+        const QPointer<ProjectPicker> alive(picker);
+        picker->openProjectDocument(row);
+        ASSERT_TRUE(waitUntil([&] { return !alive || !alive->isOpening(); }));
+        ASSERT_TRUE(waitUntil([&] { return host().athletes().size() == 13; }));
+        settleViews();
+
+        EXPECT_EQ(host().meet().name, u"Harbor Invitational"_s);
+        EXPECT_EQ(host().meet().phase, MeetPhase::completed);
+        const DayState after = dayState();
+        EXPECT_EQ(after.finals, before.finals);
+        EXPECT_EQ(after.scratched, before.scratched);
+        EXPECT_EQ(after.scoreLogs, before.scoreLogs);
+        QStringList sessionsAfter;
+        for (const MeetSession& session : host().sessions())
+            sessionsAfter.push_back(session.name + u' ' + rawValue(session.status));
+        EXPECT_EQ(sessionsAfter, sessions);
+        EXPECT_EQ(host().rosterAthlete(idOf(u"Wren"_s))->bibNumber, 112);
+        // The corrected final is still told in the score audit. (Whether the
+        // director's choice keeps its own row once the project carries the
+        // score order is left to that change.)
+        const QString reopenedAudit = host().makeScoreAuditCSV();
+        EXPECT_TRUE(reopenedAudit.contains(u",final,VAULT,9.100,9.300,YES"_s)) << reopenedAudit.toStdString();
+        EXPECT_TRUE(reopenedAudit.contains(u",final,BEAM,8.900,9.200,YES"_s)) << reopenedAudit.toStdString();
+        EXPECT_TRUE(audit.contains(u",final,VAULT,9.100,9.300,YES"_s));
+        SCOPED_TRACE("after the project was opened again");
+        everyListAgrees();
     }
 }
