@@ -35,6 +35,7 @@
 #include "AppTestSupport.h"
 #include "ResultListsReading.h"
 #include "app/ProjectPicker.h"
+#include "app/ScratchFloatingPanel.h"
 #include "model/MeetDocumentStore.h"
 #include "model/MeetJournal.h"
 #include "model/MeetSnapshotManager.h"
@@ -508,6 +509,7 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
     ASSERT_NO_FATAL_FAILURE(assignFromCard(u"B2"_s, EventType::beam));
     EXPECT_TRUE(waitUntil([&] { return judgesCount(EventType::vault) == u"2 of 2 judges"_s; }));
     EXPECT_TRUE(waitUntil([&] { return judgesCount(EventType::beam) == u"2 of 2 judges"_s; }));
+    EXPECT_EQ(judgesCount(EventType::bars), u"0 of 2 judges"_s);
 
     // ---- Session one deployed and started; the short events said -------------------
     ASSERT_NO_FATAL_FAILURE(deploy(morning));
@@ -743,6 +745,21 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
         ASSERT_NO_FATAL_FAILURE(judged(u"V1"_s, u"V2"_s, idOf(u"Hope"_s), EventType::vault, 9.3, 9.3));
         ASSERT_NO_FATAL_FAILURE(judged(u"B1"_s, u"B2"_s, idOf(u"Jo"_s), EventType::beam, 8.5, 8.7));
         score(u"B1"_s, idOf(u"Kim"_s), 9.9, EventType::beam); // one judge's score: no final
+        settleViews();
+        EXPECT_EQ(groupEvent(u"Group 1"_s), EventType::vault); // Ivy is still to go
+
+        // Ivy is scratched from the scratch panel by her bib: her group rotates.
+        QTest::mouseClick(dashboard()->findChild<QToolButton*>(u"scratch-button"_s), Qt::LeftButton);
+        ScratchFloatingPanel* panel = mainWindow()->scratchPanel();
+        ASSERT_NE(panel, nullptr);
+        QTest::keyClicks(panel->bibField(), u"109"_s);
+        QTest::keyClick(panel->bibField(), Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return mainWindow()->scratchPanel() == nullptr; }));
+        settleViews();
+        EXPECT_TRUE(host().rosterAthlete(idOf(u"Ivy"_s))->isScratched);
+        EXPECT_EQ(groupEvent(u"Group 1"_s), EventType::bars);
+        ASSERT_NO_FATAL_FAILURE(settleDevices());
+        EXPECT_EQ(listed(u"V1"_s), ids({u"Gia"_s, u"Hope"_s}));
     }
 
     // ---- END MEET early --------------------------------------------------------------
@@ -752,6 +769,8 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
         EXPECT_TRUE(asked.text.contains(u"Afternoon"_s)) << asked.text.toStdString();
         ASSERT_EQ(host().meet().phase, MeetPhase::completed);
         ASSERT_NO_FATAL_FAILURE(settleDevices());
+        for (const auto& [code, device] : ends_)
+            EXPECT_FALSE(viewOf(*device).told.has_value()) << code.toStdString(); // back in the lobby
     }
 
     // ---- Every list of results places the same athletes alike ---------------------
