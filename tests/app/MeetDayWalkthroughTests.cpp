@@ -357,6 +357,21 @@ protected:
     }
     QList<QUuid> listed(const QString& code) { return viewOf(end(code)).listed(); }
 
+    // The lasting notice that asks which entry counts: its button that takes
+    // the entry asked about.
+    QPushButton* takeTheQueuedEntry()
+    {
+        auto* lasting = dashboard()->findChild<LastingNoticeList*>(u"lasting-notices"_s);
+        QPushButton* take = nullptr;
+        waitUntil([&] {
+            for (QPushButton* button : lasting->findChildren<QPushButton*>(u"lasting-notice-choice"_s))
+                if (button->isVisible() && button->property("entryCounts").toBool())
+                    take = button;
+            return take != nullptr;
+        });
+        return take;
+    }
+
     // ---- The meet -------------------------------------------------------------
     QUuid idOf(const QString& firstName)
     {
@@ -540,7 +555,7 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
     EXPECT_EQ(groupEvent(u"Group 2"_s), EventType::beam);
 
     // ---- B2 drops and its judge scores Eve offline; the spare takes its place and
-    // scores her live; B2 comes back with its queue: the director decides ---------
+    // scores her live; B2 comes back with its queue: the director is asked ---------
     {
         ScoreLog offline = entry(u"B2"_s, idOf(u"Eve"_s), 9.0, EventType::beam);
         offline.madeOffline = true;
@@ -572,22 +587,7 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
             << lastingText().toStdString();
         for (const QString& word : {u"Eve Cole"_s, u"Beam"_s, u"9.000"_s, u"8.400"_s, u"B2"_s, u"SP"_s})
             EXPECT_TRUE(lasting->messages().first().contains(word)) << lasting->messages().first().toStdString();
-        QPushButton* takeQueued = nullptr;
-        for (QPushButton* button : lasting->findChildren<QPushButton*>(u"lasting-notice-choice"_s))
-            if (button->isVisible() && button->property("entryCounts").toBool())
-                takeQueued = button;
-        ASSERT_NE(takeQueued, nullptr);
-        EXPECT_TRUE(takeQueued->text().contains(u"B2"_s)) << takeQueued->text().toStdString();
-        QTest::mouseClick(takeQueued, Qt::LeftButton);
-        settleViews();
-        EXPECT_NEAR(finalOf(idOf(u"Eve"_s), EventType::beam).value_or(-1), 9.2, 1e-9);
-        EXPECT_TRUE(notice().contains(u"Eve Cole"_s) && notice().contains(u"8.900"_s) && notice().contains(u"9.200"_s))
-            << notice().toStdString();
-        EXPECT_TRUE(waitUntil([&] { return host().lastingNotices().isEmpty() && !lasting->isVisible(); }))
-            << lastingText().toStdString();
-        const QString audit = host().makeScoreAuditCSV();
-        EXPECT_TRUE(audit.contains(u"Eve Cole,HOST,HOST,choice,BEAM,8.400,9.000,YES"_s)) << audit.toStdString();
-        EXPECT_TRUE(audit.contains(u",final,BEAM,8.900,9.200,YES"_s)) << audit.toStdString();
+        // The director leaves the question open for now.
     }
 
     // ---- A late gymnast, typed while live and ticked into the group on vault ------
@@ -663,7 +663,8 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
             << host().makeScoreAuditCSV().toStdString();
     }
 
-    // ---- Quit while live, then Resume ------------------------------------------------
+    // ---- Quit while live, the question still open, then Resume: the director
+    // answers it then ------------------------------------------------------------
     const QMap<QString, EventType> tablets{{u"V1"_s, EventType::vault}, {u"V2"_s, EventType::vault},
                                            {u"B1"_s, EventType::beam}, {u"B2"_s, EventType::beam},
                                            {u"SP"_s, EventType::floor}};
@@ -677,10 +678,23 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
         ASSERT_TRUE(waitUntil([&] { return closed.count() == 1; }));
         ASSERT_NO_FATAL_FAILURE(relaunchAndResume());
         expectSameDay(before);
-        EXPECT_TRUE(host().lastingNotices().isEmpty()) << lastingText().toStdString(); // the choice was made
         ASSERT_NO_FATAL_FAILURE(tabletsBack(tablets));
         EXPECT_EQ(listed(u"V1"_s), (north + QList<QUuid>{idOf(u"Lulu"_s)}));
         EXPECT_EQ(host().judgePlaceOf(u"B2"_s, EventType::beam), JudgeSlot::B);
+
+        // The question is there again, and the director takes B2's entry now.
+        QPushButton* takeQueued = takeTheQueuedEntry();
+        ASSERT_NE(takeQueued, nullptr) << lastingText().toStdString();
+        EXPECT_TRUE(takeQueued->text().contains(u"B2"_s)) << takeQueued->text().toStdString();
+        QTest::mouseClick(takeQueued, Qt::LeftButton);
+        settleViews();
+        EXPECT_NEAR(finalOf(idOf(u"Eve"_s), EventType::beam).value_or(-1), 9.2, 1e-9);
+        EXPECT_TRUE(notice().contains(u"Eve Cole"_s) && notice().contains(u"8.900"_s) && notice().contains(u"9.200"_s))
+            << notice().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return host().lastingNotices().isEmpty(); })) << lastingText().toStdString();
+        const QString audit = host().makeScoreAuditCSV();
+        EXPECT_TRUE(audit.contains(u"Eve Cole,HOST,HOST,choice,BEAM,8.400,9.000,YES"_s)) << audit.toStdString();
+        EXPECT_TRUE(audit.contains(u",final,BEAM,8.900,9.200,YES"_s)) << audit.toStdString();
     }
 
     // ---- The vault judges move to bars, where Group 1 stands; then a crash ---------
@@ -864,5 +878,31 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
         EXPECT_TRUE(audit.contains(u",final,VAULT,9.100,9.300,YES"_s));
         SCOPED_TRACE("after the project was opened again");
         everyListAgrees();
+    }
+
+    // ---- Day two: START MEET on the opened project; V2 corrects its day-one
+    // score of Ada: the final moves, told and audited as before the reopen ------
+    {
+        const ScriptedDialogs::Request asked = pressMeetButton(1);
+        EXPECT_EQ(asked.title, u"Start Meet?"_s);
+        ASSERT_EQ(host().meet().phase, MeetPhase::live);
+        ASSERT_NO_FATAL_FAILURE(settleDevices());
+        const QUuid ada = idOf(u"Ada"_s);
+        const ScoreLog* made = nullptr;
+        for (const ScoreLog* s : host().scoreBook().entriesOf(ada, EventType::vault))
+            if (s->deviceID == u"V2"_s && s->kind == ScoreEntryKind::normal)
+                made = s;
+        ASSERT_NE(made, nullptr);
+        ScoreLog corrected = *made;
+        corrected.correctedValue = 9.6;
+        corrected.correctedAt = Clock::nowDate();
+        host().setSystemNotice(std::nullopt);
+        end(u"V2"_s).manager->send(NetworkMessage{m::ScoreCorrected{host().meet().id, corrected}});
+        ASSERT_TRUE(waitUntil([&] { return std::abs(finalOf(ada, EventType::vault).value_or(-1) - 9.4) < 1e-9; }))
+            << finalOf(ada, EventType::vault).value_or(-1);
+        EXPECT_TRUE(notice().contains(u"Ada Marsh"_s) && notice().contains(u"9.300"_s) && notice().contains(u"9.400"_s))
+            << notice().toStdString();
+        EXPECT_TRUE(host().makeScoreAuditCSV().contains(u",final,VAULT,9.300,9.400,YES"_s))
+            << host().makeScoreAuditCSV().toStdString();
     }
 }
