@@ -320,7 +320,7 @@ protected:
         s.judgeID = judgeRecord(host(), code)->id;
         s.apparatus = event;
         s.value = value;
-        s.submittedAt = Clock::nowDate();
+        s.submittedAt = Clock::nowDate() + clockAhead_.value(code);
         s.deviceID = code;
         return s;
     }
@@ -410,6 +410,8 @@ protected:
     QString notice() { return host().systemNotice() ? host().systemNotice()->message : QString(); }
 
     std::map<QString, std::unique_ptr<JudgeEnd>> ends_;
+    // How far each tablet's clock is off the host's, in seconds: set by hand, none right.
+    const QHash<QString, Date> clockAhead_{{u"V1"_s, 600}, {u"V2"_s, -3600}, {u"B1"_s, 45}, {u"B2"_s, -900}, {u"SP"_s, 7200}};
     QTemporaryDir files_;
 };
 
@@ -654,7 +656,7 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
         ScoreLog corrected = *made;
         corrected.isCorrected = true;
         corrected.correctedValue = 9.4;
-        corrected.correctedAt = Clock::nowDate();
+        corrected.correctedAt = Clock::nowDate() + clockAhead_.value(u"V2"_s);
         end(u"V2"_s).manager->send(NetworkMessage{m::ScoreCorrected{host().meet().id, corrected}});
         ASSERT_TRUE(waitUntil([&] { return std::abs(finalOf(ada, EventType::vault).value_or(-1) - 9.3) < 1e-9; }));
         EXPECT_TRUE(notice().contains(u"Ada Marsh"_s) && notice().contains(u"9.100"_s) && notice().contains(u"9.300"_s))
@@ -735,6 +737,10 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
         ASSERT_NO_FATAL_FAILURE(tabletsBack({{u"V1"_s, EventType::bars}, {u"V2"_s, EventType::bars},
                                              {u"B1"_s, EventType::beam}, {u"B2"_s, EventType::beam},
                                              {u"SP"_s, EventType::floor}}));
+        EXPECT_EQ(listed(u"V1"_s), (north + QList<QUuid>{idOf(u"Lulu"_s)}));
+        EXPECT_EQ(listed(u"B1"_s), east.mid(0, 2)); // Faye is out
+        EXPECT_EQ(host().judgePlaceOf(u"V1"_s, EventType::bars), JudgeSlot::A);
+        EXPECT_EQ(host().judgePlaceOf(u"V2"_s, EventType::bars), JudgeSlot::B);
     }
 
     // ---- Session two: deployed while the morning runs (asked), judged -------------
@@ -895,7 +901,7 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
         ASSERT_NE(made, nullptr);
         ScoreLog corrected = *made;
         corrected.correctedValue = 9.6;
-        corrected.correctedAt = Clock::nowDate();
+        corrected.correctedAt = Clock::nowDate() + clockAhead_.value(u"V2"_s);
         host().setSystemNotice(std::nullopt);
         end(u"V2"_s).manager->send(NetworkMessage{m::ScoreCorrected{host().meet().id, corrected}});
         ASSERT_TRUE(waitUntil([&] { return std::abs(finalOf(ada, EventType::vault).value_or(-1) - 9.4) < 1e-9; }))
