@@ -715,13 +715,15 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
                        return r.athleteID == idOf(u"Ada"_s) && r.apparatus == EventType::bars && r.isFinalized;
                    });
         }));
-        QFile snapshotFile(MeetSnapshotManager().snapshotURL());
+        // The journal first: a snapshot written meanwhile holds what the
+        // journal was cut of, so the two read hold at least what was durable.
         QFile journalFile(MeetJournal::journalURL());
+        const QByteArray journalBytes = journalFile.open(QIODevice::ReadOnly) ? journalFile.readAll() : QByteArray();
+        journalFile.close();
+        QFile snapshotFile(MeetSnapshotManager().snapshotURL());
         ASSERT_TRUE(snapshotFile.open(QIODevice::ReadOnly));
         const QByteArray snapshotBytes = snapshotFile.readAll();
         snapshotFile.close();
-        const QByteArray journalBytes = journalFile.open(QIODevice::ReadOnly) ? journalFile.readAll() : QByteArray();
-        journalFile.close();
         ends_.clear();
         app_.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
