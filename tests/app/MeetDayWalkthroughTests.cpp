@@ -88,6 +88,15 @@ protected:
         resetHostEnvironment();
     }
 
+    // A finalize waits a short while for its partner's score before the wait
+    // is told: a while the test need not spend.
+    void shortHolds()
+    {
+        HostDurations durations = host().durations();
+        durations.finalizeHoldMs = 20;
+        host().setDurations(durations);
+    }
+
     // ---- The windows --------------------------------------------------------
     template <class T>
     T* visible()
@@ -198,6 +207,7 @@ protected:
         app_ = std::make_unique<CorvexaApp>(options);
         dialogs_.answerAsk(1); // Resume
         start();
+        shortHolds();
         ASSERT_TRUE(waitUntil([&] {
             return dialogs_.pendingAnswers() == 0 && host().meet().phase == MeetPhase::live && !host().isRestorePending()
                 && !dashboard()->hasPendingSnapshot();
@@ -421,6 +431,7 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
 {
     start();
     ASSERT_NE(dashboard(), nullptr);
+    shortHolds();
 
     // ---- Setup: the meet's name -------------------------------------------------
     {
@@ -706,6 +717,14 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
         ASSERT_NO_FATAL_FAILURE(settleDevices());
         EXPECT_EQ(listed(u"V1"_s), (north + QList<QUuid>{idOf(u"Lulu"_s)}));
         ASSERT_NO_FATAL_FAILURE(judged(u"V1"_s, u"V2"_s, idOf(u"Ada"_s), EventType::bars, 9.0, 9.2));
+        // V1 scores Bea and finalizes before V2 has: her final waits, and says so.
+        score(u"V1"_s, idOf(u"Bea"_s), 9.3, EventType::bars);
+        end(u"V1"_s).manager->send(NetworkMessage{m::FinalizeScore{host().meet().id, idOf(u"Bea"_s), EventType::bars, 0}});
+        const auto beaWaits = [&] {
+            return lastingText().contains(u"Bea Marsh"_s) && lastingText().contains(u"Bars"_s)
+                && lastingText().contains(u"waits for the second judge's score"_s);
+        };
+        ASSERT_TRUE(waitUntil(beaWaits)) << lastingText().toStdString();
         const DayState before = dayState();
         // kill -9: the next start finds only what is on disk, the snapshot and
         // the journal behind it.
@@ -743,6 +762,11 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
         EXPECT_EQ(listed(u"B1"_s), east.mid(0, 2)); // Faye is out
         EXPECT_EQ(host().judgePlaceOf(u"V1"_s, EventType::bars), JudgeSlot::A);
         EXPECT_EQ(host().judgePlaceOf(u"V2"_s, EventType::bars), JudgeSlot::B);
+        // The wait is told again at once; V2's score makes the final.
+        EXPECT_TRUE(waitUntil(beaWaits)) << lastingText().toStdString();
+        score(u"V2"_s, idOf(u"Bea"_s), 9.5, EventType::bars);
+        EXPECT_TRUE(waitUntil([&] { return std::abs(finalOf(idOf(u"Bea"_s), EventType::bars).value_or(-1) - 9.4) < 1e-9; }));
+        EXPECT_TRUE(waitUntil([&] { return !beaWaits(); })) << lastingText().toStdString();
     }
 
     // ---- Session two: deployed while the morning runs (asked), judged -------------
@@ -766,7 +790,10 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
         ASSERT_NO_FATAL_FAILURE(judged(u"V1"_s, u"V2"_s, idOf(u"Gia"_s), EventType::vault, 9.0, 9.4));
         ASSERT_NO_FATAL_FAILURE(judged(u"V1"_s, u"V2"_s, idOf(u"Hope"_s), EventType::vault, 9.3, 9.3));
         ASSERT_NO_FATAL_FAILURE(judged(u"B1"_s, u"B2"_s, idOf(u"Jo"_s), EventType::beam, 8.5, 8.7));
-        score(u"B1"_s, idOf(u"Kim"_s), 9.9, EventType::beam); // one judge's score: no final
+        // One judge's score for Kim, and B1 asks for her final: it waits for B2's.
+        score(u"B1"_s, idOf(u"Kim"_s), 9.9, EventType::beam);
+        end(u"B1"_s).manager->send(NetworkMessage{m::FinalizeScore{host().meet().id, idOf(u"Kim"_s), EventType::beam, 0}});
+        ASSERT_TRUE(waitUntil([&] { return lastingText().contains(u"Kim Webb"_s); })) << lastingText().toStdString();
         settleViews();
         EXPECT_EQ(groupEvent(u"Group 1"_s), EventType::vault); // Ivy is still to go
 
@@ -789,7 +816,9 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
         const ScriptedDialogs::Request asked = pressMeetButton(1);
         EXPECT_EQ(asked.title, u"End Meet?"_s);
         EXPECT_TRUE(asked.text.contains(u"Afternoon"_s)) << asked.text.toStdString();
+        EXPECT_TRUE(asked.text.contains(u"Kim Webb"_s)) << asked.text.toStdString();
         ASSERT_EQ(host().meet().phase, MeetPhase::completed);
+        EXPECT_TRUE(waitUntil([&] { return !lastingText().contains(u"Kim Webb"_s); })) << lastingText().toStdString();
         ASSERT_NO_FATAL_FAILURE(settleDevices());
         for (const auto& [code, device] : ends_)
             EXPECT_FALSE(viewOf(*device).told.has_value()) << code.toStdString(); // back in the lobby
@@ -806,7 +835,7 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
             {EventType::vault,
              places({{"Lulu Hart", "1"}, {"Bea Marsh", "2"}, {"Ada Marsh", "3"}, {"Hope Reed", "3"}, {"Gia Reed", "5"},
                      {"Cleo Marsh", "1"}})},
-            {EventType::bars, places({{"Ada Marsh", "1"}})},
+            {EventType::bars, places({{"Bea Marsh", "1"}, {"Ada Marsh", "2"}})},
             {EventType::beam, places({{"Eve Cole", "1"}, {"Dana Cole", "2"}, {"Jo Webb", "3"}})},
         };
         for (const Case& c : cases) {
