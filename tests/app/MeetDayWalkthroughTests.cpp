@@ -316,6 +316,12 @@ protected:
         auto* count = dashboard()->findChild<QLabel*>(u"judges-count-"_s + rawValue(event));
         return count ? count->text() : QString();
     }
+    QString placeOnCard(const QString& code)
+    {
+        JudgeDeviceCard* c = card(code);
+        auto* place = c ? c->findChild<QLabel*>(u"judge-place"_s) : nullptr;
+        return place && place->isVisible() ? place->text() : QString();
+    }
     void settleDevices()
     {
         for (auto& [code, device] : ends_)
@@ -762,6 +768,12 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
         EXPECT_EQ(listed(u"B1"_s), east.mid(0, 2)); // Faye is out
         EXPECT_EQ(host().judgePlaceOf(u"V1"_s, EventType::bars), JudgeSlot::A);
         EXPECT_EQ(host().judgePlaceOf(u"V2"_s, EventType::bars), JudgeSlot::B);
+        // The judges panel says the same.
+        EXPECT_TRUE(waitUntil([&] { return judgesCount(EventType::bars) == u"2 of 2 judges"_s; }))
+            << judgesCount(EventType::bars).toStdString();
+        EXPECT_EQ(judgesCount(EventType::vault), u"0 of 2 judges"_s);
+        EXPECT_EQ(placeOnCard(u"V1"_s), u"Place A"_s);
+        EXPECT_EQ(placeOnCard(u"V2"_s), u"Place B"_s);
         // The wait is told again at once; V2's score makes the final.
         EXPECT_TRUE(waitUntil(beaWaits)) << lastingText().toStdString();
         score(u"V2"_s, idOf(u"Bea"_s), 9.5, EventType::bars);
