@@ -194,7 +194,7 @@ protected:
     // ---- Restarts -------------------------------------------------------------
     // The application runs again on the same folders (the tablets' links went
     // with the last run); the director answers the offer with Resume.
-    void relaunchAndResume()
+    void relaunchAndResume(MeetPhase phase = MeetPhase::live)
     {
         ends_.clear();
         app_.reset();
@@ -209,13 +209,36 @@ protected:
         start();
         shortHolds();
         ASSERT_TRUE(waitUntil([&] {
-            return dialogs_.pendingAnswers() == 0 && host().meet().phase == MeetPhase::live && !host().isRestorePending()
+            return dialogs_.pendingAnswers() == 0 && host().meet().phase == phase && !host().isRestorePending()
                 && !dashboard()->hasPendingSnapshot();
         }));
         settleViews();
         const auto asked = dialogs_.requestsOf(ScriptedDialogs::Kind::ask);
         ASSERT_EQ(asked.size(), 1);
         EXPECT_EQ(asked.first().title, u"Resume Last Meet?"_s);
+    }
+    // kill -9: the run ends without a word, leaving on disk only what it had
+    // written (what was durable is there: the caller waited for it).
+    void killed()
+    {
+        // The journal first: a snapshot written meanwhile holds what the
+        // journal was cut of, so the two read hold at least what was durable.
+        QFile journalFile(MeetJournal::journalURL());
+        const QByteArray journalBytes = journalFile.open(QIODevice::ReadOnly) ? journalFile.readAll() : QByteArray();
+        journalFile.close();
+        QFile snapshotFile(MeetSnapshotManager().snapshotURL());
+        ASSERT_TRUE(snapshotFile.open(QIODevice::ReadOnly));
+        const QByteArray snapshotBytes = snapshotFile.readAll();
+        snapshotFile.close();
+        ends_.clear();
+        app_.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const auto& [path, bytes] : {std::pair{MeetSnapshotManager().snapshotURL(), snapshotBytes},
+                                          std::pair{MeetJournal::journalURL(), journalBytes}}) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        }
     }
     // Every tablet joins the new run and greets it: each is back on the event
     // it judged, holding the place it held.
@@ -740,25 +763,7 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
                        return r.athleteID == idOf(u"Ada"_s) && r.apparatus == EventType::bars && r.isFinalized;
                    });
         }));
-        // The journal first: a snapshot written meanwhile holds what the
-        // journal was cut of, so the two read hold at least what was durable.
-        QFile journalFile(MeetJournal::journalURL());
-        const QByteArray journalBytes = journalFile.open(QIODevice::ReadOnly) ? journalFile.readAll() : QByteArray();
-        journalFile.close();
-        QFile snapshotFile(MeetSnapshotManager().snapshotURL());
-        ASSERT_TRUE(snapshotFile.open(QIODevice::ReadOnly));
-        const QByteArray snapshotBytes = snapshotFile.readAll();
-        snapshotFile.close();
-        ends_.clear();
-        app_.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (const auto& [path, bytes] : {std::pair{MeetSnapshotManager().snapshotURL(), snapshotBytes},
-                                          std::pair{MeetJournal::journalURL(), journalBytes}}) {
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(bytes);
-        }
-        Settings::setValue(u"meetWasLiveOnLastLaunch"_s, true);
+        ASSERT_NO_FATAL_FAILURE(killed());
         ASSERT_NO_FATAL_FAILURE(relaunchAndResume());
         expectSameDay(before);
         ASSERT_NO_FATAL_FAILURE(tabletsBack({{u"V1"_s, EventType::bars}, {u"V2"_s, EventType::bars},
@@ -872,6 +877,29 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
     };
     {
         SCOPED_TRACE("after END MEET");
+        everyListAgrees();
+    }
+
+    // ---- The power goes during the awards, the meet not saved yet: the next
+    // start offers it, and Resume brings it back ended, whole -----------------
+    {
+        const DayState before = dayState();
+        ASSERT_TRUE(waitUntil([&] {
+            const std::optional<MeetSnapshot> disk = durableSnapshot();
+            return disk && disk->meet.phase == MeetPhase::completed;
+        }));
+        ASSERT_NO_FATAL_FAILURE(killed());
+        ASSERT_NO_FATAL_FAILURE(relaunchAndResume(MeetPhase::completed));
+        EXPECT_TRUE(dialogs_.requestsOf(ScriptedDialogs::Kind::ask)
+                        .first()
+                        .text.startsWith(u"Corvexa found a meet that ended but was never saved as a project."_s));
+        expectSameDay(before);
+        EXPECT_EQ(host().meet().name, u"Harbor Invitational"_s);
+        EXPECT_TRUE(host().hasUnsavedChanges());
+        for (const QString& code : tablets.keys())
+            ASSERT_NO_FATAL_FAILURE(join(code));
+        ASSERT_NO_FATAL_FAILURE(settleDevices());
+        SCOPED_TRACE("after the power cut");
         everyListAgrees();
     }
 
