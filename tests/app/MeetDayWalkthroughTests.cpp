@@ -616,10 +616,20 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
 
         // The spare goes back to waiting; B2 is back and put on beam again.
         ASSERT_NO_FATAL_FAILURE(assignFromCard(u"SP"_s, EventType::floor));
+        // Back, the tablet sends its queue at once: the director removed it,
+        // so nothing is taken, and she is told.
         ASSERT_NO_FATAL_FAILURE(join(u"B2"_s));
+        end(u"B2"_s).manager->send(NetworkMessage{m::Score{host().meet().id, offline}});
+        ASSERT_NO_FATAL_FAILURE(settleDevices());
+        EXPECT_FALSE(host().scoreBook().find(offline.id));
+        EXPECT_TRUE(host().scoreBook().questions().isEmpty());
+        EXPECT_TRUE(lastingText().contains(u"B2"_s)) << lastingText().toStdString();
+        // Put on beam again, it sends what is still unanswered.
         ASSERT_NO_FATAL_FAILURE(assignFromCard(u"B2"_s, EventType::beam));
         EXPECT_EQ(host().judgePlaceOf(u"B2"_s, EventType::beam), JudgeSlot::B);
         end(u"B2"_s).manager->send(NetworkMessage{m::Score{host().meet().id, offline}});
+        // Acknowledged once its question is journaled.
+        EXPECT_TRUE(waitUntil([&] { return end(u"B2"_s).acked(offline.id); }));
         ASSERT_NO_FATAL_FAILURE(settleDevices());
         // What stands is kept, and the director is asked in one notice that lasts.
         EXPECT_NEAR(finalOf(idOf(u"Eve"_s), EventType::beam).value_or(-1), 8.9, 1e-9);
@@ -914,6 +924,8 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
         ASSERT_TRUE(waitUntil([&] { return !host().isSavingProject(); }));
         EXPECT_EQ(notice(), u"Project Saved"_s);
         EXPECT_FALSE(host().hasUnsavedChanges());
+        // Saved in a project, the ended meet needs its restore files no more.
+        EXPECT_TRUE(waitUntil([] { return !QFile::exists(MeetSnapshotManager().snapshotURL()); }));
 
         action(u"action-new-meet"_s)->trigger();
         settleViews();
