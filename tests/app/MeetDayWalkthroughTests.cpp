@@ -852,18 +852,21 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
     }
 
     // ---- Every list of results places the same athletes alike ---------------------
-    const auto everyListAgrees = [&] {
+    // The places of day one: a final in her division; Kim (one judge's score)
+    // and Faye (out before she went) nowhere.
+    const Places vaultDayOne = places({{"Lulu Hart", "1"}, {"Bea Marsh", "2"}, {"Ada Marsh", "3"}, {"Hope Reed", "3"},
+                                       {"Gia Reed", "5"}, {"Cleo Marsh", "1"}});
+    const Places beamDayOne = places({{"Eve Cole", "1"}, {"Dana Cole", "2"}, {"Jo Webb", "3"}});
+    const auto everyListAgrees = [&](const Places& vault, const Places& beam) {
         ResultListsReading lists(*mainWindow(), host(), dialogs_, files_.path());
         struct Case {
             EventType event;
-            Places placed; // a final in her division; Kim (one judge's score) and Faye (out before she went) nowhere
+            Places placed;
         };
         const Case cases[] = {
-            {EventType::vault,
-             places({{"Lulu Hart", "1"}, {"Bea Marsh", "2"}, {"Ada Marsh", "3"}, {"Hope Reed", "3"}, {"Gia Reed", "5"},
-                     {"Cleo Marsh", "1"}})},
+            {EventType::vault, vault},
             {EventType::bars, places({{"Bea Marsh", "1"}, {"Ada Marsh", "2"}})},
-            {EventType::beam, places({{"Eve Cole", "1"}, {"Dana Cole", "2"}, {"Jo Webb", "3"}})},
+            {EventType::beam, beam},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(rawValue(c.event).toStdString());
@@ -887,7 +890,7 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
     };
     {
         SCOPED_TRACE("after END MEET");
-        everyListAgrees();
+        everyListAgrees(vaultDayOne, beamDayOne);
     }
 
     // ---- The power goes during the awards, the meet not saved yet: the next
@@ -910,7 +913,7 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
             ASSERT_NO_FATAL_FAILURE(join(code));
         ASSERT_NO_FATAL_FAILURE(settleDevices());
         SCOPED_TRACE("after the power cut");
-        everyListAgrees();
+        everyListAgrees(vaultDayOne, beamDayOne);
     }
 
     // ---- The project saved, closed (New Meet) and opened again from File > Projects --
@@ -966,7 +969,7 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
         EXPECT_TRUE(reopenedAudit.contains(u",final,BEAM,8.900,9.200,YES"_s)) << reopenedAudit.toStdString();
         EXPECT_TRUE(audit.contains(u",final,VAULT,9.100,9.300,YES"_s));
         SCOPED_TRACE("after the project was opened again");
-        everyListAgrees();
+        everyListAgrees(vaultDayOne, beamDayOne);
     }
 
     // ---- Day two: START MEET on the opened project; V2 corrects its day-one
@@ -993,5 +996,18 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
             << notice().toStdString();
         EXPECT_TRUE(host().makeScoreAuditCSV().contains(u",final,VAULT,9.300,9.400,YES"_s))
             << host().makeScoreAuditCSV().toStdString();
+    }
+
+    // ---- Day two goes on: B2 scores Kim, B1's finalize makes her final; END
+    // MEET; every list places the day's changes alike ---------------------------
+    {
+        score(u"B2"_s, idOf(u"Kim"_s), 9.5, EventType::beam);
+        ASSERT_NO_FATAL_FAILURE(finalize(u"B1"_s, idOf(u"Kim"_s), EventType::beam, 9.7));
+        EXPECT_EQ(pressMeetButton(1).title, u"End Meet?"_s);
+        ASSERT_EQ(host().meet().phase, MeetPhase::completed);
+        SCOPED_TRACE("day two");
+        everyListAgrees(places({{"Lulu Hart", "1"}, {"Bea Marsh", "2"}, {"Ada Marsh", "3"}, {"Hope Reed", "4"},
+                                {"Gia Reed", "5"}, {"Cleo Marsh", "1"}}),
+                        places({{"Kim Webb", "1"}, {"Eve Cole", "2"}, {"Dana Cole", "3"}, {"Jo Webb", "4"}}));
     }
 }
