@@ -470,7 +470,6 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
         QTest::keyClicks(name, u"Harbor Invitational"_s);
         settleViews();
         ASSERT_EQ(host().meet().name, u"Harbor Invitational"_s);
-
     }
 
     // ---- The roster imported: a row with another's bib is left out, then typed --
@@ -524,7 +523,7 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
         divisions->window()->close();
     }
 
-    // Wren typed in the setup panel with a bib of her own.
+    // ---- Wren typed in the setup panel with a bib of her own ---------------------
     {
         for (const auto& [name, text] : {std::pair{u"entry-first-name"_s, u"Wren"_s},
                                          std::pair{u"entry-last-name"_s, u"Webb"_s},
@@ -623,7 +622,7 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
         ASSERT_NO_FATAL_FAILURE(settleDevices());
         EXPECT_FALSE(host().scoreBook().find(offline.id));
         EXPECT_TRUE(host().scoreBook().questions().isEmpty());
-        EXPECT_TRUE(lastingText().contains(u"B2"_s)) << lastingText().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return lastingText().contains(u"B2"_s); })) << lastingText().toStdString();
         // Put on beam again, it sends what is still unanswered.
         ASSERT_NO_FATAL_FAILURE(assignFromCard(u"B2"_s, EventType::beam));
         EXPECT_EQ(host().judgePlaceOf(u"B2"_s, EventType::beam), JudgeSlot::B);
