@@ -447,6 +447,14 @@ protected:
         return out.join(u'\n');
     }
     QString notice() { return host().systemNotice() ? host().systemNotice()->message : QString(); }
+    // The hall's scoreboard on screen, if any.
+    static QWidget* scoreboard()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == u"Corvexa Display"_s)
+                return w;
+        return nullptr;
+    }
 
     std::map<QString, std::unique_ptr<JudgeEnd>> ends_;
     // How far each tablet's clock is off the host's, in seconds: set by hand, none right.
@@ -814,6 +822,13 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
         EXPECT_EQ(listed(u"B1"_s), west);
         EXPECT_EQ(listed(u"B2"_s), west);
         ASSERT_NO_FATAL_FAILURE(judged(u"V1"_s, u"V2"_s, idOf(u"Gia"_s), EventType::vault, 9.0, 9.4));
+        // The hall's scoreboard, opened from the menu, shows her final.
+        action(u"action-open-scoreboard"_s)->trigger();
+        ASSERT_TRUE(waitUntil([&] { return host().isBroadcastingResults() && scoreboard() != nullptr; }));
+        ASSERT_TRUE(host().broadcastState().has_value());
+        EXPECT_EQ(host().broadcastState()->currentAthleteName.value_or(QString()), u"Gia Reed"_s);
+        ASSERT_TRUE(host().broadcastState()->liveScore.has_value());
+        EXPECT_NEAR(host().broadcastState()->liveScore->finalScore.value_or(-1), 9.2, 1e-9);
         ASSERT_NO_FATAL_FAILURE(judged(u"V1"_s, u"V2"_s, idOf(u"Hope"_s), EventType::vault, 9.3, 9.3));
         ASSERT_NO_FATAL_FAILURE(judged(u"B1"_s, u"B2"_s, idOf(u"Jo"_s), EventType::beam, 8.5, 8.7));
         // One judge's score for Kim, and B1 asks for her final: it waits for B2's.
@@ -933,6 +948,11 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
         settleViews();
         ASSERT_TRUE(host().athletes().isEmpty());
         ASSERT_EQ(host().meet().name, u"New Meet"_s);
+        // The scoreboard shows nothing of the meet that went.
+        ASSERT_TRUE(host().broadcastState().has_value());
+        EXPECT_FALSE(host().broadcastState()->currentAthleteID.has_value());
+        EXPECT_FALSE(host().broadcastState()->liveScore.has_value());
+        EXPECT_EQ(host().broadcastState()->meetName, u"New Meet"_s);
 
         action(u"action-projects"_s)->trigger();
         ASSERT_TRUE(waitUntil([&] { return dashboard()->projectPickerWindow() != nullptr; }));
