@@ -404,3 +404,26 @@ TEST_F(HostJournal, AnAssignmentMadeSinceTheSnapshotComesBackAfterACrash)
     judge->manager->send(NetworkMessage{m::Score{host->meet().id, next}});
     EXPECT_TRUE(waitUntil([&] { return acks(next.id) >= 1; }));
 }
+
+// The director removes the device, and the host crashes before a debounced
+// save would fall due: the removal is on disk all the same, and the resumed
+// meet does not give the device its event back.
+TEST_F(HostJournal, ARemovalMadeSinceTheSnapshotIsOnDiskBeforeACrash)
+{
+    live();
+    ASSERT_EQ(host->autosaveNow(u"test"_s), HostController::SnapshotWrite::written);
+    ASSERT_TRUE(host->finishSnapshotWrites());
+    host->removeJudge(*judgeRecord(*host, u"K1"_s));
+    EXPECT_TRUE(waitUntil([] {
+        const std::optional<MeetSnapshot> disk = durableSnapshot();
+        return disk && std::none_of(disk->judges.cbegin(), disk->judges.cend(),
+                                    [](const ConnectedJudgeSnapshot& j) { return j.deviceCode == u"K1"_s; });
+    }));
+    judge.reset();
+    host.reset();
+    start();
+    host->resumeFromSnapshot();
+    // Its tablet, still there, is a device waiting to be assigned.
+    const ConnectedJudge* device = judgeRecord(*host, u"K1"_s);
+    EXPECT_TRUE(!device || device->assignedEvents.isEmpty());
+}
