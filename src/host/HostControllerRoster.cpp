@@ -212,6 +212,14 @@ void HostController::removeJudge(const ConnectedJudge& judge)
     }
     Q_EMIT connectedJudgesChanged();
     logItems(QStringLiteral("🗑️ Judge permanently removed:"), code.value_or(QStringLiteral("?")));
+    // The journal holds scores, not the director's word on a device: the
+    // snapshot takes it at once rather than after the debounce, so that a
+    // crash meanwhile does not bring the device back with its rights.
+    if (meet_.phase == MeetPhase::live && !restoreBlockedForThisLaunch_)
+        autosaver_.writeSoon([](SnapshotAutosaver::WriteResult result) {
+            if (result == SnapshotAutosaver::WriteResult::failed)
+                logLine(QStringLiteral("❌ Snapshot after a judge device's removal failed"));
+        });
 }
 
 int HostController::onlineJudges(EventType event) const

@@ -133,6 +133,18 @@ void HostController::rotateGroup(const QUuid& groupID)
         return;
     }
     const EventType next = *after;
+    const EventType left = it->currentEvent;
+    if (isApparatusEvent(left) && shouldReleaseGroup(groupID)) {
+        // Whoever competed on the event the group leaves stays on its list, a
+        // gymnast ticked into the group there too: her final, made after the
+        // rotation, is taken as the others' are.
+        const Lineup standing = lineup();
+        QList<QUuid> competed;
+        for (const QUuid& id : it->athleteIDs)
+            if (const Athlete* athlete = rosterAthlete(id); athlete && !athlete->isScratched && standing.isDoneOn(id, left))
+                competed.push_back(id);
+        releasedQueues_.append(left, competed);
+    }
     it->currentEvent = next;
     const PersistentGroup rotated = *it;
     Q_EMIT persistentGroupsChanged();

@@ -293,6 +293,18 @@ bool setPlaces(MeetSnapshot& snapshot, EventType event, const QStringList& holde
     return true;
 }
 
+// The devices that hold the event's places judge it: the director put them
+// on it (a device holds places on the event it is on only), which the
+// snapshot, written before, does not know yet.
+void judgeOn(MeetSnapshot& snapshot, EventType event, const QStringList& holders)
+{
+    for (ConnectedJudgeSnapshot& judge : snapshot.judges)
+        if (!judge.deviceCode.isEmpty() && holders.contains(judge.deviceCode)) {
+            judge.assignedEvents = {event};
+            judge.isAssigned = true;
+        }
+}
+
 } // namespace
 
 ReplayOutcome replayJournal(MeetSnapshot snapshot, const QList<JournalRecord>& records)
@@ -313,7 +325,8 @@ ReplayOutcome replayJournal(MeetSnapshot snapshot, const QList<JournalRecord>& r
         }
         // The places are no score change: not counted among the changes.
         if (record.kind == JournalRecord::Kind::places) {
-            setPlaces(snapshot, record.entry.apparatus, record.judging);
+            if (setPlaces(snapshot, record.entry.apparatus, record.judging))
+                judgeOn(snapshot, record.entry.apparatus, record.judging);
             continue;
         }
         const ScoreChange change = changeOf(record);

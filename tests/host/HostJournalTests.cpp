@@ -376,3 +376,54 @@ TEST_F(HostJournal, AResumeWritesTheSnapshotAndEmptiesTheJournal)
     for (const ScoreLog& s : sent)
         EXPECT_EQ(countOf(host->scoreLogs(), s.id), 1);
 }
+
+// The director moves the device from floor to vault after the last
+// snapshot, and its vault score is journaled; then the host crashes. The
+// resumed meet has the device on vault, where its place and its score are:
+// its next vault score is taken without the director assigning it again.
+TEST_F(HostJournal, AnAssignmentMadeSinceTheSnapshotComesBackAfterACrash)
+{
+    live();
+    ASSERT_EQ(host->autosaveNow(u"test"_s), HostController::SnapshotWrite::written);
+    ASSERT_TRUE(host->finishSnapshotWrites());
+    ASSERT_EQ(judgeRecord(*host, u"K1"_s)->assignedEvents, QSet<EventType>{EventType::floor});
+    ASSERT_TRUE(scoreAcked(entry(ada, EventType::vault, 9.25))); // the director put it on vault first
+    ASSERT_EQ(judgeRecord(*host, u"K1"_s)->assignedEvents, QSet<EventType>{EventType::vault});
+    judge.reset();
+    host.reset();
+    start();
+    host->resumeFromSnapshot();
+    ASSERT_EQ(host->scoreLogs().size(), 1);
+    const ConnectedJudge* device = judgeRecord(*host, u"K1"_s);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->assignedEvents, QSet<EventType>{EventType::vault});
+    EXPECT_EQ(host->judgePlaceOf(u"K1"_s, EventType::vault), JudgeSlot::A);
+    judge->hello();
+    ASSERT_TRUE(waitUntil([&] { return judgeRecord(*host, u"K1"_s) && judgeRecord(*host, u"K1"_s)->isOnline; }));
+    const ScoreLog next = entry(bea, EventType::vault, 9.5);
+    judge->manager->send(NetworkMessage{m::Score{host->meet().id, next}});
+    EXPECT_TRUE(waitUntil([&] { return acks(next.id) >= 1; }));
+}
+
+// The director removes the device, and the host crashes before a debounced
+// save would fall due: the removal is on disk all the same, and the resumed
+// meet does not give the device its event back.
+TEST_F(HostJournal, ARemovalMadeSinceTheSnapshotIsOnDiskBeforeACrash)
+{
+    live();
+    ASSERT_EQ(host->autosaveNow(u"test"_s), HostController::SnapshotWrite::written);
+    ASSERT_TRUE(host->finishSnapshotWrites());
+    host->removeJudge(*judgeRecord(*host, u"K1"_s));
+    EXPECT_TRUE(waitUntil([] {
+        const std::optional<MeetSnapshot> disk = durableSnapshot();
+        return disk && std::none_of(disk->judges.cbegin(), disk->judges.cend(),
+                                    [](const ConnectedJudgeSnapshot& j) { return j.deviceCode == u"K1"_s; });
+    }));
+    judge.reset();
+    host.reset();
+    start();
+    host->resumeFromSnapshot();
+    // Its tablet, still there, is a device waiting to be assigned.
+    const ConnectedJudge* device = judgeRecord(*host, u"K1"_s);
+    EXPECT_TRUE(!device || device->assignedEvents.isEmpty());
+}

@@ -123,6 +123,26 @@ TEST_F(Lineups, AGymnastTickedIntoARunningGroupIsListedAtOnceAndHerGroupWaitsFor
     }
 }
 
+// The group rotates as soon as her second judge's score is in; her vault
+// final is made after that: she stays on vault's list, as the members the
+// group took there do, so the finalize is taken.
+TEST_F(Lineups, AGymnastTickedIntoARunningGroupStaysOnItsEventAfterItRotates)
+{
+    QUuid first;
+    QUuid second;
+    dayRunning(first, second);
+    const Athlete late = lateGymnast(50);
+    host->moveAthleteToGroup(late.id, first);
+    twoJudges(roster[0].id, EventType::vault);
+    twoJudges(roster[1].id, EventType::vault);
+    twoJudges(late.id, EventType::vault);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(groupEvent(first), EventType::bars);
+    EXPECT_EQ(hostList(EventType::vault), athletes(0, 1) + QList<QUuid>{late.id});
+    EXPECT_TRUE(host->lineup().listsOn(*host->rosterAthlete(late.id), EventType::vault));
+    EXPECT_EQ(listed(u"V1"_s), athletes(0, 1) + QList<QUuid>{late.id});
+}
+
 // "Descalificada" in the athlete editor is the scratch panel's scratch: the
 // last of a group still to go, disqualified either way, lets the group
 // rotate, with the scratch's marker in the score log; taken back either way,
