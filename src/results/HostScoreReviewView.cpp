@@ -1,5 +1,6 @@
 #include "results/HostScoreReviewView.h"
 
+#include <QAbstractListModel>
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
@@ -174,12 +175,92 @@ QList<ReviewLineText> layOutReviewLine(const ReviewLine& line, const QRect& rowR
     return pieces;
 }
 
+// The review lines as the entries' ids in the list's order; a line's texts
+// are made from the host's entry when the line is first asked for, and kept
+// until its entry changes or the list is made again. Lines of entries the
+// score book does not hold (demo samples) are given whole.
+class ReviewLineModel : public QAbstractListModel {
+public:
+    ReviewLineModel(const HostController& host, QObject* parent)
+        : QAbstractListModel(parent)
+        , host_(host)
+    {
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(ids_.size()); }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= rowCount() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
+            return {};
+        const ReviewLine& l = line(index.row());
+        return QStringList{l.value, l.net, l.athlete, l.judge, l.event}.join(u' ').simplified();
+    }
+
+    const ReviewLine& line(int row) const
+    {
+        const QUuid& id = ids_.at(row);
+        auto found = made_.find(id);
+        if (found == made_.end()) {
+            const ScoreLog* entry = host_.scoreBook().find(id);
+            ReviewLine made;
+            if (entry)
+                made = reviewLine(host_, *entry);
+            else
+                made.id = id;
+            found = made_.insert(id, made);
+        }
+        return *found;
+    }
+
+    // The whole list afresh: the lines of the same entries in the same
+    // order stay rows (their texts made again), any other list resets.
+    void setLines(QList<QUuid> ids, const QList<ReviewLine>& given = {})
+    {
+        const bool same = ids == ids_;
+        if (!same)
+            beginResetModel();
+        ids_ = std::move(ids);
+        made_.clear();
+        for (const ReviewLine& line : given)
+            made_.insert(line.id, line);
+        if (!same)
+            endResetModel();
+        else if (!ids_.isEmpty())
+            Q_EMIT dataChanged(index(0), index(int(ids_.size()) - 1));
+    }
+    void insertLine(int row, const QUuid& id)
+    {
+        beginInsertRows({}, row, row);
+        ids_.insert(row, id);
+        made_.remove(id);
+        endInsertRows();
+    }
+    void removeLine(int row)
+    {
+        beginRemoveRows({}, row, row);
+        made_.remove(ids_.at(row));
+        ids_.removeAt(row);
+        endRemoveRows();
+    }
+    // The entry of the row changed: its texts are made again when drawn.
+    void lineChanged(int row)
+    {
+        made_.remove(ids_.at(row));
+        Q_EMIT dataChanged(index(row), index(row));
+    }
+
+private:
+    const HostController& host_;
+    QList<QUuid> ids_;
+    mutable QHash<QUuid, ReviewLine> made_;
+};
+
 namespace {
 
 // Draws one review line across the row.
 class ReviewLineDelegate : public QStyledItemDelegate {
 public:
-    explicit ReviewLineDelegate(const RecordTableModel<ReviewLine>& model, QObject* parent)
+    explicit ReviewLineDelegate(const ReviewLineModel& model, QObject* parent)
         : QStyledItemDelegate(parent)
         , model_(model)
     {
@@ -195,7 +276,7 @@ public:
         painter->save();
         painter->setRenderHint(QPainter::TextAntialiasing);
         for (const ReviewLineText& piece :
-             layOutReviewLine(model_.row(index.row()), option.rect, option.font, option.palette.color(QPalette::Text))) {
+             layOutReviewLine(model_.line(index.row()), option.rect, option.font, option.palette.color(QPalette::Text))) {
             painter->setFont(piece.font);
             painter->setPen(piece.color);
             painter->drawText(piece.box, int(piece.alignment), piece.text);
@@ -204,7 +285,7 @@ public:
     }
 
 private:
-    const RecordTableModel<ReviewLine>& model_;
+    const ReviewLineModel& model_;
 };
 
 } // namespace
@@ -215,13 +296,7 @@ HostScoreReviewView::HostScoreReviewView(HostController& host, HostSettings& set
     , settings_(settings)
 {
     setObjectName(QStringLiteral("score-review-view"));
-    model_ = new RecordTableModel<ReviewLine>(
-        {{QString(), [](const ReviewLine& line, int role) -> QVariant {
-              if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-                  return QStringList{line.value, line.net, line.athlete, line.judge, line.event}.join(u' ').simplified();
-              return {};
-          }}},
-        this);
+    model_ = new ReviewLineModel(host_, this);
 
     stack_ = new QStackedWidget;
     empty_ = new EmptyCard;
@@ -268,6 +343,20 @@ HostScoreReviewView::HostScoreReviewView(HostController& host, HostSettings& set
         refresh();
     });
     refresh();
+}
+
+QList<ReviewLine> HostScoreReviewView::lines() const
+{
+    QList<ReviewLine> lines;
+    lines.reserve(model_->rowCount());
+    for (int row = 0; row < model_->rowCount(); ++row)
+        lines.push_back(model_->line(row));
+    return lines;
+}
+
+QAbstractItemModel* HostScoreReviewView::model() const
+{
+    return model_;
 }
 
 bool HostScoreReviewView::isShowingEmptyState() const
@@ -352,8 +441,13 @@ void HostScoreReviewView::rebuild()
     judgeLabels_ = currentJudgeLabels();
     athleteDigests_ = currentAthleteDigests();
     const QList<ScoreLog> entries = reviewLogs(host_, settings_);
-    const QList<ReviewLine> lines = reviewLines(host_, entries);
-    model_->setRows(lines);
+    QList<QUuid> ids;
+    ids.reserve(entries.size());
+    for (const ScoreLog& entry : entries)
+        ids.push_back(entry.id);
+    // Sample entries (demo mode) are in no book: their lines are made now.
+    const bool samples = host_.isDemoMode() && host_.scoreLogs().isEmpty();
+    model_->setLines(std::move(ids), samples ? reviewLines(host_, entries) : QList<ReviewLine>{});
 
     // What a change of the logs alone needs to put its lines in their
     // places: sample entries (demo mode) are made afresh each time instead,
@@ -409,7 +503,7 @@ void HostScoreReviewView::removeLine(const QUuid& id)
     const int row = int(at - places_.cbegin());
     placeByID_.erase(found);
     places_.removeAt(row);
-    model_->removeRowAt(row);
+    model_->removeLine(row);
 }
 
 void HostScoreReviewView::putLine(const ScoreLog& entry)
@@ -419,14 +513,14 @@ void HostScoreReviewView::putLine(const ScoreLog& entry)
         return;
     if (const auto found = placeByID_.constFind(entry.id); found != placeByID_.cend() && *found == *place) {
         const int row = int(std::lower_bound(places_.cbegin(), places_.cend(), *place) - places_.cbegin());
-        model_->setRowAt(row, reviewLine(host_, entry));
+        model_->lineChanged(row);
         return;
     }
     removeLine(entry.id);
     const int row = int(std::upper_bound(places_.cbegin(), places_.cend(), *place) - places_.cbegin());
     places_.insert(row, *place);
     placeByID_.insert(entry.id, *place);
-    model_->insertRowAt(row, reviewLine(host_, entry));
+    model_->insertLine(row, entry.id);
 }
 
 bool HostScoreReviewView::applyLogChanges()
