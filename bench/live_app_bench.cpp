@@ -303,10 +303,14 @@ int actThroughTheWindows(TimedApplication& app, CorvexaApp& corvexa, ResumingDia
     // The import replaces the roster: it takes a meet not live with no session.
     dashboard->setShowConfirm(true); // END MEET
     settle(1500);
-    for (const MeetSession& session : host.sessions())
-        host.deleteSession(session.id);
     if (SessionsListView* list = main->findChild<SessionsListView*>())
         list->close();
+    {
+        // A new meet with the same roster and no session (untimed).
+        const QList<Athlete> roster = host.athletes();
+        host.resetForNewMeet(QStringLiteral("Import"), host.meet().program);
+        host.setAthletes(roster);
+    }
     settle(1500);
     {
         QStringList holding;
