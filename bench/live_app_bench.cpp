@@ -237,6 +237,7 @@ int actThroughTheWindows(TimedApplication& app, CorvexaApp& corvexa, ResumingDia
         app.longestMs = 0;
         app.longestWhat.clear();
         app.busiestMs = 0;
+        app.busiestWhat.clear();
         app.measuring = true;
         const double start = threadMs();
         double ownMs = 0;
@@ -250,10 +251,11 @@ int actThroughTheWindows(TimedApplication& app, CorvexaApp& corvexa, ResumingDia
         const double threadTotal = threadMs() - start;
         app.measuring = false;
         std::fprintf(stderr,
-                     "%5d athletes  %-34s longest turn %7.2f ms (%s), the action's own turn %7.2f ms, main thread "
-                     "%7.2f ms in %d ms\n",
-                     size, name, app.longestMs, app.longestWhat.constData(), ownMs, threadTotal, kWatchMs);
-        std::printf("ACTION %d %s|%f|%f|%f\n", size, name, app.longestMs, ownMs, threadTotal);
+                     "%5d athletes  %-34s longest turn %7.2f ms (%s); busiest turn %6.2f ms of the main thread's "
+                     "processor time (%s); the action's own turn %6.2f ms; main thread %6.2f ms in %d ms\n",
+                     size, name, app.longestMs, app.longestWhat.constData(), app.busiestMs,
+                     app.busiestWhat.constData(), ownMs, threadTotal, kWatchMs);
+        std::printf("ACTION %d %s|%f|%f|%f|%f\n", size, name, app.longestMs, app.busiestMs, ownMs, threadTotal);
         std::fflush(stdout);
     };
     const auto settle = [](int ms) { waitUntil([] { return false; }, ms); };

@@ -440,40 +440,53 @@ void HostScoreReviewView::rebuild()
     revision_ = book.revision();
     judgeLabels_ = currentJudgeLabels();
     athleteDigests_ = currentAthleteDigests();
-    const QList<ScoreLog> entries = reviewLogs(host_, settings_);
-    QList<QUuid> ids;
-    ids.reserve(entries.size());
-    for (const ScoreLog& entry : entries)
-        ids.push_back(entry.id);
-    // Sample entries (demo mode) are in no book: their lines are made now.
-    const bool samples = host_.isDemoMode() && host_.scoreLogs().isEmpty();
-    model_->setLines(std::move(ids), samples ? reviewLines(host_, entries) : QList<ReviewLine>{});
-
-    // What a change of the logs alone needs to put its lines in their
-    // places: sample entries (demo mode) are made afresh each time instead,
-    // and entries that share an id are listed afresh too.
-    places_.clear();
-    placeByID_.clear();
-    incremental_ = !(host_.isDemoMode() && host_.scoreLogs().isEmpty());
     byTime_ = !settings_.showAllLogs();
     federation_ = host_.meet().federation.has_value();
     members_ = activeMembers();
     bySession_ = byTime_ && members_;
-    if (!incremental_)
+    places_.clear();
+    placeByID_.clear();
+
+    // Sample entries (demo mode) are in no book: their lines are made now,
+    // and made afresh each time instead of changed line by line.
+    if (host_.isDemoMode() && host_.scoreLogs().isEmpty()) {
+        incremental_ = false;
+        const QList<ScoreLog> samples = reviewLogs(host_, settings_);
+        QList<QUuid> ids;
+        for (const ScoreLog& entry : samples)
+            ids.push_back(entry.id);
+        model_->setLines(std::move(ids), reviewLines(host_, samples));
         return;
-    places_.reserve(entries.size());
-    placeByID_.reserve(entries.size());
-    for (const ScoreLog& entry : entries) {
+    }
+
+    // The entries listed, read in place (no copy of the logs), with what a
+    // change of the logs alone needs to put its lines in their places;
+    // entries that share an id are listed afresh each time instead.
+    incremental_ = true;
+    const QList<ScoreLog>& logs = host_.scoreLogs();
+    QList<QUuid> ids;
+    ids.reserve(logs.size());
+    places_.reserve(logs.size());
+    placeByID_.reserve(logs.size());
+    for (const ScoreLog& entry : logs) {
+        if (!lists(entry))
+            continue;
+        ids.push_back(entry.id);
+        if (!incremental_)
+            continue;
         const std::optional<Place> place = placeOf(entry);
         if (!place || placeByID_.contains(entry.id)) {
             incremental_ = false;
-            places_.clear();
-            placeByID_.clear();
-            return;
+            continue;
         }
         places_.push_back(*place);
         placeByID_.insert(entry.id, *place);
     }
+    if (!incremental_) {
+        places_.clear();
+        placeByID_.clear();
+    }
+    model_->setLines(std::move(ids));
 }
 
 std::optional<HostScoreReviewView::Place> HostScoreReviewView::placeOf(const ScoreLog& entry) const
