@@ -7,7 +7,21 @@
 // snapshot, while two beam devices score.
 //
 //   build/bench/bench_live_app [scores per size] [interval ms] [--sizes 600,6000] [--sheets | --team-awards]
+//   build/bench/bench_live_app --actions [--sizes 600,6000]
 //   (default 300 scores, two every 300 ms; report on stderr)
+//
+// With --actions the director acts through the windows while the two
+// devices go on scoring and finalizing (their scores change made finals
+// from the second round on): Create Groups and its Done on the running
+// session, END MEET, START MEET (the stopped session taken up), delete the
+// running session (in the session list, the question answered Delete),
+// deploy the next session, START MEET, then, the other sessions deleted
+// untimed, import a CSV of as many athletes as the roster holds (the
+// question answered Replace). For each: the longest turn of the event
+// loop from the action until 2.5 s after it (the windows' and the devices'
+// catching up included), the main thread's processor time over that while,
+// and what the longest turn was; the scoring before the actions gives the
+// same for scores, finalizes and changes of made finals.
 //
 // For each size, bench_big_meet --write-home DIR --size N --snapshot writes
 // a home folder with the snapshot of the meet (8 entries per athlete, two
@@ -48,6 +62,13 @@
 #include <optional>
 
 #include "app/CorvexaApp.h"
+#include "app/HostDashboardView.h"
+#include "app/HostMainWindow.h"
+#include "sessions/SessionConfirmationView.h"
+#include "sessions/SessionFlowSheetView.h"
+#include "sessions/SessionFlowWindowController.h"
+#include "sessions/SessionsListView.h"
+#include "ui/CommandNotifications.h"
 #include "host/HostController.h"
 #include "link/HostMCManager.h"
 #include "link/JudgeMCManager.h"
@@ -142,18 +163,34 @@ private:
     QList<std::pair<qint64, QByteArray>> painted_;
 };
 
-// Answers the resume offer with "Resume"; everything else is cancelled.
+// Answers the resume offer with "Resume"; everything else is cancelled,
+// unless the director acts: then a question is answered with its last
+// button (Delete, Deploy, End, Start, Replace) and a file panel with the
+// file to import.
 class ResumingDialogs : public Dialogs {
 public:
+    bool acting = false;
+    QString importFile;
+    QStringList asked;
+
     void inform(QWidget*, const Message&) override {}
     int ask(QWidget*, const Question& q) override
     {
         for (qsizetype i = 0; i < q.buttons.size(); ++i)
             if (q.buttons.at(i) == QStringLiteral("Resume"))
                 return int(i);
+        if (acting) {
+            asked.push_back(q.title);
+            return int(q.buttons.size()) - 1;
+        }
         return -1;
     }
-    std::optional<QString> openFile(QWidget*, const FilePanel&) override { return std::nullopt; }
+    std::optional<QString> openFile(QWidget*, const FilePanel&) override
+    {
+        if (acting && !importFile.isEmpty())
+            return importFile;
+        return std::nullopt;
+    }
     std::optional<QString> saveFile(QWidget*, const FilePanel&) override { return std::nullopt; }
     bool print(QWidget*, QPrinter&) override { return false; }
 };
@@ -164,7 +201,137 @@ public:
     void disable() override {}
 };
 
-int runHost(int argc, char** argv, int size, int scores, int intervalMs, bool sheets, bool teamTab)
+// Writes a roster CSV of `size` athletes with bibs of their own.
+bool writeRosterCsv(const QString& path, int size)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray csv = "firstName,lastName,club,level,bibNumber,age\n";
+    for (int i = 0; i < size; ++i)
+        csv += "Imported" + QByteArray::number(i) + ",Gymnast" + QByteArray::number(i) + ",Gym Club " +
+               QByteArray::number(i % 30) + ",Level " + QByteArray::number(3 + i % 8) + "," +
+               QByteArray::number(20000 + i) + "," + QByteArray::number(8 + i % 10) + "\n";
+    file.write(csv);
+    return file.commit();
+}
+
+int actThroughTheWindows(TimedApplication& app, CorvexaApp& corvexa, ResumingDialogs& dialogs, int size)
+{
+    HostController& host = corvexa.host();
+    AppContext& ctx = corvexa.context();
+    auto* main = qobject_cast<HostMainWindow*>(ctx.windows.find(QStringLiteral("main-host-window")));
+    HostDashboardView* dashboard = main ? main->dashboard() : nullptr;
+    if (!dashboard) {
+        std::fprintf(stderr, "no dashboard\n");
+        return 1;
+    }
+    QTemporaryDir dir;
+    dialogs.importFile = dir.filePath(QStringLiteral("roster.csv"));
+    if (!writeRosterCsv(dialogs.importFile, size))
+        return 1;
+    dialogs.acting = true;
+    constexpr int kWatchMs = 2500;
+    // The action in a turn of its own, then the loop left to run a while.
+    const auto act = [&](const char* name, const std::function<void()>& action) {
+        app.longestMs = 0;
+        app.longestWhat.clear();
+        app.busiestMs = 0;
+        app.busiestWhat.clear();
+        app.measuring = true;
+        const double start = threadMs();
+        double ownMs = 0;
+        QTimer::singleShot(0, &app, [&] {
+            QElapsedTimer timer;
+            timer.start();
+            action();
+            ownMs = double(timer.nsecsElapsed()) / 1e6;
+        });
+        waitUntil([] { return false; }, kWatchMs);
+        const double threadTotal = threadMs() - start;
+        app.measuring = false;
+        std::fprintf(stderr,
+                     "%5d athletes  %-34s longest turn %7.2f ms (%s); busiest turn %6.2f ms of the main thread's "
+                     "processor time (%s); the action's own turn %6.2f ms; main thread %6.2f ms in %d ms\n",
+                     size, name, app.longestMs, app.longestWhat.constData(), app.busiestMs,
+                     app.busiestWhat.constData(), ownMs, threadTotal, kWatchMs);
+        std::printf("ACTION %d %s|%f|%f|%f|%f\n", size, name, app.longestMs, app.busiestMs, ownMs, threadTotal);
+        std::fflush(stdout);
+    };
+    const auto settle = [](int ms) { waitUntil([] { return false; }, ms); };
+    const auto sessionsList = [&]() -> SessionsListView* {
+        if (auto* list = main->findChild<SessionsListView*>())
+            return list;
+        dashboard->showSheet(DashboardSheetKind::sessionFlow);
+        settle(1000);
+        return main->findChild<SessionsListView*>();
+    };
+
+    // Scores, finalizes and changes of made finals, with no director action.
+    act("scoring (scores, finalizes, changes)", [] {});
+    act("Create Groups (the running session)",
+        [&] { postCommandNotification(CommandNotification::openSessionsList); });
+    if (SessionsListView* list = main->findChild<SessionsListView*>())
+        list->close();
+    settle(500);
+    act("Create Groups opens the flow", [&] { main->findChild<QAction*>(QStringLiteral("action-create-groups"))->trigger(); });
+    act("Create Groups Done", [&] {
+        auto* flow = qobject_cast<SessionFlowWindow*>(ctx.windows.find(SessionFlowWindowController::kWindowID));
+        if (flow && flow->sheet())
+            flow->sheet()->done();
+        else
+            std::fprintf(stderr, "no session flow\n");
+    });
+    act("END MEET", [&] { dashboard->setShowConfirm(true); });
+    act("START MEET (the stopped session)", [&] { dashboard->setShowConfirm(true); });
+    const std::optional<MeetSession> running = host.meetDay().runningSession();
+    if (!running || !sessionsList()) {
+        std::fprintf(stderr, "no running session, or no session list\n");
+        return 1;
+    }
+    act("delete the running session", [&] { sessionsList()->requestDelete(*running); });
+    std::optional<MeetSession> next;
+    for (const MeetSession& session : host.sessions())
+        if (session.status == SessionStatus::planned) {
+            next = session;
+            break;
+        }
+    if (!next) {
+        std::fprintf(stderr, "no planned session to deploy\n");
+        return 1;
+    }
+    act("deploy the next session", [&] { sessionsList()->deploySession(*next); });
+    act("START MEET", [&] { dashboard->setShowConfirm(true); });
+    // The import replaces the roster: it takes a meet not live with no session.
+    dashboard->setShowConfirm(true); // END MEET
+    settle(1500);
+    if (SessionsListView* list = main->findChild<SessionsListView*>())
+        list->close();
+    {
+        // A new meet with the same roster and no session (untimed).
+        const QList<Athlete> roster = host.athletes();
+        host.resetForNewMeet(QStringLiteral("Import"), host.meet().program);
+        host.setAthletes(roster);
+    }
+    settle(1500);
+    {
+        QStringList holding;
+        for (const MeetSession& session : host.sessions())
+            holding.push_back(session.name + QStringLiteral(" ") + rawValue(session.status) + QStringLiteral(" ") +
+                              QString::number(session.athleteIDs.size()));
+        if (host.meet().phase == MeetPhase::live || !holding.isEmpty())
+            std::fprintf(stderr, "before the import: phase %s, sessions %s\n", qPrintable(rawValue(host.meet().phase)),
+                         qPrintable(holding.join(QStringLiteral(", "))));
+    }
+    act("import a CSV of the roster's size", [&] { postCommandNotification(CommandNotification::importCSV); });
+    if (host.athletes().size() != size || !host.athletes().first().firstName.startsWith(QStringLiteral("Imported")))
+        std::fprintf(stderr, "the import did not replace the roster (%lld athletes)\n",
+                     static_cast<long long>(host.athletes().size()));
+    std::fprintf(stderr, "questions answered: %s\n", qPrintable(dialogs.asked.join(QStringLiteral(" | "))));
+    return 0;
+}
+
+int runHost(int argc, char** argv, int size, int scores, int intervalMs, bool sheets, bool teamTab, bool actions)
 {
     // The beam entries of every other athlete to be scored go, so that the
     // devices' scores for them are new entries.
@@ -301,6 +468,24 @@ int runHost(int argc, char** argv, int size, int scores, int intervalMs, bool sh
             done = true;
         }
     });
+    if (actions) {
+        // The devices score on until they are stopped.
+        QObject::disconnect(&devices, &QProcess::readyReadStandardOutput, nullptr, nullptr);
+        QObject::connect(&devices, &QProcess::readyReadStandardOutput,
+                         [&] { output += devices.readAllStandardOutput(); });
+        devices.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--devices"), info, QString::number(intervalMs), QStringLiteral("--on")});
+        if (!waitUntil([&] { return output.contains("ready\n"); }, 10 * 60 * 1000)) {
+            std::fprintf(stderr, "the devices were not ready\n");
+            return 1;
+        }
+        const int result = actThroughTheWindows(app, corvexa, dialogs, size);
+        devices.kill();
+        devices.waitForFinished();
+        qDeleteAll(views);
+        host.finishSnapshotWrites();
+        return result;
+    }
     devices.start(QCoreApplication::applicationFilePath(),
                   {QStringLiteral("--devices"), info, QString::number(intervalMs)});
     if (!waitUntil([&] { return devices.state() == QProcess::NotRunning; }, 30 * 60 * 1000) || !done) {
@@ -353,7 +538,7 @@ int runHost(int argc, char** argv, int size, int scores, int intervalMs, bool sh
 
 // ---- The devices ---------------------------------------------------------------
 
-int runDevices(int argc, char** argv, const QString& infoPath, int intervalMs)
+int runDevices(int argc, char** argv, const QString& infoPath, int intervalMs, bool on)
 {
     QCoreApplication app(argc, argv);
     QFile file(infoPath);
@@ -428,8 +613,29 @@ int runDevices(int argc, char** argv, const QString& infoPath, int intervalMs)
     std::fflush(stdout);
 
     QList<double> latencies;
-    for (qsizetype step = 0; step < order.size(); ++step) {
+    for (qsizetype step = 0; on || step < order.size(); ++step) {
         const qint64 stepStart = clock.elapsed();
+        if (on) {
+            // Scores and a finalize every interval, acknowledged or not (a
+            // meet ended or a session deleted refuses them), until stopped.
+            for (qsizetype k = 0; k < judges.size(); ++k) {
+                ScoreLog s;
+                s.id = QUuid::createUuid();
+                s.athleteID = order.at(step % order.size());
+                s.judgeID = *judgeIDs.at(k);
+                s.judgeSlot = k == 0 ? JudgeSlot::A : JudgeSlot::B;
+                s.apparatus = EventType::beam;
+                s.value = 8.5 + double(step % 20) * 0.05;
+                s.submittedAt = 820'000'000 + double(step);
+                s.deviceID = kDevices.at(k);
+                judges.at(k)->send(NetworkMessage{message::Score{meetID, s}});
+            }
+            spinUntil([&] { return clock.elapsed() >= stepStart + intervalMs / 2; }, intervalMs + 1000);
+            judges.first()->send(
+                NetworkMessage{message::FinalizeScore{meetID, order.at(step % order.size()), EventType::beam, 0}});
+            spinUntil([&] { return clock.elapsed() >= stepStart + intervalMs; }, intervalMs + 1000);
+            continue;
+        }
         QList<std::pair<QUuid, double>> sent;
         for (qsizetype k = 0; k < judges.size(); ++k) {
             ScoreLog s;
@@ -466,7 +672,8 @@ int runDevices(int argc, char** argv, const QString& infoPath, int intervalMs)
 
 // ---- The runs --------------------------------------------------------------------
 
-int runAll(int argc, char** argv, int scores, int intervalMs, const QList<int>& sizes, bool sheets, bool teamTab)
+int runAll(int argc, char** argv, int scores, int intervalMs, const QList<int>& sizes, bool sheets, bool teamTab,
+           bool actions)
 {
     QCoreApplication app(argc, argv);
     const QString here = QCoreApplication::applicationDirPath();
@@ -501,6 +708,8 @@ int runAll(int argc, char** argv, int scores, int intervalMs, const QList<int>& 
                               QString::number(intervalMs)};
         if (sheets)
             arguments.push_back(teamTab ? QStringLiteral("--team-awards") : QStringLiteral("--sheets"));
+        if (actions)
+            arguments.push_back(QStringLiteral("--actions"));
         host.start(QCoreApplication::applicationFilePath(), arguments);
         if (!host.waitForFinished(60 * 60 * 1000) || host.exitCode() != 0) {
             std::fprintf(stderr, "the run of %d athletes failed\n", size);
@@ -528,10 +737,14 @@ int runAll(int argc, char** argv, int scores, int intervalMs, const QList<int>& 
 int main(int argc, char** argv)
 {
     if (argc >= 4 && std::strcmp(argv[1], "--devices") == 0)
-        return runDevices(argc, argv, QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+        return runDevices(argc, argv, QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]),
+                          argc >= 5 && std::strcmp(argv[4], "--on") == 0);
     bool sheets = false;
     bool teamTab = false;
+    bool actions = false;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--actions") == 0)
+            actions = true;
         if (std::strcmp(argv[i], "--sheets") == 0)
             sheets = true;
         if (std::strcmp(argv[i], "--team-awards") == 0)
@@ -540,7 +753,8 @@ int main(int argc, char** argv)
     if (argc >= 5 && std::strcmp(argv[1], "--host") == 0) {
         // The host's console lines go to its standard output, which the run
         // keeps in a file; the figures are on standard error.
-        return runHost(argc, argv, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), sheets, teamTab);
+        return runHost(argc, argv, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), sheets, teamTab,
+                       actions);
     }
     int scores = 300;
     int intervalMs = 300;
@@ -551,12 +765,13 @@ int main(int argc, char** argv)
             sizes.clear();
             for (const QString& s : QString::fromLocal8Bit(argv[++i]).split(u','))
                 sizes.push_back(s.toInt());
-        } else if (std::strcmp(argv[i], "--sheets") == 0 || std::strcmp(argv[i], "--team-awards") == 0) {
+        } else if (std::strcmp(argv[i], "--sheets") == 0 || std::strcmp(argv[i], "--team-awards") == 0 ||
+                   std::strcmp(argv[i], "--actions") == 0) {
         } else if (positional++ == 0) {
             scores = std::max(10, std::atoi(argv[i]));
         } else {
             intervalMs = std::max(20, std::atoi(argv[i]));
         }
     }
-    return runAll(argc, argv, scores, intervalMs, sizes, sheets, teamTab);
+    return runAll(argc, argv, scores, intervalMs, sizes, sheets, teamTab, actions);
 }

@@ -1,6 +1,9 @@
 #include "link/PeerConnection.h"
 
 #include <algorithm>
+#include <limits>
+
+#include <QScopedValueRollback>
 
 #include "model/SteadyClock.h"
 #include "model/Log.h"
@@ -64,7 +67,7 @@ qint64 PeerConnection::unsentBytes() const
 {
     if (!socket_)
         return 0;
-    return socket_->bytesToWrite() + socket_->encryptedBytesToWrite();
+    return socket_->bytesToWrite() + socket_->encryptedBytesToWrite() + waitingBytes_;
 }
 
 qint64 PeerConnection::unsentOrdinaryBytes() const
@@ -111,8 +114,10 @@ std::optional<QString> PeerConnection::sendPacket(const QByteArray& packet)
     }
     if (unsent == 0)
         progressAt_ = SteadyClock::nowMs();
-    if (socket_->write(PacketFramer::frame(packet)) < 0)
-        return socket_->errorString();
+    waiting_.push_back(PacketFramer::frame(packet));
+    waitingBytes_ += 4 + packet.size();
+    if (std::optional<QString> error = feedSocket())
+        return error;
     written_ += 4 + packet.size();
     if (4 + packet.size() >= bulkyPacketBytes) {
         const qint64 taken = written_ - unsentBytes();
@@ -123,9 +128,39 @@ std::optional<QString> PeerConnection::sendPacket(const QByteArray& packet)
     return std::nullopt;
 }
 
+std::optional<QString> PeerConnection::feedSocket(qint64 upTo)
+{
+    if (!socket_)
+        return QStringLiteral("connection closed");
+    if (feeding_)
+        return std::nullopt; // a socket's report from inside its write: the outer feed goes on
+    const QScopedValueRollback feeding(feeding_, true);
+    while (!waiting_.isEmpty()) {
+        const qint64 room = upTo - (socket_->bytesToWrite() + socket_->encryptedBytesToWrite());
+        if (room <= 0)
+            break;
+        const QByteArray& first = waiting_.constFirst();
+        const qint64 piece = std::min<qint64>(room, first.size() - feedFrom_);
+        const qint64 taken = socket_->write(first.constData() + feedFrom_, piece);
+        if (taken < 0)
+            return socket_->errorString();
+        feedFrom_ += taken;
+        waitingBytes_ -= taken;
+        if (feedFrom_ == first.size()) {
+            waiting_.removeFirst();
+            feedFrom_ = 0;
+        }
+        if (taken < piece)
+            break;
+    }
+    return std::nullopt;
+}
+
 void PeerConnection::noteWritten()
 {
     progressAt_ = SteadyClock::nowMs();
+    if (!closed_)
+        feedSocket();
     if (closed_ || !waitingToDrain_ || drainCheckQueued_)
         return;
     // The TLS socket tells of written bytes before it hands their encrypted
@@ -149,6 +184,9 @@ void PeerConnection::close(const QString& reason)
     if (closed_)
         return;
     resumeTimer_.stop();
+    waiting_.clear();
+    feedFrom_ = 0;
+    waitingBytes_ = 0;
     if (socket_) {
         socket_->disconnect(this);
         socket_->abort();
@@ -168,7 +206,9 @@ void PeerConnection::closeAfterSending(const QString& reason, int timeoutMs)
         QMetaObject::invokeMethod(this, [this, reason] { finish(reason); }, Qt::QueuedConnection);
         return;
     }
-    // The socket's own end follows the written bytes; its `disconnected` finishes.
+    // The socket's own end follows the written bytes, all of them given to
+    // it now; its `disconnected` finishes.
+    feedSocket(std::numeric_limits<qint64>::max());
     socket_->disconnectFromHost();
     QTimer::singleShot(timeoutMs, this, [this, reason] {
         if (finished_)

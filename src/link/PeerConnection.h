@@ -63,6 +63,11 @@ public:
     // Bytes written that the network has not taken yet.
     qint64 unsentBytes() const;
 
+    // The socket is given at most about this many bytes at a time, more as
+    // the network takes them: TLS encrypts what the socket holds in one turn
+    // of the loop, which for a full sync of a big meet would hold it long.
+    static constexpr qint64 socketFeedBytes = 256 * 1024;
+
     // A packet of at least this many bytes is bulky (a part of a full sync).
     static constexpr qint64 bulkyPacketBytes = 1024 * 1024;
     // Of the unsent bytes, those of packets that are not bulky.
@@ -105,6 +110,9 @@ private:
     void handleTurn();
     void scheduleTurn();
     void noteWritten();
+    // Gives the socket what waits, as far as socketFeedBytes; the error text
+    // when the socket refuses.
+    std::optional<QString> feedSocket(qint64 upTo = socketFeedBytes);
     void finish(const QString& reason);
 
     QPointer<QSslSocket> socket_;
@@ -119,6 +127,11 @@ private:
     // among them (with its length).
     qint64 written_ = 0;
     QList<std::pair<qint64, qint64>> bulky_;
+    // Framed packets not yet given to the socket (the first from `feedFrom_`).
+    QList<QByteArray> waiting_;
+    qsizetype feedFrom_ = 0;
+    qint64 waitingBytes_ = 0;
+    bool feeding_ = false;
     // When the network last took bytes, or bytes began to wait.
     qint64 progressAt_ = 0;
     // The largest packet written since nothing was left unsent.

@@ -1,5 +1,6 @@
 #include "results/HostScoreReviewView.h"
 
+#include <QAbstractListModel>
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
@@ -174,12 +175,92 @@ QList<ReviewLineText> layOutReviewLine(const ReviewLine& line, const QRect& rowR
     return pieces;
 }
 
+// The review lines as the entries' ids in the list's order; a line's texts
+// are made from the host's entry when the line is first asked for, and kept
+// until its entry changes or the list is made again. Lines of entries the
+// score book does not hold (demo samples) are given whole.
+class ReviewLineModel : public QAbstractListModel {
+public:
+    ReviewLineModel(const HostController& host, QObject* parent)
+        : QAbstractListModel(parent)
+        , host_(host)
+    {
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(ids_.size()); }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= rowCount() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
+            return {};
+        const ReviewLine& l = line(index.row());
+        return QStringList{l.value, l.net, l.athlete, l.judge, l.event}.join(u' ').simplified();
+    }
+
+    const ReviewLine& line(int row) const
+    {
+        const QUuid& id = ids_.at(row);
+        auto found = made_.find(id);
+        if (found == made_.end()) {
+            const ScoreLog* entry = host_.scoreBook().find(id);
+            ReviewLine made;
+            if (entry)
+                made = reviewLine(host_, *entry);
+            else
+                made.id = id;
+            found = made_.insert(id, made);
+        }
+        return *found;
+    }
+
+    // The whole list afresh: the lines of the same entries in the same
+    // order stay rows (their texts made again), any other list resets.
+    void setLines(QList<QUuid> ids, const QList<ReviewLine>& given = {})
+    {
+        const bool same = ids == ids_;
+        if (!same)
+            beginResetModel();
+        ids_ = std::move(ids);
+        made_.clear();
+        for (const ReviewLine& line : given)
+            made_.insert(line.id, line);
+        if (!same)
+            endResetModel();
+        else if (!ids_.isEmpty())
+            Q_EMIT dataChanged(index(0), index(int(ids_.size()) - 1));
+    }
+    void insertLine(int row, const QUuid& id)
+    {
+        beginInsertRows({}, row, row);
+        ids_.insert(row, id);
+        made_.remove(id);
+        endInsertRows();
+    }
+    void removeLine(int row)
+    {
+        beginRemoveRows({}, row, row);
+        made_.remove(ids_.at(row));
+        ids_.removeAt(row);
+        endRemoveRows();
+    }
+    // The entry of the row changed: its texts are made again when drawn.
+    void lineChanged(int row)
+    {
+        made_.remove(ids_.at(row));
+        Q_EMIT dataChanged(index(row), index(row));
+    }
+
+private:
+    const HostController& host_;
+    QList<QUuid> ids_;
+    mutable QHash<QUuid, ReviewLine> made_;
+};
+
 namespace {
 
 // Draws one review line across the row.
 class ReviewLineDelegate : public QStyledItemDelegate {
 public:
-    explicit ReviewLineDelegate(const RecordTableModel<ReviewLine>& model, QObject* parent)
+    explicit ReviewLineDelegate(const ReviewLineModel& model, QObject* parent)
         : QStyledItemDelegate(parent)
         , model_(model)
     {
@@ -195,7 +276,7 @@ public:
         painter->save();
         painter->setRenderHint(QPainter::TextAntialiasing);
         for (const ReviewLineText& piece :
-             layOutReviewLine(model_.row(index.row()), option.rect, option.font, option.palette.color(QPalette::Text))) {
+             layOutReviewLine(model_.line(index.row()), option.rect, option.font, option.palette.color(QPalette::Text))) {
             painter->setFont(piece.font);
             painter->setPen(piece.color);
             painter->drawText(piece.box, int(piece.alignment), piece.text);
@@ -204,7 +285,7 @@ public:
     }
 
 private:
-    const RecordTableModel<ReviewLine>& model_;
+    const ReviewLineModel& model_;
 };
 
 } // namespace
@@ -215,13 +296,7 @@ HostScoreReviewView::HostScoreReviewView(HostController& host, HostSettings& set
     , settings_(settings)
 {
     setObjectName(QStringLiteral("score-review-view"));
-    model_ = new RecordTableModel<ReviewLine>(
-        {{QString(), [](const ReviewLine& line, int role) -> QVariant {
-              if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-                  return QStringList{line.value, line.net, line.athlete, line.judge, line.event}.join(u' ').simplified();
-              return {};
-          }}},
-        this);
+    model_ = new ReviewLineModel(host_, this);
 
     stack_ = new QStackedWidget;
     empty_ = new EmptyCard;
@@ -268,6 +343,20 @@ HostScoreReviewView::HostScoreReviewView(HostController& host, HostSettings& set
         refresh();
     });
     refresh();
+}
+
+QList<ReviewLine> HostScoreReviewView::lines() const
+{
+    QList<ReviewLine> lines;
+    lines.reserve(model_->rowCount());
+    for (int row = 0; row < model_->rowCount(); ++row)
+        lines.push_back(model_->line(row));
+    return lines;
+}
+
+QAbstractItemModel* HostScoreReviewView::model() const
+{
+    return model_;
 }
 
 bool HostScoreReviewView::isShowingEmptyState() const
@@ -351,35 +440,53 @@ void HostScoreReviewView::rebuild()
     revision_ = book.revision();
     judgeLabels_ = currentJudgeLabels();
     athleteDigests_ = currentAthleteDigests();
-    const QList<ScoreLog> entries = reviewLogs(host_, settings_);
-    const QList<ReviewLine> lines = reviewLines(host_, entries);
-    model_->setRows(lines);
-
-    // What a change of the logs alone needs to put its lines in their
-    // places: sample entries (demo mode) are made afresh each time instead,
-    // and entries that share an id are listed afresh too.
-    places_.clear();
-    placeByID_.clear();
-    incremental_ = !(host_.isDemoMode() && host_.scoreLogs().isEmpty());
     byTime_ = !settings_.showAllLogs();
     federation_ = host_.meet().federation.has_value();
     members_ = activeMembers();
     bySession_ = byTime_ && members_;
-    if (!incremental_)
+    places_.clear();
+    placeByID_.clear();
+
+    // Sample entries (demo mode) are in no book: their lines are made now,
+    // and made afresh each time instead of changed line by line.
+    if (host_.isDemoMode() && host_.scoreLogs().isEmpty()) {
+        incremental_ = false;
+        const QList<ScoreLog> samples = reviewLogs(host_, settings_);
+        QList<QUuid> ids;
+        for (const ScoreLog& entry : samples)
+            ids.push_back(entry.id);
+        model_->setLines(std::move(ids), reviewLines(host_, samples));
         return;
-    places_.reserve(entries.size());
-    placeByID_.reserve(entries.size());
-    for (const ScoreLog& entry : entries) {
+    }
+
+    // The entries listed, read in place (no copy of the logs), with what a
+    // change of the logs alone needs to put its lines in their places;
+    // entries that share an id are listed afresh each time instead.
+    incremental_ = true;
+    const QList<ScoreLog>& logs = host_.scoreLogs();
+    QList<QUuid> ids;
+    ids.reserve(logs.size());
+    places_.reserve(logs.size());
+    placeByID_.reserve(logs.size());
+    for (const ScoreLog& entry : logs) {
+        if (!lists(entry))
+            continue;
+        ids.push_back(entry.id);
+        if (!incremental_)
+            continue;
         const std::optional<Place> place = placeOf(entry);
         if (!place || placeByID_.contains(entry.id)) {
             incremental_ = false;
-            places_.clear();
-            placeByID_.clear();
-            return;
+            continue;
         }
         places_.push_back(*place);
         placeByID_.insert(entry.id, *place);
     }
+    if (!incremental_) {
+        places_.clear();
+        placeByID_.clear();
+    }
+    model_->setLines(std::move(ids));
 }
 
 std::optional<HostScoreReviewView::Place> HostScoreReviewView::placeOf(const ScoreLog& entry) const
@@ -409,7 +516,7 @@ void HostScoreReviewView::removeLine(const QUuid& id)
     const int row = int(at - places_.cbegin());
     placeByID_.erase(found);
     places_.removeAt(row);
-    model_->removeRowAt(row);
+    model_->removeLine(row);
 }
 
 void HostScoreReviewView::putLine(const ScoreLog& entry)
@@ -419,14 +526,14 @@ void HostScoreReviewView::putLine(const ScoreLog& entry)
         return;
     if (const auto found = placeByID_.constFind(entry.id); found != placeByID_.cend() && *found == *place) {
         const int row = int(std::lower_bound(places_.cbegin(), places_.cend(), *place) - places_.cbegin());
-        model_->setRowAt(row, reviewLine(host_, entry));
+        model_->lineChanged(row);
         return;
     }
     removeLine(entry.id);
     const int row = int(std::upper_bound(places_.cbegin(), places_.cend(), *place) - places_.cbegin());
     places_.insert(row, *place);
     placeByID_.insert(entry.id, *place);
-    model_->insertRowAt(row, reviewLine(host_, entry));
+    model_->insertLine(row, entry.id);
 }
 
 bool HostScoreReviewView::applyLogChanges()

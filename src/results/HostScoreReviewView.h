@@ -11,6 +11,9 @@
 // lines of their athletes' events): each line keeps its place by the
 // entry's place in the logs (audit logs) or by its submission time, then its
 // place in the logs (the session), as a whole new list would order them.
+// A line's texts are made when it is first drawn (or asked for), so that
+// listing the whole meet again (a session deployed or deleted, the meet
+// ended) costs the entries' places, not 48,000 lines of text.
 
 #include <QColor>
 #include <QFont>
@@ -23,8 +26,7 @@
 #include <optional>
 
 #include "results/ScoreReview.h"
-#include "ui/RecordTableModel.h"
-
+class QAbstractItemModel;
 class QListView;
 class QStackedWidget;
 
@@ -32,6 +34,7 @@ namespace corvexa {
 
 class HostController;
 class HostSettings;
+class ReviewLineModel;
 
 // One text of a painted review line: what is drawn, where and how.
 struct ReviewLineText {
@@ -53,11 +56,11 @@ class HostScoreReviewView : public QWidget {
 public:
     HostScoreReviewView(HostController& host, HostSettings& settings, QWidget* parent = nullptr);
 
-    // The lines shown, in order.
-    const QList<ReviewLine>& lines() const { return model_->rows(); }
+    // The lines shown, in order (each made now if it was not drawn yet).
+    QList<ReviewLine> lines() const;
     bool isShowingEmptyState() const;
     QListView* list() const { return list_; }
-    RecordTableModel<ReviewLine>* model() const { return model_; }
+    QAbstractItemModel* model() const;
 
     // Redraws now.
     void refresh();
@@ -91,7 +94,7 @@ private:
 
     HostController& host_;
     HostSettings& settings_;
-    RecordTableModel<ReviewLine>* model_;
+    ReviewLineModel* model_;
     QStackedWidget* stack_;
     QWidget* empty_;
     QListView* list_;

@@ -53,8 +53,17 @@ void SessionFlowWindow::showEvent(QShowEvent* event)
 void SessionFlowWindow::closeEvent(QCloseEvent* event)
 {
     QWidget::closeEvent(event);
-    if (event->isAccepted())
-        controller_.windowWillClose();
+    if (!event->isAccepted())
+        return;
+    controller_.windowWillClose();
+    // The next showing makes a fresh sheet; until then this one would follow
+    // every change of the host's groups unseen (cards made for a session
+    // deployed meanwhile).
+    if (sheet_) {
+        sheet_->hide();
+        sheet_->deleteLater();
+        sheet_ = nullptr;
+    }
 }
 
 // ---- The controller ------------------------------------------------------------------

@@ -345,7 +345,8 @@ TEST_F(ScoreReview, TheListsFollowEveryChangeOfTheLogsLineByLine)
             a.firstName = QStringLiteral("Gina");
     host().setAthletes(roster);
     inStep("an athlete renamed");
-    EXPECT_TRUE(std::any_of(session.lines().cbegin(), session.lines().cend(),
+    const QList<ReviewLine> renamed = session.lines();
+    EXPECT_TRUE(std::any_of(renamed.cbegin(), renamed.cend(),
                             [](const ReviewLine& line) { return line.athlete.startsWith(QStringLiteral("Gina ")); }));
 
     restoreActiveSession(host(), meet.session2.id);

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -49,10 +50,22 @@ TEST_F(FlowWindowTest, TheWindowFloatsAndOneIsOpenAtATime)
     EXPECT_EQ(host().persistentGroups().size(), 1);
     EXPECT_EQ(ctx().windows.findChildren<SessionFlowWindowController*>().size(), 1);
 
-    // "Done" closes it.
+    // "Done" closes it, and its sheet goes with it: a closed flow no longer
+    // follows the host's groups (a session deployed later makes no cards).
     giveEveryGroupAnEvent();
+    const QPointer<SessionFlowSheetView> closing(firstSheet);
     pressDone();
     EXPECT_FALSE(isOpen());
+    EXPECT_TRUE(waitUntil([&] { return closing.isNull(); }));
+    EXPECT_EQ(first->sheet(), nullptr);
+    host().addGroup();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(first->findChildren<SessionGroupCard*>().isEmpty());
+
+    // Opened again, it has a fresh sheet.
+    flow().show(host());
+    EXPECT_EQ(window(), first);
+    ASSERT_NE(sheet(), nullptr);
 }
 
 TEST_F(FlowWindowTest, DoneRefusesGroupsWithoutAnEventThenHandsOverTheSession)
