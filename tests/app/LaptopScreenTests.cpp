@@ -409,6 +409,12 @@ TEST_P(LaptopScreenStyleTest, EightJudgeCardsHaveRoomBesideLastingNotices)
     ASSERT_TRUE(waitUntil([&] { return view->findChildren<JudgeDeviceCard*>().size() == 8; }));
     settle();
     expectFitsTheScreen(main);
+    // As high as a laptop's desktop leaves it, under a title bar.
+    if (available().height() < 800) {
+        main->resize(main->width(), available().height() - kDesktopPanel - kTitleBar);
+        settle();
+        ASSERT_LE(main->height(), available().height() - kDesktopPanel - kTitleBar);
+    }
     auto* scroll = view->findChild<QScrollArea*>(QStringLiteral("judges-scroll"));
     ASSERT_NE(scroll, nullptr);
     const QList<JudgeDeviceCard*> cards = view->findChildren<JudgeDeviceCard*>();
