@@ -63,8 +63,12 @@ AthleteListContainer::AthleteListContainer(AppContext& context, AthleteSelection
     auto* searchRow = new QHBoxLayout;
     searchRow->addWidget(filterButton_);
     searchRow->addWidget(search_, 1);
+    // The panel's card pads its content already: no margin of our own, and
+    // the rows close together, so that on a laptop's screen the list keeps
+    // its rows without the window growing past the screen.
     auto* column = new QVBoxLayout(this);
-    column->setSpacing(10);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
     column->addLayout(searchRow);
     column->addWidget(list_, 1);
     column->addWidget(count_, 0, Qt::AlignHCenter);

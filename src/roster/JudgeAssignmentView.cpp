@@ -140,8 +140,10 @@ JudgeAssignmentView::JudgeAssignmentView(HostController& host, QWidget* parent)
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
 
+    // Within the panel's own padding: little of our own above and below, so
+    // that two rows of cards fit a laptop's screen beside the notices.
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 8, 0, 8);
+    column->setContentsMargins(0, 2, 0, 2);
     column->setSpacing(6);
     column->addWidget(scroll, 1);
     column->addWidget(joinDetails_);

@@ -4,12 +4,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QSignalSpy>
 
 #include "../support/GuiTestContext.h"
 #include "app/CorvexaApp.h"
 #include "app/HostDashboardView.h"
 #include "app/HostMainWindow.h"
+#include "model/MeetDocumentStore.h"
 #include "ui/WindowRegistry.h"
 
 namespace corvexa::testing {
@@ -20,6 +22,10 @@ protected:
     {
         resetHostEnvironment();
         Settings::remove(HostSettings::kBackgroundStyleKey);
+        // No project an earlier test saved: saving a meet of the same name
+        // would otherwise first ask to replace it.
+        for (const MeetDocumentStore::StoredDocument& saved : MeetDocumentStore::shared().listAll())
+            QFile::remove(saved.path);
         CorvexaAppOptions options;
         options.link = loopbackHostOptions();
         options.dialogs = &dialogs_;

@@ -47,6 +47,9 @@ namespace {
 // The offscreen screens have no desktop panel: a laptop's takes about this
 // much of its height, which a window's least size must leave.
 constexpr int kDesktopPanel = 40;
+// Nor a window manager's frame: the offscreen one is a thin border, where a
+// desktop draws a title bar and borders about this high.
+constexpr int kTitleBar = 30;
 
 class LaptopScreenTest : public AppTest {
 protected:
@@ -62,11 +65,15 @@ protected:
         EXPECT_TRUE(available().contains(frame))
             << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
             << " on a screen of " << available().width() << "x" << available().height();
-        const QSize decorations = window->frameGeometry().size() - window->geometry().size();
+        // Its least frame, counted with a desktop's title bar: on a 1280 x 720
+        // laptop the window's least inside is then about 650 px high.
+        const QSize decorations = (window->frameGeometry().size() - window->geometry().size())
+                                      .expandedTo(QSize(0, kTitleBar));
         const QSize least = window->minimumSize().expandedTo(window->minimumSizeHint()) + decorations;
         EXPECT_LE(least.width(), available().width());
         EXPECT_LE(least.height(), available().height() - kDesktopPanel)
-            << "least height " << least.height() << " of a window on a screen " << available().height() << " high";
+            << "least frame " << least.height() << " high (a title bar of " << decorations.height()
+            << ") of a window on a screen " << available().height() << " high";
     }
 
     // Every button shown lies whole inside its window, unless it is in a
@@ -285,11 +292,6 @@ TEST_F(LaptopScreenTest, AddGymnastShowsItsRefusalsAndReturnStartsTheNextGymnast
     EXPECT_EQ(first->text(), QStringLiteral("Cy"));
 }
 
-INSTANTIATE_TEST_SUITE_P(LaptopScreenStyles, LaptopScreenStyleTest, ::testing::ValuesIn(allRawCases<BackgroundStyle>()),
-                         [](const ::testing::TestParamInfo<BackgroundStyle>& style) {
-                             return rawValue(style.param).toStdString();
-                         });
-
 // A passing notice and one that lasts, on the dashboard and at a sheet's
 // foot: neither lies over a control, a panel or a row.
 TEST_F(LaptopScreenTest, NoticesTakeTheirOwnRoomAndCoverNothing)
@@ -363,9 +365,11 @@ TEST_F(LaptopScreenTest, NoticesTakeTheirOwnRoomAndCoverNothing)
 
 // Eight judge devices on a competition day with three notices that last (two
 // devices on vault without a place, scores that cannot be saved): the panel's cards have room for two rows of them at
-// least, and every card can be scrolled to.
-TEST_F(LaptopScreenTest, EightJudgeCardsHaveRoomBesideLastingNotices)
+// least, and every card can be scrolled to. In every background style, whose
+// panels differ in their margins.
+TEST_P(LaptopScreenStyleTest, EightJudgeCardsHaveRoomBesideLastingNotices)
 {
+    ctx().settings.setBackgroundStyle(GetParam());
     HostMainWindow* main = start();
     host().startDemoMode();
     Meet meet = host().meet();
@@ -405,6 +409,12 @@ TEST_F(LaptopScreenTest, EightJudgeCardsHaveRoomBesideLastingNotices)
     ASSERT_TRUE(waitUntil([&] { return view->findChildren<JudgeDeviceCard*>().size() == 8; }));
     settle();
     expectFitsTheScreen(main);
+    // As high as a laptop's desktop leaves it, under a title bar.
+    if (available().height() < 800) {
+        main->resize(main->width(), available().height() - kDesktopPanel - kTitleBar);
+        settle();
+        ASSERT_LE(main->height(), available().height() - kDesktopPanel - kTitleBar);
+    }
     auto* scroll = view->findChild<QScrollArea*>(QStringLiteral("judges-scroll"));
     ASSERT_NE(scroll, nullptr);
     const QList<JudgeDeviceCard*> cards = view->findChildren<JudgeDeviceCard*>();
@@ -425,5 +435,10 @@ TEST_F(LaptopScreenTest, EightJudgeCardsHaveRoomBesideLastingNotices)
     const QRect panels(grid->mapTo(main, QPoint(0, 0)), grid->size());
     EXPECT_FALSE(panels.intersects(QRect(lasting->mapTo(main, QPoint(0, 0)), lasting->size())));
 }
+
+INSTANTIATE_TEST_SUITE_P(LaptopScreenStyles, LaptopScreenStyleTest, ::testing::ValuesIn(allRawCases<BackgroundStyle>()),
+                         [](const ::testing::TestParamInfo<BackgroundStyle>& style) {
+                             return rawValue(style.param).toStdString();
+                         });
 
 } // namespace
