@@ -4,12 +4,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 
 #include "../support/GuiTestContext.h"
 #include "app/CorvexaApp.h"
 #include "app/HostDashboardView.h"
 #include "app/HostMainWindow.h"
+#include "model/MeetDocumentStore.h"
 #include "ui/WindowRegistry.h"
 
 namespace corvexa::testing {
@@ -19,6 +22,12 @@ protected:
     void SetUp() override
     {
         resetHostEnvironment();
+        // Each test starts with no saved project, as it does in a process of
+        // its own: a project another test saved under the same meet name
+        // would otherwise ask to be replaced.
+        const QDir projects(MeetDocumentStore::shared().documentsFolder());
+        for (const QString& name : projects.entryList({QStringLiteral("*.cvx")}, QDir::Files | QDir::Hidden))
+            QFile::remove(projects.filePath(name));
         Settings::remove(HostSettings::kBackgroundStyleKey);
         CorvexaAppOptions options;
         options.link = loopbackHostOptions();
