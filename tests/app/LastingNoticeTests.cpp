@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -252,4 +253,111 @@ TEST_F(LastingNoticeTest, AnOfflineCardOffersRemoveFromItsMenu)
     ASSERT_NE(remove, nullptr);
     remove->trigger();
     EXPECT_TRUE(waitUntil([&] { return judgeRecord(host(), QStringLiteral("BAR1")) == nullptr; }));
+}
+
+// VLT2 loses its link; the director removes it and the spare takes its place
+// on vault, scoring Ada and Bea live; the spare moves on and VLT2 comes back
+// with Ada's and Bea's scores made while it was offline. Nobody can tell
+// which came later: one card names both athletes, each with both values,
+// both devices and when each reached the host, and a line of buttons for
+// each. The director's clicks decide, one athlete at a time: what she
+// counts is taken, what she keeps stays, each choice a row of the score
+// audit, and the card goes with the last question.
+TEST_F(LastingNoticeTest, TheDirectorChoosesOnTheCardForEachAthleteOfAReturningTablet)
+{
+    const QString vlt2 = QStringLiteral("VLT2");
+    const QString spare = QStringLiteral("SPARE");
+    const QUuid vlt2Judge = judgeRecord(host(), vlt2)->id;
+    ends_.erase(vlt2);
+    ASSERT_TRUE(waitUntil([&] { return !judgeRecord(host(), vlt2)->isOnline; }));
+    host().removeJudge(*judgeRecord(host(), vlt2));
+    ASSERT_TRUE(assignJudge(host(), end(spare)));
+    for (const auto& [athlete, value] : {std::pair{ada, 8.6}, std::pair{bea, 8.4}}) {
+        const ScoreLog live = entry(spare, athlete, value);
+        send(spare, live);
+        ASSERT_TRUE(waitUntil([&] { return end(spare).acked(live.id); }));
+    }
+    host().assignJudgeToEvent(*judgeRecord(host(), spare), QString(), EventType::bars);
+
+    // Back, with what it made offline.
+    auto back = std::make_unique<JudgeEnd>(vlt2, portOf(host()));
+    back->judgeID = vlt2Judge;
+    ASSERT_TRUE(back->waitJoined());
+    back->hello();
+    ASSERT_TRUE(waitUntil([&] {
+        const ConnectedJudge* record = judgeRecord(host(), vlt2);
+        return record && record->isOnline && record->peerID;
+    }));
+    ends_[vlt2] = std::move(back);
+    ASSERT_TRUE(assignJudge(host(), end(vlt2)));
+    settle();
+    QList<ScoreLog> offline;
+    for (const auto& [athlete, value] : {std::pair{ada, 9.6}, std::pair{bea, 9.4}}) {
+        ScoreLog made = entry(vlt2, athlete, value);
+        made.judgeID = vlt2Judge;
+        made.madeOffline = true;
+        send(vlt2, made);
+        offline.push_back(made);
+    }
+    settle();
+    ASSERT_TRUE(waitUntil([&] { return host().scoreBook().questions().size() == 2; }));
+
+    const auto rows = [&] {
+        QList<QWidget*> found;
+        for (QWidget* row : mainWindow()->findChildren<QWidget*>(QStringLiteral("lasting-notice")))
+            if (row->isVisible() && row->property("key").toString().startsWith(QStringLiteral("scoreQuestions:")))
+                found.push_back(row);
+        return found;
+    };
+    const auto buttons = [&] {
+        QList<QPushButton*> found;
+        for (QWidget* row : rows())
+            for (QPushButton* b : row->findChildren<QPushButton*>(QStringLiteral("lasting-notice-choice")))
+                if (b->isVisible())
+                    found.push_back(b);
+        return found;
+    };
+    ASSERT_TRUE(waitUntil([&] { return rows().size() == 1 && buttons().size() == 4; }))
+        << shown().join(u'\n').toStdString();
+    // Each athlete's line: both values, both devices, when each reached the host.
+    const auto at = [](const std::optional<Date>& when) {
+        return QLocale::c().toString(dateTimeFromDate(when.value_or(0)).toLocalTime(), QStringLiteral("HH:mm:ss"));
+    };
+    for (const ScoreQuestion& question : host().scoreBook().questions()) {
+        const ScoreLog* standing = host().scoreBook().find(question.standingID);
+        ASSERT_NE(standing, nullptr);
+        const Athlete& athlete = question.entry.athleteID == ada.id ? ada : bea;
+        EXPECT_TRUE(inView({athlete.firstName + u' ' + athlete.lastName,
+                            QString::number(question.entry.value, 'f', 3) + QStringLiteral(" from VLT2 (reached the host ")
+                                + at(question.entry.receivedAt),
+                            QString::number(standing->value, 'f', 3) + QStringLiteral(" from SPARE, which stands (reached "
+                                                                                      "the host ")
+                                + at(standing->receivedAt)}))
+            << shown().join(u'\n').toStdString();
+    }
+
+    // Ada: the director counts VLT2's 9.600.
+    const auto click = [&](const QUuid& entryID, bool counts) {
+        for (QPushButton* b : buttons())
+            if (b->property("entryID").toUuid() == entryID && b->property("entryCounts").toBool() == counts) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(click(offline.at(0).id, true));
+    ASSERT_TRUE(waitUntil([&] { return rows().size() == 1 && buttons().size() == 2; }))
+        << shown().join(u'\n').toStdString();
+    EXPECT_TRUE(host().scoreBook().find(offline.at(0).id));
+    EXPECT_FALSE(inView({QStringLiteral("Ada Lind"), QStringLiteral("9.600")}));
+    EXPECT_TRUE(inView({QStringLiteral("Bea Moss"), QStringLiteral("9.400"), QStringLiteral("8.400")}));
+
+    // Bea: she keeps the spare's 8.400; the card goes.
+    ASSERT_TRUE(click(offline.at(1).id, false));
+    ASSERT_TRUE(waitUntil([&] { return rows().isEmpty(); })) << shown().join(u'\n').toStdString();
+    EXPECT_FALSE(host().scoreBook().find(offline.at(1).id));
+    EXPECT_TRUE(host().scoreBook().questions().isEmpty());
+    const QString audit = host().makeScoreAuditCSV();
+    EXPECT_TRUE(audit.contains(QStringLiteral("Ada Lind,HOST,HOST,choice,VAULT,8.600,9.600,YES"))) << audit.toStdString();
+    EXPECT_TRUE(audit.contains(QStringLiteral("Bea Moss,HOST,HOST,choice,VAULT,8.400,9.400,NO"))) << audit.toStdString();
 }

@@ -189,3 +189,24 @@ TEST_F(MenuTest, TheMenusAndTheirWindowsAreReachedFromTheKeyboard)
         }
     }
 }
+
+// No two commands share a shortcut (a shared one does nothing), and the keys
+// themselves open the window.
+TEST_F(MenuTest, EveryShortcutIsOneCommandsAndItsKeysWork)
+{
+    HostMainWindow* main = start();
+    QHash<QKeySequence, QString> taken;
+    for (QAction* a : main->findChildren<QAction*>()) {
+        for (const QKeySequence& key : a->shortcuts()) {
+            const QString other = taken.value(key);
+            EXPECT_TRUE(other.isEmpty() || other == a->objectName())
+                << key.toString().toStdString() << ": " << other.toStdString() << " and " << a->objectName().toStdString();
+            taken.insert(key, a->objectName());
+        }
+    }
+    NotificationRecorder opened({CommandNotification::openOfficialResults});
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    QTest::keyClick(main, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(waitUntil([&] { return opened.posted.size() == 1; }));
+}

@@ -224,16 +224,18 @@ TEST_F(DeviceIdentity, RemoveJudgeFreesTheCodeForAReplacedTablet)
 // it is the same tablet: the entries are taken as the device's now (and it
 // corrects its own earlier entry). A tablet without that key is refused: no
 // acknowledgement, a notice that lasts naming both codes, and its assignment
-// as BEM9 in answer to every such entry.
+// as BEM9 in answer to every such entry, a correction of its old entry too
+// (also when that correction is all it sends).
 TEST_F(DeviceIdentity, ATabletPairedAgainUnderANewCodeSendsWhatItMadeUnderItsOldOne)
 {
     struct Case {
         const char* what;
         bool ownKey;
         bool removedFirst;
+        bool correctionAlone = false;
     };
     for (const Case& c : {Case{"its key, BEM2 removed after", true, false}, Case{"its key, BEM2 removed before", true, true},
-                          Case{"no key", false, false}}) {
+                          Case{"no key", false, false}, Case{"no key, a correction alone", false, false, true}}) {
         SCOPED_TRACE(c.what);
         resetHostEnvironment();
         auto host = makeHost(testMeet(MeetPhase::live), EventType::vault, shortDurations());
@@ -265,7 +267,8 @@ TEST_F(DeviceIdentity, ATabletPairedAgainUnderANewCodeSendsWhatItMadeUnderItsOld
         ASSERT_TRUE(waitUntil([&] { return !host->judgesPendingFullSync().contains(u"BEM9"_s); }));
         ASSERT_TRUE(tablet.roundTrip(*host));
         tablet.received.clear();
-        for (int resend = 0; resend < 2; ++resend)
+        const int resends = c.correctionAlone ? 0 : 2;
+        for (int resend = 0; resend < resends; ++resend)
             tablet.manager->send(NetworkMessage{m::Score{host->meet().id, queued}});
         ScoreLog corrected = live;
         corrected.isCorrected = true;
@@ -295,9 +298,9 @@ TEST_F(DeviceIdentity, ATabletPairedAgainUnderANewCodeSendsWhatItMadeUnderItsOld
                 return n.contains(u"BEM9"_s) && n.contains(u"BEM2"_s);
             });
             EXPECT_NE(named, notices.cend()) << notices.join(u'\n').toStdString();
-            // Each entry is answered: who the tablet is now.
+            // Each entry and the correction are answered: who the tablet is now.
             const auto answers = tablet.payloads<m::JudgeAssignment>();
-            EXPECT_EQ(answers.size(), 2);
+            EXPECT_EQ(answers.size(), resends + 1);
             for (const m::JudgeAssignment& answer : answers)
                 EXPECT_EQ(answer.assignment.judgeID, tablet.judgeID);
         }
