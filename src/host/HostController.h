@@ -63,6 +63,7 @@
 #include "host/JudgeSyncQueue.h"
 #include "host/LastingNotice.h"
 #include "host/ReleasedQueues.h"
+#include "model/FinalResults.h"
 #include "model/ScoreBook.h"
 #include "host/ScoreRefusal.h"
 #include "host/SnapshotAutosaver.h"
@@ -206,17 +207,16 @@ public:
     bool isBroadcastingResults() const { return isBroadcastingResults_; }
     void setIsBroadcastingResults(bool value);
     const std::optional<BroadcastState>& broadcastState() const { return broadcastState_; }
-    const QList<FinalResult>& finalResults() const { return finalResults_; }
-    // What changed in the final results since a revision: the athlete of each
-    // result put in or changed, in order; none when the results were replaced
-    // or cut since, or too many changes came (read them whole then).
-    quint64 finalResultsRevision() const { return finalChanges_.revision(); }
+    const QList<FinalResult>& finalResults() const { return finals_.list(); }
+    // The final results with the rule of what a final is (model/FinalResults.h).
+    const FinalResults& finals() const { return finals_; }
+    quint64 finalResultsRevision() const { return finals_.revision(); }
     std::optional<QList<QUuid>> finalResultChangesSince(quint64 revision) const
     {
-        return finalChanges_.since(revision);
+        return finals_.changesSince(revision);
     }
-    // The sum of every final result of the athlete, in the results' order.
-    double finalScoreSum(const QUuid& athleteID) const;
+    // The sum of the athlete's finals.
+    double finalScoreSum(const QUuid& athleteID) const { return finals_.finalSum(athleteID); }
     std::optional<EventType> lastScoredApparatus() const { return lastScoredApparatus_; }
     std::optional<Date> currentSessionStartTime() const { return currentSessionStartTime_; }
     void setCurrentSessionStartTime(std::optional<Date> value);
@@ -580,7 +580,8 @@ public:
     void submitFinal(const Athlete& athlete, EventType event, double finalScore, double deduction);
     void applyFinalResult(const QUuid& athleteID, EventType event, const QUuid& sessionID, double finalScore,
                           double deduction);
-    bool hasFinalizedResult(const QUuid& athleteID, EventType event) const;
+    // The athlete has a final on the event (FinalResults::hasFinal).
+    bool hasFinalizedResult(const QUuid& athleteID, EventType event) const { return finals_.hasFinal(athleteID, event); }
     double neutralDeductionTotal(const QUuid& athleteID, EventType event) const;
 
     // ---- Broadcast banners -------------------------------------------------------
@@ -1138,11 +1139,6 @@ private:
     // The judge ids that a restored or loaded meet shows its devices held:
     // the devices' records and the entries stored from each device.
     void grantFromMeetState();
-    // The position of the athlete's final result on the event, -1 when none; by a lookup.
-    qsizetype finalResultPosition(const QUuid& athleteID, EventType event) const;
-    // Brings the lookups of the final results up to date: the results
-    // appended since join them, or, whole, they are made again.
-    void indexFinalResults(bool whole) const;
     // Journals a change of the logs together with the scores arriving with
     // it, when the journal may be used; the debounced snapshot follows in any case.
     void journalChangeSoon(const JournalRecord& record);
@@ -1217,7 +1213,7 @@ private:
     CurrentState currentState_;
     bool isBroadcastingResults_ = false;
     std::optional<BroadcastState> broadcastState_;
-    QList<FinalResult> finalResults_;
+    FinalResults finals_;
     std::optional<EventType> lastScoredApparatus_;
     std::optional<Date> currentSessionStartTime_;
     QString currentEditingSessionName_;
@@ -1295,14 +1291,10 @@ private:
     QPointer<QTimer> heartbeatTimer_;
     // The judge ids given to the judge devices.
     JudgeGrants judgeGrants_;
-    // Lookups by id, rebuilt when the roster or the final results were
-    // replaced or changed their length or order (a found position is checked).
+    // Lookups by id, rebuilt when the roster was replaced or changed its
+    // length or order (a found position is checked).
     mutable QHash<QUuid, qsizetype> rosterIndex_;
-    mutable QHash<AthleteEventKey, qsizetype> finalIndex_;
-    mutable QHash<QUuid, QList<qsizetype>> finalsByAthlete_; // positions, in order
     mutable qsizetype rosterIndexedSize_ = -1;
-    mutable qsizetype finalIndexedSize_ = -1;
-    ChangeTrail<QUuid> finalChanges_;
     // The finalizes waiting for a partner's score (the score book keeps
     // them), each with the number of its hold, so that a newer hold of the
     // same athlete and event outlives the older one's timer.

@@ -101,7 +101,7 @@ QList<EventType> HostController::scoredEventsOutside(GymnasticsProgram program) 
     for (const ScoreLog& log : scoreLogs())
         if (log.kind == ScoreEntryKind::normal)
             scored.insert(log.apparatus);
-    for (const FinalResult& result : finalResults_)
+    for (const FinalResult& result : finals_.list())
         scored.insert(result.apparatus);
     QList<EventType> outside;
     for (EventType event : meet_.events)

@@ -72,7 +72,7 @@ void HostController::loadDocument(const MeetDocument& document)
     // The finals made in the meet and their changes, as saved, so that a
     // change of one is told as before the project was closed. A document of
     // an older build keeps none: the finals made so far stay made.
-    scoreBook_.setMadeFinals(document.madeFinals.isEmpty() ? finalResults_ : document.madeFinals);
+    scoreBook_.setMadeFinals(document.madeFinals.isEmpty() ? finals_.list() : document.madeFinals);
     scoreBook_.setFinalChanges(document.finalChanges);
     setPayments(document.payments);
     rebuildFinalResultsFromLogs();

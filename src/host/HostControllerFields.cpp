@@ -31,11 +31,9 @@ void HostController::setBroadcastState(const std::optional<BroadcastState>& valu
 
 void HostController::setFinalResults(const QList<FinalResult>& value)
 {
-    finalResults_ = value;
+    finals_.replace(value);
     // The finals made are the finalized results.
     scoreBook_.setMadeFinals(value);
-    finalIndexedSize_ = -1;
-    finalChanges_.reset();
     Q_EMIT finalResultsChanged();
 }
 

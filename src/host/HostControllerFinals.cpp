@@ -150,19 +150,9 @@ void HostController::applyFinalResult(const QUuid& athleteID, EventType event, c
     result.sessionID = sessionID;
     result.neutralDeduction = deduction;
     result.isFinalized = true;
-    if (const qsizetype existing = finalResultPosition(athleteID, event); existing >= 0)
-        finalResults_[existing] = result;
-    else
-        finalResults_.push_back(result);
-    finalChanges_.note(athleteID);
+    finals_.put(result);
     Q_EMIT finalResultsChanged();
     checkGroupRotation(athleteID, event);
-}
-
-bool HostController::hasFinalizedResult(const QUuid& athleteID, EventType event) const
-{
-    const qsizetype position = finalResultPosition(athleteID, event);
-    return position >= 0 && finalResults_.at(position).isFinalized;
 }
 
 double HostController::neutralDeductionTotal(const QUuid& athleteID, EventType event) const

@@ -221,7 +221,7 @@ void HostController::applySnapshot(const MeetSnapshot& snapshot, std::optional<S
     logItems(QStringLiteral("✅ Restore finished — host ready | judges:"), QString::number(connectedJudges_.size()),
              QStringLiteral("| scoreLogs:"), QString::number(scoreLogs().size()), QStringLiteral("| processedScoreIDs:"),
              QString::number(scoreBook_.processedIDs().size()), QStringLiteral("| finalResults:"),
-             QString::number(finalResults_.size()), QStringLiteral("| released queues:"),
+             QString::number(finals_.list().size()), QStringLiteral("| released queues:"),
              QString::number(releasedQueues_.size()), QStringLiteral("| pending sync:"),
              QStringLiteral("[") + pending.join(QStringLiteral(", ")) + QStringLiteral("]"));
     logLine(QStringLiteral("🛡️ restore pending window active: false"));
@@ -302,14 +302,19 @@ void HostController::rebuildFinalResultsFromLogs()
     const QUuid sessionID = activeSessionID_.value_or(meet_.id);
     const Date now = Clock::nowDate(); // the moment of writing, one for the whole rebuild
     QList<FinalResult> rebuilt;
-    rebuilt.reserve(finalResults_.size());
+    rebuilt.reserve(finals_.list().size());
     for (const Athlete& athlete : std::as_const(athletes_)) {
         for (EventType event : std::as_const(meet_.events)) {
             if (event == EventType::unassigned)
                 continue;
-            const double score = scoreBook_.finalScoreOf(athlete.id, event).value_or(0);
-            if (score <= 0)
+            // A final made (0.00 too, a score the judges gave) comes back
+            // finalized; a pair never finalized comes back when its score
+            // is above 0.
+            const std::optional<double> made = scoreBook_.madeFinal({athlete.id, event});
+            const std::optional<double> final = scoreBook_.finalScoreOf(athlete.id, event);
+            if (!final || !(*final > 0 || (made && *final == 0)))
                 continue;
+            const double score = *final;
             FinalResult result;
             result.id = QUuid::createUuid();
             result.athleteID = athlete.id;
@@ -318,12 +323,12 @@ void HostController::rebuildFinalResultsFromLogs()
             result.timestamp = now;
             result.sessionID = sessionID;
             result.neutralDeduction = neutralDeductionFor(athlete.id, event, scoreBook_.entriesOf(athlete.id, event));
-            result.isFinalized = scoreBook_.madeFinal({athlete.id, event}).has_value();
+            result.isFinalized = made.has_value();
             rebuilt.push_back(result);
         }
     }
     setFinalResults(rebuilt);
-    logItems(QStringLiteral("✅ Rebuilt finalResults:"), QString::number(finalResults_.size()));
+    logItems(QStringLiteral("✅ Rebuilt finalResults:"), QString::number(finals_.list().size()));
 }
 
 void HostController::rebuildFinalResults()
@@ -334,7 +339,7 @@ void HostController::rebuildFinalResults()
     const std::optional<EventType> event =
         broadcastState_ && broadcastState_->currentEvent ? broadcastState_->currentEvent : currentState_.currentEvent;
     const bool live = athlete && event && *event != EventType::unassigned;
-    logLine(QStringLiteral("♻️ Restore: rebuilt finalResults (") + QString::number(finalResults_.size())
+    logLine(QStringLiteral("♻️ Restore: rebuilt finalResults (") + QString::number(finals_.list().size())
             + (live ? QStringLiteral(") + live broadcast") : QStringLiteral(")")));
 }
 

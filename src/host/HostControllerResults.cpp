@@ -394,14 +394,9 @@ QList<RankedAthlete> HostController::rankAthletesForEvent(EventType event) const
 
 RankingSources HostController::rankingSources() const
 {
-    RankingSources sources{athletes_, finalResults_, scoreLogs(), scoringEvents(), {}, {}};
+    RankingSources sources{athletes_, finals_.list(), scoreLogs(), scoringEvents(), {}, {}};
     sources.entriesOf = [this](const QUuid& athleteID, EventType event) { return scoreBook_.entriesOf(athleteID, event); };
-    sources.finalScoreOf = [this](const QUuid& athleteID, EventType event) -> std::optional<double> {
-        const qsizetype position = finalResultPosition(athleteID, event);
-        if (position < 0)
-            return std::nullopt;
-        return finalResults_.at(position).finalScore;
-    };
+    sources.finalScoreOf = [this](const QUuid& athleteID, EventType event) { return finals_.finalOf(athleteID, event); };
     return sources;
 }
 
@@ -443,8 +438,9 @@ QMap<QString, QList<TeamAwardEntry>> HostController::teamAwards(const std::optio
     if (session)
         members = QSet<QUuid>(session->athleteIDs.cbegin(), session->athleteIDs.cend());
     QHash<QUuid, double> sums;
-    for (const FinalResult& result : finalResults_)
-        sums[result.athleteID] += result.finalScore;
+    for (const Athlete& athlete : athletes_)
+        if (!sums.contains(athlete.id))
+            sums.insert(athlete.id, finals_.finalSum(athlete.id));
 
     QList<RankedAthlete> kept;
     for (qsizetype i = 0; i < athletes_.size(); ++i) {

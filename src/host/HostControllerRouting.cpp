@@ -219,7 +219,7 @@ MeetSnapshot HostController::makeSnapshot() const
     // changes of made finals.
     scoreBook_.exportTo(snapshot);
     snapshot.judgePlaces = judgePlaces_.forSnapshot();
-    snapshot.finalResults = finalResults_;
+    snapshot.finalResults = finals_.list();
     snapshot.persistentGroups = persistentGroups_;
     snapshot.currentEventIndex = currentEventIndex_;
     for (const ConnectedJudge& judge : connectedJudges_)

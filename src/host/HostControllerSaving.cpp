@@ -47,7 +47,7 @@ MeetDocument HostController::buildMeetDocument() const
     document.payments = payments_;
     // The finals made, with their values as made, in one order whatever the
     // results' (the same meet writes the same file), and their changes.
-    for (const FinalResult& result : finalResults_) {
+    for (const FinalResult& result : finals_.list()) {
         const std::optional<double> made = scoreBook_.madeFinal({result.athleteID, result.apparatus});
         if (!result.isFinalized || !made)
             continue;

@@ -185,10 +185,8 @@ void HostController::deleteSession(const QUuid& sessionID)
         Q_EMIT athletesChanged();
         scoreBook_.removeIf([&](const ScoreLog& log) { return log.sessionID == sessionID; });
         Q_EMIT scoreLogsChanged();
-        finalResults_.removeIf([&](const FinalResult& result) { return result.sessionID == sessionID; });
-        scoreBook_.setMadeFinals(finalResults_);
-        finalIndexedSize_ = -1;
-        finalChanges_.reset();
+        finals_.removeSession(sessionID);
+        scoreBook_.setMadeFinals(finals_.list());
         Q_EMIT finalResultsChanged();
         releasedQueues_.clear();
         // Judges with an event are shown empty lists and a waiting board.
