@@ -64,6 +64,7 @@
 #include "host/LastingNotice.h"
 #include "host/ReleasedQueues.h"
 #include "model/FinalResults.h"
+#include "model/Roster.h"
 #include "model/ScoreBook.h"
 #include "host/ScoreRefusal.h"
 #include "host/SnapshotAutosaver.h"
@@ -125,12 +126,6 @@ struct AgeDivisionSplitSuggestion {
     AgeDivision division;
     int athleteCount = 0;
 };
-
-// A federation id as it is stored: without surrounding white space.
-QString normalizedFederationID(const QString& federationID);
-// Whether two federation ids name one member: letter case and surrounding
-// white space are ignored.
-bool sameFederationID(const QString& a, const QString& b);
 
 // What the public results document is made of, taken from the host as it
 // stands (implicitly shared lists: a cheap copy).
@@ -265,7 +260,9 @@ public:
     void setMeet(const Meet& value);
     const QList<AgeDivision>& ageDivisions() const { return ageDivisions_; }
     void setAgeDivisions(const QList<AgeDivision>& value);
-    const QList<Athlete>& athletes() const { return athletes_; }
+    const QList<Athlete>& athletes() const { return roster_.athletes(); }
+    // The roster with its lookups (model/Roster.h).
+    const Roster& roster() const { return roster_; }
     void setAthletes(const QList<Athlete>& value);
     const QList<PaymentRecord>& payments() const { return payments_; }
     void setPayments(const QList<PaymentRecord>& value);
@@ -281,7 +278,7 @@ public:
     const QHash<QString, Date>& lastHelloAtByDevice() const { return lastHelloAtByDevice_; }
     const ScoreBook& scoreBook() const { return scoreBook_; }
     // The first roster athlete with the id, by a lookup.
-    const Athlete* rosterAthlete(const QUuid& athleteID) const;
+    const Athlete* rosterAthlete(const QUuid& athleteID) const { return roster_.find(athleteID); }
     const QSet<QUuid>& processedScoreIDs() const { return scoreBook_.processedIDs(); }
     const QList<HeldScore>& scoresQueuedDuringRestore() const { return scoreBook_.held(); }
     const QHash<EventType, QList<RankedAthlete>>& demoCachedResults() const { return demoCachedResults_; }
@@ -568,7 +565,7 @@ public:
     void toggleScratchOf(const QUuid& athleteID);
     // The roster's athletes with the bib, in roster order (more than one
     // only when an import took them so).
-    QList<Athlete> athletesWithBib(int bib) const;
+    QList<Athlete> athletesWithBib(int bib) const { return roster_.withBib(bib); }
     // The one path of a scratch, from the scratch panel or "Descalificada"
     // in the athlete editor: the flag, its marker in the score log (journaled
     // and saved), and her group, which may rotate now (scratched she is
@@ -581,7 +578,10 @@ public:
     void applyFinalResult(const QUuid& athleteID, EventType event, const QUuid& sessionID, double finalScore,
                           double deduction);
     // The athlete has a final on the event (FinalResults::hasFinal).
-    bool hasFinalizedResult(const QUuid& athleteID, EventType event) const { return finals_.hasFinal(athleteID, event); }
+    bool hasFinalizedResult(const QUuid& athleteID, EventType event) const
+    {
+        return finals_.hasFinal(athleteID, event);
+    }
     double neutralDeductionTotal(const QUuid& athleteID, EventType event) const;
 
     // ---- Broadcast banners -------------------------------------------------------
@@ -727,10 +727,16 @@ public:
     bool readProjectFile(const QString& path);
     bool isReadingProject() const { return isReadingProject_; }
     // True when no athlete other than `excluding` holds the bib.
-    bool isBibFree(int bib, std::optional<QUuid> excluding = std::nullopt) const;
+    bool isBibFree(int bib, std::optional<QUuid> excluding = std::nullopt) const
+    {
+        return roster_.isBibFree(bib, excluding);
+    }
     // True when no athlete other than `excluding` holds the federation id
     // (letter case and surrounding white space ignored).
-    bool isFederationIDFree(const QString& federationID, std::optional<QUuid> excluding = std::nullopt) const;
+    bool isFederationIDFree(const QString& federationID, std::optional<QUuid> excluding = std::nullopt) const
+    {
+        return roster_.isFederationIDFree(federationID, excluding);
+    }
     // Replaces the roster entry with the same id (its federation id trimmed)
     // and recomputes its category; an error, with nothing changed, when its
     // bib or federation id belongs to another athlete.
@@ -1155,7 +1161,10 @@ private:
     // The device's judge record as it stands, or null.
     const ConnectedJudge* judgeOfDevice(const QString& deviceCode) const;
     // The position of the first roster athlete with each of the ids that has one.
-    QHash<QUuid, qsizetype> rosterPositions(const QList<QUuid>& athleteIDs) const;
+    QHash<QUuid, qsizetype> rosterPositions(const QList<QUuid>& athleteIDs) const
+    {
+        return roster_.positions(athleteIDs);
+    }
     qsizetype judgeIndexForPeer(const Peer& peer) const;
     bool isConnected(const Peer& peer) const;
     QList<Peer> connectedPeers() const;
@@ -1180,7 +1189,7 @@ private:
     // The meet was ended: it takes no scores, and no device is given an
     // assignment, until another session is deployed and started.
     bool meetIsCompleted() const { return meet_.phase == MeetPhase::completed; }
-    QList<Athlete> unscratchedAthletes() const;
+    QList<Athlete> unscratchedAthletes() const { return roster_.unscratched(); }
     std::optional<MeetSession> activeSession() const;
     // The event of the first working group that has one, else the first scoring event.
     EventType hostEventForWorkingGroups() const;
@@ -1248,7 +1257,7 @@ private:
     int currentEventIndex_ = 0;
     Meet meet_;
     QList<AgeDivision> ageDivisions_;
-    QList<Athlete> athletes_;
+    Roster roster_;
     QList<PaymentRecord> payments_;
     std::optional<QString> waitingForJudges_;
     bool judgeSelectionMode_ = false;
@@ -1291,10 +1300,6 @@ private:
     QPointer<QTimer> heartbeatTimer_;
     // The judge ids given to the judge devices.
     JudgeGrants judgeGrants_;
-    // Lookups by id, rebuilt when the roster was replaced or changed its
-    // length or order (a found position is checked).
-    mutable QHash<QUuid, qsizetype> rosterIndex_;
-    mutable qsizetype rosterIndexedSize_ = -1;
     // The finalizes waiting for a partner's score (the score book keeps
     // them), each with the number of its hold, so that a newer hold of the
     // same athlete and event outlives the older one's timer.

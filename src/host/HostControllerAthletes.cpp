@@ -118,7 +118,7 @@ void HostController::changeProgram(GymnasticsProgram program)
     Q_EMIT meetChanged();
     setCurrentEventIndex(events.isEmpty() ? 0 : std::clamp(currentEventIndex_, 0, int(events.size()) - 1));
     const QSet<EventType> allowed(events.begin(), events.end());
-    for (Athlete& athlete : athletes_)
+    for (Athlete& athlete : roster_.athletes())
         athlete.events.intersect(allowed);
     // The judges of an event the program no longer has get its list as it is now.
     Q_EMIT athletesChanged();

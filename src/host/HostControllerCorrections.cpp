@@ -44,15 +44,6 @@ void HostController::hostCorrectScore(const ScoreIssue& issue)
         remakeFinal(key);
 }
 
-QList<Athlete> HostController::athletesWithBib(int bib) const
-{
-    QList<Athlete> found;
-    for (const Athlete& athlete : athletes_)
-        if (athlete.bibNumber && *athlete.bibNumber == bib)
-            found.push_back(athlete);
-    return found;
-}
-
 void HostController::toggleScratch(int bib)
 {
     const QList<Athlete> found = athletesWithBib(bib);
@@ -83,7 +74,7 @@ void HostController::setScratched(const QUuid& athleteID, bool scratched)
     const Athlete* found = rosterAthlete(athleteID);
     if (!found || found->isScratched == scratched)
         return;
-    athletes_[found - athletes_.constData()].isScratched = scratched;
+    roster_.athletes()[found - roster_.athletes().constData()].isScratched = scratched;
 
     const ScoreLog marker = ScoreLog::scratchMarker(athleteID, QHostInfo::localHostName(), activeSessionID_);
     Q_EMIT athletesChanged();

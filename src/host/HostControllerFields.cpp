@@ -144,8 +144,7 @@ void HostController::setAgeDivisions(const QList<AgeDivision>& value)
 
 void HostController::setAthletes(const QList<Athlete>& value)
 {
-    athletes_ = value;
-    rosterIndexedSize_ = -1;
+    roster_.replace(value);
     Q_EMIT athletesChanged();
 }
 

@@ -127,7 +127,7 @@ void HostController::assignAthletesToEvent(const QList<QUuid>& athleteIDs, Event
         if (position == positions.cend())
             continue;
         found.push_back(id);
-        Athlete& athlete = athletes_[*position];
+        Athlete& athlete = roster_.athletes()[*position];
         if (!athlete.events.contains(event)) {
             athlete.events.insert(event);
             changed = true;
@@ -142,25 +142,6 @@ void HostController::assignAthletesToEvent(const QList<QUuid>& athleteIDs, Event
     // The event's judges get the list once, with every athlete given now.
     logLine(QStringLiteral("✅ Triggering syncAthletes after data ready for ") + rawValue(event));
     noteJudgeListsMayHaveChanged();
-}
-
-QHash<QUuid, qsizetype> HostController::rosterPositions(const QList<QUuid>& athleteIDs) const
-{
-    QHash<QUuid, qsizetype> positions;
-    if (athleteIDs.size() == 1) {
-        // One id: a plain search, without a table of the roster.
-        const auto it = std::find_if(athletes_.cbegin(), athletes_.cend(),
-                                     [&](const Athlete& a) { return a.id == athleteIDs.first(); });
-        if (it != athletes_.cend())
-            positions.insert(it->id, it - athletes_.cbegin());
-        return positions;
-    }
-    const QSet<QUuid> wanted(athleteIDs.cbegin(), athleteIDs.cend());
-    positions.reserve(wanted.size());
-    for (qsizetype i = 0; i < athletes_.size(); ++i)
-        if (wanted.contains(athletes_[i].id) && !positions.contains(athletes_[i].id))
-            positions.insert(athletes_[i].id, i);
-    return positions;
 }
 
 PersistentGroup HostController::makeDemoGroup(int index, const QList<Athlete>& athletes)

@@ -457,29 +457,4 @@ void HostController::grantFromMeetState()
             judgeGrants_.give(log.deviceID, log.judgeID);
 }
 
-// ---- Lookups -------------------------------------------------------------------
-
-const Athlete* HostController::rosterAthlete(const QUuid& athleteID) const
-{
-    const auto build = [this] {
-        rosterIndex_.clear();
-        rosterIndex_.reserve(athletes_.size());
-        for (qsizetype i = 0; i < athletes_.size(); ++i)
-            if (!rosterIndex_.contains(athletes_.at(i).id)) // the first athlete of an id wins
-                rosterIndex_.insert(athletes_.at(i).id, i);
-        rosterIndexedSize_ = athletes_.size();
-    };
-    if (rosterIndexedSize_ != athletes_.size())
-        build();
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const auto found = rosterIndex_.constFind(athleteID);
-        if (found == rosterIndex_.cend())
-            return nullptr;
-        if (*found < athletes_.size() && athletes_.at(*found).id == athleteID)
-            return &athletes_.at(*found);
-        build(); // the roster moved since
-    }
-    return nullptr;
-}
-
 } // namespace corvexa

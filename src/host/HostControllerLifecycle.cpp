@@ -102,7 +102,7 @@ void HostController::startMeet()
 
 bool HostController::athletesMissFederationID() const
 {
-    return meet_.federation && std::any_of(athletes_.cbegin(), athletes_.cend(), [](const Athlete& athlete) {
+    return meet_.federation && std::any_of(roster_.athletes().cbegin(), roster_.athletes().cend(), [](const Athlete& athlete) {
                return !athlete.federationID || athlete.federationID->trimmed().isEmpty();
            });
 }

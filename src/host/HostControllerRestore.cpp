@@ -195,7 +195,7 @@ void HostController::applySnapshot(const MeetSnapshot& snapshot, std::optional<S
     for (auto it = remembered.cbegin(); it != remembered.cend(); ++it)
         if (!it.key().isEmpty())
             judgeSync_.add(it.key());
-    logItems(QStringLiteral("📦 Restored athletes:"), QString::number(athletes_.size()));
+    logItems(QStringLiteral("📦 Restored athletes:"), QString::number(roster_.athletes().size()));
     logItems(QStringLiteral("📊 Restored scores:"), QString::number(scoreLogs().size()));
     logItems(QStringLiteral("🎯 Restored phase:"), rawValue(meet_.phase));
     logItems(QStringLiteral("📦 Restored sessions:"), QString::number(sessions_.size()));
@@ -284,9 +284,9 @@ QList<Athlete> HostController::athletesForActiveSession() const
 {
     const std::optional<QSet<QUuid>> scope = activeSessionAthleteIDs();
     if (!scope)
-        return athletes_;
+        return roster_.athletes();
     QList<Athlete> list;
-    for (const Athlete& athlete : athletes_)
+    for (const Athlete& athlete : roster_.athletes())
         if (scope->contains(athlete.id))
             list.push_back(athlete);
     return list;
@@ -303,7 +303,7 @@ void HostController::rebuildFinalResultsFromLogs()
     const Date now = Clock::nowDate(); // the moment of writing, one for the whole rebuild
     QList<FinalResult> rebuilt;
     rebuilt.reserve(finals_.list().size());
-    for (const Athlete& athlete : std::as_const(athletes_)) {
+    for (const Athlete& athlete : std::as_const(roster_.athletes())) {
         for (EventType event : std::as_const(meet_.events)) {
             if (event == EventType::unassigned)
                 continue;

@@ -17,9 +17,9 @@ void HostController::applyGroupToEvent(const PersistentGroup& group)
     // Each member found by the roster's index, not by a pass over the roster.
     for (const QUuid& id : group.athleteIDs)
         if (const Athlete* athlete = rosterAthlete(id)) {
-            const qsizetype position = athlete - athletes_.constData();
+            const qsizetype position = athlete - roster_.athletes().constData();
             if (!athlete->events.contains(event))
-                athletes_[position].events.insert(event);
+                roster_.athletes()[position].events.insert(event);
         }
     Q_EMIT athletesChanged();
     logItems(QStringLiteral("🔄 Group applied to event:"), group.name, QStringLiteral("→"), rawValue(event));
@@ -52,8 +52,8 @@ void HostController::appendReleasedQueue(const QUuid& groupID, EventType event)
     applyGroupToEvent(applied);
     QList<QUuid> released;
     for (const QUuid& id : applied.athleteIDs) {
-        const auto athlete = std::find_if(athletes_.cbegin(), athletes_.cend(), [&](const Athlete& a) { return a.id == id; });
-        if (athlete != athletes_.cend() && !athlete->isScratched)
+        const auto athlete = std::find_if(roster_.athletes().cbegin(), roster_.athletes().cend(), [&](const Athlete& a) { return a.id == id; });
+        if (athlete != roster_.athletes().cend() && !athlete->isScratched)
             released.push_back(id);
     }
     if (released.isEmpty()) {

@@ -82,7 +82,7 @@ void HostController::rebuildAthleteEventsFromGroups(EarlierEvents earlier)
     // The roster is read through const access and written only where an
     // athlete's events do change: the list is shared with the snapshot it
     // came from (and with the views), and a write copies all of it.
-    const QList<Athlete>& roster = athletes_;
+    const QList<Athlete>& roster = roster_.athletes();
     QHash<QUuid, qsizetype> indexByID;
     indexByID.reserve(roster.size());
     for (qsizetype i = roster.size() - 1; i >= 0; --i)
@@ -91,12 +91,12 @@ void HostController::rebuildAthleteEventsFromGroups(EarlierEvents earlier)
         if (!isApparatusEvent(event) || !inScope(id))
             return;
         if (const auto found = indexByID.constFind(id); found != indexByID.cend() && !roster.at(*found).events.contains(event))
-            athletes_[*found].events.insert(event);
+            roster_.athletes()[*found].events.insert(event);
     };
     if (earlier == EarlierEvents::dropped) {
         for (qsizetype i = 0; i < roster.size(); ++i)
             if (inScope(roster.at(i).id) && !roster.at(i).events.isEmpty())
-                athletes_[i].events.clear();
+                roster_.athletes()[i].events.clear();
     } else {
         // A group on its second event has left its first one, which its
         // athletes still stand on; the snapshot keeps it. A snapshot written
@@ -149,9 +149,9 @@ void HostController::seedMissingReleasedQueues()
             if (group.currentEvent != event)
                 continue;
             for (const QUuid& id : group.athleteIDs) {
-                const auto athlete = std::find_if(athletes_.cbegin(), athletes_.cend(),
+                const auto athlete = std::find_if(roster_.athletes().cbegin(), roster_.athletes().cend(),
                                                   [&](const Athlete& a) { return a.id == id; });
-                if (athlete == athletes_.cend() || athlete->isScratched)
+                if (athlete == roster_.athletes().cend() || athlete->isScratched)
                     continue;
                 if (scope && !scope->contains(id))
                     continue;
@@ -214,7 +214,7 @@ MeetSnapshot HostController::makeSnapshot() const
     snapshot.meet = meet_;
     snapshot.currentState = currentState_;
     snapshot.broadcastState = broadcastState_;
-    snapshot.athletes = athletes_;
+    snapshot.athletes = roster_.athletes();
     // The logs with the state of their finals, the devices' clocks and the
     // changes of made finals.
     scoreBook_.exportTo(snapshot);

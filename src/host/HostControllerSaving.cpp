@@ -31,7 +31,7 @@ MeetDocument HostController::buildMeetDocument() const
     document.program = meet_.program;
     document.events = scoringEvents();
     document.ageDivisions = ageDivisions_;
-    document.athletes = athletes_;
+    document.athletes = roster_.athletes();
     document.judges = meet_.judges;
     // One remembered device per judge device with a code and an event; a
     // device on several events is remembered with the first in event order.

@@ -137,7 +137,7 @@ ScoreChangeOutcome HostController::applyScoreChange(ScoreChange& change)
         // running one holds her (a late entry of the morning's).
         const QSet<QUuid>* scope = sessionScope();
         if (const Athlete* athlete = rosterAthlete(entry.athleteID); athlete && (!scope || scope->contains(athlete->id))) {
-            currentIndex_ = int(athlete - athletes_.constData());
+            currentIndex_ = int(athlete - roster_.athletes().constData());
             CurrentState current = currentState_;
             current.currentAthleteID = entry.athleteID;
             if (entry.apparatus != EventType::unassigned)
@@ -362,8 +362,8 @@ QList<AthleteEventKey> HostController::waitingFinalizes() const
     std::sort(waiting.begin(), waiting.end(), [&](const AthleteEventKey& a, const AthleteEventKey& b) {
         if (a.event != b.event)
             return events.indexOf(a.event) < events.indexOf(b.event);
-        const qsizetype pa = positions.value(a.athleteID, athletes_.size());
-        const qsizetype pb = positions.value(b.athleteID, athletes_.size());
+        const qsizetype pa = positions.value(a.athleteID, roster_.athletes().size());
+        const qsizetype pb = positions.value(b.athleteID, roster_.athletes().size());
         if (pa != pb)
             return pa < pb;
         return a.athleteID < b.athleteID;

@@ -58,7 +58,7 @@ void HostController::assignAllEvents(const QList<QUuid>& athleteIDs)
     const QList<EventType> events = scoringEvents();
     const QSet<EventType> all(events.begin(), events.end());
     for (const qsizetype position : positions)
-        athletes_[position].events = all;
+        roster_.athletes()[position].events = all;
     // Each event's judges get the list once, with every athlete given now.
     Q_EMIT athletesChanged();
 }
@@ -179,7 +179,7 @@ void HostController::deleteSession(const QUuid& sessionID)
     if (session.status == SessionStatus::active) {
         const QSet<QUuid> members(session.athleteIDs.cbegin(), session.athleteIDs.cend());
         // The session's athletes leave their events; its scores and results go.
-        for (Athlete& athlete : athletes_)
+        for (Athlete& athlete : roster_.athletes())
             if (members.contains(athlete.id))
                 athlete.events.clear();
         Q_EMIT athletesChanged();
