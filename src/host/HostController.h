@@ -65,6 +65,7 @@
 #include "host/ReleasedQueues.h"
 #include "model/FinalResults.h"
 #include "model/Roster.h"
+#include "model/SessionPlan.h"
 #include "model/ScoreBook.h"
 #include "host/ScoreRefusal.h"
 #include "host/SnapshotAutosaver.h"
@@ -224,7 +225,7 @@ public:
     // What the shown notice reports: a success, a piece of information, or
     // an error (a failure or a refused action), which stays until closed.
     NoticeKind systemNoticeKind() const { return systemNoticeKind_; }
-    const QList<PersistentGroup>& persistentGroups() const { return persistentGroups_; }
+    const QList<PersistentGroup>& persistentGroups() const { return plan_.groups(); }
     void setPersistentGroups(const QList<PersistentGroup>& value);
     const QSet<QString>& rememberedDeviceCodes() const { return rememberedDeviceCodes_; }
     std::optional<QUuid> activeDocumentID() const { return activeDocumentID_; }
@@ -248,10 +249,12 @@ public:
     // or before), and every one while another run's restore snapshot, which
     // may still be resumed, is on disk.
     DeviceBindings::Kept keptJudgeDeviceCodes();
-    const QList<MeetSession>& sessions() const { return sessions_; }
+    const QList<MeetSession>& sessions() const { return plan_.sessions(); }
+    // The sessions, the active one and the working groups (model/SessionPlan.h).
+    const SessionPlan& sessionPlan() const { return plan_; }
     void setSessions(const QList<MeetSession>& value);
     bool rememberJudgeDevices() const { return rememberJudgeDevices_; }
-    std::optional<QUuid> activeSessionID() const { return activeSessionID_; }
+    std::optional<QUuid> activeSessionID() const { return plan_.activeID(); }
     bool restoreBlockedForThisLaunch() const { return restoreBlockedForThisLaunch_; }
     void setRestoreBlockedForThisLaunch(bool value);
     const QList<ConnectedJudge>& connectedJudges() const { return connectedJudges_; }
@@ -444,9 +447,13 @@ public:
     void withdrawAthleteFromEvent(const QUuid& athleteID, EventType event);
 
     // ---- Restore routing and the snapshot build ------------------------------
-    std::optional<QSet<QUuid>> activeSessionAthleteIDs() const;
-    bool hasNoActiveSession() const;
-    QList<PersistentGroup> activeSessionGroups() const;
+    std::optional<QSet<QUuid>> activeSessionAthleteIDs() const
+    {
+        const QSet<QUuid>* scope = plan_.scope();
+        return scope ? std::optional<QSet<QUuid>>(*scope) : std::nullopt;
+    }
+    bool hasNoActiveSession() const { return !plan_.activeID().has_value(); }
+    QList<PersistentGroup> activeSessionGroups() const { return plan_.activeGroups(); }
     void syncActiveSessionGroups();
     // What a rebuild of the athletes' events does with the events they stand on.
     enum class EarlierEvents {
@@ -811,7 +818,7 @@ public:
     PublicEventResults publicEventResults() const;
     MeetPublicPayload makePublicPayload() const;
     // Whether the public document would hold a row: some roster athlete has
-    // a final above 0 on an apparatus (model/AwardRankings.h). A pass over
+    // a final on an apparatus (model/FinalResults.h). A pass over
     // the final results.
     bool hasPublicResults() const;
     // The name of the meet's published results, locally and online.
@@ -1183,14 +1190,13 @@ private:
     qsizetype giveJudgeList(const QString& deviceCode, const Peer& peer, EventType event);
     // In a resync, the list of the event the device's sync state tells it.
     void giveSyncStateList(const ConnectedJudge& judge, const Peer& peer);
-    // The active session's athletes, kept until the sessions or the active
-    // session change; null without a session the meet knows.
-    const QSet<QUuid>* sessionScope() const;
+    // The active session's athletes (SessionPlan::scope).
+    const QSet<QUuid>* sessionScope() const { return plan_.scope(); }
     // The meet was ended: it takes no scores, and no device is given an
     // assignment, until another session is deployed and started.
     bool meetIsCompleted() const { return meet_.phase == MeetPhase::completed; }
     QList<Athlete> unscratchedAthletes() const { return roster_.unscratched(); }
-    std::optional<MeetSession> activeSession() const;
+    std::optional<MeetSession> activeSession() const { return plan_.active(); }
     // The event of the first working group that has one, else the first scoring event.
     EventType hostEventForWorkingGroups() const;
     void registerObservers();
@@ -1235,7 +1241,6 @@ private:
     // Under a federation, some athlete has no membership id (the meet cannot start).
     bool athletesMissFederationID() const;
     NoticeKind systemNoticeKind_ = NoticeKind::success;
-    QList<PersistentGroup> persistentGroups_;
     QSet<QString> rememberedDeviceCodes_;
     std::optional<QUuid> activeDocumentID_;
     QHash<QString, JudgeBatteryStatus> judgeBatteries_;
@@ -1249,9 +1254,8 @@ private:
     void tellLostDeviceBindings();
     // "HOST RECEIVED MESSAGE" and like lines, per device and kind of message.
     LogBurstLimiter receivedLog_;
-    QList<MeetSession> sessions_;
+    SessionPlan plan_;
     bool rememberJudgeDevices_ = false;
-    std::optional<QUuid> activeSessionID_;
     bool restoreBlockedForThisLaunch_ = false;
     QList<ConnectedJudge> connectedJudges_;
     int currentEventIndex_ = 0;
@@ -1286,8 +1290,6 @@ private:
     // Devices shown an empty roster (the active session deleted) that get
     // the roster again with their lists.
     QSet<QString> allAthletesOwed_;
-    mutable std::optional<QSet<QUuid>> sessionScope_;
-    mutable bool sessionScopeKnown_ = false;
     bool meetResumedAfterCrash_ = false;
     JudgeSyncQueue judgeSync_;
     // Whether the host was ready when last looked at, and whether a look is due.

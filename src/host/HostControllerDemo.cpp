@@ -94,8 +94,8 @@ void HostController::fillDemoMeet()
         athlete.events = events;
     Q_EMIT athletesChanged();
     makeDefaultSession();
-    if (!activeSessionID_ && !sessions_.isEmpty())
-        setActiveSessionID(sessions_.first().id);
+    if (!plan_.activeID() && !plan_.sessions().isEmpty())
+        setActiveSessionID(plan_.sessions().first().id);
     makeDemoGroups();
     makeDemoScoreLogs();
 }
@@ -123,7 +123,7 @@ QList<Athlete> HostController::makeDemoAthletes(int perCategory)
 
 void HostController::makeDefaultSession()
 {
-    if (!sessions_.isEmpty())
+    if (!plan_.sessions().isEmpty())
         return;
     QList<QUuid> everyone;
     for (const Athlete& athlete : roster_.athletes())
@@ -142,7 +142,7 @@ void HostController::makeDefaultSession()
 
 void HostController::makeDemoGroups()
 {
-    if (!persistentGroups_.isEmpty())
+    if (!plan_.groups().isEmpty())
         return;
     const qsizetype size = std::max<qsizetype>(roster_.athletes().size(), 16) / 4;
     QList<PersistentGroup> groups;
@@ -154,9 +154,9 @@ void HostController::makeDemoGroups()
 
 void HostController::makeDemoScoreLogs()
 {
-    if (!activeSessionID_)
-        setActiveSessionID(sessions_.isEmpty() ? std::nullopt : std::optional<QUuid>(sessions_.first().id));
-    if (!activeSessionID_)
+    if (!plan_.activeID())
+        setActiveSessionID(plan_.sessions().isEmpty() ? std::nullopt : std::optional<QUuid>(plan_.sessions().first().id));
+    if (!plan_.activeID())
         return;
     QList<ScoreLog> logs = scoreLogs();
     const Date now = Clock::nowDate();
@@ -172,7 +172,7 @@ void HostController::makeDemoScoreLogs()
             log.kind = ScoreEntryKind::normal;
             log.judgeSlot = JudgeSlot::A;
             log.deviceID = uuidText(QUuid::createUuid());
-            log.sessionID = *activeSessionID_;
+            log.sessionID = *plan_.activeID();
             logs.push_back(log);
         }
     }

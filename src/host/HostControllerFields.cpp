@@ -72,7 +72,7 @@ void HostController::setSystemNotice(const std::optional<BroadcastBanner>& value
 
 void HostController::setPersistentGroups(const QList<PersistentGroup>& value)
 {
-    persistentGroups_ = value;
+    plan_.setGroups(value);
     Q_EMIT persistentGroupsChanged();
 }
 
@@ -96,7 +96,7 @@ void HostController::setJudgeBatteries(const QHash<QString, JudgeBatteryStatus>&
 
 void HostController::setSessions(const QList<MeetSession>& value)
 {
-    sessions_ = value;
+    plan_.setSessions(value);
     Q_EMIT sessionsChanged();
 }
 
@@ -108,7 +108,7 @@ void HostController::setRememberJudgeDevices(bool value)
 
 void HostController::setActiveSessionID(std::optional<QUuid> value)
 {
-    activeSessionID_ = value;
+    plan_.setActiveID(value);
     Q_EMIT activeSessionIDChanged();
 }
 

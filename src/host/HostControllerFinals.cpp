@@ -76,7 +76,7 @@ void HostController::remakeFinal(const AthleteEventKey& key)
         return;
     }
     // Not live: the results follow the final all the same, the board does not.
-    applyFinalResult(key.athleteID, key.event, activeSessionID_.value_or(meet_.id), *made,
+    applyFinalResult(key.athleteID, key.event, plan_.activeID().value_or(meet_.id), *made,
                      neutralDeductionTotal(key.athleteID, key.event));
 }
 
@@ -87,7 +87,7 @@ void HostController::submitFinal(const Athlete& athlete, EventType event, double
         logLine(QStringLiteral("⛔️ Not live (authoritative) — score ignored"));
         return;
     }
-    const QUuid sessionID = activeSessionID_.value_or(meet_.id);
+    const QUuid sessionID = plan_.activeID().value_or(meet_.id);
     logLine(QStringLiteral("🧪 SUBMIT FINAL:"));
     logItems(QStringLiteral("   athlete:"), uuidText(athlete.id));
     logItems(QStringLiteral("   event:"), rawValue(event));

@@ -361,7 +361,7 @@ void HostController::handleUpdateFinalResult(const QUuid& athleteID, EventType e
     result.athleteID = athleteID;
     result.apparatus = event;
     result.timestamp = Clock::nowDate();
-    result.sessionID = activeSessionID_.value_or(QUuid::createUuid());
+    result.sessionID = plan_.activeID().value_or(QUuid::createUuid());
     result.neutralDeduction = deduction;
     finals_.setDeduction(result);
     Q_EMIT finalResultsChanged();

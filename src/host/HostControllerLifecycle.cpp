@@ -70,7 +70,7 @@ void HostController::startMeet()
     releasedQueues_.clear();
     // Every working group goes on its event; a group without one takes the
     // host's; a group that has competed on every event stays where it is.
-    const QList<PersistentGroup> groups = persistentGroups_;
+    const QList<PersistentGroup> groups = plan_.groups();
     for (const PersistentGroup& group : groups) {
         if (lineup().groupDoneEverywhere(group))
             continue;

@@ -198,11 +198,11 @@ void HostController::applySnapshot(const MeetSnapshot& snapshot, std::optional<S
     logItems(QStringLiteral("📦 Restored athletes:"), QString::number(roster_.athletes().size()));
     logItems(QStringLiteral("📊 Restored scores:"), QString::number(scoreLogs().size()));
     logItems(QStringLiteral("🎯 Restored phase:"), rawValue(meet_.phase));
-    logItems(QStringLiteral("📦 Restored sessions:"), QString::number(sessions_.size()));
+    logItems(QStringLiteral("📦 Restored sessions:"), QString::number(plan_.sessions().size()));
     logItems(QStringLiteral("📦 Restored activeSessionID:"),
-             activeSessionID_ ? uuidText(*activeSessionID_) : QStringLiteral("nil"));
+             plan_.activeID() ? uuidText(*plan_.activeID()) : QStringLiteral("nil"));
     logItems(QStringLiteral("📦 Restored released queues:"), QString::number(releasedQueues_.size()));
-    for (const MeetSession& session : sessions_)
+    for (const MeetSession& session : plan_.sessions())
         logItems(QStringLiteral("📦 Session:"), session.name, QStringLiteral("| athletes:"),
                  QString::number(session.athleteIDs.size()), QStringLiteral("| status:"), rawValue(session.status));
     isRestoringMeet_ = false;
@@ -299,7 +299,7 @@ void HostController::rebuildFinalResultsFromLogs()
     // The score rule and the deduction only look at the entries of one
     // athlete and event: each pair's entries, in list order (from the score
     // book's index), give them the same answer as the whole log.
-    const QUuid sessionID = activeSessionID_.value_or(meet_.id);
+    const QUuid sessionID = plan_.activeID().value_or(meet_.id);
     const Date now = Clock::nowDate(); // the moment of writing, one for the whole rebuild
     QList<FinalResult> rebuilt;
     rebuilt.reserve(finals_.list().size());

@@ -294,7 +294,7 @@ QList<ScoreLog> HostController::scoreLogsForSession(const MeetSession& session) 
     // Logs stored while no session was active keep the session id their judge
     // device sent, which names no session of the meet.
     QSet<QUuid> known;
-    for (const MeetSession& s : sessions_)
+    for (const MeetSession& s : plan_.sessions())
         known.insert(s.id);
     const QSet<QUuid> members(session.athleteIDs.cbegin(), session.athleteIDs.cend());
     QList<ScoreLog> unstamped;

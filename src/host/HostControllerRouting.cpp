@@ -14,64 +14,12 @@
 
 namespace corvexa {
 
-std::optional<MeetSession> HostController::activeSession() const
-{
-    if (!activeSessionID_)
-        return std::nullopt;
-    for (const MeetSession& session : sessions_)
-        if (session.id == *activeSessionID_)
-            return session;
-    return std::nullopt;
-}
-
-std::optional<QSet<QUuid>> HostController::activeSessionAthleteIDs() const
-{
-    if (const QSet<QUuid>* scope = sessionScope())
-        return *scope;
-    return std::nullopt;
-}
-
-const QSet<QUuid>* HostController::sessionScope() const
-{
-    // Made again after every change of the sessions or of the active one.
-    if (!sessionScopeKnown_) {
-        const std::optional<MeetSession> session = activeSession();
-        sessionScope_.reset();
-        if (session)
-            sessionScope_ = QSet<QUuid>(session->athleteIDs.cbegin(), session->athleteIDs.cend());
-        sessionScopeKnown_ = true;
-    }
-    return sessionScope_ ? &*sessionScope_ : nullptr;
-}
-
-bool HostController::hasNoActiveSession() const
-{
-    return !activeSessionID_.has_value();
-}
-
-QList<PersistentGroup> HostController::activeSessionGroups() const
-{
-    const std::optional<QSet<QUuid>> scope = activeSessionAthleteIDs();
-    if (!scope)
-        return persistentGroups_;
-    QList<PersistentGroup> groups;
-    for (const PersistentGroup& group : persistentGroups_) {
-        if (group.athleteIDs.isEmpty())
-            continue;
-        const bool allInScope = std::all_of(group.athleteIDs.begin(), group.athleteIDs.end(),
-                                            [&](const QUuid& id) { return scope->contains(id); });
-        if (allInScope)
-            groups.push_back(group);
-    }
-    return groups;
-}
-
 void HostController::syncActiveSessionGroups()
 {
     // The session keeps the groups it was saved with (its start events, which
     // its reports print); only working groups that are missing come from it.
     const std::optional<MeetSession> session = activeSession();
-    if (session && persistentGroups_.isEmpty() && !session->groups.isEmpty())
+    if (session && plan_.groups().isEmpty() && !session->groups.isEmpty())
         setPersistentGroups(session->groups);
 }
 
@@ -120,7 +68,7 @@ void HostController::rebuildAthleteEventsFromGroups(EarlierEvents earlier)
             }
         }
     }
-    for (const PersistentGroup& group : persistentGroups_)
+    for (const PersistentGroup& group : plan_.groups())
         for (const QUuid& id : group.athleteIDs)
             give(id, group.currentEvent);
     Q_EMIT athletesChanged();
@@ -138,14 +86,14 @@ void HostController::seedMissingReleasedQueues()
 {
     const std::optional<QSet<QUuid>> scope = activeSessionAthleteIDs();
     QList<EventType> groupEvents;
-    for (const PersistentGroup& group : persistentGroups_)
+    for (const PersistentGroup& group : plan_.groups())
         if (isApparatusEvent(group.currentEvent) && !groupEvents.contains(group.currentEvent))
             groupEvents.push_back(group.currentEvent);
     for (EventType event : groupEvents) {
         if (releasedQueues_.isReleased(event))
             continue;
         QSet<QUuid> kept;
-        for (const PersistentGroup& group : persistentGroups_) {
+        for (const PersistentGroup& group : plan_.groups()) {
             if (group.currentEvent != event)
                 continue;
             for (const QUuid& id : group.athleteIDs) {
@@ -220,14 +168,14 @@ MeetSnapshot HostController::makeSnapshot() const
     scoreBook_.exportTo(snapshot);
     snapshot.judgePlaces = judgePlaces_.forSnapshot();
     snapshot.finalResults = finals_.list();
-    snapshot.persistentGroups = persistentGroups_;
+    snapshot.persistentGroups = plan_.groups();
     snapshot.currentEventIndex = currentEventIndex_;
     for (const ConnectedJudge& judge : connectedJudges_)
         snapshot.judges.push_back(ConnectedJudgeSnapshot::of(judge, now));
     for (const auto& [event, ids] : releasedQueues_.forSnapshot())
         snapshot.releasedAthleteQueues.insert(event, ids);
-    snapshot.sessions = sessions_;
-    snapshot.activeSessionID = activeSessionID_;
+    snapshot.sessions = plan_.sessions();
+    snapshot.activeSessionID = plan_.activeID();
     snapshot.savedAt = now;
     return snapshot;
 }

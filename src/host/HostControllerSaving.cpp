@@ -41,8 +41,8 @@ MeetDocument HostController::buildMeetDocument() const
         document.rememberedJudgeDevices.push_back({*judge.deviceCode, sortedEvents(judge.assignedEvents).first()});
     }
     document.coaches = meet_.coaches;
-    document.groups = persistentGroups_;
-    document.sessions = sessions_;
+    document.groups = plan_.groups();
+    document.sessions = plan_.sessions();
     document.confirmedScores = scoreLogs();
     document.payments = payments_;
     // The finals made, with their values as made, in one order whatever the

@@ -53,18 +53,18 @@ bool HostController::isSessionOrMeetCompleted(const ScoreLog& entry, const Athle
         return false;
     if (meet_.phase == MeetPhase::completed && !isRecoveringFromCrash_)
         return true;
-    const QUuid target = activeSessionID_.value_or(entry.sessionID);
-    for (const MeetSession& session : sessions_)
+    const QUuid target = plan_.activeID().value_or(entry.sessionID);
+    for (const MeetSession& session : plan_.sessions())
         if (session.id == target) {
             if (session.status == SessionStatus::completed)
                 return true;
             break;
         }
-    if (activeSessionID_)
+    if (plan_.activeID())
         return false;
     bool inCompleted = false;
     bool inActive = false;
-    for (const MeetSession& session : sessions_) {
+    for (const MeetSession& session : plan_.sessions()) {
         if (!session.athleteIDs.contains(athlete.id))
             continue;
         inCompleted = inCompleted || session.status == SessionStatus::completed;
@@ -96,8 +96,8 @@ ScoreChange HostController::entryChange(const ScoreLog& entry, const Athlete& at
     ScoreLog copy = entry;
     if (place)
         copy.judgeSlot = place;
-    if (activeSessionID_)
-        copy.sessionID = *activeSessionID_;
+    if (plan_.activeID())
+        copy.sessionID = *plan_.activeID();
     if (blank(copy.judgeName))
         for (const ConnectedJudge& judge : connectedJudges_)
             if (judge.deviceCode && *judge.deviceCode == entry.deviceID) {
