@@ -307,12 +307,12 @@ void HostController::rebuildFinalResultsFromLogs()
         for (EventType event : std::as_const(meet_.events)) {
             if (event == EventType::unassigned)
                 continue;
-            // A final made (0.00 too, a score the judges gave) comes back
-            // finalized; a pair never finalized comes back when its score
-            // is above 0.
+            // A pair comes back when its score is above 0, and a final made
+            // at 0.00 (a score the judges gave) when its entries still give
+            // 0.00; finalized where a final was made.
             const std::optional<double> made = scoreBook_.madeFinal({athlete.id, event});
             const std::optional<double> final = scoreBook_.finalScoreOf(athlete.id, event);
-            if (!final || !(*final > 0 || (made && *final == 0)))
+            if (!final || !(*final > 0 || (made && *made == 0 && *final == 0)))
                 continue;
             const double score = *final;
             FinalResult result;
