@@ -106,7 +106,7 @@ HostController::HostController(const Meet& meet, EventType currentEvent, const H
     broadcastState_ = board;
     // The active session's athletes are looked up again after a change of the sessions.
     for (auto changed : {&HostController::sessionsChanged, &HostController::activeSessionIDChanged})
-        connect(this, changed, this, [this] { sessionScopeKnown_ = false; });
+        connect(this, changed, this, [this] { plan_.forgetScope(); });
     // Every change that may change what a judge device lists has the devices
     // compared with it once the turn's changes are done.
     for (auto changed : {&HostController::athletesChanged, &HostController::sessionsChanged,
@@ -149,10 +149,10 @@ HostController::HostController(const Meet& meet, EventType currentEvent, const H
     // Athletes refused removal while a session was active: the notice goes
     // once no session is.
     connect(this, &HostController::activeSessionIDChanged, this, [this] {
-        if (refusedAction_ == kRemoveAthletesAction && !refusalLastsWhileLive_ && !activeSessionID_)
+        if (refusedAction_ == kRemoveAthletesAction && !refusalLastsWhileLive_ && !plan_.activeID())
             withdrawRefusal(kRemoveAthletesAction);
         // "Deploy a session first" goes once one is.
-        if (activeSessionID_)
+        if (plan_.activeID())
             withdrawRefusal(kDeployFirstAction);
     });
     // "End meet first" goes once the meet is no longer live (ended, or

@@ -63,6 +63,9 @@
 #include "host/JudgeSyncQueue.h"
 #include "host/LastingNotice.h"
 #include "host/ReleasedQueues.h"
+#include "model/FinalResults.h"
+#include "model/Roster.h"
+#include "model/SessionPlan.h"
 #include "model/ScoreBook.h"
 #include "host/ScoreRefusal.h"
 #include "host/SnapshotAutosaver.h"
@@ -124,12 +127,6 @@ struct AgeDivisionSplitSuggestion {
     AgeDivision division;
     int athleteCount = 0;
 };
-
-// A federation id as it is stored: without surrounding white space.
-QString normalizedFederationID(const QString& federationID);
-// Whether two federation ids name one member: letter case and surrounding
-// white space are ignored.
-bool sameFederationID(const QString& a, const QString& b);
 
 // What the public results document is made of, taken from the host as it
 // stands (implicitly shared lists: a cheap copy).
@@ -206,17 +203,16 @@ public:
     bool isBroadcastingResults() const { return isBroadcastingResults_; }
     void setIsBroadcastingResults(bool value);
     const std::optional<BroadcastState>& broadcastState() const { return broadcastState_; }
-    const QList<FinalResult>& finalResults() const { return finalResults_; }
-    // What changed in the final results since a revision: the athlete of each
-    // result put in or changed, in order; none when the results were replaced
-    // or cut since, or too many changes came (read them whole then).
-    quint64 finalResultsRevision() const { return finalChanges_.revision(); }
+    const QList<FinalResult>& finalResults() const { return finals_.list(); }
+    // The final results with the rule of what a final is (model/FinalResults.h).
+    const FinalResults& finals() const { return finals_; }
+    quint64 finalResultsRevision() const { return finals_.revision(); }
     std::optional<QList<QUuid>> finalResultChangesSince(quint64 revision) const
     {
-        return finalChanges_.since(revision);
+        return finals_.changesSince(revision);
     }
-    // The sum of every final result of the athlete, in the results' order.
-    double finalScoreSum(const QUuid& athleteID) const;
+    // The sum of the athlete's finals.
+    double finalScoreSum(const QUuid& athleteID) const { return finals_.finalSum(athleteID); }
     std::optional<EventType> lastScoredApparatus() const { return lastScoredApparatus_; }
     std::optional<Date> currentSessionStartTime() const { return currentSessionStartTime_; }
     void setCurrentSessionStartTime(std::optional<Date> value);
@@ -229,7 +225,7 @@ public:
     // What the shown notice reports: a success, a piece of information, or
     // an error (a failure or a refused action), which stays until closed.
     NoticeKind systemNoticeKind() const { return systemNoticeKind_; }
-    const QList<PersistentGroup>& persistentGroups() const { return persistentGroups_; }
+    const QList<PersistentGroup>& persistentGroups() const { return plan_.groups(); }
     void setPersistentGroups(const QList<PersistentGroup>& value);
     const QSet<QString>& rememberedDeviceCodes() const { return rememberedDeviceCodes_; }
     std::optional<QUuid> activeDocumentID() const { return activeDocumentID_; }
@@ -253,10 +249,12 @@ public:
     // or before), and every one while another run's restore snapshot, which
     // may still be resumed, is on disk.
     DeviceBindings::Kept keptJudgeDeviceCodes();
-    const QList<MeetSession>& sessions() const { return sessions_; }
+    const QList<MeetSession>& sessions() const { return plan_.sessions(); }
+    // The sessions, the active one and the working groups (model/SessionPlan.h).
+    const SessionPlan& sessionPlan() const { return plan_; }
     void setSessions(const QList<MeetSession>& value);
     bool rememberJudgeDevices() const { return rememberJudgeDevices_; }
-    std::optional<QUuid> activeSessionID() const { return activeSessionID_; }
+    std::optional<QUuid> activeSessionID() const { return plan_.activeID(); }
     bool restoreBlockedForThisLaunch() const { return restoreBlockedForThisLaunch_; }
     void setRestoreBlockedForThisLaunch(bool value);
     const QList<ConnectedJudge>& connectedJudges() const { return connectedJudges_; }
@@ -265,7 +263,9 @@ public:
     void setMeet(const Meet& value);
     const QList<AgeDivision>& ageDivisions() const { return ageDivisions_; }
     void setAgeDivisions(const QList<AgeDivision>& value);
-    const QList<Athlete>& athletes() const { return athletes_; }
+    const QList<Athlete>& athletes() const { return roster_.athletes(); }
+    // The roster with its lookups (model/Roster.h).
+    const Roster& roster() const { return roster_; }
     void setAthletes(const QList<Athlete>& value);
     const QList<PaymentRecord>& payments() const { return payments_; }
     void setPayments(const QList<PaymentRecord>& value);
@@ -281,7 +281,7 @@ public:
     const QHash<QString, Date>& lastHelloAtByDevice() const { return lastHelloAtByDevice_; }
     const ScoreBook& scoreBook() const { return scoreBook_; }
     // The first roster athlete with the id, by a lookup.
-    const Athlete* rosterAthlete(const QUuid& athleteID) const;
+    const Athlete* rosterAthlete(const QUuid& athleteID) const { return roster_.find(athleteID); }
     const QSet<QUuid>& processedScoreIDs() const { return scoreBook_.processedIDs(); }
     const QList<HeldScore>& scoresQueuedDuringRestore() const { return scoreBook_.held(); }
     const QHash<EventType, QList<RankedAthlete>>& demoCachedResults() const { return demoCachedResults_; }
@@ -447,9 +447,13 @@ public:
     void withdrawAthleteFromEvent(const QUuid& athleteID, EventType event);
 
     // ---- Restore routing and the snapshot build ------------------------------
-    std::optional<QSet<QUuid>> activeSessionAthleteIDs() const;
-    bool hasNoActiveSession() const;
-    QList<PersistentGroup> activeSessionGroups() const;
+    std::optional<QSet<QUuid>> activeSessionAthleteIDs() const
+    {
+        const QSet<QUuid>* scope = plan_.scope();
+        return scope ? std::optional<QSet<QUuid>>(*scope) : std::nullopt;
+    }
+    bool hasNoActiveSession() const { return !plan_.activeID().has_value(); }
+    QList<PersistentGroup> activeSessionGroups() const { return plan_.activeGroups(); }
     void syncActiveSessionGroups();
     // What a rebuild of the athletes' events does with the events they stand on.
     enum class EarlierEvents {
@@ -568,7 +572,7 @@ public:
     void toggleScratchOf(const QUuid& athleteID);
     // The roster's athletes with the bib, in roster order (more than one
     // only when an import took them so).
-    QList<Athlete> athletesWithBib(int bib) const;
+    QList<Athlete> athletesWithBib(int bib) const { return roster_.withBib(bib); }
     // The one path of a scratch, from the scratch panel or "Descalificada"
     // in the athlete editor: the flag, its marker in the score log (journaled
     // and saved), and her group, which may rotate now (scratched she is
@@ -580,7 +584,11 @@ public:
     void submitFinal(const Athlete& athlete, EventType event, double finalScore, double deduction);
     void applyFinalResult(const QUuid& athleteID, EventType event, const QUuid& sessionID, double finalScore,
                           double deduction);
-    bool hasFinalizedResult(const QUuid& athleteID, EventType event) const;
+    // The athlete has a final on the event (FinalResults::hasFinal).
+    bool hasFinalizedResult(const QUuid& athleteID, EventType event) const
+    {
+        return finals_.hasFinal(athleteID, event);
+    }
     double neutralDeductionTotal(const QUuid& athleteID, EventType event) const;
 
     // ---- Broadcast banners -------------------------------------------------------
@@ -726,10 +734,16 @@ public:
     bool readProjectFile(const QString& path);
     bool isReadingProject() const { return isReadingProject_; }
     // True when no athlete other than `excluding` holds the bib.
-    bool isBibFree(int bib, std::optional<QUuid> excluding = std::nullopt) const;
+    bool isBibFree(int bib, std::optional<QUuid> excluding = std::nullopt) const
+    {
+        return roster_.isBibFree(bib, excluding);
+    }
     // True when no athlete other than `excluding` holds the federation id
     // (letter case and surrounding white space ignored).
-    bool isFederationIDFree(const QString& federationID, std::optional<QUuid> excluding = std::nullopt) const;
+    bool isFederationIDFree(const QString& federationID, std::optional<QUuid> excluding = std::nullopt) const
+    {
+        return roster_.isFederationIDFree(federationID, excluding);
+    }
     // Replaces the roster entry with the same id (its federation id trimmed)
     // and recomputes its category; an error, with nothing changed, when its
     // bib or federation id belongs to another athlete.
@@ -804,7 +818,7 @@ public:
     PublicEventResults publicEventResults() const;
     MeetPublicPayload makePublicPayload() const;
     // Whether the public document would hold a row: some roster athlete has
-    // a final above 0 on an apparatus (model/AwardRankings.h). A pass over
+    // a final on an apparatus (model/FinalResults.h). A pass over
     // the final results.
     bool hasPublicResults() const;
     // The name of the meet's published results, locally and online.
@@ -1138,11 +1152,6 @@ private:
     // The judge ids that a restored or loaded meet shows its devices held:
     // the devices' records and the entries stored from each device.
     void grantFromMeetState();
-    // The position of the athlete's final result on the event, -1 when none; by a lookup.
-    qsizetype finalResultPosition(const QUuid& athleteID, EventType event) const;
-    // Brings the lookups of the final results up to date: the results
-    // appended since join them, or, whole, they are made again.
-    void indexFinalResults(bool whole) const;
     // Journals a change of the logs together with the scores arriving with
     // it, when the journal may be used; the debounced snapshot follows in any case.
     void journalChangeSoon(const JournalRecord& record);
@@ -1159,7 +1168,10 @@ private:
     // The device's judge record as it stands, or null.
     const ConnectedJudge* judgeOfDevice(const QString& deviceCode) const;
     // The position of the first roster athlete with each of the ids that has one.
-    QHash<QUuid, qsizetype> rosterPositions(const QList<QUuid>& athleteIDs) const;
+    QHash<QUuid, qsizetype> rosterPositions(const QList<QUuid>& athleteIDs) const
+    {
+        return roster_.positions(athleteIDs);
+    }
     qsizetype judgeIndexForPeer(const Peer& peer) const;
     bool isConnected(const Peer& peer) const;
     QList<Peer> connectedPeers() const;
@@ -1178,14 +1190,13 @@ private:
     qsizetype giveJudgeList(const QString& deviceCode, const Peer& peer, EventType event);
     // In a resync, the list of the event the device's sync state tells it.
     void giveSyncStateList(const ConnectedJudge& judge, const Peer& peer);
-    // The active session's athletes, kept until the sessions or the active
-    // session change; null without a session the meet knows.
-    const QSet<QUuid>* sessionScope() const;
+    // The active session's athletes (SessionPlan::scope).
+    const QSet<QUuid>* sessionScope() const { return plan_.scope(); }
     // The meet was ended: it takes no scores, and no device is given an
     // assignment, until another session is deployed and started.
     bool meetIsCompleted() const { return meet_.phase == MeetPhase::completed; }
-    QList<Athlete> unscratchedAthletes() const;
-    std::optional<MeetSession> activeSession() const;
+    QList<Athlete> unscratchedAthletes() const { return roster_.unscratched(); }
+    std::optional<MeetSession> activeSession() const { return plan_.active(); }
     // The event of the first working group that has one, else the first scoring event.
     EventType hostEventForWorkingGroups() const;
     void registerObservers();
@@ -1217,7 +1228,7 @@ private:
     CurrentState currentState_;
     bool isBroadcastingResults_ = false;
     std::optional<BroadcastState> broadcastState_;
-    QList<FinalResult> finalResults_;
+    FinalResults finals_;
     std::optional<EventType> lastScoredApparatus_;
     std::optional<Date> currentSessionStartTime_;
     QString currentEditingSessionName_;
@@ -1230,7 +1241,6 @@ private:
     // Under a federation, some athlete has no membership id (the meet cannot start).
     bool athletesMissFederationID() const;
     NoticeKind systemNoticeKind_ = NoticeKind::success;
-    QList<PersistentGroup> persistentGroups_;
     QSet<QString> rememberedDeviceCodes_;
     std::optional<QUuid> activeDocumentID_;
     QHash<QString, JudgeBatteryStatus> judgeBatteries_;
@@ -1244,15 +1254,14 @@ private:
     void tellLostDeviceBindings();
     // "HOST RECEIVED MESSAGE" and like lines, per device and kind of message.
     LogBurstLimiter receivedLog_;
-    QList<MeetSession> sessions_;
+    SessionPlan plan_;
     bool rememberJudgeDevices_ = false;
-    std::optional<QUuid> activeSessionID_;
     bool restoreBlockedForThisLaunch_ = false;
     QList<ConnectedJudge> connectedJudges_;
     int currentEventIndex_ = 0;
     Meet meet_;
     QList<AgeDivision> ageDivisions_;
-    QList<Athlete> athletes_;
+    Roster roster_;
     QList<PaymentRecord> payments_;
     std::optional<QString> waitingForJudges_;
     bool judgeSelectionMode_ = false;
@@ -1281,8 +1290,6 @@ private:
     // Devices shown an empty roster (the active session deleted) that get
     // the roster again with their lists.
     QSet<QString> allAthletesOwed_;
-    mutable std::optional<QSet<QUuid>> sessionScope_;
-    mutable bool sessionScopeKnown_ = false;
     bool meetResumedAfterCrash_ = false;
     JudgeSyncQueue judgeSync_;
     // Whether the host was ready when last looked at, and whether a look is due.
@@ -1295,14 +1302,6 @@ private:
     QPointer<QTimer> heartbeatTimer_;
     // The judge ids given to the judge devices.
     JudgeGrants judgeGrants_;
-    // Lookups by id, rebuilt when the roster or the final results were
-    // replaced or changed their length or order (a found position is checked).
-    mutable QHash<QUuid, qsizetype> rosterIndex_;
-    mutable QHash<AthleteEventKey, qsizetype> finalIndex_;
-    mutable QHash<QUuid, QList<qsizetype>> finalsByAthlete_; // positions, in order
-    mutable qsizetype rosterIndexedSize_ = -1;
-    mutable qsizetype finalIndexedSize_ = -1;
-    ChangeTrail<QUuid> finalChanges_;
     // The finalizes waiting for a partner's score (the score book keeps
     // them), each with the number of its hold, so that a newer hold of the
     // same athlete and event outlives the older one's timer.

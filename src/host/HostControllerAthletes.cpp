@@ -101,7 +101,7 @@ QList<EventType> HostController::scoredEventsOutside(GymnasticsProgram program) 
     for (const ScoreLog& log : scoreLogs())
         if (log.kind == ScoreEntryKind::normal)
             scored.insert(log.apparatus);
-    for (const FinalResult& result : finalResults_)
+    for (const FinalResult& result : finals_.list())
         scored.insert(result.apparatus);
     QList<EventType> outside;
     for (EventType event : meet_.events)
@@ -118,7 +118,7 @@ void HostController::changeProgram(GymnasticsProgram program)
     Q_EMIT meetChanged();
     setCurrentEventIndex(events.isEmpty() ? 0 : std::clamp(currentEventIndex_, 0, int(events.size()) - 1));
     const QSet<EventType> allowed(events.begin(), events.end());
-    for (Athlete& athlete : athletes_)
+    for (Athlete& athlete : roster_.athletes())
         athlete.events.intersect(allowed);
     // The judges of an event the program no longer has get its list as it is now.
     Q_EMIT athletesChanged();

@@ -50,7 +50,7 @@ std::optional<QString> HostController::scoreSaveFailure() const
 
 bool HostController::meetCountsAsLive() const
 {
-    return !athletes_.isEmpty() && (meet_.phase == MeetPhase::live || meet_.phase == MeetPhase::locked);
+    return !roster_.athletes().isEmpty() && (meet_.phase == MeetPhase::live || meet_.phase == MeetPhase::locked);
 }
 
 void HostController::scheduleAutosave(const QString& reason)
@@ -62,7 +62,7 @@ std::optional<MeetSnapshot> HostController::snapshotToWrite() const
 {
     // Checked again when the write starts: a write folded into a later one
     // may start after the restore was blocked or the roster emptied.
-    if (restoreBlockedForThisLaunch_ || isApplyingCriticalChange_ || athletes_.isEmpty())
+    if (restoreBlockedForThisLaunch_ || isApplyingCriticalChange_ || roster_.athletes().isEmpty())
         return std::nullopt;
     // An ended meet is written only while no saved project holds it.
     if (meet_.phase == MeetPhase::completed && !endedMeetIsUnsaved())
@@ -72,7 +72,7 @@ std::optional<MeetSnapshot> HostController::snapshotToWrite() const
 
 bool HostController::endedMeetIsUnsaved() const
 {
-    return meet_.phase == MeetPhase::completed && !athletes_.isEmpty() && hasUnsavedChanges();
+    return meet_.phase == MeetPhase::completed && !roster_.athletes().isEmpty() && hasUnsavedChanges();
 }
 
 void HostController::letUnsavedEndedMeetGo()
@@ -143,7 +143,7 @@ HostController::SnapshotWrite HostController::autosave(const QString& reason,
         logLine(QStringLiteral("🧱 Autosave skipped (critical change)"));
         return SnapshotWrite::skipped;
     }
-    if (athletes_.isEmpty()) {
+    if (roster_.athletes().isEmpty()) {
         logItems(QStringLiteral("⏭️ Autosave skipped (no athletes yet) reason:"), reason);
         return SnapshotWrite::skipped;
     }

@@ -44,15 +44,6 @@ void HostController::hostCorrectScore(const ScoreIssue& issue)
         remakeFinal(key);
 }
 
-QList<Athlete> HostController::athletesWithBib(int bib) const
-{
-    QList<Athlete> found;
-    for (const Athlete& athlete : athletes_)
-        if (athlete.bibNumber && *athlete.bibNumber == bib)
-            found.push_back(athlete);
-    return found;
-}
-
 void HostController::toggleScratch(int bib)
 {
     const QList<Athlete> found = athletesWithBib(bib);
@@ -83,9 +74,9 @@ void HostController::setScratched(const QUuid& athleteID, bool scratched)
     const Athlete* found = rosterAthlete(athleteID);
     if (!found || found->isScratched == scratched)
         return;
-    athletes_[found - athletes_.constData()].isScratched = scratched;
+    roster_.athletes()[found - roster_.athletes().constData()].isScratched = scratched;
 
-    const ScoreLog marker = ScoreLog::scratchMarker(athleteID, QHostInfo::localHostName(), activeSessionID_);
+    const ScoreLog marker = ScoreLog::scratchMarker(athleteID, QHostInfo::localHostName(), plan_.activeID());
     Q_EMIT athletesChanged();
     ScoreChange change;
     change.entry = marker;
@@ -101,9 +92,9 @@ void HostController::setScratched(const QUuid& athleteID, bool scratched)
     scheduleAutosave(QStringLiteral("updateSession"));
     // Her group: back from a scratch, she is released again where it stands
     // released; scratched, she counts as done, so it may be complete now.
-    const auto group = std::find_if(persistentGroups_.cbegin(), persistentGroups_.cend(),
+    const auto group = std::find_if(plan_.groups().cbegin(), plan_.groups().cend(),
                                     [&](const PersistentGroup& g) { return g.athleteIDs.contains(athleteID); });
-    if (group == persistentGroups_.cend() || !isApparatusEvent(group->currentEvent))
+    if (group == plan_.groups().cend() || !isApparatusEvent(group->currentEvent))
         return;
     const PersistentGroup standing = *group;
     if (!scratched) {

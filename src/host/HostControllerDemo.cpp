@@ -72,8 +72,8 @@ void sortBestFirst(QList<RankedAthlete>& pairs)
 void HostController::startDemoMode()
 {
     // Demo athletes replace the roster, so a meet with athletes is never touched.
-    if (!athletes_.isEmpty()) {
-        logItems(QStringLiteral("⏭️ Demo mode skipped — roster not empty:"), QString::number(athletes_.size()));
+    if (!roster_.athletes().isEmpty()) {
+        logItems(QStringLiteral("⏭️ Demo mode skipped — roster not empty:"), QString::number(roster_.athletes().size()));
         return;
     }
     setIsDemoMode(true);
@@ -90,12 +90,12 @@ void HostController::fillDemoMeet()
 {
     loadAthletes(makeDemoAthletes(8));
     const QSet<EventType> events{EventType::vault, EventType::bars, EventType::beam, EventType::floor};
-    for (Athlete& athlete : athletes_)
+    for (Athlete& athlete : roster_.athletes())
         athlete.events = events;
     Q_EMIT athletesChanged();
     makeDefaultSession();
-    if (!activeSessionID_ && !sessions_.isEmpty())
-        setActiveSessionID(sessions_.first().id);
+    if (!plan_.activeID() && !plan_.sessions().isEmpty())
+        setActiveSessionID(plan_.sessions().first().id);
     makeDemoGroups();
     makeDemoScoreLogs();
 }
@@ -123,10 +123,10 @@ QList<Athlete> HostController::makeDemoAthletes(int perCategory)
 
 void HostController::makeDefaultSession()
 {
-    if (!sessions_.isEmpty())
+    if (!plan_.sessions().isEmpty())
         return;
     QList<QUuid> everyone;
-    for (const Athlete& athlete : athletes_)
+    for (const Athlete& athlete : roster_.athletes())
         everyone.push_back(athlete.id);
     QList<MeetSession> made;
     for (const QString& name : {QStringLiteral("Session 1"), QStringLiteral("Session 2")}) {
@@ -142,25 +142,25 @@ void HostController::makeDefaultSession()
 
 void HostController::makeDemoGroups()
 {
-    if (!persistentGroups_.isEmpty())
+    if (!plan_.groups().isEmpty())
         return;
-    const qsizetype size = std::max<qsizetype>(athletes_.size(), 16) / 4;
+    const qsizetype size = std::max<qsizetype>(roster_.athletes().size(), 16) / 4;
     QList<PersistentGroup> groups;
-    for (qsizetype start = 0; start < athletes_.size(); start += size)
-        groups.push_back(makeDemoGroup(int(groups.size()), athletes_.mid(start, size)));
+    for (qsizetype start = 0; start < roster_.athletes().size(); start += size)
+        groups.push_back(makeDemoGroup(int(groups.size()), roster_.athletes().mid(start, size)));
     setPersistentGroups(groups);
     logItems(QStringLiteral("🧪 Demo groups created:"), QString::number(groups.size()));
 }
 
 void HostController::makeDemoScoreLogs()
 {
-    if (!activeSessionID_)
-        setActiveSessionID(sessions_.isEmpty() ? std::nullopt : std::optional<QUuid>(sessions_.first().id));
-    if (!activeSessionID_)
+    if (!plan_.activeID())
+        setActiveSessionID(plan_.sessions().isEmpty() ? std::nullopt : std::optional<QUuid>(plan_.sessions().first().id));
+    if (!plan_.activeID())
         return;
     QList<ScoreLog> logs = scoreLogs();
     const Date now = Clock::nowDate();
-    for (const Athlete& athlete : athletes_) {
+    for (const Athlete& athlete : roster_.athletes()) {
         for (EventType event : sortedEvents(athlete.events)) {
             ScoreLog log;
             log.id = QUuid::createUuid();
@@ -172,7 +172,7 @@ void HostController::makeDemoScoreLogs()
             log.kind = ScoreEntryKind::normal;
             log.judgeSlot = JudgeSlot::A;
             log.deviceID = uuidText(QUuid::createUuid());
-            log.sessionID = *activeSessionID_;
+            log.sessionID = *plan_.activeID();
             logs.push_back(log);
         }
     }
@@ -181,11 +181,11 @@ void HostController::makeDemoScoreLogs()
 
 QMap<QString, QList<RankedAthlete>> HostController::demoResults(EventType event)
 {
-    if (athletes_.isEmpty())
+    if (roster_.athletes().isEmpty())
         generateDemoResults();
     const double base = demoResultsBase(event);
     QMap<QString, QList<RankedAthlete>> results;
-    const QMap<QString, QList<Athlete>> byCategory = groupAthletesByCategory(athletes_);
+    const QMap<QString, QList<Athlete>> byCategory = groupAthletesByCategory(roster_.athletes());
     for (auto it = byCategory.cbegin(); it != byCategory.cend(); ++it) {
         QList<RankedAthlete> pairs;
         for (qsizetype i = 0; i < it.value().size(); ++i) {
@@ -207,9 +207,9 @@ QList<RankedAthlete> HostController::cachedDemoResults(EventType event)
         return real;
     QList<RankedAthlete> pairs;
     const double base = cachedResultsBase(event);
-    for (qsizetype i = 0; i < athletes_.size(); ++i)
-        if (athletes_.at(i).events.contains(event))
-            pairs.emplaceBack(athletes_, i, base - uniformClosed(0.0, 0.7));
+    for (qsizetype i = 0; i < roster_.athletes().size(); ++i)
+        if (roster_.athletes().at(i).events.contains(event))
+            pairs.emplaceBack(roster_.athletes(), i, base - uniformClosed(0.0, 0.7));
     if (pairs.isEmpty())
         return pairs;
     sortBestFirst(pairs);

@@ -94,7 +94,7 @@ void HostController::applyDivisionTemplate(AgeDivisionTemplate divisionTemplate)
 void HostController::recomputeAgeCategories()
 {
     const DivisionsByLevel byLevel = divisionsByLevel(ageDivisions_);
-    for (Athlete& athlete : athletes_)
+    for (Athlete& athlete : roster_.athletes())
         athlete.ageCategory = categoryOf(athlete, ageDivisions_, byLevel);
     Q_EMIT athletesChanged();
     logAgeCategoryMismatches();
@@ -102,8 +102,8 @@ void HostController::recomputeAgeCategories()
 
 void HostController::recomputeAgeCategory(const QUuid& athleteID)
 {
-    const auto it = std::find_if(athletes_.begin(), athletes_.end(), [&](const Athlete& a) { return a.id == athleteID; });
-    if (it == athletes_.end())
+    const auto it = std::find_if(roster_.athletes().begin(), roster_.athletes().end(), [&](const Athlete& a) { return a.id == athleteID; });
+    if (it == roster_.athletes().end())
         return;
     it->ageCategory = ageCategory(*it);
     Q_EMIT athletesChanged();
@@ -139,7 +139,7 @@ void HostController::autoApplyTemplates()
 {
     // Each template's divisions come in; the categories follow once, from
     // all of them (a pass after each template would be overwritten by the next).
-    const QStringList levels = distinctLevels(athletes_);
+    const QStringList levels = distinctLevels(roster_.athletes());
     bool applied = false;
     for (const QString& level : levels)
         for (AgeDivisionTemplate t : allAgeDivisionTemplates())
@@ -158,7 +158,7 @@ void HostController::autoApplyTemplates()
 
 void HostController::makeAutoDivisions()
 {
-    const QStringList levels = distinctLevels(athletes_);
+    const QStringList levels = distinctLevels(roster_.athletes());
     QList<AgeDivision> divisions;
     for (const QString& level : levels) {
         AgeDivision junior;
@@ -191,7 +191,7 @@ void HostController::logAgeCategoryMismatches()
     mismatchLogQueued_ = true;
     QTimer::singleShot(0, this, [this] {
         mismatchLogQueued_ = false;
-        background_.run([athletes = athletes_] {
+        background_.run([athletes = roster_.athletes()] {
             for (const Athlete& athlete : athletes) {
                 if (!athlete.ageCategory) {
                     logItems(QStringLiteral("⚠️ NO DIVISION:"), athlete.firstName, athlete.level);
@@ -207,13 +207,13 @@ void HostController::logAgeCategoryMismatches()
 
 std::optional<AgeDivisionSplitSuggestion> HostController::splitSuggestion(const AgeDivision& division, int threshold) const
 {
-    const auto count = std::count_if(athletes_.cbegin(), athletes_.cend(), [&](const Athlete& a) {
+    const auto count = std::count_if(roster_.athletes().cbegin(), roster_.athletes().cend(), [&](const Athlete& a) {
         return a.ageCategory == division.name && !a.isScratched;
     });
     if (count <= threshold)
         return std::nullopt;
     // The log also counts the roster's athletes of the division's ages, whatever their level.
-    const auto inRange = std::count_if(athletes_.cbegin(), athletes_.cend(),
+    const auto inRange = std::count_if(roster_.athletes().cbegin(), roster_.athletes().cend(),
                                        [&](const Athlete& a) { return a.age && division.holdsAge(*a.age); });
     logItems(QStringLiteral("🧪 Division:"), division.name, QStringLiteral("range:"), QString::number(division.minAge),
              QString::number(division.maxAge.value_or(999)), QStringLiteral("→ matching athletes:"),

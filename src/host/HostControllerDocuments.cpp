@@ -12,16 +12,6 @@
 
 namespace corvexa {
 
-QString normalizedFederationID(const QString& federationID)
-{
-    return federationID.trimmed();
-}
-
-bool sameFederationID(const QString& a, const QString& b)
-{
-    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
-}
-
 void HostController::loadDocument(const MeetDocument& document)
 {
     noteMeetLoaded();
@@ -72,7 +62,7 @@ void HostController::loadDocument(const MeetDocument& document)
     // The finals made in the meet and their changes, as saved, so that a
     // change of one is told as before the project was closed. A document of
     // an older build keeps none: the finals made so far stay made.
-    scoreBook_.setMadeFinals(document.madeFinals.isEmpty() ? finalResults_ : document.madeFinals);
+    scoreBook_.setMadeFinals(document.madeFinals.isEmpty() ? finals_.list() : document.madeFinals);
     scoreBook_.setFinalChanges(document.finalChanges);
     // The order the entries reached the host in, the questions still open
     // (what stands counts until the director chooses) and the choices made.
@@ -132,7 +122,7 @@ void HostController::loadDocument(const MeetDocument& document)
     recomputeAgeCategories();
     // From here on judges are kept in sync; each one is resynced now.
     logItems(QStringLiteral("📂 Project loaded:"), document.name, QStringLiteral("👥 Athletes:"),
-             QString::number(athletes_.size()));
+             QString::number(roster_.athletes().size()));
     isReadyToSync_ = true;
     noteReadinessMayHaveChanged();
     resyncAllJudges();
@@ -153,21 +143,6 @@ bool HostController::readProjectFile(const QString& path)
                                                      Q_EMIT projectFileRead(path, document);
                                                  });
     return true;
-}
-
-bool HostController::isBibFree(int bib, std::optional<QUuid> excluding) const
-{
-    return std::none_of(athletes_.cbegin(), athletes_.cend(), [&](const Athlete& athlete) {
-        return athlete.bibNumber == bib && (!excluding || athlete.id != *excluding);
-    });
-}
-
-bool HostController::isFederationIDFree(const QString& federationID, std::optional<QUuid> excluding) const
-{
-    return std::none_of(athletes_.cbegin(), athletes_.cend(), [&](const Athlete& athlete) {
-        return athlete.federationID && sameFederationID(*athlete.federationID, federationID)
-            && (!excluding || athlete.id != *excluding);
-    });
 }
 
 std::optional<HostController::AthleteError> HostController::saveAthlete(const Athlete& edited)
@@ -191,8 +166,8 @@ std::optional<HostController::AthleteError> HostController::saveAthlete(const At
                             rawValue(*meet_.federation) + QStringLiteral(" ID ") + *athlete.federationID
                                 + QStringLiteral(" is already assigned to another athlete.")};
     // Only an athlete of the roster is saved; another is ignored.
-    const auto it = std::find_if(athletes_.begin(), athletes_.end(), [&](const Athlete& a) { return a.id == athlete.id; });
-    if (it == athletes_.end())
+    const auto it = std::find_if(roster_.athletes().begin(), roster_.athletes().end(), [&](const Athlete& a) { return a.id == athlete.id; });
+    if (it == roster_.athletes().end())
         return std::nullopt;
     // A scratch ("Descalificada") takes the scratch's one path, as from the
     // scratch panel: its marker, the journal, her group's rotation.
@@ -208,11 +183,11 @@ std::optional<HostController::AthleteError> HostController::saveAthlete(const At
 void HostController::removeAthletes(const QSet<QUuid>& athleteIDs)
 {
     QList<Athlete> kept;
-    kept.reserve(athletes_.size());
-    for (const Athlete& athlete : std::as_const(athletes_))
+    kept.reserve(roster_.athletes().size());
+    for (const Athlete& athlete : std::as_const(roster_.athletes()))
         if (!athleteIDs.contains(athlete.id))
             kept.push_back(athlete);
-    if (kept.size() == athletes_.size())
+    if (kept.size() == roster_.athletes().size())
         return;
     setAthletes(kept);
 }

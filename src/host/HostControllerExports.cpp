@@ -10,7 +10,7 @@ namespace corvexa {
 
 QString HostController::makeAthletesCSV() const
 {
-    return athletesCSV(athletes_, meet_.federation.has_value());
+    return athletesCSV(roster_.athletes(), meet_.federation.has_value());
 }
 
 QString HostController::makeScoreAuditCSV() const
@@ -19,7 +19,7 @@ QString HostController::makeScoreAuditCSV() const
     sources.meetName = meet_.name;
     sources.location = meet_.location;
     sources.judges = meet_.judges;
-    sources.athletes = athletes_;
+    sources.athletes = roster_.athletes();
     sources.logs = scoreLogs();
     sources.finalChanges = finalChanges();
     sources.choices = scoreBook_.choices();

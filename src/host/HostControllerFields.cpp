@@ -31,11 +31,9 @@ void HostController::setBroadcastState(const std::optional<BroadcastState>& valu
 
 void HostController::setFinalResults(const QList<FinalResult>& value)
 {
-    finalResults_ = value;
+    finals_.replace(value);
     // The finals made are the finalized results.
     scoreBook_.setMadeFinals(value);
-    finalIndexedSize_ = -1;
-    finalChanges_.reset();
     Q_EMIT finalResultsChanged();
 }
 
@@ -74,7 +72,7 @@ void HostController::setSystemNotice(const std::optional<BroadcastBanner>& value
 
 void HostController::setPersistentGroups(const QList<PersistentGroup>& value)
 {
-    persistentGroups_ = value;
+    plan_.setGroups(value);
     Q_EMIT persistentGroupsChanged();
 }
 
@@ -98,7 +96,7 @@ void HostController::setJudgeBatteries(const QHash<QString, JudgeBatteryStatus>&
 
 void HostController::setSessions(const QList<MeetSession>& value)
 {
-    sessions_ = value;
+    plan_.setSessions(value);
     Q_EMIT sessionsChanged();
 }
 
@@ -110,7 +108,7 @@ void HostController::setRememberJudgeDevices(bool value)
 
 void HostController::setActiveSessionID(std::optional<QUuid> value)
 {
-    activeSessionID_ = value;
+    plan_.setActiveID(value);
     Q_EMIT activeSessionIDChanged();
 }
 
@@ -146,8 +144,7 @@ void HostController::setAgeDivisions(const QList<AgeDivision>& value)
 
 void HostController::setAthletes(const QList<Athlete>& value)
 {
-    athletes_ = value;
-    rosterIndexedSize_ = -1;
+    roster_.replace(value);
     Q_EMIT athletesChanged();
 }
 

@@ -76,7 +76,7 @@ void HostController::remakeFinal(const AthleteEventKey& key)
         return;
     }
     // Not live: the results follow the final all the same, the board does not.
-    applyFinalResult(key.athleteID, key.event, activeSessionID_.value_or(meet_.id), *made,
+    applyFinalResult(key.athleteID, key.event, plan_.activeID().value_or(meet_.id), *made,
                      neutralDeductionTotal(key.athleteID, key.event));
 }
 
@@ -87,7 +87,7 @@ void HostController::submitFinal(const Athlete& athlete, EventType event, double
         logLine(QStringLiteral("⛔️ Not live (authoritative) — score ignored"));
         return;
     }
-    const QUuid sessionID = activeSessionID_.value_or(meet_.id);
+    const QUuid sessionID = plan_.activeID().value_or(meet_.id);
     logLine(QStringLiteral("🧪 SUBMIT FINAL:"));
     logItems(QStringLiteral("   athlete:"), uuidText(athlete.id));
     logItems(QStringLiteral("   event:"), rawValue(event));
@@ -150,19 +150,9 @@ void HostController::applyFinalResult(const QUuid& athleteID, EventType event, c
     result.sessionID = sessionID;
     result.neutralDeduction = deduction;
     result.isFinalized = true;
-    if (const qsizetype existing = finalResultPosition(athleteID, event); existing >= 0)
-        finalResults_[existing] = result;
-    else
-        finalResults_.push_back(result);
-    finalChanges_.note(athleteID);
+    finals_.put(result);
     Q_EMIT finalResultsChanged();
     checkGroupRotation(athleteID, event);
-}
-
-bool HostController::hasFinalizedResult(const QUuid& athleteID, EventType event) const
-{
-    const qsizetype position = finalResultPosition(athleteID, event);
-    return position >= 0 && finalResults_.at(position).isFinalized;
 }
 
 double HostController::neutralDeductionTotal(const QUuid& athleteID, EventType event) const

@@ -17,19 +17,19 @@ void HostController::addGroup()
 {
     PersistentGroup group;
     group.id = QUuid::createUuid();
-    group.name = defaultGroupName(int(persistentGroups_.size()) + 1);
+    group.name = defaultGroupName(int(plan_.groups().size()) + 1);
     group.currentEvent = EventType::unassigned;
     group.status = GroupStatus::unassigned;
-    persistentGroups_.push_back(group);
+    plan_.groups().push_back(group);
     Q_EMIT persistentGroupsChanged();
 }
 
 void HostController::moveAthleteToGroup(const QUuid& athleteID, const QUuid& groupID)
 {
-    for (PersistentGroup& group : persistentGroups_)
+    for (PersistentGroup& group : plan_.groups())
         if (group.id != groupID)
             group.athleteIDs.removeAll(athleteID);
-    for (PersistentGroup& group : persistentGroups_) {
+    for (PersistentGroup& group : plan_.groups()) {
         if (group.id != groupID)
             continue;
         if (group.athleteIDs.contains(athleteID))
@@ -48,12 +48,12 @@ void HostController::moveAthletesToGroup(const QList<QUuid>& athleteIDs, const Q
         return;
     // Every id leaves every other group.
     const QSet<QUuid> moving(athleteIDs.cbegin(), athleteIDs.cend());
-    for (PersistentGroup& group : persistentGroups_)
+    for (PersistentGroup& group : plan_.groups())
         if (group.id != groupID)
             group.athleteIDs.removeIf([&](const QUuid& id) { return moving.contains(id); });
-    const auto target = std::find_if(persistentGroups_.begin(), persistentGroups_.end(),
+    const auto target = std::find_if(plan_.groups().begin(), plan_.groups().end(),
                                      [&](const PersistentGroup& g) { return g.id == groupID; });
-    if (target != persistentGroups_.end()) {
+    if (target != plan_.groups().end()) {
         // Each id toggles in this group, one after the other: a present id
         // goes (every copy of it), an absent one is added at the end.
         QList<QUuid> members = target->athleteIDs;
@@ -86,17 +86,17 @@ void HostController::standOnGroupEvent(const QUuid& groupID)
     // rotates once she is done too.
     if (!lineup().groupsRun())
         return;
-    const auto group = std::find_if(persistentGroups_.cbegin(), persistentGroups_.cend(),
+    const auto group = std::find_if(plan_.groups().cbegin(), plan_.groups().cend(),
                                     [&](const PersistentGroup& g) { return g.id == groupID; });
-    if (group != persistentGroups_.cend() && isApparatusEvent(group->currentEvent))
+    if (group != plan_.groups().cend() && isApparatusEvent(group->currentEvent))
         applyGroupToEvent(*group);
 }
 
 void HostController::setGroupEvent(const QUuid& groupID, EventType event)
 {
-    const auto it = std::find_if(persistentGroups_.begin(), persistentGroups_.end(),
+    const auto it = std::find_if(plan_.groups().begin(), plan_.groups().end(),
                                  [&](const PersistentGroup& g) { return g.id == groupID; });
-    if (it == persistentGroups_.end())
+    if (it == plan_.groups().end())
         return;
     it->currentEvent = event;
     const PersistentGroup updated = *it;
@@ -127,7 +127,7 @@ void HostController::assignAthletesToEvent(const QList<QUuid>& athleteIDs, Event
         if (position == positions.cend())
             continue;
         found.push_back(id);
-        Athlete& athlete = athletes_[*position];
+        Athlete& athlete = roster_.athletes()[*position];
         if (!athlete.events.contains(event)) {
             athlete.events.insert(event);
             changed = true;
@@ -142,25 +142,6 @@ void HostController::assignAthletesToEvent(const QList<QUuid>& athleteIDs, Event
     // The event's judges get the list once, with every athlete given now.
     logLine(QStringLiteral("✅ Triggering syncAthletes after data ready for ") + rawValue(event));
     noteJudgeListsMayHaveChanged();
-}
-
-QHash<QUuid, qsizetype> HostController::rosterPositions(const QList<QUuid>& athleteIDs) const
-{
-    QHash<QUuid, qsizetype> positions;
-    if (athleteIDs.size() == 1) {
-        // One id: a plain search, without a table of the roster.
-        const auto it = std::find_if(athletes_.cbegin(), athletes_.cend(),
-                                     [&](const Athlete& a) { return a.id == athleteIDs.first(); });
-        if (it != athletes_.cend())
-            positions.insert(it->id, it - athletes_.cbegin());
-        return positions;
-    }
-    const QSet<QUuid> wanted(athleteIDs.cbegin(), athleteIDs.cend());
-    positions.reserve(wanted.size());
-    for (qsizetype i = 0; i < athletes_.size(); ++i)
-        if (wanted.contains(athletes_[i].id) && !positions.contains(athletes_[i].id))
-            positions.insert(athletes_[i].id, i);
-    return positions;
 }
 
 PersistentGroup HostController::makeDemoGroup(int index, const QList<Athlete>& athletes)

@@ -354,23 +354,16 @@ void HostController::handleUpdateFinalResult(const QUuid& athleteID, EventType e
                  rawValue(event), QStringLiteral("| peer:"), peer.displayName);
         return;
     }
-    if (const qsizetype position = finalResultPosition(athleteID, event); position >= 0) {
-        finalResults_[position].neutralDeduction = deduction;
-        finalChanges_.note(athleteID);
-        Q_EMIT finalResultsChanged();
-        return;
-    }
+    // Her result there takes the deduction; without one, a result not
+    // finalized, of 0, holds it.
     FinalResult result;
     result.id = QUuid::createUuid();
     result.athleteID = athleteID;
     result.apparatus = event;
-    result.finalScore = 0;
     result.timestamp = Clock::nowDate();
-    result.sessionID = activeSessionID_.value_or(QUuid::createUuid());
+    result.sessionID = plan_.activeID().value_or(QUuid::createUuid());
     result.neutralDeduction = deduction;
-    result.isFinalized = false;
-    finalResults_.push_back(result);
-    finalChanges_.note(athleteID);
+    finals_.setDeduction(result);
     Q_EMIT finalResultsChanged();
 }
 
@@ -462,89 +455,6 @@ void HostController::grantFromMeetState()
     for (const ScoreLog& log : scoreLogs())
         if (log.kind != ScoreEntryKind::scratch && !log.deviceID.isEmpty() && isApparatusEvent(log.apparatus))
             judgeGrants_.give(log.deviceID, log.judgeID);
-}
-
-// ---- Lookups -------------------------------------------------------------------
-
-const Athlete* HostController::rosterAthlete(const QUuid& athleteID) const
-{
-    const auto build = [this] {
-        rosterIndex_.clear();
-        rosterIndex_.reserve(athletes_.size());
-        for (qsizetype i = 0; i < athletes_.size(); ++i)
-            if (!rosterIndex_.contains(athletes_.at(i).id)) // the first athlete of an id wins
-                rosterIndex_.insert(athletes_.at(i).id, i);
-        rosterIndexedSize_ = athletes_.size();
-    };
-    if (rosterIndexedSize_ != athletes_.size())
-        build();
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const auto found = rosterIndex_.constFind(athleteID);
-        if (found == rosterIndex_.cend())
-            return nullptr;
-        if (*found < athletes_.size() && athletes_.at(*found).id == athleteID)
-            return &athletes_.at(*found);
-        build(); // the roster moved since
-    }
-    return nullptr;
-}
-
-void HostController::indexFinalResults(bool whole) const
-{
-    const auto add = [this](qsizetype i) {
-        const FinalResult& result = finalResults_.at(i);
-        const AthleteEventKey key{result.athleteID, result.apparatus};
-        if (!finalIndex_.contains(key)) // the first result of an athlete and event wins
-            finalIndex_.insert(key, i);
-        finalsByAthlete_[result.athleteID].push_back(i);
-    };
-    if (whole || finalIndexedSize_ < 0 || finalIndexedSize_ > finalResults_.size()) {
-        finalIndex_.clear();
-        finalsByAthlete_.clear();
-        finalIndex_.reserve(finalResults_.size());
-        finalIndexedSize_ = 0;
-    }
-    // Results are only appended between the changes that drop the index:
-    // the new ones join it.
-    for (qsizetype i = finalIndexedSize_; i < finalResults_.size(); ++i)
-        add(i);
-    finalIndexedSize_ = finalResults_.size();
-}
-
-double HostController::finalScoreSum(const QUuid& athleteID) const
-{
-    indexFinalResults(false);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        double sum = 0;
-        bool moved = false;
-        for (qsizetype position : finalsByAthlete_.value(athleteID)) {
-            if (position >= finalResults_.size() || finalResults_.at(position).athleteID != athleteID) {
-                moved = true;
-                break;
-            }
-            sum += finalResults_.at(position).finalScore;
-        }
-        if (!moved)
-            return sum;
-        indexFinalResults(true); // the results moved since
-    }
-    return 0;
-}
-
-qsizetype HostController::finalResultPosition(const QUuid& athleteID, EventType event) const
-{
-    indexFinalResults(false);
-    const AthleteEventKey key{athleteID, event};
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const auto found = finalIndex_.constFind(key);
-        if (found == finalIndex_.cend())
-            return -1;
-        if (*found < finalResults_.size() && finalResults_.at(*found).athleteID == athleteID
-            && finalResults_.at(*found).apparatus == event)
-            return *found;
-        indexFinalResults(true); // the results moved since
-    }
-    return -1;
 }
 
 } // namespace corvexa

@@ -29,7 +29,7 @@ QList<Athlete> HostController::releasedAthletes(EventType event) const
 {
     QList<Athlete> list;
     for (qsizetype position : lineup().listPositions({event}).value(event))
-        list.push_back(athletes_.at(position));
+        list.push_back(roster_.athletes().at(position));
     return list;
 }
 
@@ -101,7 +101,7 @@ void HostController::syncJudgeLists()
         QList<QUuid>& ids = lists[it.key()];
         ids.reserve(it->size());
         for (qsizetype position : *it)
-            ids.push_back(athletes_.at(position).id);
+            ids.push_back(roster_.athletes().at(position).id);
     }
     QHash<EventType, NetworkMessage> messages;
     QMap<EventType, int> sentTo;
@@ -114,7 +114,7 @@ void HostController::syncJudgeLists()
             QList<Athlete> list;
             list.reserve(ids.size());
             for (qsizetype position : positions.value(device.event))
-                list.push_back(athletes_.at(position));
+                list.push_back(roster_.athletes().at(position));
             message = messages.insert(device.event, eventAthletesListMessage(meet_.id, device.event, list));
         }
         sendTo(*message, device.peer);
@@ -129,9 +129,9 @@ void HostController::syncJudgeLists()
 
 void HostController::withdrawAthleteFromEvent(const QUuid& athleteID, EventType event)
 {
-    const auto athlete = std::find_if(athletes_.begin(), athletes_.end(),
+    const auto athlete = std::find_if(roster_.athletes().begin(), roster_.athletes().end(),
                                       [&](const Athlete& a) { return a.id == athleteID; });
-    if (athlete == athletes_.end())
+    if (athlete == roster_.athletes().end())
         return;
     athlete->events.remove(event);
     releasedQueues_.withdraw(athleteID, event);

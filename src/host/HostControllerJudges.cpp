@@ -146,10 +146,10 @@ bool HostController::isHostReady() const
         return false;
     switch (meetStage()) {
     // Without a session the devices list what the dashboard shows.
-    case MeetStage::preparing: return !athletes_.isEmpty();
+    case MeetStage::preparing: return !roster_.athletes().isEmpty();
     // A deployed session's devices are synced once START MEET makes it run.
     case MeetStage::deployed: return false;
-    case MeetStage::live: return activeSessionID_ ? isReadyToSync_ : !athletes_.isEmpty();
+    case MeetStage::live: return plan_.activeID() ? isReadyToSync_ : !roster_.athletes().isEmpty();
     // An ended meet takes no scores: no device is synced to it (and so told
     // an event) until a session is deployed and started.
     case MeetStage::ended:

@@ -70,7 +70,7 @@ void HostController::startMeet()
     releasedQueues_.clear();
     // Every working group goes on its event; a group without one takes the
     // host's; a group that has competed on every event stays where it is.
-    const QList<PersistentGroup> groups = persistentGroups_;
+    const QList<PersistentGroup> groups = plan_.groups();
     for (const PersistentGroup& group : groups) {
         if (lineup().groupDoneEverywhere(group))
             continue;
@@ -102,7 +102,7 @@ void HostController::startMeet()
 
 bool HostController::athletesMissFederationID() const
 {
-    return meet_.federation && std::any_of(athletes_.cbegin(), athletes_.cend(), [](const Athlete& athlete) {
+    return meet_.federation && std::any_of(roster_.athletes().cbegin(), roster_.athletes().cend(), [](const Athlete& athlete) {
                return !athlete.federationID || athlete.federationID->trimmed().isEmpty();
            });
 }

@@ -225,7 +225,7 @@ QList<LastingNotice> HostController::lastingNoticesNow() const
             const Athlete* athlete = rosterAthlete(key.athleteID);
             if (!athlete || athlete->isScratched || !athlete->events.contains(key.event))
                 continue;
-            const qsizetype position = athlete - athletes_.constData();
+            const qsizetype position = athlete - roster_.athletes().constData();
             auto same = std::find_if(events.begin(), events.end(),
                                       [&](const Waiting& w) { return w.event == key.event; });
             if (same == events.end()) {

@@ -184,7 +184,7 @@ MeetPublicPayload makePublicPayload(const PublicDocumentSources& sources)
 PublicDocumentSources HostController::publicDocumentSources() const
 {
     // Implicitly shared lists: a cheap copy that later changes leave alone.
-    return PublicDocumentSources{meet_, athletes_, sessions_, scoreLogs(), Clock::nowDate(), finalResults_};
+    return PublicDocumentSources{meet_, roster_.athletes(), plan_.sessions(), scoreLogs(), Clock::nowDate(), finals_.list()};
 }
 
 PublicEventResults HostController::makePublicResultRows(EventType event) const
@@ -204,13 +204,13 @@ bool HostController::hasPublicResults() const
     // meet's apparatus, or on any other apparatus (the document lists every
     // event that holds results), by the rule the results place them with.
     QSet<QUuid> roster;
-    roster.reserve(athletes_.size());
-    for (const Athlete& athlete : athletes_)
+    roster.reserve(roster_.athletes().size());
+    for (const Athlete& athlete : roster_.athletes())
         roster.insert(athlete.id);
-    const RankingSources sources = rankingSources();
-    return std::any_of(finalResults_.cbegin(), finalResults_.cend(), [&](const FinalResult& result) {
+    const QList<FinalResult>& results = finals_.list();
+    return std::any_of(results.cbegin(), results.cend(), [&](const FinalResult& result) {
         return isApparatusEvent(result.apparatus) && roster.contains(result.athleteID)
-            && EventScoreLookup(sources, {result.apparatus}).score(result.athleteID, result.apparatus).has_value();
+            && finals_.hasFinal(result.athleteID, result.apparatus);
     });
 }
 

@@ -195,14 +195,14 @@ void HostController::applySnapshot(const MeetSnapshot& snapshot, std::optional<S
     for (auto it = remembered.cbegin(); it != remembered.cend(); ++it)
         if (!it.key().isEmpty())
             judgeSync_.add(it.key());
-    logItems(QStringLiteral("📦 Restored athletes:"), QString::number(athletes_.size()));
+    logItems(QStringLiteral("📦 Restored athletes:"), QString::number(roster_.athletes().size()));
     logItems(QStringLiteral("📊 Restored scores:"), QString::number(scoreLogs().size()));
     logItems(QStringLiteral("🎯 Restored phase:"), rawValue(meet_.phase));
-    logItems(QStringLiteral("📦 Restored sessions:"), QString::number(sessions_.size()));
+    logItems(QStringLiteral("📦 Restored sessions:"), QString::number(plan_.sessions().size()));
     logItems(QStringLiteral("📦 Restored activeSessionID:"),
-             activeSessionID_ ? uuidText(*activeSessionID_) : QStringLiteral("nil"));
+             plan_.activeID() ? uuidText(*plan_.activeID()) : QStringLiteral("nil"));
     logItems(QStringLiteral("📦 Restored released queues:"), QString::number(releasedQueues_.size()));
-    for (const MeetSession& session : sessions_)
+    for (const MeetSession& session : plan_.sessions())
         logItems(QStringLiteral("📦 Session:"), session.name, QStringLiteral("| athletes:"),
                  QString::number(session.athleteIDs.size()), QStringLiteral("| status:"), rawValue(session.status));
     isRestoringMeet_ = false;
@@ -221,7 +221,7 @@ void HostController::applySnapshot(const MeetSnapshot& snapshot, std::optional<S
     logItems(QStringLiteral("✅ Restore finished — host ready | judges:"), QString::number(connectedJudges_.size()),
              QStringLiteral("| scoreLogs:"), QString::number(scoreLogs().size()), QStringLiteral("| processedScoreIDs:"),
              QString::number(scoreBook_.processedIDs().size()), QStringLiteral("| finalResults:"),
-             QString::number(finalResults_.size()), QStringLiteral("| released queues:"),
+             QString::number(finals_.list().size()), QStringLiteral("| released queues:"),
              QString::number(releasedQueues_.size()), QStringLiteral("| pending sync:"),
              QStringLiteral("[") + pending.join(QStringLiteral(", ")) + QStringLiteral("]"));
     logLine(QStringLiteral("🛡️ restore pending window active: false"));
@@ -284,9 +284,9 @@ QList<Athlete> HostController::athletesForActiveSession() const
 {
     const std::optional<QSet<QUuid>> scope = activeSessionAthleteIDs();
     if (!scope)
-        return athletes_;
+        return roster_.athletes();
     QList<Athlete> list;
-    for (const Athlete& athlete : athletes_)
+    for (const Athlete& athlete : roster_.athletes())
         if (scope->contains(athlete.id))
             list.push_back(athlete);
     return list;
@@ -299,17 +299,22 @@ void HostController::rebuildFinalResultsFromLogs()
     // The score rule and the deduction only look at the entries of one
     // athlete and event: each pair's entries, in list order (from the score
     // book's index), give them the same answer as the whole log.
-    const QUuid sessionID = activeSessionID_.value_or(meet_.id);
+    const QUuid sessionID = plan_.activeID().value_or(meet_.id);
     const Date now = Clock::nowDate(); // the moment of writing, one for the whole rebuild
     QList<FinalResult> rebuilt;
-    rebuilt.reserve(finalResults_.size());
-    for (const Athlete& athlete : std::as_const(athletes_)) {
+    rebuilt.reserve(finals_.list().size());
+    for (const Athlete& athlete : std::as_const(roster_.athletes())) {
         for (EventType event : std::as_const(meet_.events)) {
             if (event == EventType::unassigned)
                 continue;
-            const double score = scoreBook_.finalScoreOf(athlete.id, event).value_or(0);
-            if (score <= 0)
+            // A pair comes back when its score is above 0, and a final made
+            // at 0.00 (a score the judges gave) when its entries still give
+            // 0.00; finalized where a final was made.
+            const std::optional<double> made = scoreBook_.madeFinal({athlete.id, event});
+            const std::optional<double> final = scoreBook_.finalScoreOf(athlete.id, event);
+            if (!final || !(*final > 0 || (made && *made == 0 && *final == 0)))
                 continue;
+            const double score = *final;
             FinalResult result;
             result.id = QUuid::createUuid();
             result.athleteID = athlete.id;
@@ -318,12 +323,12 @@ void HostController::rebuildFinalResultsFromLogs()
             result.timestamp = now;
             result.sessionID = sessionID;
             result.neutralDeduction = neutralDeductionFor(athlete.id, event, scoreBook_.entriesOf(athlete.id, event));
-            result.isFinalized = scoreBook_.madeFinal({athlete.id, event}).has_value();
+            result.isFinalized = made.has_value();
             rebuilt.push_back(result);
         }
     }
     setFinalResults(rebuilt);
-    logItems(QStringLiteral("✅ Rebuilt finalResults:"), QString::number(finalResults_.size()));
+    logItems(QStringLiteral("✅ Rebuilt finalResults:"), QString::number(finals_.list().size()));
 }
 
 void HostController::rebuildFinalResults()
@@ -334,7 +339,7 @@ void HostController::rebuildFinalResults()
     const std::optional<EventType> event =
         broadcastState_ && broadcastState_->currentEvent ? broadcastState_->currentEvent : currentState_.currentEvent;
     const bool live = athlete && event && *event != EventType::unassigned;
-    logLine(QStringLiteral("♻️ Restore: rebuilt finalResults (") + QString::number(finalResults_.size())
+    logLine(QStringLiteral("♻️ Restore: rebuilt finalResults (") + QString::number(finals_.list().size())
             + (live ? QStringLiteral(") + live broadcast") : QStringLiteral(")")));
 }
 

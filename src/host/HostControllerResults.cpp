@@ -294,7 +294,7 @@ QList<ScoreLog> HostController::scoreLogsForSession(const MeetSession& session) 
     // Logs stored while no session was active keep the session id their judge
     // device sent, which names no session of the meet.
     QSet<QUuid> known;
-    for (const MeetSession& s : sessions_)
+    for (const MeetSession& s : plan_.sessions())
         known.insert(s.id);
     const QSet<QUuid> members(session.athleteIDs.cbegin(), session.athleteIDs.cend());
     QList<ScoreLog> unstamped;
@@ -335,8 +335,8 @@ QList<RankedAthlete> HostController::athleteEventScores(EventType event) const
     // table.
     const QHash<QUuid, double> scores = scoresAboveZero(scoreBook_, event);
     std::vector<std::pair<qsizetype, double>> scored;
-    for (qsizetype i = 0; i < athletes_.size(); ++i) {
-        const Athlete& athlete = athletes_.at(i);
+    for (qsizetype i = 0; i < roster_.athletes().size(); ++i) {
+        const Athlete& athlete = roster_.athletes().at(i);
         if (!athlete.events.contains(event))
             continue;
         if (const auto found = scores.constFind(athlete.id); found != scores.cend()) {
@@ -357,7 +357,7 @@ QList<RankedAthlete> HostController::athleteEventScores(EventType event) const
         if (count > 0)
             scored.emplace_back(i, sum / count);
     }
-    return rankedInOrder(athletes_, scored, ScoreList::officialResults);
+    return rankedInOrder(roster_.athletes(), scored, ScoreList::officialResults);
 }
 
 bool HostController::hasEventResults(EventType event) const
@@ -367,7 +367,7 @@ bool HostController::hasEventResults(EventType event) const
     // The first athlete the results place answers; no ranking is made.
     const RankingSources sources = rankingSources();
     const EventScoreLookup lookup(sources, {event});
-    return std::any_of(athletes_.cbegin(), athletes_.cend(),
+    return std::any_of(roster_.athletes().cbegin(), roster_.athletes().cend(),
                        [&](const Athlete& athlete) { return lookup.score(athlete.id, event).has_value(); });
 }
 
@@ -394,14 +394,9 @@ QList<RankedAthlete> HostController::rankAthletesForEvent(EventType event) const
 
 RankingSources HostController::rankingSources() const
 {
-    RankingSources sources{athletes_, finalResults_, scoreLogs(), scoringEvents(), {}, {}};
+    RankingSources sources{roster_.athletes(), finals_.list(), scoreLogs(), scoringEvents(), {}, {}};
     sources.entriesOf = [this](const QUuid& athleteID, EventType event) { return scoreBook_.entriesOf(athleteID, event); };
-    sources.finalScoreOf = [this](const QUuid& athleteID, EventType event) -> std::optional<double> {
-        const qsizetype position = finalResultPosition(athleteID, event);
-        if (position < 0)
-            return std::nullopt;
-        return finalResults_.at(position).finalScore;
-    };
+    sources.finalScoreOf = [this](const QUuid& athleteID, EventType event) { return finals_.finalOf(athleteID, event); };
     return sources;
 }
 
@@ -443,21 +438,22 @@ QMap<QString, QList<TeamAwardEntry>> HostController::teamAwards(const std::optio
     if (session)
         members = QSet<QUuid>(session->athleteIDs.cbegin(), session->athleteIDs.cend());
     QHash<QUuid, double> sums;
-    for (const FinalResult& result : finalResults_)
-        sums[result.athleteID] += result.finalScore;
+    for (const Athlete& athlete : roster_.athletes())
+        if (!sums.contains(athlete.id))
+            sums.insert(athlete.id, finals_.finalSum(athlete.id));
 
     QList<RankedAthlete> kept;
-    for (qsizetype i = 0; i < athletes_.size(); ++i) {
-        const Athlete& athlete = athletes_.at(i);
+    for (qsizetype i = 0; i < roster_.athletes().size(); ++i) {
+        const Athlete& athlete = roster_.athletes().at(i);
         if (athlete.isScratched || (members && !members->contains(athlete.id)))
             continue;
         const double sum = sums.value(athlete.id, 0.0);
         if (sum > 0) {
-            kept.emplaceBack(athletes_, i, sum);
+            kept.emplaceBack(roster_.athletes(), i, sum);
         } else if (isDemoMode_) {
             // The same first name scores the same in every run.
             const qint64 k = std::abs(stableTextHash(athlete.firstName) % 5);
-            kept.emplaceBack(athletes_, i, std::max(8.5, 9.7 - 0.1 * double(k)));
+            kept.emplaceBack(roster_.athletes(), i, std::max(8.5, 9.7 - 0.1 * double(k)));
         }
     }
 
@@ -474,8 +470,8 @@ QList<TeamAwardEntry> HostController::teamAwardsForGroup(const std::optional<QSt
     for (const QList<RankedAthlete>& category : allAroundGroupsByAgeCategory(session))
         pairs += category;
     if (pairs.isEmpty() && isDemoMode_)
-        for (qsizetype i = 0; i < athletes_.size(); ++i)
-            pairs.emplaceBack(athletes_, i, std::max(7.5, 9.7 - 0.1 * double(i % 6)));
+        for (qsizetype i = 0; i < roster_.athletes().size(); ++i)
+            pairs.emplaceBack(roster_.athletes(), i, std::max(7.5, 9.7 - 0.1 * double(i % 6)));
 
     if (group && *group != QLatin1String("All Groups")) {
         QList<RankedAthlete> inGroup;

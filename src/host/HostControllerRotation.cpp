@@ -17,9 +17,9 @@ void HostController::applyGroupToEvent(const PersistentGroup& group)
     // Each member found by the roster's index, not by a pass over the roster.
     for (const QUuid& id : group.athleteIDs)
         if (const Athlete* athlete = rosterAthlete(id)) {
-            const qsizetype position = athlete - athletes_.constData();
+            const qsizetype position = athlete - roster_.athletes().constData();
             if (!athlete->events.contains(event))
-                athletes_[position].events.insert(event);
+                roster_.athletes()[position].events.insert(event);
         }
     Q_EMIT athletesChanged();
     logItems(QStringLiteral("🔄 Group applied to event:"), group.name, QStringLiteral("→"), rawValue(event));
@@ -27,7 +27,7 @@ void HostController::applyGroupToEvent(const PersistentGroup& group)
 
 bool HostController::shouldReleaseGroup(const QUuid& groupID) const
 {
-    const bool exists = std::any_of(persistentGroups_.cbegin(), persistentGroups_.cend(),
+    const bool exists = std::any_of(plan_.groups().cbegin(), plan_.groups().cend(),
                                     [&](const PersistentGroup& g) { return g.id == groupID; });
     if (!exists)
         return false;
@@ -44,16 +44,16 @@ bool HostController::shouldReleaseGroup(const QUuid& groupID) const
 
 void HostController::appendReleasedQueue(const QUuid& groupID, EventType event)
 {
-    const auto group = std::find_if(persistentGroups_.cbegin(), persistentGroups_.cend(),
+    const auto group = std::find_if(plan_.groups().cbegin(), plan_.groups().cend(),
                                     [&](const PersistentGroup& g) { return g.id == groupID; });
-    if (group == persistentGroups_.cend())
+    if (group == plan_.groups().cend())
         return;
     const PersistentGroup applied = *group;
     applyGroupToEvent(applied);
     QList<QUuid> released;
     for (const QUuid& id : applied.athleteIDs) {
-        const auto athlete = std::find_if(athletes_.cbegin(), athletes_.cend(), [&](const Athlete& a) { return a.id == id; });
-        if (athlete != athletes_.cend() && !athlete->isScratched)
+        const auto athlete = std::find_if(roster_.athletes().cbegin(), roster_.athletes().cend(), [&](const Athlete& a) { return a.id == id; });
+        if (athlete != roster_.athletes().cend() && !athlete->isScratched)
             released.push_back(id);
     }
     if (released.isEmpty()) {
@@ -84,19 +84,19 @@ bool HostController::hasTwoJudgeScores(const QUuid& athleteID, EventType event) 
 
 SessionRemainder HostController::remainderOfSession(const QUuid& sessionID) const
 {
-    for (const MeetSession& session : sessions_) {
+    for (const MeetSession& session : plan_.sessions()) {
         if (session.id != sessionID)
             continue;
-        const bool runs = activeSessionID_ == sessionID
+        const bool runs = plan_.activeID() == sessionID
             && (meet_.phase == MeetPhase::setup || meet_.phase == MeetPhase::live);
-        return lineup().remainderOf(runs ? persistentGroups_ : session.groups, session.athleteIDs);
+        return lineup().remainderOf(runs ? plan_.groups() : session.groups, session.athleteIDs);
     }
     return {};
 }
 
 void HostController::checkGroupRotation(const QUuid& athleteID, EventType event)
 {
-    for (const PersistentGroup& group : persistentGroups_) {
+    for (const PersistentGroup& group : plan_.groups()) {
         if (group.currentEvent != event || !group.athleteIDs.contains(athleteID))
             continue;
         if (lineup().rotationDue(group))
@@ -121,9 +121,9 @@ void HostController::rotateGroup(const QUuid& groupID)
         logItems(QStringLiteral("🛡️ Rotation blocked during restore:"), uuidText(groupID));
         return;
     }
-    const auto it = std::find_if(persistentGroups_.begin(), persistentGroups_.end(),
+    const auto it = std::find_if(plan_.groups().begin(), plan_.groups().end(),
                                  [&](const PersistentGroup& g) { return g.id == groupID; });
-    if (it == persistentGroups_.end())
+    if (it == plan_.groups().end())
         return;
     // A group that has competed on every event is done: it stays, and its
     // judges are not sent it again.

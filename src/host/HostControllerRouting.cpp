@@ -14,64 +14,12 @@
 
 namespace corvexa {
 
-std::optional<MeetSession> HostController::activeSession() const
-{
-    if (!activeSessionID_)
-        return std::nullopt;
-    for (const MeetSession& session : sessions_)
-        if (session.id == *activeSessionID_)
-            return session;
-    return std::nullopt;
-}
-
-std::optional<QSet<QUuid>> HostController::activeSessionAthleteIDs() const
-{
-    if (const QSet<QUuid>* scope = sessionScope())
-        return *scope;
-    return std::nullopt;
-}
-
-const QSet<QUuid>* HostController::sessionScope() const
-{
-    // Made again after every change of the sessions or of the active one.
-    if (!sessionScopeKnown_) {
-        const std::optional<MeetSession> session = activeSession();
-        sessionScope_.reset();
-        if (session)
-            sessionScope_ = QSet<QUuid>(session->athleteIDs.cbegin(), session->athleteIDs.cend());
-        sessionScopeKnown_ = true;
-    }
-    return sessionScope_ ? &*sessionScope_ : nullptr;
-}
-
-bool HostController::hasNoActiveSession() const
-{
-    return !activeSessionID_.has_value();
-}
-
-QList<PersistentGroup> HostController::activeSessionGroups() const
-{
-    const std::optional<QSet<QUuid>> scope = activeSessionAthleteIDs();
-    if (!scope)
-        return persistentGroups_;
-    QList<PersistentGroup> groups;
-    for (const PersistentGroup& group : persistentGroups_) {
-        if (group.athleteIDs.isEmpty())
-            continue;
-        const bool allInScope = std::all_of(group.athleteIDs.begin(), group.athleteIDs.end(),
-                                            [&](const QUuid& id) { return scope->contains(id); });
-        if (allInScope)
-            groups.push_back(group);
-    }
-    return groups;
-}
-
 void HostController::syncActiveSessionGroups()
 {
     // The session keeps the groups it was saved with (its start events, which
     // its reports print); only working groups that are missing come from it.
     const std::optional<MeetSession> session = activeSession();
-    if (session && persistentGroups_.isEmpty() && !session->groups.isEmpty())
+    if (session && plan_.groups().isEmpty() && !session->groups.isEmpty())
         setPersistentGroups(session->groups);
 }
 
@@ -82,7 +30,7 @@ void HostController::rebuildAthleteEventsFromGroups(EarlierEvents earlier)
     // The roster is read through const access and written only where an
     // athlete's events do change: the list is shared with the snapshot it
     // came from (and with the views), and a write copies all of it.
-    const QList<Athlete>& roster = athletes_;
+    const QList<Athlete>& roster = roster_.athletes();
     QHash<QUuid, qsizetype> indexByID;
     indexByID.reserve(roster.size());
     for (qsizetype i = roster.size() - 1; i >= 0; --i)
@@ -91,12 +39,12 @@ void HostController::rebuildAthleteEventsFromGroups(EarlierEvents earlier)
         if (!isApparatusEvent(event) || !inScope(id))
             return;
         if (const auto found = indexByID.constFind(id); found != indexByID.cend() && !roster.at(*found).events.contains(event))
-            athletes_[*found].events.insert(event);
+            roster_.athletes()[*found].events.insert(event);
     };
     if (earlier == EarlierEvents::dropped) {
         for (qsizetype i = 0; i < roster.size(); ++i)
             if (inScope(roster.at(i).id) && !roster.at(i).events.isEmpty())
-                athletes_[i].events.clear();
+                roster_.athletes()[i].events.clear();
     } else {
         // A group on its second event has left its first one, which its
         // athletes still stand on; the snapshot keeps it. A snapshot written
@@ -120,7 +68,7 @@ void HostController::rebuildAthleteEventsFromGroups(EarlierEvents earlier)
             }
         }
     }
-    for (const PersistentGroup& group : persistentGroups_)
+    for (const PersistentGroup& group : plan_.groups())
         for (const QUuid& id : group.athleteIDs)
             give(id, group.currentEvent);
     Q_EMIT athletesChanged();
@@ -138,20 +86,20 @@ void HostController::seedMissingReleasedQueues()
 {
     const std::optional<QSet<QUuid>> scope = activeSessionAthleteIDs();
     QList<EventType> groupEvents;
-    for (const PersistentGroup& group : persistentGroups_)
+    for (const PersistentGroup& group : plan_.groups())
         if (isApparatusEvent(group.currentEvent) && !groupEvents.contains(group.currentEvent))
             groupEvents.push_back(group.currentEvent);
     for (EventType event : groupEvents) {
         if (releasedQueues_.isReleased(event))
             continue;
         QSet<QUuid> kept;
-        for (const PersistentGroup& group : persistentGroups_) {
+        for (const PersistentGroup& group : plan_.groups()) {
             if (group.currentEvent != event)
                 continue;
             for (const QUuid& id : group.athleteIDs) {
-                const auto athlete = std::find_if(athletes_.cbegin(), athletes_.cend(),
+                const auto athlete = std::find_if(roster_.athletes().cbegin(), roster_.athletes().cend(),
                                                   [&](const Athlete& a) { return a.id == id; });
-                if (athlete == athletes_.cend() || athlete->isScratched)
+                if (athlete == roster_.athletes().cend() || athlete->isScratched)
                     continue;
                 if (scope && !scope->contains(id))
                     continue;
@@ -214,20 +162,20 @@ MeetSnapshot HostController::makeSnapshot() const
     snapshot.meet = meet_;
     snapshot.currentState = currentState_;
     snapshot.broadcastState = broadcastState_;
-    snapshot.athletes = athletes_;
+    snapshot.athletes = roster_.athletes();
     // The logs with the state of their finals, the devices' clocks and the
     // changes of made finals.
     scoreBook_.exportTo(snapshot);
     snapshot.judgePlaces = judgePlaces_.forSnapshot();
-    snapshot.finalResults = finalResults_;
-    snapshot.persistentGroups = persistentGroups_;
+    snapshot.finalResults = finals_.list();
+    snapshot.persistentGroups = plan_.groups();
     snapshot.currentEventIndex = currentEventIndex_;
     for (const ConnectedJudge& judge : connectedJudges_)
         snapshot.judges.push_back(ConnectedJudgeSnapshot::of(judge, now));
     for (const auto& [event, ids] : releasedQueues_.forSnapshot())
         snapshot.releasedAthleteQueues.insert(event, ids);
-    snapshot.sessions = sessions_;
-    snapshot.activeSessionID = activeSessionID_;
+    snapshot.sessions = plan_.sessions();
+    snapshot.activeSessionID = plan_.activeID();
     snapshot.savedAt = now;
     return snapshot;
 }

@@ -31,7 +31,7 @@ MeetDocument HostController::buildMeetDocument() const
     document.program = meet_.program;
     document.events = scoringEvents();
     document.ageDivisions = ageDivisions_;
-    document.athletes = athletes_;
+    document.athletes = roster_.athletes();
     document.judges = meet_.judges;
     // One remembered device per judge device with a code and an event; a
     // device on several events is remembered with the first in event order.
@@ -41,13 +41,13 @@ MeetDocument HostController::buildMeetDocument() const
         document.rememberedJudgeDevices.push_back({*judge.deviceCode, sortedEvents(judge.assignedEvents).first()});
     }
     document.coaches = meet_.coaches;
-    document.groups = persistentGroups_;
-    document.sessions = sessions_;
+    document.groups = plan_.groups();
+    document.sessions = plan_.sessions();
     document.confirmedScores = scoreLogs();
     document.payments = payments_;
     // The finals made, with their values as made, in one order whatever the
     // results' (the same meet writes the same file), and their changes.
-    for (const FinalResult& result : finalResults_) {
+    for (const FinalResult& result : finals_.list()) {
         const std::optional<double> made = scoreBook_.madeFinal({result.athleteID, result.apparatus});
         if (!result.isFinalized || !made)
             continue;

@@ -53,18 +53,18 @@ bool HostController::isSessionOrMeetCompleted(const ScoreLog& entry, const Athle
         return false;
     if (meet_.phase == MeetPhase::completed && !isRecoveringFromCrash_)
         return true;
-    const QUuid target = activeSessionID_.value_or(entry.sessionID);
-    for (const MeetSession& session : sessions_)
+    const QUuid target = plan_.activeID().value_or(entry.sessionID);
+    for (const MeetSession& session : plan_.sessions())
         if (session.id == target) {
             if (session.status == SessionStatus::completed)
                 return true;
             break;
         }
-    if (activeSessionID_)
+    if (plan_.activeID())
         return false;
     bool inCompleted = false;
     bool inActive = false;
-    for (const MeetSession& session : sessions_) {
+    for (const MeetSession& session : plan_.sessions()) {
         if (!session.athleteIDs.contains(athlete.id))
             continue;
         inCompleted = inCompleted || session.status == SessionStatus::completed;
@@ -96,8 +96,8 @@ ScoreChange HostController::entryChange(const ScoreLog& entry, const Athlete& at
     ScoreLog copy = entry;
     if (place)
         copy.judgeSlot = place;
-    if (activeSessionID_)
-        copy.sessionID = *activeSessionID_;
+    if (plan_.activeID())
+        copy.sessionID = *plan_.activeID();
     if (blank(copy.judgeName))
         for (const ConnectedJudge& judge : connectedJudges_)
             if (judge.deviceCode && *judge.deviceCode == entry.deviceID) {
@@ -137,7 +137,7 @@ ScoreChangeOutcome HostController::applyScoreChange(ScoreChange& change)
         // running one holds her (a late entry of the morning's).
         const QSet<QUuid>* scope = sessionScope();
         if (const Athlete* athlete = rosterAthlete(entry.athleteID); athlete && (!scope || scope->contains(athlete->id))) {
-            currentIndex_ = int(athlete - athletes_.constData());
+            currentIndex_ = int(athlete - roster_.athletes().constData());
             CurrentState current = currentState_;
             current.currentAthleteID = entry.athleteID;
             if (entry.apparatus != EventType::unassigned)
@@ -362,8 +362,8 @@ QList<AthleteEventKey> HostController::waitingFinalizes() const
     std::sort(waiting.begin(), waiting.end(), [&](const AthleteEventKey& a, const AthleteEventKey& b) {
         if (a.event != b.event)
             return events.indexOf(a.event) < events.indexOf(b.event);
-        const qsizetype pa = positions.value(a.athleteID, athletes_.size());
-        const qsizetype pb = positions.value(b.athleteID, athletes_.size());
+        const qsizetype pa = positions.value(a.athleteID, roster_.athletes().size());
+        const qsizetype pb = positions.value(b.athleteID, roster_.athletes().size());
         if (pa != pb)
             return pa < pb;
         return a.athleteID < b.athleteID;

@@ -15,23 +15,23 @@ namespace corvexa {
 
 void HostController::createSession(const QString& name, std::optional<Date> startTime)
 {
-    sessions_.push_back(MeetSession::fromWorkingGroups(name, startTime, currentSessionStartTime_, persistentGroups_));
+    plan_.sessions().push_back(MeetSession::fromWorkingGroups(name, startTime, currentSessionStartTime_, plan_.groups()));
     Q_EMIT sessionsChanged();
     setPersistentGroups({});
 }
 
 MeetStage HostController::meetStage() const
 {
-    return meetStageOf(meet_.phase, activeSessionID_.has_value());
+    return meetStageOf(meet_.phase, plan_.activeID().has_value());
 }
 
 MeetDay HostController::meetDay() const
 {
     MeetDay::Facts facts;
     facts.phase = meet_.phase;
-    facts.sessions = sessions_;
-    facts.activeSessionID = activeSessionID_;
-    facts.workingGroups = persistentGroups_;
+    facts.sessions = plan_.sessions();
+    facts.activeSessionID = plan_.activeID();
+    facts.workingGroups = plan_.groups();
     facts.remainderOf = [this](const MeetSession& session) {
         return lineup().remainderOf(session.groups, session.athleteIDs);
     };
@@ -58,14 +58,14 @@ void HostController::assignAllEvents(const QList<QUuid>& athleteIDs)
     const QList<EventType> events = scoringEvents();
     const QSet<EventType> all(events.begin(), events.end());
     for (const qsizetype position : positions)
-        athletes_[position].events = all;
+        roster_.athletes()[position].events = all;
     // Each event's judges get the list once, with every athlete given now.
     Q_EMIT athletesChanged();
 }
 
 EventType HostController::hostEventForWorkingGroups() const
 {
-    for (const PersistentGroup& group : persistentGroups_)
+    for (const PersistentGroup& group : plan_.groups())
         if (group.currentEvent != EventType::unassigned)
             return group.currentEvent;
     const QList<EventType> events = scoringEvents();
@@ -75,9 +75,9 @@ EventType HostController::hostEventForWorkingGroups() const
 void HostController::activateSession(const QUuid& sessionID)
 {
     // An unknown session changes nothing.
-    const auto found = std::find_if(sessions_.cbegin(), sessions_.cend(),
+    const auto found = std::find_if(plan_.sessions().cbegin(), plan_.sessions().cend(),
                                     [&](const MeetSession& s) { return s.id == sessionID; });
-    if (found == sessions_.cend())
+    if (found == plan_.sessions().cend())
         return;
     // A planned session is deployed; one END MEET stopped is deployed again;
     // no other (a completed session stays completed).
@@ -101,14 +101,14 @@ void HostController::activateSession(const QUuid& sessionID)
     // It becomes the one active session, its stored groups the working groups,
     // with the released queues started afresh.
     releasedQueues_.clear();
-    corvexa::activateSession(sessions_, sessionID);
+    corvexa::activateSession(plan_.sessions(), sessionID);
     Q_EMIT sessionsChanged();
     setPersistentGroups(storedGroups);
     setActiveSessionID(sessionID);
     // The session's athletes stand on their groups' events, released to the
     // judges; a group that has competed on every event is released no more.
     rebuildAthleteEventsFromGroups(again ? EarlierEvents::kept : EarlierEvents::dropped);
-    const QList<PersistentGroup> groups = persistentGroups_;
+    const QList<PersistentGroup> groups = plan_.groups();
     for (const PersistentGroup& group : groups)
         if (isApparatusEvent(group.currentEvent) && !lineup().groupDoneEverywhere(group))
             appendReleasedQueue(group.id, group.currentEvent);
@@ -140,7 +140,7 @@ void HostController::activateSession(const QUuid& sessionID)
 
 qsizetype HostController::scoresTakenByDeleting(const QUuid& sessionID) const
 {
-    const bool active = std::any_of(sessions_.cbegin(), sessions_.cend(), [&](const MeetSession& s) {
+    const bool active = std::any_of(plan_.sessions().cbegin(), plan_.sessions().cend(), [&](const MeetSession& s) {
         return s.id == sessionID && s.status == SessionStatus::active;
     });
     if (!active)
@@ -153,9 +153,9 @@ qsizetype HostController::scoresTakenByDeleting(const QUuid& sessionID) const
 
 void HostController::deleteSession(const QUuid& sessionID)
 {
-    const auto found = std::find_if(sessions_.cbegin(), sessions_.cend(),
+    const auto found = std::find_if(plan_.sessions().cbegin(), plan_.sessions().cend(),
                                     [&](const MeetSession& s) { return s.id == sessionID; });
-    if (found == sessions_.cend())
+    if (found == plan_.sessions().cend())
         return;
     const MeetSession session = *found;
     // A completed session stays: its results belong to the meet.
@@ -171,24 +171,22 @@ void HostController::deleteSession(const QUuid& sessionID)
             ids.insert(group.id);
         return ids;
     }();
-    const bool runs = activeSessionID_ == sessionID;
-    QList<PersistentGroup> working = persistentGroups_;
+    const bool runs = plan_.activeID() == sessionID;
+    QList<PersistentGroup> working = plan_.groups();
     working.removeIf([&](const PersistentGroup& group) { return runs || itsGroups.contains(group.id); });
-    if (working.size() != persistentGroups_.size())
+    if (working.size() != plan_.groups().size())
         setPersistentGroups(working);
     if (session.status == SessionStatus::active) {
         const QSet<QUuid> members(session.athleteIDs.cbegin(), session.athleteIDs.cend());
         // The session's athletes leave their events; its scores and results go.
-        for (Athlete& athlete : athletes_)
+        for (Athlete& athlete : roster_.athletes())
             if (members.contains(athlete.id))
                 athlete.events.clear();
         Q_EMIT athletesChanged();
         scoreBook_.removeIf([&](const ScoreLog& log) { return log.sessionID == sessionID; });
         Q_EMIT scoreLogsChanged();
-        finalResults_.removeIf([&](const FinalResult& result) { return result.sessionID == sessionID; });
-        scoreBook_.setMadeFinals(finalResults_);
-        finalIndexedSize_ = -1;
-        finalChanges_.reset();
+        finals_.removeSession(sessionID);
+        scoreBook_.setMadeFinals(finals_.list());
         Q_EMIT finalResultsChanged();
         releasedQueues_.clear();
         // Judges with an event are shown empty lists and a waiting board.
@@ -227,7 +225,7 @@ void HostController::deleteSession(const QUuid& sessionID)
         sendToAllConnected(broadcastMessage(meet_.id, board));
     }
     // The session leaves the list, active or not.
-    sessions_.removeIf([&](const MeetSession& s) { return s.id == sessionID; });
+    plan_.sessions().removeIf([&](const MeetSession& s) { return s.id == sessionID; });
     Q_EMIT sessionsChanged();
 }
 

@@ -18,15 +18,6 @@
 
 namespace corvexa {
 
-QList<Athlete> HostController::unscratchedAthletes() const
-{
-    QList<Athlete> list;
-    for (const Athlete& athlete : athletes_)
-        if (!athlete.isScratched)
-            list.push_back(athlete);
-    return list;
-}
-
 std::optional<EventType> HostController::currentOrAnyEvent(const QSet<EventType>& events) const
 {
     if (currentState_.currentEvent && events.contains(*currentState_.currentEvent))
@@ -382,7 +373,7 @@ QList<Athlete> HostController::sessionAthletesOnEvent(EventType event) const
 {
     const Lineup lineup = this->lineup();
     QList<Athlete> list;
-    for (const Athlete& athlete : athletes_)
+    for (const Athlete& athlete : roster_.athletes())
         if (lineup.standsOn(athlete, event))
             list.push_back(athlete);
     return list;
@@ -390,13 +381,13 @@ QList<Athlete> HostController::sessionAthletesOnEvent(EventType event) const
 
 void HostController::addAthleteAndSync(const Athlete& athlete)
 {
-    athletes_.push_back(athlete);
+    roster_.athletes().push_back(athlete);
     if (athlete.federationID)
-        athletes_.last().federationID = normalizedFederationID(*athlete.federationID);
+        roster_.athletes().last().federationID = normalizedFederationID(*athlete.federationID);
     // Her age category from the meet's age divisions, as every athlete's
     // (loaded, or saved in the editor) gets it: one added late falls in her
     // division, not under "Unassigned".
-    athletes_.last().ageCategory = ageCategory(athletes_.last());
+    roster_.athletes().last().ageCategory = ageCategory(roster_.athletes().last());
     // The judges of the athlete's events get their lists once this turn is done.
     Q_EMIT athletesChanged();
     for (EventType event : sortedEvents(athlete.events))
@@ -411,12 +402,12 @@ void HostController::addAthleteAndSync(const Athlete& athlete)
 
 void HostController::activateAthlete(const Athlete& athlete, EventType event)
 {
-    const auto it = std::find_if(athletes_.cbegin(), athletes_.cend(), [&](const Athlete& a) { return a.id == athlete.id; });
-    if (it == athletes_.cend())
+    const auto it = std::find_if(roster_.athletes().cbegin(), roster_.athletes().cend(), [&](const Athlete& a) { return a.id == athlete.id; });
+    if (it == roster_.athletes().cend())
         return;
     meet_.phase = MeetPhase::live;
     Q_EMIT meetChanged();
-    currentIndex_ = int(it - athletes_.cbegin());
+    currentIndex_ = int(it - roster_.athletes().cbegin());
     setLastScoredApparatus(std::nullopt);
     setWaitingForJudges(std::nullopt);
     CurrentState current;

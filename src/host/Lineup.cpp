@@ -57,7 +57,7 @@ EventType Lineup::eventOf(const QUuid& athleteID) const
 
 bool Lineup::hasFinal(const QUuid& athleteID, EventType event) const
 {
-    return host_.hasFinalizedResult(athleteID, event);
+    return host_.finals().hasFinal(athleteID, event);
 }
 
 bool Lineup::hasFinalOnEvery(const QUuid& athleteID, const QList<EventType>& events) const

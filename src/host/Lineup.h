@@ -46,7 +46,8 @@ public:
     std::optional<PersistentGroup> groupOf(const QUuid& athleteID) const;
     // The event her group stands on (unassigned without a group).
     EventType eventOf(const QUuid& athleteID) const;
-    // A final score on the event: a finalized result.
+    // A final score on the event, by the one rule every results list reads
+    // (model/FinalResults.h).
     bool hasFinal(const QUuid& athleteID, EventType event) const;
     // A final on every event of the list (an all-around of those events).
     bool hasFinalOnEvery(const QUuid& athleteID, const QList<EventType>& events) const;

@@ -6,6 +6,7 @@
 #include <numeric>
 #include <vector>
 
+#include "model/FinalResults.h"
 #include "model/NameOrder.h"
 #include "model/ResultRow.h"
 #include "model/ScoreRule.h"
@@ -22,25 +23,26 @@ EventScoreLookup::EventScoreLookup(const RankingSources& sources, const QList<Ev
     : sources_(sources)
 {
     // Without the holder's own lookup, one pass over the results keeps every
-    // athlete's first result on the events.
-    if (!sources.finalScoreOf)
-        for (const FinalResult& result : sources.finalResults)
-            if (events.contains(result.apparatus)
-                && !finals_.contains(AthleteEventKey{result.athleteID, result.apparatus}))
-                finals_.insert(AthleteEventKey{result.athleteID, result.apparatus}, result.finalScore);
+    // athlete's final on the events: her first result there, by the rule.
+    if (sources.finalScoreOf)
+        return;
+    QSet<AthleteEventKey> seen;
+    for (const FinalResult& result : sources.finalResults) {
+        const AthleteEventKey key{result.athleteID, result.apparatus};
+        if (!events.contains(result.apparatus) || seen.contains(key))
+            continue;
+        seen.insert(key);
+        if (const std::optional<double> final = FinalResults::finalOf(result))
+            finals_.insert(key, *final);
+    }
 }
 
 std::optional<double> EventScoreLookup::score(const QUuid& athleteID, EventType event) const
 {
-    std::optional<double> final;
-    if (sources_.finalScoreOf) {
-        final = sources_.finalScoreOf(athleteID, event);
-    } else if (const auto found = finals_.constFind({athleteID, event}); found != finals_.cend()) {
-        final = *found;
-    }
-    // Above 0 only: 0, below it, or not a number is no final.
-    if (final && *final > 0)
-        return final;
+    if (sources_.finalScoreOf)
+        return sources_.finalScoreOf(athleteID, event);
+    if (const auto found = finals_.constFind({athleteID, event}); found != finals_.cend())
+        return *found;
     return std::nullopt;
 }
 

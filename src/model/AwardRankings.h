@@ -32,21 +32,20 @@ struct RankingSources {
     // index kept by whoever holds them. When empty, scoreLogs is gone
     // through instead.
     std::function<QList<const ScoreLog*>(const QUuid& athleteID, EventType event)> entriesOf;
-    // The score of the athlete's first final result on the event, none when
-    // it has none, from an index kept by whoever holds the results. When
-    // empty, finalResults is gone through once instead.
+    // The athlete's final on the event (FinalResults::finalOf), none when
+    // she has none, from an index kept by whoever holds the results. When
+    // empty, finalResults is gone through once instead, by the same rule.
     std::function<std::optional<double>(const QUuid& athleteID, EventType event)> finalScoreOf;
 };
 
-// An athlete's final on an event as every results list counts it: the
-// score of her first final result there (the result a finalize writes once
-// two judges have scored, which a correction changes, and which a resume
-// makes again from the judges' scores), when it is above 0. An athlete with
-// one judge's score, or with only a neutral deduction (a result of 0), or
-// with nothing, has no final and takes no place on the event in any list;
-// neither does a final of 0 or one that is not a number. The same rule
-// holds for the official results and their CSV, the public document, and
-// the awards on screen and on paper (model/ResultPlacings.h).
+// An athlete's final on an event as every results list counts it, by the
+// one rule of model/FinalResults.h: her first final result there, finalized
+// (0.00 too), or made again from two judges' scores above 0. An athlete with
+// one judge's score, or with only a neutral deduction (a result of 0 not
+// finalized), or with nothing, has no final and takes no place on the event
+// in any list. The same rule holds for the lineup (host/Lineup.h), the
+// official results and their CSV, the public document, and the awards on
+// screen and on paper (model/ResultPlacings.h).
 class EventScoreLookup {
 public:
     enum class Reach { fewAthletes, wholeRoster };

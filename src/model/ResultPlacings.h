@@ -6,8 +6,8 @@
 // another place.
 //
 //  - who: the athletes of the roster (of the session, when one is given)
-//    with a final on the event (EventScoreLookup: her final result there,
-//    above 0), or, for the all-around, with a final on every scoring event
+//    with a final on the event (EventScoreLookup, by the rule of
+//    model/FinalResults.h), or, for the all-around, with a final on every scoring event
 //    of the meet; a roster holding an id twice counts its first entry. An
 //    athlete with one judge's score, or whose meet ended before she reached
 //    an event, has no place there, nor in the all-around (no partial

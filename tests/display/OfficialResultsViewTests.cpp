@@ -171,7 +171,9 @@ TEST_F(BoardTest, ACardShowsTheAnnouncedAthleteAndOnlyAFinalizedScore)
     ASSERT_EQ(host->finalResults().size(), 3);
     ASSERT_TRUE(host->hasFinalizedResult(cy.id, EventType::beam));
     ASSERT_TRUE(host->hasFinalizedResult(ada.id, EventType::vault));
-    ASSERT_FALSE(host->hasFinalizedResult(ada.id, EventType::beam));
+    // Ada's beam is a final of the results (two judges' scores), not one the board announced.
+    ASSERT_NE(host->finals().find(ada.id, EventType::beam), nullptr);
+    ASSERT_FALSE(host->finals().find(ada.id, EventType::beam)->isFinalized);
     settle();
     EXPECT_EQ(card(EventType::beam)->gymnastText(), QStringLiteral("Ada Park"));
     EXPECT_EQ(card(EventType::beam)->scoreText(), kNoScore);

@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include "model/AwardRankings.h"
+#include "model/FinalResults.h"
 
 #include "MeetTestData.h"
 
@@ -42,9 +43,9 @@ void scoreAll(RankingSources& sources, const Athlete& a, const QList<double>& pe
 } // namespace
 
 // An athlete is ranked on an event by her final there: her first final
-// result, above 0. Judges' entries without a final result (one judge's, a
-// neutral deduction's, or two judges' not finalized) are no final, nor is a
-// result of 0: no medal at 0.00.
+// result (model/FinalResults.h). Judges' entries without a final result
+// (one judge's, a neutral deduction's, or two judges' not finalized) are no
+// final, nor is a result of 0 never finalized: no medal at 0.00 for them.
 TEST(EventRanking, OnlyAFinalResultAboveZeroRanks)
 {
     RankingSources sources;
@@ -78,13 +79,10 @@ TEST(EventRanking, OnlyAFinalResultAboveZeroRanks)
     EXPECT_FALSE(byAthlete.contains(judged.id));
     EXPECT_FALSE(byAthlete.contains(out.id));
 
-    // The same through the holder's own lookup.
-    sources.finalScoreOf = [&](const QUuid& id, EventType e) -> std::optional<double> {
-        for (const FinalResult& r : sources.finalResults)
-            if (r.athleteID == id && r.apparatus == e)
-                return r.finalScore;
-        return std::nullopt;
-    };
+    // The same through the holder's own lookup, which keeps the rule.
+    FinalResults finals;
+    finals.replace(sources.finalResults);
+    sources.finalScoreOf = [&](const QUuid& id, EventType e) { return finals.finalOf(id, e); };
     EXPECT_EQ(lastNames(rankedAthletes(sources, EventType::beam)), (QStringList{u"Final"_s, u"Twice"_s}));
 }
 

@@ -21,6 +21,7 @@
 #include <algorithm>
 
 #include "ResultsTestSupport.h"
+#include "host/Lineup.h"
 #include "model/Places.h"
 #include "model/ResultRow.h"
 #include "model/ShownScore.h"
@@ -259,6 +260,24 @@ public:
     {
         logs_.push_back(judgeEntry(a.id, event, value, QStringLiteral("J1"), clock_++));
     }
+    // A balked vault: both judges enter 0.00, and the final of 0.00 is made.
+    void balked(const Athlete& a, EventType event) { twoJudges(a, event, 0, 0); }
+    // Two judges' scores whose finalize never came: the resume makes the
+    // final again from them, not finalized, and it is a final all the same.
+    void notFinalized(const Athlete& a, EventType event, double first, double second)
+    {
+        logs_.push_back(judgeEntry(a.id, event, first, QStringLiteral("J1"), clock_++));
+        logs_.push_back(judgeEntry(a.id, event, second, QStringLiteral("J2"), clock_++));
+        finals_[a.id][event] = (first + second) / 2;
+    }
+    // The athlete's entries and final on the event go (the next apply).
+    void remove(const Athlete& a, EventType event)
+    {
+        const auto of = [&](const auto& x) { return x.athleteID == a.id && x.apparatus == event; };
+        logs_.removeIf(of);
+        results_.removeIf(of);
+        finals_[a.id].remove(event);
+    }
     void apply()
     {
         restoreKeepingRoster(host_, [&](MeetSnapshot& s) {
@@ -450,6 +469,70 @@ TEST_F(ResultsAlike, RandomMeetsArePlacedAlikeInEveryList)
         QCoreApplication::processEvents();
 
         expectEveryListToPlace(ruleLines(host().athletes(), meet.finals()), *awards,
+                               QStringLiteral("seed %1").arg(seed));
+    }
+}
+
+// The lineup's "has a final" and every results list read one rule: random
+// meets with finals accepted, balked vaults finalized at 0.00 (a score that
+// takes its place, last), two judges' scores never finalized, one judge's
+// score, finals removed and scratches. Wherever the lineup says an athlete
+// has a final, every list places her with it (scratched: no list does),
+// and nowhere else.
+TEST_F(ResultsAlike, TheLineupsFinalIsTheFinalEveryListPlaces)
+{
+    for (quint32 seed = 1; seed <= 8; ++seed) {
+        QRandomGenerator random(seed);
+        QList<Athlete> first;
+        const int count = 5 + int(random.bounded(6));
+        for (int i = 0; i < count; ++i)
+            first.push_back(athlete(QStringLiteral("F%1").arg(i), QStringLiteral("R%1x%2").arg(seed).arg(i),
+                                    QStringLiteral("Club"), QStringLiteral("Level 3"),
+                                    random.bounded(2) ? QStringLiteral("Junior") : QStringLiteral("Senior"), i + 1));
+        host().setAgeDivisions({});
+        host().setAthletes(first);
+        auto awards = openAwards();
+        const QList<Athlete> roster = host().athletes();
+
+        ScoredMeet meet(host());
+        QList<std::pair<const Athlete*, EventType>> scored;
+        for (const Athlete& a : roster)
+            for (EventType event : kEvents) {
+                const double x = 8.0 + 0.05 * random.bounded(40);
+                switch (random.bounded(6)) {
+                case 0: meet.balked(a, event); break;
+                case 1: meet.notFinalized(a, event, x, x + 0.1); break;
+                case 2: meet.oneJudge(a, event, x); break;
+                default: meet.twoJudges(a, event, x, x); break;
+                }
+                scored.push_back({&a, event});
+            }
+        meet.apply();
+        // Some finals go again, and some gymnasts are scratched.
+        for (int i = 0; i < 3; ++i) {
+            const auto& [a, event] = scored.at(random.bounded(int(scored.size())));
+            meet.remove(*a, event);
+        }
+        meet.apply();
+        if (random.bounded(2))
+            host().toggleScratch(*roster.at(random.bounded(int(roster.size()))).bibNumber);
+        QCoreApplication::processEvents();
+
+        // The lineup's finals are the test's, and the lists place them.
+        const Lineup lineup = host().lineup();
+        QHash<QUuid, QHash<EventType, double>> lineupFinals;
+        for (const Athlete& a : host().athletes())
+            for (EventType event : kEvents) {
+                const std::optional<double> final = host().finals().finalOf(a.id, event);
+                ASSERT_EQ(lineup.hasFinal(a.id, event), final.has_value());
+                ASSERT_EQ(final.has_value(), meet.finals().value(a.id).contains(event))
+                    << "seed " << seed << " " << rawValue(event).toStdString();
+                if (final) {
+                    EXPECT_NEAR(*final, meet.finals().value(a.id).value(event), 1e-9);
+                    lineupFinals[a.id][event] = *final;
+                }
+            }
+        expectEveryListToPlace(ruleLines(host().athletes(), lineupFinals), *awards,
                                QStringLiteral("seed %1").arg(seed));
     }
 }
