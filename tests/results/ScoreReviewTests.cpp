@@ -373,7 +373,7 @@ TEST_F(ScoreReview, EmptyStateAndDemoSamples)
     host().setAthletes(seven);
     ASSERT_TRUE(waitUntil([&] { return view.lines().size() == 5; }));
     for (int i = 0; i < 5; ++i) {
-        const ReviewLine& line = view.lines().at(i);
+        const ReviewLine line = view.lines().at(i); // lines() gives a list of its own
         EXPECT_EQ(line.athlete, seven.at(i).firstName + QStringLiteral(" X"));
         EXPECT_EQ(line.event, QStringLiteral("FLOOR"));
         EXPECT_EQ(line.judge, QStringLiteral("Judge"));
