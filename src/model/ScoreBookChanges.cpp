@@ -27,6 +27,20 @@ bool sameFinal(double a, double b)
     return std::abs(a - b) <= 1e-9;
 }
 
+// A judge's correction of an entry: the correction fields change (the reason
+// only when one is given), nothing else.
+void takeCorrection(ScoreLog& entry, const ScoreLog& given)
+{
+    entry.correctedValue = given.correctedValue;
+    entry.correctedAt = given.correctedAt;
+    entry.isCorrected = given.isCorrected;
+    entry.correctedBy = given.correctedBy;
+    entry.correctedByRole = given.correctedByRole;
+    entry.correctedArrival = given.correctedArrival;
+    if (given.correctionReason && !given.correctionReason->isEmpty())
+        entry.correctionReason = given.correctionReason;
+}
+
 // Two entries as the logs would hold them: equal in every field.
 bool sameEntry(const ScoreLog& a, const ScoreLog& b)
 {
@@ -270,14 +284,7 @@ ScoreChangeOutcome ScoreBook::applyCorrection(const ScoreChange& change)
                 outcome.outcome = ScoreOutcome::duplicate;
                 return outcome;
             }
-            asked.correctedValue = given.correctedValue;
-            asked.correctedAt = given.correctedAt;
-            asked.isCorrected = given.isCorrected;
-            asked.correctedBy = given.correctedBy;
-            asked.correctedByRole = given.correctedByRole;
-            asked.correctedArrival = given.correctedArrival;
-            if (given.correctionReason && !given.correctionReason->isEmpty())
-                asked.correctionReason = given.correctionReason;
+            takeCorrection(asked, given);
             outcome.outcome = ScoreOutcome::stored;
             outcome.stored = asked;
             return outcome;
@@ -287,17 +294,9 @@ ScoreChangeOutcome ScoreBook::applyCorrection(const ScoreChange& change)
     const ScoreLog before = logs_.at(position);
     ScoreLog corrected = given;
     if (change.kind == ScoreChange::Kind::correction) {
-        // A judge's correction of its own entry: the correction fields
-        // change (the reason only when one is given), nothing else.
+        // A judge's correction of its own entry.
         corrected = before;
-        corrected.correctedValue = given.correctedValue;
-        corrected.correctedAt = given.correctedAt;
-        corrected.isCorrected = given.isCorrected;
-        corrected.correctedBy = given.correctedBy;
-        corrected.correctedByRole = given.correctedByRole;
-        corrected.correctedArrival = given.correctedArrival;
-        if (given.correctionReason && !given.correctionReason->isEmpty())
-            corrected.correctionReason = given.correctionReason;
+        takeCorrection(corrected, given);
     }
     // A device's corrections count in the order it sent them, the
     // director's in the order she made them: one the entry holds already (a

@@ -16,6 +16,16 @@
 
 namespace corvexa::testing {
 
+// Lets the views take in what was posted to them (a change they follow a
+// turn later, and what that change posts in its turn).
+inline void settleViews()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
 class AppTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -33,14 +33,6 @@ namespace m = corvexa::message;
 
 namespace {
 
-void settleViews()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
-
 class MeetDaySheetsTest : public AppTest {
 protected:
     void SetUp() override

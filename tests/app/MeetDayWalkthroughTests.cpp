@@ -59,14 +59,6 @@ namespace m = corvexa::message;
 
 namespace {
 
-void settleViews()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
-
 // A birth date typed as MM/DD/YYYY that makes the gymnast `years` old today.
 QString bornYearsAgo(int years)
 {
