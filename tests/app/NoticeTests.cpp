@@ -563,6 +563,9 @@ TEST_F(NoticeTest, TheNoticesShownAreAlwaysThoseWorkedOutFromTheMeet)
                     ASSERT_TRUE(QDir(snapshot).removeRecursively());
                     ASSERT_EQ(host().autosaveNow(QStringLiteral("test")), HostController::SnapshotWrite::written);
                 } else {
+                    // No write still under way on the autosaver's thread,
+                    // which would put the file back in the folder's place.
+                    ASSERT_TRUE(waitUntil([&] { return !host().hasPendingAutosave(); }));
                     QFile::remove(snapshot);
                     ASSERT_TRUE(QDir().mkpath(snapshot));
                     ASSERT_EQ(host().autosaveNow(QStringLiteral("test")), HostController::SnapshotWrite::failed);
