@@ -1115,6 +1115,11 @@ private:
     void noteResultsOnline(const QString& url, quint64 revision, const QUuid& meetID);
     // False, with a log line, when a message names a device other than the sending peer's.
     bool deviceMatchesPeer(const QString& deviceID, const Peer& peer, const char* kind) const;
+    // Whether a message about an entry made under `entryDevice` (a correction
+    // or an edit request) comes from that device, under its code now or an
+    // earlier one of its tablet. When not, the message is refused as a score
+    // in another code's name is (tellScoreRefused, ScoreRefusal::otherDevice).
+    bool speaksForEntryDevice(const QString& entryDevice, const ScoreLog& about, const Peer& peer, const char* kind);
     // Whether the code is the device's own: its code now, or one its tablet
     // paired under before (its key showed it, DeviceBindings::formerCodes).
     bool isOwnCode(const QString& code, const QString& deviceCode) const;

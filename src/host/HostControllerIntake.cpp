@@ -71,6 +71,21 @@ bool HostController::deviceMatchesPeer(const QString& deviceID, const Peer& peer
     return false;
 }
 
+bool HostController::speaksForEntryDevice(const QString& entryDevice, const ScoreLog& about, const Peer& peer,
+                                          const char* kind)
+{
+    // One in another code's name (a tablet paired again under a new code
+    // without the key that shows it is the same, or another device) is
+    // refused as a score in that name is: the director told naming both
+    // codes, the device answered with who it is now.
+    const std::optional<QString> code = senderDevice(peer);
+    if ((code && isOwnCode(entryDevice, *code)) || deviceMatchesPeer(entryDevice, peer, kind))
+        return true;
+    if (code)
+        tellScoreRefused(*code, ScoreRefusal::otherDevice, about, peer);
+    return false;
+}
+
 bool HostController::isOwnCode(const QString& code, const QString& deviceCode) const
 {
     if (code == deviceCode)
@@ -274,9 +289,9 @@ void HostController::handleScoreCorrected(const ScoreLog& entry, const Peer& pee
     }
     // Only the device that made the entry corrects it (under its code now
     // or an earlier one of its tablet).
-    const std::optional<QString> code = senderDevice(peer);
-    if (!(code && isOwnCode(stored->deviceID, *code)) && !deviceMatchesPeer(stored->deviceID, peer, "scoreCorrected"))
+    if (!speaksForEntryDevice(stored->deviceID, *stored, peer, "scoreCorrected"))
         return;
+    const std::optional<QString> code = senderDevice(peer);
     if (!code || !ownsEntry(*code, *stored)) {
         logItems(QStringLiteral("⛔️ scoreCorrected ignored — the entry is not the sender's:"), uuidText(entry.id),
                  QStringLiteral("| peer:"), peer.displayName);
@@ -335,9 +350,9 @@ void HostController::handleScoreIssue(const ScoreIssue& issue, const Peer& peer)
     // (under its code now or an earlier one of its tablet).
     const ScoreLog* about = issue.originalScoreID ? scoreBook_.find(*issue.originalScoreID) : nullptr;
     if (about) {
-        const std::optional<QString> code = senderDevice(peer);
-        if (!(code && isOwnCode(about->deviceID, *code)) && !deviceMatchesPeer(about->deviceID, peer, "scoreIssue"))
+        if (!speaksForEntryDevice(about->deviceID, *about, peer, "scoreIssue"))
             return;
+        const std::optional<QString> code = senderDevice(peer);
         if (!code || !ownsEntry(*code, *about)) {
             logItems(QStringLiteral("⛔️ scoreIssue ignored — the entry is not the sender's:"),
                      uuidText(*issue.originalScoreID), QStringLiteral("| peer:"), peer.displayName);

@@ -129,17 +129,9 @@ void HostController::handleMessage(const NetworkMessage& message, const Peer& pe
         if (corrected->meetID != meet_.id)
             return;
         // A correction names the device that made the entry (the sender, under
-        // its code now or an earlier one of its tablet). One in another code's
-        // name (a tablet paired again under a new code without the key that
-        // shows it is the same) is refused as a score in that name is: the
-        // director told naming both codes, the device answered with who it is now.
-        const std::optional<QString> code = senderDevice(peer);
-        if (!(code && isOwnCode(corrected->score.deviceID, *code))
-            && !deviceMatchesPeer(corrected->score.deviceID, peer, "scoreCorrected")) {
-            if (code)
-                tellScoreRefused(*code, ScoreRefusal::otherDevice, corrected->score, peer);
+        // its code now or an earlier one of its tablet).
+        if (!speaksForEntryDevice(corrected->score.deviceID, corrected->score, peer, "scoreCorrected"))
             return;
-        }
         handleScoreCorrected(corrected->score, peer);
         return;
     }

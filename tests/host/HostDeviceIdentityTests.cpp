@@ -224,18 +224,23 @@ TEST_F(DeviceIdentity, RemoveJudgeFreesTheCodeForAReplacedTablet)
 // it is the same tablet: the entries are taken as the device's now (and it
 // corrects its own earlier entry). A tablet without that key is refused: no
 // acknowledgement, a notice that lasts naming both codes, and its assignment
-// as BEM9 in answer to every such entry, a correction of its old entry too
-// (also when that correction is all it sends).
+// as BEM9 in answer to every such entry, a correction of its old entry or a
+// request that the director edit it too (also when that is all it sends).
 TEST_F(DeviceIdentity, ATabletPairedAgainUnderANewCodeSendsWhatItMadeUnderItsOldOne)
 {
     struct Case {
         const char* what;
         bool ownKey;
         bool removedFirst;
-        bool correctionAlone = false;
+        bool scoresFirst = true;
+        // What it sends about its old entry: a correction, or a request
+        // that the director edit it.
+        bool editRequest = false;
     };
     for (const Case& c : {Case{"its key, BEM2 removed after", true, false}, Case{"its key, BEM2 removed before", true, true},
-                          Case{"no key", false, false}, Case{"no key, a correction alone", false, false, true}}) {
+                          Case{"its key, an edit request", true, false, true, true}, Case{"no key", false, false},
+                          Case{"no key, a correction alone", false, false, false},
+                          Case{"no key, an edit request alone", false, false, false, true}}) {
         SCOPED_TRACE(c.what);
         resetHostEnvironment();
         auto host = makeHost(testMeet(MeetPhase::live), EventType::vault, shortDurations());
@@ -267,14 +272,25 @@ TEST_F(DeviceIdentity, ATabletPairedAgainUnderANewCodeSendsWhatItMadeUnderItsOld
         ASSERT_TRUE(waitUntil([&] { return !host->judgesPendingFullSync().contains(u"BEM9"_s); }));
         ASSERT_TRUE(tablet.roundTrip(*host));
         tablet.received.clear();
-        const int resends = c.correctionAlone ? 0 : 2;
+        const int resends = c.scoresFirst ? 2 : 0;
         for (int resend = 0; resend < resends; ++resend)
             tablet.manager->send(NetworkMessage{m::Score{host->meet().id, queued}});
-        ScoreLog corrected = live;
-        corrected.isCorrected = true;
-        corrected.correctedValue = 9.4;
-        corrected.correctedAt = live.submittedAt + 60;
-        tablet.manager->send(NetworkMessage{m::ScoreCorrected{host->meet().id, corrected}});
+        if (c.editRequest) {
+            ScoreIssue issue;
+            issue.id = QUuid::createUuid();
+            issue.judgeID = live.judgeID;
+            issue.apparatus = live.apparatus;
+            issue.reason = IssueReason::scoreEditRequest;
+            issue.originalScoreID = live.id;
+            issue.correctedValue = 9.4;
+            tablet.manager->send(NetworkMessage{m::ScoreIssue{host->meet().id, issue}});
+        } else {
+            ScoreLog corrected = live;
+            corrected.isCorrected = true;
+            corrected.correctedValue = 9.4;
+            corrected.correctedAt = live.submittedAt + 60;
+            tablet.manager->send(NetworkMessage{m::ScoreCorrected{host->meet().id, corrected}});
+        }
         ASSERT_TRUE(tablet.roundTrip(*host));
         ASSERT_TRUE(partner.roundTrip(*host));
         ASSERT_TRUE(waitUntil([&] { return host->lastingNotices() == host->lastingNoticesNow(); }));
@@ -289,6 +305,7 @@ TEST_F(DeviceIdentity, ATabletPairedAgainUnderANewCodeSendsWhatItMadeUnderItsOld
             EXPECT_EQ(stored->judgeID, tablet.judgeID);
             EXPECT_EQ(stored->value, 9.2);
             EXPECT_TRUE(host->scoreBook().find(live.id)->isCorrected);
+            EXPECT_EQ(host->scoreBook().find(live.id)->correctedValue, 9.4);
             EXPECT_FALSE(notices.join(u'\n').contains(u"BEM9"_s)) << notices.join(u'\n').toStdString();
         } else {
             EXPECT_FALSE(tablet.acked(queued.id));
@@ -298,7 +315,8 @@ TEST_F(DeviceIdentity, ATabletPairedAgainUnderANewCodeSendsWhatItMadeUnderItsOld
                 return n.contains(u"BEM9"_s) && n.contains(u"BEM2"_s);
             });
             EXPECT_NE(named, notices.cend()) << notices.join(u'\n').toStdString();
-            // Each entry and the correction are answered: who the tablet is now.
+            // Each entry and the correction or edit request are answered: who
+            // the tablet is now.
             const auto answers = tablet.payloads<m::JudgeAssignment>();
             EXPECT_EQ(answers.size(), resends + 1);
             for (const m::JudgeAssignment& answer : answers)
