@@ -1074,6 +1074,9 @@ private:
     // (JudgePlaces::forSnapshot before the director's change), so that a
     // crash before the next snapshot keeps them.
     void journalPlacesChangedSince(const QMap<QString, QStringList>& before);
+    // While live, the snapshot written soon: what the director said of a
+    // device that the journal does not hold (`what` names it in the log).
+    void writeDirectorsWordSoon(const QString& what);
     // ---- Scores not taken (HostControllerRefusals.cpp) ----
     // The director hears of the device's first score refused for the cause
     // in a notice that lasts until the director assigns or removes the

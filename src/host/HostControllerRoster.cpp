@@ -133,6 +133,11 @@ void HostController::assignJudgeToEvent(const ConnectedJudge& judgeArgument, con
             journalPlacesChangedSince(before);
         }
         forgetRefusalsOf(code);
+        // A device on the event without a place there (a spare standing by
+        // while both places are held) is in no places record: the snapshot
+        // takes it, as it takes a removal.
+        if (!judgePlaces_.slotOf(code, event))
+            writeDirectorsWordSoon(QStringLiteral("a spare's assignment"));
     }
     Q_EMIT connectedJudgesChanged();
     if (!judge.peerID) {
@@ -212,14 +217,21 @@ void HostController::removeJudge(const ConnectedJudge& judge)
     }
     Q_EMIT connectedJudgesChanged();
     logItems(QStringLiteral("🗑️ Judge permanently removed:"), code.value_or(QStringLiteral("?")));
-    // The journal holds scores, not the director's word on a device: the
-    // snapshot takes it at once rather than after the debounce, so that a
-    // crash meanwhile does not bring the device back with its rights.
-    if (meet_.phase == MeetPhase::live && !restoreBlockedForThisLaunch_)
-        autosaver_.writeSoon([](SnapshotAutosaver::WriteResult result) {
-            if (result == SnapshotAutosaver::WriteResult::failed)
-                logLine(QStringLiteral("❌ Snapshot after a judge device's removal failed"));
-        });
+    writeDirectorsWordSoon(QStringLiteral("a judge device's removal"));
+}
+
+void HostController::writeDirectorsWordSoon(const QString& what)
+{
+    // The journal holds scores and judge places, not every word of the
+    // director's on a device: the snapshot takes such a word at once rather
+    // than after the debounce, so that a crash meanwhile does not bring the
+    // device back as it was.
+    if (meet_.phase != MeetPhase::live || restoreBlockedForThisLaunch_)
+        return;
+    autosaver_.writeSoon([what](SnapshotAutosaver::WriteResult result) {
+        if (result == SnapshotAutosaver::WriteResult::failed)
+            logItems(QStringLiteral("❌ Snapshot after %1 failed").arg(what));
+    });
 }
 
 int HostController::onlineJudges(EventType event) const

@@ -405,6 +405,54 @@ TEST_F(HostJournal, AnAssignmentMadeSinceTheSnapshotComesBackAfterACrash)
     EXPECT_TRUE(waitUntil([&] { return acks(next.id) >= 1; }));
 }
 
+// A third device the director puts on an event whose two places are held
+// (a spare standing by) after the last snapshot; then the host crashes
+// before a debounced save would fall due. The resumed meet has the spare on
+// that event, holding no place: once the director removes a holder, its
+// next score there is taken without the director assigning it again.
+TEST_F(HostJournal, ASpareAssignedSinceTheSnapshotComesBackAfterACrash)
+{
+    live();
+    auto second = std::make_unique<JudgeEnd>(u"K2"_s, portOf(*host));
+    ASSERT_TRUE(second->waitJoined());
+    ASSERT_TRUE(assignJudge(*host, *second, EventType::floor));
+    ASSERT_EQ(host->autosaveNow(u"test"_s), HostController::SnapshotWrite::written);
+    ASSERT_TRUE(host->finishSnapshotWrites());
+    auto spare = std::make_unique<JudgeEnd>(u"K3"_s, portOf(*host));
+    ASSERT_TRUE(spare->waitJoined());
+    ASSERT_TRUE(assignJudge(*host, *spare, EventType::floor));
+    ASSERT_FALSE(host->judgePlaceOf(u"K3"_s, EventType::floor));
+    EXPECT_TRUE(waitUntil([] {
+        const std::optional<MeetSnapshot> disk = durableSnapshot();
+        return disk && std::any_of(disk->judges.cbegin(), disk->judges.cend(), [](const ConnectedJudgeSnapshot& j) {
+                   return j.deviceCode == u"K3"_s && j.assignedEvents == QList<EventType>{EventType::floor};
+               });
+    }));
+    spare.reset();
+    second.reset();
+    judge.reset();
+    host.reset();
+    start();
+    host->resumeFromSnapshot();
+    const ConnectedJudge* device = judgeRecord(*host, u"K3"_s);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->assignedEvents, QSet<EventType>{EventType::floor});
+    const QUuid spareJudge = device->id;
+    EXPECT_FALSE(host->judgePlaceOf(u"K3"_s, EventType::floor));
+    EXPECT_EQ(host->judgePlaceOf(u"K1"_s, EventType::floor), JudgeSlot::A);
+    host->removeJudge(*judgeRecord(*host, u"K1"_s));
+    spare = std::make_unique<JudgeEnd>(u"K3"_s, portOf(*host));
+    ASSERT_TRUE(spare->waitJoined());
+    spare->hello();
+    ASSERT_TRUE(waitUntil([&] { return judgeRecord(*host, u"K3"_s) && judgeRecord(*host, u"K3"_s)->isOnline; }));
+    ScoreLog next = entry(ada, EventType::floor, 9.5);
+    next.judgeID = spareJudge;
+    next.deviceID = u"K3"_s;
+    spare->manager->send(NetworkMessage{m::Score{host->meet().id, next}});
+    EXPECT_TRUE(waitUntil([&] { return spare->acked(next.id); }));
+    EXPECT_EQ(host->judgePlaceOf(u"K3"_s, EventType::floor), JudgeSlot::A);
+}
+
 // The director removes the device, and the host crashes before a debounced
 // save would fall due: the removal is on disk all the same, and the resumed
 // meet does not give the device its event back.
