@@ -1022,3 +1022,102 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
                         places({{"Kim Webb", "1"}, {"Eve Cole", "2"}, {"Dana Cole", "3"}, {"Jo Webb", "4"}}));
     }
 }
+
+// Two mishaps of a running meet through the windows, with judge devices on
+// the loopback link: a judge's tablet paired and put on its event from its
+// card after START MEET (it lists the running group at once, its first
+// score counts, the event's count of judges says so), then two tablets
+// swapped between vault and beam by the director (each lists its new
+// event's athletes at once, their scores land on the new event, and no
+// final is lost or made twice).
+TEST_F(MeetDayWalkthroughTest, ALateJudgeAndTwoTabletsSwappedMidMeet)
+{
+    start();
+    ASSERT_NE(dashboard(), nullptr);
+    shortHolds();
+    QList<Athlete> roster;
+    for (const auto& [first, club] : {std::pair{u"Ada"_s, u"North"_s}, std::pair{u"Bea"_s, u"North"_s},
+                                      std::pair{u"Cleo"_s, u"North"_s}, std::pair{u"Dana"_s, u"East"_s},
+                                      std::pair{u"Eve"_s, u"East"_s}, std::pair{u"Faye"_s, u"East"_s}}) {
+        Athlete a = testAthlete(first, u"Marsh"_s, {EventType::vault, EventType::beam});
+        a.club = club;
+        a.bibNumber = 101 + int(roster.size());
+        roster.push_back(a);
+    }
+    host().setAthletes(roster);
+    ASSERT_NO_FATAL_FAILURE(makeSession(u"Morning"_s, {{u"North"_s, EventType::vault}, {u"East"_s, EventType::beam}}));
+    const QList<QUuid> north = ids({u"Ada"_s, u"Bea"_s, u"Cleo"_s});
+    const QList<QUuid> east = ids({u"Dana"_s, u"Eve"_s, u"Faye"_s});
+    for (const QString& code : {u"V1"_s, u"B1"_s, u"B2"_s})
+        ASSERT_NO_FATAL_FAILURE(join(code));
+    ASSERT_NO_FATAL_FAILURE(assignFromCard(u"V1"_s, EventType::vault));
+    ASSERT_NO_FATAL_FAILURE(assignFromCard(u"B1"_s, EventType::beam));
+    ASSERT_NO_FATAL_FAILURE(assignFromCard(u"B2"_s, EventType::beam));
+    ASSERT_NO_FATAL_FAILURE(deploy(sessionNamed(u"Morning"_s)));
+    EXPECT_EQ(pressMeetButton(1).title, u"Start Meet?"_s);
+    ASSERT_EQ(host().meet().phase, MeetPhase::live);
+    ASSERT_NO_FATAL_FAILURE(settleDevices());
+    EXPECT_EQ(listed(u"V1"_s), north);
+    EXPECT_EQ(listed(u"B1"_s), east);
+    EXPECT_TRUE(waitUntil([&] { return judgesCount(EventType::vault) == u"1 of 2 judges"_s; }))
+        << judgesCount(EventType::vault).toStdString();
+    // A finalizable final of the pair on beam before anything changes.
+    ASSERT_NO_FATAL_FAILURE(judged(u"B1"_s, u"B2"_s, idOf(u"Dana"_s), EventType::beam, 8.8, 9.0));
+
+    // ---- A late judge: paired after START MEET and put on vault from its card --
+    {
+        ASSERT_NO_FATAL_FAILURE(join(u"V2"_s));
+        ASSERT_NO_FATAL_FAILURE(assignFromCard(u"V2"_s, EventType::vault));
+        EXPECT_EQ(listed(u"V2"_s), north); // at once
+        EXPECT_TRUE(waitUntil([&] { return judgesCount(EventType::vault) == u"2 of 2 judges"_s; }))
+            << judgesCount(EventType::vault).toStdString();
+        EXPECT_EQ(host().judgePlaceOf(u"V2"_s, EventType::vault), JudgeSlot::B);
+        // Its first score counts: with V1's it makes Ada's final.
+        ASSERT_NO_FATAL_FAILURE(judged(u"V1"_s, u"V2"_s, idOf(u"Ada"_s), EventType::vault, 9.2, 9.0));
+    }
+
+    // ---- V2 and B2 swapped between vault and beam from their cards, while
+    // Bea's vault final waits for a second score (V1 scored and finalized) -------
+    {
+        score(u"V1"_s, idOf(u"Bea"_s), 9.4, EventType::vault);
+        end(u"V1"_s).manager->send(NetworkMessage{m::FinalizeScore{host().meet().id, idOf(u"Bea"_s), EventType::vault, 0}});
+        ASSERT_NO_FATAL_FAILURE(settleDevices());
+        ASSERT_FALSE(finalOf(idOf(u"Bea"_s), EventType::vault).has_value());
+        // B2 first, while both vault places are held: it waits there for one.
+        ASSERT_NO_FATAL_FAILURE(assignFromCard(u"B2"_s, EventType::vault));
+        ASSERT_NO_FATAL_FAILURE(assignFromCard(u"V2"_s, EventType::beam));
+        ASSERT_NO_FATAL_FAILURE(settleDevices());
+        EXPECT_EQ(listed(u"V2"_s), east); // at once
+        EXPECT_EQ(listed(u"B2"_s), north);
+        EXPECT_TRUE(waitUntil([&] {
+            return judgesCount(EventType::vault) == u"2 of 2 judges"_s && judgesCount(EventType::beam) == u"2 of 2 judges"_s;
+        })) << judgesCount(EventType::vault).toStdString() << " / " << judgesCount(EventType::beam).toStdString();
+        // Their scores land on the event each is on now: B2's score of Bea
+        // makes her waiting final, V2's on beam takes the place B2 left.
+        score(u"B2"_s, idOf(u"Bea"_s), 9.6, EventType::vault);
+        EXPECT_TRUE(waitUntil([&] { return std::abs(finalOf(idOf(u"Bea"_s), EventType::vault).value_or(-1) - 9.5) < 1e-9; }))
+            << finalOf(idOf(u"Bea"_s), EventType::vault).value_or(-1);
+        ASSERT_NO_FATAL_FAILURE(judged(u"B1"_s, u"V2"_s, idOf(u"Eve"_s), EventType::beam, 9.4, 9.0));
+        EXPECT_EQ(host().judgePlaceOf(u"B2"_s, EventType::vault), JudgeSlot::B);
+        EXPECT_EQ(host().judgePlaceOf(u"V2"_s, EventType::beam), JudgeSlot::B);
+        // The cards say the same.
+        EXPECT_TRUE(waitUntil([&] { return placeOnCard(u"B2"_s) == u"Place B"_s && placeOnCard(u"V2"_s) == u"Place B"_s; }))
+            << placeOnCard(u"B2"_s).toStdString() << " / " << placeOnCard(u"V2"_s).toStdString();
+        QStringList entries;
+        for (const ScoreLog& s : host().scoreBook().logs())
+            if (const Athlete* a = host().roster().find(s.athleteID))
+                entries.push_back(s.deviceID + u' ' + a->firstName + u' ' + rawValue(s.apparatus));
+        entries.sort();
+        EXPECT_EQ(entries, (QStringList{u"B1 Dana beam"_s, u"B1 Eve beam"_s, u"B2 Bea vault"_s, u"B2 Dana beam"_s,
+                                        u"V1 Ada vault"_s, u"V1 Bea vault"_s, u"V2 Ada vault"_s, u"V2 Eve beam"_s}));
+        // Every final once, as made.
+        QStringList finals;
+        for (const FinalResult& r : host().finals().list())
+            if (r.isFinalized)
+                if (const Athlete* a = host().roster().find(r.athleteID))
+                    finals.push_back(a->firstName + u' ' + rawValue(r.apparatus) + u' ' + QString::number(r.finalScore));
+        finals.sort();
+        EXPECT_EQ(finals, (QStringList{u"Ada vault 9.1"_s, u"Bea vault 9.5"_s, u"Dana beam 8.9"_s, u"Eve beam 9.2"_s}));
+        EXPECT_FALSE(lastingText().contains(u"Bea Marsh"_s)) << lastingText().toStdString();
+    }
+}
