@@ -36,16 +36,22 @@ protected:
         // would otherwise first ask to replace it.
         for (const MeetDocumentStore::StoredDocument& saved : MeetDocumentStore::shared().listAll())
             QFile::remove(saved.path);
-        CorvexaAppOptions options;
-        options.link = loopbackHostOptions();
-        options.dialogs = &dialogs_;
-        options.displayAwake = &awake_;
-        app_ = std::make_unique<CorvexaApp>(options);
+        makeApp();
     }
     void TearDown() override
     {
         app_.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The application runs again on the same folders, not started yet, its
+    // scripted dialogs cleared of the last run's questions.
+    void relaunch()
+    {
+        app_.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        dialogs_.clear();
+        makeApp();
     }
 
     // Starts the application and returns its main window.
@@ -62,6 +68,15 @@ protected:
     QAction* action(const QString& name)
     {
         return mainWindow() ? mainWindow()->findChild<QAction*>(name) : nullptr;
+    }
+    // The shown widget of a kind over the main window (closed sheets go later).
+    template <class T>
+    T* visible()
+    {
+        for (T* found : mainWindow()->findChildren<T*>())
+            if (found->isVisible())
+                return found;
+        return nullptr;
     }
 
     // Puts the athlete in a group of a session that is made and activated,
@@ -83,6 +98,16 @@ protected:
     ScriptedDialogs dialogs_;
     FakeDisplayAwake awake_;
     std::unique_ptr<CorvexaApp> app_;
+
+private:
+    void makeApp()
+    {
+        CorvexaAppOptions options;
+        options.link = loopbackHostOptions();
+        options.dialogs = &dialogs_;
+        options.displayAwake = &awake_;
+        app_ = std::make_unique<CorvexaApp>(options);
+    }
 };
 
 // Records the named notifications posted while it lives.

@@ -90,14 +90,6 @@ protected:
         settleViews();
         return dialogs_.requestsOf(ScriptedDialogs::Kind::ask).last();
     }
-    template <class T>
-    T* visible()
-    {
-        for (T* found : mainWindow()->findChildren<T*>())
-            if (found->isVisible())
-                return found;
-        return nullptr;
-    }
     SessionsListView* openSessionsList()
     {
         QTest::mouseClick(dashboard()->findChild<QAbstractButton*>(u"sessions-button"_s), Qt::LeftButton);

@@ -90,14 +90,6 @@ protected:
     }
 
     // ---- The windows --------------------------------------------------------
-    template <class T>
-    T* visible()
-    {
-        for (T* found : mainWindow()->findChildren<T*>())
-            if (found->isVisible())
-                return found;
-        return nullptr;
-    }
     void click(QWidget* parent, const QString& name)
     {
         auto* button = parent ? parent->findChild<QAbstractButton*>(name) : nullptr;
@@ -189,14 +181,7 @@ protected:
     void relaunchAndResume(MeetPhase phase = MeetPhase::live)
     {
         ends_.clear();
-        app_.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        dialogs_.clear();
-        CorvexaAppOptions options;
-        options.link = loopbackHostOptions();
-        options.dialogs = &dialogs_;
-        options.displayAwake = &awake_;
-        app_ = std::make_unique<CorvexaApp>(options);
+        relaunch();
         dialogs_.answerAsk(1); // Resume
         start();
         shortHolds();

@@ -498,14 +498,7 @@ TEST_F(ProjectPickerTest, OpeningAProjectAfterADiscardedResumeAndARestartPaintsI
     paintAll();
 
     // The application starts again, with nothing to offer.
-    app_.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    dialogs_.clear();
-    CorvexaAppOptions options;
-    options.link = loopbackHostOptions();
-    options.dialogs = &dialogs_;
-    options.displayAwake = &awake_;
-    app_ = std::make_unique<CorvexaApp>(options);
+    relaunch();
     start();
     paintAll();
 

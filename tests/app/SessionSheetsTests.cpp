@@ -48,15 +48,6 @@ protected:
     }
     SessionsListView* sessionsList() { return visible<SessionsListView>(); }
     SessionConfirmationView* confirmationSheet() { return visible<SessionConfirmationView>(); }
-    // The shown dialog of a kind over the main window (closed ones go later).
-    template <class T>
-    T* visible()
-    {
-        for (T* found : mainWindow()->findChildren<T*>())
-            if (found->isVisible())
-                return found;
-        return nullptr;
-    }
     SessionFlowWindow* flowWindow() { return SessionFlowWindowController::shared(ctx()).window(); }
     SessionFlowSheetView* flowSheet() { return flowWindow() ? flowWindow()->sheet() : nullptr; }
     void click(QWidget* parent, const QString& name)

@@ -50,12 +50,7 @@ protected:
         // held it, is not this case's: the next start would offer it.
         MeetSnapshotManager().clear();
         QFile::remove(MeetJournal::journalURL());
-        dialogs_.clear();
-        CorvexaAppOptions options;
-        options.link = loopbackHostOptions();
-        options.dialogs = &dialogs_;
-        options.displayAwake = &awake_;
-        app_ = std::make_unique<CorvexaApp>(options);
+        relaunch();
         start();
     }
     // Closes the window, by its close button or by Quit (Ctrl+Q); true when it went.

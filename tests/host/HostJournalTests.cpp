@@ -63,6 +63,15 @@ protected:
         judge = std::make_unique<JudgeEnd>(u"K1"_s, portOf(*host));
         ASSERT_TRUE(judge->waitJoined());
     }
+    // kill -9 (the host leaves only what it wrote), a new start over the
+    // same folders, and the director resumes.
+    void crashAndResume()
+    {
+        judge.reset();
+        host.reset();
+        start();
+        host->resumeFromSnapshot();
+    }
     void live()
     {
         host->setAthletes({ada, bea});
@@ -354,10 +363,7 @@ TEST_F(HostJournal, AResumeWritesTheSnapshotAndEmptiesTheJournal)
         }
         ASSERT_GT(QFileInfo(MeetJournal::journalURL()).size(), 0);
         // A crash, a new start, the director resumes.
-        judge.reset();
-        host.reset();
-        start();
-        host->resumeFromSnapshot();
+        crashAndResume();
         ASSERT_EQ(host->scoreLogs().size(), sent.size());
         ASSERT_TRUE(host->finishSnapshotWrites()); // the resumed meet's write
         EXPECT_EQ(QFileInfo(MeetJournal::journalURL()).size(), 0);
@@ -368,10 +374,7 @@ TEST_F(HostJournal, AResumeWritesTheSnapshotAndEmptiesTheJournal)
             EXPECT_EQ(countOf(disk->scoreLogs, s.id), 1);
     }
     // A crash right after the resume: nothing is lost.
-    judge.reset();
-    host.reset();
-    start();
-    host->resumeFromSnapshot();
+    crashAndResume();
     ASSERT_EQ(host->scoreLogs().size(), sent.size());
     for (const ScoreLog& s : sent)
         EXPECT_EQ(countOf(host->scoreLogs(), s.id), 1);
@@ -389,10 +392,7 @@ TEST_F(HostJournal, AnAssignmentMadeSinceTheSnapshotComesBackAfterACrash)
     ASSERT_EQ(judgeRecord(*host, u"K1"_s)->assignedEvents, QSet<EventType>{EventType::floor});
     ASSERT_TRUE(scoreAcked(entry(ada, EventType::vault, 9.25))); // the director put it on vault first
     ASSERT_EQ(judgeRecord(*host, u"K1"_s)->assignedEvents, QSet<EventType>{EventType::vault});
-    judge.reset();
-    host.reset();
-    start();
-    host->resumeFromSnapshot();
+    crashAndResume();
     ASSERT_EQ(host->scoreLogs().size(), 1);
     const ConnectedJudge* device = judgeRecord(*host, u"K1"_s);
     ASSERT_NE(device, nullptr);
@@ -430,10 +430,7 @@ TEST_F(HostJournal, ASpareAssignedSinceTheSnapshotComesBackAfterACrash)
     }));
     spare.reset();
     second.reset();
-    judge.reset();
-    host.reset();
-    start();
-    host->resumeFromSnapshot();
+    crashAndResume();
     const ConnectedJudge* device = judgeRecord(*host, u"K3"_s);
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(device->assignedEvents, QSet<EventType>{EventType::floor});
@@ -467,10 +464,7 @@ TEST_F(HostJournal, ARemovalMadeSinceTheSnapshotIsOnDiskBeforeACrash)
         return disk && std::none_of(disk->judges.cbegin(), disk->judges.cend(),
                                     [](const ConnectedJudgeSnapshot& j) { return j.deviceCode == u"K1"_s; });
     }));
-    judge.reset();
-    host.reset();
-    start();
-    host->resumeFromSnapshot();
+    crashAndResume();
     // Its tablet, still there, is a device waiting to be assigned.
     const ConnectedJudge* device = judgeRecord(*host, u"K1"_s);
     EXPECT_TRUE(!device || device->assignedEvents.isEmpty());
