@@ -1011,7 +1011,8 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
 // Two mishaps of a running meet through the windows, with judge devices on
 // the loopback link: a judge's tablet paired and put on its event from its
 // card after START MEET (it lists the running group at once, its first
-// score counts, the event's count of judges says so), then two tablets
+// score makes the final that waited for a second judge, the event's count
+// of judges says so), then two tablets
 // swapped between vault and beam by the director (each lists its new
 // event's athletes at once, their scores land on the new event, and no
 // final is lost or made twice).
@@ -1039,7 +1040,11 @@ TEST_F(MeetDayWalkthroughTest, ALateJudgeAndTwoTabletsSwappedMidMeet)
     ASSERT_NO_FATAL_FAILURE(assignFromCard(u"B1"_s, EventType::beam));
     ASSERT_NO_FATAL_FAILURE(assignFromCard(u"B2"_s, EventType::beam));
     ASSERT_NO_FATAL_FAILURE(deploy(sessionNamed(u"Morning"_s)));
-    EXPECT_EQ(pressMeetButton(1).title, u"Start Meet?"_s);
+    {
+        const ScriptedDialogs::Request asked = pressMeetButton(1);
+        EXPECT_EQ(asked.title, u"Start Meet?"_s);
+        EXPECT_TRUE(asked.text.startsWith(u"Fewer than two judge devices on Vault (one)"_s)) << asked.text.toStdString();
+    }
     ASSERT_EQ(host().meet().phase, MeetPhase::live);
     ASSERT_NO_FATAL_FAILURE(settleDevices());
     EXPECT_EQ(listed(u"V1"_s), north);
@@ -1049,16 +1054,23 @@ TEST_F(MeetDayWalkthroughTest, ALateJudgeAndTwoTabletsSwappedMidMeet)
     // A finalizable final of the pair on beam before anything changes.
     ASSERT_NO_FATAL_FAILURE(judged(u"B1"_s, u"B2"_s, idOf(u"Dana"_s), EventType::beam, 8.8, 9.0));
 
-    // ---- A late judge: paired after START MEET and put on vault from its card --
+    // ---- A late judge: paired after START MEET and put on vault from its card,
+    // while Ada's final waits for a second judge's score ---------------------------
     {
+        score(u"V1"_s, idOf(u"Ada"_s), 9.2, EventType::vault);
+        end(u"V1"_s).manager->send(NetworkMessage{m::FinalizeScore{host().meet().id, idOf(u"Ada"_s), EventType::vault, 0}});
+        ASSERT_TRUE(waitUntil([&] { return lastingText().contains(u"Ada Marsh"_s); })) << lastingText().toStdString();
         ASSERT_NO_FATAL_FAILURE(join(u"V2"_s));
         ASSERT_NO_FATAL_FAILURE(assignFromCard(u"V2"_s, EventType::vault));
         EXPECT_EQ(listed(u"V2"_s), north); // at once
         EXPECT_TRUE(waitUntil([&] { return judgesCount(EventType::vault) == u"2 of 2 judges"_s; }))
             << judgesCount(EventType::vault).toStdString();
         EXPECT_EQ(host().judgePlaceOf(u"V2"_s, EventType::vault), JudgeSlot::B);
-        // Its first score counts: with V1's it makes Ada's final.
-        ASSERT_NO_FATAL_FAILURE(judged(u"V1"_s, u"V2"_s, idOf(u"Ada"_s), EventType::vault, 9.2, 9.0));
+        // Its first score counts: with V1's it makes Ada's waiting final.
+        score(u"V2"_s, idOf(u"Ada"_s), 9.0, EventType::vault);
+        EXPECT_TRUE(waitUntil([&] { return std::abs(finalOf(idOf(u"Ada"_s), EventType::vault).value_or(-1) - 9.1) < 1e-9; }))
+            << finalOf(idOf(u"Ada"_s), EventType::vault).value_or(-1);
+        EXPECT_TRUE(waitUntil([&] { return !lastingText().contains(u"Ada Marsh"_s); })) << lastingText().toStdString();
     }
 
     // ---- V2 and B2 swapped between vault and beam from their cards, while
