@@ -418,8 +418,10 @@ TEST_F(DeviceRights, NeutralDeductionsGetTheChecksOfScores)
 }
 
 // Only the device that made an entry corrects it, by "scoreCorrected" as by a
-// score report, whatever device id the correction itself carries; the owner's
-// correction is taken, within the bounds of the entry's kind.
+// score report, whatever device id the correction itself carries (another's
+// is refused as a score in its name is: a lasting notice naming both codes,
+// the sender's assignment in answer); the owner's correction is taken, within
+// the bounds of the entry's kind.
 TEST_F(DeviceRights, OnlyTheDeviceThatMadeAnEntryCorrectsIt)
 {
     const ScoreLog own = entry(u"K1"_s, ada, 9.0);
@@ -443,6 +445,11 @@ TEST_F(DeviceRights, OnlyTheDeviceThatMadeAnEntryCorrectsIt)
     EXPECT_EQ(log.count(u"⛔️ scoreIssue ignored — device id is not the sender's: K1"_s), 1);
     EXPECT_FALSE(host->scoreBook().find(own.id)->isCorrected);
     EXPECT_FALSE(end(u"K1"_s).first(MessageType::scoreCorrected));
+    EXPECT_EQ(end(u"K2"_s).payloads<m::JudgeAssignment>().size(), 2);
+    const QList<LastingNotice> notices = host->lastingNoticesNow();
+    EXPECT_TRUE(std::any_of(notices.cbegin(), notices.cend(), [](const LastingNotice& n) {
+        return n.message.contains(u"K2"_s) && n.message.contains(u"K1"_s);
+    }));
 
     // Past the bounds of a score: refused; within them: taken.
     ScoreLog tooHigh = own;
