@@ -13,7 +13,7 @@ const BigMeetRegistrar closingActions{{
     {QStringLiteral("closing: unsaved-changes check"),
      [](BigMeetRun& run) {
          auto host = run.makeLoadedHost();
-         QList<Athlete> athletes = host->athletes();
+         QList<Athlete> athletes = host->roster().athletes();
          athletes.last().notes = QStringLiteral("changed");
          host->setAthletes(athletes);
          bool unsaved = false;

@@ -73,7 +73,7 @@ const BigMeetRegistrar directorActions{{
     {QStringLiteral("director, main thread: rotate a group"),
      [](BigMeetRun& run) {
          auto host = run.makeResumedHost();
-         const QUuid group = host->persistentGroups().first().id;
+         const QUuid group = host->sessionPlan().groups().first().id;
          run.timeMainThread([&] { host->rotateGroup(group); }, [] { return true; });
      }},
     {QStringLiteral("director, main thread: a final on the board"),

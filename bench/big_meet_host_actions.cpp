@@ -165,7 +165,7 @@ const BigMeetRegistrar hostActions{{
     {QStringLiteral("rotate a group"),
      [](BigMeetRun& run) {
          auto host = run.makeResumedHost();
-         const QUuid group = host->persistentGroups().first().id;
+         const QUuid group = host->sessionPlan().groups().first().id;
          run.time([&] { host->rotateGroup(group); });
      }},
     {QStringLiteral("a final on the board (publishAthleteScoreToBoard)"),

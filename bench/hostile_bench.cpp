@@ -286,9 +286,9 @@ void fullSyncFigures(int athleteCount)
     }
     const QList<Athlete> unscratched = athletes;
     listBytes = NetworkMessage{message::AllAthletesList{meetID, unscratched}}.encode().size();
-    syncBytes = NetworkMessage{message::SyncState{meetID, std::nullopt, std::nullopt, unscratched, host->scoreLogs()}}.encode().size();
+    syncBytes = NetworkMessage{message::SyncState{meetID, std::nullopt, std::nullopt, unscratched, host->scoreBook().logs()}}.encode().size();
     std::fprintf(stderr, "full sync at %d athletes / %lld entries: allAthletesList %.2f MB, syncState %.2f MB\n",
-                 athleteCount, static_cast<long long>(host->scoreLogs().size()), listBytes / 1e6, syncBytes / 1e6);
+                 athleteCount, static_cast<long long>(host->scoreBook().logs().size()), listBytes / 1e6, syncBytes / 1e6);
     report("  host: hello handled, sync built and handed to the link", build);
     report("  hello -> sync state decoded on the judge end", total);
 }
@@ -1618,7 +1618,7 @@ void deviceRightsFigures()
     own.judgeID = rogueID;
     rogue->send(NetworkMessage{message::Score{meetID, own}});
     spinUntil([&] { return sc.acked.contains(own.id); });
-    const ScoreLog theirs = *std::find_if(host->scoreLogs().cbegin(), host->scoreLogs().cend(),
+    const ScoreLog theirs = *std::find_if(host->scoreBook().logs().cbegin(), host->scoreBook().logs().cend(),
                                           [](const ScoreLog& l) { return l.deviceID == QStringLiteral("N1"); });
 
     const auto atBounds = [&](ScoreLog s) {
@@ -1692,13 +1692,13 @@ void deviceRightsFigures()
     const ScoreLog* ownNow = host->scoreBook().find(own.id);
     const ScoreLog* theirsNow = host->scoreBook().find(theirs.id);
     const qsizetype snapshotBytes = NetworkMessage{message::SyncState{meetID, std::nullopt, std::nullopt, athletes,
-                                                                      host->scoreLogs()}}.encode().size();
+                                                                      host->scoreBook().logs()}}.encode().size();
     std::fprintf(stderr,
                  "device rights: host keeps %lld entries (4,800 loaded + %d), %lld final results; "
                  "the rogue's entry corrected to %.2f, the other judge's %s; entries as JSON %.1f MB; "
                  "process memory %.0f MB before, %.0f MB after (peak %.0f MB)\n",
-                 static_cast<long long>(host->scoreLogs().size()), int(host->scoreLogs().size() - 4800),
-                 static_cast<long long>(host->finalResults().size()),
+                 static_cast<long long>(host->scoreBook().logs().size()), int(host->scoreBook().logs().size() - 4800),
+                 static_cast<long long>(host->finals().list().size()),
                  ownNow ? ownNow->correctedValue.value_or(-1) : -1,
                  !theirsNow ? "replaced by its own newer entry" : theirsNow->isCorrected ? "corrected" : "untouched",
                  snapshotBytes / 1e6, rssBefore,

@@ -318,18 +318,18 @@ int main(int argc, char** argv)
             auto m = startMeet(sizes[i], 1);
             if (!m)
                 return 1;
-            const qsizetype before = m->host->scoreLogs().size();
+            const qsizetype before = m->host->scoreBook().logs().size();
             const auto samples = oneAfterAnother(*m, scores / kRounds, sizes[i] == 600 ? &duplicates : nullptr);
             if (!samples) {
                 std::fprintf(stderr, "no scoreAck at %d athletes\n", sizes[i]);
                 return 1;
             }
             // Each score replaces the judge's earlier entry: the count stays put.
-            if (m->host->scoreLogs().size() != before)
+            if (m->host->scoreBook().logs().size() != before)
                 std::fprintf(stderr, "(entries at %d athletes went from %lld to %lld)\n", sizes[i],
-                             static_cast<long long>(before), static_cast<long long>(m->host->scoreLogs().size()));
+                             static_cast<long long>(before), static_cast<long long>(m->host->scoreBook().logs().size()));
             bySize[i] += *samples;
-            entries[i] = m->host->scoreLogs().size();
+            entries[i] = m->host->scoreBook().logs().size();
             if (sizes[i] == 600 && round == 0) {
                 // The whole snapshot's stages, on the same meet.
                 const QString path = MeetSnapshotManager().snapshotURL();
@@ -377,7 +377,7 @@ int main(int argc, char** argv)
             return 1;
         }
         eight += *samples;
-        eightEntries = m->host->scoreLogs().size();
+        eightEntries = m->host->scoreBook().logs().size();
     }
     QList<double> p50s;
     for (qsizetype i = 0; i < sizes.size(); ++i)

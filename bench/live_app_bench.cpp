@@ -291,7 +291,7 @@ int actThroughTheWindows(TimedApplication& app, CorvexaApp& corvexa, ResumingDia
     }
     act("delete the running session", [&] { sessionsList()->requestDelete(*running); });
     std::optional<MeetSession> next;
-    for (const MeetSession& session : host.sessions())
+    for (const MeetSession& session : host.sessionPlan().sessions())
         if (session.status == SessionStatus::planned) {
             next = session;
             break;
@@ -309,14 +309,14 @@ int actThroughTheWindows(TimedApplication& app, CorvexaApp& corvexa, ResumingDia
         list->close();
     {
         // A new meet with the same roster and no session (untimed).
-        const QList<Athlete> roster = host.athletes();
+        const QList<Athlete> roster = host.roster().athletes();
         host.resetForNewMeet(QStringLiteral("Import"), host.meet().program);
         host.setAthletes(roster);
     }
     settle(1500);
     {
         QStringList holding;
-        for (const MeetSession& session : host.sessions())
+        for (const MeetSession& session : host.sessionPlan().sessions())
             holding.push_back(session.name + QStringLiteral(" ") + rawValue(session.status) + QStringLiteral(" ") +
                               QString::number(session.athleteIDs.size()));
         if (host.meet().phase == MeetPhase::live || !holding.isEmpty())
@@ -324,9 +324,9 @@ int actThroughTheWindows(TimedApplication& app, CorvexaApp& corvexa, ResumingDia
                          qPrintable(holding.join(QStringLiteral(", "))));
     }
     act("import a CSV of the roster's size", [&] { postCommandNotification(CommandNotification::importCSV); });
-    if (host.athletes().size() != size || !host.athletes().first().firstName.startsWith(QStringLiteral("Imported")))
+    if (host.roster().athletes().size() != size || !host.roster().athletes().first().firstName.startsWith(QStringLiteral("Imported")))
         std::fprintf(stderr, "the import did not replace the roster (%lld athletes)\n",
-                     static_cast<long long>(host.athletes().size()));
+                     static_cast<long long>(host.roster().athletes().size()));
     std::fprintf(stderr, "questions answered: %s\n", qPrintable(dialogs.asked.join(QStringLiteral(" | "))));
     return 0;
 }
@@ -394,7 +394,7 @@ int runHost(int argc, char** argv, int size, int scores, int intervalMs, bool sh
     CorvexaApp corvexa(options);
     HostController& host = corvexa.host();
     corvexa.start();
-    if (!spinUntil([&] { return host.athletes().size() == size; }, 120000)) {
+    if (!spinUntil([&] { return host.roster().athletes().size() == size; }, 120000)) {
         std::fprintf(stderr, "the meet was not resumed\n");
         return 1;
     }
@@ -525,7 +525,7 @@ int runHost(int argc, char** argv, int size, int scores, int intervalMs, bool sh
     std::fprintf(stderr,
                  "%5d athletes, %lld entries: score -> scoreAck n=%lld p50 %6.2f ms  p99 %6.2f ms  max %6.2f ms | "
                  "main thread %5.2f ms a score (%5.2f at rest), longest turn %6.2f ms\n",
-                 size, static_cast<long long>(host.scoreLogs().size()), static_cast<long long>(latencies.size()),
+                 size, static_cast<long long>(host.scoreBook().logs().size()), static_cast<long long>(latencies.size()),
                  at(latencies, 0.5), at(latencies, 0.99), latencies.isEmpty() ? 0 : latencies.last(), perScore,
                  restPerScore, longestMs);
     std::printf("RESULT %d %f %f %f %f %f %f\n", size, at(latencies, 0.5), at(latencies, 0.99),

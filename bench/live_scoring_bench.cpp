@@ -107,7 +107,7 @@ std::optional<Figures> run(int athleteCount, int seconds, int intervalMs)
     // write ends before the figures start.
     HostController host(Meet{}, EventType::vault, loopbackHostOptions(kJoinCode));
     host.resumeFromSnapshot();
-    if (host.athletes().size() != athleteCount)
+    if (host.roster().athletes().size() != athleteCount)
         return std::nullopt;
     host.finishSnapshotWrites();
 

@@ -271,7 +271,7 @@ int runHost(int argc, char** argv, int size, Press press)
 
     corvexa.start();
     if (!waitUntil([&] { return restoredMs.has_value(); }, 180000)
-        || host.athletes().size() != size) {
+        || host.roster().athletes().size() != size) {
         std::fprintf(stderr, "the meet was not resumed\n");
         return 1;
     }

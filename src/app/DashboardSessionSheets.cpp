@@ -93,15 +93,15 @@ SessionConfirmationView* DashboardSessionSheets::sessionConfirmationSheet(HostCo
     // The name typed in the session flow, else the next number.
     const bool typed = !isBlankSessionName(host.currentEditingSessionName());
     const QString proposed = proposedSessionName(host);
-    const auto active = host.activeSessionID();
+    const auto active = host.sessionPlan().activeID();
     logLine(QStringLiteral("[HostDashboardView] building sessionConfirmationSheet"));
     logLine(QStringLiteral("[HostDashboardView] computed sessionName=") + proposed);
     logLine(QStringLiteral("[HostDashboardView] currentEditingSessionName=") + host.currentEditingSessionName());
-    logLine(QStringLiteral("[HostDashboardView] sessions.count=") + QString::number(host.sessions().size()));
+    logLine(QStringLiteral("[HostDashboardView] sessions.count=") + QString::number(host.sessionPlan().sessions().size()));
     logLine(QStringLiteral("[HostDashboardView] activeSessionID=") + (active ? uuidText(*active) : QStringLiteral("nil")));
     QPointer<HostController> hostRef(&host);
     return new SessionConfirmationView(
-        proposed, host.currentSessionStartTime(), host.persistentGroups(), host.athletes(),
+        proposed, host.currentSessionStartTime(), host.sessionPlan().groups(), host.roster().athletes(),
         [] { logLine(QStringLiteral("[HostDashboardView] sessionConfirmationSheet onCancel")); },
         [hostRef, proposed, typed] {
             logLine(QStringLiteral("[HostDashboardView] sessionConfirmationSheet onConfirm creating ") + proposed);
@@ -110,7 +110,7 @@ SessionConfirmationView* DashboardSessionSheets::sessionConfirmationSheet(HostCo
             // A numbered name is the number free now (a session may have come meanwhile).
             const QString name = typed ? proposed
                                        : localizedText(QStringLiteral("Session %lld"))
-                                             .replace(QStringLiteral("%lld"), QString::number(hostRef->sessions().size() + 1));
+                                             .replace(QStringLiteral("%lld"), QString::number(hostRef->sessionPlan().sessions().size() + 1));
             hostRef->createSession(name, hostRef->currentSessionStartTime().value_or(Clock::nowDate()));
             // The pending session is now a stored one.
             hostRef->setCurrentEditingSessionName(QString());

@@ -212,7 +212,7 @@ EntryPanel::EntryPanel(AppContext& context, QWidget* parent)
         if (host)
             host->addAthleteAndSync(athlete);
     };
-    request.isBibAvailable = [host](int bib) { return host && host->isBibFree(bib); };
+    request.isBibAvailable = [host](int bib) { return host && host->roster().isBibFree(bib); };
     formView_ = ctx_.windows.makeView(ViewSlot::athleteManualEntry, request);
     if (formView_) {
         formView_->setMaximumWidth(420);
@@ -405,7 +405,7 @@ void EntryPanel::arrangeAthleteRow()
 
 void EntryPanel::onAdd()
 {
-    if (ctx_.host.activeSessionID())
+    if (ctx_.host.sessionPlan().activeID())
         ctx_.host.postSystemNotice(localizedText(QStringLiteral("Adding athlete during live session")), NoticeKind::info);
     binding_->setSubmitAthleteForm(true);
 }
@@ -417,7 +417,7 @@ void EntryPanel::onClear()
 
 bool EntryPanel::isBibAvailable(int bib) const
 {
-    return ctx_.host.isBibFree(bib);
+    return ctx_.host.roster().isBibFree(bib);
 }
 
 } // namespace corvexa

@@ -263,14 +263,14 @@ bool HostDashboardView::refuseAthleteImport(HostController& host)
     // An import replaces the roster with athletes of new ids: a session that
     // lists athletes, planned or held, would list none the roster has.
     QStringList holding;
-    for (const MeetSession& session : host.sessions())
+    for (const MeetSession& session : host.sessionPlan().sessions())
         if (!session.athleteIDs.isEmpty())
             holding.push_back(QStringLiteral("“") + session.name + QStringLiteral("”"));
     if (!holding.isEmpty()) {
         // Deleting a session can take its scores with it: a meet with scores
         // is only ever sent to a new meet, which asks to save this one.
         const QString text =
-            (HostController::scoreCount(host.scoreLogs()) > 0
+            (HostController::scoreCount(host.scoreBook().logs()) > 0
                  ? localizedText(QStringLiteral("Importing athletes replaces the whole roster, and these sessions list "
                                                 "athletes of it: %1. This meet holds scores: to keep them, save it, then "
                                                 "start a new meet with File > New Meet and import there."))
@@ -333,7 +333,7 @@ void HostDashboardView::importAthletesCSV(const QString& path)
     }
     // The import replaces the roster whole: athletes already entered go only
     // once the director says so.
-    if (const qsizetype going = host_.athletes().size(); going > 0) {
+    if (const qsizetype going = host_.roster().athletes().size(); going > 0) {
         const QString text =
             localizedText(QStringLiteral("The %1 on the roster go, with everything entered for them, and the %2 of "
                                          "“%3” take their place.\n\nThis action cannot be undone."))

@@ -146,7 +146,7 @@ void HostDashboardView::presentEditorSheet()
 
 std::optional<Athlete> HostDashboardView::storedAthlete(const QUuid& id) const
 {
-    for (const Athlete& athlete : host_.athletes())
+    for (const Athlete& athlete : host_.roster().athletes())
         if (athlete.id == id)
             return athlete;
     return std::nullopt;

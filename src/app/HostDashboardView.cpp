@@ -232,7 +232,7 @@ QWidget* HostDashboardView::makeSetupHeader()
     connect(help_, &QToolButton::clicked, this, [this] { setHelpStep(HostHelpStep::importAthletes); });
     // Held 2 s on an empty roster: the demo meet.
     connect(new LongPressDetector(help_), &LongPressDetector::longPressed, this, [this] {
-        if (host_.athletes().isEmpty())
+        if (host_.roster().athletes().isEmpty())
             host_.startDemoMode();
     });
     layout->addWidget(setupFocus_);
@@ -333,9 +333,9 @@ void HostDashboardView::observeCommands()
     });
     center.observe(CommandNotification::openSessionConfirmation, this, [this](const Notification&) {
         logLine(QStringLiteral("[HostDashboardView] Notification .openSessionConfirmation received"));
-        const auto active = host_.activeSessionID();
+        const auto active = host_.sessionPlan().activeID();
         logLine(QStringLiteral("[HostDashboardView] setting activeSheet = .sessionConfirmation | sessions.count=")
-                + QString::number(host_.sessions().size()) + QStringLiteral(" currentEditingSessionName=")
+                + QString::number(host_.sessionPlan().sessions().size()) + QStringLiteral(" currentEditingSessionName=")
                 + host_.currentEditingSessionName() + QStringLiteral(" activeSessionID=")
                 + (active ? uuidText(*active) : QStringLiteral("nil")));
         setActiveSheet(DashboardSheet{DashboardSheetKind::sessionConfirmation, std::nullopt});

@@ -65,7 +65,7 @@ ScratchFloatingPanel::ScratchFloatingPanel(HostController& host, Dialogs& dialog
     connect(close_, &QToolButton::clicked, this, &ScratchFloatingPanel::closeRequested);
     // Held 2 s on the title with an empty roster: the demo meet.
     connect(new LongPressDetector(title_), &LongPressDetector::longPressed, this, [this] {
-        if (host_.athletes().isEmpty())
+        if (host_.roster().athletes().isEmpty())
             host_.startDemoMode();
     });
     connect(scratch_, &QPushButton::clicked, this, &ScratchFloatingPanel::applyScratches);
@@ -129,7 +129,7 @@ void ScratchFloatingPanel::applyScratches()
     if (bibs.isEmpty())
         return;
     for (int bib : bibs) {
-        const QList<Athlete> holders = host_.athletesWithBib(bib);
+        const QList<Athlete> holders = host_.roster().withBib(bib);
         if (holders.size() < 2) {
             host_.toggleScratch(bib);
             continue;

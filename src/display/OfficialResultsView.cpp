@@ -96,7 +96,7 @@ void OfficialResultsView::refreshCards()
         events_ = events;
         layOutCards();
     }
-    const QList<FinalResult>& results = host_.finalResults();
+    const QList<FinalResult>& results = host_.finals().list();
     for (EventScoreCard* card : std::as_const(cards_)) {
         const EventType event = card->event();
         const auto announced = lastAthleteByEvent_.constFind(event);

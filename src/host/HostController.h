@@ -157,27 +157,27 @@ class HostController : public QObject {
     Q_PROPERTY(corvexa::CurrentState currentState READ currentState NOTIFY currentStateChanged)
     Q_PROPERTY(bool isBroadcastingResults READ isBroadcastingResults WRITE setIsBroadcastingResults NOTIFY isBroadcastingResultsChanged)
     Q_PROPERTY(std::optional<corvexa::BroadcastState> broadcastState READ broadcastState NOTIFY broadcastStateChanged)
-    Q_PROPERTY(QList<corvexa::FinalResult> finalResults READ finalResults NOTIFY finalResultsChanged)
+    Q_PROPERTY(QList<corvexa::FinalResult> finalResults READ finalResultsField NOTIFY finalResultsChanged)
     Q_PROPERTY(std::optional<corvexa::EventType> lastScoredApparatus READ lastScoredApparatus NOTIFY lastScoredApparatusChanged)
     Q_PROPERTY(std::optional<double> currentSessionStartTime READ currentSessionStartTime WRITE setCurrentSessionStartTime NOTIFY currentSessionStartTimeChanged)
     Q_PROPERTY(QString currentEditingSessionName READ currentEditingSessionName WRITE setCurrentEditingSessionName NOTIFY currentEditingSessionNameChanged)
     Q_PROPERTY(bool isDemoMode READ isDemoMode NOTIFY isDemoModeChanged)
     Q_PROPERTY(std::optional<corvexa::BroadcastBanner> systemNotice READ systemNotice WRITE setSystemNotice NOTIFY systemNoticeChanged)
-    Q_PROPERTY(QList<corvexa::PersistentGroup> persistentGroups READ persistentGroups WRITE setPersistentGroups NOTIFY persistentGroupsChanged)
+    Q_PROPERTY(QList<corvexa::PersistentGroup> persistentGroups READ persistentGroupsField WRITE setPersistentGroups NOTIFY persistentGroupsChanged)
     Q_PROPERTY(QSet<QString> rememberedDeviceCodes READ rememberedDeviceCodes NOTIFY rememberedDeviceCodesChanged)
     Q_PROPERTY(std::optional<QUuid> activeDocumentID READ activeDocumentID WRITE setActiveDocumentID NOTIFY activeDocumentIDChanged)
     Q_PROPERTY(QHash<QString, corvexa::JudgeBatteryStatus> judgeBatteries READ judgeBatteries NOTIFY judgeBatteriesChanged)
-    Q_PROPERTY(QList<corvexa::MeetSession> sessions READ sessions WRITE setSessions NOTIFY sessionsChanged)
+    Q_PROPERTY(QList<corvexa::MeetSession> sessions READ sessionsField WRITE setSessions NOTIFY sessionsChanged)
     Q_PROPERTY(bool rememberJudgeDevices READ rememberJudgeDevices NOTIFY rememberJudgeDevicesChanged)
-    Q_PROPERTY(std::optional<QUuid> activeSessionID READ activeSessionID NOTIFY activeSessionIDChanged)
+    Q_PROPERTY(std::optional<QUuid> activeSessionID READ activeSessionIDField NOTIFY activeSessionIDChanged)
     Q_PROPERTY(bool restoreBlockedForThisLaunch READ restoreBlockedForThisLaunch WRITE setRestoreBlockedForThisLaunch NOTIFY restoreBlockedForThisLaunchChanged)
     Q_PROPERTY(QList<corvexa::ConnectedJudge> connectedJudges READ connectedJudges NOTIFY connectedJudgesChanged)
     Q_PROPERTY(int currentEventIndex READ currentEventIndex NOTIFY currentEventIndexChanged)
     Q_PROPERTY(corvexa::Meet meet READ meet WRITE setMeet NOTIFY meetChanged)
     Q_PROPERTY(QList<corvexa::AgeDivision> ageDivisions READ ageDivisions WRITE setAgeDivisions NOTIFY ageDivisionsChanged)
-    Q_PROPERTY(QList<corvexa::Athlete> athletes READ athletes WRITE setAthletes NOTIFY athletesChanged)
+    Q_PROPERTY(QList<corvexa::Athlete> athletes READ athletesField WRITE setAthletes NOTIFY athletesChanged)
     Q_PROPERTY(QList<corvexa::PaymentRecord> payments READ payments WRITE setPayments NOTIFY paymentsChanged)
-    Q_PROPERTY(QList<corvexa::ScoreLog> scoreLogs READ scoreLogs NOTIFY scoreLogsChanged)
+    Q_PROPERTY(QList<corvexa::ScoreLog> scoreLogs READ scoreLogsField NOTIFY scoreLogsChanged)
     Q_PROPERTY(std::optional<QString> waitingForJudges READ waitingForJudges NOTIFY waitingForJudgesChanged)
     Q_PROPERTY(bool judgeSelectionMode READ judgeSelectionMode NOTIFY judgeSelectionModeChanged)
     Q_PROPERTY(QList<corvexa::FinalResult> historicalResults READ historicalResults NOTIFY historicalResultsChanged)
@@ -203,16 +203,8 @@ public:
     bool isBroadcastingResults() const { return isBroadcastingResults_; }
     void setIsBroadcastingResults(bool value);
     const std::optional<BroadcastState>& broadcastState() const { return broadcastState_; }
-    const QList<FinalResult>& finalResults() const { return finals_.list(); }
     // The final results with the rule of what a final is (model/FinalResults.h).
     const FinalResults& finals() const { return finals_; }
-    quint64 finalResultsRevision() const { return finals_.revision(); }
-    std::optional<QList<QUuid>> finalResultChangesSince(quint64 revision) const
-    {
-        return finals_.changesSince(revision);
-    }
-    // The sum of the athlete's finals.
-    double finalScoreSum(const QUuid& athleteID) const { return finals_.finalSum(athleteID); }
     std::optional<EventType> lastScoredApparatus() const { return lastScoredApparatus_; }
     std::optional<Date> currentSessionStartTime() const { return currentSessionStartTime_; }
     void setCurrentSessionStartTime(std::optional<Date> value);
@@ -225,7 +217,6 @@ public:
     // What the shown notice reports: a success, a piece of information, or
     // an error (a failure or a refused action), which stays until closed.
     NoticeKind systemNoticeKind() const { return systemNoticeKind_; }
-    const QList<PersistentGroup>& persistentGroups() const { return plan_.groups(); }
     void setPersistentGroups(const QList<PersistentGroup>& value);
     const QSet<QString>& rememberedDeviceCodes() const { return rememberedDeviceCodes_; }
     std::optional<QUuid> activeDocumentID() const { return activeDocumentID_; }
@@ -249,12 +240,10 @@ public:
     // or before), and every one while another run's restore snapshot, which
     // may still be resumed, is on disk.
     DeviceBindings::Kept keptJudgeDeviceCodes();
-    const QList<MeetSession>& sessions() const { return plan_.sessions(); }
     // The sessions, the active one and the working groups (model/SessionPlan.h).
     const SessionPlan& sessionPlan() const { return plan_; }
     void setSessions(const QList<MeetSession>& value);
     bool rememberJudgeDevices() const { return rememberJudgeDevices_; }
-    std::optional<QUuid> activeSessionID() const { return plan_.activeID(); }
     bool restoreBlockedForThisLaunch() const { return restoreBlockedForThisLaunch_; }
     void setRestoreBlockedForThisLaunch(bool value);
     const QList<ConnectedJudge>& connectedJudges() const { return connectedJudges_; }
@@ -263,13 +252,11 @@ public:
     void setMeet(const Meet& value);
     const QList<AgeDivision>& ageDivisions() const { return ageDivisions_; }
     void setAgeDivisions(const QList<AgeDivision>& value);
-    const QList<Athlete>& athletes() const { return roster_.athletes(); }
     // The roster with its lookups (model/Roster.h).
     const Roster& roster() const { return roster_; }
     void setAthletes(const QList<Athlete>& value);
     const QList<PaymentRecord>& payments() const { return payments_; }
     void setPayments(const QList<PaymentRecord>& value);
-    const QList<ScoreLog>& scoreLogs() const { return scoreBook_.logs(); }
     const std::optional<QString>& waitingForJudges() const { return waitingForJudges_; }
     bool judgeSelectionMode() const { return judgeSelectionMode_; }
     const QList<FinalResult>& historicalResults() const { return historicalResults_; }
@@ -280,21 +267,14 @@ public:
     bool isReadyToSync() const { return isReadyToSync_; }
     const QHash<QString, Date>& lastHelloAtByDevice() const { return lastHelloAtByDevice_; }
     const ScoreBook& scoreBook() const { return scoreBook_; }
-    // The first roster athlete with the id, by a lookup.
-    const Athlete* rosterAthlete(const QUuid& athleteID) const { return roster_.find(athleteID); }
-    const QSet<QUuid>& processedScoreIDs() const { return scoreBook_.processedIDs(); }
-    const QList<HeldScore>& scoresQueuedDuringRestore() const { return scoreBook_.held(); }
     const QHash<EventType, QList<RankedAthlete>>& demoCachedResults() const { return demoCachedResults_; }
     bool isRestoringMeet() const { return isRestoringMeet_; }
     bool isRecoveringFromCrash() const { return isRecoveringFromCrash_; }
     bool isApplyingCriticalChange() const { return isApplyingCriticalChange_; }
     std::optional<QUuid> activeMeetID() const { return activeMeetID_; }
     const ReleasedQueues& releasedQueues() const { return releasedQueues_; }
-    const QHash<EventType, QSet<QUuid>>& releasedAthleteIDsByEvent() const { return releasedQueues_.byEvent(); }
     bool meetResumedAfterCrash() const { return meetResumedAfterCrash_; }
     const JudgeSyncQueue& judgeSync() const { return judgeSync_; }
-    const QSet<QString>& judgesPendingFullSync() const { return judgeSync_.pending(); }
-    const QSet<QString>& judgesSyncInProgress() const { return judgeSync_.inProgress(); }
     // A save that is due, under way or asked for: not on disk yet.
     bool hasPendingAutosave() const { return autosaver_.isPending() || autosaver_.isWriting(); }
     const SnapshotAutosaver& autosaver() const { return autosaver_; }
@@ -325,16 +305,11 @@ public:
     SnapshotWrite autosaveNow(const QString& reason);
     // Waits for the snapshot writes under way; whether the last one succeeded.
     bool finishSnapshotWrites();
-    // Whether the last attempt to write the snapshot, or to append to the
-    // score journal, failed.
-    bool lastSnapshotWriteFailed() const { return autosaver_.lastWriteFailed(); }
     // Why scores cannot be saved, while the snapshot or the score journal
     // cannot be written: which file, its folder and the system's error. None
     // once each failing one has been written again (or the meet's files went).
     // Announced at every failed write and when the failure ends.
     std::optional<QString> scoreSaveFailure() const;
-    // Whether a stored entry is neither in a written snapshot nor in the score journal.
-    bool isScoreUnsaved(const QUuid& id) const { return autosaver_.isUnsaved(id); }
     // Whether a restore of the meet from the snapshot may still come.
     bool isRestorePending();
     // Logs whether a snapshot waits for the director's decision.
@@ -447,13 +422,6 @@ public:
     void withdrawAthleteFromEvent(const QUuid& athleteID, EventType event);
 
     // ---- Restore routing and the snapshot build ------------------------------
-    std::optional<QSet<QUuid>> activeSessionAthleteIDs() const
-    {
-        const QSet<QUuid>* scope = plan_.scope();
-        return scope ? std::optional<QSet<QUuid>>(*scope) : std::nullopt;
-    }
-    bool hasNoActiveSession() const { return !plan_.activeID().has_value(); }
-    QList<PersistentGroup> activeSessionGroups() const { return plan_.activeGroups(); }
     void syncActiveSessionGroups();
     // What a rebuild of the athletes' events does with the events they stand on.
     enum class EarlierEvents {
@@ -558,10 +526,6 @@ public:
     // The device codes holding the event's places, slot A first (an empty
     // text for a free place).
     QStringList judgePlaceHolders(EventType event) const;
-    // Every change of a final already made (a new entry, a correction, a
-    // deduction, the director's correction), oldest first, with who changed
-    // it and when: the score audit's record of the earlier values.
-    const QList<FinalChange>& finalChanges() const { return scoreBook_.finalChanges(); }
 
     // ---- Host corrections and scratches -------------------------------------------
     void hostCorrectScore(const ScoreIssue& issue);
@@ -570,9 +534,6 @@ public:
     // director picks the athlete, and toggleScratchOf takes her.
     void toggleScratch(int bib);
     void toggleScratchOf(const QUuid& athleteID);
-    // The roster's athletes with the bib, in roster order (more than one
-    // only when an import took them so).
-    QList<Athlete> athletesWithBib(int bib) const { return roster_.withBib(bib); }
     // The one path of a scratch, from the scratch panel or "Descalificada"
     // in the athlete editor: the flag, its marker in the score log (journaled
     // and saved), and her group, which may rotate now (scratched she is
@@ -584,11 +545,6 @@ public:
     void submitFinal(const Athlete& athlete, EventType event, double finalScore, double deduction);
     void applyFinalResult(const QUuid& athleteID, EventType event, const QUuid& sessionID, double finalScore,
                           double deduction);
-    // The athlete has a final on the event (FinalResults::hasFinal).
-    bool hasFinalizedResult(const QUuid& athleteID, EventType event) const
-    {
-        return finals_.hasFinal(athleteID, event);
-    }
     double neutralDeductionTotal(const QUuid& athleteID, EventType event) const;
 
     // ---- Broadcast banners -------------------------------------------------------
@@ -733,17 +689,6 @@ public:
     // (logged); nothing of the meet changes until the caller loads it.
     bool readProjectFile(const QString& path);
     bool isReadingProject() const { return isReadingProject_; }
-    // True when no athlete other than `excluding` holds the bib.
-    bool isBibFree(int bib, std::optional<QUuid> excluding = std::nullopt) const
-    {
-        return roster_.isBibFree(bib, excluding);
-    }
-    // True when no athlete other than `excluding` holds the federation id
-    // (letter case and surrounding white space ignored).
-    bool isFederationIDFree(const QString& federationID, std::optional<QUuid> excluding = std::nullopt) const
-    {
-        return roster_.isFederationIDFree(federationID, excluding);
-    }
     // Replaces the roster entry with the same id (its federation id trimmed)
     // and recomputes its category; an error, with nothing changed, when its
     // bib or federation id belongs to another athlete.
@@ -962,6 +907,15 @@ Q_SIGNALS:
     void resultsPublished(const std::optional<QString>& path);
 
 private:
+    // The read functions of the published fields kept in the member
+    // classes, for the property system only: code reads finals(),
+    // sessionPlan(), roster() and scoreBook().
+    const QList<FinalResult>& finalResultsField() const { return finals_.list(); }
+    const QList<PersistentGroup>& persistentGroupsField() const { return plan_.groups(); }
+    const QList<MeetSession>& sessionsField() const { return plan_.sessions(); }
+    std::optional<QUuid> activeSessionIDField() const { return plan_.activeID(); }
+    const QList<Athlete>& athletesField() const { return roster_.athletes(); }
+    const QList<ScoreLog>& scoreLogsField() const { return scoreBook_.logs(); }
     // Setters of published fields that only the controller writes: views and
     // tests reach these fields through the operations.
     void setHasRecoveredFromCrashPrompt(bool value);
@@ -1175,11 +1129,6 @@ private:
     qsizetype judgeIndexForCode(const QString& deviceCode) const;
     // The device's judge record as it stands, or null.
     const ConnectedJudge* judgeOfDevice(const QString& deviceCode) const;
-    // The position of the first roster athlete with each of the ids that has one.
-    QHash<QUuid, qsizetype> rosterPositions(const QList<QUuid>& athleteIDs) const
-    {
-        return roster_.positions(athleteIDs);
-    }
     qsizetype judgeIndexForPeer(const Peer& peer) const;
     bool isConnected(const Peer& peer) const;
     QList<Peer> connectedPeers() const;
@@ -1198,13 +1147,9 @@ private:
     qsizetype giveJudgeList(const QString& deviceCode, const Peer& peer, EventType event);
     // In a resync, the list of the event the device's sync state tells it.
     void giveSyncStateList(const ConnectedJudge& judge, const Peer& peer);
-    // The active session's athletes (SessionPlan::scope).
-    const QSet<QUuid>* sessionScope() const { return plan_.scope(); }
     // The meet was ended: it takes no scores, and no device is given an
     // assignment, until another session is deployed and started.
     bool meetIsCompleted() const { return meet_.phase == MeetPhase::completed; }
-    QList<Athlete> unscratchedAthletes() const { return roster_.unscratched(); }
-    std::optional<MeetSession> activeSession() const { return plan_.active(); }
     // The event of the first working group that has one, else the first scoring event.
     EventType hostEventForWorkingGroups() const;
     void registerObservers();

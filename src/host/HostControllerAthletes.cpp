@@ -98,7 +98,7 @@ QList<EventType> HostController::scoredEventsOutside(GymnasticsProgram program) 
 {
     const QList<EventType> kept = defaultEvents(program);
     QSet<EventType> scored;
-    for (const ScoreLog& log : scoreLogs())
+    for (const ScoreLog& log : scoreBook_.logs())
         if (log.kind == ScoreEntryKind::normal)
             scored.insert(log.apparatus);
     for (const FinalResult& result : finals_.list())

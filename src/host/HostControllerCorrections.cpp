@@ -46,7 +46,7 @@ void HostController::hostCorrectScore(const ScoreIssue& issue)
 
 void HostController::toggleScratch(int bib)
 {
-    const QList<Athlete> found = athletesWithBib(bib);
+    const QList<Athlete> found = roster_.withBib(bib);
     if (found.isEmpty()) {
         logItems(QStringLiteral("❌ No athlete found with bib"), QString::number(bib));
         return;
@@ -61,7 +61,7 @@ void HostController::toggleScratch(int bib)
 
 void HostController::toggleScratchOf(const QUuid& athleteID)
 {
-    const Athlete* athlete = rosterAthlete(athleteID);
+    const Athlete* athlete = roster_.find(athleteID);
     if (!athlete) {
         logItems(QStringLiteral("❌ No athlete found with id"), uuidText(athleteID));
         return;
@@ -71,7 +71,7 @@ void HostController::toggleScratchOf(const QUuid& athleteID)
 
 void HostController::setScratched(const QUuid& athleteID, bool scratched)
 {
-    const Athlete* found = rosterAthlete(athleteID);
+    const Athlete* found = roster_.find(athleteID);
     if (!found || found->isScratched == scratched)
         return;
     roster_.athletes()[found - roster_.athletes().constData()].isScratched = scratched;

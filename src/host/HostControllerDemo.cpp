@@ -158,7 +158,7 @@ void HostController::makeDemoScoreLogs()
         setActiveSessionID(plan_.sessions().isEmpty() ? std::nullopt : std::optional<QUuid>(plan_.sessions().first().id));
     if (!plan_.activeID())
         return;
-    QList<ScoreLog> logs = scoreLogs();
+    QList<ScoreLog> logs = scoreBook_.logs();
     const Date now = Clock::nowDate();
     for (const Athlete& athlete : roster_.athletes()) {
         for (EventType event : sortedEvents(athlete.events)) {

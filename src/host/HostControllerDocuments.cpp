@@ -154,14 +154,14 @@ std::optional<HostController::AthleteError> HostController::saveAthlete(const At
     // athlete holds it. The bib she already holds never refuses a save of
     // her other fields (a scratch taken back among them), even when an
     // import gave it to another athlete too.
-    const Athlete* before = rosterAthlete(athlete.id);
+    const Athlete* before = roster_.find(athlete.id);
     const bool bibChanged = !before || before->bibNumber != athlete.bibNumber;
-    if (athlete.bibNumber && bibChanged && !isBibFree(*athlete.bibNumber, athlete.id))
+    if (athlete.bibNumber && bibChanged && !roster_.isBibFree(*athlete.bibNumber, athlete.id))
         return AthleteError{AthleteError::duplicateBib,
                             QStringLiteral("This bib number is already assigned to another athlete.")};
     // Under a federation, so does a membership id.
     if (meet_.federation && athlete.federationID && !athlete.federationID->isEmpty()
-        && !isFederationIDFree(*athlete.federationID, athlete.id))
+        && !roster_.isFederationIDFree(*athlete.federationID, athlete.id))
         return AthleteError{AthleteError::duplicateFederationID,
                             rawValue(*meet_.federation) + QStringLiteral(" ID ") + *athlete.federationID
                                 + QStringLiteral(" is already assigned to another athlete.")};

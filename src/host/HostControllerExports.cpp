@@ -20,8 +20,8 @@ QString HostController::makeScoreAuditCSV() const
     sources.location = meet_.location;
     sources.judges = meet_.judges;
     sources.athletes = roster_.athletes();
-    sources.logs = scoreLogs();
-    sources.finalChanges = finalChanges();
+    sources.logs = scoreBook_.logs();
+    sources.finalChanges = scoreBook_.finalChanges();
     sources.choices = scoreBook_.choices();
     sources.generatedAt = Clock::now();
     sources.hostName = QSysInfo::machineHostName();

@@ -41,7 +41,7 @@ void HostController::publishAthleteScoreToBoard(const QUuid& athleteID, EventTyp
 {
     if (event == EventType::unassigned)
         return;
-    const Athlete* athlete = rosterAthlete(athleteID);
+    const Athlete* athlete = roster_.find(athleteID);
     if (!athlete) {
         logLine(QStringLiteral("⚠️ publishAthleteScoreToBoard — athlete not found"));
         return;
@@ -56,7 +56,7 @@ void HostController::publishAthleteScoreToBoard(const QUuid& athleteID, EventTyp
 
 bool HostController::onLiveBoard(const QUuid& athleteID) const
 {
-    const QSet<QUuid>* scope = sessionScope();
+    const QSet<QUuid>* scope = plan_.scope();
     return !scope || scope->contains(athleteID);
 }
 

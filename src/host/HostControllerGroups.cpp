@@ -119,7 +119,7 @@ void HostController::assignAthleteToEvent(const QUuid& athleteID, EventType even
 void HostController::assignAthletesToEvent(const QList<QUuid>& athleteIDs, EventType event)
 {
     // Each id names the first athlete of the roster with it; ids of no athlete are passed over.
-    const QHash<QUuid, qsizetype> positions = rosterPositions(athleteIDs);
+    const QHash<QUuid, qsizetype> positions = roster_.positions(athleteIDs);
     QList<QUuid> found;
     bool changed = false;
     for (const QUuid& id : athleteIDs) {
@@ -137,7 +137,7 @@ void HostController::assignAthletesToEvent(const QList<QUuid>& athleteIDs, Event
         Q_EMIT athletesChanged();
     if (found.isEmpty() || !isApparatusEvent(event))
         return;
-    if (hasNoActiveSession())
+    if (!plan_.activeID().has_value())
         releasedQueues_.append(event, found);
     // The event's judges get the list once, with every athlete given now.
     logLine(QStringLiteral("✅ Triggering syncAthletes after data ready for ") + rawValue(event));

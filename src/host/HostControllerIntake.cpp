@@ -125,7 +125,7 @@ std::optional<ScoreRefusal> HostController::deviceEntryRefusal(const ScoreLog& e
     if (!judge)
         return ScoreRefusal::notOnEvent;
     // Only athletes the device lists (a scratched one is storage's to refuse).
-    if (const Athlete* athlete = rosterAthlete(entry.athleteID);
+    if (const Athlete* athlete = roster_.find(entry.athleteID);
         athlete && !athlete->isScratched && !isRestoringMeet_ && !lineup().listsOn(*athlete, entry.apparatus))
         return ScoreRefusal::notOnList;
     // Under an earlier judge id, only one of the device's own (given to it
@@ -169,7 +169,7 @@ std::optional<QString> HostController::finalRefusal(const Peer& peer, const QUui
     // A device without a judge place there is not one of the event's two judges.
     if (!judgePlaces_.slotOf(*code, event))
         return QStringLiteral("the device holds no judge place on the event");
-    const Athlete* athlete = rosterAthlete(athleteID);
+    const Athlete* athlete = roster_.find(athleteID);
     if (!athlete)
         return QStringLiteral("athlete not in the roster");
     if (!athlete->events.contains(event))
@@ -262,7 +262,7 @@ void HostController::handleScoreMessage(const QUuid& meetID, const ScoreLog& rec
     JournalRecord record;
     if (outcome == ScoreOutcome::duplicate) {
         // Stored earlier without an answer: journaled as it stands.
-        const Athlete* athlete = rosterAthlete(entry.athleteID);
+        const Athlete* athlete = roster_.find(entry.athleteID);
         const ScoreLog& kept = stored ? *stored : entry;
         ScoreChange again = athlete ? entryChange(kept, *athlete, kept.judgeSlot) : ScoreChange{};
         again.entry = kept;
@@ -467,7 +467,7 @@ void HostController::grantFromMeetState()
     for (const ConnectedJudge& judge : connectedJudges_)
         if (judge.deviceCode)
             judgeGrants_.give(*judge.deviceCode, judge.id);
-    for (const ScoreLog& log : scoreLogs())
+    for (const ScoreLog& log : scoreBook_.logs())
         if (log.kind != ScoreEntryKind::scratch && !log.deviceID.isEmpty() && isApparatusEvent(log.apparatus))
             judgeGrants_.give(log.deviceID, log.judgeID);
 }

@@ -71,7 +71,7 @@ void HostController::syncJudgeLists()
     // Devices shown an empty roster while the host waited get it again.
     const QSet<QString> owed = std::exchange(allAthletesOwed_, {});
     if (!owed.isEmpty()) {
-        const NetworkMessage roster = allAthletesListMessage(meet_.id, unscratchedAthletes());
+        const NetworkMessage roster = allAthletesListMessage(meet_.id, roster_.unscratched());
         for (const QString& code : sortedCodes(owed))
             if (!removedDevices_.contains(code))
                 if (const std::optional<Peer> peer = resolveJudgePeer(code))

@@ -122,7 +122,7 @@ QList<LastingNotice> HostController::lastingNoticesNow() const
                 if (entry.deviceID != device || entry.apparatus != event)
                     continue;
                 const ScoreLog* standing = scoreBook_.find(question.standingID);
-                const Athlete* athlete = rosterAthlete(entry.athleteID);
+                const Athlete* athlete = roster_.find(entry.athleteID);
                 const QString name = athlete ? athleteName(*athlete) : uuidText(entry.athleteID);
                 const QString standingDevice =
                     standing && !standing->deviceID.isEmpty() ? standing->deviceID : QStringLiteral("HOST");
@@ -222,7 +222,7 @@ QList<LastingNotice> HostController::lastingNoticesNow() const
         for (const AthleteEventKey& key : byTold ? finalsTold_ : waits) {
             if (!(byTold ? waits.contains(key) : finalsTold_.contains(key)))
                 continue;
-            const Athlete* athlete = rosterAthlete(key.athleteID);
+            const Athlete* athlete = roster_.find(key.athleteID);
             if (!athlete || athlete->isScratched || !athlete->events.contains(key.event))
                 continue;
             const qsizetype position = athlete - roster_.athletes().constData();

@@ -107,7 +107,7 @@ void HostController::placesFromMeetState()
         JudgeSlot slot = JudgeSlot::A;
     };
     QHash<QPair<QString, EventType>, Claim> claims;
-    for (const ScoreLog& log : scoreLogs()) {
+    for (const ScoreLog& log : scoreBook_.logs()) {
         if (log.kind != ScoreEntryKind::normal || log.deviceID.isEmpty() || !log.judgeSlot
             || !isApparatusEvent(log.apparatus))
             continue;
@@ -135,7 +135,7 @@ void HostController::placesFromMeetState()
     // Two devices claimed one slot (entries of an older version, where each
     // device named its own): the second one's entries take its place's slot.
     QList<ScoreLog> restamped;
-    for (const ScoreLog& log : scoreLogs()) {
+    for (const ScoreLog& log : scoreBook_.logs()) {
         const auto slot = moved.constFind({log.deviceID, log.apparatus});
         if (slot == moved.cend() || log.kind != ScoreEntryKind::normal)
             continue;

@@ -184,7 +184,7 @@ MeetPublicPayload makePublicPayload(const PublicDocumentSources& sources)
 PublicDocumentSources HostController::publicDocumentSources() const
 {
     // Implicitly shared lists: a cheap copy that later changes leave alone.
-    return PublicDocumentSources{meet_, roster_.athletes(), plan_.sessions(), scoreLogs(), Clock::nowDate(), finals_.list()};
+    return PublicDocumentSources{meet_, roster_.athletes(), plan_.sessions(), scoreBook_.logs(), Clock::nowDate(), finals_.list()};
 }
 
 PublicEventResults HostController::makePublicResultRows(EventType event) const

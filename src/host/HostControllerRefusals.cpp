@@ -72,7 +72,7 @@ ScoreRefusal HostController::ignoredBecause(const ScoreLog& entry, const Athlete
 QString HostController::refusalNoticeText(const QString& deviceCode, ScoreRefusal cause, const ScoreLog& entry) const
 {
     const QString event = displayName(entry.apparatus);
-    const Athlete* athlete = rosterAthlete(entry.athleteID);
+    const Athlete* athlete = roster_.find(entry.athleteID);
     const QString name = athlete ? athleteName(*athlete) : QString();
     const ConnectedJudge* judge = judgeOfDevice(deviceCode);
     // The event the device judges now; unassigned when none.
@@ -267,7 +267,7 @@ void HostController::tellFinalWaits(const AthleteEventKey& key, bool onlyDevice)
     // Whether the event has a second device is read when the notice is
     // worked out, so the notice follows the devices as they come and go.
     Q_UNUSED(onlyDevice);
-    if (!rosterAthlete(key.athleteID))
+    if (!roster_.find(key.athleteID))
         return;
     if (finalsTold_.contains(key))
         return;

@@ -196,7 +196,7 @@ void HostController::applySnapshot(const MeetSnapshot& snapshot, std::optional<S
         if (!it.key().isEmpty())
             judgeSync_.add(it.key());
     logItems(QStringLiteral("📦 Restored athletes:"), QString::number(roster_.athletes().size()));
-    logItems(QStringLiteral("📊 Restored scores:"), QString::number(scoreLogs().size()));
+    logItems(QStringLiteral("📊 Restored scores:"), QString::number(scoreBook_.logs().size()));
     logItems(QStringLiteral("🎯 Restored phase:"), rawValue(meet_.phase));
     logItems(QStringLiteral("📦 Restored sessions:"), QString::number(plan_.sessions().size()));
     logItems(QStringLiteral("📦 Restored activeSessionID:"),
@@ -219,7 +219,7 @@ void HostController::applySnapshot(const MeetSnapshot& snapshot, std::optional<S
         logLine(QStringLiteral("⚠️ Restore finished but no judges connected — waiting for reconnect to deliver sync"));
     const QStringList pending = judgeSync_.pendingInOrder();
     logItems(QStringLiteral("✅ Restore finished — host ready | judges:"), QString::number(connectedJudges_.size()),
-             QStringLiteral("| scoreLogs:"), QString::number(scoreLogs().size()), QStringLiteral("| processedScoreIDs:"),
+             QStringLiteral("| scoreLogs:"), QString::number(scoreBook_.logs().size()), QStringLiteral("| processedScoreIDs:"),
              QString::number(scoreBook_.processedIDs().size()), QStringLiteral("| finalResults:"),
              QString::number(finals_.list().size()), QStringLiteral("| released queues:"),
              QString::number(releasedQueues_.size()), QStringLiteral("| pending sync:"),
@@ -282,7 +282,7 @@ void HostController::mergeJudgesIntoRestore(const QHash<QString, ConnectedJudge>
 
 QList<Athlete> HostController::athletesForActiveSession() const
 {
-    const std::optional<QSet<QUuid>> scope = activeSessionAthleteIDs();
+    const std::optional<QSet<QUuid>> scope = plan_.scopeIDs();
     if (!scope)
         return roster_.athletes();
     QList<Athlete> list;

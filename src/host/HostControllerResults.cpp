@@ -224,7 +224,7 @@ QList<ResultRow> placedResultRows(const HostController& host, const QList<EventT
 // Meet" for a meet never named) for athletes in no session.
 SessionNames sessionNamesOf(const HostController& host)
 {
-    return SessionNames(host.sessions(), host.athletes(),
+    return SessionNames(host.sessionPlan().sessions(), host.roster().athletes(),
                         host.isMeetRenamed() ? host.meet().name : localizedText(QStringLiteral("Full Meet")));
 }
 
@@ -247,7 +247,7 @@ QList<ResultRow> HostController::applySessionNames(const QList<ResultRow>& rows)
 QList<ResultRow> HostController::fullMeetResultRows()
 {
     const QList<EventType> events = scoringEvents();
-    if (scoreLogs().isEmpty() && isDemoMode_) {
+    if (scoreBook_.logs().isEmpty() && isDemoMode_) {
         const SessionNames names = sessionNamesOf(*this);
         QList<ResultRow> rows;
         for (EventType event : events)
@@ -269,7 +269,7 @@ QList<ResultRow> HostController::sessionResultRows(const MeetSession& session)
 {
     const QSet<QUuid> members(session.athleteIDs.cbegin(), session.athleteIDs.cend());
     const QList<EventType> events = scoringEvents();
-    if (scoreLogs().isEmpty() && isDemoMode_) {
+    if (scoreBook_.logs().isEmpty() && isDemoMode_) {
         QList<ResultRow> rows;
         for (EventType event : events)
             for (const RankedAthlete& pair : eventResults(event))
@@ -285,7 +285,7 @@ QList<ResultRow> HostController::sessionResultRows(const MeetSession& session)
 QList<ScoreLog> HostController::scoreLogsForSession(const MeetSession& session) const
 {
     QList<ScoreLog> stamped;
-    for (const ScoreLog& log : scoreLogs())
+    for (const ScoreLog& log : scoreBook_.logs())
         if (log.sessionID == session.id)
             stamped.push_back(log);
     if (!stamped.isEmpty())
@@ -298,7 +298,7 @@ QList<ScoreLog> HostController::scoreLogsForSession(const MeetSession& session) 
         known.insert(s.id);
     const QSet<QUuid> members(session.athleteIDs.cbegin(), session.athleteIDs.cend());
     QList<ScoreLog> unstamped;
-    for (const ScoreLog& log : scoreLogs())
+    for (const ScoreLog& log : scoreBook_.logs())
         if (members.contains(log.athleteID) && !known.contains(log.sessionID))
             unstamped.push_back(log);
     return unstamped;
@@ -313,9 +313,9 @@ QList<ScoreLog> HostController::sessionScoreLogs() const
 {
     // The active session's entries, in the order the host took them (the
     // logs' own; a tablet's clock orders nothing).
-    const QList<ScoreLog>& all = scoreLogs();
+    const QList<ScoreLog>& all = scoreBook_.logs();
     QList<ScoreLog> logs;
-    if (const QSet<QUuid>* members = sessionScope()) {
+    if (const QSet<QUuid>* members = plan_.scope()) {
         for (const ScoreLog& log : all)
             if (members->contains(log.athleteID))
                 logs.push_back(log);
@@ -394,7 +394,7 @@ QList<RankedAthlete> HostController::rankAthletesForEvent(EventType event) const
 
 RankingSources HostController::rankingSources() const
 {
-    RankingSources sources{roster_.athletes(), finals_.list(), scoreLogs(), scoringEvents(), {}, {}};
+    RankingSources sources{roster_.athletes(), finals_.list(), scoreBook_.logs(), scoringEvents(), {}, {}};
     sources.entriesOf = [this](const QUuid& athleteID, EventType event) { return scoreBook_.entriesOf(athleteID, event); };
     sources.finalScoreOf = [this](const QUuid& athleteID, EventType event) { return finals_.finalOf(athleteID, event); };
     return sources;

@@ -16,7 +16,7 @@ void HostController::applyGroupToEvent(const PersistentGroup& group)
         return;
     // Each member found by the roster's index, not by a pass over the roster.
     for (const QUuid& id : group.athleteIDs)
-        if (const Athlete* athlete = rosterAthlete(id)) {
+        if (const Athlete* athlete = roster_.find(id)) {
             const qsizetype position = athlete - roster_.athletes().constData();
             if (!athlete->events.contains(event))
                 roster_.athletes()[position].events.insert(event);
@@ -31,11 +31,11 @@ bool HostController::shouldReleaseGroup(const QUuid& groupID) const
                                     [&](const PersistentGroup& g) { return g.id == groupID; });
     if (!exists)
         return false;
-    if (hasNoActiveSession())
+    if (!plan_.activeID().has_value())
         return true;
     if (meet_.phase != MeetPhase::live)
         return false;
-    const std::optional<MeetSession> session = activeSession();
+    const std::optional<MeetSession> session = plan_.active();
     if (!session || session->status != SessionStatus::active)
         return false;
     return std::any_of(session->groups.cbegin(), session->groups.cend(),
@@ -141,7 +141,7 @@ void HostController::rotateGroup(const QUuid& groupID)
         const Lineup standing = lineup();
         QList<QUuid> competed;
         for (const QUuid& id : it->athleteIDs)
-            if (const Athlete* athlete = rosterAthlete(id); athlete && !athlete->isScratched && standing.isDoneOn(id, left))
+            if (const Athlete* athlete = roster_.find(id); athlete && !athlete->isScratched && standing.isDoneOn(id, left))
                 competed.push_back(id);
         releasedQueues_.append(left, competed);
     }

@@ -18,14 +18,14 @@ void HostController::syncActiveSessionGroups()
 {
     // The session keeps the groups it was saved with (its start events, which
     // its reports print); only working groups that are missing come from it.
-    const std::optional<MeetSession> session = activeSession();
+    const std::optional<MeetSession> session = plan_.active();
     if (session && plan_.groups().isEmpty() && !session->groups.isEmpty())
         setPersistentGroups(session->groups);
 }
 
 void HostController::rebuildAthleteEventsFromGroups(EarlierEvents earlier)
 {
-    const std::optional<QSet<QUuid>> scope = activeSessionAthleteIDs();
+    const std::optional<QSet<QUuid>> scope = plan_.scopeIDs();
     const auto inScope = [&](const QUuid& id) { return !scope || scope->contains(id); };
     // The roster is read through const access and written only where an
     // athlete's events do change: the list is shared with the snapshot it
@@ -76,7 +76,7 @@ void HostController::rebuildAthleteEventsFromGroups(EarlierEvents earlier)
 
 void HostController::trimReleasedQueuesToActiveSession()
 {
-    const std::optional<QSet<QUuid>> scope = activeSessionAthleteIDs();
+    const std::optional<QSet<QUuid>> scope = plan_.scopeIDs();
     if (!scope)
         return;
     releasedQueues_.trim(*scope);
@@ -84,7 +84,7 @@ void HostController::trimReleasedQueuesToActiveSession()
 
 void HostController::seedMissingReleasedQueues()
 {
-    const std::optional<QSet<QUuid>> scope = activeSessionAthleteIDs();
+    const std::optional<QSet<QUuid>> scope = plan_.scopeIDs();
     QList<EventType> groupEvents;
     for (const PersistentGroup& group : plan_.groups())
         if (isApparatusEvent(group.currentEvent) && !groupEvents.contains(group.currentEvent))

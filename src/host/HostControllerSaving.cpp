@@ -43,7 +43,7 @@ MeetDocument HostController::buildMeetDocument() const
     document.coaches = meet_.coaches;
     document.groups = plan_.groups();
     document.sessions = plan_.sessions();
-    document.confirmedScores = scoreLogs();
+    document.confirmedScores = scoreBook_.logs();
     document.payments = payments_;
     // The finals made, with their values as made, in one order whatever the
     // results' (the same meet writes the same file), and their changes.

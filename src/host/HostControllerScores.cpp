@@ -135,8 +135,8 @@ ScoreChangeOutcome HostController::applyScoreChange(ScoreChange& change)
     if (change.kind == ScoreChange::Kind::entry && entry.kind != ScoreEntryKind::neutralDeduction) {
         // The athlete becomes current, unless another session than the
         // running one holds her (a late entry of the morning's).
-        const QSet<QUuid>* scope = sessionScope();
-        if (const Athlete* athlete = rosterAthlete(entry.athleteID); athlete && (!scope || scope->contains(athlete->id))) {
+        const QSet<QUuid>* scope = plan_.scope();
+        if (const Athlete* athlete = roster_.find(entry.athleteID); athlete && (!scope || scope->contains(athlete->id))) {
             currentIndex_ = int(athlete - roster_.athletes().constData());
             CurrentState current = currentState_;
             current.currentAthleteID = entry.athleteID;
@@ -180,7 +180,7 @@ void HostController::followFinal(const AthleteEventKey& key, const ScoreChangeOu
 
 void HostController::tellFinalChanged(const FinalChange& change)
 {
-    const Athlete* athlete = rosterAthlete(change.athleteID);
+    const Athlete* athlete = roster_.find(change.athleteID);
     const QString by = change.cause == FinalChangeCause::choice ? localizedText(QStringLiteral("final_changed_by_choice"))
         : change.by == QStringLiteral("HOST")                  ? localizedText(QStringLiteral("final_changed_by_host"))
                                                                : change.by;
@@ -243,7 +243,7 @@ ScoreOutcome HostController::storeScore(const ScoreLog& entry, int retry, ScoreC
             break;
         }
     // The athlete must be loaded; retried every 0.5 s for a while.
-    const Athlete* athlete = rosterAthlete(entry.athleteID);
+    const Athlete* athlete = roster_.find(entry.athleteID);
     if (!athlete)
         return waitForAthlete(entry, retry);
     return takeEntry(entry, *athlete, applied);
@@ -270,7 +270,7 @@ ScoreOutcome HostController::recordDeduction(const ScoreLog& entry, ScoreChange*
 {
     if (scoreBook_.isDuplicate(entry))
         return ScoreOutcome::duplicate;
-    const Athlete* athlete = rosterAthlete(entry.athleteID);
+    const Athlete* athlete = roster_.find(entry.athleteID);
     if (!athlete) {
         logItems(QStringLiteral("⛔️ Deduction ignored — athlete not in the roster:"), uuidText(entry.athleteID));
         tellScoreRefused(entry.deviceID, ScoreRefusal::athleteNotInRoster, entry);
@@ -357,7 +357,7 @@ QList<AthleteEventKey> HostController::waitingFinalizes() const
     ids.reserve(waiting.size());
     for (const AthleteEventKey& key : waiting)
         ids.push_back(key.athleteID);
-    const QHash<QUuid, qsizetype> positions = rosterPositions(ids);
+    const QHash<QUuid, qsizetype> positions = roster_.positions(ids);
     const QList<EventType> events = allEventTypes();
     std::sort(waiting.begin(), waiting.end(), [&](const AthleteEventKey& a, const AthleteEventKey& b) {
         if (a.event != b.event)

@@ -52,7 +52,7 @@ void HostController::assignAllEvents(const QUuid& athleteID)
 
 void HostController::assignAllEvents(const QList<QUuid>& athleteIDs)
 {
-    const QHash<QUuid, qsizetype> positions = rosterPositions(athleteIDs);
+    const QHash<QUuid, qsizetype> positions = roster_.positions(athleteIDs);
     if (positions.isEmpty())
         return;
     const QList<EventType> events = scoringEvents();
@@ -114,7 +114,7 @@ void HostController::activateSession(const QUuid& sessionID)
             appendReleasedQueue(group.id, group.currentEvent);
     // Every online judge gets the whole unscratched roster; each event's
     // judges get its list as the session releases it once this turn is done.
-    const NetworkMessage roster = allAthletesListMessage(meet_.id, unscratchedAthletes());
+    const NetworkMessage roster = allAthletesListMessage(meet_.id, roster_.unscratched());
     for (const ConnectedJudge& judge : connectedJudges_)
         if (judge.isOnline && judge.peerID)
             sendTo(roster, *judge.peerID);

@@ -105,7 +105,7 @@ bool HostController::fullSyncJudge(const QString& deviceCode)
         judgeSync_.markOnItsWay(deviceCode, *peer);
     logItems(QStringLiteral("✅ Reconnect transport stable:"), deviceCode);
     logItems(QStringLiteral("✅ Full sync messages queued for:"), deviceCode, QStringLiteral("| event:"), rawValue(*event),
-             QStringLiteral("| host scores:"), QString::number(scoreLogs().size()), QStringLiteral("| connected:"),
+             QStringLiteral("| host scores:"), QString::number(scoreBook_.logs().size()), QStringLiteral("| connected:"),
              QString::number(connectedPeers().size()));
     return true;
 }
@@ -200,7 +200,7 @@ void HostController::flushPendingJudgeSync(const QString& deviceCode)
 
 void HostController::syncAllAthletes(const Peer& peer)
 {
-    const QList<Athlete> list = unscratchedAthletes();
+    const QList<Athlete> list = roster_.unscratched();
     if (list.isEmpty()) {
         logLine(QStringLiteral("⏭️ syncAllAthletes skipped: no athletes ready yet"));
         return;
@@ -248,7 +248,7 @@ void HostController::sendSyncState(const Peer& peer, const ConnectedJudge& judge
         noteAssignmentGiven(entry, *given);
     else if (entry.deviceCode)
         judgeLists_.told(*entry.deviceCode, std::nullopt);
-    sendTo(syncStateMessage(meet_.id, given, state, unscratchedAthletes(), scoreLogs()), peer);
+    sendTo(syncStateMessage(meet_.id, given, state, roster_.unscratched(), scoreBook_.logs()), peer);
 }
 
 std::optional<EventType> HostController::resolveJudgeEvent(const QString& /*deviceCode*/,
@@ -258,7 +258,7 @@ std::optional<EventType> HostController::resolveJudgeEvent(const QString& /*devi
     for (EventType event : sortedEvents(judge.assignedEvents))
         if (isApparatusEvent(event))
             candidates.push_back(event);
-    const QList<PersistentGroup> groups = activeSessionGroups();
+    const QList<PersistentGroup> groups = plan_.activeGroups();
     QList<EventType> groupEvents;
     for (const PersistentGroup& group : groups)
         if (isApparatusEvent(group.currentEvent) && !groupEvents.contains(group.currentEvent))

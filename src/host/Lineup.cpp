@@ -8,16 +8,16 @@ namespace corvexa {
 
 Lineup::Lineup(const HostController& host)
     : host_(host)
-    , scope_(host.activeSessionAthleteIDs())
-    , sessionActive_(host.activeSessionID().has_value())
+    , scope_(host.sessionPlan().scopeIDs())
+    , sessionActive_(host.sessionPlan().activeID().has_value())
     , rotation_(host.scoringEvents())
 {
     if (host.meet().phase != MeetPhase::live)
         return;
     groupsRun_ = !sessionActive_; // the working groups of a live meet without a session
     if (sessionActive_)
-        for (const MeetSession& session : host.sessions())
-            if (session.id == *host.activeSessionID()) {
+        for (const MeetSession& session : host.sessionPlan().sessions())
+            if (session.id == *host.sessionPlan().activeID()) {
                 groupsRun_ = session.status == SessionStatus::active;
                 break;
             }
@@ -32,18 +32,18 @@ QString Lineup::divisionOf(const Athlete& athlete)
 std::optional<QUuid> Lineup::sessionOf(const QUuid& athleteID) const
 {
     if (sessionActive_ && scope_ && inActiveSession(athleteID))
-        return host_.activeSessionID();
-    for (const MeetSession& session : host_.sessions())
+        return host_.sessionPlan().activeID();
+    for (const MeetSession& session : host_.sessionPlan().sessions())
         if (session.athleteIDs.contains(athleteID))
             return session.id;
-    if (const Athlete* athlete = host_.rosterAthlete(athleteID))
+    if (const Athlete* athlete = host_.roster().find(athleteID))
         return athlete->sessionID;
     return std::nullopt;
 }
 
 std::optional<PersistentGroup> Lineup::groupOf(const QUuid& athleteID) const
 {
-    for (const PersistentGroup& group : host_.persistentGroups())
+    for (const PersistentGroup& group : host_.sessionPlan().groups())
         if (group.athleteIDs.contains(athleteID))
             return group;
     return std::nullopt;
@@ -69,7 +69,7 @@ bool Lineup::hasFinalOnEvery(const QUuid& athleteID, const QList<EventType>& eve
 
 bool Lineup::isDoneOn(const QUuid& athleteID, EventType event) const
 {
-    const Athlete* athlete = host_.rosterAthlete(athleteID);
+    const Athlete* athlete = host_.roster().find(athleteID);
     if (!athlete || isScratched(*athlete))
         return true;
     return hasFinal(athleteID, event) || host_.hasTwoJudgeScores(athleteID, event);
@@ -119,7 +119,7 @@ bool Lineup::rotationDue(const PersistentGroup& group) const
 QList<QUuid> Lineup::groupsDue() const
 {
     QList<QUuid> due;
-    for (const PersistentGroup& group : host_.persistentGroups())
+    for (const PersistentGroup& group : host_.sessionPlan().groups())
         if (rotationDue(group))
             due.push_back(group.id);
     return due;
@@ -179,7 +179,7 @@ const Lineup::Members& Lineup::members() const
 {
     if (!members_) {
         members_.emplace();
-        for (const PersistentGroup& group : host_.persistentGroups()) {
+        for (const PersistentGroup& group : host_.sessionPlan().groups()) {
             // A group done everywhere competes no more: its event lists it
             // only as far as it was released there.
             const bool competes = isApparatusEvent(group.currentEvent) && !groupDoneEverywhere(group);
@@ -227,7 +227,7 @@ bool Lineup::listsOn(const Athlete& athlete, EventType event) const
 
 QHash<EventType, QList<qsizetype>> Lineup::listPositions(const QSet<EventType>& events) const
 {
-    const QList<Athlete>& roster = host_.athletes();
+    const QList<Athlete>& roster = host_.roster().athletes();
     QHash<EventType, QList<qsizetype>> lists;
     for (EventType event : events)
         lists.insert(event, {});

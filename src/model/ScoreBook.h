@@ -178,8 +178,10 @@ public:
     std::optional<double> madeFinal(const AthleteEventKey& key) const;
     bool isWaiting(const AthleteEventKey& key) const { return waiting_.contains(key); }
     const QSet<AthleteEventKey>& waiting() const { return waiting_; }
-    // Every change of a made final, oldest first; at most maxFinalChanges
-    // (the oldest go first).
+    // Every change of a made final (a new entry, a correction, a deduction,
+    // the director's correction), oldest first, with who changed it and
+    // when: the score audit's record of the earlier values. At most
+    // maxFinalChanges (the oldest go first).
     const QList<FinalChange>& finalChanges() const { return finalChanges_.changes(); }
     static constexpr qsizetype maxFinalChanges = FinalChangeLog::maxKept;
     // What the host knows of the judge devices' clocks (decides nothing).

@@ -33,6 +33,12 @@ public:
     // The active session's athletes, kept until forgetScope(); null without
     // an active session the meet knows.
     const QSet<QUuid>* scope() const;
+    // The same as a copy; none while no session is active.
+    std::optional<QSet<QUuid>> scopeIDs() const
+    {
+        const QSet<QUuid>* ids = scope();
+        return ids ? std::optional<QSet<QUuid>>(*ids) : std::nullopt;
+    }
     // The sessions or the active one changed: the scope is made again.
     void forgetScope() { scopeKnown_ = false; }
     // The working groups of the active session: every one without a

@@ -72,7 +72,7 @@ void ReportsCenterView::setSelectedTemplate(ReportTemplate kind)
 
 void ReportsCenterView::refreshAthletes()
 {
-    selection_->setAthletes(ctx_.host.athletes());
+    selection_->setAthletes(ctx_.host.roster().athletes());
 }
 
 void ReportsCenterView::updateGenerate()
@@ -92,7 +92,7 @@ bool ReportsCenterView::canGenerate() const
 
 QList<Athlete> ReportsCenterView::selectedAthletes() const
 {
-    const QList<Athlete>& all = ctx_.host.athletes();
+    const QList<Athlete>& all = ctx_.host.roster().athletes();
     if (selectedTemplate() == ReportTemplate::injuryReport)
         return all;
     QList<Athlete> out;
@@ -107,7 +107,7 @@ std::optional<MeetSession> ReportsCenterView::reportSession() const
     if (selectedTemplate() == ReportTemplate::injuryReport || selectedAthleteIDs().isEmpty())
         return std::nullopt;
     std::optional<MeetSession> found;
-    for (const MeetSession& session : ctx_.host.sessions()) {
+    for (const MeetSession& session : ctx_.host.sessionPlan().sessions()) {
         const bool holdsAll = std::all_of(selectedAthleteIDs().begin(), selectedAthleteIDs().end(),
                                           [&](const QUuid& id) { return session.athleteIDs.contains(id); });
         if (!holdsAll)

@@ -177,7 +177,7 @@ std::optional<MeetSession> AwardsCenterView::scopedSession() const
 {
     if (!awardsScope_.sessionID)
         return std::nullopt;
-    for (const MeetSession& session : ctx_.host.sessions())
+    for (const MeetSession& session : ctx_.host.sessionPlan().sessions())
         if (session.id == *awardsScope_.sessionID)
             return session;
     return std::nullopt;
@@ -250,7 +250,7 @@ void AwardsCenterView::refreshTeam(bool rebuild)
 void AwardsCenterView::refresh()
 {
     refreshQueued_ = false;
-    sidebar_->update(ctx_.host.scoringEvents(), ctx_.host.sessions(), awardsScope_);
+    sidebar_->update(ctx_.host.scoringEvents(), ctx_.host.sessionPlan().sessions(), awardsScope_);
     if (!sameSession(results_ ? results_->session() : std::nullopt, scopedSession()))
         rebuildIndividual();
     // The team pane is worked out when its tab shows, not while it is hidden.

@@ -138,7 +138,7 @@ void AwardsResultsView::refresh()
     refreshQueued_ = false;
     HostController& host = ctx_.host;
     const bool sameMeet = host.isDemoMode() == demoMode_ && host.scoringEvents() == scoringEvents_
-                          && (standings_.holdsRoster(host.athletes()) || standings_.adoptRoster(host.athletes()));
+                          && (standings_.holdsRoster(host.roster().athletes()) || standings_.adoptRoster(host.roster().athletes()));
     if (!sameMeet || !followsOneByOne_ || !followChanges())
         rebuild();
 }
@@ -147,7 +147,7 @@ void AwardsResultsView::rebuild()
 {
     HostController& host = ctx_.host;
     logsRevision_ = host.scoreBook().revision();
-    finalsRevision_ = host.finalResultsRevision();
+    finalsRevision_ = host.finals().revision();
     scoringEvents_ = host.scoringEvents();
     demoMode_ = host.isDemoMode();
     standings_ = AwardStandings(mode_.event, session_);
@@ -204,11 +204,11 @@ bool AwardsResultsView::followChanges()
 {
     HostController& host = ctx_.host;
     const std::optional<QList<ScoreLogChange>> logChanges = host.scoreBook().changesSince(logsRevision_);
-    const std::optional<QList<QUuid>> finalChanges = host.finalResultChangesSince(finalsRevision_);
+    const std::optional<QList<QUuid>> finalChanges = host.finals().changesSince(finalsRevision_);
     if (!logChanges || !finalChanges)
         return false;
     logsRevision_ = host.scoreBook().revision();
-    finalsRevision_ = host.finalResultsRevision();
+    finalsRevision_ = host.finals().revision();
 
     // The athletes to work out again, each once, in the order they changed.
     QList<QUuid> athletes;

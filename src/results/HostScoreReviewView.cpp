@@ -406,8 +406,8 @@ void HostScoreReviewView::refresh()
 
 std::optional<QSet<QUuid>> HostScoreReviewView::activeMembers() const
 {
-    if (const std::optional<QUuid> active = host_.activeSessionID())
-        for (const MeetSession& session : host_.sessions())
+    if (const std::optional<QUuid> active = host_.sessionPlan().activeID())
+        for (const MeetSession& session : host_.sessionPlan().sessions())
             if (session.id == *active)
                 return QSet<QUuid>(session.athleteIDs.cbegin(), session.athleteIDs.cend());
     return std::nullopt;
@@ -425,8 +425,8 @@ QHash<QUuid, std::optional<QString>> HostScoreReviewView::currentJudgeLabels() c
 QHash<QUuid, size_t> HostScoreReviewView::currentAthleteDigests() const
 {
     QHash<QUuid, size_t> digests;
-    digests.reserve(host_.athletes().size());
-    for (const Athlete& athlete : host_.athletes())
+    digests.reserve(host_.roster().athletes().size());
+    for (const Athlete& athlete : host_.roster().athletes())
         if (!digests.contains(athlete.id))
             digests.insert(athlete.id, qHashMulti(0, athlete.firstName, athlete.lastName,
                                                   athlete.federationID.value_or(QString()).trimmed().isEmpty()));
@@ -449,7 +449,7 @@ void HostScoreReviewView::rebuild()
 
     // Sample entries (demo mode) are in no book: their lines are made now,
     // and made afresh each time instead of changed line by line.
-    if (host_.isDemoMode() && host_.scoreLogs().isEmpty()) {
+    if (host_.isDemoMode() && host_.scoreBook().logs().isEmpty()) {
         incremental_ = false;
         const QList<ScoreLog> samples = reviewLogs(host_, settings_);
         QList<QUuid> ids;
@@ -463,7 +463,7 @@ void HostScoreReviewView::rebuild()
     // change of the logs alone needs to put its lines in their places;
     // entries that share an id are listed afresh each time instead.
     incremental_ = true;
-    const QList<ScoreLog>& logs = host_.scoreLogs();
+    const QList<ScoreLog>& logs = host_.scoreBook().logs();
     QList<QUuid> ids;
     ids.reserve(logs.size());
     places_.reserve(logs.size());

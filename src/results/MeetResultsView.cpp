@@ -178,7 +178,7 @@ void MeetResultsView::toggleEvent(EventType event)
 
 void MeetResultsView::chooseSessionExport()
 {
-    const QList<MeetSession> sessions = ctx_.host.sessions();
+    const QList<MeetSession> sessions = ctx_.host.sessionPlan().sessions();
     if (sessions.isEmpty()) {
         ctx_.dialogs.inform(window(), Message{localizedText(QStringLiteral("DEMO MODE")),
                                               localizedText(QStringLiteral("Sessions have not really been created yet in demo mode.")),

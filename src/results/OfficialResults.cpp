@@ -132,7 +132,7 @@ QList<ResultGroup> groupResults(QList<RankedAthlete> rows)
 
 bool canExportSession(const HostController& host)
 {
-    return !host.sessions().isEmpty() || host.isDemoMode();
+    return !host.sessionPlan().sessions().isEmpty() || host.isDemoMode();
 }
 
 bool canExportFullMeet(HostController& host)

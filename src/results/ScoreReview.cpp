@@ -34,7 +34,7 @@ struct LiveLookups {
     };
     const HostController& host;
 
-    const Athlete* athlete(const QUuid& id) const { return host.rosterAthlete(id); }
+    const Athlete* athlete(const QUuid& id) const { return host.roster().find(id); }
     Pair pair(const AthleteEventKey& key) const
     {
         Pair pair;
@@ -135,8 +135,8 @@ bool isNegligibleDeduction(const ScoreLog& entry)
 QList<ScoreLog> sampleLogs(const HostController& host)
 {
     QList<ScoreLog> samples;
-    const QList<Athlete>& athletes = host.athletes();
-    const QUuid sessionID = host.activeSessionID().value_or(QUuid::createUuid());
+    const QList<Athlete>& athletes = host.roster().athletes();
+    const QUuid sessionID = host.sessionPlan().activeID().value_or(QUuid::createUuid());
     for (qsizetype i = 0; i < std::min<qsizetype>(5, athletes.size()); ++i) {
         ScoreLog log;
         log.id = QUuid::createUuid();
@@ -156,9 +156,9 @@ QList<ScoreLog> sampleLogs(const HostController& host)
 
 QList<ScoreLog> reviewLogs(HostController& host, const HostSettings& settings)
 {
-    if (host.isDemoMode() && host.scoreLogs().isEmpty())
+    if (host.isDemoMode() && host.scoreBook().logs().isEmpty())
         return sampleLogs(host);
-    const QList<ScoreLog> source = settings.showAllLogs() ? host.scoreLogs() : host.sessionScoreLogs();
+    const QList<ScoreLog> source = settings.showAllLogs() ? host.scoreBook().logs() : host.sessionScoreLogs();
     QList<ScoreLog> listed;
     listed.reserve(source.size());
     for (const ScoreLog& log : source)

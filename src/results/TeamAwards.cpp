@@ -23,7 +23,7 @@ QString effectiveTeamLevel(const HostController& host, const std::optional<MeetS
     QStringList levels = teamLevels(host.teamAwards(session));
     if (levels.isEmpty()) {
         QSet<QString> distinct;
-        for (const Athlete& athlete : host.athletes())
+        for (const Athlete& athlete : host.roster().athletes())
             distinct.insert(athlete.level);
         levels = QStringList(distinct.cbegin(), distinct.cend());
         std::sort(levels.begin(), levels.end());

@@ -144,15 +144,15 @@ void TeamAwardsResultsView::refresh()
     } else {
         // The standings follow the final results that changed since they
         // last looked, unless the roster changed in what counts.
-        const TeamStandings::SumOf sumOf = [&host](const QUuid& id) { return host.finalScoreSum(id); };
+        const TeamStandings::SumOf sumOf = [&host](const QUuid& id) { return host.finals().finalSum(id); };
         const std::optional<QList<QUuid>> changes =
-            follows_ ? host.finalResultChangesSince(finalsRevision_) : std::nullopt;
+            follows_ ? host.finals().changesSince(finalsRevision_) : std::nullopt;
         const bool sameRoster =
-            follows_ && (standings_.holdsRoster(host.athletes()) || standings_.adoptRoster(host.athletes()));
-        finalsRevision_ = host.finalResultsRevision();
+            follows_ && (standings_.holdsRoster(host.roster().athletes()) || standings_.adoptRoster(host.roster().athletes()));
+        finalsRevision_ = host.finals().revision();
         if (!changes || !sameRoster) {
             standings_ = TeamStandings(session_);
-            standings_.rebuild(host.athletes(), sumOf);
+            standings_.rebuild(host.roster().athletes(), sumOf);
             follows_ = true;
         } else if (!changes->isEmpty()) {
             standings_.update(*changes, sumOf);

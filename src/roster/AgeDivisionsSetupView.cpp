@@ -217,7 +217,7 @@ QList<AgeDivision> AgeDivisionsSetupView::visibleDivisions() const
 int AgeDivisionsSetupView::athleteCount(const AgeDivision& division) const
 {
     int count = 0;
-    for (const Athlete& athlete : host_.athletes())
+    for (const Athlete& athlete : host_.roster().athletes())
         if (athlete.ageCategory && *athlete.ageCategory == division.name && !athlete.isScratched)
             ++count;
     return count;

@@ -101,7 +101,7 @@ QList<Athlete> AthleteListContainer::filteredAthletes() const
 {
     QList<Athlete> shown;
     const QString key = search_->text().toLower();
-    for (const Athlete& athlete : host_.athletes())
+    for (const Athlete& athlete : host_.roster().athletes())
         if (AthleteFilterProxy::matchesKey(athlete, key))
             shown.push_back(athlete);
     return shown;
@@ -111,7 +111,7 @@ void AthleteListContainer::deleteAthletes(const QSet<QUuid>& ids)
 {
     // Each refusal goes once its cause is gone: the session no longer
     // active, the meet no longer live.
-    if (host_.activeSessionID()) {
+    if (host_.sessionPlan().activeID()) {
         host_.postRefusal(localizedText(QStringLiteral("You cannot remove athletes while a session is active.")),
                           HostController::kRemoveAthletesAction);
         return;
@@ -125,14 +125,14 @@ void AthleteListContainer::deleteAthletes(const QSet<QUuid>& ids)
     // Athletes who hold scores or results take them out of the official
     // results and the awards: never without a word.
     QStringList names;
-    for (const Athlete& athlete : host_.athletes())
+    for (const Athlete& athlete : host_.roster().athletes())
         if (ids.contains(athlete.id))
             names.push_back(athlete.firstName + QLatin1Char(' ') + athlete.lastName);
-    const QList<ScoreLog>& logs = host_.scoreLogs();
+    const QList<ScoreLog>& logs = host_.scoreBook().logs();
     const qsizetype scores = std::count_if(logs.cbegin(), logs.cend(), [&ids](const ScoreLog& log) {
         return log.kind != ScoreEntryKind::scratch && ids.contains(log.athleteID);
     });
-    const QList<FinalResult>& results = host_.finalResults();
+    const QList<FinalResult>& results = host_.finals().list();
     const qsizetype finals = std::count_if(results.cbegin(), results.cend(),
                                            [&ids](const FinalResult& result) { return ids.contains(result.athleteID); });
     if (!names.isEmpty() && (scores > 0 || finals > 0)) {
@@ -182,7 +182,7 @@ void AthleteListContainer::scheduleRefresh()
 void AthleteListContainer::refresh()
 {
     model_->setMeetFederationActive(host_.meet().federation.has_value());
-    model_->setRows(host_.athletes());
+    model_->setRows(host_.roster().athletes());
     refreshCount();
 }
 

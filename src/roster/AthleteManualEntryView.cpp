@@ -49,7 +49,7 @@ AthleteManualEntryView::AthleteManualEntryView(HostController& host, QWidget* pa
     : QWidget(parent)
     , host_(host)
     , onAdd_([&host](const Athlete& athlete) { host.addAthleteAndSync(athlete); })
-    , isBibAvailable_([&host](int bib) { return host.isBibFree(bib); })
+    , isBibAvailable_([&host](int bib) { return host.roster().isBibFree(bib); })
 {
     setObjectName(QStringLiteral("athlete-manual-entry"));
 
@@ -192,7 +192,7 @@ void AthleteManualEntryView::submit()
             setExternalErrorMessage(code + QStringLiteral(" Membership ID is required."));
             return;
         }
-        if (!host_.isFederationIDFree(membershipID)) {
+        if (!host_.roster().isFederationIDFree(membershipID)) {
             setExternalErrorMessage(code + QStringLiteral(" ID already assigned."));
             return;
         }

@@ -245,7 +245,7 @@ bool ProAthleteFilterView::matches(const Athlete& athlete) const
 QList<Athlete> ProAthleteFilterView::filteredAthletes() const
 {
     QList<Athlete> shown;
-    for (const Athlete& athlete : host_.athletes())
+    for (const Athlete& athlete : host_.roster().athletes())
         if (matches(athlete))
             shown.push_back(athlete);
     return shown;
@@ -254,7 +254,7 @@ QList<Athlete> ProAthleteFilterView::filteredAthletes() const
 QStringList ProAthleteFilterView::levels() const
 {
     QStringList values;
-    for (const Athlete& athlete : host_.athletes())
+    for (const Athlete& athlete : host_.roster().athletes())
         values.push_back(athlete.level);
     return sortedUnique(values);
 }
@@ -262,7 +262,7 @@ QStringList ProAthleteFilterView::levels() const
 QStringList ProAthleteFilterView::clubs() const
 {
     QStringList values;
-    for (const Athlete& athlete : host_.athletes())
+    for (const Athlete& athlete : host_.roster().athletes())
         values.push_back(athlete.club);
     return sortedUnique(values);
 }
@@ -330,7 +330,7 @@ void ProAthleteFilterView::scheduleRefresh()
 
 void ProAthleteFilterView::refresh()
 {
-    model_->setRows(host_.athletes());
+    model_->setRows(host_.roster().athletes());
     proxy_->refilter();
     refreshPicker(level_, levels(), selectedLevel_);
     refreshPicker(club_, clubs(), selectedClub_);

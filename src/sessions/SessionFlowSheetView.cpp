@@ -188,7 +188,7 @@ void SessionFlowSheetView::setSessionStartTime(Date start)
 
 void SessionFlowSheetView::done()
 {
-    for (const PersistentGroup& group : host_.persistentGroups()) {
+    for (const PersistentGroup& group : host_.sessionPlan().groups()) {
         if (group.currentEvent == EventType::unassigned) {
             dialogs_.inform(this, Message{localizedText(QStringLiteral("Missing Event")),
                                           localizedText(QStringLiteral(
@@ -246,7 +246,7 @@ void SessionFlowSheetView::refresh()
     } else {
         runningNote_->hide();
     }
-    const QList<PersistentGroup>& groups = host_.persistentGroups();
+    const QList<PersistentGroup>& groups = host_.sessionPlan().groups();
     count_->setText(localizedText(QStringLiteral("%lld grupos")).replace(QStringLiteral("%lld"),
                                                                          QString::number(groups.size())));
     QList<QUuid> order;

@@ -121,7 +121,7 @@ void SessionFlowWindowController::windowWillShow(SessionFlowWindow& window)
     // A new flow starts from no groups, unless a session is pending, or one
     // is running: its rotation groups are the working groups.
     if (!isEditingFlow_ && !host.currentSessionStartTime() && host.currentEditingSessionName().isEmpty()
-        && !host.activeSessionID())
+        && !host.sessionPlan().activeID())
         host.setPersistentGroups({});
     QPointer<HostController> hostRef(&host);
     auto* sheet = new SessionFlowSheetView(
@@ -143,7 +143,7 @@ void SessionFlowWindowController::openForEditing(const MeetSession& session, Hos
     const MeetDay day = host.meetDay();
     if (!day.allows(SessionMove::regroup, session))
         return;
-    const std::optional<QUuid> active = host.activeSessionID();
+    const std::optional<QUuid> active = host.sessionPlan().activeID();
     if (active && *active != session.id)
         return;
     // One flow window at a time: an open one closes as its close button would.

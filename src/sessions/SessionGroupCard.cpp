@@ -297,7 +297,7 @@ SessionGroupCard::SessionGroupCard(HostController& host, Dialogs& dialogs, const
 
 PersistentGroup SessionGroupCard::currentGroup() const
 {
-    for (const PersistentGroup& group : host_.persistentGroups())
+    for (const PersistentGroup& group : host_.sessionPlan().groups())
         if (group.id == group_.id)
             return group;
     return group_;
@@ -343,7 +343,7 @@ QList<Athlete> SessionGroupCard::filteredAthletes() const
 {
     const QSet<QUuid> taken = showOnlyUnassigned_ ? otherSessionAthletes() : QSet<QUuid>();
     QList<Athlete> kept;
-    for (const Athlete& athlete : host_.athletes()) {
+    for (const Athlete& athlete : host_.roster().athletes()) {
         if (levelFilter_ && *levelFilter_ != athlete.level)
             continue;
         if (clubFilter_ && *clubFilter_ != athlete.club)
@@ -476,7 +476,7 @@ void SessionGroupCard::confirmDeleteGroup()
 
 void SessionGroupCard::deleteGroup()
 {
-    QList<PersistentGroup> groups = host_.persistentGroups();
+    QList<PersistentGroup> groups = host_.sessionPlan().groups();
     groups.removeIf([&](const PersistentGroup& group) { return group.id == group_.id; });
     host_.setPersistentGroups(groups);
 }
@@ -592,7 +592,7 @@ void SessionGroupCard::resizeEvent(QResizeEvent* event)
 
 void SessionGroupCard::refreshFilterOptions()
 {
-    const QList<Athlete>& athletes = host_.athletes();
+    const QList<Athlete>& athletes = host_.roster().athletes();
     const QStringList clubs = distinctSorted(athletes, &Athlete::club);
     const QStringList levels = distinctSorted(athletes, &Athlete::level);
     updatingFilters_ = true;

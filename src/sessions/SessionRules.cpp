@@ -70,7 +70,7 @@ QSet<QUuid> athletesInOtherOpenSessions(const HostController& host, const std::o
 {
     const MeetDay day = host.meetDay();
     QSet<QUuid> ids;
-    for (const MeetSession& session : host.sessions())
+    for (const MeetSession& session : host.sessionPlan().sessions())
         if (day.holdsAthletes(session) && (!editedSession || session.id != *editedSession))
             for (const QUuid& id : session.athleteIDs)
                 ids.insert(id);
@@ -92,7 +92,7 @@ QString fillTextPlaceholders(QString text, const QStringList& values)
 
 std::optional<MeetSession> storedSession(const HostController& host, const QUuid& sessionID)
 {
-    for (const MeetSession& session : host.sessions())
+    for (const MeetSession& session : host.sessionPlan().sessions())
         if (session.id == sessionID)
             return session;
     return std::nullopt;
@@ -101,12 +101,12 @@ std::optional<MeetSession> storedSession(const HostController& host, const QUuid
 bool writeBackEditedSession(HostController& host, const QUuid& sessionID, const QString& name,
                             std::optional<Date> startTime, const QHash<QUuid, EventType>& eventsSetWhileEditing)
 {
-    QList<MeetSession> sessions = host.sessions();
+    QList<MeetSession> sessions = host.sessionPlan().sessions();
     for (MeetSession& session : sessions) {
         if (session.id != sessionID)
             continue;
         session.name = name;
-        QList<PersistentGroup> groups = host.persistentGroups();
+        QList<PersistentGroup> groups = host.sessionPlan().groups();
         for (PersistentGroup& group : groups) {
             if (eventsSetWhileEditing.contains(group.id))
                 continue;
@@ -126,7 +126,7 @@ bool writeBackEditedSession(HostController& host, const QUuid& sessionID, const 
 
 int nextSessionNumber(const HostController& host)
 {
-    return int(host.sessions().size()) + 1;
+    return int(host.sessionPlan().sessions().size()) + 1;
 }
 
 bool isBlankSessionName(const QString& name)

@@ -293,12 +293,12 @@ QWidget* SessionsListView::makeEmptyState()
 bool SessionsListView::canConfirmNextSession() const
 {
     return !editingSessionIDForConfirmation_ && !pendingSessionConfirmation_ && host_.currentSessionStartTime()
-        && !host_.persistentGroups().isEmpty();
+        && !host_.sessionPlan().groups().isEmpty();
 }
 
 bool SessionsListView::canConfirmFromEmptyState() const
 {
-    return !host_.persistentGroups().isEmpty() && host_.meet().phase == MeetPhase::setup;
+    return !host_.sessionPlan().groups().isEmpty() && host_.meet().phase == MeetPhase::setup;
 }
 
 // ---- Operations ------------------------------------------------------------------
@@ -331,7 +331,7 @@ void SessionsListView::presentConfirmationSheet()
     const QString name = proposedSessionName(host_);
     const Date start = host_.currentSessionStartTime().value_or(Clock::nowDate());
     auto* sheet = new SessionConfirmationView(
-        name, host_.currentSessionStartTime(), host_.persistentGroups(), host_.athletes(),
+        name, host_.currentSessionStartTime(), host_.sessionPlan().groups(), host_.roster().athletes(),
         [this] { cancelConfirmation(); }, [this, name, start] { stageConfirmation(name, start); }, this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->setWindowModality(Qt::WindowModal);
@@ -479,8 +479,8 @@ void SessionsListView::scheduleRefresh()
 
 void SessionsListView::refresh()
 {
-    const QList<MeetSession>& sessions = host_.sessions();
-    const bool hasGroups = !host_.persistentGroups().isEmpty();
+    const QList<MeetSession>& sessions = host_.sessionPlan().sessions();
+    const bool hasGroups = !host_.sessionPlan().groups().isEmpty();
     day_ = host_.meetDay();
     const bool anyActive = day_->runningSession().has_value();
     guide_.at(0)->setDone(hasGroups);

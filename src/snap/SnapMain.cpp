@@ -111,13 +111,13 @@ void setUpDay(corvexa::HostController& host, const QString& stage)
 {
     using namespace corvexa;
     host.setAthletes(HostController::makeDemoAthletes(2));
-    const QList<Athlete> roster = host.athletes();
+    const QList<Athlete> roster = host.roster().athletes();
     const QList<EventType> events = host.scoringEvents();
     const qsizetype quarter = std::max<qsizetype>(1, roster.size() / 4);
     for (int s = 0; s < 2; ++s) {
         for (int g = 0; g < 2; ++g) {
             host.addGroup();
-            const QUuid group = host.persistentGroups().last().id;
+            const QUuid group = host.sessionPlan().groups().last().id;
             QList<QUuid> members;
             for (const Athlete& a : roster.mid((2 * s + g) * quarter, quarter))
                 members.push_back(a.id);
@@ -127,14 +127,14 @@ void setUpDay(corvexa::HostController& host, const QString& stage)
         host.createSession(s == 0 ? QStringLiteral("Saturday Morning") : QStringLiteral("Saturday Afternoon"),
                            Clock::nowDate() + s * 4 * 3600);
     }
-    host.activateSession(host.sessions().first().id);
+    host.activateSession(host.sessionPlan().sessions().first().id);
     if (stage == QStringLiteral("deployed"))
         return;
     host.startMeet();
     if (stage != QStringLiteral("stopped"))
         return;
     // The first group finishes its event before END MEET.
-    const PersistentGroup first = host.persistentGroups().first();
+    const PersistentGroup first = host.sessionPlan().groups().first();
     for (const QUuid& id : first.athleteIDs)
         for (int judge = 0; judge < 2; ++judge) {
             ScoreLog score;
@@ -369,7 +369,7 @@ int main(int argc, char** argv)
         ctx.host.applySnapshot(snapshot);
     }
     if (parser.isSet(conditions)) {
-        if (ctx.host.athletes().isEmpty())
+        if (ctx.host.roster().athletes().isEmpty())
             ctx.host.startDemoMode();
         corvexa::Meet meet = ctx.host.meet();
         meet.name = QStringLiteral("Spring Open 2025");
@@ -403,7 +403,7 @@ int main(int argc, char** argv)
         // service set, its upload fails.
         corvexa::ScoreLog second;
         second.id = QUuid::createUuid();
-        second.athleteID = ctx.host.athletes().first().id;
+        second.athleteID = ctx.host.roster().athletes().first().id;
         second.judgeID = QUuid::createUuid();
         second.apparatus = corvexa::EventType::vault;
         second.value = 9.3;
@@ -417,16 +417,16 @@ int main(int argc, char** argv)
     if (const auto chosen = corvexa::fromRaw<corvexa::SignInMode>(parser.value(audience)))
         ctx.printPreview.setSignInMode(*chosen);
     if (kind && args.at(0) == QStringLiteral("print-preview")) {
-        ctx.printPreview.setAthletes(ctx.host.athletes());
-        ctx.printPreview.setReportSessionName(ctx.host.sessions().isEmpty() ? ctx.host.meet().name
-                                                                            : ctx.host.sessions().first().name);
+        ctx.printPreview.setAthletes(ctx.host.roster().athletes());
+        ctx.printPreview.setReportSessionName(ctx.host.sessionPlan().sessions().isEmpty() ? ctx.host.meet().name
+                                                                            : ctx.host.sessionPlan().sessions().first().name);
         ctx.printPreview.setReportDate(ctx.host.meet().startDate);
         ctx.printPreview.setMode(*kind);
     }
     auto* frame = qobject_cast<corvexa::WindowFrame*>(window);
     if (auto* reports = frame ? qobject_cast<corvexa::ReportsCenterView*>(frame->content()) : nullptr) {
         QSet<QUuid> ids;
-        for (const corvexa::Athlete& a : ctx.host.athletes().mid(0, 3))
+        for (const corvexa::Athlete& a : ctx.host.roster().athletes().mid(0, 3))
             ids.insert(a.id);
         reports->setSelectedAthleteIDs(ids);
         if (kind)
@@ -436,9 +436,9 @@ int main(int argc, char** argv)
     const QString sheetName = parser.value(sheet);
     if (sheetName == QStringLiteral("session-reports") || sheetName == QStringLiteral("session-detail")) {
         // The demo's rotation groups start the first session.
-        QList<corvexa::MeetSession> sessions = ctx.host.sessions();
+        QList<corvexa::MeetSession> sessions = ctx.host.sessionPlan().sessions();
         if (!sessions.isEmpty() && sessions.first().groups.isEmpty()) {
-            sessions.first().groups = ctx.host.persistentGroups();
+            sessions.first().groups = ctx.host.sessionPlan().groups();
             sessions.first().startTime = ctx.host.meet().startDate;
             ctx.host.setSessions(sessions);
         }
@@ -474,8 +474,8 @@ int main(int argc, char** argv)
     };
     if (main && itemSheets.contains(sheetName))
         main->dashboard()->showSheet(itemSheets.value(sheetName));
-    if (main && sheetName == QStringLiteral("editor") && !ctx.host.athletes().isEmpty())
-        main->dashboard()->setEditingAthlete(ctx.host.athletes().first());
+    if (main && sheetName == QStringLiteral("editor") && !ctx.host.roster().athletes().isEmpty())
+        main->dashboard()->setEditingAthlete(ctx.host.roster().athletes().first());
     if (main && parser.isSet(foldNotices)) {
         settle(100); // the notices are worked out a turn after the changes
         if (auto* list = main->findChild<corvexa::LastingNoticeList*>())

@@ -32,7 +32,7 @@ QString waitingFinalsText(const HostController& host, int most)
     for (const AthleteEventKey& key : waiting) {
         if (items.size() == most)
             break;
-        const Athlete* athlete = host.rosterAthlete(key.athleteID);
+        const Athlete* athlete = host.roster().find(key.athleteID);
         const QString name = athlete ? athlete->firstName + QLatin1Char(' ') + athlete->lastName
                                      : localizedText(QStringLiteral("an athlete no longer on the roster"));
         items.push_back(localizedText(QStringLiteral("%1 on %2")).arg(name, localizedText(displayName(key.event))));

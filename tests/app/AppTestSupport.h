@@ -85,9 +85,9 @@ protected:
     {
         host().setAthletes({athlete});
         host().addGroup();
-        host().moveAthleteToGroup(athlete.id, host().persistentGroups().at(0).id);
+        host().moveAthleteToGroup(athlete.id, host().sessionPlan().groups().at(0).id);
         host().createSession(QStringLiteral("Morning"), std::nullopt);
-        const QUuid session = host().sessions().at(0).id;
+        const QUuid session = host().sessionPlan().sessions().at(0).id;
         host().activateSession(session);
         return session;
     }

@@ -114,7 +114,7 @@ TEST_F(CsvImportTest, FilesAsATable)
         host().setAthletes({});
         import(c.file);
         EXPECT_FALSE(dashboard()->importErrorMessage().has_value());
-        const QList<Athlete> roster = host().athletes();
+        const QList<Athlete> roster = host().roster().athletes();
         ASSERT_EQ(roster.size(), c.athletes.size());
         for (int i = 0; i < roster.size(); ++i) {
             const Athlete& got = roster.at(i);
@@ -161,7 +161,7 @@ TEST_F(CsvImportTest, ExportedAthletesReadBackTheSame)
         }
         host().setAthletes({});
         import(athletesCSV(roster, federation).toUtf8());
-        const QList<Athlete> back = host().athletes();
+        const QList<Athlete> back = host().roster().athletes();
         ASSERT_EQ(back.size(), roster.size());
         for (int i = 0; i < roster.size(); ++i) {
             SCOPED_TRACE(texts.at(i).toStdString());
@@ -197,8 +197,8 @@ TEST_F(CsvImportTest, NothingToImportLeavesTheRosterAndSaysWhy)
         dialogs_.clear();
         import(c.file);
         EXPECT_EQ(dashboard()->importErrorMessage(), c.error);
-        ASSERT_EQ(host().athletes().size(), 1);
-        EXPECT_EQ(host().athletes().first().id, kept.id);
+        ASSERT_EQ(host().roster().athletes().size(), 1);
+        EXPECT_EQ(host().roster().athletes().first().id, kept.id);
         ASSERT_EQ(alerts().size(), 1);
         EXPECT_EQ(alerts().first().text, c.error);
     }
@@ -210,7 +210,7 @@ TEST_F(CsvImportTest, NothingToImportLeavesTheRosterAndSaysWhy)
     ASSERT_TRUE(waitUntil([&] { return alerts().size() == 1; }));
     EXPECT_TRUE(dashboard()->importErrorMessage()->startsWith(QStringLiteral("Error reading CSV: ")));
     EXPECT_EQ(log.count(QStringLiteral("❌ CSV read failed:")), 1);
-    EXPECT_EQ(host().athletes().size(), 1);
+    EXPECT_EQ(host().roster().athletes().size(), 1);
 
     // While live: refused, the roster stays.
     Meet live = host().meet();
@@ -218,7 +218,7 @@ TEST_F(CsvImportTest, NothingToImportLeavesTheRosterAndSaysWhy)
     host().setMeet(live);
     import("firstName,lastName\nAna,Lee\n");
     EXPECT_EQ(host().systemNotice()->message, QStringLiteral("End meet first"));
-    EXPECT_EQ(host().athletes().first().id, kept.id);
+    EXPECT_EQ(host().roster().athletes().first().id, kept.id);
 }
 
 TEST_F(CsvImportTest, TheNoticeListsWhoNeedsAttention)
@@ -230,13 +230,13 @@ TEST_F(CsvImportTest, TheNoticeListsWhoNeedsAttention)
     file += "Has,Id,North,L4,7,123\n";
     file += "No,Bib,North,L4,,456\n";
     import(file);
-    ASSERT_EQ(host().athletes().size(), 8);
+    ASSERT_EQ(host().roster().athletes().size(), 8);
     ASSERT_EQ(alerts().size(), 1);
     EXPECT_EQ(alerts().first().title, QStringLiteral("CSV Import Notice"));
     EXPECT_EQ(alerts().first().text,
               QStringLiteral("Imported 8 athletes.\n⚠️ Missing Federation ID:\n• A1 Lee\n• A2 Lee\n• A3 Lee\n• A4 Lee\n"
                              "• A5 Lee\n• +1 more...\n⚠️ Imported with missing required fields:\n• No Bib"));
-    EXPECT_EQ(host().athletes().first().federationType, FederationType::usag);
+    EXPECT_EQ(host().roster().athletes().first().federationType, FederationType::usag);
     EXPECT_FALSE(dashboard()->showImportWarning());
 
     // Required columns the file lacks are named (the eight replaced, as asked).
@@ -266,24 +266,24 @@ TEST_F(CsvImportTest, TheRosterIsReplacedByNewAthletesFromTheChooser)
     dialogs_.answerOpenFile(path);
     dialogs_.answerAsk(1); // Replace the one athlete entered before
     action(QStringLiteral("action-import-csv"))->trigger();
-    ASSERT_TRUE(waitUntil([&] { return host().athletes().size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return host().roster().athletes().size() == 2; }));
     EXPECT_FALSE(dashboard()->isImportingCSV());
-    for (const Athlete& a : host().athletes()) {
+    for (const Athlete& a : host().roster().athletes()) {
         EXPECT_NE(a.id, old.id);
         EXPECT_TRUE(a.events.isEmpty());
         EXPECT_FALSE(a.sessionID.has_value());
     }
-    const QUuid firstImport = host().athletes().first().id;
+    const QUuid firstImport = host().roster().athletes().first().id;
 
     // The same file again: new identifiers again. A chooser closed without a file: nothing.
     dialogs_.answerOpenFile(path);
     dialogs_.answerAsk(1);
     action(QStringLiteral("action-import-csv"))->trigger();
-    ASSERT_TRUE(waitUntil([&] { return host().athletes().first().id != firstImport; }));
+    ASSERT_TRUE(waitUntil([&] { return host().roster().athletes().first().id != firstImport; }));
     dialogs_.answerOpenFile(std::nullopt);
     action(QStringLiteral("action-import-csv"))->trigger();
     ASSERT_TRUE(waitUntil([&] { return dialogs_.pendingAnswers() == 0 && !dashboard()->isImportingCSV(); }));
-    EXPECT_EQ(host().athletes().size(), 2);
+    EXPECT_EQ(host().roster().athletes().size(), 2);
 }
 
 // An import replaces the roster whole: over athletes already entered it
@@ -307,7 +307,7 @@ TEST_F(CsvImportTest, ImportingOverARosterAsksFirst)
     };
     const auto firstNames = [&] {
         QSet<QString> names;
-        for (const Athlete& a : host().athletes())
+        for (const Athlete& a : host().roster().athletes())
             names.insert(a.firstName.left(3));
         return names;
     };
@@ -328,18 +328,18 @@ TEST_F(CsvImportTest, ImportingOverARosterAsksFirst)
     EXPECT_EQ(asked.first().defaultButton, 0);
     EXPECT_EQ(asked.first().cancelButton, 0);
     EXPECT_EQ(asked.first().destructiveButton, 1);
-    EXPECT_EQ(ids(host().athletes()), ids(typed));
+    EXPECT_EQ(ids(host().roster().athletes()), ids(typed));
 
     // A file with nobody to import: its error alone, the twelve stay.
     import(QByteArray("firstName,lastName\n"));
     EXPECT_EQ(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size(), 1);
-    EXPECT_EQ(ids(host().athletes()), ids(typed));
+    EXPECT_EQ(ids(host().roster().athletes()), ids(typed));
 
     // Replace: the six take the twelve's place.
     dialogs_.answerOpenFile(file);
     dialogs_.answerAsk(1);
     action(QStringLiteral("action-import-csv"))->trigger();
-    ASSERT_TRUE(waitUntil([&] { return host().athletes().size() == 6; }));
+    ASSERT_TRUE(waitUntil([&] { return host().roster().athletes().size() == 6; }));
     EXPECT_EQ(firstNames(), QSet<QString>{QStringLiteral("New")});
     EXPECT_EQ(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size(), 2);
 }
@@ -356,7 +356,7 @@ TEST_F(CsvImportTest, ABibHeldTwiceIsAskedAboutAtTheImportAndTheScratchPanel)
                                "Nora,Vance,East,L4,105\n");
     const auto names = [&] {
         QStringList out;
-        for (const Athlete& a : host().athletes())
+        for (const Athlete& a : host().roster().athletes())
             out.push_back(a.firstName);
         return out;
     };
@@ -383,9 +383,9 @@ TEST_F(CsvImportTest, ABibHeldTwiceIsAskedAboutAtTheImportAndTheScratchPanel)
         EXPECT_EQ(asked.first().cancelButton, 0);
         EXPECT_EQ(names(), c.roster);
     }
-    const QUuid chloe = host().athletes().at(0).id;
-    const QUuid nora = host().athletes().at(2).id;
-    const auto scratched = [&](const QUuid& id) { return host().rosterAthlete(id)->isScratched; };
+    const QUuid chloe = host().roster().athletes().at(0).id;
+    const QUuid nora = host().roster().athletes().at(2).id;
+    const auto scratched = [&](const QUuid& id) { return host().roster().find(id)->isScratched; };
 
     // "105" in the scratch panel: which of the two? Cancel scratches nobody;
     // Nora's button scratches her.
@@ -410,7 +410,7 @@ TEST_F(CsvImportTest, ABibHeldTwiceIsAskedAboutAtTheImportAndTheScratchPanel)
     // Her scratch taken back in the athlete editor: saved, though Chloe
     // holds 105 too.
     HostDashboardView* d = dashboard();
-    d->setEditingAthlete(*host().rosterAthlete(nora));
+    d->setEditingAthlete(*host().roster().find(nora));
     ASSERT_TRUE(waitUntil([&] { return d->editorSheetWindow() != nullptr; }));
     auto* box = d->editorSheetWindow()->findChild<QCheckBox*>(QStringLiteral("editor-scratched"));
     ASSERT_NE(box, nullptr);
@@ -422,7 +422,7 @@ TEST_F(CsvImportTest, ABibHeldTwiceIsAskedAboutAtTheImportAndTheScratchPanel)
     EXPECT_FALSE(scratched(nora));
     EXPECT_FALSE(scratched(chloe));
     // A bib changed to one another athlete holds is still refused.
-    Athlete ana = *host().rosterAthlete(host().athletes().at(1).id);
+    Athlete ana = *host().roster().find(host().roster().athletes().at(1).id);
     ana.bibNumber = 105;
     EXPECT_TRUE(host().saveAthlete(ana).has_value());
 }
@@ -432,7 +432,7 @@ TEST_F(CsvImportTest, AnActiveSessionKeepsItsRoster)
     // A session under way in setup, as the session flow leaves it.
     const Athlete ana = testAthlete(QStringLiteral("Ana"), QStringLiteral("Lee"));
     const QUuid session = startSessionWith(ana);
-    ASSERT_EQ(host().activeSessionID(), session);
+    ASSERT_EQ(host().sessionPlan().activeID(), session);
     const QString file = write("firstName,lastName\nBo,Kim\n");
     const QString refused = QStringLiteral("You cannot import athletes while a session is active.");
 
@@ -447,16 +447,16 @@ TEST_F(CsvImportTest, AnActiveSessionKeepsItsRoster)
     import(QByteArray("firstName,lastName\nBo,Kim\n"));
     ASSERT_TRUE(host().systemNotice().has_value());
     EXPECT_EQ(host().systemNotice()->message, refused);
-    ASSERT_EQ(host().athletes().size(), 1);
-    EXPECT_EQ(host().athletes().first().id, ana.id);
-    EXPECT_EQ(host().sessions().at(0).athleteIDs, QList<QUuid>{ana.id});
+    ASSERT_EQ(host().roster().athletes().size(), 1);
+    EXPECT_EQ(host().roster().athletes().first().id, ana.id);
+    EXPECT_EQ(host().sessionPlan().sessions().at(0).athleteIDs, QList<QUuid>{ana.id});
 
     // Without the session the roster is replaced again, and the refusal goes with that import.
     host().deleteSession(session);
     dialogs_.answerOpenFile(file);
     dialogs_.answerAsk(1);
     action(QStringLiteral("action-import-csv"))->trigger();
-    ASSERT_TRUE(waitUntil([&] { return host().athletes().first().firstName == QStringLiteral("Bo"); }));
+    ASSERT_TRUE(waitUntil([&] { return host().roster().athletes().first().firstName == QStringLiteral("Bo"); }));
     EXPECT_FALSE(host().systemNotice().has_value());
 }
 
@@ -467,11 +467,11 @@ TEST_F(CsvImportTest, NoImportOrphansASession)
     const Athlete ana = testAthlete(QStringLiteral("Ana"), QStringLiteral("Lee"));
     host().setAthletes({ana});
     host().addGroup();
-    host().moveAthleteToGroup(ana.id, host().persistentGroups().at(0).id);
+    host().moveAthleteToGroup(ana.id, host().sessionPlan().groups().at(0).id);
     host().createSession(QStringLiteral("Morning"), std::nullopt);
     host().createSession(QStringLiteral("Spare"), std::nullopt); // no groups left: no athletes
-    ASSERT_EQ(host().sessions().at(0).status, SessionStatus::planned);
-    ASSERT_FALSE(host().activeSessionID().has_value());
+    ASSERT_EQ(host().sessionPlan().sessions().at(0).status, SessionStatus::planned);
+    ASSERT_FALSE(host().sessionPlan().activeID().has_value());
     const QString file = write("firstName,lastName\nBo,Kim\n");
 
     // From the menu: refused before any file is chosen, saying why and what to do.
@@ -488,23 +488,23 @@ TEST_F(CsvImportTest, NoImportOrphansASession)
     dashboard()->importAthletesCSV(file);
     ASSERT_TRUE(host().systemNotice().has_value());
     EXPECT_EQ(host().systemNotice()->message, refused);
-    ASSERT_EQ(host().athletes().size(), 1);
-    EXPECT_EQ(host().athletes().first().id, ana.id);
-    EXPECT_EQ(host().sessions().at(0).athleteIDs, QList<QUuid>{ana.id});
+    ASSERT_EQ(host().roster().athletes().size(), 1);
+    EXPECT_EQ(host().roster().athletes().first().id, ana.id);
+    EXPECT_EQ(host().sessionPlan().sessions().at(0).athleteIDs, QList<QUuid>{ana.id});
 
     // With the session deleted, the empty one orphans nothing; the refusal
     // goes with the import that succeeds, but a newer notice stays.
-    host().deleteSession(host().sessions().at(0).id);
+    host().deleteSession(host().sessionPlan().sessions().at(0).id);
     dialogs_.answerAsk(1);
     dashboard()->importAthletesCSV(file);
-    ASSERT_EQ(host().athletes().size(), 1);
-    EXPECT_EQ(host().athletes().first().firstName, QStringLiteral("Bo"));
-    ASSERT_EQ(host().sessions().size(), 1);
-    EXPECT_EQ(host().sessions().first().name, QStringLiteral("Spare"));
+    ASSERT_EQ(host().roster().athletes().size(), 1);
+    EXPECT_EQ(host().roster().athletes().first().firstName, QStringLiteral("Bo"));
+    ASSERT_EQ(host().sessionPlan().sessions().size(), 1);
+    EXPECT_EQ(host().sessionPlan().sessions().first().name, QStringLiteral("Spare"));
     EXPECT_FALSE(host().systemNotice().has_value());
     host().setSessions({});
     host().addGroup();
-    host().moveAthleteToGroup(host().athletes().first().id, host().persistentGroups().at(0).id);
+    host().moveAthleteToGroup(host().roster().athletes().first().id, host().sessionPlan().groups().at(0).id);
     host().createSession(QStringLiteral("Morning"), std::nullopt);
     dashboard()->importAthletesCSV(file);
     ASSERT_EQ(host().systemNotice()->message.left(18), QStringLiteral("Importing athletes"));
@@ -541,8 +541,8 @@ TEST_F(CsvImportTest, TheRefusalOfAMeetWithScoresKeepsThem)
                                       "it: “Morning”. This meet holds scores: to keep them, save it, then start a new "
                                       "meet with File > New Meet and import there."));
     EXPECT_FALSE(refused.contains(QStringLiteral("Delete"))) << refused.toStdString();
-    EXPECT_EQ(host().scoreLogs().size(), 1);
-    EXPECT_EQ(host().athletes().first().id, ana.id);
+    EXPECT_EQ(host().scoreBook().logs().size(), 1);
+    EXPECT_EQ(host().roster().athletes().first().id, ana.id);
 }
 
 TEST(AthleteCsvImport, RecordsAndNumbers)

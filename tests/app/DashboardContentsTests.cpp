@@ -108,9 +108,9 @@ TEST_F(DashboardContentsTest, GymnastsAreaListsTheRosterAndShowsOneZonePerScorin
     EXPECT_EQ(events, (QList<EventType>{EventType::vault, EventType::bars, EventType::beam, EventType::floor}));
 
     // A dropped athlete gets the zone's event.
-    const QUuid ana = host().athletes().first().id;
+    const QUuid ana = host().roster().athletes().first().id;
     area->dropZones().at(2)->acceptDroppedText(ana.toString(QUuid::WithoutBraces).toUpper());
-    ASSERT_TRUE(waitUntil([&] { return host().athletes().first().events.contains(EventType::beam); }));
+    ASSERT_TRUE(waitUntil([&] { return host().roster().athletes().first().events.contains(EventType::beam); }));
 
     QTest::mouseClick(child<QToolButton>(QStringLiteral("assign-to-events-button")), Qt::LeftButton);
     EXPECT_FALSE(area->eventsColumn()->isVisible());
@@ -134,7 +134,7 @@ TEST_F(DashboardContentsTest, DeletingAthletesWhoHoldScoresAsksAndIsRefusedWhile
     ASSERT_TRUE(waitUntil([&] { return area->listContainer()->model()->rowCount() == 3; }));
     const auto roster = [&] {
         QList<QUuid> ids;
-        for (const Athlete& a : host().athletes())
+        for (const Athlete& a : host().roster().athletes())
             ids.push_back(a.id);
         return ids;
     };
@@ -150,7 +150,7 @@ TEST_F(DashboardContentsTest, DeletingAthletesWhoHoldScoresAsksAndIsRefusedWhile
     for (const ScoreLog& log : twoJudges(aoife.id, EventType::vault, 8.1))
         ASSERT_EQ(host().storeScore(log), ScoreOutcome::stored);
     host().applyFinalResult(aoife.id, EventType::vault, host().meet().id, 8.1, 0);
-    ASSERT_EQ(host().finalResults().size(), 1);
+    ASSERT_EQ(host().finals().list().size(), 1);
 
     // While live: refused with a notice, nothing asked, nobody removed.
     deleteSelected(aoife.id);
@@ -189,7 +189,7 @@ TEST_F(DashboardContentsTest, DeletingAthletesWhoHoldScoresAsksAndIsRefusedWhile
 
     // An athlete who holds nothing goes without a question.
     deleteSelected(cleo.id);
-    EXPECT_TRUE(host().athletes().isEmpty());
+    EXPECT_TRUE(host().roster().athletes().isEmpty());
     EXPECT_EQ(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size(), 2);
 }
 
@@ -202,16 +202,16 @@ TEST_F(DashboardContentsTest, SetupPanelAddButtonSubmitsTheAthleteForm)
 
     // Missing fields: the form's message shows under the panel's buttons.
     QTest::mouseClick(add, Qt::LeftButton);
-    EXPECT_TRUE(host().athletes().isEmpty());
+    EXPECT_TRUE(host().roster().athletes().isEmpty());
     EXPECT_FALSE(error->text().trimmed().isEmpty());
 
     const QList<std::pair<QString, QString>> typed = miaLopezTyped();
     for (const auto& [name, text] : typed)
         QTest::keyClicks(form->findChild<QLineEdit*>(name), text);
     QTest::mouseClick(add, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return host().athletes().size() == 1; }));
-    EXPECT_EQ(host().athletes().first().firstName, QStringLiteral("Mia"));
-    EXPECT_EQ(host().athletes().first().bibNumber, 101);
+    ASSERT_TRUE(waitUntil([&] { return host().roster().athletes().size() == 1; }));
+    EXPECT_EQ(host().roster().athletes().first().firstName, QStringLiteral("Mia"));
+    EXPECT_EQ(host().roster().athletes().first().bibNumber, 101);
     EXPECT_TRUE(error->text().trimmed().isEmpty());
     EXPECT_TRUE(form->findChild<QLineEdit*>(QStringLiteral("entry-first-name"))->text().isEmpty());
 
@@ -219,7 +219,7 @@ TEST_F(DashboardContentsTest, SetupPanelAddButtonSubmitsTheAthleteForm)
     for (const auto& [name, text] : typed)
         QTest::keyClicks(form->findChild<QLineEdit*>(name), text);
     QTest::mouseClick(add, Qt::LeftButton);
-    EXPECT_EQ(host().athletes().size(), 1);
+    EXPECT_EQ(host().roster().athletes().size(), 1);
     EXPECT_TRUE(error->text().contains(QStringLiteral("101")));
 
     // The panel's clear button empties the form.
@@ -236,12 +236,12 @@ TEST_F(DashboardContentsTest, ReturnInTheAthleteFormAddsTheAthlete)
         QTest::keyClicks(form->findChild<QLineEdit*>(name), text);
     // Return in the last field typed, as a director finishing the row.
     QTest::keyClick(form->findChild<QLineEdit*>(QStringLiteral("entry-bib")), Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return host().athletes().size() == 1; }));
-    EXPECT_EQ(host().athletes().first().lastName, QStringLiteral("Lopez"));
+    ASSERT_TRUE(waitUntil([&] { return host().roster().athletes().size() == 1; }));
+    EXPECT_EQ(host().roster().athletes().first().lastName, QStringLiteral("Lopez"));
     // Return on an incomplete form shows why, as the add button does.
     QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("entry-first-name")), QStringLiteral("Zoe"));
     QTest::keyClick(form->findChild<QLineEdit*>(QStringLiteral("entry-first-name")), Qt::Key_Return);
-    EXPECT_EQ(host().athletes().size(), 1);
+    EXPECT_EQ(host().roster().athletes().size(), 1);
     EXPECT_FALSE(child<QLabel>(QStringLiteral("entry-error"))->text().trimmed().isEmpty());
 }
 
@@ -322,7 +322,7 @@ TEST_F(DashboardContentsTest, EditFromTheListOpensTheEditorSheetAndSaveStoresThe
     host().setAthletes({athlete(QStringLiteral("Ana"), 11)});
     auto* area = child<GymnastsSetupContainerView>(QStringLiteral("gymnasts-setup"));
     ASSERT_TRUE(waitUntil([&] { return area->listContainer()->model()->rowCount() == 1; }));
-    area->listContainer()->list()->edit(host().athletes().first().id);
+    area->listContainer()->list()->edit(host().roster().athletes().first().id);
 
     ASSERT_TRUE(waitUntil([&] {
         auto* sheet = mainWindow()->findChild<QDialog*>(QStringLiteral("sheet-editAthlete"));
@@ -334,12 +334,12 @@ TEST_F(DashboardContentsTest, EditFromTheListOpensTheEditorSheetAndSaveStoresThe
     EXPECT_EQ(editor->athlete().firstName, QStringLiteral("Ana"));
     editor->editedAthlete().club = QStringLiteral("South Club");
     QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("editor-save")), Qt::LeftButton);
-    EXPECT_EQ(host().athletes().first().club, QStringLiteral("South Club"));
+    EXPECT_EQ(host().roster().athletes().first().club, QStringLiteral("South Club"));
     EXPECT_FALSE(dashboard()->editingAthlete().has_value());
     ASSERT_TRUE(waitUntil([&] { return !sheet || !sheet->isVisible(); })); // closed, then deleted
 
     // Cancel leaves the roster as it is.
-    area->listContainer()->list()->edit(host().athletes().first().id);
+    area->listContainer()->list()->edit(host().roster().athletes().first().id);
     QPointer<QDialog> second;
     ASSERT_TRUE(waitUntil([&] {
         for (QDialog* s : mainWindow()->findChildren<QDialog*>(QStringLiteral("sheet-editAthlete")))
@@ -350,7 +350,7 @@ TEST_F(DashboardContentsTest, EditFromTheListOpensTheEditorSheetAndSaveStoresThe
     second->findChild<AthleteEditorPanel*>()->editedAthlete().club = QStringLiteral("East Club");
     QTest::mouseClick(second->findChild<QPushButton*>(QStringLiteral("editor-cancel")), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return !second || !second->isVisible(); }));
-    EXPECT_EQ(host().athletes().first().club, QStringLiteral("South Club"));
+    EXPECT_EQ(host().roster().athletes().first().club, QStringLiteral("South Club"));
 }
 
 TEST_F(DashboardContentsTest, TheEditorShowsAndSavesTheAthleteAsStoredNow)
@@ -411,14 +411,14 @@ TEST_F(DashboardContentsTest, TheEditorShowsAndSavesTheAthleteAsStoredNow)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
         host().setAthletes({athlete(QStringLiteral("Ana"), 11)});
-        const QUuid id = host().athletes().first().id;
+        const QUuid id = host().roster().athletes().first().id;
 
         AthleteEditorPanel* first = openEditor(id);
         ASSERT_NE(first, nullptr);
         typeInto(first, QString::fromLatin1(c.field), c.typed);
         save(first);
-        c.stored(host().athletes().first());
-        const Athlete afterFirst = host().athletes().first();
+        c.stored(host().roster().athletes().first());
+        const Athlete afterFirst = host().roster().athletes().first();
 
         AthleteEditorPanel* second = openEditor(id);
         ASSERT_NE(second, nullptr);
@@ -427,7 +427,7 @@ TEST_F(DashboardContentsTest, TheEditorShowsAndSavesTheAthleteAsStoredNow)
         const bool heat = QByteArray(c.field) == "editor-heat";
         typeInto(second, heat ? QStringLiteral("editor-notes") : QStringLiteral("editor-heat"), QStringLiteral("B"));
         save(second);
-        const Athlete stored = host().athletes().first();
+        const Athlete stored = host().roster().athletes().first();
         c.stored(stored);
         EXPECT_EQ(heat ? stored.notes : stored.heat, QStringLiteral("B"));
         EXPECT_EQ(stored.ageCategory, afterFirst.ageCategory);
@@ -437,17 +437,17 @@ TEST_F(DashboardContentsTest, TheEditorShowsAndSavesTheAthleteAsStoredNow)
     // What changes while the editor is open stays: Save writes only what
     // the director changed, over the athlete as stored then.
     host().setAthletes({athlete(QStringLiteral("Bea"), 12)});
-    const QUuid bea = host().athletes().first().id;
+    const QUuid bea = host().roster().athletes().first().id;
     AthleteEditorPanel* open = openEditor(bea);
     ASSERT_NE(open, nullptr);
-    Athlete elsewhere = host().athletes().first();
+    Athlete elsewhere = host().roster().athletes().first();
     elsewhere.notes = QStringLiteral("Left wrist");
     elsewhere.events = {EventType::beam};
     ASSERT_FALSE(host().saveAthlete(elsewhere).has_value());
     typeInto(open, QStringLiteral("editor-heat"), QStringLiteral("H3"));
     typeInto(open, QStringLiteral("editor-club"), QStringLiteral("East Club"));
     save(open);
-    const Athlete stored = host().athletes().first();
+    const Athlete stored = host().roster().athletes().first();
     EXPECT_EQ(stored.heat, QStringLiteral("H3"));
     EXPECT_EQ(stored.club, QStringLiteral("East Club"));
     EXPECT_EQ(stored.notes, QStringLiteral("Left wrist"));

@@ -137,15 +137,15 @@ TEST_F(DashboardFlowTest, ResumeOfferRestoresTheLiveMeet)
         },
         1); // Resume
     start();
-    ASSERT_TRUE(waitUntil([&] { return host().athletes().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return host().roster().athletes().size() == 1; }));
     ASSERT_EQ(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size(), 1);
     const auto offer = dialogs_.requestsOf(ScriptedDialogs::Kind::ask).first();
     EXPECT_EQ(offer.title, QStringLiteral("Resume Last Meet?"));
     EXPECT_EQ(offer.text, kCheckingOffer);
     EXPECT_EQ(offer.laterTexts, QStringList{QStringLiteral("Corvexa detected an unfinished meet.")});
     EXPECT_EQ(offer.buttons, (QStringList{QStringLiteral("Discard"), QStringLiteral("Resume")}));
-    EXPECT_EQ(host().athletes().first().firstName, QStringLiteral("Ana"));
-    EXPECT_EQ(host().scoreLogs().size(), 1);
+    EXPECT_EQ(host().roster().athletes().first().firstName, QStringLiteral("Ana"));
+    EXPECT_EQ(host().scoreBook().logs().size(), 1);
     EXPECT_EQ(host().meet().phase, MeetPhase::live);
     EXPECT_FALSE(dashboard()->hasPendingSnapshot());
     EXPECT_FALSE(dashboard()->showResumeAlert());
@@ -165,7 +165,7 @@ TEST_F(DashboardFlowTest, AResumePressedWhileTheCheckRunsFollowsIt)
     EXPECT_EQ(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).first().text, kCheckingOffer);
     ASSERT_TRUE(waitUntil([&] { return readings.started() == 1; }));
     settle();
-    EXPECT_TRUE(host().athletes().isEmpty());
+    EXPECT_TRUE(host().roster().athletes().isEmpty());
     EXPECT_FALSE(host().hasRecoveredFromCrashPrompt());
     EXPECT_TRUE(dashboard()->hasPendingSnapshot());
     // Shown again meanwhile, the dashboard makes no second offer.
@@ -175,9 +175,9 @@ TEST_F(DashboardFlowTest, AResumePressedWhileTheCheckRunsFollowsIt)
     EXPECT_EQ(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size(), 1);
 
     readings.release();
-    ASSERT_TRUE(waitUntil([&] { return host().athletes().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return host().roster().athletes().size() == 1; }));
     EXPECT_TRUE(host().hasRecoveredFromCrashPrompt());
-    EXPECT_EQ(host().scoreLogs().size(), 1);
+    EXPECT_EQ(host().scoreBook().logs().size(), 1);
     EXPECT_FALSE(dashboard()->hasPendingSnapshot());
     ASSERT_EQ(readings.started(), 1);
     EXPECT_NE(readings.threads().first(), QThread::currentThread());
@@ -264,12 +264,12 @@ TEST_F(DashboardFlowTest, AWaitingResumeIsDroppedByAnotherLoad)
         EXPECT_EQ(host().meet().name, meetName);
         EXPECT_NE(host().meet().phase, MeetPhase::live);
         if (c.firstName.isEmpty()) {
-            EXPECT_TRUE(host().athletes().isEmpty());
+            EXPECT_TRUE(host().roster().athletes().isEmpty());
         } else {
-            ASSERT_EQ(host().athletes().size(), 1);
-            EXPECT_EQ(host().athletes().first().firstName, c.firstName);
+            ASSERT_EQ(host().roster().athletes().size(), 1);
+            EXPECT_EQ(host().roster().athletes().first().firstName, c.firstName);
         }
-        EXPECT_TRUE(host().scoreLogs().isEmpty());
+        EXPECT_TRUE(host().scoreBook().logs().isEmpty());
         EXPECT_NE(QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::ArrowCursor,
                   Qt::WaitCursor);
         EXPECT_FALSE(waiting->isVisible());
@@ -309,14 +309,14 @@ TEST_F(DashboardFlowTest, AnEndedMeetNeverSavedIsOfferedAndComesBackEnded)
     ASSERT_TRUE(MeetSnapshotManager().save(ended));
     dialogs_.answerAsk(1); // Resume
     start();
-    ASSERT_TRUE(waitUntil([&] { return host().athletes().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return host().roster().athletes().size() == 1; }));
     ASSERT_EQ(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size(), 1);
     const auto offer = dialogs_.requestsOf(ScriptedDialogs::Kind::ask).first();
     EXPECT_EQ(offer.title, QStringLiteral("Resume Last Meet?"));
     EXPECT_TRUE(offer.text.startsWith(QStringLiteral("Corvexa found a meet that ended but was never saved as a project.")))
         << offer.text.toStdString();
     EXPECT_EQ(host().meet().phase, MeetPhase::completed);
-    EXPECT_EQ(host().scoreLogs().size(), 1);
+    EXPECT_EQ(host().scoreBook().logs().size(), 1);
     EXPECT_FALSE(host().activeMeetID().has_value());
     EXPECT_TRUE(host().hasUnsavedChanges());
     EXPECT_FALSE(dashboard()->hasPendingSnapshot());
@@ -331,7 +331,7 @@ TEST_F(DashboardFlowTest, DiscardRemovesTheSnapshotAndStartsANewMeet)
     EXPECT_FALSE(QFile::exists(MeetSnapshotManager().snapshotURL()));
     EXPECT_EQ(host().meet().name, QStringLiteral("New Meet"));
     EXPECT_EQ(host().meet().program, GymnasticsProgram::wag);
-    EXPECT_TRUE(host().athletes().isEmpty());
+    EXPECT_TRUE(host().roster().athletes().isEmpty());
 }
 
 // The dashboard looks for an unfinished meet each time it appears. While the
@@ -353,7 +353,7 @@ TEST_F(DashboardFlowTest, NoOfferOfTheLiveMeetThisRunIsHolding)
     runEventLoopFor(50);
     EXPECT_TRUE(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).isEmpty());
     EXPECT_EQ(host().meet().phase, MeetPhase::live);
-    EXPECT_EQ(host().athletes().size(), 1);
+    EXPECT_EQ(host().roster().athletes().size(), 1);
 }
 
 TEST_F(DashboardFlowTest, NoOfferForAMeetNotLiveOrAnUnreadableSnapshot)
@@ -480,7 +480,7 @@ TEST_P(DamagedSnapshotOfferTest, IsNeverResumedAndIsKeptAsideWithItsJournal)
                   .arg(keptAsideNames().first(), QDir::toNativeSeparators(folder.absolutePath()), journalsAside.first()));
     EXPECT_EQ(host().systemNoticeKind(), NoticeKind::error);
     EXPECT_EQ(log.count(QStringLiteral("❌ Failed to load snapshot:")), 1);
-    EXPECT_TRUE(host().athletes().isEmpty());
+    EXPECT_TRUE(host().roster().athletes().isEmpty());
     EXPECT_FALSE(host().hasRecoveredFromCrashPrompt());
     EXPECT_EQ(host().meet().phase, MeetPhase::setup);
     EXPECT_FALSE(QFile::exists(MeetSnapshotManager().snapshotURL()));
@@ -541,11 +541,11 @@ TEST_F(DashboardFlowTest, StartMeetDeploysTheOneConfirmedSessionOrSaysToDeployOn
     host().setAthletes({ana, bo});
     const auto confirm = [&](const QString& name, const Athlete& athlete) {
         host().addGroup();
-        const QUuid group = host().persistentGroups().constLast().id;
+        const QUuid group = host().sessionPlan().groups().constLast().id;
         host().moveAthleteToGroup(athlete.id, group);
         host().setGroupEvent(group, EventType::vault);
         host().createSession(name, std::nullopt);
-        ASSERT_TRUE(host().persistentGroups().isEmpty());
+        ASSERT_TRUE(host().sessionPlan().groups().isEmpty());
     };
     confirm(QStringLiteral("Morning"), ana);
     confirm(QStringLiteral("Evening"), bo);
@@ -561,7 +561,7 @@ TEST_F(DashboardFlowTest, StartMeetDeploysTheOneConfirmedSessionOrSaysToDeployOn
                              "lists. Deploy one of “Morning”, “Evening” under Edit > Session Flow, then start the "
                              "meet."));
 
-    host().deleteSession(host().sessions().at(1).id);
+    host().deleteSession(host().sessionPlan().sessions().at(1).id);
     dialogs_.answerAsk(1);
     QTest::mouseClick(meetButton, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size() == 1; }));
@@ -574,7 +574,7 @@ TEST_F(DashboardFlowTest, StartMeetDeploysTheOneConfirmedSessionOrSaysToDeployOn
                              "device judges the event.\n\n“Morning” is confirmed but not deployed. START MEET deploys "
                              "it, and judges start scoring its groups “Group 1”. Deploy it and start the meet now?"));
     EXPECT_EQ(host().meet().phase, MeetPhase::live);
-    EXPECT_EQ(host().activeSessionID(), host().sessions().at(0).id);
+    EXPECT_EQ(host().sessionPlan().activeID(), host().sessionPlan().sessions().at(0).id);
     const QList<Athlete> onVault = host().releasedAthletes(EventType::vault);
     ASSERT_EQ(onVault.size(), 1);
     EXPECT_EQ(onVault.first().id, ana.id);
@@ -740,6 +740,6 @@ TEST_F(DashboardFlowTest, ARefusedAthleteSaveIsShownAndTheEditorStays)
     renamed.firstName = QStringLiteral("Bob");
     d->saveEditedAthlete(renamed);
     EXPECT_FALSE(d->editingAthlete().has_value());
-    EXPECT_EQ(host().athletes().at(1).firstName, QStringLiteral("Bob"));
+    EXPECT_EQ(host().roster().athletes().at(1).firstName, QStringLiteral("Bob"));
     ASSERT_TRUE(waitUntil([&] { return d->editorSheetWindow() == nullptr; }));
 }

@@ -196,7 +196,7 @@ TEST_F(DashboardTest, HeaderButtons)
     auto* toolbarBadge = d->findChild<QLabel*>(QStringLiteral("toolbar-demo-badge"));
     auto* gymnastsBadge = d->findChild<QLabel*>(QStringLiteral("gymnasts-demo-badge"));
     EXPECT_FALSE(toolbarBadge->isVisible());
-    ASSERT_TRUE(host().athletes().isEmpty());
+    ASSERT_TRUE(host().roster().athletes().isEmpty());
     host().startDemoMode();
     ASSERT_TRUE(waitUntil([&] { return toolbarBadge->isVisible(); }));
     EXPECT_TRUE(gymnastsBadge->isVisible());

@@ -31,7 +31,7 @@ void settleQueued()
 void announce(HostController& host, EventType event, const QString& first, const QString& last)
 {
     const Athlete athlete = testAthlete(first, last, {event});
-    host.setAthletes(host.athletes() + QList<Athlete>{athlete});
+    host.setAthletes(host.roster().athletes() + QList<Athlete>{athlete});
     host.activateAthlete(athlete, event);
 }
 

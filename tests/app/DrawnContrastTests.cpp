@@ -350,8 +350,8 @@ protected:
         ctx().panels.setShowProjectPicker(false);
         ASSERT_TRUE(waitUntil([&] { return d->projectPickerWindow() == nullptr; }));
 
-        if (!host().athletes().isEmpty()) {
-            d->setEditingAthlete(host().athletes().first());
+        if (!host().roster().athletes().isEmpty()) {
+            d->setEditingAthlete(host().roster().athletes().first());
             ASSERT_TRUE(waitUntil([&] { return d->editorSheetWindow() != nullptr; }));
             readSheet(d->editorSheetWindow(), QStringLiteral("athlete editor (") + state + QLatin1Char(')'));
             d->setEditingAthlete(std::nullopt);
@@ -402,7 +402,7 @@ TEST_P(WindowContrastTest, EveryTextAndIconOfEveryWindowReads)
     // A full meet: athletes, groups, sessions, scores; first in the roster an
     // athlete without a bib (so the selected first row lacks an id), and a coach.
     host().startDemoMode();
-    QList<Athlete> athletes = host().athletes();
+    QList<Athlete> athletes = host().roster().athletes();
     ASSERT_FALSE(athletes.isEmpty());
     athletes.front().bibNumber.reset();
     host().setAthletes(athletes);
@@ -437,10 +437,10 @@ TEST_P(WindowContrastTest, EverySheetReadsInEveryMeetState)
     // is planned (its "Deploy"), the last completed.
     host().createSession(QStringLiteral("Evening"), std::nullopt);
     host().createSession(QStringLiteral("Finals"), std::nullopt);
-    QList<MeetSession> sessions = host().sessions();
+    QList<MeetSession> sessions = host().sessionPlan().sessions();
     ASSERT_GE(sessions.size(), 3);
     if (sessions.first().groups.isEmpty()) {
-        sessions.first().groups = host().persistentGroups();
+        sessions.first().groups = host().sessionPlan().groups();
         sessions.first().startTime = host().meet().startDate;
     }
     sessions.last().status = SessionStatus::completed;
@@ -476,7 +476,7 @@ TEST_P(WindowContrastTest, EveryStateOfTheWindowsReads)
     d->toggleSetupFocus();
 
     // The score review with a scratch and a deduction among the scores.
-    const Athlete first = host().athletes().first();
+    const Athlete first = host().roster().athletes().first();
     ScoreLog scratch;
     scratch.id = QUuid::createUuid();
     scratch.athleteID = first.id;

@@ -140,7 +140,7 @@ TEST_F(HelpTourTest, ALongPressOnHelpStartsTheDemoOnlyOnAnEmptyRoster)
     ASSERT_TRUE(waitUntil([&] { return fired.count() == 2; }));
     QTest::mouseRelease(help, Qt::LeftButton);
     EXPECT_TRUE(host().isDemoMode());
-    EXPECT_FALSE(host().athletes().isEmpty());
+    EXPECT_FALSE(host().roster().athletes().isEmpty());
     EXPECT_FALSE(dashboard()->helpStep());
     // A plain click after it still starts the tour.
     QTest::mouseClick(help, Qt::LeftButton);

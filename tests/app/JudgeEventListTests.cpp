@@ -102,8 +102,8 @@ TEST_F(JudgeEventListTest, WithoutASessionAnEventsDevicesGetEveryAthleteTheDashb
     }
     dialogs_.answerOpenFile(path);
     action(u"action-import-csv"_s)->trigger();
-    ASSERT_TRUE(waitUntil([&] { return host().athletes().size() == 24; }));
-    const QList<QUuid> everyone = ids(host().athletes());
+    ASSERT_TRUE(waitUntil([&] { return host().roster().athletes().size() == 24; }));
+    const QList<QUuid> everyone = ids(host().roster().athletes());
 
     // A bars device and a vault device, set up before anybody has an event.
     std::unique_ptr<JudgeEnd> bars = deviceOn(u"B1"_s, EventType::bars);
@@ -188,9 +188,9 @@ TEST_F(JudgeEventListTest, WithoutASessionAnEventsDevicesGetEveryAthleteTheDashb
     ASSERT_TRUE(waitUntil([&] { return lateBars->payloads<m::ScoreAck>().size() == scored.size(); }));
     for (qsizetype i = 0; i < scored.size(); ++i) {
         SCOPED_TRACE(i);
-        const auto stored = std::find_if(host().scoreLogs().cbegin(), host().scoreLogs().cend(),
+        const auto stored = std::find_if(host().scoreBook().logs().cbegin(), host().scoreBook().logs().cend(),
                                          [&](const ScoreLog& s) { return s.id == sent.at(i); });
-        if (stored == host().scoreLogs().cend()) {
+        if (stored == host().scoreBook().logs().cend()) {
             ADD_FAILURE() << "score not kept";
             continue;
         }
@@ -237,6 +237,6 @@ TEST_F(JudgeEventListTest, AProgramSwitchSendsTheListsItEmptied)
     EXPECT_EQ(lastList(*bars, EventType::bars), QList<QUuid>());
     // Vault is in both programs: its athletes and their list stay.
     EXPECT_EQ(lastList(*vault, EventType::vault).value_or(ids(roster)), ids(roster));
-    for (const Athlete& athlete : host().athletes())
+    for (const Athlete& athlete : host().roster().athletes())
         EXPECT_EQ(athlete.events, (QSet<EventType>{EventType::vault, EventType::floor}));
 }

@@ -186,7 +186,7 @@ TEST_P(LaptopScreenStyleTest, EveryWindowAndSheetFitsTheScreenWithItsButtonsInVi
     expectButtonsInView(dashboard()->projectPickerWindow());
     dashboard()->projectPickerWindow()->reject();
 
-    dashboard()->setEditingAthlete(host().athletes().constFirst());
+    dashboard()->setEditingAthlete(host().roster().athletes().constFirst());
     ASSERT_TRUE(waitUntil([&] { return dashboard()->editorSheetWindow() && dashboard()->editorSheetWindow()->isVisible(); }));
     settle();
     expectFitsTheScreen(dashboard()->editorSheetWindow());
@@ -232,7 +232,7 @@ TEST_F(LaptopScreenTest, EditGymnastShowsItsButtonsAndReturnInAFieldSaves)
     first->selectAll();
     QTest::keyClicks(first, QStringLiteral("Adele"));
     QTest::keyClick(first, Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return host().athletes().constFirst().firstName == QStringLiteral("Adele"); }));
+    ASSERT_TRUE(waitUntil([&] { return host().roster().athletes().constFirst().firstName == QStringLiteral("Adele"); }));
     EXPECT_TRUE(waitUntil([&] { return !dashboard()->editorSheetWindow(); }));
 }
 
@@ -278,13 +278,13 @@ TEST_F(LaptopScreenTest, AddGymnastShowsItsRefusalsAndReturnStartsTheNextGymnast
         fill(QStringLiteral("Bea"), bib);
         QTest::keyClick(field(QStringLiteral("entry-bib")), Qt::Key_Return);
         ASSERT_TRUE(waitUntil(errorInView)) << error->text().toStdString();
-        EXPECT_EQ(host().athletes().size(), 1);
+        EXPECT_EQ(host().roster().athletes().size(), 1);
     }
 
     // A free bib: she is added, the form is empty and the keyboard is in its first field.
     fill(QStringLiteral("Bea"), QStringLiteral("8"));
     QTest::keyClick(field(QStringLiteral("entry-bib")), Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return host().athletes().size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return host().roster().athletes().size() == 2; }));
     QLineEdit* first = field(QStringLiteral("entry-first-name"));
     EXPECT_TRUE(first->text().isEmpty());
     EXPECT_EQ(main->focusWidget(), first);

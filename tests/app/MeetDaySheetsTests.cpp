@@ -56,12 +56,12 @@ protected:
     {
         for (int g = 0; g < 2; ++g) {
             host().addGroup();
-            const QUuid group = host().persistentGroups().last().id;
+            const QUuid group = host().sessionPlan().groups().last().id;
             host().moveAthletesToGroup({roster[2 * g].id, roster[2 * g + 1].id}, group);
             host().setGroupEvent(group, g == 0 ? EventType::vault : EventType::bars);
         }
         host().createSession(u"Saturday"_s, 760000000.0);
-        const QUuid saturday = host().sessions().last().id;
+        const QUuid saturday = host().sessionPlan().sessions().last().id;
         host().activateSession(saturday);
         pressMeetButton(1);
         EXPECT_EQ(host().meet().phase, MeetPhase::live);
@@ -136,7 +136,7 @@ protected:
         const auto lists = device.payloads<m::EventAthletesList>();
         return lists.isEmpty() ? QList<QUuid>() : idsOf(lists.last().athletes);
     }
-    EventType groupEvent(int index) { return host().persistentGroups().at(index).currentEvent; }
+    EventType groupEvent(int index) { return host().sessionPlan().groups().at(index).currentEvent; }
 
     QList<Athlete> roster;
     QPushButton* meetButton = nullptr;
@@ -202,7 +202,7 @@ TEST_F(MeetDaySheetsTest, EndMeetInTheMiddleSaysWhatItLeavesAndStartMeetGoesOn)
     EXPECT_EQ(startAgain.title, u"Start Meet?"_s);
     EXPECT_TRUE(startAgain.text.contains(u"“Saturday”"_s)) << startAgain.text.toStdString();
     EXPECT_EQ(host().meet().phase, MeetPhase::live);
-    EXPECT_EQ(host().activeSessionID(), saturday);
+    EXPECT_EQ(host().sessionPlan().activeID(), saturday);
     EXPECT_EQ(meetButton->text(), u"END MEET"_s);
     twoJudgesScore(roster[2], EventType::bars); // Cleo's bars
 }
@@ -239,21 +239,21 @@ TEST_F(MeetDaySheetsTest, TheAthletesAStoppedSessionLeftGoIntoANewSession)
     auto* athletes = sheet->findChild<QWidget*>(u"summary-athletes"_s)->findChild<QLabel*>(u"value"_s);
     EXPECT_EQ(athletes->text(), u"2"_s);
     click(sheet, u"create-session-button"_s);
-    ASSERT_EQ(host().sessions().size(), 2);
-    const MeetSession sunday = host().sessions().last();
+    ASSERT_EQ(host().sessionPlan().sessions().size(), 2);
+    const MeetSession sunday = host().sessionPlan().sessions().last();
     EXPECT_EQ(sunday.athleteIDs.size(), 2);
 
     // Its rest now runs in Sunday: Saturday is done, Sunday deploys and starts.
     SessionsListView* list = openSessionsList();
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(rowOf(list, host().sessions().first().id)->findChild<QPushButton*>(u"deploy-again-button"_s), nullptr);
+    EXPECT_EQ(rowOf(list, host().sessionPlan().sessions().first().id)->findChild<QPushButton*>(u"deploy-again-button"_s), nullptr);
     click(rowOf(list, sunday.id), u"deploy-button"_s);
-    EXPECT_EQ(host().activeSessionID(), sunday.id);
+    EXPECT_EQ(host().sessionPlan().activeID(), sunday.id);
     click(list, u"sessions-close-button"_s);
     ASSERT_TRUE(waitUntil([&] { return meetButton->text() == u"START MEET"_s; }));
     pressMeetButton(1);
     EXPECT_EQ(host().meet().phase, MeetPhase::live);
-    EXPECT_EQ(host().activeSessionID(), sunday.id);
+    EXPECT_EQ(host().sessionPlan().activeID(), sunday.id);
 }
 
 // Create Groups while Saturday runs: the window names it and edits it, and
@@ -284,16 +284,16 @@ TEST_F(MeetDaySheetsTest, CreateGroupsWhileASessionRunsNamesItAndAsksBeforeAGrou
     EXPECT_EQ(asked.last().defaultButton, 0);
     EXPECT_EQ(asked.last().cancelButton, 0);
     EXPECT_EQ(first->selectedEvent(), EventType::vault);
-    EXPECT_FALSE(host().athletes().at(0).events.contains(EventType::beam));
+    EXPECT_FALSE(host().roster().athletes().at(0).events.contains(EventType::beam));
 
     dialogs_.answerAsk(1);
     click(first, u"event-chip-beam"_s);
     EXPECT_EQ(first->selectedEvent(), EventType::beam);
-    EXPECT_TRUE(host().releasedAthleteIDsByEvent().value(EventType::beam).contains(roster[0].id));
+    EXPECT_TRUE(host().releasedQueues().byEvent().value(EventType::beam).contains(roster[0].id));
 
     // Done writes the running session back and leaves no session pending.
     click(sheet, u"done-button"_s);
-    EXPECT_EQ(host().sessions().size(), 1);
+    EXPECT_EQ(host().sessionPlan().sessions().size(), 1);
     EXPECT_FALSE(host().currentSessionStartTime().has_value());
     EXPECT_TRUE(host().currentEditingSessionName().isEmpty());
 }
@@ -374,13 +374,13 @@ TEST_F(MeetDaySheetsTest, AGymnastAddedWhileLiveAndTickedIntoAGroupReachesItsTab
     click(flowSheet(), u"done-button"_s);
     ASSERT_TRUE(vault->roundTrip(host()));
     EXPECT_EQ(lastList(*vault), (QList<QUuid>{roster[0].id, roster[1].id, late.id}));
-    EXPECT_TRUE(host().sessions().first().athleteIDs.contains(late.id));
+    EXPECT_TRUE(host().sessionPlan().sessions().first().athleteIDs.contains(late.id));
 
     twoJudgesScore(roster[0], EventType::vault);
     twoJudgesScore(roster[1], EventType::vault);
     settleViews();
     EXPECT_EQ(groupEvent(0), EventType::vault); // she is still to go
-    twoJudgesScore(*host().rosterAthlete(late.id), EventType::vault);
+    twoJudgesScore(*host().roster().find(late.id), EventType::vault);
     settleViews();
     EXPECT_EQ(groupEvent(0), EventType::bars);
 }
@@ -397,7 +397,7 @@ TEST_F(MeetDaySheetsTest, DescalificadaInEditGymnastForTheLastToGoLetsHerGroupRo
     // The athlete editor as the dashboard's sheet holds it: Save stores
     // through the host.
     auto editor = std::make_unique<AthleteEditorPanel>(
-        host(), *host().rosterAthlete(roster[1].id), host().meet().federation,
+        host(), *host().roster().find(roster[1].id), host().meet().federation,
         [this](const Athlete& edited) { EXPECT_FALSE(host().saveAthlete(edited).has_value()); }, [] {});
     editor->show();
     QWidget* sheet = editor.get();
@@ -408,8 +408,8 @@ TEST_F(MeetDaySheetsTest, DescalificadaInEditGymnastForTheLastToGoLetsHerGroupRo
     QTest::mouseClick(sheet->findChild<QPushButton*>(u"editor-save"_s), Qt::LeftButton);
     settleViews();
 
-    EXPECT_TRUE(host().rosterAthlete(roster[1].id)->isScratched);
-    EXPECT_TRUE(std::any_of(host().scoreLogs().cbegin(), host().scoreLogs().cend(), [&](const ScoreLog& log) {
+    EXPECT_TRUE(host().roster().find(roster[1].id)->isScratched);
+    EXPECT_TRUE(std::any_of(host().scoreBook().logs().cbegin(), host().scoreBook().logs().cend(), [&](const ScoreLog& log) {
         return log.athleteID == roster[1].id && log.kind == ScoreEntryKind::scratch;
     }));
     EXPECT_EQ(groupEvent(0), EventType::bars);
@@ -434,12 +434,12 @@ TEST_F(MeetDaySheetsTest, DeletingAGroupCompetingInTheRunningSessionSaysSo)
     EXPECT_TRUE(asked.text.contains(u"2 of its athletes"_s)) << asked.text.toStdString();
     EXPECT_EQ(asked.defaultButton, 0);
     EXPECT_EQ(asked.cancelButton, 0);
-    EXPECT_EQ(host().persistentGroups().size(), 2);
+    EXPECT_EQ(host().sessionPlan().groups().size(), 2);
 
     // A group of no running session asks as before.
     click(flowSheet(), u"add-group-button"_s);
     dialogs_.answerAsk(1);
     click(flowSheet()->cards().last(), u"delete-group-button"_s);
     EXPECT_EQ(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).last().title, u"Delete this group?"_s);
-    EXPECT_EQ(host().persistentGroups().size(), 2);
+    EXPECT_EQ(host().sessionPlan().groups().size(), 2);
 }

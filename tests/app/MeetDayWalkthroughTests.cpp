@@ -153,7 +153,7 @@ protected:
     }
     QUuid sessionNamed(const QString& name)
     {
-        for (const MeetSession& s : host().sessions())
+        for (const MeetSession& s : host().sessionPlan().sessions())
             if (s.name == name)
                 return s.id;
         return {};
@@ -243,17 +243,17 @@ protected:
     DayState dayState()
     {
         DayState state;
-        for (const FinalResult& r : host().finalResults())
+        for (const FinalResult& r : host().finals().list())
             if (r.isFinalized)
-                if (const Athlete* a = host().rosterAthlete(r.athleteID))
+                if (const Athlete* a = host().roster().find(r.athleteID))
                     state.finals.insert(a->firstName + u' ' + rawValue(r.apparatus), r.finalScore);
-        for (const Athlete& a : host().athletes())
+        for (const Athlete& a : host().roster().athletes())
             if (a.isScratched)
                 state.scratched.push_back(a.firstName);
-        for (const PersistentGroup& g : host().persistentGroups())
+        for (const PersistentGroup& g : host().sessionPlan().groups())
             state.groups.insert(g.name, g.currentEvent);
-        state.session = host().activeSessionID().value_or(QUuid());
-        state.scoreLogs = host().scoreLogs().size();
+        state.session = host().sessionPlan().activeID().value_or(QUuid());
+        state.scoreLogs = host().scoreBook().logs().size();
         return state;
     }
     void expectSameDay(const DayState& before)
@@ -350,7 +350,7 @@ protected:
     }
     std::optional<double> finalOf(const QUuid& athlete, EventType event)
     {
-        for (const FinalResult& result : host().finalResults())
+        for (const FinalResult& result : host().finals().list())
             if (result.athleteID == athlete && result.apparatus == event)
                 return result.finalScore;
         return std::nullopt;
@@ -391,7 +391,7 @@ protected:
     // ---- The meet -------------------------------------------------------------
     QUuid idOf(const QString& firstName)
     {
-        for (const Athlete& a : host().athletes())
+        for (const Athlete& a : host().roster().athletes())
             if (a.firstName == firstName)
                 return a.id;
         ADD_FAILURE() << "no athlete " << firstName.toStdString();
@@ -406,7 +406,7 @@ protected:
     }
     std::optional<PersistentGroup> groupNamed(const QString& name)
     {
-        for (const PersistentGroup& g : host().persistentGroups())
+        for (const PersistentGroup& g : host().sessionPlan().groups())
             if (g.name == name)
                 return g;
         return std::nullopt;
@@ -485,7 +485,7 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
         ASSERT_EQ(asked.size(), 1);
         EXPECT_EQ(asked.first().title, u"Bibs Held Twice"_s);
         EXPECT_TRUE(asked.first().text.contains(u"Wren Webb: bib 101, held by Ada Marsh"_s)) << asked.first().text.toStdString();
-        ASSERT_EQ(host().athletes().size(), 11);
+        ASSERT_EQ(host().roster().athletes().size(), 11);
     }
 
     // ---- Age divisions: the import made Junior and Senior of Level 4; the
@@ -521,24 +521,24 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
             QTest::keyClicks(typed, text);
         }
         QTest::keyClick(field(u"entry-bib"_s), Qt::Key_Return);
-        ASSERT_TRUE(waitUntil([&] { return host().athletes().size() == 12; }));
+        ASSERT_TRUE(waitUntil([&] { return host().roster().athletes().size() == 12; }));
         // Every gymnast in her division, the typed one too.
-        for (const Athlete& a : host().athletes()) {
+        for (const Athlete& a : host().roster().athletes()) {
             const QString expected = a.age <= 10 ? u"Level 4 Junior"_s : u"Level 4 Senior"_s;
             EXPECT_EQ(a.ageCategory.value_or(QString()).toStdString(), expected.toStdString()) << a.firstName.toStdString();
         }
-        EXPECT_EQ(host().rosterAthlete(idOf(u"Wren"_s))->bibNumber, 112);
+        EXPECT_EQ(host().roster().find(idOf(u"Wren"_s))->bibNumber, 112);
     }
 
     // ---- Groups and two sessions ------------------------------------------------
     ASSERT_NO_FATAL_FAILURE(makeSession(u"Morning"_s, {{u"North"_s, EventType::vault}, {u"East"_s, EventType::beam}}));
     ASSERT_NO_FATAL_FAILURE(makeSession(u"Afternoon"_s, {{u"South"_s, EventType::vault}, {u"West"_s, EventType::beam}}));
-    ASSERT_EQ(host().sessions().size(), 2);
+    ASSERT_EQ(host().sessionPlan().sessions().size(), 2);
     const QUuid morning = sessionNamed(u"Morning"_s);
     const QUuid afternoon = sessionNamed(u"Afternoon"_s);
     ASSERT_FALSE(afternoon.isNull());
-    EXPECT_EQ(host().sessions().at(0).athleteIDs.size(), 6);
-    EXPECT_EQ(host().sessions().at(1).athleteIDs.size(), 6);
+    EXPECT_EQ(host().sessionPlan().sessions().at(0).athleteIDs.size(), 6);
+    EXPECT_EQ(host().sessionPlan().sessions().at(1).athleteIDs.size(), 6);
 
     // ---- Judges: two on vault, two on beam, from their cards; a spare waits -----
     for (const QString& code : {u"V1"_s, u"V2"_s, u"B1"_s, u"B2"_s, u"SP"_s})
@@ -554,7 +554,7 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
 
     // ---- Session one deployed and started; the short events said -------------------
     ASSERT_NO_FATAL_FAILURE(deploy(morning));
-    ASSERT_EQ(host().activeSessionID(), morning);
+    ASSERT_EQ(host().sessionPlan().activeID(), morning);
     {
         const ScriptedDialogs::Request asked = pressMeetButton(1);
         EXPECT_EQ(asked.title, u"Start Meet?"_s);
@@ -640,9 +640,9 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
             QTest::keyClicks(typed, text);
         }
         QTest::keyClick(field(u"entry-bib"_s), Qt::Key_Return);
-        ASSERT_TRUE(waitUntil([&] { return host().athletes().size() == 13; }));
+        ASSERT_TRUE(waitUntil([&] { return host().roster().athletes().size() == 13; }));
         const QUuid lulu = idOf(u"Lulu"_s);
-        EXPECT_EQ(host().rosterAthlete(lulu)->ageCategory.value_or(QString()), u"Level 4 Junior"_s);
+        EXPECT_EQ(host().roster().find(lulu)->ageCategory.value_or(QString()), u"Level 4 Junior"_s);
 
         action(u"action-create-groups"_s)->trigger();
         settleViews();
@@ -655,7 +655,7 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
         EXPECT_EQ(listed(u"V2"_s), (north + QList<QUuid>{lulu}));
         click(flowSheet(), u"done-button"_s);
         ASSERT_EQ(flowSheet(), nullptr);
-        EXPECT_TRUE(host().sessions().at(0).athleteIDs.contains(lulu));
+        EXPECT_TRUE(host().sessionPlan().sessions().at(0).athleteIDs.contains(lulu));
 
         ASSERT_NO_FATAL_FAILURE(judged(u"V1"_s, u"V2"_s, idOf(u"Cleo"_s), EventType::vault, 8.6, 8.8));
         settleViews();
@@ -675,7 +675,7 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
         ASSERT_TRUE(disqualified->isChecked());
         QTest::mouseClick(editor->findChild<QPushButton*>(u"editor-save"_s), Qt::LeftButton);
         settleViews();
-        EXPECT_TRUE(host().rosterAthlete(idOf(u"Faye"_s))->isScratched);
+        EXPECT_TRUE(host().roster().find(idOf(u"Faye"_s))->isScratched);
         EXPECT_EQ(groupEvent(u"Group 2"_s), EventType::floor);
     }
 
@@ -788,7 +788,7 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
         ASSERT_FALSE(asked.isEmpty());
         EXPECT_EQ(asked.last().title, u"Deploy “Afternoon”?"_s);
         EXPECT_TRUE(asked.last().text.contains(u"“Morning”"_s)) << asked.last().text.toStdString();
-        ASSERT_EQ(host().activeSessionID(), afternoon);
+        ASSERT_EQ(host().sessionPlan().activeID(), afternoon);
         EXPECT_EQ(host().meet().phase, MeetPhase::live);
         ASSERT_NO_FATAL_FAILURE(assignFromCard(u"V1"_s, EventType::vault));
         ASSERT_NO_FATAL_FAILURE(assignFromCard(u"V2"_s, EventType::vault));
@@ -823,7 +823,7 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
         QTest::keyClick(panel->bibField(), Qt::Key_Return);
         ASSERT_TRUE(waitUntil([&] { return mainWindow()->scratchPanel() == nullptr; }));
         settleViews();
-        EXPECT_TRUE(host().rosterAthlete(idOf(u"Ivy"_s))->isScratched);
+        EXPECT_TRUE(host().roster().find(idOf(u"Ivy"_s))->isScratched);
         EXPECT_EQ(groupEvent(u"Group 1"_s), EventType::bars);
         ASSERT_NO_FATAL_FAILURE(settleDevices());
         EXPECT_EQ(listed(u"V1"_s), ids({u"Gia"_s, u"Hope"_s}));
@@ -912,7 +912,7 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
         const DayState before = dayState();
         const QString audit = host().makeScoreAuditCSV();
         QStringList sessions;
-        for (const MeetSession& session : host().sessions())
+        for (const MeetSession& session : host().sessionPlan().sessions())
             sessions.push_back(session.name + u' ' + rawValue(session.status));
         action(u"action-save-project"_s)->trigger();
         ASSERT_TRUE(waitUntil([&] { return !host().isSavingProject(); }));
@@ -923,7 +923,7 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
 
         action(u"action-new-meet"_s)->trigger();
         settleViews();
-        ASSERT_TRUE(host().athletes().isEmpty());
+        ASSERT_TRUE(host().roster().athletes().isEmpty());
         ASSERT_EQ(host().meet().name, u"New Meet"_s);
         // The scoreboard shows nothing of the meet that went.
         ASSERT_TRUE(host().broadcastState().has_value());
@@ -943,7 +943,7 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
         const QPointer<ProjectPicker> alive(picker);
         picker->openProjectDocument(row);
         ASSERT_TRUE(waitUntil([&] { return !alive || !alive->isOpening(); }));
-        ASSERT_TRUE(waitUntil([&] { return host().athletes().size() == 13; }));
+        ASSERT_TRUE(waitUntil([&] { return host().roster().athletes().size() == 13; }));
         settleViews();
 
         EXPECT_EQ(host().meet().name, u"Harbor Invitational"_s);
@@ -953,10 +953,10 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
         EXPECT_EQ(after.scratched, before.scratched);
         EXPECT_EQ(after.scoreLogs, before.scoreLogs);
         QStringList sessionsAfter;
-        for (const MeetSession& session : host().sessions())
+        for (const MeetSession& session : host().sessionPlan().sessions())
             sessionsAfter.push_back(session.name + u' ' + rawValue(session.status));
         EXPECT_EQ(sessionsAfter, sessions);
-        EXPECT_EQ(host().rosterAthlete(idOf(u"Wren"_s))->bibNumber, 112);
+        EXPECT_EQ(host().roster().find(idOf(u"Wren"_s))->bibNumber, 112);
         // The corrected final is still told in the score audit. (Whether the
         // director's choice keeps its own row once the project carries the
         // score order is left to that change.)

@@ -83,12 +83,12 @@ TEST_F(ProjectCommandTest, NewMeet)
     host().setAthletes({testAthlete(QStringLiteral("Ana"), QStringLiteral("Lee"))});
     dialogs_.answerAsk(0);
     action(QStringLiteral("action-new-meet"))->trigger();
-    EXPECT_EQ(host().athletes().size(), 1);
+    EXPECT_EQ(host().roster().athletes().size(), 1);
     EXPECT_EQ(host().meet().name, QStringLiteral("Spring Open"));
 
     dialogs_.answerAsk(1);
     action(QStringLiteral("action-new-meet"))->trigger();
-    EXPECT_TRUE(host().athletes().isEmpty());
+    EXPECT_TRUE(host().roster().athletes().isEmpty());
     EXPECT_EQ(host().meet().name, QStringLiteral("New Meet"));
     EXPECT_EQ(host().meet().phase, MeetPhase::setup);
     EXPECT_EQ(host().meet().program, GymnasticsProgram::wag);
@@ -129,7 +129,7 @@ TEST_F(ProjectCommandTest, ASaveThatWouldDropTheSavedScoresAsksFirst)
     ASSERT_TRUE(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).isEmpty());
 
     host().deleteSession(session);
-    ASSERT_TRUE(host().scoreLogs().isEmpty());
+    ASSERT_TRUE(host().scoreBook().logs().isEmpty());
     const QByteArray before = readFile(path);
     for (int answer : {0, -1}) {
         dialogs_.answerAsk(answer);

@@ -148,9 +148,9 @@ TEST_F(ProjectPickerTest, ListsTheProjectsOpensOneAndRefusesWhileLive)
     openAndWait(picker, winterRow);
     EXPECT_FALSE(host().systemNotice().has_value());
     EXPECT_EQ(host().meet().id, winter.id);
-    EXPECT_EQ(host().athletes().size(), 1);
-    EXPECT_TRUE(host().sessions().isEmpty());
-    EXPECT_FALSE(host().activeSessionID().has_value());
+    EXPECT_EQ(host().roster().athletes().size(), 1);
+    EXPECT_TRUE(host().sessionPlan().sessions().isEmpty());
+    EXPECT_FALSE(host().sessionPlan().activeID().has_value());
     EXPECT_FALSE(ctx().panels.showProjectPicker());
     ASSERT_TRUE(waitUntil([&] { return dashboard()->projectPickerWindow() == nullptr; }));
 }
@@ -183,9 +183,9 @@ TEST_F(ProjectPickerTest, AReopenedCompletedMeetLetsTheDirectorOut)
     ASSERT_EQ(host().meet().phase, MeetPhase::completed);
     // No session runs in an ended meet: Morning, ended before Ana competed,
     // waits to be taken up again.
-    ASSERT_FALSE(host().activeSessionID().has_value());
-    ASSERT_EQ(host().meetDay().stageOf(host().sessions().first()), SessionStage::stopped);
-    ASSERT_EQ(host().sessions().first().id, session);
+    ASSERT_FALSE(host().sessionPlan().activeID().has_value());
+    ASSERT_EQ(host().meetDay().stageOf(host().sessionPlan().sessions().first()), SessionStage::stopped);
+    ASSERT_EQ(host().sessionPlan().sessions().first().id, session);
 
     // Import CSV: refused, with why and what to do, never "a session is active".
     QTemporaryDir dir;
@@ -202,7 +202,7 @@ TEST_F(ProjectPickerTest, AReopenedCompletedMeetLetsTheDirectorOut)
     EXPECT_FALSE(refused.contains(QStringLiteral("active"))) << refused.toStdString();
     EXPECT_TRUE(refused.contains(QStringLiteral("“Morning”"))) << refused.toStdString();
     EXPECT_TRUE(refused.contains(QStringLiteral("File > New Meet"))) << refused.toStdString();
-    EXPECT_EQ(host().athletes().first().firstName, QStringLiteral("Ana"));
+    EXPECT_EQ(host().roster().athletes().first().firstName, QStringLiteral("Ana"));
 
     // Open Project: another meet opens.
     host().setSystemNotice(std::nullopt);
@@ -211,7 +211,7 @@ TEST_F(ProjectPickerTest, AReopenedCompletedMeetLetsTheDirectorOut)
     openAndWait(picker, rowNamed(picker, QStringLiteral("Winter_Cup.cvx")));
     EXPECT_FALSE(host().systemNotice().has_value());
     EXPECT_EQ(host().meet().id, other.id);
-    EXPECT_EQ(host().athletes().first().firstName, QStringLiteral("Bo"));
+    EXPECT_EQ(host().roster().athletes().first().firstName, QStringLiteral("Bo"));
 
     // Back in the completed meet, File > New Meet clears it and the import goes through.
     picker = openPicker();
@@ -220,10 +220,10 @@ TEST_F(ProjectPickerTest, AReopenedCompletedMeetLetsTheDirectorOut)
     ASSERT_EQ(host().meet().name, QStringLiteral("Spring Open"));
     dialogs_.answerAsk(1);
     action(QStringLiteral("action-new-meet"))->trigger();
-    ASSERT_TRUE(host().sessions().isEmpty());
+    ASSERT_TRUE(host().sessionPlan().sessions().isEmpty());
     dashboard()->importAthletesCSV(csv);
-    ASSERT_EQ(host().athletes().size(), 1);
-    EXPECT_EQ(host().athletes().first().firstName, QStringLiteral("Cy"));
+    ASSERT_EQ(host().roster().athletes().size(), 1);
+    EXPECT_EQ(host().roster().athletes().first().firstName, QStringLiteral("Cy"));
 }
 
 // The list holds only what it shows: a project is read when it is opened,
@@ -263,7 +263,7 @@ TEST_F(ProjectPickerTest, AProjectIsReadWhenOpened)
     EXPECT_FALSE(picker->list()->isEnabled());
     EXPECT_EQ(host().meet().id, before);
     ASSERT_TRUE(waitUntil([&] { return host().meet().id == fall.id; }));
-    EXPECT_EQ(host().athletes().size(), 2);
+    EXPECT_EQ(host().roster().athletes().size(), 2);
 }
 
 TEST_F(ProjectPickerTest, ImportStoresTheDocumentUnderItsNameAndAsksBeforeReplacingAnotherMeet)
@@ -494,7 +494,7 @@ TEST_F(ProjectPickerTest, OpeningAProjectAfterADiscardedResumeAndARestartPaintsI
     dialogs_.answerAsk(0); // Discard
     start();
     ASSERT_TRUE(waitUntil([&] { return host().restoreBlockedForThisLaunch(); }));
-    EXPECT_TRUE(host().athletes().isEmpty());
+    EXPECT_TRUE(host().roster().athletes().isEmpty());
     paintAll();
 
     // The application starts again, with nothing to offer.
@@ -516,7 +516,7 @@ TEST_F(ProjectPickerTest, OpeningAProjectAfterADiscardedResumeAndARestartPaintsI
     EXPECT_TRUE(picker->isOpening()) << dialogs_.requests().size();
     QTest::mouseDClick(name, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return host().meet().id == winter.id && !alive; }));
-    EXPECT_EQ(host().athletes().size(), 1);
+    EXPECT_EQ(host().roster().athletes().size(), 1);
     EXPECT_TRUE(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).isEmpty());
     // A while of the event loop after "Project loaded", the windows painting as it runs.
     for (int turn = 0; turn < 5; ++turn) {

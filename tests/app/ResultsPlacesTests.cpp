@@ -46,7 +46,7 @@ protected:
             meetBuilder.score(a, EventType::bars, s.bars[0], s.bars[1]);
         }
         meetBuilder.apply();
-        const Athlete ana = host().athletes().at(0);
+        const Athlete ana = host().roster().athletes().at(0);
         host().startMeet();
         ASSERT_EQ(host().meet().phase, MeetPhase::live);
         host().endMeet();
@@ -56,7 +56,7 @@ protected:
         disqualified.isScratched = true;
         const auto refused = host().saveAthlete(disqualified);
         ASSERT_FALSE(refused.has_value()) << refused->description.toStdString();
-        ASSERT_TRUE(host().athletes().at(0).isScratched);
+        ASSERT_TRUE(host().roster().athletes().at(0).isScratched);
     }
 
     ResultListsReading lists() { return ResultListsReading(*mainWindow(), host(), dialogs_, files_.path()); }

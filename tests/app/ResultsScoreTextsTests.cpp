@@ -330,9 +330,9 @@ protected:
 
     std::optional<double> finalOf(const QString& name, EventType event)
     {
-        for (const Athlete& a : host().athletes())
+        for (const Athlete& a : host().roster().athletes())
             if (athleteName(a) == name)
-                for (const FinalResult& r : host().finalResults())
+                for (const FinalResult& r : host().finals().list())
                     if (r.athleteID == a.id && r.apparatus == event)
                         return r.finalScore;
         return std::nullopt;

@@ -42,7 +42,7 @@ protected:
     QList<int> toggledBibs(qsizetype from = 0) const
     {
         QList<int> out;
-        for (const ScoreLog& log : app_->host().scoreLogs().mid(from))
+        for (const ScoreLog& log : app_->host().scoreBook().logs().mid(from))
             out.push_back(idByBib_.key(log.athleteID));
         return out;
     }
@@ -71,7 +71,7 @@ TEST_F(ScratchPanelTest, TypedTextsAsATable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
-        const qsizetype before = host().scoreLogs().size(); // the earlier cases' markers stay
+        const qsizetype before = host().scoreBook().logs().size(); // the earlier cases' markers stay
         ScratchFloatingPanel* panel = openPanel();
         ASSERT_NE(panel, nullptr);
         EXPECT_TRUE(ctx().panels.showScratch());
@@ -102,7 +102,7 @@ TEST_F(ScratchPanelTest, TheScratchButtonAndPastedText)
     EXPECT_EQ(panel->bibField()->text(), QStringLiteral("²3,١٢,23"));
     QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("scratch-apply")), Qt::LeftButton);
     EXPECT_EQ(toggledBibs(), QList<int>{23});
-    EXPECT_TRUE(host().athletes().at(2).isScratched);
+    EXPECT_TRUE(host().roster().athletes().at(2).isScratched);
 }
 
 TEST_F(ScratchPanelTest, DraggingMovesTheCardAndANewCardStartsAtTheCentre)

@@ -94,7 +94,7 @@ TEST_F(SessionSheetsTest, TheWholeFlowFromTheDashboard)
     EXPECT_EQ(flowWindow(), nullptr);
     ASSERT_TRUE(host().currentSessionStartTime().has_value());
     const Date start = *host().currentSessionStartTime();
-    const QList<PersistentGroup> groups = host().persistentGroups();
+    const QList<PersistentGroup> groups = host().sessionPlan().groups();
     ASSERT_EQ(groups.size(), 2);
 
     // "Then confirm the session" (no session yet: the empty state's step), then "Create Session".
@@ -104,23 +104,23 @@ TEST_F(SessionSheetsTest, TheWholeFlowFromTheDashboard)
     click(list, QStringLiteral("empty-confirm-step"));
     ASSERT_NE(list->confirmationSheet(), nullptr);
     click(list->confirmationSheet(), QStringLiteral("create-session-button"));
-    ASSERT_EQ(host().sessions().size(), 1);
-    const MeetSession created = host().sessions().first();
+    ASSERT_EQ(host().sessionPlan().sessions().size(), 1);
+    const MeetSession created = host().sessionPlan().sessions().first();
     EXPECT_EQ(created.name, QStringLiteral("Session 1"));
     EXPECT_EQ(created.startTime, start);
     EXPECT_EQ(created.status, SessionStatus::planned);
     EXPECT_EQ(created.groups, groups);
     EXPECT_EQ(created.athleteIDs.size(), 4);
-    EXPECT_TRUE(host().persistentGroups().isEmpty());
+    EXPECT_TRUE(host().sessionPlan().groups().isEmpty());
     EXPECT_EQ(host().currentEditingSessionName(), QString());
     EXPECT_FALSE(host().currentSessionStartTime().has_value());
 
     // Deploy.
     const QString rowName = QStringLiteral("session-row-") + created.id.toString(QUuid::WithoutBraces).toUpper();
     click(list->findChild<QWidget*>(rowName), QStringLiteral("deploy-button"));
-    EXPECT_EQ(host().activeSessionID(), created.id);
-    EXPECT_EQ(host().sessions().first().status, SessionStatus::active);
-    EXPECT_EQ(host().persistentGroups(), groups);
+    EXPECT_EQ(host().sessionPlan().activeID(), created.id);
+    EXPECT_EQ(host().sessionPlan().sessions().first().status, SessionStatus::active);
+    EXPECT_EQ(host().sessionPlan().groups(), groups);
 
     // Closing the list clears the dashboard's sheet.
     click(list, QStringLiteral("sessions-close-button"));
@@ -139,7 +139,7 @@ TEST_F(SessionSheetsTest, CreateGroupsOpensOneWindow)
     createGroups->trigger();
     EXPECT_EQ(flowWindow(), window);
     EXPECT_EQ(flowSheet(), sheet); // the same flow, its group kept
-    EXPECT_EQ(host().persistentGroups().size(), 1);
+    EXPECT_EQ(host().sessionPlan().groups().size(), 1);
     int flowWindows = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (qobject_cast<SessionFlowWindow*>(w) && w->isVisible())
@@ -168,9 +168,9 @@ TEST_F(SessionSheetsTest, TheDashboardsConfirmationSheetCreatesTheNextSession)
 
     click(sheet, QStringLiteral("create-session-button"));
     EXPECT_TRUE(log.contains(QStringLiteral("[HostDashboardView] sessionConfirmationSheet onConfirm creating Session 1")));
-    ASSERT_EQ(host().sessions().size(), 1);
-    EXPECT_EQ(host().sessions().first().name, QStringLiteral("Session 1"));
-    EXPECT_EQ(host().sessions().first().startTime, Date(7.7e8));
+    ASSERT_EQ(host().sessionPlan().sessions().size(), 1);
+    EXPECT_EQ(host().sessionPlan().sessions().first().name, QStringLiteral("Session 1"));
+    EXPECT_EQ(host().sessionPlan().sessions().first().startTime, Date(7.7e8));
     EXPECT_EQ(host().currentEditingSessionName(), QString());
     EXPECT_FALSE(host().currentSessionStartTime().has_value());
     EXPECT_FALSE(dashboard()->activeSheet().has_value());
@@ -183,7 +183,7 @@ TEST_F(SessionSheetsTest, TheDashboardsConfirmationSheetCreatesTheNextSession)
     EXPECT_EQ(sheet->sessionName(), QStringLiteral("Session 2"));
     click(sheet, QStringLiteral("cancel-button"));
     EXPECT_TRUE(log.contains(QStringLiteral("[HostDashboardView] sessionConfirmationSheet onCancel")));
-    EXPECT_EQ(host().sessions().size(), 1);
+    EXPECT_EQ(host().sessionPlan().sessions().size(), 1);
 
     const Date before = Clock::nowDate();
     action(QStringLiteral("action-create-session"))->trigger();
@@ -191,9 +191,9 @@ TEST_F(SessionSheetsTest, TheDashboardsConfirmationSheetCreatesTheNextSession)
     sheet = confirmationSheet();
     ASSERT_NE(sheet, nullptr);
     click(sheet, QStringLiteral("create-session-button"));
-    ASSERT_EQ(host().sessions().size(), 2);
-    EXPECT_EQ(host().sessions().last().name, QStringLiteral("Session 2"));
-    EXPECT_GE(*host().sessions().last().startTime, before - 1);
+    ASSERT_EQ(host().sessionPlan().sessions().size(), 2);
+    EXPECT_EQ(host().sessionPlan().sessions().last().name, QStringLiteral("Session 2"));
+    EXPECT_GE(*host().sessionPlan().sessions().last().startTime, before - 1);
 }
 
 // Deploying a session completes the one that runs: asked first, naming it,
@@ -201,17 +201,17 @@ TEST_F(SessionSheetsTest, TheDashboardsConfirmationSheetCreatesTheNextSession)
 // question.
 TEST_F(SessionSheetsTest, DeployingWhileAnotherSessionRunsAsksFirst)
 {
-    const QList<Athlete> roster = host().athletes();
+    const QList<Athlete> roster = host().roster().athletes();
     for (int i = 0; i < 2; ++i) {
         host().addGroup();
-        const QUuid group = host().persistentGroups().first().id;
+        const QUuid group = host().sessionPlan().groups().first().id;
         host().moveAthleteToGroup(roster.at(2 * i).id, group);
         host().moveAthleteToGroup(roster.at(2 * i + 1).id, group);
         host().setGroupEvent(group, i == 0 ? EventType::vault : EventType::floor);
         host().createSession(QStringLiteral("Session %1").arg(i + 1), std::nullopt);
     }
-    const MeetSession first = host().sessions().at(0);
-    const MeetSession second = host().sessions().at(1);
+    const MeetSession first = host().sessionPlan().sessions().at(0);
+    const MeetSession second = host().sessionPlan().sessions().at(1);
     click(dashboard(), QStringLiteral("sessions-button"));
     SessionsListView* list = sessionsList();
     ASSERT_NE(list, nullptr);
@@ -222,11 +222,11 @@ TEST_F(SessionSheetsTest, DeployingWhileAnotherSessionRunsAsksFirst)
 
     // Nothing runs yet: Session 1 goes live without a question.
     deploy(first);
-    EXPECT_EQ(host().activeSessionID(), first.id);
+    EXPECT_EQ(host().sessionPlan().activeID(), first.id);
     EXPECT_TRUE(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).isEmpty());
     host().startMeet();
     ASSERT_EQ(host().meet().phase, MeetPhase::live);
-    const QList<PersistentGroup> running = host().persistentGroups();
+    const QList<PersistentGroup> running = host().sessionPlan().groups();
 
     // Session 2 while Session 1 runs: asked, naming Session 1; Cancel changes nothing.
     dialogs_.answerAsk(0);
@@ -240,18 +240,18 @@ TEST_F(SessionSheetsTest, DeployingWhileAnotherSessionRunsAsksFirst)
     EXPECT_EQ(asked.first().defaultButton, 0);
     EXPECT_EQ(asked.first().cancelButton, 0);
     EXPECT_EQ(asked.first().destructiveButton, 1);
-    EXPECT_EQ(host().activeSessionID(), first.id);
-    EXPECT_EQ(host().sessions().at(0).status, SessionStatus::active);
-    EXPECT_EQ(host().sessions().at(1).status, SessionStatus::planned);
-    EXPECT_EQ(host().persistentGroups(), running);
+    EXPECT_EQ(host().sessionPlan().activeID(), first.id);
+    EXPECT_EQ(host().sessionPlan().sessions().at(0).status, SessionStatus::active);
+    EXPECT_EQ(host().sessionPlan().sessions().at(1).status, SessionStatus::planned);
+    EXPECT_EQ(host().sessionPlan().groups(), running);
 
     // Deploy: Session 1 is completed, Session 2 runs.
     dialogs_.answerAsk(1);
     deploy(second);
     EXPECT_EQ(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size(), 2);
-    EXPECT_EQ(host().activeSessionID(), second.id);
-    EXPECT_EQ(host().sessions().at(0).status, SessionStatus::completed);
-    EXPECT_EQ(host().sessions().at(1).status, SessionStatus::active);
+    EXPECT_EQ(host().sessionPlan().activeID(), second.id);
+    EXPECT_EQ(host().sessionPlan().sessions().at(0).status, SessionStatus::completed);
+    EXPECT_EQ(host().sessionPlan().sessions().at(1).status, SessionStatus::active);
 }
 
 // Edit > Create Groups, a typed name, Done, then Create Session: the session
@@ -273,9 +273,9 @@ TEST_F(SessionSheetsTest, CreateSessionTakesTheNameTypedInTheFlowAndCountsTheGro
     click(card, QStringLiteral("event-chip-vault"));
     click(flowSheet(), QStringLiteral("done-button"));
     ASSERT_EQ(flowWindow(), nullptr);
-    ASSERT_EQ(host().persistentGroups().size(), 1);
-    ASSERT_EQ(host().persistentGroups().first().athleteIDs.size(), 2);
-    ASSERT_EQ(host().athletes().size(), 4);
+    ASSERT_EQ(host().sessionPlan().groups().size(), 1);
+    ASSERT_EQ(host().sessionPlan().groups().first().athleteIDs.size(), 2);
+    ASSERT_EQ(host().roster().athletes().size(), 4);
 
     action(QStringLiteral("action-create-session"))->trigger();
     settle();
@@ -290,9 +290,9 @@ TEST_F(SessionSheetsTest, CreateSessionTakesTheNameTypedInTheFlowAndCountsTheGro
     EXPECT_EQ(value(QStringLiteral("summary-athletes")), QStringLiteral("2"));
     EXPECT_EQ(value(QStringLiteral("summary-groups")), QStringLiteral("1"));
     click(sheet, QStringLiteral("create-session-button"));
-    ASSERT_EQ(host().sessions().size(), 1);
-    EXPECT_EQ(host().sessions().first().name, QStringLiteral("Saturday Morning"));
-    EXPECT_EQ(host().sessions().first().athleteIDs.size(), 2);
+    ASSERT_EQ(host().sessionPlan().sessions().size(), 1);
+    EXPECT_EQ(host().sessionPlan().sessions().first().name, QStringLiteral("Saturday Morning"));
+    EXPECT_EQ(host().sessionPlan().sessions().first().athleteIDs.size(), 2);
     EXPECT_EQ(host().currentEditingSessionName(), QString());
 }
 
@@ -303,14 +303,14 @@ TEST_F(SessionSheetsTest, CreateSessionTakesTheNameTypedInTheFlowAndCountsTheGro
 // again, and the deploy asks first, naming it.)
 TEST_F(SessionSheetsTest, TheNextSessionOfAnEndedMeetIsDeployedAndStarted)
 {
-    const QList<Athlete> roster = host().athletes();
+    const QList<Athlete> roster = host().roster().athletes();
     const auto makeSession = [&](const QString& name, const QList<QUuid>& members) {
         host().addGroup();
-        const QUuid group = host().persistentGroups().last().id;
+        const QUuid group = host().sessionPlan().groups().last().id;
         host().moveAthletesToGroup(members, group);
         host().setGroupEvent(group, EventType::vault);
         host().createSession(name, 760000000.0);
-        return host().sessions().last().id;
+        return host().sessionPlan().sessions().last().id;
     };
     const QUuid morning = makeSession(QStringLiteral("Morning"), {roster[0].id, roster[1].id});
     const QUuid afternoon = makeSession(QStringLiteral("Afternoon"), {roster[2].id, roster[3].id});
@@ -337,12 +337,12 @@ TEST_F(SessionSheetsTest, TheNextSessionOfAnEndedMeetIsDeployedAndStarted)
     // it; the director answers Deploy.
     dialogs_.answerAsk(1);
     click(list->findChild<QWidget*>(rowName), QStringLiteral("deploy-button"));
-    EXPECT_EQ(host().activeSessionID(), afternoon);
+    EXPECT_EQ(host().sessionPlan().activeID(), afternoon);
     const QList<ScriptedDialogs::Request> asked = dialogs_.requestsOf(ScriptedDialogs::Kind::ask);
     ASSERT_FALSE(asked.isEmpty());
     EXPECT_EQ(asked.last().title, QStringLiteral("Deploy “Afternoon”?"));
     EXPECT_TRUE(asked.last().text.contains(QStringLiteral("“Morning”"))) << asked.last().text.toStdString();
-    EXPECT_EQ(host().sessions().at(0).status, SessionStatus::completed);
+    EXPECT_EQ(host().sessionPlan().sessions().at(0).status, SessionStatus::completed);
     dialogs_.clear();
     click(list, QStringLiteral("sessions-close-button"));
 

@@ -123,7 +123,7 @@ TEST_F(SheetDefaultsTest, ReturnPressesEachSheetsDefaultButtonAndNoOther)
          {}, {}, QStringLiteral("picker-close"), false},
         {"Edit Gymnast",
          [this] {
-             dashboard()->setEditingAthlete(host().athletes().constFirst());
+             dashboard()->setEditingAthlete(host().roster().athletes().constFirst());
              return waitForDialog([this] { return dashboard()->editorSheetWindow(); });
          },
          QStringLiteral("editor-first-name"), {}, QStringLiteral("editor-save"), false},
@@ -148,7 +148,7 @@ TEST_F(SheetDefaultsTest, ReturnPressesEachSheetsDefaultButtonAndNoOther)
          {}, {}, QStringLiteral("awards-preview-print"), true},
         {"Choose a session",
          [this, main] {
-             auto* picker = new SessionPickerView(host().sessions(), [](const MeetSession&) {}, main);
+             auto* picker = new SessionPickerView(host().sessionPlan().sessions(), [](const MeetSession&) {}, main);
              picker->setAttribute(Qt::WA_DeleteOnClose);
              picker->open();
              return waitForDialog([picker]() -> QDialog* { return picker; });

@@ -185,7 +185,7 @@ TEST_F(UnsavedChangesTest, ChangesNoSavedProjectHasAreAskedAbout)
                 EXPECT_EQ(MeetDocumentStore::shared().load(project)->athletes.size(), 1);
             }
             if (!c.closes) {
-                EXPECT_EQ(host().athletes().size(), 1);
+                EXPECT_EQ(host().roster().athletes().size(), 1);
             }
             if (!named) {
                 EXPECT_EQ(host().systemNotice()->message, QStringLiteral("Give the meet a name before saving it."));
@@ -234,7 +234,7 @@ protected:
             }
         host().endMeet();
         ASSERT_EQ(host().meet().phase, MeetPhase::completed);
-        ASSERT_EQ(host().scoreLogs().size(), 4);
+        ASSERT_EQ(host().scoreBook().logs().size(), 4);
     }
     // Opens the project of the file through File > Projects.
     void openFromProjects(const QString& path)
@@ -284,13 +284,13 @@ TEST_F(ReplacingTheMeetTest, AnEndedMeetWhoseScoresNoProjectHoldsIsAskedAbout)
          [&](bool saved) {
              EXPECT_EQ(host().meet().id, spring_.id);
              EXPECT_EQ(host().meet().phase, saved ? MeetPhase::completed : MeetPhase::setup);
-             EXPECT_EQ(host().scoreLogs().size(), saved ? 4 : 0);
+             EXPECT_EQ(host().scoreBook().logs().size(), saved ? 4 : 0);
          }},
         {"File > New Meet", [&] { action(QStringLiteral("action-new-meet"))->trigger(); },
          QStringLiteral("Save changes to “Spring Open” before starting a new meet?"),
          [&](bool) {
              EXPECT_EQ(host().meet().name, QStringLiteral("New Meet"));
-             EXPECT_TRUE(host().scoreLogs().isEmpty());
+             EXPECT_TRUE(host().scoreBook().logs().isEmpty());
          }},
     };
     for (const auto& a : actions)
@@ -315,7 +315,7 @@ TEST_F(ReplacingTheMeetTest, AnEndedMeetWhoseScoresNoProjectHoldsIsAskedAbout)
                 // Nothing replaced: the ended meet stays with its scores.
                 EXPECT_EQ(host().meet().id, spring_.id);
                 EXPECT_EQ(host().meet().phase, MeetPhase::completed);
-                EXPECT_EQ(host().scoreLogs().size(), 4);
+                EXPECT_EQ(host().scoreBook().logs().size(), 4);
             } else {
                 a.replaced(answer == save);
             }
@@ -360,7 +360,7 @@ TEST_F(ReplacingTheMeetTest, AnImportOverTheMeetsProjectLeavesWhatItLacksUnsaved
     dialogs_.answerAsk(0); // Cancel
     action(QStringLiteral("action-new-meet"))->trigger();
     ASSERT_EQ(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size(), 1);
-    EXPECT_EQ(host().athletes().size(), 2);
+    EXPECT_EQ(host().roster().athletes().size(), 2);
 }
 
 // The window's close button pressed while the window's own closing question

@@ -251,7 +251,7 @@ TEST_F(WindowPlacementTest, NewMeetLeavesNothingOfTheLastMeetOnTheDisplays)
     host().setMeet(ended);
     dialogs_.answerAsk(1);
     action(QStringLiteral("action-new-meet"))->trigger();
-    ASSERT_TRUE(host().athletes().isEmpty());
+    ASSERT_TRUE(host().roster().athletes().isEmpty());
     for (OfficialResultsView* board : {qobject_cast<OfficialResultsView*>(scoreboard->board()),
                                        qobject_cast<OfficialResultsView*>(display->board())}) {
         ASSERT_NE(board, nullptr);

@@ -64,7 +64,7 @@ protected:
     // The director puts the athlete up on the event (she joins the roster first if need be).
     void announce(const Athlete& athlete, EventType event)
     {
-        QList<Athlete> roster = host->athletes();
+        QList<Athlete> roster = host->roster().athletes();
         if (std::none_of(roster.cbegin(), roster.cend(), [&](const Athlete& a) { return a.id == athlete.id; })) {
             roster.push_back(athlete);
             host->setAthletes(roster);
@@ -168,9 +168,9 @@ TEST_F(BoardTest, ACardShowsTheAnnouncedAthleteAndOnlyAFinalizedScore)
         s.finalResults = {result(cy, EventType::beam, true), result(ada, EventType::beam, false),
                           result(ada, EventType::vault, true)};
     });
-    ASSERT_EQ(host->finalResults().size(), 3);
-    ASSERT_TRUE(host->hasFinalizedResult(cy.id, EventType::beam));
-    ASSERT_TRUE(host->hasFinalizedResult(ada.id, EventType::vault));
+    ASSERT_EQ(host->finals().list().size(), 3);
+    ASSERT_TRUE(host->finals().hasFinal(cy.id, EventType::beam));
+    ASSERT_TRUE(host->finals().hasFinal(ada.id, EventType::vault));
     // Ada's beam is a final of the results (two judges' scores), not one the board announced.
     ASSERT_NE(host->finals().find(ada.id, EventType::beam), nullptr);
     ASSERT_FALSE(host->finals().find(ada.id, EventType::beam)->isFinalized);

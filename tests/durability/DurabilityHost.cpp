@@ -80,11 +80,11 @@ int main(int argc, char** argv)
         host.resumeFromSnapshot();
         if (ended) {
             QStringList finals;
-            for (const FinalResult& result : host.finalResults())
+            for (const FinalResult& result : host.finals().list())
                 if (result.isFinalized)
                     finals.push_back(uuidText(result.athleteID) + u'=' + QString::number(result.finalScore, 'f', 3));
             QStringList sessions;
-            for (const MeetSession& session : host.sessions())
+            for (const MeetSession& session : host.sessionPlan().sessions())
                 sessions.push_back(session.name + u'=' + rawValue(session.status));
             std::fprintf(stderr, "PHASE %s\nFINALS %s\nSESSIONS %s\n", qPrintable(rawValue(host.meet().phase)),
                          qPrintable(finals.join(u',')), qPrintable(sessions.join(u',')));
@@ -105,15 +105,15 @@ int main(int argc, char** argv)
         }
         host.setAthletes(athletes);
         host.addGroup();
-        const QUuid group = host.persistentGroups().at(0).id;
+        const QUuid group = host.sessionPlan().groups().at(0).id;
         for (const Athlete& a : athletes)
             host.moveAthleteToGroup(a.id, group);
         host.setGroupEvent(group, EventType::vault);
         host.createSession(QStringLiteral("Morning"), std::nullopt);
-        host.activateSession(host.sessions().at(0).id);
+        host.activateSession(host.sessionPlan().sessions().at(0).id);
         host.startMeet();
         QObject::connect(&host, &HostController::finalResultsChanged, &host, [&host] {
-            const auto finals = std::count_if(host.finalResults().cbegin(), host.finalResults().cend(),
+            const auto finals = std::count_if(host.finals().list().cbegin(), host.finals().list().cend(),
                                               [](const FinalResult& r) { return r.isFinalized; });
             std::fprintf(stderr, "FINALS %lld\n", static_cast<long long>(finals));
             std::fflush(stderr);
@@ -153,7 +153,7 @@ int main(int argc, char** argv)
     }
 
     QStringList ids;
-    for (const ScoreLog& s : host.scoreLogs())
+    for (const ScoreLog& s : host.scoreBook().logs())
         ids.push_back(uuidText(s.id));
     std::fprintf(stderr, "RESTORED %s\nREADY %u\n", qPrintable(ids.join(QLatin1Char(','))),
                  unsigned(host.mcManager().port()));

@@ -181,9 +181,9 @@ TEST_F(HostAutosave, RosterChangesOfALiveMeetReachTheSnapshotOnTheDebounce)
     makeLive();
     ASSERT_EQ(host->autosaveNow(u"start"_s), HostController::SnapshotWrite::written);
     const Athlete added = testAthlete(u"Cy"_s, u"Nord"_s, {});
-    Athlete renamed = host->athletes().at(0);
+    Athlete renamed = host->roster().athletes().at(0);
     renamed.firstName = u"Adeline"_s;
-    const QUuid bea = host->athletes().at(1).id;
+    const QUuid bea = host->roster().athletes().at(1).id;
     const struct {
         const char* what;
         std::function<void()> change;

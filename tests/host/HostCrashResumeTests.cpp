@@ -108,15 +108,15 @@ TEST(HostCrashResume, LiveMeetComesBackWholeAfterACrash)
         host->setAthletes({ada, bea, cy});
         host->addGroup();
         host->addGroup();
-        const QUuid g1 = host->persistentGroups().at(0).id;
-        const QUuid g2 = host->persistentGroups().at(1).id;
+        const QUuid g1 = host->sessionPlan().groups().at(0).id;
+        const QUuid g2 = host->sessionPlan().groups().at(1).id;
         host->moveAthleteToGroup(ada.id, g1);
         host->moveAthleteToGroup(bea.id, g1);
         host->moveAthleteToGroup(cy.id, g2);
         host->setGroupEvent(g1, EventType::vault);
         host->setGroupEvent(g2, EventType::bars);
         host->createSession(u"Morning"_s, std::nullopt);
-        host->activateSession(host->sessions().at(0).id);
+        host->activateSession(host->sessionPlan().sessions().at(0).id);
         host->startMeet();
         ASSERT_EQ(host->meet().phase, MeetPhase::live);
 
@@ -130,21 +130,21 @@ TEST(HostCrashResume, LiveMeetComesBackWholeAfterACrash)
         score(u"V1"_s, ada, EventType::vault, 9.1);
         score(u"V2"_s, ada, EventType::vault, 9.3);
         judges[u"V1"_s]->manager->send(NetworkMessage{m::FinalizeScore{meetID, ada.id, EventType::vault, 0}});
-        ASSERT_TRUE(waitUntil([&] { return host->hasFinalizedResult(ada.id, EventType::vault); }));
+        ASSERT_TRUE(waitUntil([&] { return host->finals().hasFinal(ada.id, EventType::vault); }));
         // Bea completes the group, which rotates to bars.
         score(u"V1"_s, bea, EventType::vault, 8.8);
         score(u"V2"_s, bea, EventType::vault, 9.0);
-        ASSERT_EQ(host->persistentGroups().at(0).currentEvent, EventType::bars);
+        ASSERT_EQ(host->sessionPlan().groups().at(0).currentEvent, EventType::bars);
         // Cy has one score on bars when the host goes down.
         score(u"B1"_s, cy, EventType::bars, 9.5);
 
-        finalsBefore = host->finalResults();
-        groupsBefore = host->persistentGroups();
-        sessionsBefore = host->sessions();
-        releasedBefore = host->releasedAthleteIDsByEvent();
+        finalsBefore = host->finals().list();
+        groupsBefore = host->sessionPlan().groups();
+        sessionsBefore = host->sessionPlan().sessions();
+        releasedBefore = host->releasedQueues().byEvent();
         ASSERT_EQ(releasedBefore.value(EventType::bars), (QSet<QUuid>{ada.id, bea.id, cy.id}));
         // The group that rotated stands on both of its events.
-        eventsBefore = eventsByAthlete(host->athletes());
+        eventsBefore = eventsByAthlete(host->roster().athletes());
         ASSERT_EQ(eventsBefore.value(ada.id), (QSet<EventType>{EventType::vault, EventType::bars}));
         // The crash: no terminate hook, pending saves never run.
     }
@@ -171,7 +171,7 @@ TEST(HostCrashResume, LiveMeetComesBackWholeAfterACrash)
     judges[u"V1"_s]->manager->send(NetworkMessage{m::Score{QUuid::createUuid(), stray}});
     ASSERT_TRUE(waitUntil([&] { return log.contains(u"⛔️ Score ignored — wrong meet:"_s); }));
     ASSERT_TRUE(judges[u"B1"_s]->roundTrip(*host));
-    EXPECT_EQ(host->scoresQueuedDuringRestore().size(), 1);
+    EXPECT_EQ(host->scoreBook().held().size(), 1);
     // The refusal is one of the notices that last (worked out on a turn of the event loop).
     ASSERT_TRUE(waitUntil([&] {
         return std::any_of(host->lastingNotices().cbegin(), host->lastingNotices().cend(),
@@ -184,40 +184,40 @@ TEST(HostCrashResume, LiveMeetComesBackWholeAfterACrash)
     EXPECT_EQ(host->meet().id, meetID);
     EXPECT_EQ(host->meet().phase, MeetPhase::live);
     EXPECT_EQ(host->activeMeetID(), meetID);
-    EXPECT_EQ(host->athletes().size(), 3);
+    EXPECT_EQ(host->roster().athletes().size(), 3);
     QSet<QUuid> expectedIDs = idsOf(ackedScores);
     expectedIDs.insert(held.id);
-    EXPECT_EQ(idsOf(host->scoreLogs()), expectedIDs);
-    EXPECT_EQ(host->processedScoreIDs(), expectedIDs);
-    EXPECT_TRUE(host->scoresQueuedDuringRestore().isEmpty());
+    EXPECT_EQ(idsOf(host->scoreBook().logs()), expectedIDs);
+    EXPECT_EQ(host->scoreBook().processedIDs(), expectedIDs);
+    EXPECT_TRUE(host->scoreBook().held().isEmpty());
     // The other meet's score was refused when it came, not held.
     EXPECT_FALSE(log.contains(u"⛔️ Queued scores of another meet dropped"_s));
     for (const FinalResult& before : finalsBefore) {
-        const FinalResult* after = resultOf(host->finalResults(), before.athleteID, before.apparatus);
+        const FinalResult* after = resultOf(host->finals().list(), before.athleteID, before.apparatus);
         ASSERT_NE(after, nullptr);
         EXPECT_DOUBLE_EQ(after->finalScore, before.finalScore);
         EXPECT_EQ(after->isFinalized, before.isFinalized);
     }
-    EXPECT_TRUE(host->hasFinalizedResult(ada.id, EventType::vault));
-    ASSERT_NE(resultOf(host->finalResults(), bea.id, EventType::vault), nullptr);
-    EXPECT_DOUBLE_EQ(resultOf(host->finalResults(), bea.id, EventType::vault)->finalScore, 8.9);
+    EXPECT_TRUE(host->finals().hasFinal(ada.id, EventType::vault));
+    ASSERT_NE(resultOf(host->finals().list(), bea.id, EventType::vault), nullptr);
+    EXPECT_DOUBLE_EQ(resultOf(host->finals().list(), bea.id, EventType::vault)->finalScore, 8.9);
     // Groups, session and released queues.
-    EXPECT_EQ(host->persistentGroups(), groupsBefore);
-    ASSERT_EQ(host->sessions().size(), 1);
-    EXPECT_EQ(host->sessions().at(0).id, sessionsBefore.at(0).id);
-    EXPECT_EQ(host->sessions().at(0).status, SessionStatus::active);
-    EXPECT_EQ(host->activeSessionID(), sessionsBefore.at(0).id);
+    EXPECT_EQ(host->sessionPlan().groups(), groupsBefore);
+    ASSERT_EQ(host->sessionPlan().sessions().size(), 1);
+    EXPECT_EQ(host->sessionPlan().sessions().at(0).id, sessionsBefore.at(0).id);
+    EXPECT_EQ(host->sessionPlan().sessions().at(0).status, SessionStatus::active);
+    EXPECT_EQ(host->sessionPlan().activeID(), sessionsBefore.at(0).id);
     // The session keeps the groups it started with (vault and bars), not where
     // they stand after rotating; the saved project holds them the same.
     ASSERT_EQ(sessionsBefore.at(0).groups.size(), 2);
     EXPECT_EQ(sessionsBefore.at(0).groups.at(0).currentEvent, EventType::vault);
-    EXPECT_EQ(host->sessions().at(0).groups, sessionsBefore.at(0).groups);
-    EXPECT_EQ(host->sessions().at(0).athleteIDs, sessionsBefore.at(0).athleteIDs);
+    EXPECT_EQ(host->sessionPlan().sessions().at(0).groups, sessionsBefore.at(0).groups);
+    EXPECT_EQ(host->sessionPlan().sessions().at(0).athleteIDs, sessionsBefore.at(0).athleteIDs);
     EXPECT_EQ(host->makeMeetDocument().sessions.at(0).groups, sessionsBefore.at(0).groups);
-    EXPECT_EQ(host->releasedAthleteIDsByEvent(), releasedBefore);
+    EXPECT_EQ(host->releasedQueues().byEvent(), releasedBefore);
     // Every athlete stands on the events it stood on before the crash, so the
     // group's first event still has its results.
-    EXPECT_EQ(eventsByAthlete(host->athletes()), eventsBefore);
+    EXPECT_EQ(eventsByAthlete(host->roster().athletes()), eventsBefore);
     EXPECT_EQ(rankedIDs(host->eventResults(EventType::vault)), (QSet<QUuid>{ada.id, bea.id}));
 
     // Both judges get the resumed board, then their full sync one after the other.
@@ -244,7 +244,7 @@ TEST(HostCrashResume, LiveMeetComesBackWholeAfterACrash)
     EXPECT_GE(lines.indexOf(u"🔄 Single restore sync starting: V1"_s), 0);
     EXPECT_LT(lines.indexOf(u"🔄 Single restore sync starting: V1"_s),
               lines.indexOf(u"🔄 Single restore sync starting: V2"_s));
-    ASSERT_TRUE(waitUntil([&] { return host->judgesPendingFullSync().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return host->judgeSync().pending().isEmpty(); }));
 
     // A judge that resends what it was told is safe gets only an acknowledgement;
     // the held score, resent, is saved before its acknowledgement.
@@ -252,7 +252,7 @@ TEST(HostCrashResume, LiveMeetComesBackWholeAfterACrash)
     judges[u"V1"_s]->manager->send(NetworkMessage{m::Score{meetID, resent}});
     judges[u"B1"_s]->manager->send(NetworkMessage{m::Score{meetID, held}});
     ASSERT_TRUE(waitUntil([&] { return acked(*judges[u"V1"_s], resent.id) && acked(*judges[u"B1"_s], held.id); }));
-    EXPECT_EQ(idsOf(host->scoreLogs()), expectedIDs);
+    EXPECT_EQ(idsOf(host->scoreBook().logs()), expectedIDs);
     const std::optional<MeetSnapshot> saved = durableSnapshot();
     ASSERT_TRUE(saved);
     EXPECT_EQ(idsOf(saved->scoreLogs), expectedIDs);
@@ -304,7 +304,7 @@ TEST(HostCrashResume, ASnapshotThatLostEarlierEventsGetsBackThoseWithScoredResul
 
     auto host = makeHost(Meet{}, EventType::beam);
     host->resumeFromSnapshot();
-    const QHash<QUuid, QSet<EventType>> events = eventsByAthlete(host->athletes());
+    const QHash<QUuid, QSet<EventType>> events = eventsByAthlete(host->roster().athletes());
     EXPECT_EQ(events.value(ada.id), (QSet<EventType>{EventType::vault, EventType::bars}));
     EXPECT_EQ(events.value(bea.id), (QSet<EventType>{EventType::vault, EventType::bars}));
     EXPECT_EQ(events.value(cy.id), QSet<EventType>{EventType::bars});
@@ -338,14 +338,14 @@ TEST(HostCrashResume, ARosterWhoseEventsStandIsTakenAsTheSnapshotHoldsIt)
 
     auto host = makeHost(Meet{}, EventType::beam);
     host->applySnapshot(snapshot, ScoreBook::ofLogs(snapshot.scoreLogs));
-    EXPECT_EQ(host->athletes().constData(), snapshot.athletes.constData());
+    EXPECT_EQ(host->roster().athletes().constData(), snapshot.athletes.constData());
     EXPECT_EQ(host->scoreBook().processedIDs(), idsOf(snapshot.scoreLogs));
     EXPECT_EQ(rankedIDs(host->eventResults(EventType::vault)), QSet<QUuid>{ada.id});
 
     snapshot.athletes[1].events = {};
     host->applySnapshot(snapshot);
-    EXPECT_NE(host->athletes().constData(), snapshot.athletes.constData());
-    EXPECT_EQ(eventsByAthlete(host->athletes()).value(bea.id), QSet<EventType>{EventType::bars});
+    EXPECT_NE(host->roster().athletes().constData(), snapshot.athletes.constData());
+    EXPECT_EQ(eventsByAthlete(host->roster().athletes()).value(bea.id), QSet<EventType>{EventType::bars});
     EXPECT_EQ(snapshot.athletes.at(1).events, QSet<EventType>{}); // the snapshot's own roster unchanged
     resetHostEnvironment();
 }

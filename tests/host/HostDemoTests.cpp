@@ -39,7 +39,7 @@ TEST_F(HostDemo, FillsAnEmptyMeet)
     host->startDemoMode();
 
     EXPECT_TRUE(host->isDemoMode());
-    const QList<Athlete> athletes = host->athletes();
+    const QList<Athlete> athletes = host->roster().athletes();
     ASSERT_EQ(athletes.size(), 32);
     const QSet<EventType> events{EventType::vault, EventType::bars, EventType::beam, EventType::floor};
     for (int i = 0; i < 32; ++i) {
@@ -55,16 +55,16 @@ TEST_F(HostDemo, FillsAnEmptyMeet)
         EXPECT_TRUE(a.lastName.endsWith(u'-' + QString::number(i % 8))) << a.lastName.toStdString();
     }
 
-    const QList<MeetSession> sessions = host->sessions();
+    const QList<MeetSession> sessions = host->sessionPlan().sessions();
     ASSERT_EQ(sessions.size(), 2);
     EXPECT_EQ(sessions[0].name, u"Session 1"_s);
     EXPECT_EQ(sessions[1].name, u"Session 2"_s);
     EXPECT_EQ(sessions[0].athleteIDs.size(), 32);
     EXPECT_EQ(sessions[1].athleteIDs, sessions[0].athleteIDs);
-    EXPECT_EQ(host->activeSessionID(), sessions[0].id);
+    EXPECT_EQ(host->sessionPlan().activeID(), sessions[0].id);
 
     // Each block of eight forms one group, in roster order.
-    const QList<PersistentGroup> groups = host->persistentGroups();
+    const QList<PersistentGroup> groups = host->sessionPlan().groups();
     ASSERT_EQ(groups.size(), 4);
     for (int g = 0; g < 4; ++g) {
         EXPECT_EQ(groups[g].name, u"Group %1"_s.arg(g + 1));
@@ -73,7 +73,7 @@ TEST_F(HostDemo, FillsAnEmptyMeet)
     }
     EXPECT_TRUE(log.contains(u"🧪 Demo groups created: 4"_s));
 
-    const QList<ScoreLog> logs = host->scoreLogs();
+    const QList<ScoreLog> logs = host->scoreBook().logs();
     ASSERT_EQ(logs.size(), 128);
     QSet<QUuid> judges;
     for (const ScoreLog& l : logs) {
@@ -107,9 +107,9 @@ TEST_F(HostDemo, NeverReplacesARoster)
     LogCapture log;
     host->startDemoMode();
     EXPECT_FALSE(host->isDemoMode());
-    EXPECT_EQ(host->athletes().size(), 3);
-    EXPECT_TRUE(host->sessions().isEmpty());
-    EXPECT_TRUE(host->scoreLogs().isEmpty());
+    EXPECT_EQ(host->roster().athletes().size(), 3);
+    EXPECT_TRUE(host->sessionPlan().sessions().isEmpty());
+    EXPECT_TRUE(host->scoreBook().logs().isEmpty());
 }
 
 TEST_F(HostDemo, GroupSizesFollowTheRoster)
@@ -129,26 +129,26 @@ TEST_F(HostDemo, GroupSizesFollowTheRoster)
         LogCapture log;
         host->makeDemoGroups();
         QList<qsizetype> sizes;
-        for (const PersistentGroup& g : host->persistentGroups())
+        for (const PersistentGroup& g : host->sessionPlan().groups())
             sizes.push_back(g.athleteIDs.size());
         EXPECT_EQ(sizes, c.sizes) << c.athletes;
         EXPECT_TRUE(log.contains(u"🧪 Demo groups created: "_s + QString::number(c.sizes.size()))) << c.athletes;
     }
     // Existing groups stay; so do existing sessions.
     host->makeDemoGroups();
-    EXPECT_EQ(host->persistentGroups().size(), 4);
+    EXPECT_EQ(host->sessionPlan().groups().size(), 4);
     MeetSession own;
     own.id = QUuid::createUuid();
     host->setSessions({own});
     host->makeDefaultSession();
-    EXPECT_EQ(host->sessions().size(), 1);
+    EXPECT_EQ(host->sessionPlan().sessions().size(), 1);
 }
 
 TEST_F(HostDemo, GeneratedScores)
 {
     // Per category: drawn afresh each call, within 0.15 of the base, three decimals.
     const QMap<QString, QList<RankedAthlete>> first = host->demoResults(EventType::pommelHorse);
-    EXPECT_EQ(host->athletes().size(), 32); // an empty roster is filled first
+    EXPECT_EQ(host->roster().athletes().size(), 32); // an empty roster is filled first
     EXPECT_FALSE(host->isDemoMode());
     for (const QString& category : first.keys())
         EXPECT_TRUE(category == u"4 Junior"_s || category == u"4 Senior"_s) << category.toStdString();
@@ -180,7 +180,7 @@ TEST_F(HostDemo, GeneratedScores)
     startDemoOver(*host);
     restoreScoreLogs(*host, {});
     ASSERT_TRUE(host->isDemoMode());
-    ASSERT_TRUE(host->scoreLogs().isEmpty());
+    ASSERT_TRUE(host->scoreBook().logs().isEmpty());
     const QList<RankedAthlete> beam = host->eventResults(EventType::beam);
     ASSERT_EQ(beam.size(), 32);
     for (const RankedAthlete& p : beam) {
@@ -198,7 +198,7 @@ TEST_F(HostDemo, GeneratedScores)
     // An event nobody is entered on is not cached, so a later call looks again.
     EXPECT_TRUE(host->cachedDemoResults(EventType::rings).isEmpty());
     EXPECT_FALSE(host->demoCachedResults().contains(EventType::rings));
-    QList<Athlete> athletes = host->athletes();
+    QList<Athlete> athletes = host->roster().athletes();
     athletes[0].events.insert(EventType::rings);
     host->setAthletes(athletes);
     EXPECT_EQ(host->cachedDemoResults(EventType::rings).size(), 1);

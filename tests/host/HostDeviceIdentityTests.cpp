@@ -114,7 +114,7 @@ TEST_F(DeviceIdentity, AnotherDeviceCannotTakeADevicesCode)
     const ScoreLog next = scoreOf(real, bea, 9.3);
     real.manager->send(NetworkMessage{m::Score{host->meet().id, next}});
     EXPECT_TRUE(acked(real, next.id));
-    EXPECT_EQ(host->scoreLogs().size(), 2);
+    EXPECT_EQ(host->scoreBook().logs().size(), 2);
 }
 
 // The binding lives on disk: after a restart of the host, and after the
@@ -130,10 +130,10 @@ TEST_F(DeviceIdentity, ABoundCodesKeySurvivesARestartAndAResume)
         host->setAthletes({ada, bea});
         // A session whose group stands on vault.
         host->addGroup();
-        host->moveAthletesToGroup({ada.id, bea.id}, host->persistentGroups().at(0).id);
-        host->setGroupEvent(host->persistentGroups().at(0).id, EventType::vault);
+        host->moveAthletesToGroup({ada.id, bea.id}, host->sessionPlan().groups().at(0).id);
+        host->setGroupEvent(host->sessionPlan().groups().at(0).id, EventType::vault);
         host->createSession(u"Morning"_s, std::nullopt);
-        host->activateSession(host->sessions().at(0).id);
+        host->activateSession(host->sessionPlan().sessions().at(0).id);
         host->startMeet();
         ASSERT_EQ(host->meet().phase, MeetPhase::live);
         JudgeEnd real(u"K1"_s, portOf(*host));
@@ -269,7 +269,7 @@ TEST_F(DeviceIdentity, ATabletPairedAgainUnderANewCodeSendsWhatItMadeUnderItsOld
             host->removeJudge(*judgeRecord(*host, u"BEM2"_s));
         ASSERT_TRUE(assignJudge(*host, tablet));
         // What the assignment syncs to the tablet is in before it sends.
-        ASSERT_TRUE(waitUntil([&] { return !host->judgesPendingFullSync().contains(u"BEM9"_s); }));
+        ASSERT_TRUE(waitUntil([&] { return !host->judgeSync().pending().contains(u"BEM9"_s); }));
         ASSERT_TRUE(tablet.roundTrip(*host));
         tablet.received.clear();
         const int resends = c.scoresFirst ? 2 : 0;

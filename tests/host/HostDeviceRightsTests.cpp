@@ -81,7 +81,7 @@ protected:
     }
     int stored(const QUuid& id) const
     {
-        return int(std::count_if(host->scoreLogs().cbegin(), host->scoreLogs().cend(),
+        return int(std::count_if(host->scoreBook().logs().cbegin(), host->scoreBook().logs().cend(),
                                  [&](const ScoreLog& s) { return s.id == id; }));
     }
     bool settle()
@@ -144,7 +144,7 @@ TEST_F(DeviceRights, EntriesOnlyUnderAJudgeIdTheDeviceWasGiven)
         EXPECT_FALSE(acked(c.sender, s.id));
         EXPECT_FALSE(echoed(s.id));
     }
-    EXPECT_TRUE(host->scoreLogs().isEmpty());
+    EXPECT_TRUE(host->scoreBook().logs().isEmpty());
 
     // An entry that names no device is its sender's, and is stored as such.
     ScoreLog unnamed = entry(u"K1"_s, ada, 9.1);
@@ -171,8 +171,8 @@ TEST_F(DeviceRights, WhatADeviceSendsNeverGrowsTheMeetPastTheRoster)
     }
     ASSERT_TRUE(settle());
     // K1's latest score and deduction of each of the two athletes.
-    EXPECT_EQ(host->scoreLogs().size(), 4);
-    EXPECT_EQ(host->processedScoreIDs().size(), 4);
+    EXPECT_EQ(host->scoreBook().logs().size(), 4);
+    EXPECT_EQ(host->scoreBook().processedIDs().size(), 4);
     // The journal's writes are done once the acks are out; the snapshot
     // follows on its debounce.
     ASSERT_TRUE(waitUntil([] { return durableSnapshot().has_value(); }));
@@ -219,14 +219,14 @@ TEST_F(DeviceRights, RightsFollowTheDirectorsCurrentAssignment)
     EXPECT_EQ(stored(removedScore.id), 0);
     EXPECT_FALSE(acked(u"K1"_s, removedScore.id));
     EXPECT_FALSE(host->scoreBook().find(k1Bea.id)->isCorrected);
-    EXPECT_TRUE(host->finalResults().isEmpty());
+    EXPECT_TRUE(host->finals().list().isEmpty());
 
     ASSERT_TRUE(scored(u"K2"_s, entry(u"K2"_s, ada, 9.0)));
     ScoreLog u1 = entry(u"U1"_s, ada, 9.4);
     ASSERT_TRUE(scored(u"U1"_s, u1));
     end(u"K2"_s).manager->send(NetworkMessage{m::FinalizeScore{meetID, ada.id, EventType::vault, 0}});
-    ASSERT_TRUE(waitUntil([&] { return host->hasFinalizedResult(ada.id, EventType::vault); }));
-    EXPECT_DOUBLE_EQ(host->finalResults().at(0).finalScore, 9.2);
+    ASSERT_TRUE(waitUntil([&] { return host->finals().hasFinal(ada.id, EventType::vault); }));
+    EXPECT_DOUBLE_EQ(host->finals().list().at(0).finalScore, 9.2);
 
     // K2 is moved to beam.
     host->assignJudgeToEvent(*judgeRecord(*host, u"K2"_s), QString(), EventType::beam);
@@ -245,7 +245,7 @@ TEST_F(DeviceRights, RightsFollowTheDirectorsCurrentAssignment)
     EXPECT_EQ(log.count(u"⛔️ Score refused — the device is not assigned to the event:"_s), 1);
     EXPECT_EQ(log.count(u"⛔️ updateFinalResult refused — the device is not assigned to the event:"_s), 1);
     EXPECT_EQ(stored(lateVault.id), 0);
-    EXPECT_EQ(host->finalResults().at(0).neutralDeduction, 0);
+    EXPECT_EQ(host->finals().list().at(0).neutralDeduction, 0);
     EXPECT_EQ(host->scoreBook().find(k2Bea.id)->correctedValue, 8.8);
 }
 
@@ -297,7 +297,7 @@ TEST_F(DeviceRights, ARemovedDeviceHearsNothingOfTheMeetUntilAssignedAgain)
     meetGoesOn(9.2, ada);
     heardNothing();
     EXPECT_TRUE(judgeRecord(*host, u"K1"_s)->assignedEvents.isEmpty());
-    EXPECT_FALSE(host->judgesPendingFullSync().contains(u"K1"_s));
+    EXPECT_FALSE(host->judgeSync().pending().contains(u"K1"_s));
 
     // Assigned again: the assignment, the lists, then the whole state.
     host->assignJudgeToEvent(*judgeRecord(*host, u"K1"_s), u"Panel 1"_s, EventType::vault);
@@ -400,7 +400,7 @@ TEST_F(DeviceRights, NeutralDeductionsGetTheChecksOfScores)
 
     EXPECT_EQ(stored(score.id), 1);
     EXPECT_EQ(stored(deduction.id), 1);
-    EXPECT_EQ(host->scoreLogs().size(), 2);
+    EXPECT_EQ(host->scoreBook().logs().size(), 2);
     EXPECT_EQ(host->scoreBook().find(score.id)->kind, ScoreEntryKind::normal);
     EXPECT_EQ(host->scoreBook().find(deduction.id)->value, 0.3);
     EXPECT_EQ(host->scoreBook().find(deduction.id)->athleteID, ada.id);
@@ -483,7 +483,7 @@ TEST_F(DeviceRights, FinalsOnlyFromADeviceAssignedToTheEventForItsAthletes)
     for (int i = 0; i < 2000; ++i)
         update(u"K1"_s, QUuid::createUuid(), EventType::vault, 0.1);
     ASSERT_TRUE(settle());
-    EXPECT_TRUE(host->finalResults().isEmpty());
+    EXPECT_TRUE(host->finals().list().isEmpty());
     EXPECT_EQ(log.count(u"⛔️ updateFinalResult refused — the device is not assigned to the event:"_s), 2);
     EXPECT_EQ(log.count(u"⛔️ updateFinalResult refused — athlete not on the event:"_s), 1);
     EXPECT_EQ(log.count(u"⛔️ updateFinalResult refused — athlete not in the roster:"_s), 2000);
@@ -495,13 +495,13 @@ TEST_F(DeviceRights, FinalsOnlyFromADeviceAssignedToTheEventForItsAthletes)
     end(u"U1"_s).manager->send(NetworkMessage{m::FinalizeScore{meetID, ada.id, EventType::vault, 9.2}});
     ASSERT_TRUE(settle());
     EXPECT_EQ(log.count(u"⛔️ finalizeScore refused — the device is not assigned to the event:"_s), 1);
-    EXPECT_FALSE(host->hasFinalizedResult(ada.id, EventType::vault));
+    EXPECT_FALSE(host->finals().hasFinal(ada.id, EventType::vault));
     end(u"K1"_s).manager->send(NetworkMessage{m::FinalizeScore{meetID, ada.id, EventType::vault, -0.25}});
-    ASSERT_TRUE(waitUntil([&] { return host->hasFinalizedResult(ada.id, EventType::vault); }));
-    EXPECT_DOUBLE_EQ(host->finalResults().at(0).finalScore, 9.2);
+    ASSERT_TRUE(waitUntil([&] { return host->finals().hasFinal(ada.id, EventType::vault); }));
+    EXPECT_DOUBLE_EQ(host->finals().list().at(0).finalScore, 9.2);
     update(u"K2"_s, ada.id, EventType::vault, 0.1);
-    ASSERT_TRUE(waitUntil([&] { return host->finalResults().at(0).neutralDeduction == 0.1; }));
-    EXPECT_EQ(host->finalResults().size(), 1);
+    ASSERT_TRUE(waitUntil([&] { return host->finals().list().at(0).neutralDeduction == 0.1; }));
+    EXPECT_EQ(host->finals().list().size(), 1);
 }
 
 // A storm of corrections shares the scores' group commit: a correction is not

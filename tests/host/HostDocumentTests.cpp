@@ -77,9 +77,9 @@ TEST_F(HostDocuments, SavedProjectFileReplacesTheLiveMeet)
     const Athlete old = testAthlete(QStringLiteral("Old"), QStringLiteral("Timer"), {});
     host->setAthletes({old});
     host->addGroup();
-    host->moveAthleteToGroup(old.id, host->persistentGroups().at(0).id);
-    host->setGroupEvent(host->persistentGroups().at(0).id, EventType::floor);
-    ASSERT_TRUE(host->releasedAthleteIDsByEvent().contains(EventType::floor));
+    host->moveAthleteToGroup(old.id, host->sessionPlan().groups().at(0).id);
+    host->setGroupEvent(host->sessionPlan().groups().at(0).id, EventType::floor);
+    ASSERT_TRUE(host->releasedQueues().byEvent().contains(EventType::floor));
     // Whatever of the old meet reaches R1 (its held hello is answered, with
     // no event to tell it) is in its hands before the load, so nothing of it
     // is taken for the new meet's.
@@ -152,15 +152,15 @@ TEST_F(HostDocuments, SavedProjectFileReplacesTheLiveMeet)
     EXPECT_EQ(host->currentEventIndex(), 2);
 
     // Roster, sessions, groups, scores and payments.
-    EXPECT_EQ(host->athletes().size(), 4);
-    EXPECT_EQ(host->activeSessionID(), session.id);
-    EXPECT_EQ(host->persistentGroups(), QList<PersistentGroup>{beamGroup});
-    EXPECT_EQ(host->scoreLogs().size(), 2);
-    EXPECT_EQ(host->processedScoreIDs(),
+    EXPECT_EQ(host->roster().athletes().size(), 4);
+    EXPECT_EQ(host->sessionPlan().activeID(), session.id);
+    EXPECT_EQ(host->sessionPlan().groups(), QList<PersistentGroup>{beamGroup});
+    EXPECT_EQ(host->scoreBook().logs().size(), 2);
+    EXPECT_EQ(host->scoreBook().processedIDs(),
               (QSet<QUuid>{doc.confirmedScores.at(0).id, doc.confirmedScores.at(1).id}));
     EXPECT_EQ(host->payments().size(), 1);
-    ASSERT_EQ(host->finalResults().size(), 1);
-    EXPECT_DOUBLE_EQ(host->finalResults().at(0).finalScore, 9.2);
+    ASSERT_EQ(host->finals().list().size(), 1);
+    EXPECT_DOUBLE_EQ(host->finals().list().at(0).finalScore, 9.2);
 
     // Divisions are rebuilt from the levels: a Junior and a Senior each.
     QStringList divisions;
@@ -170,13 +170,13 @@ TEST_F(HostDocuments, SavedProjectFileReplacesTheLiveMeet)
     EXPECT_EQ(divisions, (QStringList{QStringLiteral("4 Junior"), QStringLiteral("4 Senior"),
                                       QStringLiteral("XCEL Silver Junior"), QStringLiteral("XCEL Silver Senior")}));
     QStringList categories;
-    for (const Athlete& a : host->athletes())
+    for (const Athlete& a : host->roster().athletes())
         categories.push_back(a.ageCategory.value_or(QStringLiteral("-")));
     EXPECT_EQ(categories, (QStringList{QStringLiteral("XCEL Silver Junior"), QStringLiteral("XCEL Silver Senior"),
                                        QStringLiteral("Unassigned"), QStringLiteral("4 Junior")}));
 
     // The position and the queues are the loaded meet's, not the previous one's.
-    EXPECT_EQ(host->releasedAthleteIDsByEvent(),
+    EXPECT_EQ(host->releasedQueues().byEvent(),
               (QHash<EventType, QSet<QUuid>>{{EventType::beam, {junior.id, senior.id}}}));
     EXPECT_EQ(host->currentState().currentEvent, EventType::beam);
     EXPECT_FALSE(host->currentState().currentAthleteID.has_value());
@@ -252,9 +252,9 @@ TEST_F(HostDocuments, SessionsGroupsAndEventsOfADocument)
         doc.sessions = c.sessions;
         doc.groups = c.groups;
         host->loadDocument(doc);
-        EXPECT_EQ(host->activeSessionID(), c.activeSession);
-        EXPECT_EQ(host->persistentGroups(), c.workingGroups);
-        EXPECT_EQ(host->sessions().size(), c.sessions.size());
+        EXPECT_EQ(host->sessionPlan().activeID(), c.activeSession);
+        EXPECT_EQ(host->sessionPlan().groups(), c.workingGroups);
+        EXPECT_EQ(host->sessionPlan().sessions().size(), c.sessions.size());
     }
 
     // An empty event list falls back to the program's; the event index is clamped to it.
@@ -310,8 +310,8 @@ TEST_F(HostDocuments, AthleteValidation)
 
 TEST_F(HostDocuments, BibsAndFederationIDsAreUniqueWhenSaved)
 {
-    EXPECT_TRUE(host->isBibFree(7));
-    EXPECT_TRUE(host->isFederationIDFree(QStringLiteral("U-1")));
+    EXPECT_TRUE(host->roster().isBibFree(7));
+    EXPECT_TRUE(host->roster().isFederationIDFree(QStringLiteral("U-1")));
 
     Athlete ada = member(QStringLiteral("Ada"), QStringLiteral("Level 4"), 10);
     ada.bibNumber = 7;
@@ -321,13 +321,13 @@ TEST_F(HostDocuments, BibsAndFederationIDsAreUniqueWhenSaved)
     host->setAthletes({ada, bea});
     host->makeAutoDivisions();
 
-    EXPECT_FALSE(host->isBibFree(7));
-    EXPECT_TRUE(host->isBibFree(7, ada.id));
-    EXPECT_FALSE(host->isBibFree(7, bea.id));
+    EXPECT_FALSE(host->roster().isBibFree(7));
+    EXPECT_TRUE(host->roster().isBibFree(7, ada.id));
+    EXPECT_FALSE(host->roster().isBibFree(7, bea.id));
     for (const QString& id : {QStringLiteral("usag-100"), QStringLiteral("USAG-100"), QStringLiteral(" Usag-100\t")})
-        EXPECT_FALSE(host->isFederationIDFree(id)) << id.toStdString();
-    EXPECT_TRUE(host->isFederationIDFree(QStringLiteral("USAG-100"), ada.id));
-    EXPECT_TRUE(host->isFederationIDFree(QStringLiteral("USAG-101")));
+        EXPECT_FALSE(host->roster().isFederationIDFree(id)) << id.toStdString();
+    EXPECT_TRUE(host->roster().isFederationIDFree(QStringLiteral("USAG-100"), ada.id));
+    EXPECT_TRUE(host->roster().isFederationIDFree(QStringLiteral("USAG-101")));
 
     // A taken bib is refused whatever the federation; the athlete's own bib is not.
     Athlete edited = bea;
@@ -336,7 +336,7 @@ TEST_F(HostDocuments, BibsAndFederationIDsAreUniqueWhenSaved)
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind, HostController::AthleteError::duplicateBib);
     EXPECT_EQ(error->description, QStringLiteral("This bib number is already assigned to another athlete."));
-    EXPECT_EQ(host->athletes().at(1).bibNumber, 8);
+    EXPECT_EQ(host->roster().athletes().at(1).bibNumber, 8);
 
     // Without a federation, ids are not checked on save.
     edited = bea;
@@ -358,27 +358,27 @@ TEST_F(HostDocuments, BibsAndFederationIDsAreUniqueWhenSaved)
     edited.federationID = QStringLiteral("  USAG-200 ");
     edited.age = 9;
     EXPECT_FALSE(host->saveAthlete(edited));
-    EXPECT_EQ(host->athletes().at(1).federationID, QStringLiteral("USAG-200"));
-    EXPECT_EQ(host->athletes().at(1).ageCategory, QStringLiteral("Level 4 Junior"));
+    EXPECT_EQ(host->roster().athletes().at(1).federationID, QStringLiteral("USAG-200"));
+    EXPECT_EQ(host->roster().athletes().at(1).ageCategory, QStringLiteral("Level 4 Junior"));
     Athlete own = ada;
     own.firstName = QStringLiteral("Adela");
     EXPECT_FALSE(host->saveAthlete(own)); // its own bib and id
-    EXPECT_EQ(host->athletes().at(0).firstName, QStringLiteral("Adela"));
+    EXPECT_EQ(host->roster().athletes().at(0).firstName, QStringLiteral("Adela"));
 
     // An athlete that is not on the roster is not added.
     Athlete stranger = member(QStringLiteral("Zed"), QStringLiteral("Level 4"), 10);
     EXPECT_FALSE(host->saveAthlete(stranger));
-    EXPECT_EQ(host->athletes().size(), 2);
+    EXPECT_EQ(host->roster().athletes().size(), 2);
 
     // Imported and added athletes are stored with their ids trimmed too.
     Athlete imported = member(QStringLiteral("Cy"), QStringLiteral("Level 4"), 10);
     imported.federationID = QStringLiteral(" usag-300\t");
     host->loadAthletes({imported});
-    EXPECT_EQ(host->athletes().at(0).federationID, QStringLiteral("usag-300"));
+    EXPECT_EQ(host->roster().athletes().at(0).federationID, QStringLiteral("usag-300"));
     Athlete added = member(QStringLiteral("Di"), QStringLiteral("Level 4"), 10);
     added.federationID = QStringLiteral("  USAG-301 ");
     host->addAthleteAndSync(added);
-    EXPECT_EQ(host->athletes().at(1).federationID, QStringLiteral("USAG-301"));
+    EXPECT_EQ(host->roster().athletes().at(1).federationID, QStringLiteral("USAG-301"));
 }
 
 TEST_F(HostDocuments, TemplatesOfSeveralLevelsCategorizeTheRosterOnce)
@@ -403,7 +403,7 @@ TEST_F(HostDocuments, TemplatesOfSeveralLevelsCategorizeTheRosterOnce)
     EXPECT_EQ(names, (QStringList{QStringLiteral("L4 Youth"), QStringLiteral("L4 Junior"), QStringLiteral("L4 Senior"),
                                   QStringLiteral("Level 5"), QStringLiteral("L7 Junior"), QStringLiteral("L7 Senior")}));
     QStringList categories;
-    for (const Athlete& athlete : host->athletes())
+    for (const Athlete& athlete : host->roster().athletes())
         categories.push_back(athlete.ageCategory.value_or(QString()));
     EXPECT_EQ(categories, (QStringList{QStringLiteral("L4 Junior"), QStringLiteral("Level 5"), QStringLiteral("L7 Senior"),
                                        QStringLiteral("Unassigned")}));
@@ -422,8 +422,8 @@ TEST_F(HostDocuments, AgeCategoriesAndSplitSuggestions)
     EXPECT_EQ(host->ageCategory(roster.at(1)), QStringLiteral("Senior"));
     EXPECT_EQ(host->ageCategory(roster.at(2)), QStringLiteral("Unassigned"));
     host->recomputeAgeCategory(roster.at(1).id);
-    EXPECT_EQ(host->athletes().at(1).ageCategory, QStringLiteral("Senior"));
-    EXPECT_FALSE(host->athletes().at(0).ageCategory.has_value()); // only that athlete
+    EXPECT_EQ(host->roster().athletes().at(1).ageCategory, QStringLiteral("Senior"));
+    EXPECT_FALSE(host->roster().athletes().at(0).ageCategory.has_value()); // only that athlete
 
     // A pass over the roster gives each athlete what ageCategory gives it:
     // levels in other letter cases (beyond ASCII too), the first division of
@@ -439,7 +439,7 @@ TEST_F(HostDocuments, AgeCategoriesAndSplitSuggestions)
     host->recomputeAgeCategories();
     QStringList passed;
     QStringList oneByOne;
-    for (const Athlete& a : host->athletes()) {
+    for (const Athlete& a : host->roster().athletes()) {
         passed.push_back(a.ageCategory.value_or(QString()));
         oneByOne.push_back(host->ageCategory(a));
     }
@@ -585,7 +585,7 @@ TEST_F(HostDocuments, RebuiltResultsAreTheRuleOverTheWholeLog)
             ASSERT_EQ(host->storeScore(judgeScore(ada.id, EventType::vault, 9.0, JudgeSlot::A)), ScoreOutcome::stored);
             ASSERT_EQ(host->storeScore(judgeScore(ada.id, EventType::vault, 9.0, JudgeSlot::B)), ScoreOutcome::stored);
             host->publishAthleteScoreToBoard(ada.id, EventType::vault);
-            ASSERT_TRUE(waitUntil([&] { return host->hasFinalizedResult(ada.id, EventType::vault); }));
+            ASSERT_TRUE(waitUntil([&] { return host->finals().hasFinal(ada.id, EventType::vault); }));
             MeetDocument doc = emptyDocument();
             doc.id = meet.id;
             doc.events = meet.events;
@@ -607,7 +607,7 @@ TEST_F(HostDocuments, RebuiltResultsAreTheRuleOverTheWholeLog)
             sessionID = session.id;
             host->applySnapshot(snapshot);
         }
-        const QList<FinalResult>& rebuilt = host->finalResults();
+        const QList<FinalResult>& rebuilt = host->finals().list();
         ASSERT_EQ(rebuilt.size(), expected.size());
         for (qsizetype i = 0; i < rebuilt.size(); ++i) {
             SCOPED_TRACE(i);

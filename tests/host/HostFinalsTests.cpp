@@ -89,7 +89,7 @@ TEST_F(HostFinals, TwoJudgesThenFinalizePutTheRulesScoreOnTheBoardAndInTheResult
     LogCapture log;
     finalize(*k1, ada, 1.0);
     ASSERT_TRUE(k2->waitFor(MessageType::broadcast));
-    ASSERT_TRUE(waitUntil([&] { return host->finalResults().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return host->finals().list().size() == 1; }));
 
     const BroadcastState board = *host->broadcastState();
     EXPECT_EQ(board.currentAthleteID, ada.id);
@@ -107,7 +107,7 @@ TEST_F(HostFinals, TwoJudgesThenFinalizePutTheRulesScoreOnTheBoardAndInTheResult
     EXPECT_TRUE(log.contains(u"   finalScore: 9.0"_s));
     EXPECT_TRUE(log.contains(u"   deduction: 0.2"_s));
 
-    const FinalResult first = host->finalResults().at(0);
+    const FinalResult first = host->finals().list().at(0);
     EXPECT_TRUE(first.isFinalized);
     EXPECT_DOUBLE_EQ(first.finalScore, 9.0);
     EXPECT_EQ(first.sessionID, host->meet().id);
@@ -115,9 +115,9 @@ TEST_F(HostFinals, TwoJudgesThenFinalizePutTheRulesScoreOnTheBoardAndInTheResult
 
     // A second final replaces the first in place with a new id.
     finalize(*k2, ada, 3.0);
-    ASSERT_TRUE(waitUntil([&] { return host->finalResults().at(0).id != first.id; }));
-    EXPECT_EQ(host->finalResults().size(), 1);
-    EXPECT_TRUE(host->finalResults().at(0).isFinalized);
+    ASSERT_TRUE(waitUntil([&] { return host->finals().list().at(0).id != first.id; }));
+    EXPECT_EQ(host->finals().list().size(), 1);
+    EXPECT_TRUE(host->finals().list().at(0).isFinalized);
 }
 
 TEST_F(HostFinals, AFinalizeThatOvertookThePartnersScoreWaitsForIt)
@@ -127,11 +127,11 @@ TEST_F(HostFinals, AFinalizeThatOvertookThePartnersScoreWaitsForIt)
     score(*k1, entry(*k1, ada, 9.0));
     finalize(*k1, ada);
     ASSERT_TRUE(settle());
-    EXPECT_FALSE(host->hasFinalizedResult(ada.id, EventType::vault));
+    EXPECT_FALSE(host->finals().hasFinal(ada.id, EventType::vault));
     EXPECT_TRUE(log.contains(u"⏳ Finalize held for the partner's score:"_s));
     score(*k2, entry(*k2, ada, 9.4));
-    ASSERT_TRUE(waitUntil([&] { return host->hasFinalizedResult(ada.id, EventType::vault); }));
-    EXPECT_DOUBLE_EQ(host->finalResults().at(0).finalScore, 9.2);
+    ASSERT_TRUE(waitUntil([&] { return host->finals().hasFinal(ada.id, EventType::vault); }));
+    EXPECT_DOUBLE_EQ(host->finals().list().at(0).finalScore, 9.2);
     // The board and every judge get the final.
     ASSERT_TRUE(host->broadcastState()->liveScore);
     EXPECT_TRUE(host->broadcastState()->liveScore->isFinal);
@@ -164,7 +164,7 @@ TEST_F(HostFinals, FinalsThatAreNotAccepted)
     host->publishAthleteScoreToBoard(bea.id, EventType::vault);
     EXPECT_TRUE(log.contains(u"⛔️ Not live (authoritative) — score ignored"_s));
     ASSERT_TRUE(settle());
-    EXPECT_TRUE(host->finalResults().isEmpty());
+    EXPECT_TRUE(host->finals().list().isEmpty());
     EXPECT_FALSE(host->broadcastState()->liveScore.has_value());
     EXPECT_FALSE(k1->first(MessageType::broadcast));
 
@@ -174,14 +174,14 @@ TEST_F(HostFinals, FinalsThatAreNotAccepted)
     meet.phase = MeetPhase::live;
     host->setMeet(meet);
     host->publishAthleteScoreToBoard(cy.id, EventType::vault);
-    ASSERT_TRUE(waitUntil([&] { return host->hasFinalizedResult(cy.id, EventType::vault); }));
+    ASSERT_TRUE(waitUntil([&] { return host->finals().hasFinal(cy.id, EventType::vault); }));
     meet.phase = MeetPhase::setup;
     host->setMeet(meet);
     ASSERT_EQ(host->broadcastState()->phase, MeetPhase::live);
     ASSERT_NE(host->currentState().phase, MeetPhase::live);
     host->publishAthleteScoreToBoard(bea.id, EventType::vault);
-    ASSERT_TRUE(waitUntil([&] { return host->hasFinalizedResult(bea.id, EventType::vault); }));
-    EXPECT_EQ(host->finalResults().size(), 2);
+    ASSERT_TRUE(waitUntil([&] { return host->finals().hasFinal(bea.id, EventType::vault); }));
+    EXPECT_EQ(host->finals().list().size(), 2);
 }
 
 TEST_F(HostFinals, JudgesScoreIssueCorrectsTheEntryAndRepublishesAFinalizedScore)
@@ -193,7 +193,7 @@ TEST_F(HostFinals, JudgesScoreIssueCorrectsTheEntryAndRepublishesAFinalizedScore
     // Before any final: the entry changes and the judges are told; the board is not touched.
     k1->manager->send(NetworkMessage{m::ScoreIssue{QUuid::createUuid(), editRequest(a, 8.0, QStringLiteral("typo"))}});
     ASSERT_TRUE(k2->waitFor(MessageType::scoreCorrected));
-    const ScoreLog corrected = host->scoreLogs().at(0);
+    const ScoreLog corrected = host->scoreBook().logs().at(0);
     EXPECT_TRUE(corrected.isCorrected);
     EXPECT_EQ(corrected.correctedValue, 8.0);
     EXPECT_EQ(corrected.value, 9.0);
@@ -207,13 +207,13 @@ TEST_F(HostFinals, JudgesScoreIssueCorrectsTheEntryAndRepublishesAFinalizedScore
 
     // After a final: a second correction replaces the first and the final is republished.
     finalize(*k1, ada);
-    ASSERT_TRUE(waitUntil([&] { return host->hasFinalizedResult(ada.id, EventType::vault); }));
+    ASSERT_TRUE(waitUntil([&] { return host->finals().hasFinal(ada.id, EventType::vault); }));
     EXPECT_DOUBLE_EQ(*host->broadcastState()->liveScore->finalScore, 8.7);
     host->hostCorrectScore(editRequest(a, 9.2));
-    EXPECT_FALSE(host->scoreLogs().at(0).correctionReason.has_value());
+    EXPECT_FALSE(host->scoreBook().logs().at(0).correctionReason.has_value());
     EXPECT_DOUBLE_EQ(*host->broadcastState()->liveScore->finalScore, 9.3);
     EXPECT_EQ(host->broadcastState()->liveScore->correctedBy, uuidText(k1->judgeID));
-    ASSERT_TRUE(waitUntil([&] { return host->finalResults().at(0).finalScore == 9.3; }));
+    ASSERT_TRUE(waitUntil([&] { return host->finals().list().at(0).finalScore == 9.3; }));
 
     LogCapture log;
     ScoreIssue other = editRequest(a, 1.0);
@@ -223,7 +223,7 @@ TEST_F(HostFinals, JudgesScoreIssueCorrectsTheEntryAndRepublishesAFinalizedScore
     missing.originalScoreID = QUuid::createUuid();
     host->hostCorrectScore(missing);
     EXPECT_EQ(log.lines(), QStringList{u"❌ Score not found for correction"_s});
-    EXPECT_EQ(host->scoreLogs().at(0).correctedValue, 9.2);
+    EXPECT_EQ(host->scoreBook().logs().at(0).correctedValue, 9.2);
 }
 
 TEST_F(HostFinals, JudgesScoreCorrectedAndFinalDeduction)
@@ -236,7 +236,7 @@ TEST_F(HostFinals, JudgesScoreCorrectedAndFinalDeduction)
     ScoreLog unknown = entry(*k1, ada, 1.0);
     k1->manager->send(NetworkMessage{m::ScoreCorrected{host->meet().id, unknown}});
     ASSERT_TRUE(waitUntil([&] { return log.contains(u"⚠️ scoreCorrected recibido sin original — ignorado para evitar duplicados"_s); }));
-    EXPECT_EQ(host->scoreLogs().size(), 2);
+    EXPECT_EQ(host->scoreBook().logs().size(), 2);
 
     ScoreLog fix = a;
     fix.value = 5.0; // only the correction fields are taken
@@ -246,25 +246,25 @@ TEST_F(HostFinals, JudgesScoreCorrectedAndFinalDeduction)
     fix.correctionReason = QString();
     k1->manager->send(NetworkMessage{m::ScoreCorrected{host->meet().id, fix}});
     ASSERT_TRUE(k2->waitFor(MessageType::broadcast));
-    EXPECT_EQ(host->scoreLogs().at(0).value, 9.0);
-    EXPECT_EQ(host->scoreLogs().at(0).correctedValue, 8.0);
-    EXPECT_EQ(host->scoreLogs().at(0).correctionReason, u"kept"_s);
+    EXPECT_EQ(host->scoreBook().logs().at(0).value, 9.0);
+    EXPECT_EQ(host->scoreBook().logs().at(0).correctedValue, 8.0);
+    EXPECT_EQ(host->scoreBook().logs().at(0).correctionReason, u"kept"_s);
     EXPECT_DOUBLE_EQ(*host->broadcastState()->liveScore->finalScore, 8.7);
 
     // A neutral deduction on a final that does not exist yet makes one of 0, not finalized.
     k1->manager->send(NetworkMessage{m::UpdateFinalResult{host->meet().id, bea.id, EventType::vault, 0.5, true}});
-    ASSERT_TRUE(waitUntil([&] { return host->finalResults().size() == 2; }));
-    const FinalResult made = host->finalResults().last();
+    ASSERT_TRUE(waitUntil([&] { return host->finals().list().size() == 2; }));
+    const FinalResult made = host->finals().list().last();
     EXPECT_EQ(made.athleteID, bea.id);
     EXPECT_EQ(made.finalScore, 0);
     EXPECT_EQ(made.neutralDeduction, 0.5);
     EXPECT_FALSE(made.isFinalized);
     k1->manager->send(NetworkMessage{m::UpdateFinalResult{host->meet().id, ada.id, EventType::vault, 0.3, false}});
-    ASSERT_TRUE(waitUntil([&] { return host->finalResults().at(0).neutralDeduction == 0.3; }));
+    ASSERT_TRUE(waitUntil([&] { return host->finals().list().at(0).neutralDeduction == 0.3; }));
     // Another meet's update is dropped.
     k1->manager->send(NetworkMessage{m::UpdateFinalResult{QUuid::createUuid(), cy.id, EventType::vault, 0.5, true}});
     ASSERT_TRUE(settle());
-    EXPECT_EQ(host->finalResults().size(), 2);
+    EXPECT_EQ(host->finals().list().size(), 2);
 }
 
 TEST_F(HostFinals, ScratchByBib)
@@ -272,34 +272,34 @@ TEST_F(HostFinals, ScratchByBib)
     LogCapture log;
     // Two athletes hold bib 12: the bib alone scratches neither (never the
     // first of them by chance); the director's choice takes the one meant.
-    EXPECT_EQ(host->athletesWithBib(12).size(), 2);
+    EXPECT_EQ(host->roster().withBib(12).size(), 2);
     host->toggleScratch(12);
-    EXPECT_FALSE(host->athletes().at(0).isScratched);
-    EXPECT_FALSE(host->athletes().at(1).isScratched);
+    EXPECT_FALSE(host->roster().athletes().at(0).isScratched);
+    EXPECT_FALSE(host->roster().athletes().at(1).isScratched);
     EXPECT_TRUE(log.contains(u"⚠️ Bib held by more than one athlete; nobody scratched: 12"_s));
-    EXPECT_TRUE(host->scoreLogs().isEmpty());
+    EXPECT_TRUE(host->scoreBook().logs().isEmpty());
     host->toggleScratchOf(ada.id);
-    EXPECT_TRUE(host->athletes().at(0).isScratched);
-    EXPECT_FALSE(host->athletes().at(1).isScratched);
+    EXPECT_TRUE(host->roster().athletes().at(0).isScratched);
+    EXPECT_FALSE(host->roster().athletes().at(1).isScratched);
     EXPECT_TRUE(log.contains(u"✅ Athlete scratched + logged"_s));
     EXPECT_TRUE(host->hasPendingAutosave());
     host->toggleScratchOf(ada.id);
-    EXPECT_FALSE(host->athletes().at(0).isScratched);
+    EXPECT_FALSE(host->roster().athletes().at(0).isScratched);
     EXPECT_TRUE(log.contains(u"✅ Scratch removed + logged"_s));
-    ASSERT_EQ(host->scoreLogs().size(), 2);
-    const ScoreLog marker = host->scoreLogs().at(0);
+    ASSERT_EQ(host->scoreBook().logs().size(), 2);
+    const ScoreLog marker = host->scoreBook().logs().at(0);
     EXPECT_EQ(marker.kind, ScoreEntryKind::scratch);
     EXPECT_EQ(marker.athleteID, ada.id);
     EXPECT_EQ(marker.apparatus, EventType::unassigned);
     EXPECT_EQ(marker.correctedBy, u"HOST"_s);
     EXPECT_EQ(marker.correctedByRole, ScoreEditor::host);
     EXPECT_FALSE(marker.deviceID.isEmpty());
-    EXPECT_NE(marker.sessionID, host->scoreLogs().at(1).sessionID); // a fresh id each time without a session
-    EXPECT_TRUE(host->processedScoreIDs().isEmpty());
+    EXPECT_NE(marker.sessionID, host->scoreBook().logs().at(1).sessionID); // a fresh id each time without a session
+    EXPECT_TRUE(host->scoreBook().processedIDs().isEmpty());
 
     host->toggleScratch(99);
     EXPECT_TRUE(log.contains(u"❌ No athlete found with bib 99"_s));
-    EXPECT_EQ(host->scoreLogs().size(), 2);
+    EXPECT_EQ(host->scoreBook().logs().size(), 2);
 
     // The autosave that a scratch asks for really writes it.
     host->setDurations(shortDurations());

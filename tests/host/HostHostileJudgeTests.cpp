@@ -76,7 +76,7 @@ protected:
     }
     bool stored(const QUuid& id) const
     {
-        return std::any_of(host->scoreLogs().cbegin(), host->scoreLogs().cend(), [&](const ScoreLog& s) { return s.id == id; });
+        return std::any_of(host->scoreBook().logs().cbegin(), host->scoreBook().logs().cend(), [&](const ScoreLog& s) { return s.id == id; });
     }
     // Counts into `handled` the messages from the device with the code that
     // the host has handled, for as long as `context` lives.
@@ -219,7 +219,7 @@ TEST_F(HostileJudge, EntriesPastTheirBoundsAreRefusedWithOneLine)
     good->manager->send({m::BroadcastBanner{meetID, {QUuid::createUuid(), QString(600, u'b'), AudienceEffect::stars, 5}}});
     ASSERT_TRUE(good->roundTrip(*host));
     EXPECT_EQ(log.count(u"⛔️ HOST refused"_s), 3);
-    EXPECT_TRUE(host->finalResults().isEmpty());
+    EXPECT_TRUE(host->finals().list().isEmpty());
     EXPECT_TRUE(host->judgeBatteries().isEmpty());
     EXPECT_EQ(banners, 0);
 
@@ -380,7 +380,7 @@ TEST_F(HostileJudge, AStalledDeviceHasAtMostOneFullSyncWaiting)
     // state), where two syncs would be twice that.
     const qint64 oneSync = [&] {
         qint64 bytes = 0;
-        for (const Athlete& a : host->athletes())
+        for (const Athlete& a : host->roster().athletes())
             bytes += encodeText(a).size();
         return 3 * bytes + 64 * 1024;
     }();

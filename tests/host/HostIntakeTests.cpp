@@ -136,8 +136,8 @@ TEST_F(HostIntake, FailedSnapshotWriteWithholdsTheAckUntilTheResentEntryIsSaved)
     ASSERT_TRUE(waitUntil([&] { return log.contains(u"❌ scoreAck withheld — snapshot not written: "_s + uuidText(s.id)); }));
     ASSERT_TRUE(settle());
     EXPECT_EQ(acks(*k1, s.id), 0);
-    EXPECT_TRUE(host->lastSnapshotWriteFailed());
-    EXPECT_EQ(host->scoreLogs().size(), 1); // held in memory all the same
+    EXPECT_TRUE(host->autosaver().lastWriteFailed());
+    EXPECT_EQ(host->scoreBook().logs().size(), 1); // held in memory all the same
 
     // Resent while the folder is still in the way: still no ack.
     send(*k1, s);
@@ -150,8 +150,8 @@ TEST_F(HostIntake, FailedSnapshotWriteWithholdsTheAckUntilTheResentEntryIsSaved)
     send(*k1, s);
     ASSERT_TRUE(waitUntil([&] { return acks(*k1, s.id) == 1; }));
     EXPECT_TRUE(heldOnDisk(s.id));
-    EXPECT_FALSE(host->lastSnapshotWriteFailed());
-    EXPECT_EQ(host->scoreLogs().size(), 1);
+    EXPECT_FALSE(host->autosaver().lastWriteFailed());
+    EXPECT_EQ(host->scoreBook().logs().size(), 1);
     EXPECT_EQ(k2->payloads<m::Score>().size(), 1); // a duplicate is never echoed
 }
 
@@ -163,14 +163,14 @@ TEST_F(HostIntake, EntryStoredByALaterRetryIsSavedBeforeItsResentDuplicateIsAcke
     send(*k1, s);
     ASSERT_TRUE(settle());
     host->setAthletes({ada, bea, cy, late});
-    ASSERT_TRUE(waitUntil([&] { return host->scoreLogs().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return host->scoreBook().logs().size() == 1; }));
     // Stored by the retry: no answer (the device only gets its list, with
     // Eve on it now), and only a debounced save is pending.
     ASSERT_TRUE(settle());
     EXPECT_EQ(acks(*k1, s.id), 0);
     EXPECT_TRUE(k1->payloads<m::Score>().isEmpty());
     EXPECT_FALSE(heldOnDisk(s.id));
-    EXPECT_TRUE(host->isScoreUnsaved(s.id));
+    EXPECT_TRUE(host->autosaver().isUnsaved(s.id));
 
     std::optional<bool> savedWhenAcked;
     QObject context;
@@ -181,7 +181,7 @@ TEST_F(HostIntake, EntryStoredByALaterRetryIsSavedBeforeItsResentDuplicateIsAcke
     send(*k1, s);
     ASSERT_TRUE(waitUntil([&] { return acks(*k1, s.id) == 1; }));
     EXPECT_EQ(savedWhenAcked, true);
-    EXPECT_FALSE(host->isScoreUnsaved(s.id));
+    EXPECT_FALSE(host->autosaver().isUnsaved(s.id));
 }
 
 TEST_F(HostIntake, DeliberatelySkippedWriteStillAcknowledges)
@@ -226,8 +226,8 @@ TEST_F(HostIntake, OtherMeetIsRefusedAndToldWhetherOrNotARestoreMayCome)
         send(*judge, s, otherMeet);
         ASSERT_TRUE(waitUntil([&] { return log.count(u"⛔️ Score ignored — wrong meet: "_s + uuidText(otherMeet)) == 2; }));
         ASSERT_TRUE(settle());
-        EXPECT_TRUE(host->scoresQueuedDuringRestore().isEmpty());
-        EXPECT_TRUE(host->scoreLogs().isEmpty());
+        EXPECT_TRUE(host->scoreBook().held().isEmpty());
+        EXPECT_TRUE(host->scoreBook().logs().isEmpty());
         EXPECT_EQ(acks(*judge, s.id), 0);
         EXPECT_FALSE(log.contains(u"⏳ Score queued until restore completes"_s));
         EXPECT_EQ(log.count(u"📌 Lasting notice -> Judge device "_s + code), 1);
@@ -247,9 +247,9 @@ TEST_F(HostIntake, ScratchedAthleteIsIgnoredAndReScoringReplaces)
     ASSERT_TRUE(waitUntil([&] { return acks(*k1, second.id) == 1; }));
     send(*k2, other);
     ASSERT_TRUE(waitUntil([&] { return acks(*k2, other.id) == 1; }));
-    ASSERT_EQ(host->scoreLogs().size(), 2);
-    EXPECT_EQ(host->scoreLogs().at(0).id, second.id);
-    EXPECT_EQ(host->scoreLogs().at(1).id, other.id);
+    ASSERT_EQ(host->scoreBook().logs().size(), 2);
+    EXPECT_EQ(host->scoreBook().logs().at(0).id, second.id);
+    EXPECT_EQ(host->scoreBook().logs().at(1).id, other.id);
     EXPECT_FALSE(k1->payloads<m::Score>().isEmpty());
     // The scratched athlete's entry got nothing at all.
     for (const auto& ack : k1->payloads<m::ScoreAck>())
@@ -264,12 +264,12 @@ TEST_F(HostIntake, NeutralDeductionGoesToDeductionStorage)
     send(*k1, d1);
     send(*k1, d2);
     ASSERT_TRUE(waitUntil([&] { return acks(*k1, d2.id) == 1; }));
-    ASSERT_EQ(host->scoreLogs().size(), 1);
-    EXPECT_EQ(host->scoreLogs().at(0).value, 0.1);
+    ASSERT_EQ(host->scoreBook().logs().size(), 1);
+    EXPECT_EQ(host->scoreBook().logs().at(0).value, 0.1);
     // The stored deduction's id is known (a resent one is a duplicate); the
     // one it replaced is forgotten with it.
-    EXPECT_TRUE(host->processedScoreIDs().contains(d2.id));
-    EXPECT_FALSE(host->processedScoreIDs().contains(d1.id));
+    EXPECT_TRUE(host->scoreBook().processedIDs().contains(d2.id));
+    EXPECT_FALSE(host->scoreBook().processedIDs().contains(d1.id));
 
     // A completed meet refuses a deduction without an acknowledgement: the
     // device hears the meet ended.
@@ -314,8 +314,8 @@ TEST_F(HostIntake, DeviceCannotSpeakForAnother)
     ASSERT_TRUE(waitUntil([&] { return log.contains(u"⛔️ scoreCorrected ignored — device id is not the sender's: K2"_s); }));
 
     ASSERT_TRUE(settle());
-    ASSERT_EQ(host->scoreLogs().size(), 1);
-    EXPECT_FALSE(host->scoreLogs().at(0).isCorrected);
+    ASSERT_EQ(host->scoreBook().logs().size(), 1);
+    EXPECT_FALSE(host->scoreBook().logs().at(0).isCorrected);
     EXPECT_EQ(log.count(u"💾 remembered device: K2"_s), 0);
     EXPECT_EQ(acks(*k1, forged.id), 0);
 }
@@ -362,8 +362,8 @@ TEST(HostScoreIntakeTable, Decisions)
     const QList<StorageCase> cases = {
         {"new entry is stored", [](HostController&, const QList<Athlete>& a) { return plain(a[0]); }, ScoreOutcome::stored,
          [](const HostController& h, const ScoreLog& s) {
-             ASSERT_EQ(h.scoreLogs().size(), 1);
-             EXPECT_TRUE(h.processedScoreIDs().contains(s.id));
+             ASSERT_EQ(h.scoreBook().logs().size(), 1);
+             EXPECT_TRUE(h.scoreBook().processedIDs().contains(s.id));
              EXPECT_EQ(h.activeMeetID(), h.meet().id);
              EXPECT_EQ(h.currentState().currentEvent, EventType::vault);
          }},
@@ -373,7 +373,7 @@ TEST(HostScoreIntakeTable, Decisions)
              h.storeScore(s);
              return s;
          },
-         ScoreOutcome::duplicate, [](const HostController& h, const ScoreLog&) { EXPECT_EQ(h.scoreLogs().size(), 1); }},
+         ScoreOutcome::duplicate, [](const HostController& h, const ScoreLog&) { EXPECT_EQ(h.scoreBook().logs().size(), 1); }},
         {"known id missing from the logs is accepted again",
          [](HostController& h, const QList<Athlete>& a) {
              // Deleting the active session removes the scores stored in it.
@@ -383,15 +383,15 @@ TEST(HostScoreIntakeTable, Decisions)
              const ScoreLog s = plain(a[0]);
              EXPECT_EQ(h.storeScore(s), ScoreOutcome::stored);
              h.deleteSession(active.id);
-             EXPECT_TRUE(h.scoreLogs().isEmpty());
-             EXPECT_TRUE(h.processedScoreIDs().contains(s.id));
+             EXPECT_TRUE(h.scoreBook().logs().isEmpty());
+             EXPECT_TRUE(h.scoreBook().processedIDs().contains(s.id));
              return s;
          },
-         ScoreOutcome::stored, [](const HostController& h, const ScoreLog&) { EXPECT_EQ(h.scoreLogs().size(), 1); }},
+         ScoreOutcome::stored, [](const HostController& h, const ScoreLog&) { EXPECT_EQ(h.scoreBook().logs().size(), 1); }},
         {"scratched athlete refuses a normal entry",
          [](HostController&, const QList<Athlete>& a) { return plain(a[2]); }, ScoreOutcome::ignored,
          [](const HostController& h, const ScoreLog&) {
-             EXPECT_TRUE(h.scoreLogs().isEmpty());
+             EXPECT_TRUE(h.scoreBook().logs().isEmpty());
              EXPECT_FALSE(h.currentState().currentAthleteID.has_value());
          }},
         {"scratched athlete takes a scratch entry",
@@ -400,7 +400,7 @@ TEST(HostScoreIntakeTable, Decisions)
              s.kind = ScoreEntryKind::scratch;
              return s;
          },
-         ScoreOutcome::stored, [](const HostController& h, const ScoreLog&) { EXPECT_EQ(h.scoreLogs().size(), 1); }},
+         ScoreOutcome::stored, [](const HostController& h, const ScoreLog&) { EXPECT_EQ(h.scoreBook().logs().size(), 1); }},
         {"completed meet refuses",
          [](HostController& h, const QList<Athlete>& a) {
              Meet meet = h.meet();
@@ -441,8 +441,8 @@ TEST(HostScoreIntakeTable, Decisions)
          },
          ScoreOutcome::stored,
          [](const HostController& h, const ScoreLog& s) {
-             EXPECT_NE(h.scoreLogs().at(0).sessionID, s.sessionID);
-             EXPECT_EQ(h.scoreLogs().at(0).sessionID, *h.activeSessionID());
+             EXPECT_NE(h.scoreBook().logs().at(0).sessionID, s.sessionID);
+             EXPECT_EQ(h.scoreBook().logs().at(0).sessionID, *h.sessionPlan().activeID());
          }},
         {"device label names an unnamed entry",
          [](HostController& h, const QList<Athlete>& a) {
@@ -452,7 +452,7 @@ TEST(HostScoreIntakeTable, Decisions)
              s.judgeSlot = JudgeSlot::B;
              return s;
          },
-         ScoreOutcome::stored, [](const HostController& h, const ScoreLog&) { EXPECT_EQ(h.scoreLogs().at(0).judgeName, u"Panel 1"_s); }},
+         ScoreOutcome::stored, [](const HostController& h, const ScoreLog&) { EXPECT_EQ(h.scoreBook().logs().at(0).judgeName, u"Panel 1"_s); }},
         {"empty label falls back to the slot",
          [](HostController& h, const QList<Athlete>& a) {
              // The director cleared the label of the device.
@@ -464,7 +464,7 @@ TEST(HostScoreIntakeTable, Decisions)
              s.judgeSlot = JudgeSlot::B;
              return s;
          },
-         ScoreOutcome::stored, [](const HostController& h, const ScoreLog&) { EXPECT_EQ(h.scoreLogs().at(0).judgeName, u"Judge B"_s); }},
+         ScoreOutcome::stored, [](const HostController& h, const ScoreLog&) { EXPECT_EQ(h.scoreBook().logs().at(0).judgeName, u"Judge B"_s); }},
         {"unassigned apparatus keeps the current event",
          [](HostController& h, const QList<Athlete>& a) {
              restoreWith(h, [](MeetSnapshot& s) {
@@ -493,9 +493,9 @@ TEST(HostScoreIntakeTable, Decisions)
          },
          ScoreOutcome::stored,
          [](const HostController& h, const ScoreLog&) {
-             ASSERT_EQ(h.scoreLogs().size(), 2);
-             EXPECT_EQ(h.scoreLogs().at(0).deviceID, u"D2"_s);
-             EXPECT_EQ(h.scoreLogs().at(1).value, 9.5);
+             ASSERT_EQ(h.scoreBook().logs().size(), 2);
+             EXPECT_EQ(h.scoreBook().logs().at(0).deviceID, u"D2"_s);
+             EXPECT_EQ(h.scoreBook().logs().at(1).value, 9.5);
          }},
         {"device key and slot key of one judge both stay",
          [](HostController& h, const QList<Athlete>& a) {
@@ -505,7 +505,7 @@ TEST(HostScoreIntakeTable, Decisions)
              slotOnly.judgeSlot = JudgeSlot::A;
              return slotOnly;
          },
-         ScoreOutcome::stored, [](const HostController& h, const ScoreLog&) { EXPECT_EQ(h.scoreLogs().size(), 2); }},
+         ScoreOutcome::stored, [](const HostController& h, const ScoreLog&) { EXPECT_EQ(h.scoreBook().logs().size(), 2); }},
         {"a queued neutral deduction never removes the judge's score",
          [](HostController& h, const QList<Athlete>& a) {
              h.storeScore(plain(a[0]));
@@ -516,8 +516,8 @@ TEST(HostScoreIntakeTable, Decisions)
          },
          ScoreOutcome::stored,
          [](const HostController& h, const ScoreLog&) {
-             ASSERT_EQ(h.scoreLogs().size(), 2);
-             EXPECT_EQ(h.scoreLogs().at(0).kind, ScoreEntryKind::normal);
+             ASSERT_EQ(h.scoreBook().logs().size(), 2);
+             EXPECT_EQ(h.scoreBook().logs().at(0).kind, ScoreEntryKind::normal);
          }},
     };
     for (const StorageCase& c : cases) {

@@ -190,18 +190,18 @@ TEST_F(HostJournal, AFullDiskWithholdsTheAckUntilTheResentEntryIsJournaled)
         ASSERT_TRUE(judge->roundTrip(*host));
     }
     EXPECT_EQ(acks(s.id), 0);
-    EXPECT_TRUE(host->lastSnapshotWriteFailed());
-    EXPECT_TRUE(host->isScoreUnsaved(s.id));
+    EXPECT_TRUE(host->autosaver().lastWriteFailed());
+    EXPECT_TRUE(host->autosaver().isUnsaved(s.id));
     EXPECT_TRUE(log.contains(u"❌ Failed to journal score change:"_s));
     EXPECT_FALSE(holds(durableSnapshot(), s.id));
-    EXPECT_EQ(countOf(host->scoreLogs(), s.id), 1); // held in memory all the same
+    EXPECT_EQ(countOf(host->scoreBook().logs(), s.id), 1); // held in memory all the same
 
     // Resent with room on the disk: journaled, then acknowledged once.
     send(s);
     ASSERT_TRUE(waitUntil([&] { return acks(s.id) == 1; }));
     EXPECT_TRUE(journalHolds(s.id));
-    EXPECT_FALSE(host->lastSnapshotWriteFailed());
-    EXPECT_FALSE(host->isScoreUnsaved(s.id));
+    EXPECT_FALSE(host->autosaver().lastWriteFailed());
+    EXPECT_FALSE(host->autosaver().isUnsaved(s.id));
 }
 
 // The snapshot and the journal fail apart and are reported apart: a good
@@ -228,7 +228,7 @@ TEST_F(HostJournal, AFailingSnapshotOrJournalIsReportedUntilItIsWrittenAgain)
     const ScoreLog journaled = entry(bea, EventType::vault, 9.3);
     ASSERT_TRUE(scoreAcked(journaled));
     EXPECT_TRUE(journalHolds(journaled.id));
-    EXPECT_TRUE(host->lastSnapshotWriteFailed());
+    EXPECT_TRUE(host->autosaver().lastWriteFailed());
     ASSERT_TRUE(host->scoreSaveFailure());
     EXPECT_TRUE(host->scoreSaveFailure()->startsWith(u"the restore snapshot in "_s));
 
@@ -253,7 +253,7 @@ TEST_F(HostJournal, AFailingSnapshotOrJournalIsReportedUntilItIsWrittenAgain)
     EXPECT_EQ(host->autosaveNow(u"test"_s), HostController::SnapshotWrite::written);
     ASSERT_TRUE(host->finishSnapshotWrites());
     EXPECT_FALSE(host->scoreSaveFailure());
-    EXPECT_FALSE(host->lastSnapshotWriteFailed());
+    EXPECT_FALSE(host->autosaver().lastWriteFailed());
     EXPECT_GT(announced, announcedWhileFailing);
     EXPECT_TRUE(holds(MeetSnapshotManager().load(), held.id));
 }
@@ -281,8 +281,8 @@ TEST_F(HostJournal, EveryJournaledChangeComesBackOnceAfterACrash)
         judge->manager->send(NetworkMessage{m::ScoreCorrected{host->meet().id, correction}});
         ASSERT_TRUE(judge->roundTrip(*host));
         host->toggleScratch(12);
-        ASSERT_TRUE(bea.id == host->athletes().at(1).id && host->athletes().at(1).isScratched);
-        const QList<ScoreLog> before = host->scoreLogs();
+        ASSERT_TRUE(bea.id == host->roster().athletes().at(1).id && host->roster().athletes().at(1).isScratched);
+        const QList<ScoreLog> before = host->scoreBook().logs();
         ASSERT_EQ(before.size(), 4);
         // The journal's own thread writes the director's scratch soon after.
         // (Besides the records of the judge places the assignments changed.)
@@ -319,7 +319,7 @@ TEST_F(HostJournal, EveryJournaledChangeComesBackOnceAfterACrash)
         EXPECT_TRUE(log.contains(disk == Disk::journalNewerThanSnapshot
                                      ? u"🧾 Score journal replayed | applied: 4 | already in snapshot: 0"_s
                                      : u"🧾 Score journal replayed | applied: 0 | already in snapshot: 4"_s));
-        const QList<ScoreLog> after = host->scoreLogs();
+        const QList<ScoreLog> after = host->scoreBook().logs();
         ASSERT_EQ(after.size(), before.size());
         for (const ScoreLog& s : before) {
             EXPECT_EQ(countOf(after, s.id), 1);
@@ -328,7 +328,7 @@ TEST_F(HostJournal, EveryJournaledChangeComesBackOnceAfterACrash)
             EXPECT_EQ(encodeText(*restored), encodeText(s));
         }
         EXPECT_EQ(host->scoreBook().find(second.id)->correctedValue, 8.9);
-        EXPECT_TRUE(host->athletes().at(1).isScratched);
+        EXPECT_TRUE(host->roster().athletes().at(1).isScratched);
 
         // Scoring goes on over the restored snapshot and its journal; the
         // resent entries are only acknowledged.
@@ -364,7 +364,7 @@ TEST_F(HostJournal, AResumeWritesTheSnapshotAndEmptiesTheJournal)
         ASSERT_GT(QFileInfo(MeetJournal::journalURL()).size(), 0);
         // A crash, a new start, the director resumes.
         crashAndResume();
-        ASSERT_EQ(host->scoreLogs().size(), sent.size());
+        ASSERT_EQ(host->scoreBook().logs().size(), sent.size());
         ASSERT_TRUE(host->finishSnapshotWrites()); // the resumed meet's write
         EXPECT_EQ(QFileInfo(MeetJournal::journalURL()).size(), 0);
         const std::optional<MeetSnapshot> disk = MeetSnapshotManager().load();
@@ -375,9 +375,9 @@ TEST_F(HostJournal, AResumeWritesTheSnapshotAndEmptiesTheJournal)
     }
     // A crash right after the resume: nothing is lost.
     crashAndResume();
-    ASSERT_EQ(host->scoreLogs().size(), sent.size());
+    ASSERT_EQ(host->scoreBook().logs().size(), sent.size());
     for (const ScoreLog& s : sent)
-        EXPECT_EQ(countOf(host->scoreLogs(), s.id), 1);
+        EXPECT_EQ(countOf(host->scoreBook().logs(), s.id), 1);
 }
 
 // The director moves the device from floor to vault after the last
@@ -393,7 +393,7 @@ TEST_F(HostJournal, AnAssignmentMadeSinceTheSnapshotComesBackAfterACrash)
     ASSERT_TRUE(scoreAcked(entry(ada, EventType::vault, 9.25))); // the director put it on vault first
     ASSERT_EQ(judgeRecord(*host, u"K1"_s)->assignedEvents, QSet<EventType>{EventType::vault});
     crashAndResume();
-    ASSERT_EQ(host->scoreLogs().size(), 1);
+    ASSERT_EQ(host->scoreBook().logs().size(), 1);
     const ConnectedJudge* device = judgeRecord(*host, u"K1"_s);
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(device->assignedEvents, QSet<EventType>{EventType::vault});

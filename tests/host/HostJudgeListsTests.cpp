@@ -157,7 +157,7 @@ TEST_F(JudgeLists, ANewDeviceDuringASessionWaitsForTheDirectorsAssignment)
     EXPECT_EQ(viewOf(tablet).told, EventType::vault);
     EXPECT_EQ(judgeRecord(*host, u"N9"_s)->assignedEvents, QSet<EventType>{EventType::vault});
     EXPECT_EQ(listed(u"N9"_s), athletes(0, 3));
-    EXPECT_FALSE(host->judgesPendingFullSync().contains(u"N9"_s));
+    EXPECT_FALSE(host->judgeSync().pending().contains(u"N9"_s));
     EXPECT_TRUE(stores(u"N9"_s, entry(u"N9"_s, roster[0].id)));
 }
 
@@ -221,7 +221,7 @@ TEST_F(JudgeLists, ManyScratchesInOneTurnSendEachChangedListOnce)
         {"without a session", [] {}},
         {"while a session runs",
          [&] {
-             host->activateSession(session(u"Day"_s, {{idsOf(host->athletes()), EventType::vault}}));
+             host->activateSession(session(u"Day"_s, {{idsOf(host->roster().athletes()), EventType::vault}}));
              host->startMeet();
          }},
     };
@@ -268,7 +268,7 @@ TEST_F(JudgeLists, EveryDeviceListsWhatTheMeetGivesItsEventAfterRandomTurns)
 
         const auto pick = [&rng](qsizetype size) { return qsizetype(rng.bounded(int(size))); };
         const auto anyAthlete = [&]() -> std::optional<Athlete> {
-            const QList<Athlete> all = host->athletes();
+            const QList<Athlete> all = host->roster().athletes();
             if (all.isEmpty())
                 return std::nullopt;
             return all.at(pick(all.size()));
@@ -286,7 +286,7 @@ TEST_F(JudgeLists, EveryDeviceListsWhatTheMeetGivesItsEventAfterRandomTurns)
         };
         const auto anySession = [&](std::function<bool(const MeetSession&)> fits) -> std::optional<QUuid> {
             QList<QUuid> ids;
-            for (const MeetSession& s : host->sessions())
+            for (const MeetSession& s : host->sessionPlan().sessions())
                 if (fits(s))
                     ids.push_back(s.id);
             if (ids.isEmpty())
@@ -322,13 +322,13 @@ TEST_F(JudgeLists, EveryDeviceListsWhatTheMeetGivesItsEventAfterRandomTurns)
              }},
             {"removal",
              [&] {
-                 if (host->athletes().size() > 8)
+                 if (host->roster().athletes().size() > 8)
                      if (const auto a = anyAthlete())
                          host->removeAthletes({a->id});
              }},
             {"import",
              [&] {
-                 QList<Athlete> imported = host->athletes();
+                 QList<Athlete> imported = host->roster().athletes();
                  Athlete a = testAthlete(u"N%1"_s.arg(nextBib), u"Vale"_s, {anyEvent()});
                  a.bibNumber = nextBib++;
                  imported.push_back(a);
@@ -350,7 +350,7 @@ TEST_F(JudgeLists, EveryDeviceListsWhatTheMeetGivesItsEventAfterRandomTurns)
                  groupOn(free.mid(0, 2), anyEvent());
                  if (free.size() > 2)
                      groupOn(free.mid(2), anyEvent());
-                 host->createSession(u"Session %1"_s.arg(host->sessions().size() + 1), 760000000.0);
+                 host->createSession(u"Session %1"_s.arg(host->sessionPlan().sessions().size() + 1), 760000000.0);
              }},
             {"deploy",
              [&] {
@@ -359,7 +359,7 @@ TEST_F(JudgeLists, EveryDeviceListsWhatTheMeetGivesItsEventAfterRandomTurns)
              }},
             {"rotation",
              [&] {
-                 const QList<PersistentGroup> groups = host->persistentGroups();
+                 const QList<PersistentGroup> groups = host->sessionPlan().groups();
                  if (!groups.isEmpty())
                      host->rotateGroup(groups.at(pick(groups.size())).id);
              }},
@@ -420,7 +420,7 @@ TEST_F(JudgeLists, EveryDeviceListsWhatTheMeetGivesItsEventAfterRandomTurns)
                 continue;
             const QList<QUuid> onList = view.listed();
             QList<QUuid> offList;
-            for (const Athlete& a : host->athletes())
+            for (const Athlete& a : host->roster().athletes())
                 if (!onList.contains(a.id))
                     offList.push_back(a.id);
             if (!offList.isEmpty()) {
@@ -438,7 +438,7 @@ TEST_F(JudgeLists, EveryDeviceListsWhatTheMeetGivesItsEventAfterRandomTurns)
                             other && other->assignedEvents.contains(*view.told))
                             ++heldByOthers;
                 const bool hasPlace = host->judgePlaces().slotOf(code, *view.told) || heldByOthers < 2;
-                const bool takes = hasPlace && !host->isSessionOrMeetCompleted(s, *host->rosterAthlete(s.athleteID));
+                const bool takes = hasPlace && !host->isSessionOrMeetCompleted(s, *host->roster().find(s.athleteID));
                 EXPECT_EQ(stores(code, s), takes) << qPrintable(code);
                 taken += takes ? 1 : 0;
             }
@@ -545,5 +545,5 @@ TEST_F(JudgeLists, ATwoSessionDayKeepsDevicesDashboardAndIntakeInAgreement)
     // END MEET again ends the day; the morning session is completed.
     host->endMeet();
     EXPECT_EQ(host->meet().phase, MeetPhase::completed);
-    EXPECT_EQ(host->sessions().at(0).status, SessionStatus::completed);
+    EXPECT_EQ(host->sessionPlan().sessions().at(0).status, SessionStatus::completed);
 }

@@ -92,7 +92,7 @@ TEST_F(HostJudgeRosterEdits, AgeDivisionIsSwitchedInPlace)
     EXPECT_TRUE(host->ageDivisions().at(0).isActive);
     EXPECT_EQ(divisionsChanged, 1);
     EXPECT_EQ(athletesChanged, 0) << "categories are not recomputed";
-    EXPECT_EQ(host->athletes().first().ageCategory, QStringLiteral("Senior"));
+    EXPECT_EQ(host->roster().athletes().first().ageCategory, QStringLiteral("Senior"));
 
     host->setAgeDivisionActive(senior.id, true);
     EXPECT_TRUE(host->ageDivisions().at(1).isActive);

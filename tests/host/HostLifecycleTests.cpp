@@ -149,12 +149,12 @@ TEST_F(HostLifecycle, StartGoesLiveAndReleasesTheWorkingGroups)
     host->startMeet();
 
     EXPECT_EQ(host->meet().phase, MeetPhase::live);
-    EXPECT_EQ(host->persistentGroups().at(1).currentEvent, EventType::vault);
-    EXPECT_EQ(host->releasedAthleteIDsByEvent(),
+    EXPECT_EQ(host->sessionPlan().groups().at(1).currentEvent, EventType::vault);
+    EXPECT_EQ(host->releasedQueues().byEvent(),
               (QHash<EventType, QSet<QUuid>>{{EventType::floor, {ada.id}}, {EventType::vault, {bea.id}}}));
-    EXPECT_TRUE(host->athletes().at(0).events.contains(EventType::floor));
-    EXPECT_TRUE(host->athletes().at(1).events.contains(EventType::vault));
-    EXPECT_TRUE(host->athletes().at(3).events.isEmpty()); // allAround applies nothing
+    EXPECT_TRUE(host->roster().athletes().at(0).events.contains(EventType::floor));
+    EXPECT_TRUE(host->roster().athletes().at(1).events.contains(EventType::vault));
+    EXPECT_TRUE(host->roster().athletes().at(3).events.isEmpty()); // allAround applies nothing
     // The board goes live where it stood; the host's own position is not touched.
     EXPECT_EQ(host->broadcastState()->meetName, host->meet().name);
     EXPECT_EQ(host->broadcastState()->currentAthleteID, ada.id);
@@ -181,7 +181,7 @@ TEST_F(HostLifecycle, StartGoesLiveAndReleasesTheWorkingGroups)
     // A second start finds the meet live and stops before the groups.
     host->setPersistentGroups({group({dan.id}, EventType::beam)});
     host->startMeet();
-    EXPECT_FALSE(host->releasedAthleteIDsByEvent().contains(EventType::beam));
+    EXPECT_FALSE(host->releasedQueues().byEvent().contains(EventType::beam));
 }
 
 TEST_F(HostLifecycle, EndingAMeetThatIsNotLiveDoesNothing)
@@ -298,7 +298,7 @@ TEST_F(HostLifecycle, EndingALiveMeetSendsJudgesToTheLobbyAndClearsRecovery)
         putPosition(snapshot, position);
     });
     ASSERT_EQ(host->currentState().timerRemaining, 12);
-    ASSERT_EQ(host->activeSessionID(), s.id);
+    ASSERT_EQ(host->sessionPlan().activeID(), s.id);
     // The meet goes live below, after the judge has joined without a sync.
     setPhase(MeetPhase::setup);
 
@@ -347,14 +347,14 @@ TEST_F(HostLifecycle, EndingALiveMeetSendsJudgesToTheLobbyAndClearsRecovery)
     EXPECT_EQ(host->broadcastState()->currentEvent, EventType::vault);
     EXPECT_EQ(host->broadcastState()->phase, MeetPhase::completed);
     EXPECT_FALSE(host->broadcastState()->currentAthleteID.has_value());
-    EXPECT_FALSE(host->activeSessionID().has_value());
+    EXPECT_FALSE(host->sessionPlan().activeID().has_value());
     EXPECT_FALSE(host->activeMeetID().has_value());
     EXPECT_FALSE(host->waitingForJudges().has_value());
     EXPECT_FALSE(host->lastScoredApparatus().has_value());
-    EXPECT_TRUE(host->releasedAthleteIDsByEvent().isEmpty());
-    EXPECT_TRUE(host->judgesPendingFullSync().isEmpty());
-    EXPECT_EQ(host->sessions().at(0).status, SessionStatus::active); // statuses stay
-    EXPECT_EQ(host->athletes().size(), 2);
+    EXPECT_TRUE(host->releasedQueues().byEvent().isEmpty());
+    EXPECT_TRUE(host->judgeSync().pending().isEmpty());
+    EXPECT_EQ(host->sessionPlan().sessions().at(0).status, SessionStatus::active); // statuses stay
+    EXPECT_EQ(host->roster().athletes().size(), 2);
     EXPECT_FALSE(host->hasPendingAutosave());
     EXPECT_TRUE(log.contains(QStringLiteral("✅ MEET ENDED — restore pipeline preserved")));
 
@@ -379,7 +379,7 @@ TEST_F(HostLifecycle, EndingALiveMeetSendsJudgesToTheLobbyAndClearsRecovery)
     // not competed.
     host->startMeet();
     EXPECT_EQ(host->meet().phase, MeetPhase::live);
-    EXPECT_EQ(host->activeSessionID(), s.id);
+    EXPECT_EQ(host->sessionPlan().activeID(), s.id);
 }
 
 TEST_F(HostLifecycle, ResetReplacesTheMeetAndTellsTheJudges)
@@ -391,7 +391,7 @@ TEST_F(HostLifecycle, ResetReplacesTheMeetAndTellsTheJudges)
     // A demo meet with its sessions, groups and score logs, whose roster the director then replaced.
     host->startDemoMode();
     ASSERT_TRUE(host->isDemoMode());
-    ASSERT_FALSE(host->scoreLogs().isEmpty());
+    ASSERT_FALSE(host->scoreBook().logs().isEmpty());
     ada.events = {EventType::vault};
     host->setAthletes({ada, bea});
     host->makeAutoDivisions();
@@ -428,10 +428,10 @@ TEST_F(HostLifecycle, ResetReplacesTheMeetAndTellsTheJudges)
     EXPECT_EQ(host->currentEventIndex(), 0);
     EXPECT_FALSE(host->isDemoMode());
     EXPECT_FALSE(host->activeDocumentID().has_value());
-    EXPECT_TRUE(host->athletes().isEmpty());
-    EXPECT_TRUE(host->sessions().isEmpty());
-    EXPECT_TRUE(host->persistentGroups().isEmpty());
-    EXPECT_TRUE(host->scoreLogs().isEmpty());
+    EXPECT_TRUE(host->roster().athletes().isEmpty());
+    EXPECT_TRUE(host->sessionPlan().sessions().isEmpty());
+    EXPECT_TRUE(host->sessionPlan().groups().isEmpty());
+    EXPECT_TRUE(host->scoreBook().logs().isEmpty());
     EXPECT_TRUE(host->payments().isEmpty());
     EXPECT_TRUE(host->demoCachedResults().isEmpty());
     EXPECT_FALSE(snapshotExists());
@@ -462,7 +462,7 @@ TEST_F(HostLifecycle, ResetIsRefusedWhileARestoreIsApplied)
     restoring->resumeFromSnapshot();
     EXPECT_TRUE(log.contains(QStringLiteral("🛡️ Blocked resetForNewMeet during restore")));
     EXPECT_EQ(restoring->meet().id, snapshot.meet.id);
-    EXPECT_EQ(restoring->athletes().size(), 2);
+    EXPECT_EQ(restoring->roster().athletes().size(), 2);
 }
 
 TEST_F(HostLifecycle, ProgramSwitchTrimsEventsAndRestatesThePosition)
@@ -480,7 +480,7 @@ TEST_F(HostLifecycle, ProgramSwitchTrimsEventsAndRestatesThePosition)
     host->setAthletes({ada});
 
     host->changeProgram(GymnasticsProgram::mag);
-    EXPECT_EQ(host->athletes().at(0).events, (QSet<EventType>{EventType::vault, EventType::floor}));
+    EXPECT_EQ(host->roster().athletes().at(0).events, (QSet<EventType>{EventType::vault, EventType::floor}));
     EXPECT_EQ(host->currentEventIndex(), 3);
     EXPECT_EQ(host->currentState().currentEvent, EventType::floor);
     EXPECT_FALSE(host->currentState().currentAthleteID.has_value());

@@ -44,7 +44,7 @@ protected:
     // "Descalificada" ticked or unticked in the athlete editor, saved.
     void disqualifyInEditor(const QUuid& athleteID, bool on)
     {
-        Athlete edited = *host->rosterAthlete(athleteID);
+        Athlete edited = *host->roster().find(athleteID);
         edited.isScratched = on;
         ASSERT_FALSE(host->saveAthlete(edited).has_value());
     }
@@ -66,8 +66,8 @@ protected:
         host->activateSession(day);
         host->startMeet();
         ASSERT_EQ(host->meet().phase, MeetPhase::live);
-        first = host->persistentGroups().at(0).id;
-        second = host->persistentGroups().at(1).id;
+        first = host->sessionPlan().groups().at(0).id;
+        second = host->sessionPlan().groups().at(1).id;
         ASSERT_TRUE(settle());
     }
 };
@@ -104,7 +104,7 @@ TEST_F(Lineups, AGymnastTickedIntoARunningGroupIsListedAtOnceAndHerGroupWaitsFor
         ASSERT_TRUE(settle());
         EXPECT_EQ(listed(u"V1"_s), athletes(0, 1) + QList<QUuid>{late.id});
         EXPECT_EQ(listed(u"V1"_s), freshList(EventType::vault));
-        EXPECT_EQ(host->lineup().sessionOf(late.id), host->activeSessionID());
+        EXPECT_EQ(host->lineup().sessionOf(late.id), host->sessionPlan().activeID());
         EXPECT_EQ(host->lineup().eventOf(late.id), EventType::vault);
         // Her scores are taken from the device that lists her.
         EXPECT_TRUE(stores(u"V1"_s, entry(u"V1"_s, late.id)));
@@ -115,7 +115,7 @@ TEST_F(Lineups, AGymnastTickedIntoARunningGroupIsListedAtOnceAndHerGroupWaitsFor
         ASSERT_TRUE(settle());
         EXPECT_EQ(groupEvent(first), EventType::vault);
 
-        c.finish(*host->rosterAthlete(late.id));
+        c.finish(*host->roster().find(late.id));
         ASSERT_TRUE(settle());
         EXPECT_EQ(groupEvent(first), EventType::bars);
         EXPECT_EQ(groupEvent(second), EventType::bars);
@@ -139,7 +139,7 @@ TEST_F(Lineups, AGymnastTickedIntoARunningGroupStaysOnItsEventAfterItRotates)
     ASSERT_TRUE(settle());
     ASSERT_EQ(groupEvent(first), EventType::bars);
     EXPECT_EQ(hostList(EventType::vault), athletes(0, 1) + QList<QUuid>{late.id});
-    EXPECT_TRUE(host->lineup().listsOn(*host->rosterAthlete(late.id), EventType::vault));
+    EXPECT_TRUE(host->lineup().listsOn(*host->roster().find(late.id), EventType::vault));
     EXPECT_EQ(listed(u"V1"_s), athletes(0, 1) + QList<QUuid>{late.id});
 }
 
@@ -167,7 +167,7 @@ TEST_F(Lineups, ADisqualificationInTheEditorIsTheScratchPanelsScratch)
                 host->toggleScratch(*roster[index].bibNumber);
         };
         const auto markers = [&](int index) {
-            return std::count_if(host->scoreLogs().cbegin(), host->scoreLogs().cend(), [&](const ScoreLog& log) {
+            return std::count_if(host->scoreBook().logs().cbegin(), host->scoreBook().logs().cend(), [&](const ScoreLog& log) {
                 return log.athleteID == roster[index].id && log.kind == ScoreEntryKind::scratch;
             });
         };
@@ -189,7 +189,7 @@ TEST_F(Lineups, ADisqualificationInTheEditorIsTheScratchPanelsScratch)
         EXPECT_EQ(groupEvent(first), EventType::vault);
         scratch(1, true);
         ASSERT_TRUE(settle());
-        EXPECT_TRUE(host->rosterAthlete(roster[1].id)->isScratched);
+        EXPECT_TRUE(host->roster().find(roster[1].id)->isScratched);
         EXPECT_EQ(markers(1), 1);
         EXPECT_EQ(groupEvent(first), EventType::bars);
         EXPECT_EQ(listed(u"V1"_s), freshList(EventType::vault));
@@ -214,8 +214,8 @@ TEST_F(Lineups, AGroupDoneOnEveryEventStaysAndIsNotSentAgain)
     }
     const int vaultLists = lists(u"V1"_s);
     EXPECT_EQ(groupEvent(first), rotation.last());
-    EXPECT_TRUE(host->lineup().groupDoneEverywhere(host->persistentGroups().at(0)));
-    EXPECT_FALSE(host->lineup().rotationDue(host->persistentGroups().at(0)));
+    EXPECT_TRUE(host->lineup().groupDoneEverywhere(host->sessionPlan().groups().at(0)));
+    EXPECT_FALSE(host->lineup().rotationDue(host->sessionPlan().groups().at(0)));
     // A director's rotation of it changes nothing either.
     host->rotateGroup(first);
     ASSERT_TRUE(settle());
@@ -246,14 +246,14 @@ TEST_F(Lineups, EveryDeviceListsItsEventAfreshAndEveryGroupRotatesWhenItsMembers
         int editorScratches = 0;
         int panelScratches = 0;
         int earlyEnds = 0;
-        const auto anyAthlete = [&]() -> Athlete { return host->athletes().at(pick(host->athletes().size())); };
+        const auto anyAthlete = [&]() -> Athlete { return host->roster().athletes().at(pick(host->roster().athletes().size())); };
         const auto running = [&] { return host->meetDay().runningSession().has_value(); };
         const QList<DayAction> actions{
             {"new session",
              [&] {
                  host->setPersistentGroups({});
                  QList<QUuid> free;
-                 for (const Athlete& a : host->athletes())
+                 for (const Athlete& a : host->roster().athletes())
                      if (!a.isScratched && !host->isAthleteInOpenSession(a.id))
                          free.push_back(a.id);
                  if (free.size() < 2)
@@ -264,7 +264,7 @@ TEST_F(Lineups, EveryDeviceListsItsEventAfreshAndEveryGroupRotatesWhenItsMembers
             {"deploy",
              [&] {
                  const MeetDay day = host->meetDay();
-                 for (const MeetSession& s : host->sessions())
+                 for (const MeetSession& s : host->sessionPlan().sessions())
                      if (day.allows(SessionMove::deploy, s) || day.allows(SessionMove::deployAgain, s)) {
                          host->activateSession(s.id);
                          return;
@@ -284,7 +284,7 @@ TEST_F(Lineups, EveryDeviceListsItsEventAfreshAndEveryGroupRotatesWhenItsMembers
                  a.bibNumber = nextBib++;
                  host->addAthleteAndSync(a);
                  ++late;
-                 const QList<PersistentGroup> groups = host->persistentGroups();
+                 const QList<PersistentGroup> groups = host->sessionPlan().groups();
                  if (running() && !groups.isEmpty() && rng.bounded(2) == 0) {
                      host->moveAthleteToGroup(a.id, groups.at(pick(groups.size())).id);
                      ++ticked;
@@ -293,7 +293,7 @@ TEST_F(Lineups, EveryDeviceListsItsEventAfreshAndEveryGroupRotatesWhenItsMembers
              [](const MeetDay& day) { return day.runningSession() ? 2 : 1; }},
             {"tick into or out of a running group",
              [&] {
-                 const QList<PersistentGroup> groups = host->persistentGroups();
+                 const QList<PersistentGroup> groups = host->sessionPlan().groups();
                  if (!running() || groups.isEmpty())
                      return;
                  const Athlete a = anyAthlete();
@@ -350,7 +350,7 @@ TEST_F(Lineups, EveryDeviceListsItsEventAfreshAndEveryGroupRotatesWhenItsMembers
                     continue; // in the lobby after END MEET
                 EXPECT_EQ(view.listed(), freshList(*view.told)) << qPrintable(code);
             }
-            for (const PersistentGroup& g : host->persistentGroups()) {
+            for (const PersistentGroup& g : host->sessionPlan().groups()) {
                 if (standing.contains(g.id) && standing.value(g.id) != g.currentEvent)
                     ++rotations;
                 standing.insert(g.id, g.currentEvent);

@@ -119,7 +119,7 @@ public:
     }
     std::optional<double> finalResult(const Athlete& athlete, EventType event = EventType::vault) const
     {
-        for (const FinalResult& result : host->finalResults())
+        for (const FinalResult& result : host->finals().list())
             if (result.athleteID == athlete.id && result.apparatus == event)
                 return result.finalScore;
         return std::nullopt;
@@ -300,7 +300,7 @@ public:
     // given) keep it, resumed with the roster and the meet as they stand.
     void resume(const MeetSnapshot& snapshot)
     {
-        const QList<Athlete> roster = host->athletes();
+        const QList<Athlete> roster = host->roster().athletes();
         const Meet meet = host->meet();
         host->applySnapshot(snapshot);
         host->setAthletes(roster);
@@ -801,16 +801,16 @@ TEST_F(MadeFinals, AfterEndMeetNoDeviceMessageChangesAScoreOrAFinal)
         ASSERT_TRUE(scored(u"VLT2"_s, entry(u"VLT2"_s, bea, 9.0)));
         host->endMeet();
         ASSERT_TRUE(settle());
-        const QByteArray logs = encodeText(host->scoreLogs());
-        const QByteArray finals = encodeText(host->finalResults());
+        const QByteArray logs = encodeText(host->scoreBook().logs());
+        const QByteArray finals = encodeText(host->finals().list());
         end(u"VLT1"_s).received.clear();
         LogCapture log;
         send(u"VLT1"_s, c.message(*this));
         ASSERT_TRUE(settle());
         ASSERT_TRUE(settle()); // and whatever a turn of the event loop would follow it with
-        EXPECT_EQ(encodeText(host->scoreLogs()), logs);
-        EXPECT_EQ(encodeText(host->finalResults()), finals);
-        EXPECT_TRUE(host->finalChanges().isEmpty());
+        EXPECT_EQ(encodeText(host->scoreBook().logs()), logs);
+        EXPECT_EQ(encodeText(host->finals().list()), finals);
+        EXPECT_TRUE(host->scoreBook().finalChanges().isEmpty());
         EXPECT_EQ(log.count(u"📌 Lasting notice -> Judge device VLT1"_s), 1);
         EXPECT_TRUE(lastingNotice().contains(u"meet ended"_s)) << lastingNotice().toStdString();
         EXPECT_TRUE(end(u"VLT1"_s).first(MessageType::judgeResetToLobby));
@@ -869,8 +869,8 @@ TEST_F(MadeFinals, EveryChangeOfAMadeFinalIsToldAndKeptInTheScoreAudit)
         const QString finalText = QString::number(c.final, 'f', 3);
         for (const QString& word : {u"Ada Lind"_s, u"Vault"_s, u"9.100"_s, finalText})
             EXPECT_TRUE(notice().contains(word)) << notice().toStdString() << " lacks " << word.toStdString();
-        ASSERT_EQ(host->finalChanges().size(), 1);
-        const FinalChange& changed = host->finalChanges().first();
+        ASSERT_EQ(host->scoreBook().finalChanges().size(), 1);
+        const FinalChange& changed = host->scoreBook().finalChanges().first();
         EXPECT_EQ(changed.athleteID, ada.id);
         EXPECT_NEAR(changed.from, 9.1, 1e-9);
         EXPECT_NEAR(changed.to, c.final, 1e-9);
@@ -885,7 +885,7 @@ TEST_F(MadeFinals, EveryChangeOfAMadeFinalIsToldAndKeptInTheScoreAudit)
         EXPECT_TRUE(row->contains(c.by)) << row->toStdString();
         // Kept by the snapshot too.
         restoreKeepingRoster(*host, [](MeetSnapshot&) {});
-        EXPECT_EQ(host->finalChanges().size(), 1);
+        EXPECT_EQ(host->scoreBook().finalChanges().size(), 1);
     }
 }
 
@@ -995,7 +995,7 @@ TEST_F(MadeFinals, OnlyADeviceHoldingAPlaceFinalizesForAnAthleteOnItsList)
     finalize(u"SPARE"_s, ada);
     ASSERT_TRUE(settle());
     ASSERT_TRUE(settle());
-    EXPECT_FALSE(host->hasFinalizedResult(ada.id, EventType::vault));
+    EXPECT_FALSE(host->finals().hasFinal(ada.id, EventType::vault));
     EXPECT_FALSE(board());
 
     // A session that releases Bea alone to vault: Ada is on no list.
@@ -1018,7 +1018,7 @@ TEST_F(MadeFinals, OnlyADeviceHoldingAPlaceFinalizesForAnAthleteOnItsList)
     ASSERT_TRUE(settle());
     ASSERT_TRUE(settle());
     EXPECT_EQ(acks(u"VLT1"_s, refused.id), 0);
-    EXPECT_FALSE(host->hasFinalizedResult(ada.id, EventType::vault));
+    EXPECT_FALSE(host->finals().hasFinal(ada.id, EventType::vault));
 
     // From a device in its place, for an athlete on its list: made.
     finalize(u"VLT1"_s, bea);
@@ -1184,8 +1184,8 @@ TEST_F(MadeFinals, AfterEndMeetEveryRefusedMessageIsAnsweredAndTheFloodCounted)
             NetworkMessage{m::FinalizeScore{host->meet().id, bea.id, EventType::vault, 0}},
         };
     };
-    const QByteArray logs = encodeText(host->scoreLogs());
-    const QByteArray finals = encodeText(host->finalResults());
+    const QByteArray logs = encodeText(host->scoreBook().logs());
+    const QByteArray finals = encodeText(host->finals().list());
     for (const QString& code : {u"VLT1"_s, u"VLT2"_s})
         end(code).received.clear();
     LogCapture log;
@@ -1203,8 +1203,8 @@ TEST_F(MadeFinals, AfterEndMeetEveryRefusedMessageIsAnsweredAndTheFloodCounted)
         EXPECT_EQ(end(code).payloads<m::JudgeResetToLobby>().size(), sent);
         EXPECT_EQ(log.count(u"📌 Lasting notice -> Judge device "_s + code), 1);
     }
-    EXPECT_EQ(encodeText(host->scoreLogs()), logs);
-    EXPECT_EQ(encodeText(host->finalResults()), finals);
+    EXPECT_EQ(encodeText(host->scoreBook().logs()), logs);
+    EXPECT_EQ(encodeText(host->finals().list()), finals);
     // The refusals logged: each device's first, then a count of the rest.
     // 600 messages: a line of each device's first, and few others.
     EXPECT_LE(log.count(u"meet completed"_s), 8);
@@ -1239,7 +1239,7 @@ TEST_F(MadeFinals, AReopenedProjectTellsEveryChangeOfAFinalMadeOnAnEarlierDay)
     blank.name = u"New Meet"_s;
     host = makeHost(blank, EventType::vault, shortDurations());
     host->loadDocument(decodeText<MeetDocument>(saved));
-    EXPECT_TRUE(host->hasFinalizedResult(ada.id, EventType::vault));
+    EXPECT_TRUE(host->finals().hasFinal(ada.id, EventType::vault));
     host->startMeet();
     for (const QString& code : {u"VLT1"_s, u"VLT2"_s}) {
         ends.insert(code, new JudgeEnd(code, portOf(*host)));
@@ -1258,8 +1258,8 @@ TEST_F(MadeFinals, AReopenedProjectTellsEveryChangeOfAFinalMadeOnAnEarlierDay)
     ASSERT_TRUE(waitUntil([&] { return near(finalResult(ada), 8.8); })) << finalResult(ada).value_or(-1);
     for (const QString& word : {u"Ada Lind"_s, u"Vault"_s, u"9.100"_s, u"8.800"_s})
         EXPECT_TRUE(notice().contains(word)) << notice().toStdString() << " lacks " << word.toStdString();
-    ASSERT_EQ(host->finalChanges().size(), 1);
-    EXPECT_NEAR(host->finalChanges().first().from, 9.1, 1e-9);
+    ASSERT_EQ(host->scoreBook().finalChanges().size(), 1);
+    EXPECT_NEAR(host->scoreBook().finalChanges().first().from, 9.1, 1e-9);
     const QString audit = host->makeScoreAuditCSV();
     EXPECT_TRUE(audit.contains(u",final,VAULT,9.100,8.800,YES,"_s)) << audit.toStdString();
 

@@ -163,7 +163,7 @@ protected:
     // The working group holding the athlete.
     std::optional<PersistentGroup> groupOf(const QUuid& athleteID) const
     {
-        for (const PersistentGroup& g : host->persistentGroups())
+        for (const PersistentGroup& g : host->sessionPlan().groups())
             if (g.athleteIDs.contains(athleteID))
                 return g;
         return std::nullopt;
@@ -191,7 +191,7 @@ TEST_F(MeetDayTest, ASessionEndedInTheMiddleGoesOn)
         {"Deploy Again, then START MEET",
          [&](const QUuid& stopped) {
              host->activateSession(stopped);
-             EXPECT_EQ(host->activeSessionID(), stopped);
+             EXPECT_EQ(host->sessionPlan().activeID(), stopped);
              EXPECT_EQ(host->meetDay().stage(), MeetStage::deployed);
              host->startMeet();
          }},
@@ -201,12 +201,12 @@ TEST_F(MeetDayTest, ASessionEndedInTheMiddleGoesOn)
              host->setPersistentGroups({});
              const QUuid rest = session(u"Rest"_s, {{athletes(2, 3), EventType::vault}, {athletes(4, 5), EventType::bars}});
              const MeetDay day = host->meetDay();
-             const auto stoppedSession = std::find_if(host->sessions().cbegin(), host->sessions().cend(),
+             const auto stoppedSession = std::find_if(host->sessionPlan().sessions().cbegin(), host->sessionPlan().sessions().cend(),
                                                       [&](const MeetSession& s) { return s.id == stopped; });
              EXPECT_EQ(day.stageOf(*stoppedSession), SessionStage::completed);
              EXPECT_FALSE(day.mayStart());
              host->activateSession(rest);
-             EXPECT_EQ(host->activeSessionID(), rest);
+             EXPECT_EQ(host->sessionPlan().activeID(), rest);
              host->startMeet();
          }},
     };
@@ -235,7 +235,7 @@ TEST_F(MeetDayTest, ASessionEndedInTheMiddleGoesOn)
         ASSERT_TRUE(settle());
         const MeetDay ended = host->meetDay();
         ASSERT_EQ(ended.stage(), MeetStage::ended);
-        ASSERT_EQ(ended.stageOf(host->sessions().first()), SessionStage::stopped);
+        ASSERT_EQ(ended.stageOf(host->sessionPlan().sessions().first()), SessionStage::stopped);
         EXPECT_TRUE(ended.mayStart());
         QStringList left;
         for (const PersistentGroup& g : ended.remainderOf(day).groups)
@@ -269,17 +269,17 @@ TEST_F(MeetDayTest, TheHostRefusesMovesTheDayDoesNotAllow)
     host->activateSession(first);
     host->startMeet();
     host->activateSession(second);
-    ASSERT_EQ(host->activeSessionID(), second);
-    ASSERT_EQ(host->sessions().at(0).status, SessionStatus::completed);
+    ASSERT_EQ(host->sessionPlan().activeID(), second);
+    ASSERT_EQ(host->sessionPlan().sessions().at(0).status, SessionStatus::completed);
 
     host->activateSession(first);
-    EXPECT_EQ(host->activeSessionID(), second);
-    EXPECT_EQ(host->sessions().at(0).status, SessionStatus::completed);
-    const QList<PersistentGroup> running = host->persistentGroups();
+    EXPECT_EQ(host->sessionPlan().activeID(), second);
+    EXPECT_EQ(host->sessionPlan().sessions().at(0).status, SessionStatus::completed);
+    const QList<PersistentGroup> running = host->sessionPlan().groups();
     host->activateSession(second);
-    EXPECT_EQ(host->persistentGroups(), running);
+    EXPECT_EQ(host->sessionPlan().groups(), running);
     host->deleteSession(first);
-    EXPECT_EQ(host->sessions().size(), 2);
+    EXPECT_EQ(host->sessionPlan().sessions().size(), 2);
 
     // Ended once every athlete of the running session has competed, the meet
     // has nothing to take up: START MEET starts nothing.
@@ -300,7 +300,7 @@ TEST_F(MeetDayTest, TheHostRefusesMovesTheDayDoesNotAllow)
     EXPECT_FALSE(host->meetDay().mayStart());
     host->startMeet();
     EXPECT_EQ(host->meet().phase, MeetPhase::completed);
-    EXPECT_EQ(host->meetDay().stageOf(host->sessions().at(1)), SessionStage::completed);
+    EXPECT_EQ(host->meetDay().stageOf(host->sessionPlan().sessions().at(1)), SessionStage::completed);
 }
 
 // At START MEET (after END MEET, or with the next session deployed while the
@@ -360,7 +360,7 @@ TEST_F(MeetDayTest, DeletingTheRunningSessionTakesItsGroups)
     const qsizetype before = ends[u"V1"_s]->received.size();
     host->deleteSession(morning);
     ASSERT_TRUE(settle());
-    EXPECT_TRUE(host->persistentGroups().isEmpty());
+    EXPECT_TRUE(host->sessionPlan().groups().isEmpty());
     QList<qsizetype> rosters; // the sizes of the all-athletes lists after the delete
     for (qsizetype i = before; i < ends[u"V1"_s]->received.size(); ++i)
         if (const auto* all = ends[u"V1"_s]->received.at(i).message.get<m::AllAthletesList>())
@@ -427,7 +427,7 @@ TEST_F(MeetDayTest, EveryDeviceHoldsTheRunningSessionsListAfterRandomSessionChan
             -> std::optional<MeetSession> {
             const MeetDay day = host->meetDay();
             QList<MeetSession> found;
-            for (const MeetSession& s : host->sessions())
+            for (const MeetSession& s : host->sessionPlan().sessions())
                 if (fits(day, s))
                     found.push_back(s);
             if (found.isEmpty())
@@ -441,7 +441,7 @@ TEST_F(MeetDayTest, EveryDeviceHoldsTheRunningSessionsListAfterRandomSessionChan
         // day stands (0: it would do nothing now), so that the walk runs
         // sessions through their whole life in a random order.
         const auto any = [&](const MeetDay& day, SessionMove move) {
-            return std::any_of(host->sessions().cbegin(), host->sessions().cend(),
+            return std::any_of(host->sessionPlan().sessions().cbegin(), host->sessionPlan().sessions().cend(),
                                [&](const MeetSession& s) { return day.allows(move, s); });
         };
         int sessionsMade = 0;
@@ -456,7 +456,7 @@ TEST_F(MeetDayTest, EveryDeviceHoldsTheRunningSessionsListAfterRandomSessionChan
                      return;
                  host->setPersistentGroups({});
                  QList<QUuid> free;
-                 for (const Athlete& a : host->athletes())
+                 for (const Athlete& a : host->roster().athletes())
                      if (!a.isScratched && !host->isAthleteInOpenSession(a.id) && !hasCompeted(a.id))
                          free.push_back(a.id);
                  if (free.size() < 2)
@@ -470,7 +470,7 @@ TEST_F(MeetDayTest, EveryDeviceHoldsTheRunningSessionsListAfterRandomSessionChan
                          return d.allows(SessionMove::deploy, candidate);
                      })) {
                      host->activateSession(s->id);
-                     EXPECT_EQ(host->activeSessionID(), s->id);
+                     EXPECT_EQ(host->sessionPlan().activeID(), s->id);
                  }
              },
              [&](const MeetDay& day) { return any(day, SessionMove::deploy) ? 2 : 0; }},
@@ -480,7 +480,7 @@ TEST_F(MeetDayTest, EveryDeviceHoldsTheRunningSessionsListAfterRandomSessionChan
                          return d.allows(SessionMove::deployAgain, candidate);
                      })) {
                      host->activateSession(s->id);
-                     EXPECT_EQ(host->activeSessionID(), s->id);
+                     EXPECT_EQ(host->sessionPlan().activeID(), s->id);
                      ++resumed;
                  }
              },
@@ -499,7 +499,7 @@ TEST_F(MeetDayTest, EveryDeviceHoldsTheRunningSessionsListAfterRandomSessionChan
                      EXPECT_EQ(host->meet().phase, refused ? MeetPhase::setup : MeetPhase::live);
                  }
                  if (deployed) {
-                     EXPECT_EQ(host->activeSessionID(), deployed->id);
+                     EXPECT_EQ(host->sessionPlan().activeID(), deployed->id);
                  }
              },
              [](const MeetDay& day) { return day.mayStart() ? 3 : 0; }},
@@ -513,7 +513,7 @@ TEST_F(MeetDayTest, EveryDeviceHoldsTheRunningSessionsListAfterRandomSessionChan
              }},
             {"move a running group",
              [&] {
-                 const QList<PersistentGroup> groups = host->persistentGroups();
+                 const QList<PersistentGroup> groups = host->sessionPlan().groups();
                  if (host->meetDay().runningSession() && !groups.isEmpty())
                      host->setGroupEvent(groups.at(pick(groups.size())).id, events.at(pick(events.size())));
              },
@@ -560,7 +560,7 @@ TEST_F(MeetDayTest, EveryDeviceHoldsTheRunningSessionsListAfterRandomSessionChan
                 EXPECT_EQ(view.listed(), freshList(*view.told)) << qPrintable(code);
                 if (!live || !day.runningSession())
                     continue;
-                for (const PersistentGroup& g : host->persistentGroups()) {
+                for (const PersistentGroup& g : host->sessionPlan().groups()) {
                     if (g.currentEvent != *view.told)
                         continue;
                     for (const QUuid& id : g.athleteIDs) {
@@ -579,21 +579,21 @@ TEST_F(MeetDayTest, EveryDeviceHoldsTheRunningSessionsListAfterRandomSessionChan
             // while there is one (the walk leaves no groups pending).
             const std::optional<MeetSession> running = day.runningSession();
             QSet<QUuid> sessionGroups;
-            for (const MeetSession& s : host->sessions())
+            for (const MeetSession& s : host->sessionPlan().sessions())
                 if (!running || running->id == s.id)
                     for (const PersistentGroup& g : s.groups)
                         sessionGroups.insert(g.id);
             QSet<QUuid> grouped;
-            for (const PersistentGroup& g : host->persistentGroups()) {
+            for (const PersistentGroup& g : host->sessionPlan().groups()) {
                 EXPECT_TRUE(sessionGroups.contains(g.id)) << qPrintable(g.name);
                 for (const QUuid& id : g.athleteIDs)
                     grouped.insert(id);
             }
-            for (const MeetSession& s : host->sessions()) {
+            for (const MeetSession& s : host->sessionPlan().sessions()) {
                 for (const QUuid& id : s.athleteIDs) {
                     if (hasCompeted(id))
                         continue;
-                    const bool inRunnable = std::any_of(host->sessions().cbegin(), host->sessions().cend(),
+                    const bool inRunnable = std::any_of(host->sessionPlan().sessions().cbegin(), host->sessionPlan().sessions().cend(),
                                                         [&](const MeetSession& o) {
                                                             return o.athleteIDs.contains(id)
                                                                 && day.stageOf(o) != SessionStage::completed;

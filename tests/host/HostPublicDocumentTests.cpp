@@ -267,7 +267,7 @@ TEST_F(HostPublicDocument, MeetDocumentOfTheLiveState)
     ASSERT_EQ(host->connectedJudges().size(), 3);
     host->addGroup();
 
-    const QByteArray before = encodeText(host->makeSnapshot().athletes) + encodeText(host->scoreLogs());
+    const QByteArray before = encodeText(host->makeSnapshot().athletes) + encodeText(host->scoreBook().logs());
     LogCapture log;
     const MeetDocument doc = host->makeMeetDocument();
     EXPECT_TRUE(log.contains(u"🧠 CURRENT judges COUNT: 1"_s));
@@ -281,15 +281,15 @@ TEST_F(HostPublicDocument, MeetDocumentOfTheLiveState)
     EXPECT_EQ(doc.judges, meet.judges);
     EXPECT_EQ(doc.rememberedJudgeDevices,
               (QList<RememberedJudgeDevice>{{u"F1"_s, EventType::floor}, {u""_s, EventType::bars}}));
-    EXPECT_EQ(doc.groups, host->persistentGroups());
-    EXPECT_EQ(encodeText(doc.sessions), encodeText(host->sessions()));
-    EXPECT_EQ(encodeText(doc.confirmedScores), encodeText(host->scoreLogs())); // deductions and corrections too
+    EXPECT_EQ(doc.groups, host->sessionPlan().groups());
+    EXPECT_EQ(encodeText(doc.sessions), encodeText(host->sessionPlan().sessions()));
+    EXPECT_EQ(encodeText(doc.confirmedScores), encodeText(host->scoreBook().logs())); // deductions and corrections too
     EXPECT_EQ(doc.documentVersion, MeetDocument::kCurrentVersion);
     EXPECT_EQ(doc.location, u"Springfield"_s);
     EXPECT_FALSE(doc.hostGym.has_value());
     EXPECT_EQ(doc.endDate, 90000);
     EXPECT_EQ(doc.federation, FederationType::nga);
-    EXPECT_EQ(encodeText(host->makeSnapshot().athletes) + encodeText(host->scoreLogs()), before);
+    EXPECT_EQ(encodeText(host->makeSnapshot().athletes) + encodeText(host->scoreBook().logs()), before);
 
     // A demo meet, which starts on an empty roster.
     host->setAthletes({});

@@ -94,7 +94,7 @@ TEST_F(HostReleasedQueues, WithoutASessionJudgesGetTheEventsListAsSoonAsItChange
         // A drop releases Ada to beam: Bea and Cy stay listed beside her.
         {"drop", [&] { host->assignAthleteToEvent(ada.id, EventType::beam); }, {ada.id, bea.id, cy.id}},
         {"editor takes the event off",
-         [&] { ASSERT_FALSE(host->saveAthlete(without(host->athletes().at(1), EventType::beam)).has_value()); },
+         [&] { ASSERT_FALSE(host->saveAthlete(without(host->roster().athletes().at(1), EventType::beam)).has_value()); },
          {ada.id, cy.id}},
         {"all events", [&] { host->assignAllEvents(QList<QUuid>{bea.id, scratched.id}); }, {ada.id, bea.id, cy.id}},
         {"scratch", [&] { host->toggleScratch(3); }, {ada.id, bea.id}},
@@ -117,7 +117,7 @@ TEST_F(HostReleasedQueues, WithoutASessionJudgesGetTheEventsListAsSoonAsItChange
     activateSessionOf({bea.id, cy.id});
     ASSERT_TRUE(judge->roundTrip(*host));
     judge->received.clear();
-    ASSERT_FALSE(host->saveAthlete(without(host->athletes().at(0), EventType::beam)).has_value());
+    ASSERT_FALSE(host->saveAthlete(without(host->roster().athletes().at(0), EventType::beam)).has_value());
     host->assignAllEvents(QList<QUuid>{cy.id});
     ASSERT_TRUE(judge->roundTrip(*host));
     EXPECT_TRUE(judge->payloads<m::EventAthletesList>().isEmpty());
@@ -177,10 +177,10 @@ TEST_F(HostReleasedQueues, WithdrawingAnAthleteTakesHerOffTheQueueAndTheList)
     EXPECT_EQ(listed(), (QList<QUuid>{ada.id, bea.id}));
 
     host->withdrawAthleteFromEvent(cy.id, EventType::beam);
-    EXPECT_FALSE(host->releasedAthleteIDsByEvent().contains(EventType::beam));
-    EXPECT_FALSE(host->athletes().at(2).events.contains(EventType::beam));
+    EXPECT_FALSE(host->releasedQueues().byEvent().contains(EventType::beam));
+    EXPECT_FALSE(host->roster().athletes().at(2).events.contains(EventType::beam));
     host->withdrawAthleteFromEvent(ada.id, EventType::vault);
-    EXPECT_EQ(host->releasedAthleteIDsByEvent().value(EventType::vault), QSet<QUuid>{bea.id});
+    EXPECT_EQ(host->releasedQueues().byEvent().value(EventType::vault), QSet<QUuid>{bea.id});
     ASSERT_TRUE(judge->roundTrip(*host));
     EXPECT_EQ(listed(), QList<QUuid>{bea.id});
 }

@@ -262,7 +262,7 @@ TEST_F(HostResults, ScoreReviewListInTheOrderTheHostTookThemInTheActiveSession)
     // Without a session, the list is the logs themselves, not a copy.
     restoreScoreLogs(*host, {tieA, middle, late});
     restoreActiveSession(*host, QUuid::createUuid());
-    EXPECT_EQ(host->sessionScoreLogs().constData(), host->scoreLogs().constData());
+    EXPECT_EQ(host->sessionScoreLogs().constData(), host->scoreBook().logs().constData());
     EXPECT_EQ(values(host->sessionScoreLogs()), (QList<double>{9.1, 9.3, 9.0}));
 }
 

@@ -49,32 +49,32 @@ TEST_F(HostRosterGroups, BuildingGroups)
 {
     host->addGroup();
     host->addGroup();
-    EXPECT_EQ(host->persistentGroups().at(1).name, u"Group 2"_s);
-    EXPECT_EQ(host->persistentGroups().at(1).currentEvent, EventType::unassigned);
+    EXPECT_EQ(host->sessionPlan().groups().at(1).name, u"Group 2"_s);
+    EXPECT_EQ(host->sessionPlan().groups().at(1).currentEvent, EventType::unassigned);
     // Removing the first and adding another repeats a name.
-    host->setPersistentGroups({host->persistentGroups().at(1)});
+    host->setPersistentGroups({host->sessionPlan().groups().at(1)});
     host->addGroup();
-    EXPECT_EQ(host->persistentGroups().at(1).name, u"Group 2"_s);
+    EXPECT_EQ(host->sessionPlan().groups().at(1).name, u"Group 2"_s);
 
-    const QUuid g1 = host->persistentGroups().at(0).id;
-    const QUuid g2 = host->persistentGroups().at(1).id;
+    const QUuid g1 = host->sessionPlan().groups().at(0).id;
+    const QUuid g2 = host->sessionPlan().groups().at(1).id;
     host->moveAthleteToGroup(ada.id, g1);
     host->moveAthleteToGroup(bea.id, g1);
     host->moveAthleteToGroup(ada.id, g2); // leaves g1
-    EXPECT_EQ(host->persistentGroups().at(0).athleteIDs, QList<QUuid>{bea.id});
-    EXPECT_EQ(host->persistentGroups().at(1).athleteIDs, QList<QUuid>{ada.id});
+    EXPECT_EQ(host->sessionPlan().groups().at(0).athleteIDs, QList<QUuid>{bea.id});
+    EXPECT_EQ(host->sessionPlan().groups().at(1).athleteIDs, QList<QUuid>{ada.id});
     host->moveAthleteToGroup(ada.id, g2); // toggles out again
-    EXPECT_TRUE(host->persistentGroups().at(1).athleteIDs.isEmpty());
+    EXPECT_TRUE(host->sessionPlan().groups().at(1).athleteIDs.isEmpty());
 
     // An event that is not an apparatus is stored and saved, but nothing is applied or released.
     LogCapture log;
     host->setGroupEvent(g1, EventType::unassigned);
     EXPECT_TRUE(host->hasPendingAutosave());
-    EXPECT_TRUE(host->releasedAthleteIDsByEvent().isEmpty());
+    EXPECT_TRUE(host->releasedQueues().byEvent().isEmpty());
     host->setGroupEvent(g1, EventType::beam);
     EXPECT_TRUE(log.contains(u"🛠️ Group event manually set: Group 2 → beam"_s));
-    EXPECT_TRUE(host->athletes().at(1).events.contains(EventType::beam));
-    EXPECT_EQ(host->releasedAthleteIDsByEvent().value(EventType::beam), QSet<QUuid>{bea.id});
+    EXPECT_TRUE(host->roster().athletes().at(1).events.contains(EventType::beam));
+    EXPECT_EQ(host->releasedQueues().byEvent().value(EventType::beam), QSet<QUuid>{bea.id});
 
     const PersistentGroup demo = HostController::makeDemoGroup(2, {ada, cy});
     EXPECT_EQ(demo.name, u"Group 3"_s);
@@ -115,7 +115,7 @@ TEST_F(HostRosterGroups, MovingManyAtOnceEndsAsMovingThemOneByOne)
         host->setPersistentGroups(groups);
         for (const QUuid& id : c.moved)
             host->moveAthleteToGroup(id, target);
-        const QList<PersistentGroup> oneByOne = host->persistentGroups();
+        const QList<PersistentGroup> oneByOne = host->sessionPlan().groups();
 
         host->setPersistentGroups(groups);
         int changes = 0;
@@ -124,37 +124,37 @@ TEST_F(HostRosterGroups, MovingManyAtOnceEndsAsMovingThemOneByOne)
         host->moveAthletesToGroup(c.moved, target);
         QObject::disconnect(counting);
         EXPECT_EQ(changes, c.moved.isEmpty() ? 0 : 1);
-        ASSERT_EQ(host->persistentGroups().size(), oneByOne.size());
+        ASSERT_EQ(host->sessionPlan().groups().size(), oneByOne.size());
         for (qsizetype g = 0; g < oneByOne.size(); ++g)
-            EXPECT_EQ(host->persistentGroups().at(g).athleteIDs, oneByOne.at(g).athleteIDs) << "group " << g;
+            EXPECT_EQ(host->sessionPlan().groups().at(g).athleteIDs, oneByOne.at(g).athleteIDs) << "group " << g;
     }
 }
 
 TEST_F(HostRosterGroups, WithAnActiveSessionInSetupNothingIsReleased)
 {
     host->addGroup();
-    const QUuid g = host->persistentGroups().at(0).id;
+    const QUuid g = host->sessionPlan().groups().at(0).id;
     host->moveAthleteToGroup(ada.id, g);
     // The working groups become a session, which is activated: its groups are the working groups again.
     host->createSession(QStringLiteral("Morning"), std::nullopt);
-    const QUuid session = host->sessions().at(0).id;
+    const QUuid session = host->sessionPlan().sessions().at(0).id;
     host->activateSession(session);
-    ASSERT_EQ(host->activeSessionID(), session);
-    ASSERT_EQ(host->persistentGroups().at(0).id, g);
+    ASSERT_EQ(host->sessionPlan().activeID(), session);
+    ASSERT_EQ(host->sessionPlan().groups().at(0).id, g);
     EXPECT_EQ(host->meet().phase, MeetPhase::setup);
     host->setGroupEvent(g, EventType::vault);
-    EXPECT_TRUE(host->athletes().at(0).events.contains(EventType::vault));
-    EXPECT_TRUE(host->releasedAthleteIDsByEvent().isEmpty());
+    EXPECT_TRUE(host->roster().athletes().at(0).events.contains(EventType::vault));
+    EXPECT_TRUE(host->releasedQueues().byEvent().isEmpty());
     // Dropping an athlete on an event gives the event but leaves the released sets alone.
     host->assignAthleteToEvent(bea.id, EventType::floor);
-    EXPECT_TRUE(host->athletes().at(1).events.contains(EventType::floor));
-    EXPECT_TRUE(host->releasedAthleteIDsByEvent().isEmpty());
+    EXPECT_TRUE(host->roster().athletes().at(1).events.contains(EventType::floor));
+    EXPECT_TRUE(host->releasedQueues().byEvent().isEmpty());
     // Without an active session (it was deleted) the athlete is released.
     host->deleteSession(session);
-    ASSERT_FALSE(host->activeSessionID());
+    ASSERT_FALSE(host->sessionPlan().activeID());
     LogCapture log;
     host->assignAthleteToEvent(bea.id, EventType::floor);
-    EXPECT_EQ(host->releasedAthleteIDsByEvent().value(EventType::floor), QSet<QUuid>{bea.id});
+    EXPECT_EQ(host->releasedQueues().byEvent().value(EventType::floor), QSet<QUuid>{bea.id});
     EXPECT_TRUE(log.contains(u"✅ Triggering syncAthletes after data ready for floor"_s));
 }
 
@@ -179,7 +179,7 @@ TEST_F(HostRosterGroups, LoadingARosterRebuildsDivisionsAndSyncsOnlineJudges)
     ASSERT_TRUE(judgeRecord(*host, u"I1"_s)->assignedEvents.isEmpty());
     ASSERT_FALSE(judgeRecord(*host, u"Z9"_s)->isOnline);
     // The resume's own sync of the connected devices is over before the roster loads.
-    ASSERT_TRUE(waitUntil([&] { return !host->judgesPendingFullSync().contains(u"V1"_s); }));
+    ASSERT_TRUE(waitUntil([&] { return !host->judgeSync().pending().contains(u"V1"_s); }));
     ASSERT_TRUE(vault.roundTrip(*host) && idle.roundTrip(*host));
     vault.received.clear();
     idle.received.clear();
@@ -192,11 +192,11 @@ TEST_F(HostRosterGroups, LoadingARosterRebuildsDivisionsAndSyncsOnlineJudges)
     const Athlete four = withAge(QStringLiteral("4"), 12);
     host->loadAthletes({silver, four});
     EXPECT_TRUE(log.contains(u"DEBUG LOAD ATHLETES: 2"_s));
-    EXPECT_TRUE(host->releasedAthleteIDsByEvent().isEmpty());
+    EXPECT_TRUE(host->releasedQueues().byEvent().isEmpty());
     EXPECT_EQ(names(host->ageDivisions()), (QStringList{u"XCEL Silver Junior|XCEL Silver"_s, u"XCEL Silver Senior|XCEL Silver"_s,
                                                         u"4 Junior|4"_s, u"4 Senior|4"_s}));
-    EXPECT_EQ(host->athletes().at(0).ageCategory, u"XCEL Silver Junior"_s);
-    EXPECT_EQ(host->athletes().at(1).ageCategory, u"4 Senior"_s);
+    EXPECT_EQ(host->roster().athletes().at(0).ageCategory, u"XCEL Silver Junior"_s);
+    EXPECT_EQ(host->roster().athletes().at(1).ageCategory, u"4 Senior"_s);
     EXPECT_EQ(host->currentIndex(), 0);
 
     // The host's event is beam: the vault-and-beam judge is assigned beam; the judge without events gets no assignment.
@@ -227,18 +227,18 @@ TEST_F(HostRosterGroups, NoticesProgramSwitchAndSnapshotQueues)
     EXPECT_NE(host->systemNotice()->id, first);
 
     restoreWith(*host, [](MeetSnapshot& s) { s.currentEventIndex = 3; });
-    QList<Athlete> athletes = host->athletes();
+    QList<Athlete> athletes = host->roster().athletes();
     athletes[0].events = {EventType::vault, EventType::pommelHorse};
     host->setAthletes(athletes);
     host->scheduleProgramChange(GymnasticsProgram::mag);
     EXPECT_EQ(host->meet().program, GymnasticsProgram::wag); // nothing happens before the queue runs
     ASSERT_TRUE(waitUntil([&] { return host->meet().program == GymnasticsProgram::mag; }));
     EXPECT_EQ(host->meet().events, defaultEvents(GymnasticsProgram::mag));
-    EXPECT_EQ(host->athletes().at(0).events, (QSet<EventType>{EventType::vault, EventType::pommelHorse}));
+    EXPECT_EQ(host->roster().athletes().at(0).events, (QSet<EventType>{EventType::vault, EventType::pommelHorse}));
     EXPECT_EQ(host->currentState().currentEvent, defaultEvents(GymnasticsProgram::mag).first());
     EXPECT_FALSE(host->broadcastState()->currentAthleteID.has_value());
     host->changeProgram(GymnasticsProgram::wag);
-    EXPECT_EQ(host->athletes().at(0).events, QSet<EventType>{EventType::vault});
+    EXPECT_EQ(host->roster().athletes().at(0).events, QSet<EventType>{EventType::vault});
     EXPECT_LT(host->currentEventIndex(), host->meet().events.size());
     // Two requests in a row: both run, in order, so the last one wins.
     int changes = 0;
@@ -265,8 +265,8 @@ TEST_F(HostRosterGroups, AgeDivisionUpkeep)
                                                         u"Bronze Youth|XCEL Bronze"_s, u"Bronze Junior|XCEL Bronze"_s}));
     EXPECT_FALSE(host->ageDivisions().at(1).isActive);
     EXPECT_TRUE(log.contains(u"📊 Active age divisions:"_s));
-    EXPECT_EQ(host->athletes().at(0).ageCategory, u"Bronze Junior"_s);
-    EXPECT_EQ(host->athletes().at(1).ageCategory, u"Unassigned"_s);
+    EXPECT_EQ(host->roster().athletes().at(0).ageCategory, u"Bronze Junior"_s);
+    EXPECT_EQ(host->roster().athletes().at(1).ageCategory, u"Unassigned"_s);
 
     // Overlapping ranges: the earlier division wins.
     const AgeDivision first{QUuid::createUuid(), u"L4 A"_s, u"Level 4"_s, 5, 12, true};
@@ -326,9 +326,9 @@ TEST_F(HostRosterGroups, ManyAthletesAtOnceEndAsOneAfterAnother)
             h->setAthletes({ada, had, cy});
             if (c.activeSession) {
                 h->addGroup();
-                h->moveAthleteToGroup(ada.id, h->persistentGroups().at(0).id);
+                h->moveAthleteToGroup(ada.id, h->sessionPlan().groups().at(0).id);
                 h->createSession(QStringLiteral("Morning"), std::nullopt);
-                h->activateSession(h->sessions().at(0).id);
+                h->activateSession(h->sessionPlan().sessions().at(0).id);
             }
             return h;
         };
@@ -343,10 +343,10 @@ TEST_F(HostRosterGroups, ManyAthletesAtOnceEndAsOneAfterAnother)
         EXPECT_EQ(changes, 1);
         EXPECT_EQ(log.count(u"✅ Triggering syncAthletes after data ready for "_s), c.triggerLines);
         for (qsizetype i = 0; i < 3; ++i)
-            EXPECT_EQ(atOnce->athletes().at(i).events, oneByOne->athletes().at(i).events) << i;
-        EXPECT_TRUE(atOnce->athletes().at(2).events.contains(c.event));
-        EXPECT_EQ(atOnce->releasedAthleteIDsByEvent(), oneByOne->releasedAthleteIDsByEvent());
-        EXPECT_EQ(atOnce->releasedAthleteIDsByEvent().value(c.event).size(),
+            EXPECT_EQ(atOnce->roster().athletes().at(i).events, oneByOne->roster().athletes().at(i).events) << i;
+        EXPECT_TRUE(atOnce->roster().athletes().at(2).events.contains(c.event));
+        EXPECT_EQ(atOnce->releasedQueues().byEvent(), oneByOne->releasedQueues().byEvent());
+        EXPECT_EQ(atOnce->releasedQueues().byEvent().value(c.event).size(),
                   c.activeSession || c.event == EventType::allAround ? 0 : 2);
     }
 
@@ -360,8 +360,8 @@ TEST_F(HostRosterGroups, ManyAthletesAtOnceEndAsOneAfterAnother)
     host->assignAllEvents(ids);
     EXPECT_EQ(changes, 1);
     for (qsizetype i = 0; i < 3; ++i)
-        EXPECT_EQ(host->athletes().at(i).events, oneByOne->athletes().at(i).events) << i;
-    EXPECT_TRUE(host->athletes().at(1).events.isEmpty());
+        EXPECT_EQ(host->roster().athletes().at(i).events, oneByOne->roster().athletes().at(i).events) << i;
+    EXPECT_TRUE(host->roster().athletes().at(1).events.isEmpty());
     host->assignAllEvents(QList<QUuid>{nobody});
     EXPECT_EQ(changes, 1); // nobody's: nothing changes
 }

@@ -35,11 +35,11 @@ TEST(HostRotationEndToEnd, GroupRunsVaultAndMovesToBars)
     JudgeEnd& v1 = *judges[u"V1"_s];
     JudgeEnd& v2 = *judges[u"V2"_s];
     JudgeEnd& b1 = *judges[u"B1"_s];
-    EXPECT_TRUE(host->judgesPendingFullSync().isEmpty());
+    EXPECT_TRUE(host->judgeSync().pending().isEmpty());
 
     // The director builds a group and puts it on vault: released to the vault judges.
     host->addGroup();
-    const QUuid groupID = host->persistentGroups().at(0).id;
+    const QUuid groupID = host->sessionPlan().groups().at(0).id;
     host->moveAthleteToGroup(ada.id, groupID);
     host->moveAthleteToGroup(bea.id, groupID);
     host->setGroupEvent(groupID, EventType::vault);
@@ -71,34 +71,34 @@ TEST(HostRotationEndToEnd, GroupRunsVaultAndMovesToBars)
     const QUuid a2 = scoreFrom(v2, ada, 9.3);
     ASSERT_TRUE(waitUntil([&] { return acked(v1, a1) && acked(v2, a2); }));
     v1.manager->send(NetworkMessage{m::FinalizeScore{host->meet().id, ada.id, EventType::vault, 0}});
-    ASSERT_TRUE(waitUntil([&] { return host->hasFinalizedResult(ada.id, EventType::vault); }));
+    ASSERT_TRUE(waitUntil([&] { return host->finals().hasFinal(ada.id, EventType::vault); }));
     EXPECT_DOUBLE_EQ(*host->broadcastState()->liveScore->finalScore, 9.2);
     ASSERT_TRUE(waitUntil([&] {
         const auto boards = b1.payloads<m::Broadcast>();
         return !boards.isEmpty() && boards.last().state.liveScore && boards.last().state.currentAthleteID == ada.id;
     }));
-    EXPECT_EQ(host->persistentGroups().at(0).currentEvent, EventType::vault);
+    EXPECT_EQ(host->sessionPlan().groups().at(0).currentEvent, EventType::vault);
 
     // Bea's second score completes the group: it rotates to bars and is released there.
     LogCapture log;
     const QUuid b1id = scoreFrom(v1, bea, 8.8);
     const QUuid b2id = scoreFrom(v2, bea, 9.0);
     ASSERT_TRUE(waitUntil([&] { return acked(v1, b1id) && acked(v2, b2id); }));
-    EXPECT_EQ(host->persistentGroups().at(0).currentEvent, EventType::bars);
+    EXPECT_EQ(host->sessionPlan().groups().at(0).currentEvent, EventType::bars);
     EXPECT_TRUE(log.contains(u"🔄 Group rotated to: bars"_s));
-    EXPECT_EQ(host->releasedAthleteIDsByEvent().value(EventType::bars), (QSet<QUuid>{ada.id, bea.id}));
+    EXPECT_EQ(host->releasedQueues().byEvent().value(EventType::bars), (QSet<QUuid>{ada.id, bea.id}));
     ASSERT_TRUE(waitUntil([&] {
         const auto lists = b1.payloads<m::EventAthletesList>();
         return !lists.isEmpty() && lists.last().event == EventType::bars && lists.last().athletes.size() == 2;
     }));
-    for (const Athlete& a : host->athletes())
+    for (const Athlete& a : host->roster().athletes())
         EXPECT_TRUE(a.events.contains(EventType::bars));
 
     v2.manager->send(NetworkMessage{m::FinalizeScore{host->meet().id, bea.id, EventType::vault, 0}});
-    ASSERT_TRUE(waitUntil([&] { return host->hasFinalizedResult(bea.id, EventType::vault); }));
+    ASSERT_TRUE(waitUntil([&] { return host->finals().hasFinal(bea.id, EventType::vault); }));
     EXPECT_DOUBLE_EQ(*host->broadcastState()->liveScore->finalScore, 8.9);
     // The rotation checks of the final (run with it) find the group on bars and leave it there.
-    EXPECT_EQ(host->persistentGroups().at(0).currentEvent, EventType::bars);
+    EXPECT_EQ(host->sessionPlan().groups().at(0).currentEvent, EventType::bars);
 
     // Everything acknowledged is on disk, and the rotation's snapshot holds the group on bars.
     ASSERT_TRUE(host->finishSnapshotWrites());

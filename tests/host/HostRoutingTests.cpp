@@ -61,7 +61,7 @@ protected:
 
     QSet<EventType> eventsOf(const QUuid& id) const
     {
-        for (const Athlete& a : host->athletes())
+        for (const Athlete& a : host->roster().athletes())
             if (a.id == id)
                 return a.events;
         return {};
@@ -89,9 +89,9 @@ TEST_F(HostRouting, WithoutSessionEventsAndQueuesFollowEveryGroup)
     EXPECT_EQ(eventsOf(bea.id), QSet<EventType>{EventType::beam});
     EXPECT_TRUE(eventsOf(cy.id).isEmpty());
     // vault is seeded without the scratched athlete; the non-empty beam queue is kept as it was.
-    EXPECT_EQ(host->releasedAthleteIDsByEvent().value(EventType::vault), QSet<QUuid>{ada.id});
-    EXPECT_EQ(host->releasedAthleteIDsByEvent().value(EventType::beam), QSet<QUuid>{cy.id});
-    EXPECT_FALSE(host->releasedAthleteIDsByEvent().contains(EventType::allAround));
+    EXPECT_EQ(host->releasedQueues().byEvent().value(EventType::vault), QSet<QUuid>{ada.id});
+    EXPECT_EQ(host->releasedQueues().byEvent().value(EventType::beam), QSet<QUuid>{cy.id});
+    EXPECT_FALSE(host->releasedQueues().byEvent().contains(EventType::allAround));
     EXPECT_TRUE(log.contains(u"✅ Live routing state stabilized after restore"_s));
 }
 
@@ -102,9 +102,9 @@ TEST_F(HostRouting, SessionWithoutAthletesClearsQueuesAndSeedsNothing)
     host->restoreReleasedQueues({{QStringLiteral("vault"), {ada.id}}, {QStringLiteral("floor"), {}}});
     host->stabilizeLiveRouting();
     EXPECT_EQ(eventsOf(ada.id), QSet<EventType>{EventType::floor});
-    EXPECT_TRUE(host->releasedAthleteIDsByEvent().isEmpty());
-    EXPECT_TRUE(host->activeSessionGroups().isEmpty());
-    EXPECT_TRUE(host->sessions().at(0).groups.isEmpty()); // the session as it was saved
+    EXPECT_TRUE(host->releasedQueues().byEvent().isEmpty());
+    EXPECT_TRUE(host->sessionPlan().activeGroups().isEmpty());
+    EXPECT_TRUE(host->sessionPlan().sessions().at(0).groups.isEmpty()); // the session as it was saved
 }
 
 TEST_F(HostRouting, SessionGroupsBecomeTheWorkingGroupsAndScopeTheQueues)
@@ -113,12 +113,12 @@ TEST_F(HostRouting, SessionGroupsBecomeTheWorkingGroupsAndScopeTheQueues)
     activeSession({bea.id, cy.id}, {inSession});
     host->restoreReleasedQueues({{QStringLiteral("vault"), {ada.id, bea.id}}});
     host->stabilizeLiveRouting();
-    EXPECT_EQ(host->persistentGroups(), QList<PersistentGroup>{inSession});
+    EXPECT_EQ(host->sessionPlan().groups(), QList<PersistentGroup>{inSession});
     EXPECT_EQ(eventsOf(bea.id), QSet<EventType>{EventType::bars});
     EXPECT_EQ(eventsOf(ada.id), QSet<EventType>{EventType::floor}); // out of scope, untouched
-    EXPECT_EQ(host->releasedAthleteIDsByEvent().value(EventType::vault), QSet<QUuid>{bea.id});
-    EXPECT_EQ(host->releasedAthleteIDsByEvent().value(EventType::bars), (QSet<QUuid>{bea.id, cy.id}));
-    EXPECT_EQ(host->activeSessionGroups(), QList<PersistentGroup>{inSession});
+    EXPECT_EQ(host->releasedQueues().byEvent().value(EventType::vault), QSet<QUuid>{bea.id});
+    EXPECT_EQ(host->releasedQueues().byEvent().value(EventType::bars), (QSet<QUuid>{bea.id, cy.id}));
+    EXPECT_EQ(host->sessionPlan().activeGroups(), QList<PersistentGroup>{inSession});
 }
 
 TEST_F(HostRouting, ARestoreKeepsEverySessionAsItWasSaved)
@@ -144,22 +144,22 @@ TEST_F(HostRouting, ARestoreKeepsEverySessionAsItWasSaved)
         snapshot.activeSessionID = morning.id;
         snapshot.persistentGroups = {rotated};
     });
-    ASSERT_EQ(host->sessions().size(), 2);
+    ASSERT_EQ(host->sessionPlan().sessions().size(), 2);
     for (qsizetype i = 0; i < 2; ++i) {
         const MeetSession& saved = i == 0 ? morning : evening;
         SCOPED_TRACE(saved.name.toStdString());
-        EXPECT_EQ(host->sessions().at(i).id, saved.id);
-        EXPECT_EQ(host->sessions().at(i).groups, saved.groups);
-        EXPECT_EQ(host->sessions().at(i).athleteIDs, saved.athleteIDs);
-        EXPECT_EQ(host->sessions().at(i).status, saved.status);
+        EXPECT_EQ(host->sessionPlan().sessions().at(i).id, saved.id);
+        EXPECT_EQ(host->sessionPlan().sessions().at(i).groups, saved.groups);
+        EXPECT_EQ(host->sessionPlan().sessions().at(i).athleteIDs, saved.athleteIDs);
+        EXPECT_EQ(host->sessionPlan().sessions().at(i).status, saved.status);
     }
     // The meet goes on where the groups stand.
-    EXPECT_EQ(host->persistentGroups(), QList<PersistentGroup>{rotated});
+    EXPECT_EQ(host->sessionPlan().groups(), QList<PersistentGroup>{rotated});
     EXPECT_TRUE(eventsOf(ada.id).contains(EventType::bars));
-    EXPECT_EQ(host->releasedAthleteIDsByEvent().value(EventType::bars), (QSet<QUuid>{ada.id, bea.id}));
+    EXPECT_EQ(host->releasedQueues().byEvent().value(EventType::bars), (QSet<QUuid>{ada.id, bea.id}));
     // A second stabilization, as after a later restore, changes no session either.
     host->stabilizeLiveRouting();
-    EXPECT_EQ(host->sessions().at(0).groups, morning.groups);
+    EXPECT_EQ(host->sessionPlan().sessions().at(0).groups, morning.groups);
     EXPECT_EQ(host->makeMeetDocument().sessions.at(0).groups, morning.groups);
 }
 
@@ -316,7 +316,7 @@ TEST_F(HostRouting, SyncStateWaitsWhileTheHostIsNotReady)
     EXPECT_FALSE(host->isHostReady());
     host->sendSyncState(Peer::make(QStringLiteral("JUDGE-J7-x")), judgeWith({EventType::vault}, QStringLiteral("J7")),
                         std::nullopt);
-    EXPECT_TRUE(host->judgesPendingFullSync().contains(u"J7"_s));
+    EXPECT_TRUE(host->judgeSync().pending().contains(u"J7"_s));
     host->deleteSession(session);
     EXPECT_TRUE(host->isHostReady());
     host->setAthletes({});

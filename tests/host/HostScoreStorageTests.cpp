@@ -48,16 +48,16 @@ TEST_F(HostScoreStorage, OutcomesOfStorage)
 {
     const ScoreLog first = entry(ada, judgeA, 9.1);
     EXPECT_EQ(host->storeScore(first), ScoreOutcome::stored);
-    EXPECT_EQ(host->scoreLogs().at(0).judgeName, u"Judge A"_s);
+    EXPECT_EQ(host->scoreBook().logs().at(0).judgeName, u"Judge A"_s);
     EXPECT_EQ(host->currentState().currentAthleteID, ada.id);
     EXPECT_EQ(host->lastScoredApparatus(), EventType::vault);
     EXPECT_EQ(host->storeScore(first), ScoreOutcome::duplicate);
     // A new score of the same judge replaces the earlier one; a deduction does not.
     EXPECT_EQ(host->storeScore(entry(ada, judgeA, 9.3)), ScoreOutcome::stored);
     EXPECT_EQ(host->storeScore(entry(ada, judgeA, 0.1, ScoreEntryKind::neutralDeduction)), ScoreOutcome::stored);
-    ASSERT_EQ(host->scoreLogs().size(), 2);
-    EXPECT_EQ(host->scoreLogs().at(0).value, 9.3);
-    EXPECT_EQ(host->scoreLogs().at(1).kind, ScoreEntryKind::neutralDeduction);
+    ASSERT_EQ(host->scoreBook().logs().size(), 2);
+    EXPECT_EQ(host->scoreBook().logs().at(0).value, 9.3);
+    EXPECT_EQ(host->scoreBook().logs().at(1).kind, ScoreEntryKind::neutralDeduction);
     EXPECT_EQ(host->storeScore(entry(scratched, judgeA, 9.0)), ScoreOutcome::ignored);
     Meet done = host->meet();
     done.phase = MeetPhase::completed;
@@ -98,8 +98,8 @@ TEST_F(HostScoreStorage, AStoredEntryTakesTheSessionAndANameForItsJudge)
         e.judgeSlot = c.slot;
         e.sessionID = QUuid::createUuid();
         ASSERT_EQ(host->storeScore(e), ScoreOutcome::stored);
-        EXPECT_EQ(host->scoreLogs().first().judgeName, c.stored);
-        EXPECT_EQ(host->scoreLogs().first().sessionID, running.id);
+        EXPECT_EQ(host->scoreBook().logs().first().judgeName, c.stored);
+        EXPECT_EQ(host->scoreBook().logs().first().sessionID, running.id);
     }
 }
 
@@ -111,10 +111,10 @@ TEST_F(HostScoreStorage, EntryForAnAthleteNotLoadedYetIsRetriedThenGivenUp)
     LogCapture log;
     EXPECT_EQ(host->storeScore(entry(late, judgeA, 9.0)), ScoreOutcome::deferred);
     EXPECT_EQ(host->scoresWaitingForAthletes(), 1);
-    QList<Athlete> athletes = host->athletes();
+    QList<Athlete> athletes = host->roster().athletes();
     athletes.push_back(late);
     host->setAthletes(athletes);
-    ASSERT_TRUE(waitUntil([&] { return host->scoreLogs().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return host->scoreBook().logs().size() == 1; }));
 
     EXPECT_EQ(log.count(retryLine), 1); // one line per entry, not per retry
     EXPECT_EQ(host->scoresWaitingForAthletes(), 0);
@@ -125,7 +125,7 @@ TEST_F(HostScoreStorage, EntryForAnAthleteNotLoadedYetIsRetriedThenGivenUp)
     ASSERT_TRUE(waitUntil([&] { return log.contains(u"❌ Score dropped — athlete never loaded:"_s); }));
     EXPECT_EQ(log.count(retryLine), 2);
     EXPECT_EQ(host->scoresWaitingForAthletes(), 0);
-    EXPECT_EQ(host->scoreLogs().size(), 1);
+    EXPECT_EQ(host->scoreBook().logs().size(), 1);
 }
 
 TEST_F(HostScoreStorage, GroupRotatesWhenEveryMemberHasTwoJudges)
@@ -152,14 +152,14 @@ TEST_F(HostScoreStorage, GroupRotatesWhenEveryMemberHasTwoJudges)
     host->storeScore(entry(ada, judgeA, 9.0));
     host->storeScore(entry(ada, judgeB, 9.2));
     host->storeScore(entry(bea, judgeA, 8.9));
-    EXPECT_EQ(host->persistentGroups().at(0).currentEvent, EventType::vault);
+    EXPECT_EQ(host->sessionPlan().groups().at(0).currentEvent, EventType::vault);
     host->storeScore(entry(bea, judgeB, 9.1));
-    EXPECT_EQ(host->persistentGroups().at(0).currentEvent, EventType::bars);
+    EXPECT_EQ(host->sessionPlan().groups().at(0).currentEvent, EventType::bars);
     EXPECT_TRUE(log.contains(u"🔄 Group rotated to: bars"_s));
     ASSERT_TRUE(host->finishSnapshotWrites());
     EXPECT_TRUE(log.contains(u"💾 Meet snapshot saved after isolated rotation"_s));
-    EXPECT_EQ(host->releasedAthleteIDsByEvent().value(EventType::bars), (QSet<QUuid>{ada.id, bea.id}));
-    EXPECT_TRUE(host->athletes().at(0).events.contains(EventType::bars));
+    EXPECT_EQ(host->releasedQueues().byEvent().value(EventType::bars), (QSet<QUuid>{ada.id, bea.id}));
+    EXPECT_TRUE(host->roster().athletes().at(0).events.contains(EventType::bars));
     // The judge of bars receives the released list.
     ASSERT_TRUE(barsJudge->waitFor(MessageType::eventAthletesList));
     EXPECT_EQ(barsJudge->payloads<message::EventAthletesList>().at(0).event, EventType::bars);

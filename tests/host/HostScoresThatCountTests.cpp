@@ -114,7 +114,7 @@ protected:
     }
     std::optional<double> finalResult(const Athlete& athlete, EventType event = EventType::vault) const
     {
-        for (const FinalResult& result : host->finalResults())
+        for (const FinalResult& result : host->finals().list())
             if (result.athleteID == athlete.id && result.apparatus == event)
                 return result.finalScore;
         return std::nullopt;
@@ -268,7 +268,7 @@ TEST_F(ScoresThatCount, AFinalizeWaitsForTheSecondScoreHoweverLate)
     finalize(u"VLT1"_s, ada);
     ASSERT_TRUE(waitUntil([&] { return notice().contains(u"Ada Lind"_s) && notice().contains(u"Vault"_s); }))
         << notice().toStdString();
-    EXPECT_FALSE(host->hasFinalizedResult(ada.id, EventType::vault));
+    EXPECT_FALSE(host->finals().hasFinal(ada.id, EventType::vault));
     EXPECT_FALSE(board());
 
     ASSERT_TRUE(scored(u"VLT2"_s, entry(u"VLT2"_s, ada, 9.4)));
@@ -286,11 +286,11 @@ TEST_F(ScoresThatCount, AnEventWithOneJudgeDeviceIsToldAtOnce)
     ASSERT_TRUE(settle());
     EXPECT_TRUE(notice().contains(u"Ada Lind"_s) && notice().contains(u"Bars"_s) && notice().contains(u"BAR1"_s))
         << notice().toStdString();
-    EXPECT_FALSE(host->hasFinalizedResult(ada.id, EventType::bars));
+    EXPECT_FALSE(host->finals().hasFinal(ada.id, EventType::bars));
 
     ASSERT_TRUE(assignJudge(*host, end(u"SPARE"_s), EventType::bars));
     ASSERT_TRUE(scored(u"SPARE"_s, entry(u"SPARE"_s, ada, 9.4, EventType::bars)));
-    ASSERT_TRUE(waitUntil([&] { return host->hasFinalizedResult(ada.id, EventType::bars); }));
+    ASSERT_TRUE(waitUntil([&] { return host->finals().hasFinal(ada.id, EventType::bars); }));
     EXPECT_DOUBLE_EQ(*finalResult(ada, EventType::bars), 9.2);
     EXPECT_DOUBLE_EQ(*official(ada, EventType::bars), 9.2);
     EXPECT_TRUE(noNotice()) << notice().toStdString();
@@ -316,7 +316,7 @@ TEST_F(ScoresThatCount, ANewScoreAfterTheFinalMovesTheBoardWithTheResults)
     ASSERT_TRUE(scored(u"VLT2"_s, entry(u"VLT2"_s, bea, 9.0)));
     ASSERT_TRUE(settle());
     EXPECT_EQ(host->broadcastState()->currentAthleteID, ada.id);
-    EXPECT_FALSE(host->hasFinalizedResult(bea.id, EventType::vault));
+    EXPECT_FALSE(host->finals().hasFinal(bea.id, EventType::vault));
 }
 
 // Scores the host does not take get an answer: the director is told in a
@@ -512,7 +512,7 @@ TEST_F(ScoresThatCount, ADayOfMishapsEndsWithEveryoneShowingTheSameResults)
         EXPECT_NEAR(*official(athlete, event), score, 1e-9);
         EXPECT_EQ(host->scoreBook().entriesOf(athlete.id, event).size(), 2);
     }
-    EXPECT_EQ(host->finalResults().size(), expected.size());
+    EXPECT_EQ(host->finals().list().size(), expected.size());
     EXPECT_EQ(before.currentAthleteID, cy.id);
     // Each tablet's last live board was the host's, then came the meet's end.
     for (const QString& code : afterSpare) {

@@ -65,12 +65,12 @@ TEST_F(HostSessions, ConfirmingMovesTheWorkingGroupsIntoAPlannedSession)
 {
     // No working groups and no start time anywhere: an empty session without start time.
     host->createSession(QStringLiteral("Session 1"), std::nullopt);
-    ASSERT_EQ(host->sessions().size(), 1);
-    EXPECT_EQ(host->sessions().at(0).name, QStringLiteral("Session 1"));
-    EXPECT_TRUE(host->sessions().at(0).athleteIDs.isEmpty());
-    EXPECT_TRUE(host->sessions().at(0).groups.isEmpty());
-    EXPECT_FALSE(host->sessions().at(0).startTime.has_value());
-    EXPECT_EQ(host->sessions().at(0).status, SessionStatus::planned);
+    ASSERT_EQ(host->sessionPlan().sessions().size(), 1);
+    EXPECT_EQ(host->sessionPlan().sessions().at(0).name, QStringLiteral("Session 1"));
+    EXPECT_TRUE(host->sessionPlan().sessions().at(0).athleteIDs.isEmpty());
+    EXPECT_TRUE(host->sessionPlan().sessions().at(0).groups.isEmpty());
+    EXPECT_FALSE(host->sessionPlan().sessions().at(0).startTime.has_value());
+    EXPECT_EQ(host->sessionPlan().sessions().at(0).status, SessionStatus::planned);
 
     // An athlete held by two groups is listed once; the flow's start time stands in.
     const QList<PersistentGroup> groups{group(QStringLiteral("G1"), {ada.id, bea.id}, EventType::vault),
@@ -78,17 +78,17 @@ TEST_F(HostSessions, ConfirmingMovesTheWorkingGroupsIntoAPlannedSession)
     host->setPersistentGroups(groups);
     host->setCurrentSessionStartTime(760000000.0);
     host->createSession(QStringLiteral("Morning"), std::nullopt);
-    const MeetSession morning = host->sessions().at(1);
+    const MeetSession morning = host->sessionPlan().sessions().at(1);
     EXPECT_EQ(QSet<QUuid>(morning.athleteIDs.begin(), morning.athleteIDs.end()), (QSet<QUuid>{ada.id, bea.id}));
     EXPECT_EQ(morning.athleteIDs.size(), 2);
     EXPECT_EQ(morning.groups, groups);
     EXPECT_EQ(morning.startTime, 760000000.0);
-    EXPECT_TRUE(host->persistentGroups().isEmpty());
-    EXPECT_TRUE(host->releasedAthleteIDsByEvent().isEmpty());
+    EXPECT_TRUE(host->sessionPlan().groups().isEmpty());
+    EXPECT_TRUE(host->releasedQueues().byEvent().isEmpty());
 
     // A given start time wins over the flow's.
     host->createSession(QStringLiteral("Evening"), 760050000.0);
-    EXPECT_EQ(host->sessions().at(2).startTime, 760050000.0);
+    EXPECT_EQ(host->sessionPlan().sessions().at(2).startTime, 760050000.0);
 
     // Planned sessions and the one deployed or running hold their athletes;
     // one END MEET stopped does not (its athletes may go on in a new
@@ -99,9 +99,9 @@ TEST_F(HostSessions, ConfirmingMovesTheWorkingGroupsIntoAPlannedSession)
     host->startMeet();
     EXPECT_TRUE(host->isAthleteInOpenSession(bea.id));
     host->endMeet();
-    EXPECT_EQ(host->sessions().at(1).status, SessionStatus::active);
+    EXPECT_EQ(host->sessionPlan().sessions().at(1).status, SessionStatus::active);
     EXPECT_FALSE(host->isAthleteInOpenSession(bea.id));
-    QList<MeetSession> sessions = host->sessions();
+    QList<MeetSession> sessions = host->sessionPlan().sessions();
     sessions[1].status = SessionStatus::completed;
     host->setSessions(sessions);
     EXPECT_FALSE(host->isAthleteInOpenSession(bea.id));
@@ -114,10 +114,10 @@ TEST_F(HostSessions, AllEventsAreTheMeetsScoringEvents)
     host->setMeet(meet);
     host->setAthletes({ada, bea});
     host->assignAllEvents(ada.id);
-    EXPECT_EQ(host->athletes().at(0).events, (QSet<EventType>{EventType::floor, EventType::beam}));
-    EXPECT_EQ(host->athletes().at(1).events, QSet<EventType>{EventType::bars});
+    EXPECT_EQ(host->roster().athletes().at(0).events, (QSet<EventType>{EventType::floor, EventType::beam}));
+    EXPECT_EQ(host->roster().athletes().at(1).events, QSet<EventType>{EventType::bars});
     host->assignAllEvents(QUuid::createUuid()); // unknown: nothing happens
-    EXPECT_EQ(host->athletes().at(0).events, (QSet<EventType>{EventType::floor, EventType::beam}));
+    EXPECT_EQ(host->roster().athletes().at(0).events, (QSet<EventType>{EventType::floor, EventType::beam}));
 }
 
 TEST_F(HostSessions, ActivationReleasesTheSessionsGroupsAndAlignsHostAndJudges)
@@ -145,17 +145,17 @@ TEST_F(HostSessions, ActivationReleasesTheSessionsGroupsAndAlignsHostAndJudges)
     LogCapture log;
     host->activateSession(s.id);
 
-    EXPECT_EQ(host->sessions().at(0).status, SessionStatus::completed);
-    EXPECT_EQ(host->sessions().at(1).status, SessionStatus::active);
-    EXPECT_EQ(host->activeSessionID(), s.id);
-    EXPECT_EQ(host->persistentGroups(), (QList<PersistentGroup>{g1, g2}));
+    EXPECT_EQ(host->sessionPlan().sessions().at(0).status, SessionStatus::completed);
+    EXPECT_EQ(host->sessionPlan().sessions().at(1).status, SessionStatus::active);
+    EXPECT_EQ(host->sessionPlan().activeID(), s.id);
+    EXPECT_EQ(host->sessionPlan().groups(), (QList<PersistentGroup>{g1, g2}));
     // The session's athletes stand on their groups' events; others keep theirs.
-    EXPECT_EQ(host->athletes().at(0).events, QSet<EventType>{EventType::vault});
-    EXPECT_TRUE(host->athletes().at(1).events.isEmpty());
-    EXPECT_EQ(host->athletes().at(2).events, QSet<EventType>{EventType::vault});
-    EXPECT_EQ(host->athletes().at(3).events, QSet<EventType>{EventType::floor});
+    EXPECT_EQ(host->roster().athletes().at(0).events, QSet<EventType>{EventType::vault});
+    EXPECT_TRUE(host->roster().athletes().at(1).events.isEmpty());
+    EXPECT_EQ(host->roster().athletes().at(2).events, QSet<EventType>{EventType::vault});
+    EXPECT_EQ(host->roster().athletes().at(3).events, QSet<EventType>{EventType::floor});
     // Only the unscratched members of groups on an event are released.
-    EXPECT_EQ(host->releasedAthleteIDsByEvent(), (QHash<EventType, QSet<QUuid>>{{EventType::vault, {ada.id}}}));
+    EXPECT_EQ(host->releasedQueues().byEvent(), (QHash<EventType, QSet<QUuid>>{{EventType::vault, {ada.id}}}));
     // The host's position follows the first group with an event; the phase stays.
     EXPECT_EQ(host->meet().phase, MeetPhase::setup);
     EXPECT_EQ(host->currentState().currentEvent, EventType::vault);
@@ -214,7 +214,7 @@ TEST_F(HostSessions, HostEventOfAnActivatedSession)
         host->activateSession(s.id);
         EXPECT_EQ(host->currentState().currentEvent, c.expected);
         EXPECT_EQ(host->broadcastState()->currentEvent, c.expected);
-        EXPECT_EQ(host->sessions().at(0).status, SessionStatus::active);
+        EXPECT_EQ(host->sessionPlan().sessions().at(0).status, SessionStatus::active);
     }
     // An id that names no session changes nothing.
     const auto before = host->currentState().currentEvent;
@@ -234,20 +234,20 @@ TEST_F(HostSessions, DeletingAPlannedSessionOnlyRemovesIt)
     ASSERT_EQ(host->storeScore(scoreIn(planned.id, ada.id, EventType::bars)), ScoreOutcome::stored);
     host->applyFinalResult(ada.id, EventType::bars, planned.id, 9.0, 0);
     host->activateSession(active.id);
-    ASSERT_EQ(host->scoreLogs().at(0).sessionID, planned.id);
-    ASSERT_EQ(host->finalResults().at(0).sessionID, planned.id);
+    ASSERT_EQ(host->scoreBook().logs().at(0).sessionID, planned.id);
+    ASSERT_EQ(host->finals().list().at(0).sessionID, planned.id);
     const CurrentState position = host->currentState();
 
     host->deleteSession(planned.id);
-    EXPECT_EQ(host->sessions().size(), 1);
-    EXPECT_EQ(host->sessions().at(0).id, active.id);
-    EXPECT_EQ(host->activeSessionID(), active.id);
-    EXPECT_EQ(host->scoreLogs().size(), 1);
-    EXPECT_EQ(host->finalResults().size(), 1);
-    EXPECT_EQ(host->athletes().at(0).events, QSet<EventType>{EventType::bars});
+    EXPECT_EQ(host->sessionPlan().sessions().size(), 1);
+    EXPECT_EQ(host->sessionPlan().sessions().at(0).id, active.id);
+    EXPECT_EQ(host->sessionPlan().activeID(), active.id);
+    EXPECT_EQ(host->scoreBook().logs().size(), 1);
+    EXPECT_EQ(host->finals().list().size(), 1);
+    EXPECT_EQ(host->roster().athletes().at(0).events, QSet<EventType>{EventType::bars});
     EXPECT_EQ(host->currentState().currentEvent, position.currentEvent);
     host->deleteSession(QUuid::createUuid()); // unknown: nothing happens
-    EXPECT_EQ(host->sessions().size(), 1);
+    EXPECT_EQ(host->sessionPlan().sessions().size(), 1);
 }
 
 TEST_F(HostSessions, DeletingTheActiveSessionClearsItsScoresAndTakesTheMeetBackToSetup)
@@ -272,38 +272,38 @@ TEST_F(HostSessions, DeletingTheActiveSessionClearsItsScoresAndTakesTheMeetBackT
     other.status = SessionStatus::completed;
     host->setSessions({other, s});
     host->activateSession(s.id);
-    ASSERT_EQ(host->activeSessionID(), s.id);
+    ASSERT_EQ(host->sessionPlan().activeID(), s.id);
     // Scores and a final in this session; a score on bars makes bars the last scored apparatus.
     ASSERT_EQ(host->storeScore(scoreIn(s.id, ada.id, EventType::bars)), ScoreOutcome::stored);
     ASSERT_EQ(host->storeScore(scoreIn(s.id, bea.id, EventType::bars)), ScoreOutcome::stored);
     host->applyFinalResult(ada.id, EventType::bars, s.id, 9.0, 0);
     ASSERT_EQ(host->lastScoredApparatus(), EventType::bars);
-    ASSERT_EQ(host->persistentGroups(), QList<PersistentGroup>{working});
+    ASSERT_EQ(host->sessionPlan().groups(), QList<PersistentGroup>{working});
     host->setCurrentSessionStartTime(760000000.0);
     host->sendMeetMode(true);
     // The meet runs on its session: the hellos held until then are answered
     // first (N1, with no event, is told none and waits for the director).
     host->startMeet();
-    ASSERT_TRUE(waitUntil([&] { return !host->judgesPendingFullSync().contains(QStringLiteral("V1")); }));
-    EXPECT_TRUE(host->judgesPendingFullSync().contains(QStringLiteral("N1")));
+    ASSERT_TRUE(waitUntil([&] { return !host->judgeSync().pending().contains(QStringLiteral("V1")); }));
+    EXPECT_TRUE(host->judgeSync().pending().contains(QStringLiteral("N1")));
     ASSERT_TRUE(vaultJudge->roundTrip(*host) && idleJudge->roundTrip(*host));
     vaultJudge->received.clear();
     idleJudge->received.clear();
 
     host->deleteSession(s.id);
 
-    EXPECT_EQ(host->sessions().size(), 1);
-    EXPECT_EQ(host->sessions().at(0).id, other.id);
-    EXPECT_TRUE(host->athletes().at(0).events.isEmpty());
-    EXPECT_TRUE(host->athletes().at(1).events.isEmpty());
-    EXPECT_EQ(host->athletes().at(2).events, QSet<EventType>{EventType::floor});
-    ASSERT_EQ(host->scoreLogs().size(), 1);
-    EXPECT_EQ(host->scoreLogs().at(0).sessionID, other.id);
-    ASSERT_EQ(host->finalResults().size(), 1);
-    EXPECT_EQ(host->finalResults().at(0).sessionID, other.id);
-    EXPECT_TRUE(host->releasedAthleteIDsByEvent().isEmpty());
+    EXPECT_EQ(host->sessionPlan().sessions().size(), 1);
+    EXPECT_EQ(host->sessionPlan().sessions().at(0).id, other.id);
+    EXPECT_TRUE(host->roster().athletes().at(0).events.isEmpty());
+    EXPECT_TRUE(host->roster().athletes().at(1).events.isEmpty());
+    EXPECT_EQ(host->roster().athletes().at(2).events, QSet<EventType>{EventType::floor});
+    ASSERT_EQ(host->scoreBook().logs().size(), 1);
+    EXPECT_EQ(host->scoreBook().logs().at(0).sessionID, other.id);
+    ASSERT_EQ(host->finals().list().size(), 1);
+    EXPECT_EQ(host->finals().list().at(0).sessionID, other.id);
+    EXPECT_TRUE(host->releasedQueues().byEvent().isEmpty());
     EXPECT_EQ(host->waitingForJudges(), QStringLiteral("Waiting for redeploy"));
-    EXPECT_FALSE(host->activeSessionID().has_value());
+    EXPECT_FALSE(host->sessionPlan().activeID().has_value());
     EXPECT_FALSE(host->lastScoredApparatus().has_value());
     EXPECT_FALSE(host->currentSessionStartTime().has_value());
     EXPECT_EQ(host->meet().phase, MeetPhase::setup);
@@ -312,7 +312,7 @@ TEST_F(HostSessions, DeletingTheActiveSessionClearsItsScoresAndTakesTheMeetBackT
     EXPECT_FALSE(host->broadcastState()->currentEvent.has_value());
     EXPECT_EQ(host->broadcastState()->phase, MeetPhase::setup);
     EXPECT_FALSE(host->judgeSelectionMode());
-    EXPECT_TRUE(host->persistentGroups().isEmpty()); // its groups go with it
+    EXPECT_TRUE(host->sessionPlan().groups().isEmpty()); // its groups go with it
 
     // A judge with an event is shown empty lists and a waiting board on its
     // event, then, once the session is gone, the roster again.

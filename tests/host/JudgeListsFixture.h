@@ -67,14 +67,14 @@ inline DeviceView viewOf(const JudgeEnd& end)
 // (or gone from the roster), a finalized result, or two judges' entries.
 inline bool doneOn(const HostController& host, const QUuid& athleteID, EventType event)
 {
-    const Athlete* athlete = host.rosterAthlete(athleteID);
+    const Athlete* athlete = host.roster().find(athleteID);
     if (!athlete || athlete->isScratched)
         return true;
-    for (const FinalResult& r : host.finalResults())
+    for (const FinalResult& r : host.finals().list())
         if (r.athleteID == athleteID && r.apparatus == event && r.isFinalized)
             return true;
     QSet<QUuid> judges;
-    for (const ScoreLog& log : host.scoreLogs())
+    for (const ScoreLog& log : host.scoreBook().logs())
         if (log.athleteID == athleteID && log.apparatus == event && log.kind == ScoreEntryKind::normal)
             judges.insert(log.judgeID);
     return judges.size() >= 2;
@@ -162,7 +162,7 @@ protected:
         const auto owesSync = [&] {
             if (!host->isHostReady())
                 return false;
-            for (const QString& code : host->judgesPendingFullSync()) {
+            for (const QString& code : host->judgeSync().pending()) {
                 const ConnectedJudge* record = judgeRecord(*host, code);
                 if (record && std::any_of(record->assignedEvents.cbegin(), record->assignedEvents.cend(), isApparatusEvent))
                     return true;
@@ -187,8 +187,8 @@ protected:
     {
         std::optional<QSet<QUuid>> scope;
         bool runs = false;
-        if (const std::optional<QUuid> active = host->activeSessionID())
-            for (const MeetSession& s : host->sessions())
+        if (const std::optional<QUuid> active = host->sessionPlan().activeID())
+            for (const MeetSession& s : host->sessionPlan().sessions())
                 if (s.id == *active && !scope) {
                     scope = QSet<QUuid>(s.athleteIDs.cbegin(), s.athleteIDs.cend());
                     runs = s.status == SessionStatus::active && host->meet().phase == MeetPhase::live;
@@ -196,7 +196,7 @@ protected:
         QSet<QUuid> members;
         QSet<QUuid> onEvent;
         if (runs)
-            for (const PersistentGroup& g : host->persistentGroups()) {
+            for (const PersistentGroup& g : host->sessionPlan().groups()) {
                 // A group done on every event competes no more.
                 const bool competes = !g.athleteIDs.isEmpty() && !std::all_of(
                     g.athleteIDs.cbegin(), g.athleteIDs.cend(), [&](const QUuid& id) { return doneEverywhere(id); });
@@ -206,13 +206,13 @@ protected:
                         onEvent.insert(id);
                 }
             }
-        const QSet<QUuid> released = host->releasedAthleteIDsByEvent().value(event);
+        const QSet<QUuid> released = host->releasedQueues().byEvent().value(event);
         QList<QUuid> list;
-        for (const Athlete& a : host->athletes()) {
+        for (const Athlete& a : host->roster().athletes()) {
             if (a.isScratched)
                 continue;
             bool listed = a.events.contains(event);
-            if (host->activeSessionID()) {
+            if (host->sessionPlan().activeID()) {
                 const bool inSession = !scope || scope->contains(a.id) || members.contains(a.id);
                 listed = inSession
                     && (released.contains(a.id)
@@ -228,15 +228,15 @@ protected:
     // gone), a finalized result, or two judges' entries on each.
     bool doneEverywhere(const QUuid& athleteID) const
     {
-        const Athlete* athlete = host->rosterAthlete(athleteID);
+        const Athlete* athlete = host->roster().find(athleteID);
         if (!athlete || athlete->isScratched)
             return true;
         for (EventType event : host->scoringEvents()) {
             bool done = false;
-            for (const FinalResult& r : host->finalResults())
+            for (const FinalResult& r : host->finals().list())
                 done = done || (r.athleteID == athleteID && r.apparatus == event && r.isFinalized);
             QSet<QUuid> judges;
-            for (const ScoreLog& log : host->scoreLogs())
+            for (const ScoreLog& log : host->scoreBook().logs())
                 if (log.athleteID == athleteID && log.apparatus == event && log.kind == ScoreEntryKind::normal)
                     judges.insert(log.judgeID);
             if (!done && judges.size() < 2)
@@ -273,7 +273,7 @@ protected:
     QUuid groupOn(const QList<QUuid>& members, EventType event)
     {
         host->addGroup();
-        const QUuid id = host->persistentGroups().last().id;
+        const QUuid id = host->sessionPlan().groups().last().id;
         host->moveAthletesToGroup(members, id);
         host->setGroupEvent(id, event);
         return id;
@@ -284,7 +284,7 @@ protected:
         for (const auto& [members, event] : groups)
             groupOn(members, event);
         host->createSession(name, 760000000.0);
-        return host->sessions().last().id;
+        return host->sessionPlan().sessions().last().id;
     }
     // A fresh host with a roster of `athletes`, a meet of vault, bars and
     // beam, and two devices on each; the devices with their events.
@@ -318,7 +318,7 @@ protected:
     }
     EventType groupEvent(const QUuid& groupID) const
     {
-        for (const PersistentGroup& g : host->persistentGroups())
+        for (const PersistentGroup& g : host->sessionPlan().groups())
             if (g.id == groupID)
                 return g.currentEvent;
         return EventType::unassigned;

@@ -446,8 +446,8 @@ TEST_F(SnapshotWriter, ASnapshotOver64MiBIsWrittenAndResumed)
     auto next = makeHost(testMeet(), EventType::beam, shortDurations());
     EXPECT_TRUE(next->isRestorePending());
     next->resumeFromSnapshot();
-    ASSERT_EQ(next->athletes().size(), 2000);
-    EXPECT_EQ(next->athletes().last().notes, notes);
+    ASSERT_EQ(next->roster().athletes().size(), 2000);
+    EXPECT_EQ(next->roster().athletes().last().notes, notes);
     EXPECT_TRUE(next->hasRecoveredFromCrashPrompt());
     next->finishSnapshotWrites();
 }
@@ -495,13 +495,13 @@ TEST_F(SnapshotWriter, TheDirectorsResumeNeverReadsTheSnapshotOnTheMainThread)
             for (int turn = 0; turn < 5; ++turn)
                 QCoreApplication::processEvents();
             EXPECT_FALSE(resumed);
-            EXPECT_TRUE(host->athletes().isEmpty());
+            EXPECT_TRUE(host->roster().athletes().isEmpty());
             readings.release();
             ASSERT_TRUE(waitUntil([&] { return resumed; }));
         }
         EXPECT_TRUE(resumed);
         EXPECT_TRUE(host->hasRecoveredFromCrashPrompt());
-        EXPECT_EQ(host->athletes().size(), saved.athletes.size());
+        EXPECT_EQ(host->roster().athletes().size(), saved.athletes.size());
         EXPECT_EQ(readings.started(), c.changedSince ? 2 : 1);
         for (QThread* thread : readings.threads())
             EXPECT_NE(thread, QThread::currentThread());

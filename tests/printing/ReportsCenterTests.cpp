@@ -193,7 +193,7 @@ TEST_F(ReportsCenter, BibFilterKeepsBibsContainingTheTextAndHiddenAthletesStaySe
 
 TEST_F(ReportsCenter, TheListFollowsTheRoster)
 {
-    QList<Athlete> roster = host().athletes();
+    QList<Athlete> roster = host().roster().athletes();
     roster.push_back(meetAthlete(QStringLiteral("Fay"), QStringLiteral("Gold"), 44, QStringLiteral("Northside"), QStringLiteral("Level 6")));
     host().setAthletes(roster);
     ASSERT_TRUE(waitUntil([&] { return shownFirstNames().size() == 6; }));

@@ -204,7 +204,7 @@ TEST_F(AwardsCenter, TeamTabEmptyStateWhenNoClubHasATeam)
     // A third scored athlete of the club makes a team, shown at once.
     Athlete third = athlete(QStringLiteral("A2"), QStringLiteral("X"), QStringLiteral("Solo"), QStringLiteral("4"),
                             QStringLiteral("Junior"));
-    QList<Athlete> roster = host().athletes();
+    QList<Athlete> roster = host().roster().athletes();
     roster.push_back(third);
     host().setAthletes(roster);
     host().applyFinalResult(third.id, EventType::vault, QUuid(), 8.0, 0);
@@ -520,11 +520,11 @@ TEST_F(AwardsCenter, FinalsNoDeviceCouldBringAboutRankAlikeOnScreenAndOnPaper)
     ASSERT_TRUE(MeetSnapshotManager().save(snapshot));
     host().checkRecoverableMeet();
     host().resumeFromSnapshot();
-    ASSERT_EQ(host().athletes().size(), 2);
+    ASSERT_EQ(host().roster().athletes().size(), 2);
     // Judged, with no score the rule gives: no final, so no place (no medal
     // at 0.00), as in every other list.
     expectShown("Junior – Level 4\n🥇 Bea Moe 9.30");
-    for (const FinalResult& result : host().finalResults())
+    for (const FinalResult& result : host().finals().list())
         EXPECT_TRUE(std::isfinite(result.finalScore) && result.finalScore >= 0) << result.finalScore;
     EXPECT_NO_THROW(encodeText(host().makeSnapshot()));
 }
@@ -535,7 +535,7 @@ TEST_F(AwardsCenter, TeamStandingsFollowFinalResultsAsTheHostWorksThemOut)
 {
     SmallMeet meet(host());
     // Most results go to level 10's two teams, so that their totals often tie.
-    const QList<Athlete> everyone = host().athletes() + meet.alpha10 + meet.beta10 + meet.alpha10 + meet.beta10;
+    const QList<Athlete> everyone = host().roster().athletes() + meet.alpha10 + meet.beta10 + meet.alpha10 + meet.beta10;
     const QList<EventType> events{EventType::vault, EventType::bars};
     const QList<double> scores{0.0, 9.0, 9.0, 9.0, 9.5}; // many equal sums and totals
     const auto teams = [](const QList<TeamAwardEntry>& entries) {
@@ -550,18 +550,18 @@ TEST_F(AwardsCenter, TeamStandingsFollowFinalResultsAsTheHostWorksThemOut)
     };
     for (const std::optional<MeetSession>& session : {std::optional<MeetSession>(), std::optional(meet.session1)}) {
         SCOPED_TRACE(session ? "session 1" : "full meet");
-        const TeamStandings::SumOf sumOf = [this](const QUuid& id) { return host().finalScoreSum(id); };
+        const TeamStandings::SumOf sumOf = [this](const QUuid& id) { return host().finals().finalSum(id); };
         TeamStandings standings(session);
-        standings.rebuild(host().athletes(), sumOf);
-        quint64 revision = host().finalResultsRevision();
+        standings.rebuild(host().roster().athletes(), sumOf);
+        quint64 revision = host().finals().revision();
         QRandomGenerator random(77);
         for (int step = 0; step < 300; ++step) {
             const Athlete& a = everyone.at(random.bounded(int(everyone.size())));
             host().applyFinalResult(a.id, events.at(random.bounded(int(events.size()))), QUuid(),
                                     scores.at(random.bounded(int(scores.size()))), 0);
-            const std::optional<QList<QUuid>> changes = host().finalResultChangesSince(revision);
+            const std::optional<QList<QUuid>> changes = host().finals().changesSince(revision);
             ASSERT_TRUE(changes.has_value());
-            revision = host().finalResultsRevision();
+            revision = host().finals().revision();
             standings.update(*changes, sumOf);
 
             const TeamAwardsByLevel expected = host().teamAwards(session);

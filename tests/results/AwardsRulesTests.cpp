@@ -171,7 +171,7 @@ TEST_F(AwardsRules, TeamLevelsAndTheLevelShown)
         s.scoreLogs.clear();
         s.finalResults.clear();
     });
-    ASSERT_TRUE(host->finalResults().isEmpty());
+    ASSERT_TRUE(host->finals().list().isEmpty());
     EXPECT_TRUE(host->teamAwards(std::nullopt).isEmpty());
     EXPECT_EQ(effectiveTeamLevel(*host, std::nullopt, {}), QStringLiteral("10"));
     EXPECT_FALSE(hasTeamAwards(*host, std::nullopt));

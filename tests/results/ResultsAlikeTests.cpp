@@ -159,7 +159,7 @@ protected:
     QStringList publicLines()
     {
         QHash<QUuid, bool> scratched;
-        for (const Athlete& a : host().athletes())
+        for (const Athlete& a : host().roster().athletes())
             scratched.insert(a.id, a.isScratched);
         QStringList lines;
         for (const PublicEventResults& block : host().makePublicPayload().events)
@@ -325,7 +325,7 @@ TEST_F(ResultsAlike, ALateGymnastIsPlacedInHerDivisionInEveryList)
     host().addAthleteAndSync(gymnast(QStringLiteral("Lia"), QStringLiteral("Late"), QStringLiteral("Level 4"), 10, 4));
     host().addAthleteAndSync(gymnast(QStringLiteral("Noa"), QStringLiteral("Noage"), QStringLiteral("Level 4"),
                                      std::nullopt, 5));
-    const QList<Athlete> roster = host().athletes();
+    const QList<Athlete> roster = host().roster().athletes();
     ASSERT_EQ(byBib(roster, 4)->ageCategory, QStringLiteral("L4 Junior"));
 
     ScoredMeet meet(host());
@@ -336,7 +336,7 @@ TEST_F(ResultsAlike, ALateGymnastIsPlacedInHerDivisionInEveryList)
     meet.twoJudges(*byBib(roster, 5), EventType::beam, 9.9, 9.9);
     meet.apply();
 
-    const QStringList expected = ruleLines(host().athletes(), meet.finals());
+    const QStringList expected = ruleLines(host().roster().athletes(), meet.finals());
     EXPECT_TRUE(expected.contains(line(QStringLiteral("beam"), QStringLiteral("L4 Junior – Level 4"),
                                        QStringLiteral("Lia Late"), QStringLiteral("1"))));
     EXPECT_TRUE(expected.contains(line(QStringLiteral("beam"), QStringLiteral("Unassigned – Level 4"),
@@ -355,7 +355,7 @@ TEST_F(ResultsAlike, AnAthleteWithoutAFinalTakesNoPlaceInAnyList)
                                 QStringLiteral("3"), QStringLiteral("Junior"), 2),
                         athlete(QStringLiteral("Uno"), QStringLiteral("Uno"), QStringLiteral("X"),
                                 QStringLiteral("3"), QStringLiteral("Senior"), 3)});
-    const QList<Athlete> roster = host().athletes();
+    const QList<Athlete> roster = host().roster().athletes();
     ScoredMeet meet(host());
     meet.twoJudges(roster.at(0), EventType::vault, 9.0, 9.1);
     meet.oneJudge(roster.at(1), EventType::vault, 9.6);
@@ -363,7 +363,7 @@ TEST_F(ResultsAlike, AnAthleteWithoutAFinalTakesNoPlaceInAnyList)
     meet.apply();
     auto awards = openAwards();
 
-    const QStringList expected = ruleLines(host().athletes(), meet.finals());
+    const QStringList expected = ruleLines(host().roster().athletes(), meet.finals());
     EXPECT_EQ(expected, QStringList{line(QStringLiteral("vault"), QStringLiteral("Junior – Level 3"),
                                          QStringLiteral("Ann Aho"), QStringLiteral("1"))});
     expectEveryListToPlace(expected, *awards);
@@ -394,7 +394,7 @@ TEST_F(ResultsAlike, AnAllAroundPlaceNeedsAFinalOnEveryEventInEveryList)
                 meet.twoJudges(roster.at(i), kEvents.at(start), 9.0, 9.0);
         }
         meet.apply();
-        const QStringList expected = ruleLines(host().athletes(), meet.finals());
+        const QStringList expected = ruleLines(host().roster().athletes(), meet.finals());
         const bool anyAllAround = std::any_of(expected.cbegin(), expected.cend(),
                                               [](const QString& l) { return l.startsWith(QStringLiteral("AA |")); });
         EXPECT_EQ(anyAllAround, rotations == 4);
@@ -431,7 +431,7 @@ TEST_F(ResultsAlike, RandomMeetsArePlacedAlikeInEveryList)
         const int late = int(random.bounded(4));
         for (int i = 0; i < late; ++i)
             host().addAthleteAndSync(make(count + i));
-        const QList<Athlete> roster = host().athletes();
+        const QList<Athlete> roster = host().roster().athletes();
 
         // Each athlete in one of four groups, each group starting on its own
         // event; the meet ends after `rotations` of the four.
@@ -459,7 +459,7 @@ TEST_F(ResultsAlike, RandomMeetsArePlacedAlikeInEveryList)
                 host().toggleScratch(*a.bibNumber);
             } else if (roll == 1) {
                 Athlete edited = a;
-                for (const Athlete& now : host().athletes())
+                for (const Athlete& now : host().roster().athletes())
                     if (now.id == a.id)
                         edited = now;
                 edited.isScratched = true;
@@ -468,7 +468,7 @@ TEST_F(ResultsAlike, RandomMeetsArePlacedAlikeInEveryList)
         }
         QCoreApplication::processEvents();
 
-        expectEveryListToPlace(ruleLines(host().athletes(), meet.finals()), *awards,
+        expectEveryListToPlace(ruleLines(host().roster().athletes(), meet.finals()), *awards,
                                QStringLiteral("seed %1").arg(seed));
     }
 }
@@ -492,7 +492,7 @@ TEST_F(ResultsAlike, TheLineupsFinalIsTheFinalEveryListPlaces)
         host().setAgeDivisions({});
         host().setAthletes(first);
         auto awards = openAwards();
-        const QList<Athlete> roster = host().athletes();
+        const QList<Athlete> roster = host().roster().athletes();
 
         ScoredMeet meet(host());
         QList<std::pair<const Athlete*, EventType>> scored;
@@ -521,7 +521,7 @@ TEST_F(ResultsAlike, TheLineupsFinalIsTheFinalEveryListPlaces)
         // The lineup's finals are the test's, and the lists place them.
         const Lineup lineup = host().lineup();
         QHash<QUuid, QHash<EventType, double>> lineupFinals;
-        for (const Athlete& a : host().athletes())
+        for (const Athlete& a : host().roster().athletes())
             for (EventType event : kEvents) {
                 const std::optional<double> final = host().finals().finalOf(a.id, event);
                 ASSERT_EQ(lineup.hasFinal(a.id, event), final.has_value());
@@ -532,7 +532,7 @@ TEST_F(ResultsAlike, TheLineupsFinalIsTheFinalEveryListPlaces)
                     lineupFinals[a.id][event] = *final;
                 }
             }
-        expectEveryListToPlace(ruleLines(host().athletes(), lineupFinals), *awards,
+        expectEveryListToPlace(ruleLines(host().roster().athletes(), lineupFinals), *awards,
                                QStringLiteral("seed %1").arg(seed));
     }
 }

@@ -166,7 +166,7 @@ TEST_F(ScoreReview, AnEntryThatMovedAMadeFinalShowsItsFinalBeforeAndAfter)
     ASSERT_EQ(host().storeScore(cyAgain), ScoreOutcome::stored);
 
     QHash<QUuid, QString> values;
-    for (const ReviewLine& line : reviewLines(host(), host().scoreLogs()))
+    for (const ReviewLine& line : reviewLines(host(), host().scoreBook().logs()))
         values.insert(line.id, line.value);
     EXPECT_EQ(values.value(again.id), QStringLiteral("8.60  · final 9.20 → 9.00"));
     EXPECT_EQ(values.value(second.id), QStringLiteral("9.40"));
@@ -339,7 +339,7 @@ TEST_F(ScoreReview, TheListsFollowEveryChangeOfTheLogsLineByLine)
     EXPECT_EQ(sessionResets.size(), 0);
     EXPECT_EQ(allResets.size(), 0);
 
-    QList<Athlete> roster = host().athletes();
+    QList<Athlete> roster = host().roster().athletes();
     for (Athlete& a : roster)
         if (a.id == gia.id)
             a.firstName = QStringLiteral("Gina");

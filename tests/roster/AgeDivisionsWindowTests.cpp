@@ -187,7 +187,7 @@ TEST_F(AgeDivisionsWindowTest, DeactivateAndActivateWithTheInactiveToggle)
     QTest::mouseClick(toggle(0), Qt::LeftButton);
     settle();
     EXPECT_FALSE(host().ageDivisions().at(0).isActive);
-    EXPECT_EQ(host().athletes().first().ageCategory, QStringLiteral("Juniors")) << "categories stay";
+    EXPECT_EQ(host().roster().athletes().first().ageCategory, QStringLiteral("Juniors")) << "categories stay";
     ASSERT_EQ(rows(view).size(), 1) << "inactive divisions hidden";
 
     view->findChild<QCheckBox*>(QStringLiteral("divisions-show-inactive"))->click();

@@ -112,7 +112,7 @@ TEST_F(AthleteEntryFormTest, RefusesInTheOrderOfItsChecks)
         QSignalSpy lowered(form_.get(), &AthleteManualEntryView::submitTriggerChanged);
         pressAdd();
         EXPECT_EQ(form_->externalErrorMessage(), c.message);
-        EXPECT_EQ(host().athletes().size(), 1) << "the roster was touched";
+        EXPECT_EQ(host().roster().athletes().size(), 1) << "the roster was touched";
         EXPECT_FALSE(form_->submitTrigger());
         ASSERT_FALSE(lowered.isEmpty());
         EXPECT_FALSE(lowered.last().at(0).toBool());
@@ -193,8 +193,8 @@ TEST_F(AthleteEntryFormTest, AddsWhatPassesAsTyped)
         fill(c.typed);
         pressAdd();
         EXPECT_EQ(form_->externalErrorMessage(), std::nullopt);
-        ASSERT_EQ(host().athletes().size(), 1);
-        const Athlete added = host().athletes().first();
+        ASSERT_EQ(host().roster().athletes().size(), 1);
+        const Athlete added = host().roster().athletes().first();
         EXPECT_FALSE(added.id.isNull());
         EXPECT_EQ(added.lastName, QStringLiteral("Ruiz"));
         EXPECT_EQ(added.club, QStringLiteral("Northside"));
@@ -222,8 +222,8 @@ TEST_F(AthleteEntryFormTest, MembershipFieldFollowsTheFederationAndKeepsItsText)
     EXPECT_FALSE(field->isVisible());
     EXPECT_EQ(field->text(), QStringLiteral("ZZ1"));
     pressAdd();
-    ASSERT_EQ(host().athletes().size(), 1);
-    EXPECT_FALSE(host().athletes().first().federationID.has_value());
+    ASSERT_EQ(host().roster().athletes().size(), 1);
+    EXPECT_FALSE(host().roster().athletes().first().federationID.has_value());
 }
 
 TEST_F(AthleteEntryFormTest, TheClearNotificationEmptiesFieldsAndMessage)

@@ -276,7 +276,7 @@ TEST_F(AthleteListTest, DeleteSelectedRemovesOnlyWhatTheListShows)
     };
     auto ids = [this] {
         QList<QUuid> out;
-        for (const Athlete& athlete : host().athletes())
+        for (const Athlete& athlete : host().roster().athletes())
             out.push_back(athlete.id);
         return out;
     };
@@ -321,8 +321,8 @@ TEST_F(AthleteListTest, DeleteSelectedRemovesOnlyWhatTheListShows)
     group.currentEvent = EventType::vault;
     host().setPersistentGroups({group});
     host().createSession(QStringLiteral("Session 1"), std::nullopt);
-    host().activateSession(host().sessions().first().id);
-    ASSERT_TRUE(host().activeSessionID().has_value());
+    host().activateSession(host().sessionPlan().sessions().first().id);
+    ASSERT_TRUE(host().sessionPlan().activeID().has_value());
     selection_->setIDs({a.id});
     QSignalSpy athletesChanged(&host(), &HostController::athletesChanged);
     deleteFromMenu(a.id);

@@ -54,7 +54,7 @@ protected:
     void setAthletes(const QList<Athlete>& athletes) { host().setAthletes(athletes); }
     std::optional<Athlete> athlete(const QUuid& id) const
     {
-        for (const Athlete& a : gui_->host->athletes())
+        for (const Athlete& a : gui_->host->roster().athletes())
             if (a.id == id)
                 return a;
         return std::nullopt;

@@ -25,7 +25,7 @@ protected:
     }
     void giveEveryGroupAnEvent(EventType event = EventType::vault)
     {
-        for (const PersistentGroup& g : host().persistentGroups())
+        for (const PersistentGroup& g : host().sessionPlan().groups())
             host().setGroupEvent(g.id, event);
     }
     bool isOpen() { return ctx().windows.isOpen(SessionFlowWindowController::kWindowID); }
@@ -47,7 +47,7 @@ TEST_F(FlowWindowTest, TheWindowFloatsAndOneIsOpenAtATime)
     flow().show(host());
     EXPECT_EQ(window(), first);
     EXPECT_EQ(sheet(), firstSheet);
-    EXPECT_EQ(host().persistentGroups().size(), 1);
+    EXPECT_EQ(host().sessionPlan().groups().size(), 1);
     EXPECT_EQ(ctx().windows.findChildren<SessionFlowWindowController*>().size(), 1);
 
     // "Done" closes it, and its sheet goes with it: a closed flow no longer
@@ -99,11 +99,11 @@ TEST_F(FlowWindowTest, DoneRefusesGroupsWithoutAnEventThenHandsOverTheSession)
     EXPECT_FALSE(isOpen());
     EXPECT_EQ(host().currentEditingSessionName(), QStringLiteral("Morning ")); // as typed
     EXPECT_EQ(host().currentSessionStartTime(), Date(760000000.5));
-    EXPECT_EQ(host().persistentGroups().size(), 2);
+    EXPECT_EQ(host().sessionPlan().groups().size(), 2);
 
     // Opening again continues the pending session.
     flow().show(host());
-    EXPECT_EQ(host().persistentGroups().size(), 2);
+    EXPECT_EQ(host().sessionPlan().groups().size(), 2);
     EXPECT_EQ(sheet()->sessionName(), QStringLiteral("Morning "));
     EXPECT_EQ(sheet()->sessionStartTime(), Date(760000000.5));
     EXPECT_EQ(sheet()->cards().size(), 2);
@@ -124,17 +124,17 @@ TEST_F(FlowWindowTest, ANewFlowStartsEmptyUnlessSomethingIsPendingOrRunning)
                           Case{"start pending", true, false, true, QString()},
                           Case{"a session running", false, true, true, QStringLiteral("Live")}}) {
         SCOPED_TRACE(c.what);
-        ASSERT_FALSE(host().activeSessionID().has_value()) << "only the last case deploys a session";
+        ASSERT_FALSE(host().sessionPlan().activeID().has_value()) << "only the last case deploys a session";
         host().setSessions({});
         host().setCurrentEditingSessionName(QString());
         host().setCurrentSessionStartTime(c.pendingStart ? std::optional<Date>(Date(7e8)) : std::nullopt);
         host().setPersistentGroups({group(QStringLiteral("Group 1"), {id(0)}, EventType::vault)});
         if (c.active) {
-            storeSessions({session(QStringLiteral("Live"), host().persistentGroups())});
-            host().activateSession(host().sessions().first().id);
+            storeSessions({session(QStringLiteral("Live"), host().sessionPlan().groups())});
+            host().activateSession(host().sessionPlan().sessions().first().id);
         }
         flow().show(host());
-        EXPECT_EQ(host().persistentGroups().size(), c.keepsGroups ? 1 : 0);
+        EXPECT_EQ(host().sessionPlan().groups().size(), c.keepsGroups ? 1 : 0);
         EXPECT_EQ(sheet()->cards().size(), c.keepsGroups ? 1 : 0);
         EXPECT_EQ(sheet()->sessionName(), c.name);
         EXPECT_EQ(sheet()->findChild<QWidget*>(QStringLiteral("running-session-note"))->isVisible(), c.active);
@@ -179,14 +179,14 @@ TEST_F(FlowWindowTest, EditingFlows)
             host().activateSession(edited.id);
         if (c.otherActive)
             host().activateSession(running.id);
-        const QList<MeetSession> before = host().sessions();
-        const QList<PersistentGroup> liveGroups = host().persistentGroups();
+        const QList<MeetSession> before = host().sessionPlan().sessions();
+        const QList<PersistentGroup> liveGroups = host().sessionPlan().groups();
         edited = *storedSession(host(), edited.id);
 
         flow().openForEditing(edited, host());
         if (c.otherActive) {
             EXPECT_FALSE(isOpen());
-            EXPECT_TRUE(sameSessions(host().sessions(), before));
+            EXPECT_TRUE(sameSessions(host().sessionPlan().sessions(), before));
             EXPECT_EQ(host().currentEditingSessionName(), QString());
             EXPECT_FALSE(flow().isEditingFlow());
             continue;
@@ -197,9 +197,9 @@ TEST_F(FlowWindowTest, EditingFlows)
         EXPECT_EQ(host().currentSessionStartTime(), Date(7.1e8));
         EXPECT_EQ(sheet()->sessionName(), QStringLiteral("Session 1"));
         if (c.status == SessionStatus::active) {
-            EXPECT_EQ(host().persistentGroups(), liveGroups); // the live groups as they are
+            EXPECT_EQ(host().sessionPlan().groups(), liveGroups); // the live groups as they are
         } else {
-            EXPECT_EQ(host().persistentGroups(), (QList<PersistentGroup>{g1, g2}));
+            EXPECT_EQ(host().sessionPlan().groups(), (QList<PersistentGroup>{g1, g2}));
         }
 
         // Bea leaves group 1; Dana, of the other open session, is refused.
@@ -226,13 +226,13 @@ TEST_F(FlowWindowTest, EditingFlows)
         const auto stored = storedSession(host(), edited.id);
         if (c.deleteMeanwhile) {
             EXPECT_FALSE(stored.has_value());
-            EXPECT_EQ(host().sessions().size(), 1);
+            EXPECT_EQ(host().sessionPlan().sessions().size(), 1);
             continue;
         }
         ASSERT_TRUE(stored.has_value());
         if (c.closeInsteadOfDone) {
             EXPECT_TRUE(sameSessions({*stored}, {edited})); // unchanged; the working groups keep the edit
-            EXPECT_EQ(host().persistentGroups().at(0).athleteIDs, QList<QUuid>{id(0)});
+            EXPECT_EQ(host().sessionPlan().groups().at(0).athleteIDs, QList<QUuid>{id(0)});
             continue;
         }
         EXPECT_EQ(stored->name, QStringLiteral("Renamed"));
@@ -242,7 +242,7 @@ TEST_F(FlowWindowTest, EditingFlows)
         EXPECT_EQ(stored->startTime, Date(7.1e8));
         EXPECT_FALSE(host().isAthleteInOpenSession(id(1)));
         if (c.status == SessionStatus::active) {
-            EXPECT_EQ(host().activeSessionID(), edited.id);
+            EXPECT_EQ(host().sessionPlan().activeID(), edited.id);
         }
     }
 }
@@ -263,14 +263,14 @@ TEST_F(FlowWindowTest, EditingWhileAFlowIsOpenClosesItFirst)
     EXPECT_EQ(host().currentEditingSessionName(), QStringLiteral("Session 1"));
     child<QLineEdit>(sheet(), QStringLiteral("session-name-field"))->setText(QStringLiteral("Edited"));
     pressDone();
-    EXPECT_EQ(host().sessions().first().name, QStringLiteral("Edited"));
+    EXPECT_EQ(host().sessionPlan().sessions().first().name, QStringLiteral("Edited"));
 }
 
 TEST_F(FlowWindowTest, AnEditedSessionListsEachAthleteOnce)
 {
     host().setPersistentGroups({group(QStringLiteral("A"), {id(0), id(1)}, EventType::vault),
                                 group(QStringLiteral("B"), {id(1), id(2)}, EventType::bars)});
-    EXPECT_EQ(athleteIDsOfGroups(host().persistentGroups()), (QList<QUuid>{id(0), id(1), id(2)}));
+    EXPECT_EQ(athleteIDsOfGroups(host().sessionPlan().groups()), (QList<QUuid>{id(0), id(1), id(2)}));
 }
 
 TEST_F(FlowWindowTest, DoneWithNoGroupsHandsOverAnEmptyName)

@@ -21,7 +21,7 @@ protected:
     // A card for the working group at `index`, shown so clicks reach it.
     SessionGroupCard* card(int index, std::optional<QUuid> edited = std::nullopt)
     {
-        auto* c = new SessionGroupCard(host(), dialogs(), host().persistentGroups().at(index),
+        auto* c = new SessionGroupCard(host(), dialogs(), host().sessionPlan().groups().at(index),
                                        [edited] { return edited; });
         owned_.emplace_back(c);
         c->resize(520, 600);
@@ -29,7 +29,7 @@ protected:
         testers_.emplace_back(std::make_unique<QAbstractItemModelTester>(c->model()));
         return c;
     }
-    QList<QUuid> members(int index) { return host().persistentGroups().at(index).athleteIDs; }
+    QList<QUuid> members(int index) { return host().sessionPlan().groups().at(index).athleteIDs; }
     // Clicks the row of the athlete in the card's list.
     void tapRow(SessionGroupCard* c, const QUuid& athlete)
     {
@@ -70,13 +70,13 @@ TEST_F(GroupCardTest, ChipsShowTheGroupsEventAndSetIt)
     EXPECT_EQ(child<QPushButton>(c, QStringLiteral("event-chip-vault"))->text(), QStringLiteral("VAULT"));
 
     QTest::mouseClick(child<QPushButton>(c, QStringLiteral("event-chip-beam")), Qt::LeftButton);
-    EXPECT_EQ(host().persistentGroups().at(0).currentEvent, EventType::beam);
+    EXPECT_EQ(host().sessionPlan().groups().at(0).currentEvent, EventType::beam);
     EXPECT_TRUE(child<QPushButton>(c, QStringLiteral("event-chip-beam"))->isChecked());
     EXPECT_FALSE(child<QPushButton>(c, QStringLiteral("event-chip-vault"))->isChecked());
     // Tapping the highlighted chip keeps it (no way back to unassigned).
     QTest::mouseClick(child<QPushButton>(c, QStringLiteral("event-chip-beam")), Qt::LeftButton);
     EXPECT_TRUE(child<QPushButton>(c, QStringLiteral("event-chip-beam"))->isChecked());
-    EXPECT_EQ(host().persistentGroups().at(0).currentEvent, EventType::beam);
+    EXPECT_EQ(host().sessionPlan().groups().at(0).currentEvent, EventType::beam);
 }
 
 TEST_F(GroupCardTest, AMeetWithoutScoringEventsOffersItsProgramsEvents)
@@ -99,7 +99,7 @@ TEST_F(GroupCardTest, AnAthleteOfAnotherOpenSessionIsMarkedAndRefused)
     storeSessions({session(QStringLiteral("Session 1"), {group(QStringLiteral("G"), {id(2)}, EventType::vault)})});
     host().addGroup();
     host().addGroup();
-    host().moveAthleteToGroup(id(1), host().persistentGroups().at(1).id); // Bea stands in the other working group
+    host().moveAthleteToGroup(id(1), host().sessionPlan().groups().at(1).id); // Bea stands in the other working group
     SessionGroupCard* c = card(0);
 
     EXPECT_TRUE(rowOf(c, id(2)).isAlreadyInOtherSession);
@@ -121,7 +121,7 @@ TEST_F(GroupCardTest, AnAthleteOfAnotherOpenSessionIsMarkedAndRefused)
     EXPECT_TRUE(members(0).isEmpty());
 
     // A completed session holds nobody.
-    QList<MeetSession> sessions = host().sessions();
+    QList<MeetSession> sessions = host().sessionPlan().sessions();
     sessions.first().status = SessionStatus::completed;
     host().setSessions(sessions);
     settle();
@@ -135,7 +135,7 @@ TEST_F(GroupCardTest, FiltersAndSelectFiltered)
     storeSessions({session(QStringLiteral("Session 1"), {group(QStringLiteral("G"), {id(1)}, EventType::vault)})});
     host().addGroup();
     host().addGroup();
-    host().moveAthleteToGroup(id(3), host().persistentGroups().at(1).id);
+    host().moveAthleteToGroup(id(3), host().sessionPlan().groups().at(1).id);
     SessionGroupCard* c = card(0);
 
     // Each value once, sorted, the empty club an option of its own.
@@ -190,8 +190,8 @@ TEST_F(GroupCardTest, SelectFilteredOverEveryoneIsOneChangeOfTheGroups)
 {
     host().addGroup();
     host().addGroup();
-    host().moveAthleteToGroup(id(2), host().persistentGroups().at(1).id);
-    host().moveAthleteToGroup(id(1), host().persistentGroups().at(0).id);
+    host().moveAthleteToGroup(id(2), host().sessionPlan().groups().at(1).id);
+    host().moveAthleteToGroup(id(1), host().sessionPlan().groups().at(0).id);
     SessionGroupCard* c = card(0);
     auto* select = child<QPushButton>(c, QStringLiteral("select-filtered-button"));
     QSignalSpy changes(&host(), &HostController::persistentGroupsChanged);
@@ -237,22 +237,22 @@ TEST_F(GroupCardTest, DeleteGroupAsksFirst)
 {
     host().addGroup();
     host().addGroup();
-    host().moveAthleteToGroup(id(0), host().persistentGroups().at(0).id);
+    host().moveAthleteToGroup(id(0), host().sessionPlan().groups().at(0).id);
     SessionGroupCard* c = card(0);
-    const QUuid second = host().persistentGroups().at(1).id;
+    const QUuid second = host().sessionPlan().groups().at(1).id;
 
     dialogs().answerAsk(0); // Cancel
     QTest::mouseClick(child<QToolButton>(c, QStringLiteral("delete-group-button")), Qt::LeftButton);
-    EXPECT_EQ(host().persistentGroups().size(), 2);
+    EXPECT_EQ(host().sessionPlan().groups().size(), 2);
     EXPECT_EQ(dialogs().requests().last().title, QStringLiteral("Delete this group?"));
     EXPECT_EQ(dialogs().requests().last().buttons,
               (QStringList{QStringLiteral("Cancel"), QStringLiteral("Delete Group")}));
 
     dialogs().answerAsk(1);
     QTest::mouseClick(child<QToolButton>(c, QStringLiteral("delete-group-button")), Qt::LeftButton);
-    ASSERT_EQ(host().persistentGroups().size(), 1);
-    EXPECT_EQ(host().persistentGroups().first().id, second);
-    EXPECT_EQ(host().persistentGroups().first().name, QStringLiteral("Group 2"));
+    ASSERT_EQ(host().sessionPlan().groups().size(), 1);
+    EXPECT_EQ(host().sessionPlan().groups().first().id, second);
+    EXPECT_EQ(host().sessionPlan().groups().first().name, QStringLiteral("Group 2"));
 }
 
 TEST_F(GroupCardTest, RowsShowBibNameAndDetails)
@@ -266,7 +266,7 @@ TEST_F(GroupCardTest, RowsShowBibNameAndDetails)
     const QPixmap picture = c->grab();
     EXPECT_FALSE(picture.isNull());
     // A roster change reaches the card.
-    QList<Athlete> athletes = host().athletes();
+    QList<Athlete> athletes = host().roster().athletes();
     athletes.removeAt(3);
     host().setAthletes(athletes);
     settle();

@@ -100,14 +100,14 @@ TEST_F(SessionsListTest, EmptyStateAndStepGuide)
     EXPECT_EQ(list->confirmationSheet()->sessionName(), QStringLiteral("Session 1"));
     EXPECT_FALSE(list->confirmationSheet()->startTime().has_value());
     createFromSheet();
-    ASSERT_EQ(host().sessions().size(), 1);
-    const MeetSession created = host().sessions().first();
+    ASSERT_EQ(host().sessionPlan().sessions().size(), 1);
+    const MeetSession created = host().sessionPlan().sessions().first();
     EXPECT_EQ(created.name, QStringLiteral("Session 1"));
     ASSERT_TRUE(created.startTime.has_value());
     EXPECT_GE(*created.startTime, dateFromDateTime(before) - 1);
     EXPECT_EQ(created.status, SessionStatus::planned);
     EXPECT_EQ(created.athleteIDs, (QList<QUuid>{id(0), id(1), id(2)}));
-    EXPECT_TRUE(host().persistentGroups().isEmpty());
+    EXPECT_TRUE(host().sessionPlan().groups().isEmpty());
     EXPECT_FALSE(isEmptyStateShown());
     EXPECT_TRUE(guide2->isDone());
     EXPECT_FALSE(guide1->isDone());
@@ -143,10 +143,10 @@ TEST_F(SessionsListTest, TheConfirmCardAndTheSheetsName)
         QTest::mouseClick(child<QPushButton>(list->confirmationSheet(), QStringLiteral("cancel-button")), Qt::LeftButton);
         settle();
         EXPECT_FALSE(list->showConfirmSessionSheet());
-        EXPECT_EQ(host().sessions().size(), 1);
+        EXPECT_EQ(host().sessionPlan().sessions().size(), 1);
         EXPECT_EQ(host().currentEditingSessionName(), QString());
         EXPECT_FALSE(host().currentSessionStartTime().has_value());
-        EXPECT_EQ(host().persistentGroups().size(), 2);
+        EXPECT_EQ(host().sessionPlan().groups().size(), 2);
         EXPECT_FALSE(card(QStringLiteral("confirm-session-card"))->isVisible()); // nothing pending any more
     }
 
@@ -156,13 +156,13 @@ TEST_F(SessionsListTest, TheConfirmCardAndTheSheetsName)
     settle();
     QTest::mouseClick(card(QStringLiteral("confirm-session-card")), Qt::LeftButton);
     createFromSheet();
-    ASSERT_EQ(host().sessions().size(), 2);
-    EXPECT_EQ(host().sessions().last().name, QStringLiteral("Evening"));
-    EXPECT_EQ(host().sessions().last().startTime, Date(7.2e8));
+    ASSERT_EQ(host().sessionPlan().sessions().size(), 2);
+    EXPECT_EQ(host().sessionPlan().sessions().last().name, QStringLiteral("Evening"));
+    EXPECT_EQ(host().sessionPlan().sessions().last().startTime, Date(7.2e8));
     EXPECT_EQ(host().currentEditingSessionName(), QString());
     EXPECT_FALSE(host().currentSessionStartTime().has_value());
     EXPECT_FALSE(list->pendingSessionConfirmation().has_value());
-    EXPECT_NE(row(host().sessions().last().id), nullptr);
+    EXPECT_NE(row(host().sessionPlan().sessions().last().id), nullptr);
     EXPECT_EQ(card(QStringLiteral("prepare-groups-card"))->title(), QStringLiteral("Prepare Groups for Session 3"));
 }
 
@@ -218,8 +218,8 @@ TEST_F(SessionsListTest, DeployClearsTheListsMarksButNotThePendingValues)
     host().setCurrentSessionStartTime(Date(7.4e8));
 
     QTest::mouseClick(row(planned.id)->findChild<QPushButton*>(QStringLiteral("deploy-button")), Qt::LeftButton);
-    EXPECT_EQ(host().activeSessionID(), planned.id);
-    EXPECT_EQ(host().sessions().first().status, SessionStatus::active);
+    EXPECT_EQ(host().sessionPlan().activeID(), planned.id);
+    EXPECT_EQ(host().sessionPlan().sessions().first().status, SessionStatus::active);
     EXPECT_FALSE(list->editingSessionIDForConfirmation().has_value());
     EXPECT_EQ(host().currentEditingSessionName(), QStringLiteral("Next"));
     EXPECT_EQ(host().currentSessionStartTime(), Date(7.4e8));
@@ -246,7 +246,7 @@ TEST_F(SessionsListTest, EditingFromTheList)
     EXPECT_FALSE(card(QStringLiteral("confirm-session-card"))->isVisible());
 
     // The active session asks first: Cancel changes nothing; "continue_editing" opens the flow.
-    host().setPersistentGroups(host().sessions().at(1).groups);
+    host().setPersistentGroups(host().sessionPlan().sessions().at(1).groups);
     host().setCurrentSessionStartTime(std::nullopt);
     dialogs().answerAsk(0);
     QTest::mouseClick(row(active.id)->findChild<QToolButton*>(QStringLiteral("edit-button")), Qt::LeftButton);
@@ -263,8 +263,8 @@ TEST_F(SessionsListTest, EditingFromTheList)
     EXPECT_EQ(host().currentEditingSessionName(), QStringLiteral("Active"));
     SessionFlowSheetView* sheet = flow().window()->sheet();
     QTest::mouseClick(child<QPushButton>(sheet, QStringLiteral("done-button")), Qt::LeftButton);
-    EXPECT_EQ(host().sessions().at(1).status, SessionStatus::active);
-    EXPECT_EQ(host().activeSessionID(), active.id);
+    EXPECT_EQ(host().sessionPlan().sessions().at(1).status, SessionStatus::active);
+    EXPECT_EQ(host().sessionPlan().activeID(), active.id);
 }
 
 TEST_F(SessionsListTest, ConfirmingAStagedEditRewritesOrCreates)
@@ -283,19 +283,19 @@ TEST_F(SessionsListTest, ConfirmingAStagedEditRewritesOrCreates)
         list->stageConfirmation(QStringLiteral("Renamed"), Date(7.5e8));
         list->confirmSession();
         if (deleted) {
-            ASSERT_EQ(host().sessions().size(), 1);
-            EXPECT_NE(host().sessions().first().id, edited.id);
-            EXPECT_EQ(host().sessions().first().status, SessionStatus::planned);
-            EXPECT_TRUE(host().persistentGroups().isEmpty());
+            ASSERT_EQ(host().sessionPlan().sessions().size(), 1);
+            EXPECT_NE(host().sessionPlan().sessions().first().id, edited.id);
+            EXPECT_EQ(host().sessionPlan().sessions().first().status, SessionStatus::planned);
+            EXPECT_TRUE(host().sessionPlan().groups().isEmpty());
         } else {
-            ASSERT_EQ(host().sessions().size(), 1);
-            const MeetSession stored = host().sessions().first();
+            ASSERT_EQ(host().sessionPlan().sessions().size(), 1);
+            const MeetSession stored = host().sessionPlan().sessions().first();
             EXPECT_EQ(stored.name, QStringLiteral("Renamed"));
             EXPECT_EQ(stored.startTime, Date(7.5e8));
             EXPECT_EQ(stored.status, SessionStatus::active); // kept
             EXPECT_EQ(stored.athleteIDs, (QList<QUuid>{id(1), id(2)}));
             EXPECT_FALSE(host().isAthleteInOpenSession(id(0)));
-            EXPECT_EQ(host().persistentGroups().size(), 1); // not emptied
+            EXPECT_EQ(host().sessionPlan().groups().size(), 1); // not emptied
         }
         EXPECT_FALSE(list->editingSessionIDForConfirmation().has_value());
         EXPECT_EQ(host().currentEditingSessionName(), QString());
@@ -314,7 +314,7 @@ TEST_F(SessionsListTest, DeletingAsksAndNumbersFollowTheCount)
 
     dialogs().answerAsk(0); // Cancel
     QTest::mouseClick(row(s2.id)->findChild<QToolButton*>(QStringLiteral("delete-button")), Qt::LeftButton);
-    EXPECT_EQ(host().sessions().size(), 3);
+    EXPECT_EQ(host().sessionPlan().sessions().size(), 3);
     EXPECT_EQ(dialogs().requests().last().title, QStringLiteral("Delete Session?"));
     EXPECT_EQ(dialogs().requests().last().text,
               QStringLiteral("This will permanently delete this session.\n\nThis action cannot be undone."));
@@ -322,16 +322,16 @@ TEST_F(SessionsListTest, DeletingAsksAndNumbersFollowTheCount)
 
     dialogs().answerAsk(1);
     QTest::mouseClick(row(s2.id)->findChild<QToolButton*>(QStringLiteral("delete-button")), Qt::LeftButton);
-    EXPECT_EQ(host().sessions().size(), 2);
-    EXPECT_EQ(host().activeSessionID(), s3.id);
+    EXPECT_EQ(host().sessionPlan().sessions().size(), 2);
+    EXPECT_EQ(host().sessionPlan().activeID(), s3.id);
     settle();
     EXPECT_EQ(card(QStringLiteral("prepare-groups-card"))->title(), QStringLiteral("Prepare Groups for Session 3"));
 
     // The active one: the running state goes with it.
     dialogs().answerAsk(1);
     QTest::mouseClick(row(s3.id)->findChild<QToolButton*>(QStringLiteral("delete-button")), Qt::LeftButton);
-    EXPECT_EQ(host().sessions().size(), 1);
-    EXPECT_FALSE(host().activeSessionID().has_value());
+    EXPECT_EQ(host().sessionPlan().sessions().size(), 1);
+    EXPECT_FALSE(host().sessionPlan().activeID().has_value());
     EXPECT_EQ(host().waitingForJudges(), QStringLiteral("Waiting for redeploy"));
 }
 
@@ -351,7 +351,7 @@ TEST_F(SessionsListTest, DeletingASessionWithScoresSaysHowManyGo)
         log.value = 9.0;
         ASSERT_EQ(host().storeScore(log), ScoreOutcome::stored);
     }
-    ASSERT_EQ(host().scoreLogs().size(), 3);
+    ASSERT_EQ(host().scoreBook().logs().size(), 3);
     makeList();
 
     const struct {
@@ -371,13 +371,13 @@ TEST_F(SessionsListTest, DeletingASessionWithScoresSaysHowManyGo)
         EXPECT_EQ(asked.defaultButton, 0);
         EXPECT_EQ(asked.cancelButton, 0);
         EXPECT_EQ(asked.buttons.at(asked.destructiveButton), QStringLiteral("Delete"));
-        EXPECT_EQ(host().sessions().size(), 2);
-        EXPECT_EQ(host().scoreLogs().size(), 3);
+        EXPECT_EQ(host().sessionPlan().sessions().size(), 2);
+        EXPECT_EQ(host().scoreBook().logs().size(), 3);
     }
     dialogs().answerAsk(1);
     QTest::mouseClick(row(running.id)->findChild<QToolButton*>(QStringLiteral("delete-button")), Qt::LeftButton);
-    EXPECT_TRUE(host().scoreLogs().isEmpty());
-    EXPECT_EQ(host().sessions().size(), 1);
+    EXPECT_TRUE(host().scoreBook().logs().isEmpty());
+    EXPECT_EQ(host().sessionPlan().sessions().size(), 1);
 }
 
 // Editing the running session keeps where each group starts: its working
@@ -392,7 +392,7 @@ TEST_F(SessionsListTest, EditingTheRunningSessionKeepsWhereItsGroupsStart)
         const MeetSession running = session(QStringLiteral("Morning"), {g1, g2});
         storeSessions({running}, running.id);
         host().rotateGroup(g1.id);
-        ASSERT_EQ(host().persistentGroups().at(0).currentEvent, EventType::bars);
+        ASSERT_EQ(host().sessionPlan().groups().at(0).currentEvent, EventType::bars);
         makeList();
 
         dialogs().answerAsk(1); // Continue Editing
@@ -413,15 +413,15 @@ TEST_F(SessionsListTest, EditingTheRunningSessionKeepsWhereItsGroupsStart)
         QTest::keyClicks(name, QStringLiteral("Morning A"));
         QTest::mouseClick(child<QPushButton>(sheet, QStringLiteral("done-button")), Qt::LeftButton);
 
-        const MeetSession stored = host().sessions().first();
+        const MeetSession stored = host().sessionPlan().sessions().first();
         EXPECT_EQ(stored.name, QStringLiteral("Morning A"));
         EXPECT_EQ(stored.status, SessionStatus::active);
         ASSERT_EQ(stored.groups.size(), 2);
         EXPECT_EQ(stored.groups.at(0).currentEvent, EventType::vault);
         EXPECT_EQ(stored.groups.at(1).currentEvent, directorMovesG2 ? EventType::floor : EventType::bars);
         // The live groups stay where the rotation and the director put them.
-        EXPECT_EQ(host().persistentGroups().at(0).currentEvent, EventType::beam);
-        EXPECT_EQ(host().persistentGroups().at(1).currentEvent, directorMovesG2 ? EventType::floor : EventType::bars);
+        EXPECT_EQ(host().sessionPlan().groups().at(0).currentEvent, EventType::beam);
+        EXPECT_EQ(host().sessionPlan().groups().at(1).currentEvent, directorMovesG2 ? EventType::floor : EventType::bars);
         list_.reset();
     }
 }

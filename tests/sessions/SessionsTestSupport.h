@@ -86,13 +86,13 @@ protected:
     // host with none active.
     void storeSessions(const QList<MeetSession>& sessions, std::optional<QUuid> active = std::nullopt)
     {
-        if (const std::optional<QUuid> running = host().activeSessionID())
+        if (const std::optional<QUuid> running = host().sessionPlan().activeID())
             host().deleteSession(*running);
-        ASSERT_FALSE(host().activeSessionID().has_value());
+        ASSERT_FALSE(host().sessionPlan().activeID().has_value());
         host().setSessions(sessions);
         if (active) {
             host().activateSession(*active);
-            ASSERT_EQ(host().activeSessionID(), active);
+            ASSERT_EQ(host().sessionPlan().activeID(), active);
         }
     }
 

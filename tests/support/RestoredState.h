@@ -26,7 +26,7 @@ void restoreWith(HostController& host, Edit&& edit)
 template <class Edit>
 void restoreKeepingRoster(HostController& host, Edit&& edit)
 {
-    const QList<Athlete> roster = host.athletes();
+    const QList<Athlete> roster = host.roster().athletes();
     const Meet meet = host.meet();
     restoreWith(host, std::forward<Edit>(edit));
     host.setAthletes(roster);

@@ -97,7 +97,7 @@ TEST_F(EventDropZoneTest, DroppedTextsAsATable)
         QCoreApplication::processEvents();
         QObject::disconnect(watch);
         QStringList assigned;
-        for (const Athlete& athlete : host().athletes())
+        for (const Athlete& athlete : host().roster().athletes())
             if (athlete.events.contains(EventType::beam) && athlete.id != cy_.id)
                 assigned << athlete.firstName;
         EXPECT_EQ(assigned, c.assigned);
@@ -123,8 +123,8 @@ TEST_F(EventDropZoneTest, ListsOnlyUnscratchedAthletesOfTheActiveSession)
     onBeam.currentEvent = EventType::beam;
     host().setPersistentGroups({onBeam});
     host().createSession(QStringLiteral("Session 1"), std::nullopt);
-    ASSERT_EQ(host().sessions().size(), 1);
-    host().activateSession(host().sessions().first().id);
+    ASSERT_EQ(host().sessionPlan().sessions().size(), 1);
+    host().activateSession(host().sessionPlan().sessions().first().id);
     ASSERT_TRUE(waitUntil([&] { return count() == 1; }));
     EXPECT_EQ(namesOnBeam(), QStringList{QStringLiteral("Ed")});
 
@@ -133,7 +133,7 @@ TEST_F(EventDropZoneTest, ListsOnlyUnscratchedAthletesOfTheActiveSession)
     // working groups, so the roster is laid out afresh after it.
     for (const std::optional<QUuid>& active : {std::optional<QUuid>(QUuid::createUuid()), std::optional<QUuid>()}) {
         restoreWith(host(), [&](MeetSnapshot& s) { s.activeSessionID = active; });
-        ASSERT_EQ(host().activeSessionID(), active);
+        ASSERT_EQ(host().sessionPlan().activeID(), active);
         host().setAthletes({cy_, scratched, other});
         ASSERT_TRUE(waitUntil([&] { return count() == 2; }));
         EXPECT_EQ(namesOnBeam(), (QStringList{QStringLiteral("Cy"), QStringLiteral("Ed")}));
@@ -154,12 +154,12 @@ TEST_F(EventDropZoneTest, TheRemoveButtonTakesTheEventOffThatAthleteOnly)
     // A click on the name does nothing; a click on Ed's remove button takes beam off Ed.
     const QRect edRow = zone_->list()->visualRect(zone_->listModel()->index(1, 0));
     QTest::mouseClick(zone_->list()->viewport(), Qt::LeftButton, {}, edRow.topLeft() + QPoint(12, edRow.height() / 2));
-    EXPECT_TRUE(host().athletes().at(1).events.contains(EventType::beam));
+    EXPECT_TRUE(host().roster().athletes().at(1).events.contains(EventType::beam));
     QTest::mouseClick(zone_->list()->viewport(), Qt::LeftButton, {}, zone_->removeButtonRect(1).center());
-    const Athlete ed = host().athletes().at(1);
+    const Athlete ed = host().roster().athletes().at(1);
     EXPECT_FALSE(ed.events.contains(EventType::beam));
     EXPECT_TRUE(ed.events.contains(EventType::floor));
-    EXPECT_TRUE(host().athletes().at(0).events.contains(EventType::beam));
+    EXPECT_TRUE(host().roster().athletes().at(0).events.contains(EventType::beam));
     ASSERT_TRUE(waitUntil([&] { return zone_->listModel()->rowCount() == 1; }));
     EXPECT_EQ(zone_->listModel()->index(0, 0).data().toString(), QStringLiteral("Cy Park"));
     EXPECT_EQ(count(), 1);

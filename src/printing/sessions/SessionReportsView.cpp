@@ -165,7 +165,7 @@ void SessionReportsView::scheduleRefresh()
 
 void SessionReportsView::refresh()
 {
-    rows_ = buildRows(host_.sessions(), host_.athletes());
+    rows_ = buildRows(host_.sessionPlan().sessions(), host_.roster().athletes());
     const QUuid current = list_->currentItem() ? list_->currentItem()->data(kIdRole).toUuid() : QUuid();
     list_->clear();
     for (const SessionReportRow& row : rows_) {
