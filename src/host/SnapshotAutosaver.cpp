@@ -185,12 +185,12 @@ void SnapshotAutosaver::startWrite()
         // changes a shared list first copies it whole: the worker makes its
         // own copies at once, so that the next score, final or rotation does
         // not copy the whole meet on the main thread while this write runs.
-        // The places of score entries that went, left open, close in the
-        // same copy.
+        // The score logs first: every score changes them. The places of
+        // entries that went, left open, close in the same copy.
         MeetSnapshot& own = state->snapshot;
-        own.athletes.detach();
         own.closeOpenPlaces();
         own.scoreLogs.detach();
+        own.athletes.detach();
         own.finalResults.detach();
         own.persistentGroups.detach();
         own.judges.detach();
