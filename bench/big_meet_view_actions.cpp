@@ -2,7 +2,8 @@
 // search (with nothing and with everyone selected), unfolding an event in
 // "Assign to Events", opening the awards center, the award groups of every
 // mode as the awards center and printing work them out, and opening the
-// official results (with an event unfolded) and the score review list.
+// official results (with an event unfolded) and the score review list, and
+// the session flow over the running session (a card for each of its groups).
 // Each view is shown offscreen and the event loop drained, so its layout and
 // first painting count as well.
 
@@ -21,6 +22,7 @@
 #include "roster/AthleteListContainer.h"
 #include "roster/AthleteSelection.h"
 #include "roster/GymnastsSetupContainerView.h"
+#include "sessions/SessionFlowSheetView.h"
 #include "ui/EventDropZone.h"
 #include "ui/FloatingPanelManager.h"
 #include "ui/HostSettings.h"
@@ -135,6 +137,22 @@ const BigMeetRegistrar viewActions{{
              HostScoreReviewView view(*host, gui.context().settings);
              view.resize(700, 420);
              view.show();
+             drainEvents(60000);
+         });
+     }},
+    {QStringLiteral("open the session flow on the running session"),
+     [](BigMeetRun& run) {
+         // The running session's groups are the working groups.
+         auto host = run.makeResumedHost();
+         BigMeetGui gui(*host);
+         const std::optional<MeetSession> running = host->meetDay().runningSession();
+         if (!running || host->persistentGroups().isEmpty())
+             std::fprintf(stderr, "(no running session with groups)\n");
+         const QUuid editing = running ? running->id : QUuid();
+         run.time([&] {
+             SessionFlowSheetView sheet(*host, gui.context().dialogs, [] {}, [editing] { return editing; });
+             sheet.resize(1100, 800);
+             sheet.show();
              drainEvents(60000);
          });
      }},

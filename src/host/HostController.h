@@ -436,7 +436,9 @@ public:
     ConnectedJudge restoredConnectedJudge(const ConnectedJudgeSnapshot& snapshot,
                                           const QHash<QString, ConnectedJudge>& liveByCode,
                                           const QHash<QString, QList<EventType>>& remembered) const;
-    MeetSnapshot makeSnapshot() const;
+    // The meet as it stands; for the autosaver's writer, with the score
+    // logs' open places left for its thread to close.
+    MeetSnapshot makeSnapshot(ScoreBook::Places places = ScoreBook::Places::closed) const;
     void saveRotationSnapshot();
 
     // ---- Restore from the snapshot -------------------------------------------

@@ -67,7 +67,8 @@ std::optional<MeetSnapshot> HostController::snapshotToWrite() const
     // An ended meet is written only while no saved project holds it.
     if (meet_.phase == MeetPhase::completed && !endedMeetIsUnsaved())
         return std::nullopt;
-    return makeSnapshot();
+    // The writer's thread closes the places of entries that went.
+    return makeSnapshot(ScoreBook::Places::leftOpen);
 }
 
 bool HostController::endedMeetIsUnsaved() const

@@ -155,7 +155,7 @@ ConnectedJudge HostController::restoredConnectedJudge(const ConnectedJudgeSnapsh
     return judge;
 }
 
-MeetSnapshot HostController::makeSnapshot() const
+MeetSnapshot HostController::makeSnapshot(ScoreBook::Places places) const
 {
     const Date now = Clock::nowDate();
     MeetSnapshot snapshot;
@@ -165,7 +165,7 @@ MeetSnapshot HostController::makeSnapshot() const
     snapshot.athletes = roster_.athletes();
     // The logs with the state of their finals, the devices' clocks and the
     // changes of made finals.
-    scoreBook_.exportTo(snapshot);
+    scoreBook_.exportTo(snapshot, places);
     snapshot.judgePlaces = judgePlaces_.forSnapshot();
     snapshot.finalResults = finals_.list();
     snapshot.persistentGroups = plan_.groups();

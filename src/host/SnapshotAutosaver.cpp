@@ -168,7 +168,7 @@ void SnapshotAutosaver::startWrite()
     write->meetID = snapshot->meet.id;
     write->phase = snapshot->meet.phase;
     write->athletes = snapshot->athletes.size();
-    write->entries = snapshot->scoreLogs.size();
+    write->entries = snapshot->standingEntries();
     write->snapshot = std::move(*snapshot);
     write->journalThrough = journal_.lastAppend();
     write->unsaved = unsaved_;
@@ -185,9 +185,12 @@ void SnapshotAutosaver::startWrite()
         // changes a shared list first copies it whole: the worker makes its
         // own copies at once, so that the next score, final or rotation does
         // not copy the whole meet on the main thread while this write runs.
+        // The score logs first: every score changes them. The places of
+        // entries that went, left open, close in the same copy.
         MeetSnapshot& own = state->snapshot;
-        own.athletes.detach();
+        own.closeOpenPlaces();
         own.scoreLogs.detach();
+        own.athletes.detach();
         own.finalResults.detach();
         own.persistentGroups.detach();
         own.judges.detach();

@@ -75,6 +75,7 @@ public:
     // ---- Writes ---------------------------------------------------------------
     // Where a write's snapshot comes from: the meet as it stands, or no
     // value when no snapshot is to be written now (the write is skipped).
+    // Its open places (MeetSnapshot::openPlaces) close on the writer's thread.
     void setSource(std::function<std::optional<MeetSnapshot>()> source) { source_ = std::move(source); }
     enum class WriteResult { written, failed, skipped };
     // Asks for the whole snapshot to be written: taken and handed to the

@@ -9,7 +9,7 @@ Json JsonCodec<MeetSnapshot>::encode(const MeetSnapshot& v)
         .add("currentState", v.currentState)
         .add("broadcastState", v.broadcastState)
         .add("athletes", v.athletes)
-        .add("scoreLogs", v.scoreLogs)
+        .add("scoreLogs", v.openPlaces.count > 0 ? v.standingScoreLogs() : v.scoreLogs)
         .add("finalResults", v.finalResults)
         .add("persistentGroups", v.persistentGroups)
         .add("currentEventIndex", v.currentEventIndex)
@@ -24,6 +24,25 @@ Json JsonCodec<MeetSnapshot>::encode(const MeetSnapshot& v)
         .add("finalChanges", v.finalChanges.isEmpty() ? std::nullopt : std::optional(v.finalChanges))
         .add("scoreOrder", v.scoreOrder.isEmpty() ? std::nullopt : std::optional(v.scoreOrder))
         .take();
+}
+
+QList<ScoreLog> MeetSnapshot::standingScoreLogs() const
+{
+    if (openPlaces.count <= 0 || openPlaces.marks.size() != scoreLogs.size())
+        return scoreLogs;
+    QList<ScoreLog> standing;
+    standing.reserve(scoreLogs.size() - openPlaces.count);
+    for (qsizetype i = 0; i < scoreLogs.size(); ++i)
+        if ((openPlaces.marks.at(i) & OpenPlaces::gone) == 0)
+            standing.push_back(scoreLogs.at(i));
+    return standing;
+}
+
+void MeetSnapshot::closeOpenPlaces()
+{
+    if (openPlaces.count > 0)
+        scoreLogs = standingScoreLogs();
+    openPlaces = OpenPlaces();
 }
 
 MeetSnapshot JsonCodec<MeetSnapshot>::decode(const Json& j, const std::string& path)

@@ -59,6 +59,26 @@ struct MeetSnapshot {
     // the order in which the host took entries, the questions open for the
     // director and the choices made.
     ScoreOrder scoreOrder;
+
+    // Never read from or written to a file: the places of scoreLogs whose
+    // entries went, left open when the score book gave its logs for a write
+    // (ScoreBook::exportTo), so that taking the snapshot on the main thread
+    // moves none of the entries after them. The writer's thread closes them
+    // (closeOpenPlaces) before it encodes; the encoding leaves them out.
+    struct OpenPlaces {
+        static constexpr quint64 gone = quint64(1) << 63;
+        // Empty when no place is open, else one mark for each entry of
+        // scoreLogs, with `gone` set for an entry that went.
+        QList<quint64> marks;
+        qsizetype count = 0;
+    };
+    OpenPlaces openPlaces;
+    // The entries of scoreLogs that stand (all of them when no place is open).
+    QList<ScoreLog> standingScoreLogs() const;
+    qsizetype standingEntries() const { return scoreLogs.size() - openPlaces.count; }
+    // Drops the entries of the open places: scoreLogs holds the standing
+    // entries alone, in their order.
+    void closeOpenPlaces();
 };
 
 // "broadcastState" and "activeSessionID" are written only when present;

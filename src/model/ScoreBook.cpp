@@ -265,9 +265,17 @@ ScoreBook ScoreBook::ofSnapshot(const MeetSnapshot& snapshot)
     return book;
 }
 
-void ScoreBook::exportTo(MeetSnapshot& snapshot) const
+void ScoreBook::exportTo(MeetSnapshot& snapshot, Places places) const
 {
-    snapshot.scoreLogs = logs();
+    // The snapshot's marks are the book's sequence numbers as they stand.
+    static_assert(MeetSnapshot::OpenPlaces::gone == kGone);
+    if (places == Places::leftOpen && openPlaces_ > 0) {
+        snapshot.scoreLogs = logs_;
+        snapshot.openPlaces = {sequences_, openPlaces_};
+    } else {
+        snapshot.scoreLogs = logs();
+        snapshot.openPlaces = {};
+    }
     // In one order whatever the table's: the same state writes the same file.
     QList<AthleteEventKey> waiting(waiting_.cbegin(), waiting_.cend());
     std::sort(waiting.begin(), waiting.end(), [](const AthleteEventKey& a, const AthleteEventKey& b) {

@@ -208,8 +208,13 @@ public:
     // takes it whole.
     static ScoreBook ofSnapshot(const MeetSnapshot& snapshot);
     // Writes the logs, the finalizes waiting, the clocks and the changes of
-    // made finals into the snapshot (implicitly shared: cheap).
-    void exportTo(MeetSnapshot& snapshot) const;
+    // made finals into the snapshot (implicitly shared: cheap). The places
+    // of entries that went are closed first (a pass over the logs when one
+    // is open), or, for a snapshot its writer closes on a thread of its
+    // own, handed over open with their marks (MeetSnapshot::openPlaces):
+    // then what the snapshot costs here does not grow with the logs.
+    enum class Places { closed, leftOpen };
+    void exportTo(MeetSnapshot& snapshot, Places places = Places::closed) const;
 
     // ---- Changes of stored entries outside the rule ----------------------------
     // Puts the entry in the place of the stored one with the same id; false

@@ -39,10 +39,13 @@ constexpr int kAllRole = Qt::UserRole + 1;
 
 QStringList distinctSorted(const QList<Athlete>& athletes, QString Athlete::* field)
 {
+    QSet<QString> seen;
     QStringList values;
     for (const Athlete& athlete : athletes)
-        if (!values.contains(athlete.*field))
+        if (!seen.contains(athlete.*field)) {
+            seen.insert(athlete.*field);
             values.push_back(athlete.*field);
+        }
     std::sort(values.begin(), values.end(), [](const QString& a, const QString& b) { return a < b; });
     return values;
 }
@@ -90,7 +93,7 @@ void AthleteAssignRowDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     const auto* model = dynamic_cast<const AthleteAssignModel*>(index.model());
     if (!model)
         return;
-    const AthleteAssignRow& row = model->row(index.row());
+    const AthleteAssignRow row = model->row(index.row());
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     QRect r = option.rect.adjusted(4, 4, -4, -4);
@@ -162,6 +165,103 @@ void AthleteAssignList::keyPressEvent(QKeyEvent* event)
         return;
     }
     QListView::keyPressEvent(event);
+}
+
+// ---- The model -------------------------------------------------------------------
+
+int AthleteAssignModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return int(shown_ ? shown_->size() : roster_.size());
+}
+
+const Athlete& AthleteAssignModel::athleteAt(int index) const
+{
+    return roster_.at(shown_ ? shown_->at(index) : index);
+}
+
+QVariant AthleteAssignModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Athlete& athlete = athleteAt(index.row());
+    if (role == Qt::DisplayRole)
+        return QString(athlete.firstName + QLatin1Char(' ') + athlete.lastName);
+    if (role == Qt::UserRole)
+        return athlete.id;
+    return {};
+}
+
+AthleteAssignRow AthleteAssignModel::row(int index) const
+{
+    const Athlete& athlete = athleteAt(index);
+    AthleteAssignRow row;
+    row.id = athlete.id;
+    row.athlete = athlete;
+    row.isAssigned = members_.contains(athlete.id);
+    row.isAlreadyInOtherSession = !row.isAssigned && taken_.contains(athlete.id);
+    return row;
+}
+
+QUuid AthleteAssignModel::rowID(int index) const
+{
+    return athleteAt(index).id;
+}
+
+int AthleteAssignModel::indexOf(const QUuid& id) const
+{
+    if (!rowOfID_) {
+        rowOfID_.emplace();
+        rowOfID_->reserve(rowCount());
+        for (int i = rowCount() - 1; i >= 0; --i)
+            rowOfID_->insert(rowID(i), i); // from the end: the first row of an id wins
+    }
+    return rowOfID_->value(id, -1);
+}
+
+QList<AthleteAssignRow> AthleteAssignModel::rows() const
+{
+    QList<AthleteAssignRow> list;
+    list.reserve(rowCount());
+    for (int i = 0; i < rowCount(); ++i)
+        list.push_back(row(i));
+    return list;
+}
+
+void AthleteAssignModel::setRoster(const QList<Athlete>& roster, const std::optional<QList<qsizetype>>& shown)
+{
+    // The same athletes in the same places: the rows stay (a view keeps its
+    // scrolling), only what they show may change.
+    const auto sameIDs = [&] {
+        if (roster.size() != roster_.size())
+            return false;
+        for (qsizetype i = 0; i < roster.size(); ++i)
+            if (roster.at(i).id != roster_.at(i).id)
+                return false;
+        return true;
+    };
+    if (shown == shown_ && sameIDs()) {
+        roster_ = roster;
+        if (rowCount() > 0)
+            Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 0));
+        return;
+    }
+    beginResetModel();
+    roster_ = roster;
+    shown_ = shown;
+    rowOfID_.reset();
+    endResetModel();
+}
+
+void AthleteAssignModel::setMarks(const QSet<QUuid>& members, const QSet<QUuid>& taken)
+{
+    if (members == members_ && taken == taken_)
+        return;
+    members_ = members;
+    taken_ = taken;
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 0));
 }
 
 // ---- The card ----------------------------------------------------------------------
@@ -253,14 +353,7 @@ SessionGroupCard::SessionGroupCard(HostController& host, Dialogs& dialogs, const
     root->addWidget(divider);
 
     // Rows.
-    model_ = new AthleteAssignModel({{QString(), [](const AthleteAssignRow& row, int role) -> QVariant {
-                                          if (role == Qt::DisplayRole)
-                                              return QString(row.athlete.firstName + QLatin1Char(' ') + row.athlete.lastName);
-                                          if (role == Qt::UserRole)
-                                              return row.id;
-                                          return {};
-                                      }}},
-                                    this);
+    model_ = new AthleteAssignModel(this);
     list_ = new AthleteAssignList;
     list_->setObjectName(QStringLiteral("athlete-list"));
     list_->setModel(model_);
@@ -386,7 +479,32 @@ bool SessionGroupCard::allIn(const QList<Athlete>& athletes, const QSet<QUuid>& 
 
 bool SessionGroupCard::allFilteredAssigned() const
 {
-    return allIn(filteredAthletes(), memberIDs());
+    const QSet<QUuid> members = memberIDs();
+    const QList<Athlete>& roster = host_.athletes();
+    const std::optional<QList<qsizetype>> kept = keptPlaces(showOnlyUnassigned_ ? otherSessionAthletes() : QSet<QUuid>());
+    if (!kept)
+        return allIn(roster, members);
+    return std::all_of(kept->cbegin(), kept->cend(),
+                       [&](qsizetype place) { return members.contains(roster.at(place).id); });
+}
+
+std::optional<QList<qsizetype>> SessionGroupCard::keptPlaces(const QSet<QUuid>& taken) const
+{
+    if (!levelFilter_ && !clubFilter_ && !showOnlyUnassigned_)
+        return std::nullopt;
+    QList<qsizetype> kept;
+    const QList<Athlete>& roster = host_.athletes();
+    for (qsizetype i = 0; i < roster.size(); ++i) {
+        const Athlete& athlete = roster.at(i);
+        if (levelFilter_ && *levelFilter_ != athlete.level)
+            continue;
+        if (clubFilter_ && *clubFilter_ != athlete.club)
+            continue;
+        if (showOnlyUnassigned_ && taken.contains(athlete.id))
+            continue;
+        kept.push_back(i);
+    }
+    return kept;
 }
 
 void SessionGroupCard::setEvent(EventType event)
@@ -498,9 +616,23 @@ void SessionGroupCard::refresh()
     name_->setText(group.name);
     rebuildChips();
     refreshFilterOptions();
-    model_->setRows(rows());
+    // The roster is handed over shared; the rows are made when drawn.
+    const QSet<QUuid> members(group.athleteIDs.cbegin(), group.athleteIDs.cend());
+    const QSet<QUuid> taken = otherSessionAthletes();
+    const QList<Athlete>& roster = host_.athletes();
+    std::optional<QList<qsizetype>> places = keptPlaces(taken);
+    if (!rosterShown_ || roster.constData() != shownRoster_.constData() || roster.size() != shownRoster_.size()
+        || places != shownPlaces_) {
+        model_->setRoster(roster, places);
+        shownRoster_ = roster;
+        shownPlaces_ = std::move(places);
+        rosterShown_ = true;
+    }
+    model_->setMarks(members, taken);
     const bool empty = model_->rowCount() == 0;
-    const bool allIn = !empty && allFilteredAssigned();
+    bool allIn = !empty;
+    for (int i = 0; allIn && i < model_->rowCount(); ++i)
+        allIn = members.contains(model_->rowID(i));
     selectFiltered_->setEnabled(!empty);
     selectFiltered_->setText(localizedText(allIn ? QStringLiteral("Deselect Filtered") : QStringLiteral("Select Filtered")));
     selectFiltered_->setIcon(symbolIcon(allIn ? QStringLiteral("minus.circle") : QStringLiteral("checkmark.circle"),

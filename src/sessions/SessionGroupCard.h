@@ -10,7 +10,10 @@
 // an alert; the session being edited (if any) does not count, so its own
 // athletes can be taken out of a group and put back.
 
+#include <QAbstractListModel>
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 #include <QListView>
 #include <QStyledItemDelegate>
@@ -22,7 +25,6 @@
 
 #include "model/Athlete.h"
 #include "model/PersistentGroup.h"
-#include "ui/RecordTableModel.h"
 
 class QCheckBox;
 class QComboBox;
@@ -51,7 +53,40 @@ struct AthleteAssignRow {
     }
 };
 
-using AthleteAssignModel = RecordTableModel<AthleteAssignRow>;
+// The rows of a group card, made when they are asked for (drawn, looked
+// up): the roster as the host holds it (shared, never copied), the places
+// the filters keep, the group's members and the athletes of other open
+// sessions. Opening a card, or a tap that changes its members, does not copy
+// the roster: the rows' marks change in place.
+class AthleteAssignModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    // The name (DisplayRole) and the id (UserRole).
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+    AthleteAssignRow row(int index) const;
+    QUuid rowID(int index) const;
+    // The row of an id; -1 when it is not shown.
+    int indexOf(const QUuid& id) const;
+    QList<AthleteAssignRow> rows() const;
+
+    // The roster and the places of it that are shown, in order (every
+    // athlete when none is given). The rows are made again.
+    void setRoster(const QList<Athlete>& roster, const std::optional<QList<qsizetype>>& shown);
+    // The group's members and the athletes of other open sessions: the rows
+    // stay, their marks change.
+    void setMarks(const QSet<QUuid>& members, const QSet<QUuid>& taken);
+
+private:
+    const Athlete& athleteAt(int index) const;
+    QList<Athlete> roster_;
+    std::optional<QList<qsizetype>> shown_;
+    QSet<QUuid> members_;
+    QSet<QUuid> taken_;
+    mutable std::optional<QHash<QUuid, int>> rowOfID_;
+};
 
 // Draws a row: bib, name, "level • club", and the mark at the right.
 class AthleteAssignRowDelegate : public QStyledItemDelegate {
@@ -126,6 +161,14 @@ private:
     void refreshFilterOptions();
     void layoutFilters();
     QSet<QUuid> otherSessionAthletes() const;
+    // The places of the roster the filters keep; none when no filter is on
+    // (every athlete).
+    std::optional<QList<qsizetype>> keptPlaces(const QSet<QUuid>& taken) const;
+    // What the model was last given, so that a refresh that changes only
+    // the members changes only the marks.
+    QList<Athlete> shownRoster_;
+    std::optional<QList<qsizetype>> shownPlaces_;
+    bool rosterShown_ = false;
     // The ids the group holds now.
     QSet<QUuid> memberIDs() const;
     // Whether every one of the athletes is among the members (true for none).

@@ -313,3 +313,46 @@ TEST_F(SnapshotAutosaverTest, ChangesQueuedTogetherAreMadeSafeTogetherThenAnswer
         EXPECT_FALSE(saver.hasChangesWaiting());
     }
 }
+
+// The meet's score logs handed over with the places of replaced entries
+// still open: the file the writer's thread writes is the snapshot of the
+// logs with those places closed, and the write counts the standing entries.
+TEST_F(SnapshotAutosaverTest, TheWriterClosesTheOpenPlacesOfTheScoreLogsBeforeItWrites)
+{
+    const MeetSnapshot base = smallSnapshot();
+    ScoreBook book;
+    for (int round = 0; round < 3; ++round)
+        for (const char* device : {"V1", "V2"}) {
+            ScoreChange arrival;
+            arrival.entry = scoreRecord(base).entry;
+            arrival.entry.deviceID = QString::fromLatin1(device);
+            arrival.entry.judgeSlot = arrival.entry.deviceID == u"V1"_s ? JudgeSlot::A : JudgeSlot::B;
+            arrival.entry.value = 8.0 + round;
+            arrival.entry.submittedAt = 786000000 + round;
+            arrival.device = arrival.entry.deviceID;
+            book.apply(arrival);
+        }
+    MeetSnapshot open = base;
+    book.exportTo(open, ScoreBook::Places::leftOpen);
+    ASSERT_EQ(open.openPlaces.count, 4); // each device's first two entries went
+    ASSERT_EQ(open.scoreLogs.size(), 6);
+
+    SnapshotAutosaver saver(10, 60000, [](const QString&) {});
+    saver.setSource([open] { return std::optional<MeetSnapshot>(open); });
+    std::optional<SnapshotAutosaver::WriteResult> result;
+    qsizetype entries = -1;
+    saver.writeSoon([&](SnapshotAutosaver::WriteResult r) {
+        result = r;
+        entries = saver.writtenEntries();
+    });
+    saver.finishWrites();
+    ASSERT_EQ(result, SnapshotAutosaver::WriteResult::written);
+    EXPECT_EQ(entries, 2);
+
+    MeetSnapshot closed = base;
+    book.exportTo(closed); // the logs read whole
+    ASSERT_EQ(closed.scoreLogs.size(), 2);
+    QFile file(MeetSnapshotManager().snapshotURL());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), encodeText(closed));
+}

@@ -1,13 +1,15 @@
 // What the score book keeps between changes stays bounded and in step: the
 // changes of made finals (at most the bound, the oldest going first, the
 // latest change of each entry found among them), and the indexes of the
-// entries while the places of removed ones stay open.
+// entries while the places of removed ones stay open, and the snapshot
+// taken with those places open.
 
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "model/FinalChangeLog.h"
+#include "model/MeetSnapshot.h"
 #include "model/ScoreBook.h"
 #include "model/ScoreRule.h"
 
@@ -269,4 +271,86 @@ TEST(ScoreBookOpenPlaces, EntriesFoundWhileRemovedEntriesLeaveOpenPlacesAgreeWit
         ASSERT_EQ(inEntryOrder, scoresInEntryOrder(logs));
         ASSERT_EQ(inEntryOrder, fresh.scoresInEntryOrder());
     }
+}
+
+// Turns of scores that replace their device's earlier entry (the places
+// they leave open near the start of the logs), with removals now and then:
+// after each turn the snapshot taken with the places left open, as its
+// writer closes it (and as it encodes before), writes the same file as the
+// snapshot taken once the logs are read whole, and its entries are those
+// the book still finds, in the order they were put (a list made afresh).
+// A snapshot taken earlier, held as the writer's thread holds it, is not
+// changed by the turns after it.
+TEST(ScoreBookOpenPlaces, TheSnapshotTakenWithOpenPlacesWritesWhatTheClosedLogsWrite)
+{
+    QList<QUuid> athletes;
+    for (int i = 0; i < 25; ++i)
+        athletes.push_back(QUuid::createUuid());
+    const EventType events[] = {EventType::vault, EventType::beam};
+    ScoreBook book;
+    QList<ScoreLog> put; // every entry ever put, in order
+    Date clock = 786000000;
+    std::mt19937 random(8017);
+    const auto pick = [&](qsizetype n) { return qsizetype(random() % quint64(n)); };
+    std::optional<std::pair<MeetSnapshot, QByteArray>> held;
+    int turnsWithOpenPlaces = 0;
+    for (int turn = 0; turn < 120; ++turn) {
+        for (int change = 0, changes = 1 + int(pick(30)); change < changes; ++change) {
+            if (pick(15) == 0 && !put.isEmpty()) {
+                const QUuid id = put.at(pick(put.size())).id;
+                book.removeIf([&](const ScoreLog& s) { return s.id == id; });
+                continue;
+            }
+            // Most often an athlete near the start of the roster, scored
+            // again by the same device.
+            ScoreLog e;
+            e.id = QUuid::createUuid();
+            e.athleteID = athletes.at(pick(4) == 0 ? pick(athletes.size()) : pick(5));
+            const qsizetype judge = pick(2);
+            e.judgeID = QUuid(0x53000000u + uint(judge), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+            e.judgeName = u"Judge %1"_s.arg(judge);
+            e.deviceID = u"D%1"_s.arg(judge);
+            e.judgeSlot = judge == 0 ? JudgeSlot::A : JudgeSlot::B;
+            e.apparatus = events[pick(2)];
+            e.value = 8 + double(pick(20)) / 10;
+            e.submittedAt = clock += 1;
+            ScoreChange arrival;
+            arrival.entry = e;
+            arrival.device = e.deviceID;
+            book.apply(arrival);
+            put.push_back(e);
+        }
+        SCOPED_TRACE(turn);
+        if (held) {
+            ASSERT_EQ(encodeText(held->first), held->second);
+            MeetSnapshot closed = held->first;
+            closed.closeOpenPlaces();
+            ASSERT_EQ(encodeText(closed), held->second);
+        }
+        // Taken as the autosaver takes it, before anything reads the logs whole.
+        MeetSnapshot open;
+        book.exportTo(open, ScoreBook::Places::leftOpen);
+        ASSERT_EQ(open.standingEntries(), book.size());
+        turnsWithOpenPlaces += open.openPlaces.count > 0 ? 1 : 0;
+        const QByteArray encodedOpen = encodeText(open);
+        MeetSnapshot writers = open;
+        writers.closeOpenPlaces();
+        EXPECT_EQ(writers.openPlaces.count, 0);
+        const QByteArray written = encodeText(writers);
+
+        // The list made afresh: the entries the book still finds.
+        QList<ScoreLog> standing;
+        for (const ScoreLog& e : std::as_const(put))
+            if (const ScoreLog* found = book.find(e.id); found && found->id == e.id)
+                standing.push_back(*found);
+        MeetSnapshot afresh;
+        book.exportTo(afresh); // reads the logs whole
+        EXPECT_EQ(afresh.openPlaces.count, 0);
+        ASSERT_EQ(encodeText(afresh.scoreLogs), encodeText(standing));
+        ASSERT_EQ(encodeText(writers.scoreLogs), encodeText(standing));
+        ASSERT_EQ(written, encodeText(afresh));
+        ASSERT_EQ(encodedOpen, written);
+        held.emplace(open, written);
+    }
+    EXPECT_GT(turnsWithOpenPlaces, 60);
 }
