@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -272,4 +273,83 @@ TEST_F(GroupCardTest, RowsShowBibNameAndDetails)
     settle();
     EXPECT_EQ(c->model()->rowCount(), 3);
     EXPECT_EQ(child<QComboBox>(c, QStringLiteral("club-filter"))->count(), 3); // the empty club went with Dana
+}
+
+// Random turns of changes (members moved between the working groups, the
+// filters, the other sessions, the roster renamed, grown and shrunk): after
+// each, the rows the card's model keeps are the rows made afresh from the
+// host, and each athlete is found in its row.
+TEST_F(GroupCardTest, TheRowsKeptAgreeWithTheRowsMadeAfreshAfterRandomTurns)
+{
+    host().addGroup();
+    host().addGroup();
+    SessionGroupCard* c = card(0);
+    QRandomGenerator random(8023);
+    const QStringList clubs{QStringLiteral("Northside"), QStringLiteral("Riverside"), QString(), QStringLiteral("Eastside")};
+    const QStringList levels{QStringLiteral("Level 4"), QStringLiteral("Level 5"), QStringLiteral("Level 6")};
+    int added = 0;
+    for (int turn = 0; turn < 150; ++turn) {
+        const QList<Athlete> athletes = host().athletes();
+        const QList<PersistentGroup> groups = host().persistentGroups();
+        switch (random.bounded(7)) {
+        case 0:
+        case 1:
+            if (!athletes.isEmpty() && groups.size() >= 2)
+                host().moveAthleteToGroup(athletes.at(random.bounded(int(athletes.size()))).id,
+                                          groups.at(random.bounded(2)).id);
+            break;
+        case 2:
+            c->setClubFilter(random.bounded(3) == 0 ? std::nullopt
+                                                    : std::optional<QString>(clubs.at(random.bounded(int(clubs.size())))));
+            break;
+        case 3:
+            c->setLevelFilter(random.bounded(3) == 0
+                                  ? std::nullopt
+                                  : std::optional<QString>(levels.at(random.bounded(int(levels.size())))));
+            break;
+        case 4:
+            c->setShowOnlyUnassigned(!c->showOnlyUnassigned());
+            break;
+        case 5: {
+            QList<QUuid> ids;
+            for (const Athlete& athlete : athletes)
+                if (random.bounded(3) == 0)
+                    ids.push_back(athlete.id);
+            QList<MeetSession> sessions{session(QStringLiteral("Other"), {group(QStringLiteral("G"), ids, EventType::vault)})};
+            if (random.bounded(2) == 0)
+                sessions.first().status = SessionStatus::completed;
+            host().setSessions(sessions);
+            break;
+        }
+        case 6: {
+            QList<Athlete> next = athletes;
+            const int what = random.bounded(3);
+            if (what == 0 && !next.isEmpty()) {
+                Athlete& renamed = next[random.bounded(int(next.size()))];
+                renamed.firstName += QStringLiteral("x");
+                renamed.club = clubs.at(random.bounded(int(clubs.size())));
+            } else if (what == 1 || next.size() < 2) {
+                ++added;
+                next.insert(random.bounded(int(next.size()) + 1),
+                            rosterAthlete(QStringLiteral("New%1").arg(added), QStringLiteral("Added"),
+                                          clubs.at(random.bounded(int(clubs.size()))),
+                                          levels.at(random.bounded(int(levels.size()))), 200 + added));
+            } else {
+                next.removeAt(random.bounded(int(next.size())));
+            }
+            host().setAthletes(next);
+            break;
+        }
+        }
+        settle();
+        SCOPED_TRACE(turn);
+        const QList<AthleteAssignRow> afresh = c->rows();
+        ASSERT_EQ(c->model()->rowCount(), afresh.size());
+        ASSERT_EQ(c->model()->rows(), afresh);
+        for (int i = 0; i < afresh.size(); ++i)
+            ASSERT_EQ(c->model()->indexOf(afresh.at(i).id), i);
+        auto* select = child<QPushButton>(c, QStringLiteral("select-filtered-button"));
+        ASSERT_EQ(select->isEnabled(), !afresh.isEmpty());
+        ASSERT_EQ(select->text() == QStringLiteral("Deselect Filtered"), !afresh.isEmpty() && c->allFilteredAssigned());
+    }
 }
