@@ -146,7 +146,7 @@ const BigMeetRegistrar viewActions{{
          auto host = run.makeResumedHost();
          BigMeetGui gui(*host);
          const std::optional<MeetSession> running = host->meetDay().runningSession();
-         if (!running || host->persistentGroups().isEmpty())
+         if (!running || host->sessionPlan().groups().isEmpty())
              std::fprintf(stderr, "(no running session with groups)\n");
          const QUuid editing = running ? running->id : QUuid();
          run.time([&] {

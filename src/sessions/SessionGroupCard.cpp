@@ -480,7 +480,7 @@ bool SessionGroupCard::allIn(const QList<Athlete>& athletes, const QSet<QUuid>& 
 bool SessionGroupCard::allFilteredAssigned() const
 {
     const QSet<QUuid> members = memberIDs();
-    const QList<Athlete>& roster = host_.athletes();
+    const QList<Athlete>& roster = host_.roster().athletes();
     const std::optional<QList<qsizetype>> kept = keptPlaces(showOnlyUnassigned_ ? otherSessionAthletes() : QSet<QUuid>());
     if (!kept)
         return allIn(roster, members);
@@ -493,7 +493,7 @@ std::optional<QList<qsizetype>> SessionGroupCard::keptPlaces(const QSet<QUuid>& 
     if (!levelFilter_ && !clubFilter_ && !showOnlyUnassigned_)
         return std::nullopt;
     QList<qsizetype> kept;
-    const QList<Athlete>& roster = host_.athletes();
+    const QList<Athlete>& roster = host_.roster().athletes();
     for (qsizetype i = 0; i < roster.size(); ++i) {
         const Athlete& athlete = roster.at(i);
         if (levelFilter_ && *levelFilter_ != athlete.level)
@@ -619,7 +619,7 @@ void SessionGroupCard::refresh()
     // The roster is handed over shared; the rows are made when drawn.
     const QSet<QUuid> members(group.athleteIDs.cbegin(), group.athleteIDs.cend());
     const QSet<QUuid> taken = otherSessionAthletes();
-    const QList<Athlete>& roster = host_.athletes();
+    const QList<Athlete>& roster = host_.roster().athletes();
     std::optional<QList<qsizetype>> places = keptPlaces(taken);
     if (!rosterShown_ || roster.constData() != shownRoster_.constData() || roster.size() != shownRoster_.size()
         || places != shownPlaces_) {

@@ -289,8 +289,8 @@ TEST_F(GroupCardTest, TheRowsKeptAgreeWithTheRowsMadeAfreshAfterRandomTurns)
     const QStringList levels{QStringLiteral("Level 4"), QStringLiteral("Level 5"), QStringLiteral("Level 6")};
     int added = 0;
     for (int turn = 0; turn < 150; ++turn) {
-        const QList<Athlete> athletes = host().athletes();
-        const QList<PersistentGroup> groups = host().persistentGroups();
+        const QList<Athlete> athletes = host().roster().athletes();
+        const QList<PersistentGroup> groups = host().sessionPlan().groups();
         switch (random.bounded(7)) {
         case 0:
         case 1:
