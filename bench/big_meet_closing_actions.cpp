@@ -17,7 +17,7 @@ const BigMeetRegistrar closingActions{{
          athletes.last().notes = QStringLiteral("changed");
          host->setAthletes(athletes);
          bool unsaved = false;
-         run.time([&] { unsaved = host->hasUnsavedChanges(); });
+         run.time([&] { unsaved = host->savedProject().hasUnsavedChanges(); });
          if (!unsaved)
              qFatal("the changed athlete was not seen");
      }},

@@ -51,7 +51,7 @@ void AppCommands::newMeet()
 
 bool AppCommands::mayReplaceMeet(QWidget* parent, const QString& title, std::function<void()> afterSave)
 {
-    if (!ctx_.host.hasUnsavedChanges())
+    if (!ctx_.host.savedProject().hasUnsavedChanges())
         return true;
     enum { cancel, dontSave, save };
     const int choice = ctx_.dialogs.ask(
@@ -63,7 +63,7 @@ bool AppCommands::mayReplaceMeet(QWidget* parent, const QString& title, std::fun
                          cancel, save, dontSave});
     if (choice == dontSave) {
         // An ended meet kept for a crash goes with the director's word.
-        ctx_.host.letUnsavedEndedMeetGo();
+        ctx_.host.savedProject().letEndedMeetGo();
         return true;
     }
     // Save Project, with its own questions and notices; the action waits until it is written.
@@ -103,8 +103,8 @@ bool AppCommands::saveProject()
                          {localizedText(QStringLiteral("Cancel")), localizedText(QStringLiteral("Replace"))}, 0, 0, 1});
             if (choice != 1)
                 return false;
-        } else if (const qsizetype saved = host.savedProjectScoreCount();
-                   saved > 0 && HostController::scoreCount(document.confirmedScores) == 0) {
+        } else if (const qsizetype saved = host.savedProject().savedScoreCount();
+                   saved > 0 && SavedProject::scoreCount(document.confirmedScores) == 0) {
             // The meet's own project with scores, about to be written without any.
             const int choice = ctx_.dialogs.ask(
                 dialogParent_,

@@ -270,7 +270,7 @@ bool HostDashboardView::refuseAthleteImport(HostController& host)
         // Deleting a session can take its scores with it: a meet with scores
         // is only ever sent to a new meet, which asks to save this one.
         const QString text =
-            (HostController::scoreCount(host.scoreBook().logs()) > 0
+            (SavedProject::scoreCount(host.scoreBook().logs()) > 0
                  ? localizedText(QStringLiteral("Importing athletes replaces the whole roster, and these sessions list "
                                                 "athletes of it: %1. This meet holds scores: to keep them, save it, then "
                                                 "start a new meet with File > New Meet and import there."))

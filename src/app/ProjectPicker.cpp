@@ -329,7 +329,7 @@ void ProjectPicker::importProject()
     // saved only as far as the imported document holds it, so that what it
     // has beyond that is asked about before it is dropped.
     if (existing && existing->id == ctx_.host.meet().id)
-        ctx_.host.projectFileReplaced(document);
+        ctx_.host.savedProject().replacedBy(document);
     dashboard_.reloadProjects();
 }
 

@@ -124,7 +124,7 @@ HostController::HostController(const Meet& meet, EventType currentEvent, const H
     for (auto changed : {&HostController::athletesChanged, &HostController::persistentGroupsChanged,
                          &HostController::sessionsChanged})
         connect(this, changed, this, [this] {
-            if (!isRestoringMeet_ && (meetCountsAsLive() || endedMeetIsUnsaved()))
+            if (!isRestoringMeet_ && (meetCountsAsLive() || savedProject_.endedMeetIsUnsaved()))
                 scheduleAutosave(QStringLiteral("rosterChanged"));
         });
     // The hellos held while the host was not ready are answered once it is.
@@ -185,7 +185,7 @@ HostController::HostController(const Meet& meet, EventType currentEvent, const H
     // The heartbeat, after the work already queued.
     QTimer::singleShot(0, this, [this] { startHeartbeat(); });
     // The meet as it starts holds nothing to lose.
-    savedDocument_ = buildMeetDocument();
+    savedProject_.takeCurrent();
 }
 
 HostController::~HostController() = default;

@@ -63,6 +63,7 @@
 #include "host/JudgeSyncQueue.h"
 #include "host/LastingNotice.h"
 #include "host/ReleasedQueues.h"
+#include "host/SavedProject.h"
 #include "model/FinalResults.h"
 #include "model/Roster.h"
 #include "model/SessionPlan.h"
@@ -334,14 +335,11 @@ public:
     // The director discarded the unfinished meet: the snapshot and its
     // journal are removed and nothing of them is kept.
     void discardRecoverableSnapshot();
-    // Whether the meet ended (END MEET) and holds what no saved project
-    // holds. Until it is saved its restore snapshot and journal stay, kept
-    // up with its changes, and the next start offers it, so that a crash
-    // during the awards loses nothing; once saved they go.
-    bool endedMeetIsUnsaved() const;
-    // The director lets the ended meet go unsaved (Don't Save before a new
-    // meet, another project or quitting): its restore files go with it.
-    void letUnsavedEndedMeetGo();
+    // The project last saved or opened, whether the meet holds changes it
+    // has not, and an ended meet's restore files kept until it is saved or
+    // let go (host/SavedProject.h).
+    const SavedProject& savedProject() const { return savedProject_; }
+    SavedProject& savedProject() { return savedProject_; }
     // Removes the temporary files that a host killed while it wrote one of
     // its data folder's files left beside it (the snapshot, the score
     // journal, the judge devices' pairings, the judge link's certificate and
@@ -806,22 +804,6 @@ public:
     // ---- Documents and exports -----------------------------------------------------------
     // The meet as the Save Project command writes it.
     MeetDocument makeMeetDocument() const;
-    // Whether the meet holds changes that no saved project has: its document
-    // differs from the one last saved or opened, or from the meet as it was
-    // made at start or by New Meet. A demo meet has nothing of the director's.
-    bool hasUnsavedChanges() const;
-    // The document was written as a project: the meet as it holds it is
-    // saved (a document of another meet marks nothing).
-    void markDocumentSaved(const MeetDocument& document);
-    // The project file that held the meet as saved now holds `document`
-    // (an import wrote over it): the meet counts as saved only as far as
-    // that document holds it.
-    void projectFileReplaced(const MeetDocument& document);
-    // The scores (entries other than scratch markers) of the meet's project
-    // as last saved or opened; 0 when no saved project holds this meet.
-    qsizetype savedProjectScoreCount() const;
-    // The scores among `logs`: every entry but the scratch markers.
-    static qsizetype scoreCount(const QList<ScoreLog>& logs);
     // Writes the document as a project file on the worker (encoding and the
     // atomic owner-only write), one at a time: false, and nothing done, while
     // another is being written. projectFileSaved tells the outcome; once the
@@ -1163,10 +1145,6 @@ private:
     void fillDemoMeet();
     // makeMeetDocument without its log lines.
     MeetDocument buildMeetDocument() const;
-    // Whether two documents hold the same meet, as unsaved changes count it:
-    // everything but the time of writing and the judge devices (which the
-    // host settings keep).
-    static bool holdSameMeet(const MeetDocument& a, const MeetDocument& b);
     void setPublicUploadState(const QString& slug, PublicUploadState state);
     // Uploads the document's compact text under the slug of the meet it was
     // made from, one upload at a time; the outcome comes as a notice and in
@@ -1297,10 +1275,9 @@ private:
     std::optional<ResultsOnline> resultsOnline_;
     // The snapshot's debounce, the score journal and the acknowledgement rule.
     SnapshotAutosaver autosaver_;
-    // The meet's document as last saved, opened or made. Its lists share
-    // their data with the host's until one of them changes, so comparing an
-    // unchanged list costs nothing.
-    MeetDocument savedDocument_;
+    // The meet's project as last saved, opened or made.
+    SavedProject savedProject_{meet_, autosaver_, [this] { return buildMeetDocument(); },
+                               [this] { return isDemoMode_; }};
     bool isPublishing_ = false;
     QString publishingSlug_;
     // The `done` of each Resume that waits for the snapshot's reading; a

@@ -65,26 +65,10 @@ std::optional<MeetSnapshot> HostController::snapshotToWrite() const
     if (restoreBlockedForThisLaunch_ || isApplyingCriticalChange_ || roster_.athletes().isEmpty())
         return std::nullopt;
     // An ended meet is written only while no saved project holds it.
-    if (meet_.phase == MeetPhase::completed && !endedMeetIsUnsaved())
+    if (meet_.phase == MeetPhase::completed && !savedProject_.endedMeetIsUnsaved())
         return std::nullopt;
     // The writer's thread closes the places of entries that went.
     return makeSnapshot(ScoreBook::Places::leftOpen);
-}
-
-bool HostController::endedMeetIsUnsaved() const
-{
-    return meet_.phase == MeetPhase::completed && !roster_.athletes().isEmpty() && hasUnsavedChanges();
-}
-
-void HostController::letUnsavedEndedMeetGo()
-{
-    // Only the files this host wrote of the ended meet; never another run's
-    // snapshot still waiting for the director.
-    if (meet_.phase != MeetPhase::completed
-        || (!autosaver_.snapshotIsOwn() && autosaver_.probeSnapshot().meetID != meet_.id))
-        return;
-    autosaver_.clearSnapshot();
-    logLine(QStringLiteral("🗑️ Ended meet let go unsaved: its restore snapshot removed"));
 }
 
 void HostController::secureChanges(const QList<JournalRecord>& records, std::function<void(bool)> done)

@@ -127,7 +127,7 @@ void HostController::loadDocument(const MeetDocument& document)
     noteReadinessMayHaveChanged();
     resyncAllJudges();
     // The meet is the opened project: nothing of it is unsaved.
-    savedDocument_ = buildMeetDocument();
+    savedProject_.takeCurrent();
 }
 
 bool HostController::readProjectFile(const QString& path)

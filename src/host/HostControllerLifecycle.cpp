@@ -150,7 +150,7 @@ void HostController::endMeet()
     // snapshot is written now in its ended state (the journal is cut once it
     // is) and kept, with its changes, until it is saved; the next start
     // offers it. One saved since needs them no more.
-    if (endedMeetIsUnsaved()) {
+    if (savedProject_.endedMeetIsUnsaved()) {
         autosaver_.cancel();
         autosave(QStringLiteral("endMeet"));
         logLine(QStringLiteral("💾 Ended meet not saved as a project: its restore snapshot is kept until it is"));
@@ -219,7 +219,7 @@ void HostController::resetForNewMeet(const QString& meetName, GymnasticsProgram 
     sendToAllConnected(NetworkMessage{message::NewMeetStarted{meet.id}});
     judgeLists_.clear();
     // A new meet holds nothing to lose yet.
-    savedDocument_ = buildMeetDocument();
+    savedProject_.takeCurrent();
 }
 
 } // namespace corvexa

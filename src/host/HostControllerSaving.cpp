@@ -1,6 +1,6 @@
 // The meet document that the Save Project command writes: the meet's setup
-// and everything scored so far, as the host holds it at this moment; and
-// whether the meet holds changes that no saved project has.
+// and everything scored so far, as the host holds it at this moment; and its
+// writing as a project file (what it leaves unsaved is SavedProject's).
 
 #include "host/HostController.h"
 
@@ -72,83 +72,6 @@ MeetDocument HostController::buildMeetDocument() const
     return document;
 }
 
-namespace {
-
-// Lists of records that do not define equality: compared by their stored
-// form. (Lists of records that do compare with ==, which returns at once for
-// lists sharing their data.) A list that
-// still shares its data with the saved one is unchanged and costs nothing.
-template <class T>
-bool sameStoredForm(const QList<T>& a, const QList<T>& b)
-{
-    return a.size() == b.size() && (a.constData() == b.constData() || encodeText(a) == encodeText(b));
-}
-
-// The same finals made: athlete, event and value (a result's id and time
-// are new each time the results are made again).
-bool sameMadeFinals(const QList<FinalResult>& a, const QList<FinalResult>& b)
-{
-    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const FinalResult& x, const FinalResult& y) {
-        return x.athleteID == y.athleteID && x.apparatus == y.apparatus && x.finalScore == y.finalScore;
-    });
-}
-
-} // namespace
-
-bool HostController::holdSameMeet(const MeetDocument& a, const MeetDocument& b)
-{
-    return a.id == b.id && a.name == b.name && a.createdAt == b.createdAt && a.phase == b.phase
-        && a.program == b.program && a.events == b.events && a.documentVersion == b.documentVersion
-        && a.location == b.location && a.hostGym == b.hostGym && a.endDate == b.endDate
-        && a.federation == b.federation && a.ageDivisions == b.ageDivisions
-        && a.judges == b.judges && a.coaches == b.coaches && a.groups == b.groups && a.payments == b.payments
-        && sameStoredForm(a.athletes, b.athletes)
-        && sameStoredForm(a.sessions, b.sessions) && sameStoredForm(a.confirmedScores, b.confirmedScores)
-        && sameMadeFinals(a.madeFinals, b.madeFinals) && a.finalChanges == b.finalChanges
-        // Of the order of arrival, the questions and the choices: the rest
-        // follows the entries and the devices heard.
-        && sameStoredForm(a.scoreOrder.questions, b.scoreOrder.questions)
-        && sameStoredForm(a.scoreOrder.choices, b.scoreOrder.choices);
-}
-
-bool HostController::hasUnsavedChanges() const
-{
-    if (isDemoMode_)
-        return false;
-    return !holdSameMeet(buildMeetDocument(), savedDocument_);
-}
-
-void HostController::markDocumentSaved(const MeetDocument& document)
-{
-    // A late save of a meet that is no longer the host's marks nothing.
-    if (document.id != meet_.id)
-        return;
-    savedDocument_ = document;
-    // An ended meet saved as it stands needs its restore files no more (the
-    // next start offers nothing); one changed while it was written keeps them.
-    if (meet_.phase == MeetPhase::completed && !endedMeetIsUnsaved()
-        && (autosaver_.snapshotIsOwn() || autosaver_.probeSnapshot().meetID == meet_.id)) {
-        autosaver_.clearSnapshot();
-        logLine(QStringLiteral("🗑️ Ended meet saved as a project: its restore snapshot removed"));
-    }
-}
-
-void HostController::projectFileReplaced(const MeetDocument& document)
-{
-    savedDocument_ = document.id == meet_.id ? document : MeetDocument{};
-}
-
-qsizetype HostController::scoreCount(const QList<ScoreLog>& logs)
-{
-    return std::count_if(logs.cbegin(), logs.cend(),
-                         [](const ScoreLog& log) { return log.kind != ScoreEntryKind::scratch; });
-}
-
-qsizetype HostController::savedProjectScoreCount() const
-{
-    return savedDocument_.id == meet_.id ? scoreCount(savedDocument_.confirmedScores) : 0;
-}
-
 bool HostController::saveProjectFile(const MeetDocument& document, const QString& path)
 {
     if (isSavingProject_)
@@ -161,7 +84,7 @@ bool HostController::saveProjectFile(const MeetDocument& document, const QString
         [document, path] { return MeetDocumentStore::shared().save(document, path); },
         [this, document](std::optional<QString> error) {
             if (!error)
-                markDocumentSaved(document);
+                savedProject_.markSaved(document);
             isSavingProject_ = false;
             Q_EMIT isSavingProjectChanged();
             Q_EMIT projectFileSaved(document, error);

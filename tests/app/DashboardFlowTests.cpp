@@ -318,7 +318,7 @@ TEST_F(DashboardFlowTest, AnEndedMeetNeverSavedIsOfferedAndComesBackEnded)
     EXPECT_EQ(host().meet().phase, MeetPhase::completed);
     EXPECT_EQ(host().scoreBook().logs().size(), 1);
     EXPECT_FALSE(host().activeMeetID().has_value());
-    EXPECT_TRUE(host().hasUnsavedChanges());
+    EXPECT_TRUE(host().savedProject().hasUnsavedChanges());
     EXPECT_FALSE(dashboard()->hasPendingSnapshot());
 }
 

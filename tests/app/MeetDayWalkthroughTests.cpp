@@ -899,7 +899,7 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
                         .text.startsWith(u"Corvexa found a meet that ended but was never saved as a project."_s));
         expectSameDay(before);
         EXPECT_EQ(host().meet().name, u"Harbor Invitational"_s);
-        EXPECT_TRUE(host().hasUnsavedChanges());
+        EXPECT_TRUE(host().savedProject().hasUnsavedChanges());
         for (const QString& code : tablets.keys())
             ASSERT_NO_FATAL_FAILURE(join(code));
         ASSERT_NO_FATAL_FAILURE(settleDevices());
@@ -917,7 +917,7 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
         action(u"action-save-project"_s)->trigger();
         ASSERT_TRUE(waitUntil([&] { return !host().isSavingProject(); }));
         EXPECT_EQ(notice(), u"Project Saved"_s);
-        EXPECT_FALSE(host().hasUnsavedChanges());
+        EXPECT_FALSE(host().savedProject().hasUnsavedChanges());
         // Saved in a project, the ended meet needs its restore files no more.
         EXPECT_TRUE(waitUntil([] { return !QFile::exists(MeetSnapshotManager().snapshotURL()); }));
 

@@ -207,11 +207,11 @@ TEST_F(ProjectCommandTest, ChangesMadeWhileASaveIsWrittenStayUnsaved)
     EXPECT_EQ(notice(), QStringLiteral("Project Saved"));
     const QString path = QDir(folder_).filePath(QStringLiteral("Spring_Open.cvx"));
     EXPECT_EQ(MeetDocumentStore::shared().load(path)->athletes.size(), 1);
-    EXPECT_TRUE(host().hasUnsavedChanges());
+    EXPECT_TRUE(host().savedProject().hasUnsavedChanges());
 
     save();
     EXPECT_EQ(MeetDocumentStore::shared().load(path)->athletes.size(), 2);
-    EXPECT_FALSE(host().hasUnsavedChanges());
+    EXPECT_FALSE(host().savedProject().hasUnsavedChanges());
 }
 
 TEST_F(ProjectCommandTest, SaveProjectNeedsANameAndStaysInTheFolder)

@@ -174,7 +174,7 @@ TEST_F(ProjectPickerTest, AReopenedCompletedMeetLetsTheDirectorOut)
     host().endMeet();
     ASSERT_EQ(host().meet().phase, MeetPhase::completed);
     action(QStringLiteral("action-save-project"))->trigger();
-    ASSERT_TRUE(waitUntil([&] { return !host().hasUnsavedChanges(); }));
+    ASSERT_TRUE(waitUntil([&] { return !host().savedProject().hasUnsavedChanges(); }));
 
     ProjectPicker* picker = openPicker();
     ASSERT_NE(picker, nullptr);

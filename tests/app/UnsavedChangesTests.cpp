@@ -219,7 +219,7 @@ protected:
     void endMeetWithScores()
     {
         host().loadDocument(spring_);
-        ASSERT_FALSE(host().hasUnsavedChanges());
+        ASSERT_FALSE(host().savedProject().hasUnsavedChanges());
         host().startMeet();
         ASSERT_EQ(host().meet().phase, MeetPhase::live);
         for (const Athlete& athlete : {ana, bo})
@@ -343,7 +343,7 @@ TEST_F(ReplacingTheMeetTest, NothingIsAskedOnceTheMeetIsSaved)
 TEST_F(ReplacingTheMeetTest, AnImportOverTheMeetsProjectLeavesWhatItLacksUnsaved)
 {
     host().loadDocument(spring_);
-    ASSERT_FALSE(host().hasUnsavedChanges());
+    ASSERT_FALSE(host().savedProject().hasUnsavedChanges());
     // An older copy of the same meet, without Bo.
     MeetDocument older = spring_;
     older.athletes = {ana};
@@ -356,7 +356,7 @@ TEST_F(ReplacingTheMeetTest, AnImportOverTheMeetsProjectLeavesWhatItLacksUnsaved
     dialogs_.answerOpenFile(copy);
     picker->importProject();
     ASSERT_EQ(MeetDocumentStore::shared().load(springPath())->athletes.size(), 1);
-    EXPECT_TRUE(host().hasUnsavedChanges());
+    EXPECT_TRUE(host().savedProject().hasUnsavedChanges());
     dialogs_.answerAsk(0); // Cancel
     action(QStringLiteral("action-new-meet"))->trigger();
     ASSERT_EQ(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size(), 1);

@@ -230,7 +230,7 @@ TEST_F(HostLifecycle, AnEndedMeetKeepsItsRestoreFilesUntilItIsSaved)
         ASSERT_EQ(host->storeScore(last), ScoreOutcome::stored);
         host->endMeet();
         ASSERT_TRUE(host->finishSnapshotWrites());
-        ASSERT_TRUE(host->endedMeetIsUnsaved());
+        ASSERT_TRUE(host->savedProject().endedMeetIsUnsaved());
         std::optional<MeetSnapshot> kept = durableSnapshot();
         ASSERT_TRUE(kept);
         EXPECT_EQ(kept->meet.phase, MeetPhase::completed);
@@ -257,9 +257,9 @@ TEST_F(HostLifecycle, AnEndedMeetKeepsItsRestoreFilesUntilItIsSaved)
         }
 
         if (saved) {
-            host->markDocumentSaved(host->makeMeetDocument());
+            host->savedProject().markSaved(host->makeMeetDocument());
         } else {
-            host->letUnsavedEndedMeetGo();
+            host->savedProject().letEndedMeetGo();
         }
         EXPECT_FALSE(snapshotExists());
         EXPECT_FALSE(QFile::exists(MeetJournal::journalURL()));
@@ -267,7 +267,7 @@ TEST_F(HostLifecycle, AnEndedMeetKeepsItsRestoreFilesUntilItIsSaved)
         EXPECT_EQ(next->recoverableMeetPhase(), std::nullopt);
         if (saved) {
             // Saved as it stands: its changes need no snapshot any more.
-            EXPECT_FALSE(host->endedMeetIsUnsaved());
+            EXPECT_FALSE(host->savedProject().endedMeetIsUnsaved());
             EXPECT_EQ(host->autosaveNow(QStringLiteral("test")), HostController::SnapshotWrite::skipped);
             EXPECT_FALSE(snapshotExists());
         }

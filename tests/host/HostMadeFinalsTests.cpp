@@ -601,7 +601,7 @@ TEST_F(MadeFinals, AProjectSavedWithAQuestionOpenKeepsItAndTheChoiceMade)
     EXPECT_TRUE(notice().contains(u"Cy Nord"_s) && notice().contains(u"8.900"_s) && notice().contains(u"9.200"_s))
         << notice().toStdString();
     EXPECT_TRUE(waitUntil([&] { return host->lastingNotices().isEmpty(); })) << lastingNotice().toStdString();
-    EXPECT_TRUE(host->hasUnsavedChanges());
+    EXPECT_TRUE(host->savedProject().hasUnsavedChanges());
     const auto audited = [&] {
         const QString audit = host->makeScoreAuditCSV();
         return audit.contains(u"Cy Nord,HOST,HOST,choice,BEAM,8.400,9.000,YES"_s)
@@ -620,7 +620,7 @@ TEST_F(MadeFinals, AProjectSavedWithAQuestionOpenKeepsItAndTheChoiceMade)
     EXPECT_TRUE(host->scoreBook().order().answered.contains(spareOnCy.id));
     EXPECT_TRUE(audited()) << host->makeScoreAuditCSV().toStdString();
     EXPECT_TRUE(host->lastingNotices().isEmpty()) << lastingNotice().toStdString();
-    EXPECT_FALSE(host->hasUnsavedChanges());
+    EXPECT_FALSE(host->savedProject().hasUnsavedChanges());
 
     // A project of an older build, which kept no order: it opens, and
     // nothing of it changes.
