@@ -41,13 +41,15 @@ QString bulletList(const QStringList& names)
     return out;
 }
 
-// `count` random ids, as QUuid::createUuid makes them (version 4 from the
-// system's random source), drawn from that source at once: one draw per id
-// costs a call into the system each, which a roster of thousands feels.
+// `count` random ids of version 4, as QUuid::createUuid makes them but
+// from the application's generator (seeded once from the system's random
+// source): createUuid asks the system source for every id, and on a
+// virtual machine its processor instruction is slow enough that a roster
+// of thousands waits on it.
 QList<QUuid> newIDs(qsizetype count)
 {
     std::vector<quint32> words(static_cast<std::size_t>(count) * 4);
-    QRandomGenerator::system()->fillRange(words.data(), static_cast<qsizetype>(words.size()));
+    QRandomGenerator::global()->fillRange(words.data(), static_cast<qsizetype>(words.size()));
     QList<QUuid> ids;
     ids.reserve(count);
     for (qsizetype i = 0; i < count; ++i) {
