@@ -1,8 +1,11 @@
 #include "app/AthleteCsvImport.h"
 
 #include <QHash>
+#include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QUuid>
+
+#include <vector>
 
 #include "model/CsvText.h"
 #include "model/Log.h"
@@ -38,6 +41,60 @@ QString bulletList(const QStringList& names)
     return out;
 }
 
+// `count` random ids of version 4, as QUuid::createUuid makes them but
+// from the application's generator (seeded once from the system's random
+// source): createUuid asks the system source for every id, and on a
+// virtual machine its processor instruction is slow enough that a roster
+// of thousands waits on it.
+QList<QUuid> newIDs(qsizetype count)
+{
+    std::vector<quint32> words(static_cast<std::size_t>(count) * 4);
+    QRandomGenerator::global()->fillRange(words.data(), static_cast<qsizetype>(words.size()));
+    QList<QUuid> ids;
+    ids.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        const quint32* w = words.data() + i * 4;
+        QUuid id(w[0], static_cast<ushort>(w[1]), static_cast<ushort>(w[1] >> 16), static_cast<uchar>(w[2]),
+                 static_cast<uchar>(w[2] >> 8), static_cast<uchar>(w[2] >> 16), static_cast<uchar>(w[2] >> 24),
+                 static_cast<uchar>(w[3]), static_cast<uchar>(w[3] >> 8), static_cast<uchar>(w[3] >> 16),
+                 static_cast<uchar>(w[3] >> 24));
+        id.data4[0] = static_cast<uchar>((id.data4[0] & 0x3F) | 0x80); // the DCE variant
+        id.data3 = static_cast<ushort>((id.data3 & 0x0FFF) | 0x4000); // version 4, random
+        ids.push_back(id);
+    }
+    return ids;
+}
+
+// The cells of a row by header name. A name the header gives twice reads
+// from its last column the row reaches; a name the row does not reach (or
+// the header lacks) is absent.
+class RowColumns {
+public:
+    explicit RowColumns(const QStringList& headers)
+    {
+        for (qsizetype i = 0; i < headers.size(); ++i)
+            if (!headers.at(i).isEmpty())
+                columns_[headers.at(i)].push_front(i);
+    }
+    void setRow(const QStringList& cells) { cells_ = &cells; }
+    std::optional<QString> optional(const QString& name) const
+    {
+        const auto it = columns_.constFind(name);
+        if (it == columns_.cend())
+            return std::nullopt;
+        for (qsizetype column : *it)
+            if (column < cells_->size())
+                return cells_->at(column);
+        return std::nullopt;
+    }
+    QString value(const QString& name) const { return optional(name).value_or(QString()); }
+
+private:
+    // Each name's columns, last first.
+    QHash<QString, QList<qsizetype>> columns_;
+    const QStringList* cells_ = nullptr;
+};
+
 } // namespace
 
 QString decodeCsvText(const QByteArray& bytes)
@@ -71,18 +128,24 @@ QList<QStringList> splitCsvRecords(const QString& text)
         cellStart = true;
     };
 
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
         const QChar c = text.at(i);
         if (quoted) {
             if (c == u'"') {
-                if (i + 1 < text.size() && text.at(i + 1) == u'"') {
+                if (i + 1 < size && text.at(i + 1) == u'"') {
                     cell += u'"';
                     ++i;
                 } else {
                     quoted = false;
                 }
             } else {
-                cell += c;
+                // The text up to the next quote goes in at once.
+                qsizetype end = i + 1;
+                while (end < size && text.at(end) != u'"')
+                    ++end;
+                cell += QStringView(text).sliced(i, end - i);
+                i = end - 1;
             }
             continue;
         }
@@ -102,7 +165,13 @@ QList<QStringList> splitCsvRecords(const QString& text)
             endRecord();
             continue;
         }
-        cell += c;
+        // The text up to the next comma or line end goes in at once (a
+        // quote inside it is text).
+        qsizetype end = i + 1;
+        while (end < size && text.at(end) != u',' && !endsRecord(text.at(end)))
+            ++end;
+        cell += QStringView(text).sliced(i, end - i);
+        i = end - 1;
         cellStart = false;
     }
     if (!cell.isEmpty() || !cells.isEmpty() || anyQuoted)
@@ -153,6 +222,7 @@ AthleteCsvImport readAthletesCsv(const QByteArray& bytes, std::optional<Federati
     QStringList incomplete;
     // The name of the first row with each bib.
     QHash<int, QString> bibHolders;
+    RowColumns row(result.headers);
     for (qsizetype r = 1; r < records.size(); ++r) {
         QStringList cells = records.at(r);
         bool allEmpty = true;
@@ -165,17 +235,8 @@ AthleteCsvImport readAthletesCsv(const QByteArray& bytes, std::optional<Federati
         }
         if (allEmpty)
             continue;
-        QHash<QString, QString> row;
-        for (qsizetype i = 0; i < qMin(cells.size(), result.headers.size()); ++i)
-            if (!result.headers.at(i).isEmpty())
-                row.insert(result.headers.at(i), cells.at(i));
-        const auto optionalText = [&row](const char* key) -> std::optional<QString> {
-            const auto it = row.constFind(QLatin1String(key));
-            return it == row.cend() ? std::nullopt : std::optional<QString>(*it);
-        };
-
+        row.setRow(cells);
         Athlete athlete;
-        athlete.id = QUuid::createUuid();
         athlete.firstName = row.value(QStringLiteral("firstname"));
         athlete.lastName = row.value(QStringLiteral("lastname"));
         if (athlete.firstName.isEmpty() && athlete.lastName.isEmpty())
@@ -187,10 +248,10 @@ AthleteCsvImport readAthletesCsv(const QByteArray& bytes, std::optional<Federati
         const QString federationID = row.value(QStringLiteral("federationid")).trimmed();
         if (!federationID.isEmpty())
             athlete.federationID = federationID;
-        athlete.group = optionalText("group");
-        athlete.heat = optionalText("heat");
-        athlete.ageCategory = optionalText("agecategory");
-        athlete.notes = optionalText("notes");
+        athlete.group = row.optional(QStringLiteral("group"));
+        athlete.heat = row.optional(QStringLiteral("heat"));
+        athlete.ageCategory = row.optional(QStringLiteral("agecategory"));
+        athlete.notes = row.optional(QStringLiteral("notes"));
         athlete.federationType = federation;
 
         const QString displayName = athlete.firstName + QStringLiteral(" ") + athlete.lastName;
@@ -221,6 +282,9 @@ AthleteCsvImport readAthletesCsv(const QByteArray& bytes, std::optional<Federati
         result.error = localizedText(QStringLiteral("No valid athletes found"));
         return result;
     }
+    const QList<QUuid> ids = newIDs(result.athletes.size());
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        result.athletes[i].id = ids.at(i);
     if (missingIDs.isEmpty() && incomplete.isEmpty() && missingColumns.isEmpty())
         return result;
     QString summary = QStringLiteral("Imported ") + QString::number(result.athletes.size()) + QStringLiteral(" athletes.");

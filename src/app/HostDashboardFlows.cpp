@@ -346,8 +346,7 @@ void HostDashboardView::importAthletesCSV(const QString& path)
         if (choice != 1)
             return;
     }
-    host_.loadAthletes(outcome.athletes);
-    host_.recomputeAgeCategories();
+    host_.loadAthletes(outcome.athletes); // the age categories with it
     host_.withdrawRefusal(kImportAthletesAction);
     if (outcome.summary) {
         setImportWarningMessage(*outcome.summary);

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
 
@@ -554,4 +556,98 @@ TEST(AthleteCsvImport, RecordsAndNumbers)
     EXPECT_EQ(readCsvWholeNumber(QStringLiteral("+")), std::nullopt);
     EXPECT_EQ(readCsvWholeNumber(QStringLiteral("٣")), std::nullopt); // digits of other scripts are not decimal digits here
     EXPECT_EQ(readCsvWholeNumber(QStringLiteral("0042")), 42);
+}
+
+namespace {
+
+// The records cell by cell, one character at a time: the rule as the header
+// of AthleteCsvImport.h states it, to hold the reader's runs against.
+QList<QStringList> recordsCharByChar(const QString& text)
+{
+    QList<QStringList> records;
+    QStringList cells;
+    QString cell;
+    bool quoted = false, anyQuoted = false, cellStart = true;
+    const auto endRecord = [&] {
+        cells.push_back(cell);
+        if (anyQuoted || cells.size() > 1 || !cells.constFirst().trimmed().isEmpty())
+            records.push_back(cells);
+        cells.clear();
+        cell.clear();
+        anyQuoted = false;
+        cellStart = true;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text.at(i + 1) == u'"')
+                cell += text.at(++i);
+            else if (c == u'"')
+                quoted = false;
+            else
+                cell += c;
+        } else if (c == u'"' && cellStart) {
+            quoted = anyQuoted = true;
+            cellStart = false;
+        } else if (c == u',') {
+            cells.push_back(cell);
+            cell.clear();
+            cellStart = true;
+        } else if (c == u'\n' || c == u'\r') {
+            endRecord();
+        } else {
+            cell += c;
+            cellStart = false;
+        }
+    }
+    if (!cell.isEmpty() || !cells.isEmpty() || anyQuoted)
+        endRecord();
+    return records;
+}
+
+} // namespace
+
+// Random texts of commas, quotes, line ends, spaces and letters split as
+// the rule read one character at a time splits them.
+TEST(AthleteCsvImport, RecordsOfRandomTextsFollowTheRule)
+{
+    const QString alphabet = QStringLiteral("ab ,,\"\"\r\n\t\u2028é");
+    QRandomGenerator random(80);
+    for (int round = 0; round < 2000; ++round) {
+        QString text;
+        const int length = random.bounded(40);
+        for (int i = 0; i < length; ++i)
+            text += alphabet.at(random.bounded(static_cast<int>(alphabet.size())));
+        SCOPED_TRACE(text.toStdString());
+        ASSERT_EQ(splitCsvRecords(text), recordsCharByChar(text));
+    }
+}
+
+// A header name given twice reads from its last column that the row
+// reaches; every imported athlete has an id of its own, made as
+// QUuid::createUuid makes them (random, version 4).
+TEST_F(CsvImportTest, ColumnsNamedTwiceAndTheNewIDs)
+{
+    import("firstName,lastName,club,notes,club,notes\n"
+           "Ana,Lee,North,first,South,second\n"
+           "Bo,Kim,North,first\n"
+           "Cy,Day,North,first,South\n");
+    ASSERT_FALSE(dashboard()->importErrorMessage().has_value());
+    const QList<Athlete> roster = host().athletes();
+    ASSERT_EQ(roster.size(), 3);
+    EXPECT_EQ(roster.at(0).club, u"South"_s);
+    EXPECT_EQ(roster.at(0).notes, u"second"_s);
+    EXPECT_EQ(roster.at(1).club, u"North"_s);
+    EXPECT_EQ(roster.at(1).notes, u"first"_s);
+    EXPECT_EQ(roster.at(2).club, u"South"_s);
+    EXPECT_EQ(roster.at(2).notes, u"first"_s);
+
+    QSet<QUuid> ids;
+    for (const Athlete& athlete : roster) {
+        EXPECT_FALSE(athlete.id.isNull());
+        EXPECT_EQ(athlete.id.version(), QUuid::Random);
+        EXPECT_EQ(athlete.id.variant(), QUuid::DCE);
+        ids.insert(athlete.id);
+    }
+    EXPECT_EQ(ids.size(), roster.size());
 }
