@@ -633,7 +633,7 @@ TEST_F(CsvImportTest, ColumnsNamedTwiceAndTheNewIDs)
            "Bo,Kim,North,first\n"
            "Cy,Day,North,first,South\n");
     ASSERT_FALSE(dashboard()->importErrorMessage().has_value());
-    const QList<Athlete> roster = host().athletes();
+    const QList<Athlete> roster = host().roster().athletes();
     ASSERT_EQ(roster.size(), 3);
     EXPECT_EQ(roster.at(0).club, u"South"_s);
     EXPECT_EQ(roster.at(0).notes, u"second"_s);
