@@ -85,12 +85,12 @@ const BigMeetRegistrar hostActions{{
          // rows take, without the time a shared or virtual machine takes the
          // core away.
          auto host = run.makeLoadedHost();
-         run.timeProcessor([&] { host->fullMeetResultRows(); });
+         run.timeProcessor([&] { host->results().fullMeetResultRows(); });
      }},
     {QStringLiteral("results CSV (whole meet)"),
-     onLoadedHost([](HostController& host) { resultsCSV(host.fullMeetResultRows()); })},
+     onLoadedHost([](HostController& host) { resultsCSV(host.results().fullMeetResultRows()); })},
     {QStringLiteral("public results document (makePublicPayload)"),
-     onLoadedHost([](HostController& host) { host.makePublicPayload(); })},
+     onLoadedHost([](HostController& host) { host.results().makePublicPayload(); })},
     {QStringLiteral("publish results (local copy + upload body)"),
      onLoadedHost([](HostController& host) { host.publishResults(); })},
     {QStringLiteral("save the project (build, encode, write)"),

@@ -345,7 +345,7 @@ void PublicResultsPreviewView::dismiss()
 
 void PublicResultsPreviewView::loadPayload()
 {
-    payload_ = ctx_.host.makePublicPayload();
+    payload_ = ctx_.host.results().makePublicPayload();
     const QList<PublicEventResults>& blocks = payload_->events;
     if (!blocks.isEmpty()) {
         const bool hasAllAround = std::any_of(blocks.cbegin(), blocks.cend(), [](const PublicEventResults& b) {
@@ -399,14 +399,14 @@ bool PublicResultsPreviewView::hasPublishedCopy() const
     const ResultsPublisherService::Result folder = ResultsPublisherService::publishedResultsFolder();
     if (!folder)
         return false;
-    return QFileInfo(QDir(*folder.path).filePath(ctx_.host.publicSlug() + QStringLiteral(".json"))).isFile();
+    return QFileInfo(QDir(*folder.path).filePath(ctx_.host.results().publicSlug() + QStringLiteral(".json"))).isFile();
 }
 
 bool PublicResultsPreviewView::wasPublishedOnline() const
 {
     // Accepted by the service in this run; or, before any upload of this
     // meet in this run, a copy left by an earlier one (its "Update Live").
-    const QString slug = ctx_.host.publicSlug();
+    const QString slug = ctx_.host.results().publicSlug();
     if (ctx_.host.wasAcceptedOnline(slug))
         return true;
     return !ctx_.host.publicUploadStates().contains(slug) && hasPublishedCopy();
@@ -417,7 +417,7 @@ PublicResultsPreviewView::Badge PublicResultsPreviewView::badge() const
     if (!hasPublishedCopy())
         return Badge::none;
     const auto& states = ctx_.host.publicUploadStates();
-    const QString slug = ctx_.host.publicSlug();
+    const QString slug = ctx_.host.results().publicSlug();
     const auto state = states.constFind(slug);
     if (state == states.cend()) // nothing sent in this run: online if an earlier run's upload was taken
         return ctx_.host.wasAcceptedOnline(slug) ? Badge::published : Badge::savedLocally;

@@ -20,11 +20,6 @@
 
 namespace corvexa {
 
-bool isApparatusEvent(EventType event)
-{
-    return isApparatus(event);
-}
-
 QList<EventType> sortedEvents(const QSet<EventType>& events)
 {
     // The few events there are, each looked up in turn: walking the set
@@ -143,7 +138,7 @@ HostController::HostController(const Meet& meet, EventType currentEvent, const H
     for (auto changed : {&HostController::scoreLogsChanged, &HostController::finalResultsChanged,
                          &HostController::athletesChanged, &HostController::meetChanged})
         connect(this, changed, this, [this] {
-            if (refusedAction_ == kPublishResultsAction && systemNotice_ && hasPublicResults())
+            if (refusedAction_ == kPublishResultsAction && systemNotice_ && results_.hasPublicResults())
                 withdrawRefusal(kPublishResultsAction);
         });
     // Athletes refused removal while a session was active: the notice goes
@@ -200,13 +195,12 @@ void HostController::setDurations(const HostDurations& durations)
 
 QList<EventType> HostController::scoringEvents() const
 {
-    QList<EventType> events;
-    for (EventType event : meet_.events)
-        if (isApparatusEvent(event))
-            events.push_back(event);
-    if (events.isEmpty())
-        return defaultEvents(meet_.program);
-    return events;
+    return scoringEventsOf(meet_);
+}
+
+bool HostController::isMeetRenamed() const
+{
+    return corvexa::isMeetRenamed(meet_);
 }
 
 bool HostController::isRemovedDevicePeer(const Peer& peer) const

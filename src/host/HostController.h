@@ -31,8 +31,6 @@
 //   HostControllerSessions.cpp  sessions: creation, activation and deletion
 //   HostControllerLifecycle.cpp starting, ending and resetting the meet
 //   HostControllerDocuments.cpp meet documents and athlete records
-//   HostControllerResults.cpp   result rows, session score logs, rankings and team awards
-//   HostControllerPublic.cpp    the public results document
 //   HostControllerSaving.cpp    the meet document that the save command writes
 //   HostControllerExports.cpp   the athlete and score-audit CSV texts
 //   HostControllerDemo.cpp      demo mode
@@ -62,6 +60,7 @@
 #include "host/MeetDay.h"
 #include "host/JudgeSyncQueue.h"
 #include "host/LastingNotice.h"
+#include "host/MeetResults.h"
 #include "host/ReleasedQueues.h"
 #include "host/SavedProject.h"
 #include "model/FinalResults.h"
@@ -129,23 +128,6 @@ struct AgeDivisionSplitSuggestion {
     int athleteCount = 0;
 };
 
-// What the public results document is made of, taken from the host as it
-// stands (implicitly shared lists: a cheap copy).
-struct PublicDocumentSources {
-    Meet meet;
-    QList<Athlete> athletes;
-    QList<MeetSession> sessions;
-    QList<ScoreLog> scoreLogs;
-    Date generatedAt = 0;
-    QList<FinalResult> finalResults; // the finals the results place (model/AwardRankings.h)
-};
-// The public results document: the all-around block first, then one block
-// per event of the meet (but unassigned) that has rows. Touches nothing but
-// its sources, so a worker thread may make it.
-MeetPublicPayload makePublicPayload(const PublicDocumentSources& sources);
-
-// An event that a judge scores: neither allAround nor unassigned.
-bool isApparatusEvent(EventType event);
 // The events of a set in event order: a stable order wherever a rule takes
 // "any one" event of a set or walks one.
 QList<EventType> sortedEvents(const QSet<EventType>& events);
@@ -698,76 +680,15 @@ public:
     // The first problem of an athlete record, or none when it is acceptable.
     std::optional<QString> validateAthlete(const Athlete& athlete) const;
 
-    // ---- Result rows and session score logs ---------------------------------------
     // The meet carries a name of its own: trimmed, not empty and not the
     // localized "New Meet". The save and publish commands ask first.
     bool isMeetRenamed() const;
-    // The first session listing the athlete, else the session its record
-    // names, else the meet's own name, else the localized "Full Meet".
-    QString sessionNameForAthlete(const QUuid& athleteID) const;
-    QList<ResultRow> applySessionNames(const QList<ResultRow>& rows) const;
-    // The result rows of the whole meet, each named after its athlete's
-    // session; in demo mode without any score log, the demo results.
-    QList<ResultRow> fullMeetResultRows();
-    QList<ResultRow> sessionResultRows(const MeetSession& session);
-    // The logs stamped with the session; when there are none, the logs of
-    // its athletes stamped with no session the meet knows.
-    QList<ScoreLog> scoreLogsForSession(const MeetSession& session) const;
-    // Result-row order: event (by scoring event), division, level, higher score.
-    bool compareResultRows(const ResultRow& a, const ResultRow& b) const;
-    // The score review list: oldest first, only the active session's athletes.
-    QList<ScoreLog> sessionScoreLogs() const;
 
-    // ---- Rankings and team awards -----------------------------------------------------
-    // The athletes entered on the event with their score, best first as the
-    // official results show it (model/ShownScore.h).
-    QList<RankedAthlete> athleteEventScores(EventType event) const;
-    // athleteEventScores when any score is above 0; in demo mode the demo
-    // results of the event otherwise.
-    QList<RankedAthlete> eventResults(EventType event);
-    // Whether some athlete of the roster has a final on the event
-    // (model/AwardRankings.h; in demo mode always: the demo has results of
-    // its own), found without ranking.
-    bool hasEventResults(EventType event) const;
-    // The athletes the results place on the event (resultPlacings), division
-    // after division, each best first as the official results show it;
-    // scratched athletes with a final after all the others (they take no
-    // place, model/Places.h).
-    QList<RankedAthlete> rankAthletesForEvent(EventType event) const;
-    // What the award rankings read, with the score book's index to look up
-    // each athlete's entries; valid while the meet stays as it is.
-    RankingSources rankingSources() const;
-    // Who is placed where in every results list (model/ResultPlacings.h):
-    // the divisions of the event's results (none: the all-around) for the
-    // session (none: the full meet), with their athletes and places, as
-    // `list` shows the scores.
-    QList<DivisionPlacings> resultPlacings(std::optional<EventType> event, const std::optional<MeetSession>& session,
-                                           ScoreList list) const;
-    // The athletes (of the session) scored on every scoring event, by total.
-    QList<RankedAthlete> allAroundRanking(const std::optional<MeetSession>& session = std::nullopt) const;
-    // The all-around ranking by age category, without "Unassigned".
-    QMap<QString, QList<RankedAthlete>> allAroundGroupsByAgeCategory(const std::optional<MeetSession>& session) const;
-    // A club's team: its best three at full precision, their total the sum
-    // of their scores; none with fewer than three.
-    static std::optional<TeamAwardEntry> makeTeamAwardEntry(const QString& club, const QList<RankedAthlete>& pairs);
-    // Team awards per level from each athlete's sum of final results, the
-    // teams by their totals as the awards show them.
-    QMap<QString, QList<TeamAwardEntry>> teamAwards(const std::optional<MeetSession>& session = std::nullopt) const;
-    // Team awards of all levels from the all-around, optionally of one group
-    // (none or "All Groups" keeps every group).
-    QList<TeamAwardEntry> teamAwardsForGroup(const std::optional<QString>& group,
-                                             const std::optional<MeetSession>& session = std::nullopt) const;
-
-    // ---- The public results document ---------------------------------------------------
-    PublicEventResults makePublicResultRows(EventType event) const;
-    PublicEventResults publicEventResults() const;
-    MeetPublicPayload makePublicPayload() const;
-    // Whether the public document would hold a row: some roster athlete has
-    // a final on an apparatus (model/FinalResults.h). A pass over
-    // the final results.
-    bool hasPublicResults() const;
-    // The name of the meet's published results, locally and online.
-    QString publicSlug() const;
+    // ---- Results lists ---------------------------------------------------------------
+    // Every results list of the meet, worked out from the meet as it stands
+    // (host/MeetResults.h).
+    MeetResults& results() { return results_; }
+    const MeetResults& results() const { return results_; }
 
     // ---- Publishing the results ------------------------------------------------------
     // Publishes the results: refused at once (false, with its notice) while
@@ -1140,8 +1061,6 @@ private:
     // The link has handed everything sent to the peer to the network: a full
     // sync owed to its device goes out now.
     void handlePeerDrained(const Peer& peer);
-    // The state the public results document is made of, as it stands now.
-    PublicDocumentSources publicDocumentSources() const;
     void fillDemoMeet();
     // makeMeetDocument without its log lines.
     MeetDocument buildMeetDocument() const;
@@ -1216,6 +1135,10 @@ private:
     bool isRecoveringFromCrash_ = false;
     bool isApplyingCriticalChange_ = false;
     std::optional<QUuid> activeMeetID_;
+    // Every results list of the meet; demo mode adds its own results.
+    MeetResults results_{meet_, roster_, plan_, finals_, scoreBook_,
+                         {[this] { return isDemoMode_; },
+                          [this](EventType event) { return cachedDemoResults(event); }}};
     ReleasedQueues releasedQueues_;
     // What each judge device was told it judges and the list it holds.
     JudgeListBook judgeLists_;

@@ -202,7 +202,7 @@ QList<RankedAthlete> HostController::cachedDemoResults(EventType event)
 {
     if (const auto cached = demoCachedResults_.constFind(event); cached != demoCachedResults_.cend())
         return *cached;
-    const QList<RankedAthlete> real = athleteEventScores(event);
+    const QList<RankedAthlete> real = results_.athleteEventScores(event);
     if (std::any_of(real.cbegin(), real.cend(), [](const RankedAthlete& p) { return p.score > 0; }))
         return real;
     QList<RankedAthlete> pairs;

@@ -159,7 +159,7 @@ void HostController::startPublishing()
 {
     publishWaiting_ = false;
     // The state as it stands now: what changes from here on goes into the next publish.
-    PublicDocumentSources sources = publicDocumentSources();
+    PublicDocumentSources sources = results_.publicDocumentSources();
     QString slug = corvexa::publicSlug(sources.meet.name, sources.meet.id);
     // What an earlier upload's failure said no longer stands once this one starts.
     if (uploadFailure_) {
@@ -256,7 +256,7 @@ bool HostController::uploadPublicDocument(const QByteArray& compactDocument, con
 
 QString HostController::publicResultsURL() const
 {
-    return publicResultsURL(publicSlug());
+    return publicResultsURL(results_.publicSlug());
 }
 
 QString HostController::publicResultsURL(const QString& slug)

@@ -151,7 +151,7 @@ void AwardsResultsView::rebuild()
     scoringEvents_ = host.scoringEvents();
     demoMode_ = host.isDemoMode();
     standings_ = AwardStandings(mode_.event, session_);
-    standings_.rebuild(host.rankingSources());
+    standings_.rebuild(host.results().rankingSources());
     showWhole();
 }
 
@@ -226,7 +226,8 @@ bool AwardsResultsView::followChanges()
     if (athletes.isEmpty())
         return true;
 
-    const std::optional<QList<AwardStandings::Move>> moves = standings_.update(host.rankingSources(), athletes);
+    const std::optional<QList<AwardStandings::Move>> moves =
+        standings_.update(host.results().rankingSources(), athletes);
     if (!moves)
         return false;
     // A division coming or going, or demo results standing in again, lists

@@ -48,10 +48,10 @@ QList<AwardGroup> awardGroups(HostController& host, const AwardsMode& mode, cons
 {
     // The results' placings, as every list places them; in demo mode
     // without a score above 0, the sample results.
-    const QList<DivisionPlacings> placings = host.resultPlacings(mode.event, session, ScoreList::awards);
+    const QList<DivisionPlacings> placings = host.results().resultPlacings(mode.event, session, ScoreList::awards);
     if (host.isDemoMode() && placings.isEmpty()) {
         AwardStandings standings(mode.event, session);
-        standings.rebuild(host.rankingSources());
+        standings.rebuild(host.results().rankingSources());
         return awardGroups(host, standings);
     }
     QList<AwardGroup> groups;

@@ -41,7 +41,7 @@ struct AwardGroup {
 };
 
 // The groups in the order of every results list, from the results'
-// placings (HostController::resultPlacings). Demo results stand in groups
+// placings (MeetResults::resultPlacings). Demo results stand in groups
 // in plain title order; should two come out with one title, they are
 // merged, best first.
 QList<AwardGroup> awardGroups(HostController& host, const AwardsMode& mode, const std::optional<MeetSession>& session);

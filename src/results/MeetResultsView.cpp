@@ -197,7 +197,7 @@ void MeetResultsView::chooseSessionExport()
 
 void MeetResultsView::exportSessionCSV(const MeetSession& session)
 {
-    const QString text = resultsCSV(ctx_.host.sessionResultRows(session));
+    const QString text = resultsCSV(ctx_.host.results().sessionResultRows(session));
     const QString name = sessionExportName(session);
     showSessionPicker_ = false;
     saveCSVWithPanel(ctx_.dialogs, ctx_.host, window(), name, text);
@@ -205,7 +205,7 @@ void MeetResultsView::exportSessionCSV(const MeetSession& session)
 
 void MeetResultsView::exportFullMeetCSV()
 {
-    const QString text = resultsCSV(ctx_.host.fullMeetResultRows());
+    const QString text = resultsCSV(ctx_.host.results().fullMeetResultRows());
     saveCSVWithPanel(ctx_.dialogs, ctx_.host, window(), fullMeetExportName(ctx_.host.meet().name), text);
 }
 

@@ -50,10 +50,10 @@ QString resultGroupHeader(const ResultGroup& group)
 
 QList<RankedAthlete> eventRows(HostController& host, EventType event)
 {
-    QList<RankedAthlete> rows = host.rankAthletesForEvent(event);
+    QList<RankedAthlete> rows = host.results().rankAthletesForEvent(event);
     if (rows.isEmpty() && host.isDemoMode()) {
         // The demo's results list scratched athletes too: after everyone placed, as a real ranking does.
-        rows = host.eventResults(event);
+        rows = host.results().eventResults(event);
         orderForPlaces(rows, ScoreList::officialResults);
     }
     return rows;
@@ -61,7 +61,8 @@ QList<RankedAthlete> eventRows(HostController& host, EventType event)
 
 QList<ResultGroup> eventResultGroups(HostController& host, EventType event)
 {
-    const QList<DivisionPlacings> placings = host.resultPlacings(event, std::nullopt, ScoreList::officialResults);
+    const QList<DivisionPlacings> placings =
+        host.results().resultPlacings(event, std::nullopt, ScoreList::officialResults);
     if (placings.isEmpty() && host.isDemoMode())
         return groupResults(eventRows(host, event));
     const QString unassigned = localizedText(QStringLiteral("Unassigned"));
@@ -138,7 +139,7 @@ bool canExportSession(const HostController& host)
 bool canExportFullMeet(HostController& host)
 {
     const QList<EventType> events = host.scoringEvents();
-    if (std::any_of(events.cbegin(), events.cend(), [&](EventType e) { return host.hasEventResults(e); }))
+    if (std::any_of(events.cbegin(), events.cend(), [&](EventType e) { return host.results().hasEventResults(e); }))
         return true;
     return host.isDemoMode();
 }

@@ -40,7 +40,7 @@ QList<RankedAthlete> eventRows(HostController& host, EventType event);
 // The rows by group, each group in the rows' order (taken over, not copied).
 QList<ResultGroup> groupResults(QList<RankedAthlete> rows);
 // The event's results as every results list places them
-// (HostController::resultPlacings): its divisions in their order, each with
+// (MeetResults::resultPlacings): its divisions in their order, each with
 // its athletes and places; in demo mode without any score, the demo
 // results grouped by eventRows and groupResults.
 QList<ResultGroup> eventResultGroups(HostController& host, EventType event);

@@ -158,7 +158,7 @@ QList<ScoreLog> reviewLogs(HostController& host, const HostSettings& settings)
 {
     if (host.isDemoMode() && host.scoreBook().logs().isEmpty())
         return sampleLogs(host);
-    const QList<ScoreLog> source = settings.showAllLogs() ? host.scoreBook().logs() : host.sessionScoreLogs();
+    const QList<ScoreLog> source = settings.showAllLogs() ? host.scoreBook().logs() : host.results().sessionScoreLogs();
     QList<ScoreLog> listed;
     listed.reserve(source.size());
     for (const ScoreLog& log : source)

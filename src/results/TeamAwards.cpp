@@ -20,7 +20,7 @@ QString effectiveTeamLevel(const HostController& host, const std::optional<MeetS
 {
     if (!selectedTeamLevel.isEmpty())
         return selectedTeamLevel;
-    QStringList levels = teamLevels(host.teamAwards(session));
+    QStringList levels = teamLevels(host.results().teamAwards(session));
     if (levels.isEmpty()) {
         QSet<QString> distinct;
         for (const Athlete& athlete : host.roster().athletes())
@@ -34,10 +34,10 @@ QString effectiveTeamLevel(const HostController& host, const std::optional<MeetS
 bool hasTeamAwards(const HostController& host, const std::optional<MeetSession>& session)
 {
     qsizetype count = 0;
-    for (const QList<TeamAwardEntry>& entries : host.teamAwards(session))
+    for (const QList<TeamAwardEntry>& entries : host.results().teamAwards(session))
         count += entries.size();
     if (count == 0)
-        count = host.teamAwardsForGroup(std::nullopt, session).size();
+        count = host.results().teamAwardsForGroup(std::nullopt, session).size();
     return count > 0;
 }
 

@@ -136,7 +136,7 @@ void TeamAwardsResultsView::refresh()
     if (host.isDemoMode()) {
         // Demo scores stand in for athletes without results: worked out whole.
         follows_ = false;
-        const TeamAwardsByLevel awards = host.teamAwards(session_);
+        const TeamAwardsByLevel awards = host.results().teamAwards(session_);
         levels = teamLevels(awards);
         entries = awards.value(shownOf(levels));
         anyTeams_ = std::any_of(awards.cbegin(), awards.cend(),

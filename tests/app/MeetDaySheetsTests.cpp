@@ -333,7 +333,7 @@ TEST_F(MeetDaySheetsTest, AProgramSwitchThatHidesScoredEventsAsksAndPublishedTot
     dialogs_.answerAsk(1);
     QTest::mouseClick(mag, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return host().meet().program == GymnasticsProgram::mag; }));
-    const MeetPublicPayload payload = host().makePublicPayload();
+    const MeetPublicPayload payload = host().results().makePublicPayload();
     QList<EventType> blocks;
     std::optional<double> total;
     for (const PublicEventResults& block : payload.events) {

@@ -153,7 +153,7 @@ TEST_F(PublishingAppTest, TheFileMenuPublishesInItsPlace)
     scoreByTwoJudges(host(), ada.id, EventType::vault, 9.4);
     publishResults->trigger();
     ASSERT_TRUE(waitUntil([&] { return !host().isPublishing(); }));
-    const QString slug = host().publicSlug();
+    const QString slug = host().results().publicSlug();
     EXPECT_TRUE(QFileInfo(publishedFolder() + u'/' + slug + u".json"_s).isFile());
     ASSERT_TRUE(waitUntil([&] { return lasting().contains(u"/meets/view.html?slug="_s + slug); }));
     ASSERT_EQ(server.requests().size(), 1);
@@ -288,7 +288,7 @@ TEST_F(PublishingAppTest, PublicPreviewSheetShowsThePreviewAndPublishesFromIt)
 TEST_F(PublishingAppTest, PublishingFromThePreviewShowsTheOutcomeInTheSheetAndTheLinkStays)
 {
     startWithAScore(u"Spring Classic"_s);
-    const QString link = u"https://live.example.org/meets/view.html?slug="_s + host().publicSlug();
+    const QString link = u"https://live.example.org/meets/view.html?slug="_s + host().results().publicSlug();
 
     // The first publish of this meet: the link shows in the sheet, where the
     // director is, and does not leave by itself.

@@ -136,7 +136,7 @@ public:
     std::pair<Places, Places> publicResults(EventType event)
     {
         Places document;
-        for (const PublicEventResults& block : host_.makePublicPayload().events)
+        for (const PublicEventResults& block : host_.results().makePublicPayload().events)
             if (block.event == event)
                 for (const PublicResultRow& row : block.results)
                     document.insert(row.athlete.firstName + u' ' + row.athlete.lastName, QString::number(row.position));

@@ -236,7 +236,7 @@ protected:
         // per division, in the preview as in the document (one row order).
         ListRead document{QStringLiteral("public document, ") + rawValue(event), 3, {}};
         QStringList divisions;
-        for (const PublicEventResults& block : host().makePublicPayload().events)
+        for (const PublicEventResults& block : host().results().makePublicPayload().events)
             if (block.event == event)
                 for (const PublicResultRow& row : block.results) {
                     const QString division = resultDivision(row.athlete.ageCategory) + u'|' + resultLevel(row.athlete.level);
@@ -269,7 +269,7 @@ protected:
     QHash<QString, double> documentNumbers(EventType event)
     {
         QHash<QString, double> numbers;
-        for (const PublicEventResults& block : host().makePublicPayload().events)
+        for (const PublicEventResults& block : host().results().makePublicPayload().events)
             if (block.event == event)
                 for (const PublicResultRow& row : block.results)
                     numbers.insert(row.athlete.firstName + u' ' + row.athlete.lastName, row.score.value_or(-1));

@@ -126,7 +126,7 @@ protected:
     void waitForUpload()
     {
         ASSERT_TRUE(waitUntil([&] {
-            return host().publicUploadStates().value(host().publicSlug(), PublicUploadState::sending)
+            return host().publicUploadStates().value(host().results().publicSlug(), PublicUploadState::sending)
                 != PublicUploadState::sending;
         }));
         QCoreApplication::processEvents();
@@ -363,7 +363,7 @@ TEST_F(PublicResultsPreview, ResultsTakenOnlineInAnEarlierRunReadOnlineAndUpdate
 {
     scoreMeet();
     ASSERT_TRUE(leaveCopyOfAnEarlierRun());
-    Settings::setValue(u"publishedOnlineSlugs"_s, QStringList{host().publicSlug()});
+    Settings::setValue(u"publishedOnlineSlugs"_s, QStringList{host().results().publicSlug()});
     auto view = openPreview();
     EXPECT_EQ(view->badge(), Badge::published);
 
@@ -379,7 +379,7 @@ TEST_F(PublicResultsPreview, ResultsTakenOnlineInAnEarlierRunReadOnlineAndUpdate
     EXPECT_TRUE(view->findChild<QLabel*>(u"preview-badge"_s)->text().contains(
         localizedText(u"live_updated_successfully"_s)));
     // And the next run knows it too.
-    EXPECT_TRUE(Settings::value(u"publishedOnlineSlugs"_s).toStringList().contains(host().publicSlug()));
+    EXPECT_TRUE(Settings::value(u"publishedOnlineSlugs"_s).toStringList().contains(host().results().publicSlug()));
 }
 
 } // namespace corvexa

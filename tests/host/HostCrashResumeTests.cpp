@@ -218,7 +218,7 @@ TEST(HostCrashResume, LiveMeetComesBackWholeAfterACrash)
     // Every athlete stands on the events it stood on before the crash, so the
     // group's first event still has its results.
     EXPECT_EQ(eventsByAthlete(host->roster().athletes()), eventsBefore);
-    EXPECT_EQ(rankedIDs(host->eventResults(EventType::vault)), (QSet<QUuid>{ada.id, bea.id}));
+    EXPECT_EQ(rankedIDs(host->results().eventResults(EventType::vault)), (QSet<QUuid>{ada.id, bea.id}));
 
     // Both judges get the resumed board, then their full sync one after the other.
     for (const QString& code : {u"V1"_s, u"V2"_s}) {
@@ -309,7 +309,7 @@ TEST(HostCrashResume, ASnapshotThatLostEarlierEventsGetsBackThoseWithScoredResul
     EXPECT_EQ(events.value(bea.id), (QSet<EventType>{EventType::vault, EventType::bars}));
     EXPECT_EQ(events.value(cy.id), QSet<EventType>{EventType::bars});
     EXPECT_EQ(events.value(dee.id), QSet<EventType>{EventType::floor});
-    EXPECT_EQ(rankedIDs(host->eventResults(EventType::vault)), (QSet<QUuid>{ada.id, bea.id}));
+    EXPECT_EQ(rankedIDs(host->results().eventResults(EventType::vault)), (QSet<QUuid>{ada.id, bea.id}));
     // The saved project holds them too.
     EXPECT_EQ(eventsByAthlete(host->makeMeetDocument().athletes), events);
     resetHostEnvironment();
@@ -340,7 +340,7 @@ TEST(HostCrashResume, ARosterWhoseEventsStandIsTakenAsTheSnapshotHoldsIt)
     host->applySnapshot(snapshot, ScoreBook::ofLogs(snapshot.scoreLogs));
     EXPECT_EQ(host->roster().athletes().constData(), snapshot.athletes.constData());
     EXPECT_EQ(host->scoreBook().processedIDs(), idsOf(snapshot.scoreLogs));
-    EXPECT_EQ(rankedIDs(host->eventResults(EventType::vault)), QSet<QUuid>{ada.id});
+    EXPECT_EQ(rankedIDs(host->results().eventResults(EventType::vault)), QSet<QUuid>{ada.id});
 
     snapshot.athletes[1].events = {};
     host->applySnapshot(snapshot);

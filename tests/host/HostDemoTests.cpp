@@ -88,7 +88,7 @@ TEST_F(HostDemo, FillsAnEmptyMeet)
     EXPECT_EQ(host->systemNotice()->message, localizedText(u"demo_mode_notice"_s));
 
     // A demo meet's results show the one judge value of each athlete.
-    const QList<RankedAthlete> beam = host->eventResults(EventType::beam);
+    const QList<RankedAthlete> beam = host->results().eventResults(EventType::beam);
     ASSERT_EQ(beam.size(), 32);
     for (const RankedAthlete& p : beam) {
         const auto judged = std::find_if(logs.cbegin(), logs.cend(), [&](const ScoreLog& l) {
@@ -98,7 +98,7 @@ TEST_F(HostDemo, FillsAnEmptyMeet)
         EXPECT_EQ(p.score, judged->value);
     }
     EXPECT_TRUE(host->demoCachedResults().isEmpty());
-    EXPECT_TRUE(host->fullMeetResultRows().isEmpty()); // score logs exist, yet none gives a score
+    EXPECT_TRUE(host->results().fullMeetResultRows().isEmpty()); // score logs exist, yet none gives a score
 }
 
 TEST_F(HostDemo, NeverReplacesARoster)
@@ -181,7 +181,7 @@ TEST_F(HostDemo, GeneratedScores)
     restoreScoreLogs(*host, {});
     ASSERT_TRUE(host->isDemoMode());
     ASSERT_TRUE(host->scoreBook().logs().isEmpty());
-    const QList<RankedAthlete> beam = host->eventResults(EventType::beam);
+    const QList<RankedAthlete> beam = host->results().eventResults(EventType::beam);
     ASSERT_EQ(beam.size(), 32);
     for (const RankedAthlete& p : beam) {
         EXPECT_GE(p.score, 9.3 - 0.7);

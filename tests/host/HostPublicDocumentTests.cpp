@@ -117,12 +117,12 @@ TEST_F(HostPublicDocument, SmallMeetAgainstItsJson)
     // Nobody has a final on every event of the meet (vault, bars, beam): no
     // all-around block. Each event's rows run division by division (Ada's
     // "4 Junior", then the "Unassigned" of Bea and Cy), each placed in hers.
-    const MeetPublicPayload payload = host->makePublicPayload();
+    const MeetPublicPayload payload = host->results().makePublicPayload();
     EXPECT_EQ(QString::fromUtf8(encodeText(payload)), QString::fromUtf8(dumpJson(parseJson(expected.toUtf8()))));
     // The preview and the publisher read the same blocks one by one.
-    EXPECT_TRUE(host->publicEventResults().results.isEmpty());
-    EXPECT_EQ(encodeText(host->makePublicResultRows(EventType::beam)), encodeText(payload.events.at(1)));
-    EXPECT_TRUE(host->makePublicResultRows(EventType::bars).results.isEmpty());
+    EXPECT_TRUE(host->results().publicEventResults().results.isEmpty());
+    EXPECT_EQ(encodeText(host->results().makePublicResultRows(EventType::beam)), encodeText(payload.events.at(1)));
+    EXPECT_TRUE(host->results().makePublicResultRows(EventType::bars).results.isEmpty());
 }
 
 // Cy, scratched, has the best beam and the best total; Ada's and Bea's
@@ -138,7 +138,7 @@ TEST_F(HostPublicDocument, TiesShareAPositionAndAScratchedAthleteComesAfterEvery
     });
 
     QStringList ranked;
-    for (const RankedAthlete& r : host->rankAthletesForEvent(EventType::beam))
+    for (const RankedAthlete& r : host->results().rankAthletesForEvent(EventType::beam))
         ranked.push_back(r.athlete().firstName);
     EXPECT_EQ(ranked, (QStringList{u"Ada"_s, u"Bea"_s, u"Cy"_s}));
 
@@ -150,11 +150,11 @@ TEST_F(HostPublicDocument, TiesShareAPositionAndAScratchedAthleteComesAfterEvery
     };
     // Beam alone: no all-around (an all-around place needs a final on every
     // event of the meet).
-    const MeetPublicPayload payload = host->makePublicPayload();
+    const MeetPublicPayload payload = host->results().makePublicPayload();
     ASSERT_EQ(payload.events.size(), 1);
     EXPECT_EQ(positions(payload.events.at(0)), (QStringList{u"1 Ada"_s, u"1 Bea"_s, u"3 Cy"_s})); // beam
-    EXPECT_EQ(encodeText(host->makePublicResultRows(EventType::beam)), encodeText(payload.events.at(0)));
-    EXPECT_TRUE(host->publicEventResults().results.isEmpty());
+    EXPECT_EQ(encodeText(host->results().makePublicResultRows(EventType::beam)), encodeText(payload.events.at(0)));
+    EXPECT_TRUE(host->results().publicEventResults().results.isEmpty());
 }
 
 TEST_F(HostPublicDocument, ABlockNamesTheFirstSessionThatListsAllItsAthletes)
@@ -195,14 +195,14 @@ TEST_F(HostPublicDocument, ABlockNamesTheFirstSessionThatListsAllItsAthletes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         host->setSessions(c.sessions);
-        const PublicEventResults vault = host->makePublicResultRows(EventType::vault);
-        const PublicEventResults beam = host->makePublicResultRows(EventType::beam);
+        const PublicEventResults vault = host->results().makePublicResultRows(EventType::vault);
+        const PublicEventResults beam = host->results().makePublicResultRows(EventType::beam);
         EXPECT_EQ(vault.session, c.vault);
         EXPECT_EQ(vault.sessionDate, c.vaultDate);
         EXPECT_EQ(beam.session, c.beam);
         EXPECT_EQ(beam.sessionDate, c.beamDate);
         // The all-around block keeps its own label.
-        EXPECT_EQ(host->publicEventResults().session, u"AA"_s);
+        EXPECT_EQ(host->results().publicEventResults().session, u"AA"_s);
     }
 }
 
@@ -214,25 +214,25 @@ TEST_F(HostPublicDocument, MeetWithoutScoresAndItsOwnPlaceAndGym)
     host->setMeet(meet);
     host->setAthletes({ada, bea});
 
-    const MeetPublicPayload empty = host->makePublicPayload();
+    const MeetPublicPayload empty = host->results().makePublicPayload();
     EXPECT_TRUE(empty.events.isEmpty());
     EXPECT_TRUE(empty.sessions.isEmpty());
     EXPECT_EQ(empty.meet.location, u"Springfield"_s);
     EXPECT_EQ(empty.meet.hostGym, u"Flyers Gym"_s);
-    EXPECT_TRUE(host->publicEventResults().results.isEmpty());
-    EXPECT_EQ(host->publicEventResults().session, u"AA"_s);
+    EXPECT_TRUE(host->results().publicEventResults().results.isEmpty());
+    EXPECT_EQ(host->results().publicEventResults().session, u"AA"_s);
 
     // One judge is not a final; a final on one event alone is no all-around.
     restoreScoreLogs(*host, QList<ScoreLog>{judgeEntry(ada.id, EventType::vault, 9.0)}
                                 + twoJudges(bea.id, EventType::beam, 9.1));
-    const MeetPublicPayload one = host->makePublicPayload();
+    const MeetPublicPayload one = host->results().makePublicPayload();
     ASSERT_EQ(one.events.size(), 1);
     EXPECT_EQ(one.events[0].event, EventType::beam);
     ASSERT_EQ(one.events[0].results.size(), 1);
     EXPECT_EQ(one.events[0].results[0].score, 9.1);
     EXPECT_EQ(one.events[0].session, QString());
     EXPECT_FALSE(one.events[0].sessionDate.has_value());
-    EXPECT_EQ(host->publicSlug(), u"spring-open-6e1c"_s);
+    EXPECT_EQ(host->results().publicSlug(), u"spring-open-6e1c"_s);
 }
 
 TEST_F(HostPublicDocument, MeetDocumentOfTheLiveState)

@@ -152,8 +152,10 @@ public:
     void publishAndWaitForAnswer(int answered)
     {
         ASSERT_TRUE(publish().has_value());
-        ASSERT_TRUE(waitUntil([&] { return host->publicUploadStates().value(host->publicSlug()) != PublicUploadState::sending
-                                           && int(server->requests().size()) >= answered; }));
+        ASSERT_TRUE(waitUntil([&] {
+            return host->publicUploadStates().value(host->results().publicSlug()) != PublicUploadState::sending
+                && int(server->requests().size()) >= answered;
+        }));
     }
 
     std::unique_ptr<TestHttpServer> server;
@@ -185,7 +187,7 @@ TEST_F(HostPublishing, TheLocalCopyIsIndentedSortedAndReadsBackAsTheDocument)
     EXPECT_TRUE(keysSortedEverywhere(nlohmann::ordered_json::parse(text.cbegin(), text.cend())));
     EXPECT_TRUE(text.contains("\"generatedAt\": \"2025-03-08T12:34:56Z\""));
     const MeetPublicPayload back = decodeText<MeetPublicPayload>(text);
-    EXPECT_EQ(encodeText(back), encodeText(host->makePublicPayload()));
+    EXPECT_EQ(encodeText(back), encodeText(host->results().makePublicPayload()));
     EXPECT_EQ(QFile(*path).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
 
     // Again: the same file is replaced. Renamed: a second file, the first stays.
@@ -211,18 +213,18 @@ TEST_F(HostPublishing, TheCopyAndTheBodyAreTheTextsOfTheDocument)
     host->setAthletes({ada, bea});
     store(twoJudges(ada.id, EventType::vault, 9.125) + twoJudges(bea.id, EventType::vault, 9.1)
           + twoJudges(ada.id, EventType::floor, 8.0 / 3));
-    const MeetPublicPayload payload = host->makePublicPayload();
+    const MeetPublicPayload payload = host->results().makePublicPayload();
     const QByteArray compact = dumpJson(toJson(payload));
     const QByteArray copy = QByteArray::fromStdString(
         nlohmann::json::parse(compact.cbegin(), compact.cend()).dump(2, ' ', false, nlohmann::json::error_handler_t::strict));
     Json root = Json::object();
-    root["slug"] = host->publicSlug().toStdString();
+    root["slug"] = host->results().publicSlug().toStdString();
     root["data"] = parseJson(compact);
     const QByteArray body = dumpJson(root);
 
     EXPECT_EQ(ResultsPublisherService::encodeLocalCopy(payload), copy);
     publishAndWaitForAnswer(1);
-    EXPECT_EQ(Files::readAll(QDir(publishedFolder()).filePath(host->publicSlug() + u".json"_s)).bytes, copy);
+    EXPECT_EQ(Files::readAll(QDir(publishedFolder()).filePath(host->results().publicSlug() + u".json"_s)).bytes, copy);
     ASSERT_EQ(server->requests().size(), 1);
     EXPECT_EQ(server->requests().first().body, body);
 }
@@ -347,10 +349,10 @@ TEST_F(HostPublishing, EveryOtherAnswerIsToldAndNoneLogsTheKey)
         LogCapture log;
         ASSERT_TRUE(publish().has_value()); // the local copy is written whatever follows
         ASSERT_TRUE(waitUntil([&] {
-            return host->publicUploadStates().value(host->publicSlug(), PublicUploadState::sending)
+            return host->publicUploadStates().value(host->results().publicSlug(), PublicUploadState::sending)
                 != PublicUploadState::sending;
         }));
-        EXPECT_EQ(host->publicUploadStates().value(host->publicSlug()), c.state);
+        EXPECT_EQ(host->publicUploadStates().value(host->results().publicSlug()), c.state);
         EXPECT_EQ(notice(), c.notice);
         EXPECT_EQ(server->requests().size(), c.reachesServer ? 1 : 0);
         if (!c.logLine.isEmpty()) {
@@ -448,7 +450,7 @@ TEST_F(HostPublishing, OneUploadAtATimeAndAPublishAskedMeanwhileFollowsWithTheNe
     QCoreApplication::processEvents();
     EXPECT_EQ(server->requests().size(), 2);
     EXPECT_EQ(outcomes.size(), 1);
-    EXPECT_EQ(host->publicUploadStates().value(host->publicSlug()), PublicUploadState::accepted);
+    EXPECT_EQ(host->publicUploadStates().value(host->results().publicSlug()), PublicUploadState::accepted);
 }
 
 TEST_F(HostPublishing, OpeningThePublishedFolderMakesItOrTellsWhyNot)
@@ -555,7 +557,7 @@ TEST_F(HostPublishing, AnUploadGoesToTheMeetItsDocumentWasMadeFrom)
         SetUp();
         scoreMeet();
         const QUuid springID = host->meet().id;
-        const QString springSlug = host->publicSlug();
+        const QString springSlug = host->results().publicSlug();
         ASSERT_EQ(springSlug, u"spring-open-6e1c"_s);
         QList<std::optional<QString>> outcomes;
         QObject::connect(host.get(), &HostController::resultsPublished, host.get(),
@@ -566,7 +568,7 @@ TEST_F(HostPublishing, AnUploadGoesToTheMeetItsDocumentWasMadeFrom)
         ASSERT_TRUE(host->publishResults());
         ASSERT_TRUE(host->publishResults()); // waits behind the first
         c.leaveTheMeet(*host);
-        ASSERT_NE(host->publicSlug(), springSlug);
+        ASSERT_NE(host->results().publicSlug(), springSlug);
 
         ASSERT_TRUE(waitUntil([&] { return server->requests().size() == 1 && !host->isPublishing(); }));
         ASSERT_TRUE(waitUntil([&] { return notice().startsWith(u"Live results are online"_s); }));
@@ -575,7 +577,7 @@ TEST_F(HostPublishing, AnUploadGoesToTheMeetItsDocumentWasMadeFrom)
         EXPECT_EQ(body.at("data").at("meet").at("id"), springID.toString(QUuid::WithoutBraces).toUpper().toStdString());
         EXPECT_EQ(body.at("data").at("meet").at("name"), "Spring Open");
         EXPECT_EQ(host->publicUploadStates().value(springSlug), PublicUploadState::accepted);
-        EXPECT_FALSE(host->publicUploadStates().contains(host->publicSlug()));
+        EXPECT_FALSE(host->publicUploadStates().contains(host->results().publicSlug()));
         EXPECT_EQ(notice(), u"Live results are online: https://live.example.org/meets/view.html?slug="_s + springSlug);
         // The waiting publish was the old meet's: nothing more is made or sent.
         EXPECT_EQ(outcomes.size(), 1);

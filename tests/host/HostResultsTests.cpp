@@ -134,26 +134,26 @@ TEST_F(HostResults, RowsCarryTheirAthletesSessionName)
     host->setAthletes({ada, bea, cy, dee, eve, deeAgain});
     host->setSessions({morning, evening});
 
-    EXPECT_EQ(host->sessionNameForAthlete(ada.id), u"Morning"_s);
-    EXPECT_EQ(host->sessionNameForAthlete(bea.id), u"Morning"_s); // the first session listing her
-    EXPECT_EQ(host->sessionNameForAthlete(cy.id), u"Evening"_s);
-    EXPECT_EQ(host->sessionNameForAthlete(dee.id), u"Evening"_s);
-    EXPECT_EQ(host->sessionNameForAthlete(eve.id), u"Spring Open"_s);
-    EXPECT_EQ(host->sessionNameForAthlete(QUuid::createUuid()), u"Spring Open"_s);
+    EXPECT_EQ(host->results().sessionNameForAthlete(ada.id), u"Morning"_s);
+    EXPECT_EQ(host->results().sessionNameForAthlete(bea.id), u"Morning"_s); // the first session listing her
+    EXPECT_EQ(host->results().sessionNameForAthlete(cy.id), u"Evening"_s);
+    EXPECT_EQ(host->results().sessionNameForAthlete(dee.id), u"Evening"_s);
+    EXPECT_EQ(host->results().sessionNameForAthlete(eve.id), u"Spring Open"_s);
+    EXPECT_EQ(host->results().sessionNameForAthlete(QUuid::createUuid()), u"Spring Open"_s);
 
     restoreScoreLogs(*host, scored(ada, EventType::vault, 9.1) + scored(cy, EventType::vault, 9.3)
                                 + scored(eve, EventType::vault, 9.2) + scored(bea, EventType::vault, 9.05)
                                 + scored(dee, EventType::vault, 9.0));
     QStringList names;
-    for (const ResultRow& row : host->fullMeetResultRows()) {
+    for (const ResultRow& row : host->results().fullMeetResultRows()) {
         names.push_back(row.athleteName + u'@' + row.sessionName + u'@' + row.level);
-        EXPECT_EQ(row.sessionName, host->sessionNameForAthlete(row.athleteID)); // the rows follow the rule
+        EXPECT_EQ(row.sessionName, host->results().sessionNameForAthlete(row.athleteID)); // the rows follow the rule
     }
     EXPECT_EQ(names, (QStringList{u"Cy Nord@Evening@4"_s, u"Eve Pry@Spring Open@4"_s, u"Ada Lind@Morning@4"_s,
                                   u"Bea Moss@Morning@4"_s, u"Dee Ott@Evening@4"_s}));
 
     setMeetName(u" New Meet"_s);
-    EXPECT_EQ(host->sessionNameForAthlete(eve.id), u"Full Meet"_s);
+    EXPECT_EQ(host->results().sessionNameForAthlete(eve.id), u"Full Meet"_s);
 }
 
 TEST_F(HostResults, SessionLogsAndRows)
@@ -180,14 +180,14 @@ TEST_F(HostResults, SessionLogsAndRows)
     };
     // Logs stamped with the session win; the unstamped ones of its athletes
     // count only when there are none.
-    EXPECT_EQ(ids(host->scoreLogsForSession(first)), ids(stamped));
+    EXPECT_EQ(ids(host->results().scoreLogsForSession(first)), ids(stamped));
     restoreScoreLogs(*host, unstamped + otherSession + secondOwn);
-    EXPECT_EQ(ids(host->scoreLogsForSession(first)), ids(unstamped));
+    EXPECT_EQ(ids(host->results().scoreLogsForSession(first)), ids(unstamped));
 
     // The session's results are its athletes' finals, as the awards of the
     // session place them: Ada's vault counts though its entries carry the
     // other session's stamp.
-    const QList<ResultRow> rows = host->sessionResultRows(first);
+    const QList<ResultRow> rows = host->results().sessionResultRows(first);
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].athleteName, u"Ada Lind"_s);
     EXPECT_EQ(rows[0].event, EventType::vault);
@@ -195,7 +195,7 @@ TEST_F(HostResults, SessionLogsAndRows)
     EXPECT_EQ(rows[1].athleteName, u"Bea Moss"_s);
     EXPECT_EQ(rows[1].sessionName, u"First"_s);
     EXPECT_DOUBLE_EQ(rows[1].finalScore, 9.4);
-    EXPECT_TRUE(host->sessionResultRows(session(u"Empty"_s, {})).isEmpty());
+    EXPECT_TRUE(host->results().sessionResultRows(session(u"Empty"_s, {})).isEmpty());
 }
 
 TEST_F(HostResults, ResultRowOrder)
@@ -227,8 +227,8 @@ TEST_F(HostResults, ResultRowOrder)
         {"equal rows", row(EventType::beam), row(EventType::beam), false, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(host->compareResultRows(c.a, c.b), c.aFirst) << c.name;
-        EXPECT_EQ(host->compareResultRows(c.b, c.a), c.bFirst) << c.name;
+        EXPECT_EQ(host->results().compareResultRows(c.a, c.b), c.aFirst) << c.name;
+        EXPECT_EQ(host->results().compareResultRows(c.b, c.a), c.bFirst) << c.name;
     }
 }
 
@@ -253,17 +253,17 @@ TEST_F(HostResults, ScoreReviewListInTheOrderTheHostTookThemInTheActiveSession)
             out.push_back(l.value);
         return out;
     };
-    EXPECT_EQ(values(host->sessionScoreLogs()), (QList<double>{9.0, 9.1, 9.2, 9.3}));
+    EXPECT_EQ(values(host->results().sessionScoreLogs()), (QList<double>{9.0, 9.1, 9.2, 9.3}));
     restoreActiveSession(*host, only.id); // by athlete, whatever the log's own session
-    EXPECT_EQ(values(host->sessionScoreLogs()), (QList<double>{9.0, 9.2, 9.3}));
+    EXPECT_EQ(values(host->results().sessionScoreLogs()), (QList<double>{9.0, 9.2, 9.3}));
     restoreActiveSession(*host, QUuid::createUuid());
-    EXPECT_EQ(values(host->sessionScoreLogs()).size(), 4);
+    EXPECT_EQ(values(host->results().sessionScoreLogs()).size(), 4);
 
     // Without a session, the list is the logs themselves, not a copy.
     restoreScoreLogs(*host, {tieA, middle, late});
     restoreActiveSession(*host, QUuid::createUuid());
-    EXPECT_EQ(host->sessionScoreLogs().constData(), host->scoreBook().logs().constData());
-    EXPECT_EQ(values(host->sessionScoreLogs()), (QList<double>{9.1, 9.3, 9.0}));
+    EXPECT_EQ(host->results().sessionScoreLogs().constData(), host->scoreBook().logs().constData());
+    EXPECT_EQ(values(host->results().sessionScoreLogs()), (QList<double>{9.1, 9.3, 9.0}));
 }
 
 TEST_F(HostResults, EventRankingsWithTies)
@@ -283,15 +283,16 @@ TEST_F(HostResults, EventRankingsWithTies)
                                 + QList<ScoreLog>{entry(eve, EventType::beam, 9.0)});
 
     // Every athlete of the roster, scratched or not entered; ties in roster order.
-    EXPECT_EQ(firstNames(host->rankAthletesForEvent(EventType::beam)), (QStringList{u"Bea"_s, u"Ada"_s, u"Cy"_s}));
+    EXPECT_EQ(firstNames(host->results().rankAthletesForEvent(EventType::beam)),
+              (QStringList{u"Bea"_s, u"Ada"_s, u"Cy"_s}));
     // Only athletes entered on the event.
-    EXPECT_EQ(firstNames(host->athleteEventScores(EventType::beam)), (QStringList{u"Ada"_s, u"Cy"_s}));
-    EXPECT_EQ(firstNames(host->eventResults(EventType::beam)), (QStringList{u"Ada"_s, u"Cy"_s}));
-    EXPECT_TRUE(host->eventResults(EventType::floor).isEmpty());
+    EXPECT_EQ(firstNames(host->results().athleteEventScores(EventType::beam)), (QStringList{u"Ada"_s, u"Cy"_s}));
+    EXPECT_EQ(firstNames(host->results().eventResults(EventType::beam)), (QStringList{u"Ada"_s, u"Cy"_s}));
+    EXPECT_TRUE(host->results().eventResults(EventType::floor).isEmpty());
 
     // A demo meet shows the mean of the judges' values where the rule gives none.
     startDemoOver(*host);
-    const QList<RankedAthlete> demo = host->athleteEventScores(EventType::beam);
+    const QList<RankedAthlete> demo = host->results().athleteEventScores(EventType::beam);
     EXPECT_EQ(firstNames(demo), (QStringList{u"Dee"_s, u"Ada"_s, u"Cy"_s, u"Eve"_s}));
     EXPECT_DOUBLE_EQ(demo[0].score, 9.4);
     EXPECT_DOUBLE_EQ(demo[3].score, 9.0);
@@ -319,7 +320,7 @@ TEST_F(HostResults, TeamAwardsPerLevel)
                      finalResult(e1, EventType::vault, 9.0), finalResult(e2, EventType::vault, 9.0),
                      finalResult(e3, EventType::vault, 9.0)});
 
-    const QMap<QString, QList<TeamAwardEntry>> awards = host->teamAwards();
+    const QMap<QString, QList<TeamAwardEntry>> awards = host->results().teamAwards();
     EXPECT_EQ(awards.keys(), (QStringList{u"5"_s, four, u"level 4"_s}));
     const QList<TeamAwardEntry> level4 = awards.value(four);
     EXPECT_EQ(clubsAndTotals(level4), (QStringList{u"South 27.90"_s, u"North 27.60"_s}));
@@ -330,8 +331,8 @@ TEST_F(HostResults, TeamAwardsPerLevel)
     EXPECT_TRUE(awards.value(u"5"_s).isEmpty());
     EXPECT_TRUE(awards.value(u"level 4"_s).isEmpty());
 
-    EXPECT_TRUE(host->teamAwards(session(u"Empty"_s, {})).isEmpty());
-    EXPECT_EQ(clubsAndTotals(host->teamAwards(session(u"North"_s, {n1, n2, n3})).value(four)),
+    EXPECT_TRUE(host->results().teamAwards(session(u"Empty"_s, {})).isEmpty());
+    EXPECT_EQ(clubsAndTotals(host->results().teamAwards(session(u"North"_s, {n1, n2, n3})).value(four)),
               QStringList{u"North 27.60"_s});
 }
 
@@ -342,9 +343,9 @@ TEST_F(HostResults, DemoTeamScoresAreTheSameInEveryRun)
     host->setAthletes({member(u"Ava"_s, u"Demo"_s, u"4"_s), member(u"Mia"_s, u"Demo"_s, u"4"_s),
                        member(u"Zoe"_s, u"Demo"_s, u"4"_s), member(u"Lena"_s, u"Demo"_s, u"4"_s),
                        member(u"Ava"_s, u"Demo"_s, u"4"_s)});
-    EXPECT_TRUE(host->teamAwards().isEmpty());
+    EXPECT_TRUE(host->results().teamAwards().isEmpty());
     startDemoOver(*host);
-    const QList<TeamAwardEntry> teams = host->teamAwards().value(u"4"_s);
+    const QList<TeamAwardEntry> teams = host->results().teamAwards().value(u"4"_s);
     ASSERT_EQ(teams.size(), 1);
     EXPECT_EQ(firstNames(teams[0].athletes), (QStringList{u"Zoe"_s, u"Ava"_s, u"Ava"_s}));
     EXPECT_DOUBLE_EQ(teams[0].athletes[0].score, 9.7);
@@ -377,16 +378,16 @@ TEST_F(HostResults, TeamAwardsForGroupFromTheAllAround)
     host->setAthletes(roster);
     finalize(*host, finals);
 
-    const auto groups = host->allAroundGroupsByAgeCategory(std::nullopt);
+    const auto groups = host->results().allAroundGroupsByAgeCategory(std::nullopt);
     EXPECT_EQ(groups.keys(), (QStringList{junior, u"4 Senior"_s}));
     EXPECT_EQ(firstNames(groups.value(junior)), (QStringList{u"W1"_s, u"W2"_s, u"N2"_s, u"N1"_s, u"N4"_s}));
 
     const QStringList all{u"North 109.20"_s};
-    EXPECT_EQ(clubsAndTotals(host->teamAwardsForGroup(std::nullopt)), all);
-    EXPECT_EQ(clubsAndTotals(host->teamAwardsForGroup(u"All Groups"_s)), all);
-    EXPECT_EQ(clubsAndTotals(host->teamAwardsForGroup(u"G1"_s)), QStringList{u"North 104.40"_s});
-    EXPECT_TRUE(host->teamAwardsForGroup(u"G2"_s).isEmpty());
-    EXPECT_TRUE(host->teamAwardsForGroup(u"g1"_s).isEmpty());
+    EXPECT_EQ(clubsAndTotals(host->results().teamAwardsForGroup(std::nullopt)), all);
+    EXPECT_EQ(clubsAndTotals(host->results().teamAwardsForGroup(u"All Groups"_s)), all);
+    EXPECT_EQ(clubsAndTotals(host->results().teamAwardsForGroup(u"G1"_s)), QStringList{u"North 104.40"_s});
+    EXPECT_TRUE(host->results().teamAwardsForGroup(u"G2"_s).isEmpty());
+    EXPECT_TRUE(host->results().teamAwardsForGroup(u"g1"_s).isEmpty());
 }
 
 TEST_F(HostResults, DemoTeamsForGroupWithoutAllAroundResults)
@@ -395,9 +396,9 @@ TEST_F(HostResults, DemoTeamsForGroupWithoutAllAroundResults)
     for (int i = 0; i < 7; ++i)
         roster.push_back(member(u"A%1"_s.arg(i), u"Demo Gym"_s, u"4"_s));
     host->setAthletes(roster);
-    EXPECT_TRUE(host->teamAwardsForGroup(std::nullopt).isEmpty());
+    EXPECT_TRUE(host->results().teamAwardsForGroup(std::nullopt).isEmpty());
     startDemoOver(*host);
-    const QList<TeamAwardEntry> teams = host->teamAwardsForGroup(std::nullopt);
+    const QList<TeamAwardEntry> teams = host->results().teamAwardsForGroup(std::nullopt);
     ASSERT_EQ(teams.size(), 1);
     EXPECT_EQ(firstNames(teams[0].athletes), (QStringList{u"A0"_s, u"A6"_s, u"A1"_s}));
     EXPECT_DOUBLE_EQ(teams[0].athletes[1].score, 9.7);
@@ -413,13 +414,13 @@ TEST_F(HostResults, DemoRowsWithoutAnyScoreLog)
         roster.push_back(a);
     }
     host->setAthletes(roster);
-    EXPECT_TRUE(host->fullMeetResultRows().isEmpty());
+    EXPECT_TRUE(host->results().fullMeetResultRows().isEmpty());
     startDemoOver(*host);
 
     // The whole meet: event by event, each in the order of its demo results.
-    const QList<ResultRow> full = host->fullMeetResultRows();
+    const QList<ResultRow> full = host->results().fullMeetResultRows();
     ASSERT_EQ(full.size(), 12);
-    const QList<RankedAthlete> vault = host->eventResults(EventType::vault);
+    const QList<RankedAthlete> vault = host->results().eventResults(EventType::vault);
     for (qsizetype i = 0; i < vault.size(); ++i) {
         EXPECT_EQ(full[i].event, EventType::vault);
         EXPECT_EQ(full[i].athleteID, vault[i].athlete().id);
@@ -430,10 +431,10 @@ TEST_F(HostResults, DemoRowsWithoutAnyScoreLog)
 
     // A session: its members only, in result-row order.
     const MeetSession part = session(u"Part"_s, {roster[0], roster[1], roster[4], roster[5]});
-    const QList<ResultRow> rows = host->sessionResultRows(part);
+    const QList<ResultRow> rows = host->results().sessionResultRows(part);
     ASSERT_EQ(rows.size(), 8);
     EXPECT_TRUE(std::is_sorted(rows.cbegin(), rows.cend(), [&](const ResultRow& a, const ResultRow& b) {
-        return host->compareResultRows(a, b);
+        return host->results().compareResultRows(a, b);
     }));
     EXPECT_EQ(rows.first().event, EventType::vault);
     EXPECT_EQ(rows.first().division, u"Junior"_s);

@@ -216,7 +216,7 @@ TEST_F(HostRouting, ARestoreGivesBackOnlyEventsWithTheAthletesOwnScoredResult)
         const QSet<EventType> expected = c.vaultComesBack ? QSet<EventType>{EventType::floor, EventType::vault}
                                                           : QSet<EventType>{EventType::floor};
         EXPECT_EQ(eventsOf(ada.id), expected);
-        const QList<RankedAthlete> onVault = host->athleteEventScores(EventType::vault);
+        const QList<RankedAthlete> onVault = host->results().athleteEventScores(EventType::vault);
         EXPECT_EQ(std::any_of(onVault.cbegin(), onVault.cend(), [&](const RankedAthlete& r) { return r.athlete().id == ada.id; }),
                   c.vaultComesBack);
     }

@@ -121,7 +121,7 @@ protected:
     }
     std::optional<double> official(const Athlete& athlete, EventType event = EventType::vault) const
     {
-        for (const RankedAthlete& row : host->eventResults(event))
+        for (const RankedAthlete& row : host->results().eventResults(event))
             if (row.athlete().id == athlete.id)
                 return row.score;
         return std::nullopt;

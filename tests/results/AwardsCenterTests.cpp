@@ -447,7 +447,8 @@ TEST_F(AwardsCenter, ManyChangesBetweenTwoRedrawsListAsAListMadeAfresh)
             ASSERT_EQ(team->shownLevel(), level);
             ASSERT_EQ(team->levels(), fresh.levels());
             ASSERT_EQ(drawnTeams(*team), drawnTeams(fresh)) << "step " << step;
-            ASSERT_EQ(teamLines(team->shownEntries()), teamLines(host().teamAwards(std::nullopt).value(level)))
+            ASSERT_EQ(teamLines(team->shownEntries()),
+                      teamLines(host().results().teamAwards(std::nullopt).value(level)))
                 << "step " << step;
         }
     }
@@ -564,7 +565,7 @@ TEST_F(AwardsCenter, TeamStandingsFollowFinalResultsAsTheHostWorksThemOut)
             revision = host().finals().revision();
             standings.update(*changes, sumOf);
 
-            const TeamAwardsByLevel expected = host().teamAwards(session);
+            const TeamAwardsByLevel expected = host().results().teamAwards(session);
             ASSERT_EQ(standings.levels(), teamLevels(expected)) << "step " << step;
             for (const QString& level : standings.levels())
                 ASSERT_EQ(teams(standings.entries(level)), teams(expected.value(level)))

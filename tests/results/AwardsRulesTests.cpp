@@ -159,7 +159,7 @@ TEST_F(AwardsRules, DemoMeetShowsSampleScoresWhereNothingIsScored)
 TEST_F(AwardsRules, TeamLevelsAndTheLevelShown)
 {
     SmallMeet meet(*host);
-    const TeamAwardsByLevel awards = host->teamAwards(std::nullopt);
+    const TeamAwardsByLevel awards = host->results().teamAwards(std::nullopt);
     EXPECT_EQ(teamLevels(awards), (QStringList{QStringLiteral("10"), QStringLiteral("9"), QStringLiteral("Bronze")}));
     EXPECT_EQ(effectiveTeamLevel(*host, std::nullopt, {}), QStringLiteral("10"));
     EXPECT_EQ(effectiveTeamLevel(*host, std::nullopt, QStringLiteral("Gone")), QStringLiteral("Gone"));
@@ -172,7 +172,7 @@ TEST_F(AwardsRules, TeamLevelsAndTheLevelShown)
         s.finalResults.clear();
     });
     ASSERT_TRUE(host->finals().list().isEmpty());
-    EXPECT_TRUE(host->teamAwards(std::nullopt).isEmpty());
+    EXPECT_TRUE(host->results().teamAwards(std::nullopt).isEmpty());
     EXPECT_EQ(effectiveTeamLevel(*host, std::nullopt, {}), QStringLiteral("10"));
     EXPECT_FALSE(hasTeamAwards(*host, std::nullopt));
     host->setAthletes({});

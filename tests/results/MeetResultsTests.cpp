@@ -111,7 +111,7 @@ TEST_F(MeetResults, RowsReadTheRosterTheyWereRankedFromAfterItChanges)
         return listed;
     };
     const QList<ResultGroup> before = eventResultGroups(host(), EventType::beam);
-    const QList<RankedAthlete> ranking = host().rankAthletesForEvent(EventType::beam);
+    const QList<RankedAthlete> ranking = host().results().rankAthletesForEvent(EventType::beam);
 
     ada.firstName = QStringLiteral("Adaline");
     ASSERT_FALSE(host().saveAthlete(ada));
@@ -234,13 +234,13 @@ TEST_F(MeetResults, ExportsSaveTheResultsCsvUnderTheSuggestedNames)
     QFile session(outPath(QStringLiteral("session.csv")));
     ASSERT_TRUE(session.open(QIODevice::ReadOnly));
     const QByteArray sessionBytes = session.readAll();
-    EXPECT_EQ(sessionBytes, resultsCSV(host().sessionResultRows(meet.session1)).toUtf8());
+    EXPECT_EQ(sessionBytes, resultsCSV(host().results().sessionResultRows(meet.session1)).toUtf8());
     EXPECT_TRUE(sessionBytes.startsWith("\xEF\xBB\xBF"));
     EXPECT_TRUE(sessionBytes.contains("Alpha1"));
     EXPECT_FALSE(sessionBytes.contains("Beta1"));
     QFile full(outPath(QStringLiteral("meet.csv")));
     ASSERT_TRUE(full.open(QIODevice::ReadOnly));
-    EXPECT_EQ(full.readAll(), resultsCSV(host().fullMeetResultRows()).toUtf8());
+    EXPECT_EQ(full.readAll(), resultsCSV(host().results().fullMeetResultRows()).toUtf8());
 }
 
 TEST(ExportNames, BlanksAndCharactersAFileNameCannotHold)

@@ -162,7 +162,7 @@ protected:
         for (const Athlete& a : host().roster().athletes())
             scratched.insert(a.id, a.isScratched);
         QStringList lines;
-        for (const PublicEventResults& block : host().makePublicPayload().events)
+        for (const PublicEventResults& block : host().results().makePublicPayload().events)
             for (const PublicResultRow& row : block.results)
                 if (!scratched.value(row.athlete.id))
                     lines.push_back(line(eventKey(block.event == EventType::allAround ? std::nullopt

@@ -1,9 +1,9 @@
 // Result rows of the whole meet and of one session, the score logs of a
 // session, event rankings, the all-around by age category and team awards.
-// Everything here reads the published state; only the demo results may fill
-// their cache.
+// Everything here reads the host's state as it stands; only demo mode's
+// results (MeetResults::Demo) may fill demo mode's cache.
 
-#include "host/HostController.h"
+#include "host/MeetResults.h"
 
 #include <QSet>
 
@@ -12,10 +12,14 @@
 #include <vector>
 
 #include "model/AwardRankings.h"
+#include "model/FinalResults.h"
 #include "model/Places.h"
 #include "model/ResultPlacings.h"
 #include "model/ResultsTable.h"
+#include "model/Roster.h"
+#include "model/ScoreBook.h"
 #include "model/ScoreRule.h"
+#include "model/SessionPlan.h"
 #include "model/ShownScore.h"
 #include "model/Texts.h"
 
@@ -106,7 +110,7 @@ QList<TeamAwardEntry> clubTeams(const QList<RankedAthlete>& pairs)
 {
     QList<TeamAwardEntry> entries;
     for (const auto& [club, clubPairs] : groupInOrder(pairs, [](const Athlete& a) { return a.club; }))
-        if (std::optional<TeamAwardEntry> entry = HostController::makeTeamAwardEntry(club, clubPairs))
+        if (std::optional<TeamAwardEntry> entry = MeetResults::makeTeamAwardEntry(club, clubPairs))
             entries.push_back(*entry);
     sortByTotal(entries);
     return entries;
@@ -147,13 +151,19 @@ ResultRow demoRow(const RankedAthlete& pair, EventType event, const QString& ses
 
 } // namespace
 
-// ---- Result rows and session score logs ------------------------------------------
-
-bool HostController::isMeetRenamed() const
+bool isMeetRenamed(const Meet& meet)
 {
-    const QString name = meet_.name.trimmed();
+    const QString name = meet.name.trimmed();
     return !name.isEmpty() && name != localizedText(QStringLiteral("New Meet")).trimmed();
 }
+
+MeetResults::MeetResults(const Meet& meet, const Roster& roster, const SessionPlan& plan, const FinalResults& finals,
+                         const ScoreBook& scoreBook, Demo demo)
+    : meet_(meet), roster_(roster), plan_(plan), finals_(finals), scoreBook_(scoreBook), demo_(std::move(demo))
+{
+}
+
+// ---- Result rows and session score logs ------------------------------------------
 
 namespace {
 
@@ -193,7 +203,7 @@ private:
 
 // The result rows of the results' placings of the events (of the session,
 // when one is given), each named by `sessionName`.
-QList<ResultRow> placedResultRows(const HostController& host, const QList<EventType>& events,
+QList<ResultRow> placedResultRows(const MeetResults& results, const QList<EventType>& events,
                                   const std::optional<MeetSession>& session,
                                   const std::function<QString(const QUuid&)>& sessionName)
 {
@@ -202,7 +212,7 @@ QList<ResultRow> placedResultRows(const HostController& host, const QList<EventT
     // give them.
     QList<ResultRow> rows;
     for (EventType event : events)
-        for (const DivisionPlacings& division : host.resultPlacings(event, session, ScoreList::resultsCsv))
+        for (const DivisionPlacings& division : results.resultPlacings(event, session, ScoreList::resultsCsv))
             for (const RankedAthlete& ranked : division.listed()) {
                 const Athlete& athlete = ranked.athlete();
                 ResultRow row;
@@ -220,56 +230,56 @@ QList<ResultRow> placedResultRows(const HostController& host, const QList<EventT
     return rows;
 }
 
-// The session names of the host's athletes, with the meet's name (or "Full
+// The session names of the meet's athletes, with the meet's name (or "Full
 // Meet" for a meet never named) for athletes in no session.
-SessionNames sessionNamesOf(const HostController& host)
+SessionNames sessionNamesOf(const Meet& meet, const SessionPlan& plan, const Roster& roster)
 {
-    return SessionNames(host.sessionPlan().sessions(), host.roster().athletes(),
-                        host.isMeetRenamed() ? host.meet().name : localizedText(QStringLiteral("Full Meet")));
+    return SessionNames(plan.sessions(), roster.athletes(),
+                        isMeetRenamed(meet) ? meet.name : localizedText(QStringLiteral("Full Meet")));
 }
 
 } // namespace
 
-QString HostController::sessionNameForAthlete(const QUuid& athleteID) const
+QString MeetResults::sessionNameForAthlete(const QUuid& athleteID) const
 {
-    return sessionNamesOf(*this).name(athleteID);
+    return sessionNamesOf(meet_, plan_, roster_).name(athleteID);
 }
 
-QList<ResultRow> HostController::applySessionNames(const QList<ResultRow>& rows) const
+QList<ResultRow> MeetResults::applySessionNames(const QList<ResultRow>& rows) const
 {
-    const SessionNames names = sessionNamesOf(*this);
+    const SessionNames names = sessionNamesOf(meet_, plan_, roster_);
     QList<ResultRow> named = rows;
     for (ResultRow& row : named)
         row.sessionName = names.name(row.athleteID);
     return named;
 }
 
-QList<ResultRow> HostController::fullMeetResultRows()
+QList<ResultRow> MeetResults::fullMeetResultRows()
 {
-    const QList<EventType> events = scoringEvents();
-    if (scoreBook_.logs().isEmpty() && isDemoMode_) {
-        const SessionNames names = sessionNamesOf(*this);
+    const QList<EventType> events = scoringEventsOf(meet_);
+    if (scoreBook_.logs().isEmpty() && isDemoMode()) {
+        const SessionNames names = sessionNamesOf(meet_, plan_, roster_);
         QList<ResultRow> rows;
         for (EventType event : events)
             for (const RankedAthlete& pair : eventResults(event))
                 rows.push_back(demoRow(pair, event, names.name(pair.athlete().id)));
         return rows;
     }
-    const SessionNames names = sessionNamesOf(*this);
+    const SessionNames names = sessionNamesOf(meet_, plan_, roster_);
     return placedResultRows(*this, events, std::nullopt, [&](const QUuid& id) { return names.name(id); });
 }
 
-QList<DivisionPlacings> HostController::resultPlacings(std::optional<EventType> event,
+QList<DivisionPlacings> MeetResults::resultPlacings(std::optional<EventType> event,
                                                        const std::optional<MeetSession>& session, ScoreList list) const
 {
     return corvexa::resultPlacings(rankingSources(), event, session, list);
 }
 
-QList<ResultRow> HostController::sessionResultRows(const MeetSession& session)
+QList<ResultRow> MeetResults::sessionResultRows(const MeetSession& session)
 {
     const QSet<QUuid> members(session.athleteIDs.cbegin(), session.athleteIDs.cend());
-    const QList<EventType> events = scoringEvents();
-    if (scoreBook_.logs().isEmpty() && isDemoMode_) {
+    const QList<EventType> events = scoringEventsOf(meet_);
+    if (scoreBook_.logs().isEmpty() && isDemoMode()) {
         QList<ResultRow> rows;
         for (EventType event : events)
             for (const RankedAthlete& pair : eventResults(event))
@@ -282,7 +292,7 @@ QList<ResultRow> HostController::sessionResultRows(const MeetSession& session)
     return placedResultRows(*this, events, session, [&](const QUuid&) { return session.name; });
 }
 
-QList<ScoreLog> HostController::scoreLogsForSession(const MeetSession& session) const
+QList<ScoreLog> MeetResults::scoreLogsForSession(const MeetSession& session) const
 {
     QList<ScoreLog> stamped;
     for (const ScoreLog& log : scoreBook_.logs())
@@ -304,12 +314,12 @@ QList<ScoreLog> HostController::scoreLogsForSession(const MeetSession& session) 
     return unstamped;
 }
 
-bool HostController::compareResultRows(const ResultRow& a, const ResultRow& b) const
+bool MeetResults::compareResultRows(const ResultRow& a, const ResultRow& b) const
 {
-    return resultRowBefore(a, b, scoringEvents());
+    return resultRowBefore(a, b, scoringEventsOf(meet_));
 }
 
-QList<ScoreLog> HostController::sessionScoreLogs() const
+QList<ScoreLog> MeetResults::sessionScoreLogs() const
 {
     // The active session's entries, in the order the host took them (the
     // logs' own; a tablet's clock orders nothing).
@@ -327,7 +337,7 @@ QList<ScoreLog> HostController::sessionScoreLogs() const
 
 // ---- Rankings and team awards ------------------------------------------------------
 
-QList<RankedAthlete> HostController::athleteEventScores(EventType event) const
+QList<RankedAthlete> MeetResults::athleteEventScores(EventType event) const
 {
     // The scores come from one pass over the score book's table of the
     // event; the roster is then read in its order. Nothing here goes over
@@ -343,7 +353,7 @@ QList<RankedAthlete> HostController::athleteEventScores(EventType event) const
             scored.emplace_back(i, *found);
             continue;
         }
-        if (!isDemoMode_)
+        if (!isDemoMode())
             continue;
         // A demo meet shows the mean of whatever its judges entered.
         double sum = 0;
@@ -360,9 +370,9 @@ QList<RankedAthlete> HostController::athleteEventScores(EventType event) const
     return rankedInOrder(roster_.athletes(), scored, ScoreList::officialResults);
 }
 
-bool HostController::hasEventResults(EventType event) const
+bool MeetResults::hasEventResults(EventType event) const
 {
-    if (isDemoMode_)
+    if (isDemoMode())
         return true;
     // The first athlete the results place answers; no ranking is made.
     const RankingSources sources = rankingSources();
@@ -371,15 +381,15 @@ bool HostController::hasEventResults(EventType event) const
                        [&](const Athlete& athlete) { return lookup.score(athlete.id, event).has_value(); });
 }
 
-QList<RankedAthlete> HostController::eventResults(EventType event)
+QList<RankedAthlete> MeetResults::eventResults(EventType event)
 {
     QList<RankedAthlete> scores = athleteEventScores(event);
     if (std::any_of(scores.cbegin(), scores.cend(), [](const RankedAthlete& p) { return p.score > 0; }))
         return scores;
-    return isDemoMode_ ? cachedDemoResults(event) : QList<RankedAthlete>{};
+    return isDemoMode() ? demo_.results(event) : QList<RankedAthlete>{};
 }
 
-QList<RankedAthlete> HostController::rankAthletesForEvent(EventType event) const
+QList<RankedAthlete> MeetResults::rankAthletesForEvent(EventType event) const
 {
     // The results' placings of the event, division after division; the
     // athletes who take no place after everyone placed.
@@ -392,21 +402,21 @@ QList<RankedAthlete> HostController::rankAthletesForEvent(EventType event) const
     return placed + unplaced;
 }
 
-RankingSources HostController::rankingSources() const
+RankingSources MeetResults::rankingSources() const
 {
-    RankingSources sources{roster_.athletes(), finals_.list(), scoreBook_.logs(), scoringEvents(), {}, {}};
+    RankingSources sources{roster_.athletes(), finals_.list(), scoreBook_.logs(), scoringEventsOf(meet_), {}, {}};
     sources.entriesOf = [this](const QUuid& athleteID, EventType event) { return scoreBook_.entriesOf(athleteID, event); };
     sources.finalScoreOf = [this](const QUuid& athleteID, EventType event) { return finals_.finalOf(athleteID, event); };
     return sources;
 }
 
-QList<RankedAthlete> HostController::allAroundRanking(const std::optional<MeetSession>& session) const
+QList<RankedAthlete> MeetResults::allAroundRanking(const std::optional<MeetSession>& session) const
 {
     return corvexa::allAroundRanking(rankingSources(), session);
 }
 
 QMap<QString, QList<RankedAthlete>>
-HostController::allAroundGroupsByAgeCategory(const std::optional<MeetSession>& session) const
+MeetResults::allAroundGroupsByAgeCategory(const std::optional<MeetSession>& session) const
 {
     QMap<QString, QList<RankedAthlete>> groups;
     for (const RankedAthlete& pair : allAroundRanking(session))
@@ -418,7 +428,7 @@ HostController::allAroundGroupsByAgeCategory(const std::optional<MeetSession>& s
     return groups;
 }
 
-std::optional<TeamAwardEntry> HostController::makeTeamAwardEntry(const QString& club, const QList<RankedAthlete>& pairs)
+std::optional<TeamAwardEntry> MeetResults::makeTeamAwardEntry(const QString& club, const QList<RankedAthlete>& pairs)
 {
     QList<RankedAthlete> sorted = pairs;
     sortBestFirst(sorted);
@@ -432,7 +442,7 @@ std::optional<TeamAwardEntry> HostController::makeTeamAwardEntry(const QString& 
     return entry;
 }
 
-QMap<QString, QList<TeamAwardEntry>> HostController::teamAwards(const std::optional<MeetSession>& session) const
+QMap<QString, QList<TeamAwardEntry>> MeetResults::teamAwards(const std::optional<MeetSession>& session) const
 {
     std::optional<QSet<QUuid>> members;
     if (session)
@@ -450,7 +460,7 @@ QMap<QString, QList<TeamAwardEntry>> HostController::teamAwards(const std::optio
         const double sum = sums.value(athlete.id, 0.0);
         if (sum > 0) {
             kept.emplaceBack(roster_.athletes(), i, sum);
-        } else if (isDemoMode_) {
+        } else if (isDemoMode()) {
             // The same first name scores the same in every run.
             const qint64 k = std::abs(stableTextHash(athlete.firstName) % 5);
             kept.emplaceBack(roster_.athletes(), i, std::max(8.5, 9.7 - 0.1 * double(k)));
@@ -463,13 +473,13 @@ QMap<QString, QList<TeamAwardEntry>> HostController::teamAwards(const std::optio
     return byLevel;
 }
 
-QList<TeamAwardEntry> HostController::teamAwardsForGroup(const std::optional<QString>& group,
+QList<TeamAwardEntry> MeetResults::teamAwardsForGroup(const std::optional<QString>& group,
                                                          const std::optional<MeetSession>& session) const
 {
     QList<RankedAthlete> pairs;
     for (const QList<RankedAthlete>& category : allAroundGroupsByAgeCategory(session))
         pairs += category;
-    if (pairs.isEmpty() && isDemoMode_)
+    if (pairs.isEmpty() && isDemoMode())
         for (qsizetype i = 0; i < roster_.athletes().size(); ++i)
             pairs.emplaceBack(roster_.athletes(), i, std::max(7.5, 9.7 - 0.1 * double(i % 6)));
 

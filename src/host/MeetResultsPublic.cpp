@@ -4,15 +4,19 @@
 // each row carries its score cut so (model/ShownScore.h), and the positions
 // follow those numbers.
 
-#include "host/HostController.h"
+#include "host/MeetResults.h"
 
 #include <algorithm>
 
 #include "model/Clock.h"
+#include "model/FinalResults.h"
 #include "model/Places.h"
 #include "model/PublicSlug.h"
 #include "model/ResultPlacings.h"
+#include "model/Roster.h"
+#include "model/ScoreBook.h"
 #include "model/ScoreRule.h"
+#include "model/SessionPlan.h"
 #include "model/ShownScore.h"
 
 namespace corvexa {
@@ -39,17 +43,6 @@ bool isEdited(const ScoreLog& log)
 {
     return log.kind == ScoreEntryKind::normal
         && (log.isCorrected || log.correctedValue.has_value() || !log.corrections.isEmpty());
-}
-
-// The scoring events of the meet: its apparatus in its order, or the
-// program's events when it lists none (as HostController::scoringEvents).
-QList<EventType> scoringEventsOf(const Meet& meet)
-{
-    QList<EventType> events;
-    for (EventType event : meet.events)
-        if (isApparatusEvent(event))
-            events.push_back(event);
-    return events.isEmpty() ? defaultEvents(meet.program) : events;
 }
 
 RankingSources rankingSourcesOf(const PublicDocumentSources& sources)
@@ -160,6 +153,20 @@ PublicEventResults allAroundOf(const RankingSources& ranking)
 
 } // namespace
 
+bool isApparatusEvent(EventType event)
+{
+    return isApparatus(event);
+}
+
+QList<EventType> scoringEventsOf(const Meet& meet)
+{
+    QList<EventType> events;
+    for (EventType event : meet.events)
+        if (isApparatusEvent(event))
+            events.push_back(event);
+    return events.isEmpty() ? defaultEvents(meet.program) : events;
+}
+
 MeetPublicPayload makePublicPayload(const PublicDocumentSources& sources)
 {
     const RankingSources ranking = rankingSourcesOf(sources);
@@ -181,24 +188,24 @@ MeetPublicPayload makePublicPayload(const PublicDocumentSources& sources)
     return payload;
 }
 
-PublicDocumentSources HostController::publicDocumentSources() const
+PublicDocumentSources MeetResults::publicDocumentSources() const
 {
     // Implicitly shared lists: a cheap copy that later changes leave alone.
     return PublicDocumentSources{meet_, roster_.athletes(), plan_.sessions(), scoreBook_.logs(), Clock::nowDate(), finals_.list()};
 }
 
-PublicEventResults HostController::makePublicResultRows(EventType event) const
+PublicEventResults MeetResults::makePublicResultRows(EventType event) const
 {
     const PublicDocumentSources sources = publicDocumentSources();
     return eventBlock(sources, rankingSourcesOf(sources), event);
 }
 
-PublicEventResults HostController::publicEventResults() const
+PublicEventResults MeetResults::publicEventResults() const
 {
     return allAroundOf(rankingSourcesOf(publicDocumentSources()));
 }
 
-bool HostController::hasPublicResults() const
+bool MeetResults::hasPublicResults() const
 {
     // A row of the document: a roster athlete with a final on one of the
     // meet's apparatus, or on any other apparatus (the document lists every
@@ -214,12 +221,12 @@ bool HostController::hasPublicResults() const
     });
 }
 
-MeetPublicPayload HostController::makePublicPayload() const
+MeetPublicPayload MeetResults::makePublicPayload() const
 {
     return corvexa::makePublicPayload(publicDocumentSources());
 }
 
-QString HostController::publicSlug() const
+QString MeetResults::publicSlug() const
 {
     return corvexa::publicSlug(meet_.name, meet_.id);
 }
