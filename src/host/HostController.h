@@ -63,6 +63,7 @@
 #include "host/JudgeSyncQueue.h"
 #include "host/LastingNotice.h"
 #include "host/ReleasedQueues.h"
+#include "host/PublicDocument.h"
 #include "host/SavedProject.h"
 #include "model/FinalResults.h"
 #include "model/Roster.h"
@@ -108,9 +109,7 @@ namespace corvexa {
 
 class HostMCManager;
 class ResultsPublishing;
-enum class PublicUploadState;
 struct NetworkMessage;
-struct PublishOutcome;
 struct RankingSources;
 
 // A division that holds more athletes than the director asked for.
@@ -129,20 +128,6 @@ struct AgeDivisionSplitSuggestion {
     int athleteCount = 0;
 };
 
-// What the public results document is made of, taken from the host as it
-// stands (implicitly shared lists: a cheap copy).
-struct PublicDocumentSources {
-    Meet meet;
-    QList<Athlete> athletes;
-    QList<MeetSession> sessions;
-    QList<ScoreLog> scoreLogs;
-    Date generatedAt = 0;
-    QList<FinalResult> finalResults; // the finals the results place (model/AwardRankings.h)
-};
-// The public results document: the all-around block first, then one block
-// per event of the meet (but unassigned) that has rows. Touches nothing but
-// its sources, so a worker thread may make it.
-MeetPublicPayload makePublicPayload(const PublicDocumentSources& sources);
 
 // An event that a judge scores: neither allAround nor unassigned.
 bool isApparatusEvent(EventType event);
@@ -770,36 +755,10 @@ public:
     QString publicSlug() const;
 
     // ---- Publishing the results ------------------------------------------------------
-    // Publishes the results: refused at once (false, with its notice) while
-    // the meet has no name of its own. Otherwise the document is made from
-    // the meet as it stands now and, on the worker, encoded once, logged and
-    // written as the local copy; then its upload starts. resultsPublished
-    // tells the copy's path, or none when there were no rows or a step
-    // failed (each with its notice). The upload goes under the slug of the
-    // meet the document was made from. A publish asked for while one is
-    // under way follows it, from the meet as it stands then; one waiting
-    // publish stands for any number asked for meanwhile, and goes when the
-    // host holds another meet by then.
-    bool publishResults();
-    // A publish is under way: its document is being made, encoded or
-    // written, or its upload has not been answered yet.
-    bool isPublishing() const { return isPublishing_; }
-    // The slug of the meet whose publish is under way; empty when none is.
-    const QString& publishingSlug() const { return publishingSlug_; }
-    // The public viewer page of the current meet.
-    QString publicResultsURL() const;
-    // The public viewer page of a slug.
-    static QString publicResultsURL(const QString& slug);
-    // Shows the published-results folder (made when missing) in the file manager.
-    void openPublishedResultsFolder();
-    // The upload, its addresses and the seams the application fills.
-    ResultsPublishing& publishing();
-    // The latest upload outcome of each slug in this run.
-    const QHash<QString, PublicUploadState>& publicUploadStates() const { return publicUploadStates_; }
-    // The service has accepted an upload of `slug`, in this run or an earlier
-    // one (the slugs are kept in the user defaults): its results are online,
-    // whatever became of a later upload.
-    bool wasAcceptedOnline(const QString& slug) const;
+    // The publish of this meet's results, what became of its uploads, the
+    // upload itself and the seams the application fills.
+    ResultsPublishing& publishing() { return *publishing_; }
+    const ResultsPublishing& publishing() const { return *publishing_; }
 
     // ---- Documents and exports -----------------------------------------------------------
     // The meet as the Save Project command writes it.
@@ -1052,8 +1011,6 @@ private:
     void watchLastingConditions();
     // An upload of the results that failed, with what its notice says; the
     // results online, until they change or the director closes the notice.
-    void noteUploadFailed(const QString& text);
-    void noteResultsOnline(const QString& url, quint64 revision, const QUuid& meetID);
     // False, with a log line, when a message names a device other than the sending peer's.
     bool deviceMatchesPeer(const QString& deviceID, const Peer& peer, const char* kind) const;
     // Whether a message about an entry made under `entryDevice` (a correction
@@ -1145,16 +1102,6 @@ private:
     void fillDemoMeet();
     // makeMeetDocument without its log lines.
     MeetDocument buildMeetDocument() const;
-    void setPublicUploadState(const QString& slug, PublicUploadState state);
-    // Uploads the document's compact text under the slug of the meet it was
-    // made from, one upload at a time; the outcome comes as a notice and in
-    // publicUploadStates.
-    // Whether the upload was sent (it is answered through publishing()).
-    bool uploadPublicDocument(const QByteArray& compactDocument, const QString& slug);
-    void startPublishing();
-    void finishPublishing(const PublishOutcome& outcome);
-    // The end of a publish, its upload answered: the waiting one follows.
-    void endPublishing();
 
     // Published fields, in declaration order.
     bool hasRecoveredFromCrashPrompt_ = false;
@@ -1204,9 +1151,8 @@ private:
     HostDurations durations_;
     // Fields that are not published, in declaration order.
     std::unique_ptr<HostMCManager> mcManager_;
+    // Made in the constructor; a child of the controller.
     ResultsPublishing* publishing_ = nullptr;
-    QHash<QString, PublicUploadState> publicUploadStates_;
-    QSet<QString> acceptedSlugs_;
     bool isReadyToSync_ = false;
     QHash<QString, Date> lastHelloAtByDevice_;
     // The score logs with their rules.
@@ -1259,38 +1205,17 @@ private:
     bool lastingNoticesQueued_ = false;
     // Counts every change of what the public results are made of.
     quint64 resultsRevision_ = 0;
-    // The meet and revision of the publish under way.
-    QUuid publishingMeetID_;
-    quint64 publishingRevision_ = 0;
-    struct UploadFailure {
-        QUuid meetID;
-        QString text;
-    };
-    std::optional<UploadFailure> uploadFailure_;
-    struct ResultsOnline {
-        QUuid meetID;
-        QString url;
-        quint64 revision = 0;
-    };
-    std::optional<ResultsOnline> resultsOnline_;
     // The snapshot's debounce, the score journal and the acknowledgement rule.
     SnapshotAutosaver autosaver_;
     // The meet's project as last saved, opened or made.
     SavedProject savedProject_{meet_, autosaver_, [this] { return buildMeetDocument(); },
                                [this] { return isDemoMode_; }};
-    bool isPublishing_ = false;
-    QString publishingSlug_;
     // The `done` of each Resume that waits for the snapshot's reading; a
     // load of another meet drops them (noteMeetLoaded).
     QList<std::shared_ptr<std::function<void(bool)>>> waitingResumes_;
     bool isSavingProject_ = false;
     bool mismatchLogQueued_ = false;
     bool isReadingProject_ = false;
-    bool publishWaiting_ = false;
-    // The publish under way waits for its upload's answer.
-    bool awaitingUpload_ = false;
-    // The meet the waiting publish was asked for.
-    QUuid publishWaitingMeetID_;
     // The worker for whole-meet work; declared last, so that it goes first
     // and no result of it arrives at a half-destroyed controller.
     BackgroundWork background_{this};

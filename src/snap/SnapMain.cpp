@@ -51,6 +51,7 @@
 #include "app/HostMainWindow.h"
 #include "app/WindowFrame.h"
 #include "host/HostController.h"
+#include "host/ResultsPublishing.h"
 #include "printing/ReportsCenterView.h"
 #include "printing/awards/AwardsPrintPreviewSheet.h"
 #include "printing/sessions/SessionReportsView.h"
@@ -409,7 +410,7 @@ int main(int argc, char** argv)
         second.value = 9.3;
         second.judgeSlot = corvexa::JudgeSlot::B;
         ctx.host.storeScore(second);
-        ctx.host.publishResults();
+        ctx.host.publishing().publishResults();
     }
     if (parser.isSet(pending))
         ctx.host.setCurrentSessionStartTime(corvexa::Clock::nowDate());
