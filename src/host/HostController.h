@@ -35,7 +35,7 @@
 //   HostControllerPublic.cpp    the public results document
 //   HostControllerSaving.cpp    the meet document that the save command writes
 //   HostControllerExports.cpp   the athlete and score-audit CSV texts
-//   HostControllerDemo.cpp      demo mode
+//   HostControllerDemo.cpp      demo mode's entry point (the sample meet: DemoMeet)
 
 #include <QHash>
 #include <QList>
@@ -53,6 +53,7 @@
 #include <optional>
 
 #include "model/BackgroundWork.h"
+#include "host/DemoMeet.h"
 #include "host/HostDurations.h"
 #include "host/NoticeKind.h"
 #include "host/JudgeGrants.h"
@@ -253,7 +254,6 @@ public:
     bool isReadyToSync() const { return isReadyToSync_; }
     const QHash<QString, Date>& lastHelloAtByDevice() const { return lastHelloAtByDevice_; }
     const ScoreBook& scoreBook() const { return scoreBook_; }
-    const QHash<EventType, QList<RankedAthlete>>& demoCachedResults() const { return demoCachedResults_; }
     bool isRestoringMeet() const { return isRestoringMeet_; }
     bool isRecoveringFromCrash() const { return isRecoveringFromCrash_; }
     bool isApplyingCriticalChange() const { return isApplyingCriticalChange_; }
@@ -598,7 +598,6 @@ public:
     // released queue grown by all of them, and one list sent to the event's
     // judges (one log line), whatever the number of athletes.
     void assignAthletesToEvent(const QList<QUuid>& athleteIDs, EventType event);
-    static PersistentGroup makeDemoGroup(int index, const QList<Athlete>& athletes);
     void applyGroupToEvent(const PersistentGroup& group);
     // While the running session's groups run, the group's members stand on
     // its event (one who joined mid-session among them).
@@ -777,16 +776,9 @@ public:
     // Fills an empty meet with sample athletes, sessions, groups and judge
     // entries and turns demo mode on; refused while the roster holds athletes.
     void startDemoMode();
-    void generateDemoResults();
-    static QList<Athlete> makeDemoAthletes(int perCategory);
-    void makeDefaultSession();
-    void makeDemoGroups();
-    void makeDemoScoreLogs();
-    // Sample scores per age category, drawn afresh on every call.
-    QMap<QString, QList<RankedAthlete>> demoResults(EventType event);
-    // The event's demo scores, drawn once and kept.
-    QList<RankedAthlete> cachedDemoResults(EventType event);
-    static QMap<QString, QList<Athlete>> groupAthletesByCategory(const QList<Athlete>& athletes);
+    // The sample meet, its sample scores and the scores it keeps.
+    DemoMeet& demo() { return demo_; }
+    const DemoMeet& demo() const { return demo_; }
 
     // ---- Messages from judges ---------------------------------------------------
     void handleMessage(const NetworkMessage& message, const Peer& peer);
@@ -1099,7 +1091,8 @@ private:
     void handlePeerDrained(const Peer& peer);
     // The state the public results document is made of, as it stands now.
     PublicDocumentSources publicDocumentSources() const;
-    void fillDemoMeet();
+    // The host's operations the demo meet changes the meet with.
+    DemoMeet::Changes demoChanges();
     // makeMeetDocument without its log lines.
     MeetDocument buildMeetDocument() const;
 
@@ -1157,7 +1150,8 @@ private:
     QHash<QString, Date> lastHelloAtByDevice_;
     // The score logs with their rules.
     ScoreBook scoreBook_;
-    QHash<EventType, QList<RankedAthlete>> demoCachedResults_;
+    // Demo mode's sample meet and the event scores it keeps.
+    DemoMeet demo_{roster_, plan_, scoreBook_, demoChanges()};
     bool isRestoringMeet_ = false;
     bool isRecoveringFromCrash_ = false;
     bool isApplyingCriticalChange_ = false;

@@ -376,7 +376,7 @@ QList<RankedAthlete> HostController::eventResults(EventType event)
     QList<RankedAthlete> scores = athleteEventScores(event);
     if (std::any_of(scores.cbegin(), scores.cend(), [](const RankedAthlete& p) { return p.score > 0; }))
         return scores;
-    return isDemoMode_ ? cachedDemoResults(event) : QList<RankedAthlete>{};
+    return isDemoMode_ ? demo_.cachedResults(event) : QList<RankedAthlete>{};
 }
 
 QList<RankedAthlete> HostController::rankAthletesForEvent(EventType event) const

@@ -366,7 +366,7 @@ protected:
         if (!reports->rows().isEmpty() && reports->showDetail(reports->rows().first().id))
             readAsShown(reports, QStringLiteral("session report detail (") + state + QLatin1Char(')'));
         reports->close();
-        auto* awardPages = new AwardsPrintPreviewSheet(QStringLiteral("Vault Awards"), host().demoResults(EventType::vault),
+        auto* awardPages = new AwardsPrintPreviewSheet(QStringLiteral("Vault Awards"), host().demo().results(EventType::vault),
                                                        ctx().dialogs, mainWindow());
         awardPages->setAttribute(Qt::WA_DeleteOnClose);
         awardPages->show();
