@@ -12,6 +12,7 @@
 
 #include "BigMeetBench.h"
 #include "host/HostController.h"
+#include "host/ResultsPublishing.h"
 #include "model/MeetDocumentStore.h"
 #include "model/MeetSnapshotManager.h"
 
@@ -40,7 +41,7 @@ const BigMeetRegistrar directorActions{{
     {QStringLiteral("director, main thread: publish results"),
      [](BigMeetRun& run) {
          auto host = run.makeLoadedHost();
-         run.timeMainThread([&] { host->publishResults(); }, [&] { return !host->isPublishing(); });
+         run.timeMainThread([&] { host->publishing().publishResults(); }, [&] { return !host->publishing().isPublishing(); });
      }},
     {QStringLiteral("director, main thread: open a project from the list"),
      [](BigMeetRun& run) {

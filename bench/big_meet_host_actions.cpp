@@ -8,6 +8,7 @@
 
 #include "BigMeetBench.h"
 #include "host/HostController.h"
+#include "host/ResultsPublishing.h"
 #include "model/Json.h"
 #include "model/MeetJournal.h"
 #include "model/MeetDocumentStore.h"
@@ -92,7 +93,7 @@ const BigMeetRegistrar hostActions{{
     {QStringLiteral("public results document (makePublicPayload)"),
      onLoadedHost([](HostController& host) { host.results().makePublicPayload(); })},
     {QStringLiteral("publish results (local copy + upload body)"),
-     onLoadedHost([](HostController& host) { host.publishResults(); })},
+     onLoadedHost([](HostController& host) { host.publishing().publishResults(); })},
     {QStringLiteral("save the project (build, encode, write)"),
      [](BigMeetRun& run) {
          auto host = run.makeLoadedHost();

@@ -6,6 +6,7 @@
 
 #include "app/HostDashboardView.h"
 #include "host/HostController.h"
+#include "host/ResultsPublishing.h"
 #include "model/Clock.h"
 #include "model/Log.h"
 #include "model/MeetDocumentStore.h"
@@ -175,12 +176,12 @@ void AppCommands::publishResults()
 {
     // The host checks the name and the rows itself, with the same notices,
     // and builds the document once.
-    ctx_.host.publishResults();
+    ctx_.host.publishing().publishResults();
 }
 
 void AppCommands::openPublishedFolder()
 {
-    ctx_.host.openPublishedResultsFolder();
+    ctx_.host.publishing().openPublishedResultsFolder();
 }
 
 void AppCommands::openScoreboard()

@@ -13,6 +13,7 @@
 #include "app/HostMainWindow.h"
 #include "display/BroadcastWindowController.h"
 #include "host/HostController.h"
+#include "host/ResultsPublishing.h"
 #include "model/Texts.h"
 #include "ui/CommandNotifications.h"
 #include "ui/SymbolIcon.h"
@@ -55,12 +56,12 @@ void forwardsToFocus(QAction* action, const char* slot)
 
 // While the host writes in the background what the command asked for, the
 // command shows it and waits: greyed out, its title saying so.
-template <class Signal>
-void showsWork(QAction* action, HostController& host, Signal changed, bool (HostController::*busy)() const,
+template <class Worker, class Signal>
+void showsWork(QAction* action, Worker& worker, Signal changed, bool (Worker::*busy)() const,
                const QString& idleKey, const QString& busyKey)
 {
-    QObject::connect(&host, changed, action, [action, &host, busy, idleKey, busyKey] {
-        const bool working = (host.*busy)();
+    QObject::connect(&worker, changed, action, [action, &worker, busy, idleKey, busyKey] {
+        const bool working = (worker.*busy)();
         action->setEnabled(!working);
         action->setText(localizedText(working ? busyKey : idleKey));
     });
@@ -177,7 +178,7 @@ void installMenus(QMainWindow& window, AppContext& context, AppCommands& command
     QAction* publish = addCommand(file, QStringLiteral("action-publish-results"), QStringLiteral("Publish Results"),
                                   QStringLiteral("globe.americas"));
     QObject::connect(publish, &QAction::triggered, &commands, &AppCommands::publishResults);
-    showsWork(publish, context.host, &HostController::isPublishingChanged, &HostController::isPublishing,
+    showsWork(publish, context.host.publishing(), &ResultsPublishing::isPublishingChanged, &ResultsPublishing::isPublishing,
               QStringLiteral("Publish Results"), QStringLiteral("Publishing Results…"));
     QObject::connect(addCommand(file, QStringLiteral("action-open-published-folder"), QStringLiteral("Open Published Folder"),
                                 QStringLiteral("folder")),

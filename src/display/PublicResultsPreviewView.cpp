@@ -387,7 +387,7 @@ void PublicResultsPreviewView::publishOrUpdate()
     // whichever sheet (or command) put them there.
     wasUpdated_ = wasPublishedOnline();
     // The document is made and written on a worker; the button shows it.
-    if (ctx_.host.publishResults())
+    if (ctx_.host.publishing().publishResults())
         awaitingPublish_ = true;
     refreshHeader();
 }
@@ -407,26 +407,26 @@ bool PublicResultsPreviewView::wasPublishedOnline() const
     // Accepted by the service in this run; or, before any upload of this
     // meet in this run, a copy left by an earlier one (its "Update Live").
     const QString slug = ctx_.host.results().publicSlug();
-    if (ctx_.host.wasAcceptedOnline(slug))
+    if (ctx_.host.publishing().wasAcceptedOnline(slug))
         return true;
-    return !ctx_.host.publicUploadStates().contains(slug) && hasPublishedCopy();
+    return !ctx_.host.publishing().publicUploadStates().contains(slug) && hasPublishedCopy();
 }
 
 PublicResultsPreviewView::Badge PublicResultsPreviewView::badge() const
 {
     if (!hasPublishedCopy())
         return Badge::none;
-    const auto& states = ctx_.host.publicUploadStates();
+    const auto& states = ctx_.host.publishing().publicUploadStates();
     const QString slug = ctx_.host.results().publicSlug();
     const auto state = states.constFind(slug);
     if (state == states.cend()) // nothing sent in this run: online if an earlier run's upload was taken
-        return ctx_.host.wasAcceptedOnline(slug) ? Badge::published : Badge::savedLocally;
+        return ctx_.host.publishing().wasAcceptedOnline(slug) ? Badge::published : Badge::savedLocally;
     switch (*state) {
     case PublicUploadState::accepted: return wasUpdated_ ? Badge::updated : Badge::published;
     case PublicUploadState::refused:
     case PublicUploadState::failed:
         // An earlier upload's failure no longer stands once the next publish starts.
-        return ctx_.host.publishingSlug() == slug ? Badge::savedLocally : Badge::failed;
+        return ctx_.host.publishing().publishingSlug() == slug ? Badge::savedLocally : Badge::failed;
     case PublicUploadState::sending: return Badge::savedLocally;
     }
     return Badge::savedLocally;
@@ -495,7 +495,7 @@ void PublicResultsPreviewView::refreshHeader()
     badge_->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 10px; padding: 4px 10px; }")
                               .arg(tintText(tint).name(), tintWashCss(tint)));
     // While a publish is under way the button shows it and waits for it.
-    const bool publishing = ctx_.host.isPublishing();
+    const bool publishing = ctx_.host.publishing().isPublishing();
     publish_->setEnabled(!publishing);
     // Its title is then the only sign that an upload runs.
     publish_->setProperty("statusText", publishing);

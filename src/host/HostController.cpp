@@ -12,6 +12,7 @@
 #include "host/HostDurations.h"
 #include "host/HostMessages.h"
 #include "host/PairedPlaces.h"
+#include "host/ResultsPublishing.h"
 #include "link/HostMCManager.h"
 #include "model/Log.h"
 #include "model/NotificationCenter.h"
@@ -110,6 +111,26 @@ HostController::HostController(const Meet& meet, EventType currentEvent, const H
         connect(this, changed, this, &HostController::noteJudgeListsMayHaveChanged);
     // The link's notifications.
     registerObservers();
+    // Publishing the results, from the meet as it stands at each publish.
+    ResultsPublishing::HeldMeet held;
+    held.sources = [this] { return results_.publicDocumentSources(); };
+    held.id = [this] { return meet_.id; };
+    held.isRenamed = [this] { return isMeetRenamed(); };
+    held.slug = [this] { return results_.publicSlug(); };
+    held.resultsRevision = [this] { return resultsRevision_; };
+    held.notice = [this](const QString& text, NoticeKind kind, bool stays) {
+        if (stays)
+            postSystemNotice(text, kind, kNoticeStays);
+        else
+            postSystemNotice(text, kind);
+    };
+    held.refusal = [this](const QString& text) { postRefusal(text, kPublishResultsAction); };
+    held.lastingNoticesMayHaveChanged = [this] { noteLastingNoticesMayHaveChanged(); };
+    publishing_ = new ResultsPublishing(background_, std::move(held), this);
+    connect(publishing_, &ResultsPublishing::publicUploadStatesChanged, this,
+            &HostController::publicUploadStatesChanged);
+    connect(publishing_, &ResultsPublishing::isPublishingChanged, this, &HostController::isPublishingChanged);
+    connect(publishing_, &ResultsPublishing::resultsPublished, this, &HostController::resultsPublished);
     // The notices of conditions that last follow the meet's state.
     watchLastingConditions();
     // A change of the roster, the groups or the sessions of a live meet (or

@@ -33,7 +33,7 @@
 //   HostControllerDocuments.cpp meet documents and athlete records
 //   HostControllerSaving.cpp    the meet document that the save command writes
 //   HostControllerExports.cpp   the athlete and score-audit CSV texts
-//   HostControllerDemo.cpp      demo mode
+//   HostControllerDemo.cpp      demo mode's entry point (the sample meet: DemoMeet)
 
 #include <QHash>
 #include <QList>
@@ -51,6 +51,7 @@
 #include <optional>
 
 #include "model/BackgroundWork.h"
+#include "host/DemoMeet.h"
 #include "host/HostDurations.h"
 #include "host/NoticeKind.h"
 #include "host/JudgeGrants.h"
@@ -62,6 +63,7 @@
 #include "host/LastingNotice.h"
 #include "host/MeetResults.h"
 #include "host/ReleasedQueues.h"
+#include "host/PublicDocument.h"
 #include "host/SavedProject.h"
 #include "model/FinalResults.h"
 #include "model/Roster.h"
@@ -107,9 +109,7 @@ namespace corvexa {
 
 class HostMCManager;
 class ResultsPublishing;
-enum class PublicUploadState;
 struct NetworkMessage;
-struct PublishOutcome;
 struct RankingSources;
 
 // A division that holds more athletes than the director asked for.
@@ -250,7 +250,6 @@ public:
     bool isReadyToSync() const { return isReadyToSync_; }
     const QHash<QString, Date>& lastHelloAtByDevice() const { return lastHelloAtByDevice_; }
     const ScoreBook& scoreBook() const { return scoreBook_; }
-    const QHash<EventType, QList<RankedAthlete>>& demoCachedResults() const { return demoCachedResults_; }
     bool isRestoringMeet() const { return isRestoringMeet_; }
     bool isRecoveringFromCrash() const { return isRecoveringFromCrash_; }
     bool isApplyingCriticalChange() const { return isApplyingCriticalChange_; }
@@ -595,7 +594,6 @@ public:
     // released queue grown by all of them, and one list sent to the event's
     // judges (one log line), whatever the number of athletes.
     void assignAthletesToEvent(const QList<QUuid>& athleteIDs, EventType event);
-    static PersistentGroup makeDemoGroup(int index, const QList<Athlete>& athletes);
     void applyGroupToEvent(const PersistentGroup& group);
     // While the running session's groups run, the group's members stand on
     // its event (one who joined mid-session among them).
@@ -691,36 +689,10 @@ public:
     const MeetResults& results() const { return results_; }
 
     // ---- Publishing the results ------------------------------------------------------
-    // Publishes the results: refused at once (false, with its notice) while
-    // the meet has no name of its own. Otherwise the document is made from
-    // the meet as it stands now and, on the worker, encoded once, logged and
-    // written as the local copy; then its upload starts. resultsPublished
-    // tells the copy's path, or none when there were no rows or a step
-    // failed (each with its notice). The upload goes under the slug of the
-    // meet the document was made from. A publish asked for while one is
-    // under way follows it, from the meet as it stands then; one waiting
-    // publish stands for any number asked for meanwhile, and goes when the
-    // host holds another meet by then.
-    bool publishResults();
-    // A publish is under way: its document is being made, encoded or
-    // written, or its upload has not been answered yet.
-    bool isPublishing() const { return isPublishing_; }
-    // The slug of the meet whose publish is under way; empty when none is.
-    const QString& publishingSlug() const { return publishingSlug_; }
-    // The public viewer page of the current meet.
-    QString publicResultsURL() const;
-    // The public viewer page of a slug.
-    static QString publicResultsURL(const QString& slug);
-    // Shows the published-results folder (made when missing) in the file manager.
-    void openPublishedResultsFolder();
-    // The upload, its addresses and the seams the application fills.
-    ResultsPublishing& publishing();
-    // The latest upload outcome of each slug in this run.
-    const QHash<QString, PublicUploadState>& publicUploadStates() const { return publicUploadStates_; }
-    // The service has accepted an upload of `slug`, in this run or an earlier
-    // one (the slugs are kept in the user defaults): its results are online,
-    // whatever became of a later upload.
-    bool wasAcceptedOnline(const QString& slug) const;
+    // The publish of this meet's results, what became of its uploads, the
+    // upload itself and the seams the application fills.
+    ResultsPublishing& publishing() { return *publishing_; }
+    const ResultsPublishing& publishing() const { return *publishing_; }
 
     // ---- Documents and exports -----------------------------------------------------------
     // The meet as the Save Project command writes it.
@@ -739,16 +711,9 @@ public:
     // Fills an empty meet with sample athletes, sessions, groups and judge
     // entries and turns demo mode on; refused while the roster holds athletes.
     void startDemoMode();
-    void generateDemoResults();
-    static QList<Athlete> makeDemoAthletes(int perCategory);
-    void makeDefaultSession();
-    void makeDemoGroups();
-    void makeDemoScoreLogs();
-    // Sample scores per age category, drawn afresh on every call.
-    QMap<QString, QList<RankedAthlete>> demoResults(EventType event);
-    // The event's demo scores, drawn once and kept.
-    QList<RankedAthlete> cachedDemoResults(EventType event);
-    static QMap<QString, QList<Athlete>> groupAthletesByCategory(const QList<Athlete>& athletes);
+    // The sample meet, its sample scores and the scores it keeps.
+    DemoMeet& demo() { return demo_; }
+    const DemoMeet& demo() const { return demo_; }
 
     // ---- Messages from judges ---------------------------------------------------
     void handleMessage(const NetworkMessage& message, const Peer& peer);
@@ -973,8 +938,6 @@ private:
     void watchLastingConditions();
     // An upload of the results that failed, with what its notice says; the
     // results online, until they change or the director closes the notice.
-    void noteUploadFailed(const QString& text);
-    void noteResultsOnline(const QString& url, quint64 revision, const QUuid& meetID);
     // False, with a log line, when a message names a device other than the sending peer's.
     bool deviceMatchesPeer(const QString& deviceID, const Peer& peer, const char* kind) const;
     // Whether a message about an entry made under `entryDevice` (a correction
@@ -1061,19 +1024,10 @@ private:
     // The link has handed everything sent to the peer to the network: a full
     // sync owed to its device goes out now.
     void handlePeerDrained(const Peer& peer);
-    void fillDemoMeet();
+    // The host's operations the demo meet changes the meet with.
+    DemoMeet::Changes demoChanges();
     // makeMeetDocument without its log lines.
     MeetDocument buildMeetDocument() const;
-    void setPublicUploadState(const QString& slug, PublicUploadState state);
-    // Uploads the document's compact text under the slug of the meet it was
-    // made from, one upload at a time; the outcome comes as a notice and in
-    // publicUploadStates.
-    // Whether the upload was sent (it is answered through publishing()).
-    bool uploadPublicDocument(const QByteArray& compactDocument, const QString& slug);
-    void startPublishing();
-    void finishPublishing(const PublishOutcome& outcome);
-    // The end of a publish, its upload answered: the waiting one follows.
-    void endPublishing();
 
     // Published fields, in declaration order.
     bool hasRecoveredFromCrashPrompt_ = false;
@@ -1123,14 +1077,14 @@ private:
     HostDurations durations_;
     // Fields that are not published, in declaration order.
     std::unique_ptr<HostMCManager> mcManager_;
+    // Made in the constructor; a child of the controller.
     ResultsPublishing* publishing_ = nullptr;
-    QHash<QString, PublicUploadState> publicUploadStates_;
-    QSet<QString> acceptedSlugs_;
     bool isReadyToSync_ = false;
     QHash<QString, Date> lastHelloAtByDevice_;
     // The score logs with their rules.
     ScoreBook scoreBook_;
-    QHash<EventType, QList<RankedAthlete>> demoCachedResults_;
+    // Demo mode's sample meet and the event scores it keeps.
+    DemoMeet demo_{roster_, plan_, scoreBook_, demoChanges()};
     bool isRestoringMeet_ = false;
     bool isRecoveringFromCrash_ = false;
     bool isApplyingCriticalChange_ = false;
@@ -1138,7 +1092,7 @@ private:
     // Every results list of the meet; demo mode adds its own results.
     MeetResults results_{meet_, roster_, plan_, finals_, scoreBook_,
                          {[this] { return isDemoMode_; },
-                          [this](EventType event) { return cachedDemoResults(event); }}};
+                          [this](EventType event) { return demo_.cachedResults(event); }}};
     ReleasedQueues releasedQueues_;
     // What each judge device was told it judges and the list it holds.
     JudgeListBook judgeLists_;
@@ -1182,38 +1136,17 @@ private:
     bool lastingNoticesQueued_ = false;
     // Counts every change of what the public results are made of.
     quint64 resultsRevision_ = 0;
-    // The meet and revision of the publish under way.
-    QUuid publishingMeetID_;
-    quint64 publishingRevision_ = 0;
-    struct UploadFailure {
-        QUuid meetID;
-        QString text;
-    };
-    std::optional<UploadFailure> uploadFailure_;
-    struct ResultsOnline {
-        QUuid meetID;
-        QString url;
-        quint64 revision = 0;
-    };
-    std::optional<ResultsOnline> resultsOnline_;
     // The snapshot's debounce, the score journal and the acknowledgement rule.
     SnapshotAutosaver autosaver_;
     // The meet's project as last saved, opened or made.
     SavedProject savedProject_{meet_, autosaver_, [this] { return buildMeetDocument(); },
                                [this] { return isDemoMode_; }};
-    bool isPublishing_ = false;
-    QString publishingSlug_;
     // The `done` of each Resume that waits for the snapshot's reading; a
     // load of another meet drops them (noteMeetLoaded).
     QList<std::shared_ptr<std::function<void(bool)>>> waitingResumes_;
     bool isSavingProject_ = false;
     bool mismatchLogQueued_ = false;
     bool isReadingProject_ = false;
-    bool publishWaiting_ = false;
-    // The publish under way waits for its upload's answer.
-    bool awaitingUpload_ = false;
-    // The meet the waiting publish was asked for.
-    QUuid publishWaitingMeetID_;
     // The worker for whole-meet work; declared last, so that it goes first
     // and no result of it arrives at a half-destroyed controller.
     BackgroundWork background_{this};

@@ -144,16 +144,4 @@ void HostController::assignAthletesToEvent(const QList<QUuid>& athleteIDs, Event
     noteJudgeListsMayHaveChanged();
 }
 
-PersistentGroup HostController::makeDemoGroup(int index, const QList<Athlete>& athletes)
-{
-    PersistentGroup group;
-    group.id = QUuid::createUuid();
-    group.name = localizedText(QStringLiteral("Group %lld")).replace(QStringLiteral("%lld"), QString::number(index + 1));
-    for (const Athlete& athlete : athletes)
-        group.athleteIDs.push_back(athlete.id);
-    group.currentEvent = EventType::unassigned;
-    group.status = GroupStatus::unassigned;
-    return group;
-}
-
 } // namespace corvexa

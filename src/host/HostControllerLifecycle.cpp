@@ -193,7 +193,7 @@ void HostController::resetForNewMeet(const QString& meetName, GymnasticsProgram 
     setFinalResults({});
     setHistoricalResults({});
     setPayments({});
-    demoCachedResults_.clear();
+    demo_.forgetCached();
     releasedQueues_.clear();
     judgePlaces_.clear();
     forgetHeldFinalizes();

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 
+#include "host/ResultsPublishing.h"
 #include "model/Log.h"
 #include "model/Texts.h"
 
@@ -89,10 +90,10 @@ QList<LastingNotice> HostController::lastingNoticesNow() const
     }
 
     // The last upload of this meet's results failed.
-    if (uploadFailure_ && uploadFailure_->meetID == meet_.id) {
+    if (const auto& uploadFailure = publishing_->uploadFailure(); uploadFailure && uploadFailure->meetID == meet_.id) {
         LastingNotice notice;
         notice.key = QStringLiteral("uploadFailed");
-        notice.message = uploadFailure_->text;
+        notice.message = uploadFailure->text;
         add(Order::uploadFailed, notice);
     }
 
@@ -272,13 +273,14 @@ QList<LastingNotice> HostController::lastingNoticesNow() const
     }
 
     // The results online, until they change.
-    if (resultsOnline_ && resultsOnline_->meetID == meet_.id && resultsOnline_->revision == resultsRevision_) {
+    const auto& resultsOnline = publishing_->resultsOnline();
+    if (resultsOnline && resultsOnline->meetID == meet_.id && resultsOnline->revision == resultsRevision_) {
         LastingNotice notice;
         notice.key = QStringLiteral("resultsOnline");
         notice.kind = NoticeKind::success;
         notice.closable = true;
         notice.message = localizedText(QStringLiteral("live_results_available_slug"))
-                             .replace(QStringLiteral("%@"), resultsOnline_->url);
+                             .replace(QStringLiteral("%@"), resultsOnline->url);
         add(Order::resultsOnline, notice);
     }
 
@@ -346,39 +348,10 @@ void HostController::closeLastingNotice(const QString& key)
         if (notice.key != key || !notice.closable)
             continue;
         if (key == QLatin1String("resultsOnline"))
-            resultsOnline_.reset();
+            publishing_->forgetResultsOnline();
         noteLastingNoticesMayHaveChanged();
         return;
     }
-}
-
-void HostController::noteUploadFailed(const QString& text)
-{
-    uploadFailure_ = UploadFailure{publishingMeetID_, text};
-    noteLastingNoticesMayHaveChanged();
-}
-
-void HostController::noteResultsOnline(const QString& url, quint64 revision, const QUuid& meetID)
-{
-    if (uploadFailure_ && uploadFailure_->meetID == meetID)
-        uploadFailure_.reset();
-    QString text = localizedText(QStringLiteral("live_results_available_slug"));
-    text.replace(QStringLiteral("%@"), url);
-    if (meetID != meet_.id) {
-        // The director left the meet while its results went up: told once,
-        // in a notice that stays until closed, since nothing of the meet
-        // open now can end it.
-        postSystemNotice(text, NoticeKind::success, kNoticeStays);
-        return;
-    }
-    if (revision != resultsRevision_) {
-        // The results changed while they went up: what is online is already
-        // behind, so the address is told in passing.
-        postSystemNotice(text, NoticeKind::success);
-        return;
-    }
-    resultsOnline_ = ResultsOnline{meetID, url, revision};
-    noteLastingNoticesMayHaveChanged();
 }
 
 } // namespace corvexa

@@ -29,6 +29,7 @@
 #include "model/ResultRow.h"
 #include "model/ScoreLog.h"
 #include "model/TeamAwardEntry.h"
+#include "host/PublicDocument.h"
 
 namespace corvexa {
 
@@ -36,21 +37,6 @@ class FinalResults;
 class Roster;
 class ScoreBook;
 class SessionPlan;
-
-// What the public results document is made of, taken from the host as it
-// stands (implicitly shared lists: a cheap copy).
-struct PublicDocumentSources {
-    Meet meet;
-    QList<Athlete> athletes;
-    QList<MeetSession> sessions;
-    QList<ScoreLog> scoreLogs;
-    Date generatedAt = 0;
-    QList<FinalResult> finalResults; // the finals the results place (model/AwardRankings.h)
-};
-// The public results document: the all-around block first, then one block
-// per event of the meet (but unassigned) that has rows. Touches nothing but
-// its sources, so a worker thread may make it.
-MeetPublicPayload makePublicPayload(const PublicDocumentSources& sources);
 
 // An event that a judge scores: neither allAround nor unassigned.
 bool isApparatusEvent(EventType event);

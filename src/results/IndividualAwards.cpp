@@ -80,7 +80,7 @@ QList<AwardGroup> awardGroups(HostController& host, const AwardStandings& standi
     QMap<QString, AwardGroup> groups;
     if (showsDemoAwards(host, standings)) {
         // The sample scores stand in wherever nothing has been scored yet.
-        const QMap<QString, QList<RankedAthlete>> demo = host.demoResults(standings.event().value_or(EventType::floor));
+        const QMap<QString, QList<RankedAthlete>> demo = host.demo().results(standings.event().value_or(EventType::floor));
         for (auto it = demo.cbegin(); it != demo.cend(); ++it)
             addGroup(groups, it.key(), it.key(), it.value());
         return groups.values();

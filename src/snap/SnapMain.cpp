@@ -51,6 +51,7 @@
 #include "app/HostMainWindow.h"
 #include "app/WindowFrame.h"
 #include "host/HostController.h"
+#include "host/ResultsPublishing.h"
 #include "printing/ReportsCenterView.h"
 #include "printing/awards/AwardsPrintPreviewSheet.h"
 #include "printing/sessions/SessionReportsView.h"
@@ -110,7 +111,7 @@ private:
 void setUpDay(corvexa::HostController& host, const QString& stage)
 {
     using namespace corvexa;
-    host.setAthletes(HostController::makeDemoAthletes(2));
+    host.setAthletes(DemoMeet::makeAthletes(2));
     const QList<Athlete> roster = host.roster().athletes();
     const QList<EventType> events = host.scoringEvents();
     const qsizetype quarter = std::max<qsizetype>(1, roster.size() / 4);
@@ -409,7 +410,7 @@ int main(int argc, char** argv)
         second.value = 9.3;
         second.judgeSlot = corvexa::JudgeSlot::B;
         ctx.host.storeScore(second);
-        ctx.host.publishResults();
+        ctx.host.publishing().publishResults();
     }
     if (parser.isSet(pending))
         ctx.host.setCurrentSessionStartTime(corvexa::Clock::nowDate());
@@ -450,7 +451,7 @@ int main(int argc, char** argv)
         printingSheet = reports;
     } else if (sheetName == QStringLiteral("award-pages")) {
         auto* awards = new corvexa::AwardsPrintPreviewSheet(
-            QStringLiteral("Vault Awards"), ctx.host.demoResults(corvexa::EventType::vault), ctx.dialogs, window);
+            QStringLiteral("Vault Awards"), ctx.host.demo().results(corvexa::EventType::vault), ctx.dialogs, window);
         awards->show();
         printingSheet = awards;
     }

@@ -366,7 +366,7 @@ protected:
         if (!reports->rows().isEmpty() && reports->showDetail(reports->rows().first().id))
             readAsShown(reports, QStringLiteral("session report detail (") + state + QLatin1Char(')'));
         reports->close();
-        auto* awardPages = new AwardsPrintPreviewSheet(QStringLiteral("Vault Awards"), host().demoResults(EventType::vault),
+        auto* awardPages = new AwardsPrintPreviewSheet(QStringLiteral("Vault Awards"), host().demo().results(EventType::vault),
                                                        ctx().dialogs, mainWindow());
         awardPages->setAttribute(Qt::WA_DeleteOnClose);
         awardPages->show();
@@ -627,20 +627,20 @@ TEST_P(WindowContrastTest, EveryStateOfTheWindowsReads)
     server.holdAnswers = true;
     QTest::mouseClick(publish, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
-    ASSERT_TRUE(host().isPublishing());
+    ASSERT_TRUE(host().publishing().isPublishing());
     readBadge(Badge::savedLocally);
     EXPECT_FALSE(publish->isEnabled());
     EXPECT_EQ(publish->text(), localizedText(QStringLiteral("Publishing…")));
     server.holdAnswers = false;
     server.releaseOne();
-    ASSERT_TRUE(waitUntil([&] { return !host().isPublishing(); }));
+    ASSERT_TRUE(waitUntil([&] { return !host().publishing().isPublishing(); }));
     readBadge(Badge::published);
     QTest::mouseClick(publish, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return !host().isPublishing() && preview->badge() == Badge::updated; }));
+    ASSERT_TRUE(waitUntil([&] { return !host().publishing().isPublishing() && preview->badge() == Badge::updated; }));
     readBadge(Badge::updated);
     server.statuses = {500};
     QTest::mouseClick(publish, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return !host().isPublishing() && preview->badge() == Badge::failed; }));
+    ASSERT_TRUE(waitUntil([&] { return !host().publishing().isPublishing() && preview->badge() == Badge::failed; }));
     readBadge(Badge::failed);
     d->setActiveSheet(std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return !d->itemSheetWindow(); }));

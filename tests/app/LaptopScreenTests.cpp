@@ -195,7 +195,7 @@ TEST_P(LaptopScreenStyleTest, EveryWindowAndSheetFitsTheScreenWithItsButtonsInVi
 
     // The printing sheets.
     for (QWidget* sheet : std::initializer_list<QWidget*>{
-             new AwardsPrintPreviewSheet(QStringLiteral("Vault Awards"), host().demoResults(EventType::vault),
+             new AwardsPrintPreviewSheet(QStringLiteral("Vault Awards"), host().demo().results(EventType::vault),
                                          ctx().dialogs, main),
              new SessionReportsView(host(), ctx().dialogs, main)}) {
         sheet->show();

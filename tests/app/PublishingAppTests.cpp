@@ -142,7 +142,7 @@ TEST_F(PublishingAppTest, TheFileMenuPublishesInItsPlace)
     // Found on the worker: the command shows the work under way until then.
     EXPECT_FALSE(publishResults->isEnabled());
     EXPECT_EQ(publishResults->text(), u"Publishing Results…"_s);
-    ASSERT_TRUE(waitUntil([&] { return !host().isPublishing(); }));
+    ASSERT_TRUE(waitUntil([&] { return !host().publishing().isPublishing(); }));
     EXPECT_TRUE(publishResults->isEnabled());
     EXPECT_EQ(publishResults->text(), u"Publish Results"_s);
     EXPECT_EQ(notice(), localizedText(u"no_results_to_publish"_s));
@@ -152,7 +152,7 @@ TEST_F(PublishingAppTest, TheFileMenuPublishesInItsPlace)
     host().setAthletes({ada});
     scoreByTwoJudges(host(), ada.id, EventType::vault, 9.4);
     publishResults->trigger();
-    ASSERT_TRUE(waitUntil([&] { return !host().isPublishing(); }));
+    ASSERT_TRUE(waitUntil([&] { return !host().publishing().isPublishing(); }));
     const QString slug = host().results().publicSlug();
     EXPECT_TRUE(QFileInfo(publishedFolder() + u'/' + slug + u".json"_s).isFile());
     ASSERT_TRUE(waitUntil([&] { return lasting().contains(u"/meets/view.html?slug="_s + slug); }));
@@ -246,7 +246,7 @@ TEST_F(PublishingAppTest, QuitWhileLiveFinishesTheSaveQueuedBehindAPublish)
         const qsizetype asked = dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size();
         dialogs_.answerAsk(1); // Quit
         action(u"action-quit"_s)->trigger();
-        ASSERT_TRUE(waitUntil([&] { return !host().isSavingProject() && !host().isPublishing(); }));
+        ASSERT_TRUE(waitUntil([&] { return !host().isSavingProject() && !host().publishing().isPublishing(); }));
         QCoreApplication::processEvents();
         EXPECT_EQ(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size(), asked + 1);
         if (writable) {
@@ -325,7 +325,7 @@ TEST_F(PublishingAppTest, PublishingFromThePreviewShowsTheOutcomeInTheSheetAndTh
     EXPECT_EQ(preview->publishButtonText(), localizedText(u"update_live"_s));
     host().setSystemNotice(std::nullopt);
     QTest::mouseClick(preview->findChild<QPushButton*>(u"preview-publish"_s), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return !host().isPublishing() && lasting().contains(link); }));
+    ASSERT_TRUE(waitUntil([&] { return !host().publishing().isPublishing() && lasting().contains(link); }));
     EXPECT_EQ(preview->badge(), PublicResultsPreviewView::Badge::updated);
     EXPECT_EQ(preview->badgeText(), localizedText(u"live_updated_successfully"_s));
 
@@ -344,7 +344,7 @@ TEST_F(PublishingAppTest, PublishingFromThePreviewShowsTheOutcomeInTheSheetAndTh
     // The publish ends once its upload is answered: the button is ready again.
     ASSERT_TRUE(waitUntil([&] { return preview->findChild<QPushButton*>(u"preview-publish"_s)->isEnabled(); }));
     QTest::mouseClick(preview->findChild<QPushButton*>(u"preview-publish"_s), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return !host().isPublishing() && !lasting().contains(refused) && lasting().contains(link); }));
+    ASSERT_TRUE(waitUntil([&] { return !host().publishing().isPublishing() && !lasting().contains(refused) && lasting().contains(link); }));
     EXPECT_EQ(preview->badgeText(), localizedText(u"live_updated_successfully"_s));
     ASSERT_TRUE(closePreview());
 }
@@ -377,7 +377,7 @@ TEST_F(PublishingAppTest, AFailedUploadIsToldUntilTheNextUploadStarts)
         SCOPED_TRACE(c.what);
         c.arrange();
         publish->trigger();
-        ASSERT_TRUE(waitUntil([&] { return !host().isPublishing() && shown(c.told); }));
+        ASSERT_TRUE(waitUntil([&] { return !host().publishing().isPublishing() && shown(c.told); }));
         ASSERT_FALSE(host().lastingNotices().isEmpty());
         EXPECT_EQ(host().lastingNotices().first().kind, NoticeKind::error);
 
@@ -386,11 +386,11 @@ TEST_F(PublishingAppTest, AFailedUploadIsToldUntilTheNextUploadStarts)
         server.holdAnswers = true;
         publish->trigger();
         ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
-        EXPECT_TRUE(host().isPublishing());
+        EXPECT_TRUE(host().publishing().isPublishing());
         EXPECT_TRUE(waitUntil([&] { return !shown(c.told); }));
         server.holdAnswers = false;
         server.releaseOne();
-        ASSERT_TRUE(waitUntil([&] { return !host().isPublishing() && lasting().contains(u"slug="_s); }));
+        ASSERT_TRUE(waitUntil([&] { return !host().publishing().isPublishing() && lasting().contains(u"slug="_s); }));
     }
 }
 
@@ -410,7 +410,7 @@ TEST_F(PublishingAppTest, PublishingNoticesGoWithTheirCause)
 
     // Nothing scored: said so; one judge's score makes no final score yet.
     action(u"action-publish-results"_s)->trigger();
-    ASSERT_TRUE(waitUntil([&] { return !host().isPublishing() && notice() == noResults; }));
+    ASSERT_TRUE(waitUntil([&] { return !host().publishing().isPublishing() && notice() == noResults; }));
     const QList<ScoreLog> judges = twoJudges(ada.id, EventType::vault, 9.4);
     ASSERT_EQ(host().storeScore(judges.at(0)), ScoreOutcome::stored);
     QCoreApplication::processEvents();
@@ -429,7 +429,7 @@ TEST_F(PublishingAppTest, PublishingNoticesGoWithTheirCause)
     server.statuses = {500};
     button->click();
     const QString refused = localizedText(u"results_upload_refused"_s).arg(500);
-    ASSERT_TRUE(waitUntil([&] { return !host().isPublishing() && lasting() == refused; }));
+    ASSERT_TRUE(waitUntil([&] { return !host().publishing().isPublishing() && lasting() == refused; }));
     const QString failed = localizedText(u"publish_upload_failed"_s);
     ASSERT_TRUE(waitUntil([&] { return badge->isVisible() && badge->text().contains(failed); }));
     ASSERT_EQ(preview->badge(), PublicResultsPreviewView::Badge::failed);
@@ -437,7 +437,7 @@ TEST_F(PublishingAppTest, PublishingNoticesGoWithTheirCause)
     // document is still being written and nothing is uploaded yet.
     server.holdAnswers = true;
     button->click();
-    ASSERT_TRUE(host().isPublishing());
+    ASSERT_TRUE(host().publishing().isPublishing());
     EXPECT_NE(preview->badge(), PublicResultsPreviewView::Badge::failed);
     EXPECT_FALSE(badge->text().contains(failed)) << badge->text().toStdString();
     EXPECT_EQ(server.heldCount(), 0);
@@ -445,7 +445,7 @@ TEST_F(PublishingAppTest, PublishingNoticesGoWithTheirCause)
     EXPECT_NE(preview->badge(), PublicResultsPreviewView::Badge::failed);
     server.holdAnswers = false;
     server.releaseOne();
-    ASSERT_TRUE(waitUntil([&] { return !host().isPublishing() && lasting().contains(u"slug="_s); }));
+    ASSERT_TRUE(waitUntil([&] { return !host().publishing().isPublishing() && lasting().contains(u"slug="_s); }));
     EXPECT_EQ(preview->badge(), PublicResultsPreviewView::Badge::published);
     ASSERT_TRUE(closePreview());
 }
@@ -461,7 +461,7 @@ TEST_F(PublishingAppTest, AMeetFirstPublishedFromAReopenedPreviewReadsPublished)
         if (round == 1) {
             QTest::mouseClick(preview->findChild<QPushButton*>(u"preview-publish"_s), Qt::LeftButton);
             ASSERT_TRUE(waitUntil([&] { return preview->badge() != PublicResultsPreviewView::Badge::none
-                                               && !host().isPublishing() && lasting().contains(u"slug="_s); }));
+                                               && !host().publishing().isPublishing() && lasting().contains(u"slug="_s); }));
             EXPECT_EQ(preview->badgeText(), u"Published successfully"_s);
         }
         ASSERT_TRUE(closePreview());
@@ -497,7 +497,7 @@ TEST_F(PublishingAppTest, WorkUnderWayIsShownUntilTheUploadAndTheSaveEnd)
     EXPECT_TRUE(waitUntil([&] { return button->text() == localizedText(u"Publishing…"_s); }));
     EXPECT_FALSE(button->isEnabled());
     server.releaseOne();
-    ASSERT_TRUE(waitUntil([&] { return !host().isPublishing(); }));
+    ASSERT_TRUE(waitUntil([&] { return !host().publishing().isPublishing(); }));
     EXPECT_TRUE(command->isEnabled());
     EXPECT_EQ(command->text(), u"Publish Results"_s);
     EXPECT_TRUE(waitUntil([&] { return button->isEnabled() && button->text() != localizedText(u"Publishing…"_s); }));

@@ -143,7 +143,7 @@ TEST_F(SheetDefaultsTest, ReturnPressesEachSheetsDefaultButtonAndNoOther)
         {"Award pages",
          [this, main] {
              return static_cast<QWidget*>(openAwardsPrintPreview(ctx().dialogs, main, QStringLiteral("Vault Awards"),
-                                                                 host().demoResults(EventType::vault)));
+                                                                 host().demo().results(EventType::vault)));
          },
          {}, {}, QStringLiteral("awards-preview-print"), true},
         {"Choose a session",

@@ -126,7 +126,7 @@ protected:
     void waitForUpload()
     {
         ASSERT_TRUE(waitUntil([&] {
-            return host().publicUploadStates().value(host().results().publicSlug(), PublicUploadState::sending)
+            return host().publishing().publicUploadStates().value(host().results().publicSlug(), PublicUploadState::sending)
                 != PublicUploadState::sending;
         }));
         QCoreApplication::processEvents();
@@ -245,7 +245,7 @@ TEST_F(PublicResultsPreview, TheBadgeClaimsPublicationOnlyOnceTheServiceAccepted
     ASSERT_TRUE(waitUntil([&] { return view->hasEverPublished(); }));
     waitForUpload();
     // Under way until the upload is answered, then ready again.
-    ASSERT_TRUE(waitUntil([&] { return !host().isPublishing(); }));
+    ASSERT_TRUE(waitUntil([&] { return !host().publishing().isPublishing(); }));
     QCoreApplication::processEvents();
     EXPECT_TRUE(publish->isEnabled());
     EXPECT_EQ(view->badge(), Badge::failed);
@@ -256,7 +256,7 @@ TEST_F(PublicResultsPreview, TheBadgeClaimsPublicationOnlyOnceTheServiceAccepted
     // Accepted: published, since nothing of this meet was online before
     // (the copy of the refused upload never was).
     QTest::mouseClick(publish, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return !host().isPublishing(); }));
+    ASSERT_TRUE(waitUntil([&] { return !host().publishing().isPublishing(); }));
     waitForUpload();
     EXPECT_EQ(view->badge(), Badge::published);
     EXPECT_TRUE(badge->text().contains(localizedText(u"Published successfully"_s)));
@@ -264,7 +264,7 @@ TEST_F(PublicResultsPreview, TheBadgeClaimsPublicationOnlyOnceTheServiceAccepted
     auto fresh = openPreview();
     EXPECT_EQ(fresh->badge(), Badge::published); // accepted in this run, first of this sheet
     QTest::mouseClick(fresh->findChild<QPushButton*>(u"preview-publish"_s), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return !host().isPublishing(); }));
+    ASSERT_TRUE(waitUntil([&] { return !host().publishing().isPublishing(); }));
     waitForUpload();
     // The first publish of this sheet, but the meet was online: updated.
     EXPECT_EQ(fresh->badge(), Badge::updated);
@@ -350,8 +350,8 @@ TEST_F(ResultsServiceSettingsTest, WithoutAKeychainTheKeyLastsTheRunAndTheDirect
 
     // The key of this run still reaches the service.
     scoreMeet();
-    ASSERT_TRUE(host().publishResults());
-    ASSERT_TRUE(waitUntil([&] { return !host().isPublishing(); }));
+    ASSERT_TRUE(host().publishing().publishResults());
+    ASSERT_TRUE(waitUntil([&] { return !host().publishing().isPublishing(); }));
     waitForUpload();
     ASSERT_EQ(server.requests().size(), 1);
     EXPECT_EQ(server.requests().first().headers.value("apikey"), (kKey + u"2"_s).toUtf8());
@@ -372,7 +372,7 @@ TEST_F(PublicResultsPreview, ResultsTakenOnlineInAnEarlierRunReadOnlineAndUpdate
     for (const Badge expected : {Badge::failed, Badge::updated}) {
         QTest::mouseClick(publish, Qt::LeftButton);
         waitForUpload();
-        ASSERT_TRUE(waitUntil([&] { return !host().isPublishing(); }));
+        ASSERT_TRUE(waitUntil([&] { return !host().publishing().isPublishing(); }));
         QCoreApplication::processEvents();
         EXPECT_EQ(view->badge(), expected);
     }

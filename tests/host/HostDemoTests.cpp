@@ -97,7 +97,7 @@ TEST_F(HostDemo, FillsAnEmptyMeet)
         ASSERT_NE(judged, logs.cend());
         EXPECT_EQ(p.score, judged->value);
     }
-    EXPECT_TRUE(host->demoCachedResults().isEmpty());
+    EXPECT_TRUE(host->demo().cachedByEvent().isEmpty());
     EXPECT_TRUE(host->results().fullMeetResultRows().isEmpty()); // score logs exist, yet none gives a score
 }
 
@@ -127,7 +127,7 @@ TEST_F(HostDemo, GroupSizesFollowTheRoster)
         host->setPersistentGroups({});
         host->setAthletes(roster(c.athletes));
         LogCapture log;
-        host->makeDemoGroups();
+        host->demo().makeGroups();
         QList<qsizetype> sizes;
         for (const PersistentGroup& g : host->sessionPlan().groups())
             sizes.push_back(g.athleteIDs.size());
@@ -135,19 +135,19 @@ TEST_F(HostDemo, GroupSizesFollowTheRoster)
         EXPECT_TRUE(log.contains(u"🧪 Demo groups created: "_s + QString::number(c.sizes.size()))) << c.athletes;
     }
     // Existing groups stay; so do existing sessions.
-    host->makeDemoGroups();
+    host->demo().makeGroups();
     EXPECT_EQ(host->sessionPlan().groups().size(), 4);
     MeetSession own;
     own.id = QUuid::createUuid();
     host->setSessions({own});
-    host->makeDefaultSession();
+    host->demo().makeDefaultSession();
     EXPECT_EQ(host->sessionPlan().sessions().size(), 1);
 }
 
 TEST_F(HostDemo, GeneratedScores)
 {
     // Per category: drawn afresh each call, within 0.15 of the base, three decimals.
-    const QMap<QString, QList<RankedAthlete>> first = host->demoResults(EventType::pommelHorse);
+    const QMap<QString, QList<RankedAthlete>> first = host->demo().results(EventType::pommelHorse);
     EXPECT_EQ(host->roster().athletes().size(), 32); // an empty roster is filled first
     EXPECT_FALSE(host->isDemoMode());
     for (const QString& category : first.keys())
@@ -166,7 +166,7 @@ TEST_F(HostDemo, GeneratedScores)
         }
     }
     EXPECT_EQ(pairs, 32);
-    const QMap<QString, QList<RankedAthlete>> second = host->demoResults(EventType::pommelHorse);
+    const QMap<QString, QList<RankedAthlete>> second = host->demo().results(EventType::pommelHorse);
     QList<double> a, b;
     for (const auto& c : first)
         for (const auto& p : c)
@@ -188,7 +188,7 @@ TEST_F(HostDemo, GeneratedScores)
         EXPECT_LE(p.score, 9.3);
     }
     EXPECT_GE(beam.first().score, beam.last().score);
-    const QList<RankedAthlete> again = host->cachedDemoResults(EventType::beam);
+    const QList<RankedAthlete> again = host->demo().cachedResults(EventType::beam);
     ASSERT_EQ(again.size(), beam.size());
     for (qsizetype i = 0; i < beam.size(); ++i) {
         EXPECT_EQ(again[i].athlete().id, beam[i].athlete().id);
@@ -196,10 +196,10 @@ TEST_F(HostDemo, GeneratedScores)
     }
 
     // An event nobody is entered on is not cached, so a later call looks again.
-    EXPECT_TRUE(host->cachedDemoResults(EventType::rings).isEmpty());
-    EXPECT_FALSE(host->demoCachedResults().contains(EventType::rings));
+    EXPECT_TRUE(host->demo().cachedResults(EventType::rings).isEmpty());
+    EXPECT_FALSE(host->demo().cachedByEvent().contains(EventType::rings));
     QList<Athlete> athletes = host->roster().athletes();
     athletes[0].events.insert(EventType::rings);
     host->setAthletes(athletes);
-    EXPECT_EQ(host->cachedDemoResults(EventType::rings).size(), 1);
+    EXPECT_EQ(host->demo().cachedResults(EventType::rings).size(), 1);
 }

@@ -395,8 +395,8 @@ TEST_F(HostLifecycle, ResetReplacesTheMeetAndTellsTheJudges)
     ada.events = {EventType::vault};
     host->setAthletes({ada, bea});
     host->makeAutoDivisions();
-    host->cachedDemoResults(EventType::vault);
-    ASSERT_FALSE(host->demoCachedResults().isEmpty());
+    host->demo().cachedResults(EventType::vault);
+    ASSERT_FALSE(host->demo().cachedByEvent().isEmpty());
     host->setPersistentGroups({group({ada.id}, EventType::vault)});
     host->createSession(QStringLiteral("S"), std::nullopt);
     PaymentRecord payment;
@@ -433,7 +433,7 @@ TEST_F(HostLifecycle, ResetReplacesTheMeetAndTellsTheJudges)
     EXPECT_TRUE(host->sessionPlan().groups().isEmpty());
     EXPECT_TRUE(host->scoreBook().logs().isEmpty());
     EXPECT_TRUE(host->payments().isEmpty());
-    EXPECT_TRUE(host->demoCachedResults().isEmpty());
+    EXPECT_TRUE(host->demo().cachedByEvent().isEmpty());
     EXPECT_FALSE(snapshotExists());
     // Kept: the divisions, the judge devices and the live-meet flag.
     EXPECT_EQ(host->ageDivisions(), divisions);

@@ -142,7 +142,7 @@ public:
         QObject context;
         QObject::connect(host.get(), &HostController::resultsPublished, &context,
                          [&](const std::optional<QString>& path) { outcome = path; });
-        if (!host->publishResults())
+        if (!host->publishing().publishResults())
             return std::nullopt;
         EXPECT_TRUE(waitUntil([&] { return outcome.has_value(); }));
         return outcome.value_or(std::nullopt);
@@ -152,10 +152,8 @@ public:
     void publishAndWaitForAnswer(int answered)
     {
         ASSERT_TRUE(publish().has_value());
-        ASSERT_TRUE(waitUntil([&] {
-            return host->publicUploadStates().value(host->results().publicSlug()) != PublicUploadState::sending
-                && int(server->requests().size()) >= answered;
-        }));
+        ASSERT_TRUE(waitUntil([&] { return host->publishing().publicUploadStates().value(host->results().publicSlug()) != PublicUploadState::sending
+                                           && int(server->requests().size()) >= answered; }));
     }
 
     std::unique_ptr<TestHttpServer> server;
@@ -266,7 +264,7 @@ TEST_F(HostPublishing, RefusalsWriteNothingAndSendNothing)
             EXPECT_EQ(log.count(c.logLine), 1);
         }
         EXPECT_TRUE(publishedFiles().isEmpty());
-        EXPECT_TRUE(host->publicUploadStates().isEmpty());
+        EXPECT_TRUE(host->publishing().publicUploadStates().isEmpty());
         QCoreApplication::processEvents();
         EXPECT_TRUE(server->requests().isEmpty());
     }
@@ -297,8 +295,8 @@ TEST_F(HostPublishing, TheUploadCarriesTheDocumentAndAnAcceptedOneTellsTheViewer
 
     ASSERT_TRUE(waitUntil([&] { return notice().startsWith(u"Live results are online"_s); }));
     EXPECT_EQ(notice(), u"Live results are online: https://live.example.org/meets/view.html?slug=spring-open-6e1c"_s);
-    EXPECT_EQ(host->publicResultsURL(), kSite + u"/meets/view.html?slug=spring-open-6e1c"_s);
-    EXPECT_EQ(host->publicUploadStates().value(u"spring-open-6e1c"_s), PublicUploadState::accepted);
+    EXPECT_EQ(host->publishing().publicResultsURL(), kSite + u"/meets/view.html?slug=spring-open-6e1c"_s);
+    EXPECT_EQ(host->publishing().publicUploadStates().value(u"spring-open-6e1c"_s), PublicUploadState::accepted);
     EXPECT_EQ(broughtToFront, 1);
     for (const QString& line : log.lines())
         EXPECT_FALSE(line.contains(kKey)) << qPrintable(line);
@@ -349,10 +347,10 @@ TEST_F(HostPublishing, EveryOtherAnswerIsToldAndNoneLogsTheKey)
         LogCapture log;
         ASSERT_TRUE(publish().has_value()); // the local copy is written whatever follows
         ASSERT_TRUE(waitUntil([&] {
-            return host->publicUploadStates().value(host->results().publicSlug(), PublicUploadState::sending)
+            return host->publishing().publicUploadStates().value(host->results().publicSlug(), PublicUploadState::sending)
                 != PublicUploadState::sending;
         }));
-        EXPECT_EQ(host->publicUploadStates().value(host->results().publicSlug()), c.state);
+        EXPECT_EQ(host->publishing().publicUploadStates().value(host->results().publicSlug()), c.state);
         EXPECT_EQ(notice(), c.notice);
         EXPECT_EQ(server->requests().size(), c.reachesServer ? 1 : 0);
         if (!c.logLine.isEmpty()) {
@@ -424,16 +422,16 @@ TEST_F(HostPublishing, OneUploadAtATimeAndAPublishAskedMeanwhileFollowsWithTheNe
     server->holdAnswers = true;
     ASSERT_TRUE(publish().has_value());
     ASSERT_TRUE(waitUntil([&] { return server->requests().size() == 1; }));
-    EXPECT_TRUE(host->isPublishing());
+    EXPECT_TRUE(host->publishing().isPublishing());
 
     QList<std::optional<QString>> outcomes;
     QObject::connect(host.get(), &HostController::resultsPublished, host.get(),
                      [&](const std::optional<QString>& path) { outcomes.push_back(path); });
     store(twoJudges(ada.id, EventType::beam, 8.5));
-    ASSERT_TRUE(host->publishResults());
+    ASSERT_TRUE(host->publishing().publishResults());
     EXPECT_EQ(notice(), localizedText(u"publish_follows"_s));
     store(twoJudges(bea.id, EventType::floor, 9.75));
-    ASSERT_TRUE(host->publishResults());
+    ASSERT_TRUE(host->publishing().publishResults());
     QCoreApplication::processEvents();
     EXPECT_EQ(server->requests().size(), 1);
     EXPECT_TRUE(outcomes.isEmpty()); // no document made while the upload waits
@@ -441,21 +439,21 @@ TEST_F(HostPublishing, OneUploadAtATimeAndAPublishAskedMeanwhileFollowsWithTheNe
     server->releaseOne();
     ASSERT_TRUE(waitUntil([&] { return server->requests().size() == 2; }));
     EXPECT_EQ(outcomes.size(), 1);
-    EXPECT_TRUE(host->isPublishing());
+    EXPECT_TRUE(host->publishing().isPublishing());
     const nlohmann::json second = parsed(server->requests().at(1).body);
     const auto& events = second.at("data").at("events");
     EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const auto& b) { return b.at("event") == "floor"; }));
     server->releaseOne();
-    ASSERT_TRUE(waitUntil([&] { return !host->isPublishing(); }));
+    ASSERT_TRUE(waitUntil([&] { return !host->publishing().isPublishing(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(server->requests().size(), 2);
     EXPECT_EQ(outcomes.size(), 1);
-    EXPECT_EQ(host->publicUploadStates().value(host->results().publicSlug()), PublicUploadState::accepted);
+    EXPECT_EQ(host->publishing().publicUploadStates().value(host->results().publicSlug()), PublicUploadState::accepted);
 }
 
 TEST_F(HostPublishing, OpeningThePublishedFolderMakesItOrTellsWhyNot)
 {
-    host->openPublishedResultsFolder();
+    host->publishing().openPublishedResultsFolder();
     EXPECT_EQ(openedFolders, QStringList{publishedFolder()});
     EXPECT_TRUE(QFileInfo(publishedFolder()).isDir());
 
@@ -464,7 +462,7 @@ TEST_F(HostPublishing, OpeningThePublishedFolderMakesItOrTellsWhyNot)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     LogCapture log;
-    host->openPublishedResultsFolder();
+    host->publishing().openPublishedResultsFolder();
     EXPECT_EQ(openedFolders.size(), 1);
     EXPECT_EQ(log.count(u"❌ Failed to open PublishedResults folder: "_s), 1);
     EXPECT_EQ(notice(), localizedText(u"could_not_open_folder"_s));
@@ -511,13 +509,13 @@ TEST_F(HostPublishing, PublishesAskedForDuringOneUnderWayFollowItWithTheNewerMee
     int busyChanges = 0;
     QObject::connect(host.get(), &HostController::isPublishingChanged, host.get(), [&] { ++busyChanges; });
     LogCapture log;
-    ASSERT_TRUE(host->publishResults());
-    EXPECT_TRUE(host->isPublishing());
+    ASSERT_TRUE(host->publishing().publishResults());
+    EXPECT_TRUE(host->publishing().isPublishing());
     // Changed after the first was taken: only the one that follows holds these.
     store(twoJudges(ada.id, EventType::beam, 8.5));
-    ASSERT_TRUE(host->publishResults());
-    ASSERT_TRUE(host->publishResults());
-    ASSERT_TRUE(waitUntil([&] { return outcomes.size() == 2 && !host->isPublishing(); }));
+    ASSERT_TRUE(host->publishing().publishResults());
+    ASSERT_TRUE(host->publishing().publishResults());
+    ASSERT_TRUE(waitUntil([&] { return outcomes.size() == 2 && !host->publishing().isPublishing(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(outcomes.size(), 2);
     EXPECT_EQ(busyChanges, 2); // under way from the first ask until the one that followed ended
@@ -565,19 +563,19 @@ TEST_F(HostPublishing, AnUploadGoesToTheMeetItsDocumentWasMadeFrom)
         LogCapture log;
         // The worker's document comes back one turn of the event loop after
         // it is done at the earliest: the meet is left before that.
-        ASSERT_TRUE(host->publishResults());
-        ASSERT_TRUE(host->publishResults()); // waits behind the first
+        ASSERT_TRUE(host->publishing().publishResults());
+        ASSERT_TRUE(host->publishing().publishResults()); // waits behind the first
         c.leaveTheMeet(*host);
         ASSERT_NE(host->results().publicSlug(), springSlug);
 
-        ASSERT_TRUE(waitUntil([&] { return server->requests().size() == 1 && !host->isPublishing(); }));
+        ASSERT_TRUE(waitUntil([&] { return server->requests().size() == 1 && !host->publishing().isPublishing(); }));
         ASSERT_TRUE(waitUntil([&] { return notice().startsWith(u"Live results are online"_s); }));
         const nlohmann::json body = parsed(server->requests().first().body);
         EXPECT_EQ(body.at("slug"), springSlug.toStdString());
         EXPECT_EQ(body.at("data").at("meet").at("id"), springID.toString(QUuid::WithoutBraces).toUpper().toStdString());
         EXPECT_EQ(body.at("data").at("meet").at("name"), "Spring Open");
-        EXPECT_EQ(host->publicUploadStates().value(springSlug), PublicUploadState::accepted);
-        EXPECT_FALSE(host->publicUploadStates().contains(host->results().publicSlug()));
+        EXPECT_EQ(host->publishing().publicUploadStates().value(springSlug), PublicUploadState::accepted);
+        EXPECT_FALSE(host->publishing().publicUploadStates().contains(host->results().publicSlug()));
         EXPECT_EQ(notice(), u"Live results are online: https://live.example.org/meets/view.html?slug="_s + springSlug);
         // The waiting publish was the old meet's: nothing more is made or sent.
         EXPECT_EQ(outcomes.size(), 1);

@@ -76,7 +76,7 @@ TEST_F(HostRosterGroups, BuildingGroups)
     EXPECT_TRUE(host->roster().athletes().at(1).events.contains(EventType::beam));
     EXPECT_EQ(host->releasedQueues().byEvent().value(EventType::beam), QSet<QUuid>{bea.id});
 
-    const PersistentGroup demo = HostController::makeDemoGroup(2, {ada, cy});
+    const PersistentGroup demo = DemoMeet::makeGroup(2, {ada, cy});
     EXPECT_EQ(demo.name, u"Group 3"_s);
     EXPECT_EQ(demo.athleteIDs, (QList<QUuid>{ada.id, cy.id}));
 }
