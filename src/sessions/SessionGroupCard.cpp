@@ -434,17 +434,14 @@ bool SessionGroupCard::matchesFilters(const Athlete& athlete) const
 
 QList<Athlete> SessionGroupCard::filteredAthletes() const
 {
-    const QSet<QUuid> taken = showOnlyUnassigned_ ? otherSessionAthletes() : QSet<QUuid>();
+    const QList<Athlete>& roster = host_.roster().athletes();
+    const std::optional<QList<qsizetype>> places = keptPlaces(showOnlyUnassigned_ ? otherSessionAthletes() : QSet<QUuid>());
+    if (!places)
+        return roster;
     QList<Athlete> kept;
-    for (const Athlete& athlete : host_.roster().athletes()) {
-        if (levelFilter_ && *levelFilter_ != athlete.level)
-            continue;
-        if (clubFilter_ && *clubFilter_ != athlete.club)
-            continue;
-        if (showOnlyUnassigned_ && taken.contains(athlete.id))
-            continue;
-        kept.push_back(athlete);
-    }
+    kept.reserve(places->size());
+    for (const qsizetype place : *places)
+        kept.push_back(roster.at(place));
     return kept;
 }
 
