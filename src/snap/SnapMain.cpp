@@ -410,6 +410,8 @@ int main(int argc, char** argv)
         second.value = 9.3;
         second.judgeSlot = corvexa::JudgeSlot::B;
         ctx.host.storeScore(second);
+        // The two judges' scores make a final, as a resume rebuilds it.
+        ctx.host.rebuildFinalResultsFromLogs();
         ctx.host.publishing().publishResults();
     }
     if (parser.isSet(pending))
