@@ -63,8 +63,8 @@ bool AppCommands::mayReplaceMeet(QWidget* parent, const QString& title, std::fun
                           localizedText(QStringLiteral("Save"))},
                          cancel, save, dontSave});
     if (choice == dontSave) {
-        // An ended meet kept for a crash goes with the director's word.
-        ctx_.host.savedProject().letEndedMeetGo();
+        // A meet ended or in its setup, kept for a crash, goes with the director's word.
+        ctx_.host.savedProject().letUnsavedMeetGo();
         return true;
     }
     // Save Project, with its own questions and notices; the action waits until it is written.

@@ -83,8 +83,10 @@ void HostDashboardView::presentConfirm()
 
 bool HostDashboardView::isOffered(const std::optional<MeetPhase>& phase)
 {
-    // A live meet, and an ended one kept because no saved project holds it.
-    return phase == MeetPhase::live || phase == MeetPhase::completed;
+    // A meet in any phase: live, and one ended or in its setup that was kept
+    // because no saved project holds it. An untouched new meet is never
+    // written (only a meet with athletes is).
+    return phase.has_value();
 }
 
 void HostDashboardView::checkForUnfinishedMeet()

@@ -120,8 +120,8 @@ public:
     // Starts or ends the meet as its day allows (START MEET also takes up
     // the session END MEET stopped); nothing otherwise.
     void confirmStartOrEndMeet();
-    // The offer to resume a live meet left behind by the last run (or an
-    // ended one that no saved project holds, which says so): checked
+    // The offer to resume a live meet left behind by the last run (or one
+    // ended, which says so, or in its setup, that no saved project holds): checked
     // one turn after the dashboard first appears (and on later appearances
     // while no offer is open), by the head of the snapshot; the offer comes
     // on the next turn, while the whole file is checked on a worker, and is

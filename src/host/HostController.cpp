@@ -133,15 +133,24 @@ HostController::HostController(const Meet& meet, EventType currentEvent, const H
     connect(publishing_, &ResultsPublishing::resultsPublished, this, &HostController::resultsPublished);
     // The notices of conditions that last follow the meet's state.
     watchLastingConditions();
-    // A change of the roster, the groups or the sessions of a live meet (or
-    // of an ended one no saved project holds) reaches the restore snapshot
-    // on the debounce of a score, so an athlete added at the scorers' table
-    // is never lost to a crash.
+    // A change of the roster, the divisions, the payments, the groups or the
+    // sessions of a live meet (or of an ended one no saved project holds)
+    // reaches the restore snapshot on the debounce of a score, so an athlete
+    // added at the scorers' table is never lost to a crash. A meet in its
+    // setup is kept from its first change the same way, its header and
+    // devices too (a live meet writes those on the director's word).
     for (auto changed : {&HostController::athletesChanged, &HostController::persistentGroupsChanged,
-                         &HostController::sessionsChanged})
+                         &HostController::sessionsChanged, &HostController::ageDivisionsChanged,
+                         &HostController::paymentsChanged})
         connect(this, changed, this, [this] {
-            if (!isRestoringMeet_ && (meetCountsAsLive() || savedProject_.endedMeetIsUnsaved()))
+            if (!isRestoringMeet_
+                && (meetCountsAsLive() || savedProject_.endedMeetIsUnsaved() || savedProject_.setupMeetIsUnsaved()))
                 scheduleAutosave(QStringLiteral("rosterChanged"));
+        });
+    for (auto changed : {&HostController::meetChanged, &HostController::connectedJudgesChanged})
+        connect(this, changed, this, [this] {
+            if (!isRestoringMeet_ && savedProject_.setupMeetIsUnsaved())
+                scheduleAutosave(QStringLiteral("setupChanged"));
         });
     // The hellos held while the host was not ready are answered once it is.
     for (auto changed : {&HostController::meetChanged, &HostController::athletesChanged,

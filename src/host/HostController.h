@@ -467,6 +467,9 @@ public:
     const JudgeGrants& judgeGrants() const { return judgeGrants_; }
     // The judge places of the events and the devices holding them.
     const JudgePlaces& judgePlaces() const { return judgePlaces_; }
+    // What the judges' link is in the middle of, as the restore snapshot and
+    // the saved project keep it (HostControllerRecord.cpp).
+    MeetLinkRecord linkRecord() const;
     // Whether the device, on the event now, holds no place there and can
     // take none: both are held by other devices that still judge the event.
     // Its scores there are refused until one of them goes.
@@ -1028,6 +1031,16 @@ private:
     DemoMeet::Changes demoChanges();
     // makeMeetDocument without its log lines.
     MeetDocument buildMeetDocument() const;
+    // The meet's one record, given back by one path for the restore
+    // snapshot and the saved project alike (HostControllerRecord.cpp): what
+    // the judges' link is in the middle of (linkRecord; the score book's
+    // part is its own: ScoreBook::exportLinkTo, takeLink); the judge devices
+    // as kept.
+    void takeLinkRecord(const MeetLinkRecord& record);
+    QList<ConnectedJudgeSnapshot> keptJudgeDevices(Date now) const;
+    QList<ConnectedJudge> judgeDevicesOfRecord(const QList<ConnectedJudgeSnapshot>& kept,
+                                               const QHash<QString, ConnectedJudge>& liveByCode,
+                                               const QHash<QString, QList<EventType>>& remembered) const;
 
     // Published fields, in declaration order.
     bool hasRecoveredFromCrashPrompt_ = false;

@@ -84,13 +84,21 @@ void HostController::loadDocument(const MeetDocument& document)
     board.currentEvent = event;
     board.phase = meet.phase;
     setBroadcastState(board);
-    // The remembered devices, with the online ones taking their records back.
+    // The devices as saved (a document of an older build: the remembered
+    // ones), with the online ones taking their records back.
     QList<ConnectedJudge> online;
-    for (const ConnectedJudge& judge : connectedJudges_)
-        if (judge.isOnline)
-            online.push_back(judge);
-    QList<ConnectedJudge> judges;
+    QHash<QString, ConnectedJudge> onlineByCode;
+    for (const ConnectedJudge& judge : connectedJudges_) {
+        if (!judge.isOnline)
+            continue;
+        online.push_back(judge);
+        if (judge.deviceCode && !judge.deviceCode->isEmpty() && !onlineByCode.contains(*judge.deviceCode))
+            onlineByCode.insert(*judge.deviceCode, judge);
+    }
+    QList<ConnectedJudge> judges = judgeDevicesOfRecord(document.judgeDevices, onlineByCode, {});
     for (const RememberedJudgeDevice& device : document.rememberedJudgeDevices) {
+        if (!document.judgeDevices.isEmpty())
+            break;
         ConnectedJudge judge;
         judge.id = QUuid::createUuid();
         judge.deviceName = device.deviceCode;
@@ -104,7 +112,12 @@ void HostController::loadDocument(const MeetDocument& document)
         const auto match = std::find_if(judges.begin(), judges.end(),
                                         [&](const ConnectedJudge& j) { return j.deviceCode == device.deviceCode; });
         if (match == judges.end()) {
-            judges.push_back(device);
+            // A device the saved meet had removed is on no event of it: its
+            // card says what the host takes from it, nothing.
+            ConnectedJudge kept = device;
+            if (kept.deviceCode && document.removedDevices.contains(*kept.deviceCode))
+                kept.assignedEvents.clear();
+            judges.push_back(kept);
             continue;
         }
         match->peerID = device.peerID;
@@ -112,14 +125,21 @@ void HostController::loadDocument(const MeetDocument& document)
         match->deviceName = device.deviceName;
     }
     setConnectedJudges(judges);
-    grantFromMeetState();
-    placesFromMeetState();
     forgetHeldFinalizes();
     refusalsTold_.clear();
-    // Templates, automatic divisions and age categories follow the loaded athletes.
-    autoApplyTemplates();
-    makeAutoDivisions();
-    recomputeAgeCategories();
+    // What the link was in the middle of when the project was saved: the
+    // finalizes waiting, the devices' clocks, places and removals (a
+    // document of an older build kept none: the places follow the entries).
+    scoreBook_.takeLink(document);
+    takeLinkRecord(document);
+    // The divisions as saved, with each athlete's category; a document
+    // without any has templates, automatic divisions and age categories
+    // follow the loaded athletes.
+    if (document.ageDivisions.isEmpty()) {
+        autoApplyTemplates();
+        makeAutoDivisions();
+        recomputeAgeCategories();
+    }
     // From here on judges are kept in sync; each one is resynced now.
     logItems(QStringLiteral("📂 Project loaded:"), document.name, QStringLiteral("👥 Athletes:"),
              QString::number(roster_.athletes().size()));

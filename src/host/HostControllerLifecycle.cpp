@@ -196,6 +196,7 @@ void HostController::resetForNewMeet(const QString& meetName, GymnasticsProgram 
     demo_.forgetCached();
     releasedQueues_.clear();
     judgePlaces_.clear();
+    removedDevices_.clear();
     forgetHeldFinalizes();
     refusalsTold_.clear();
     setActiveSessionID(std::nullopt);

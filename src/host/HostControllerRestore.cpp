@@ -138,7 +138,19 @@ void HostController::applySnapshot(const MeetSnapshot& snapshot, std::optional<S
     meet.phase = phase;
     setMeet(meet);
     // The rest of the snapshot; every restored entry counts as processed.
+    setJudges(meet.judges);
     setAthletes(snapshot.athletes);
+    // The divisions as the director left them; a snapshot of an older build
+    // kept none, and they are made again from the roster, as for a project
+    // of an older build.
+    if (snapshot.ageDivisions) {
+        setAgeDivisions(*snapshot.ageDivisions);
+    } else {
+        autoApplyTemplates();
+        makeAutoDivisions();
+        recomputeAgeCategories();
+    }
+    setPayments(snapshot.payments);
     // Nothing waits or was told of the meet the restore replaces.
     forgetHeldFinalizes();
     // The score book of these very logs, with the state of their finals
@@ -166,28 +178,14 @@ void HostController::applySnapshot(const MeetSnapshot& snapshot, std::optional<S
     for (const ConnectedJudge& judge : connectedJudges_)
         if (judge.deviceCode && !judge.deviceCode->isEmpty() && !liveByCode.contains(*judge.deviceCode))
             liveByCode.insert(*judge.deviceCode, judge); // the first record of a code wins
-    QList<ConnectedJudge> restored;
-    for (const ConnectedJudgeSnapshot& judge : snapshot.judges)
-        restored.push_back(restoredConnectedJudge(judge, liveByCode, remembered));
-    setConnectedJudges(restored);
+    setConnectedJudges(judgeDevicesOfRecord(snapshot.judges, liveByCode, remembered));
     mergeJudgesIntoRestore(liveByCode, remembered);
     refreshJudgeRoster();
-    // The judge ids and places the devices held before go on being theirs
-    // (an older snapshot, which kept no places, shows them in the entries);
-    // nothing was told of the meet the restore replaced.
-    grantFromMeetState();
-    if (snapshot.judgePlaces.isEmpty()) {
-        placesFromMeetState();
-    } else {
-        judgePlaces_.restore(snapshot.judgePlaces);
-        placesOfEntriesWhereFree();
-    }
+    // Nothing was told of the meet the restore replaced; the judge ids,
+    // places and removals the devices had go on, and the finalizes that
+    // wait are told, as for an opened project.
     refusalsTold_.clear();
-    // A finalize that waits across the restart has waited long enough: the
-    // director hears of it at once, as of every condition the meet holds.
-    for (const AthleteEventKey& key : scoreBook_.waiting())
-        finalsTold_.insert(key);
-    noteLastingNoticesMayHaveChanged();
+    takeLinkRecord(snapshot);
     // Every known device waits for a full sync.
     for (const ConnectedJudge& judge : connectedJudges_)
         if (judge.deviceCode && !judge.deviceCode->isEmpty())

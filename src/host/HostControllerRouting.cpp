@@ -166,17 +166,20 @@ MeetSnapshot HostController::makeSnapshot(ScoreBook::Places places) const
     // The logs with the state of their finals, the devices' clocks and the
     // changes of made finals.
     scoreBook_.exportTo(snapshot, places);
-    snapshot.judgePlaces = judgePlaces_.forSnapshot();
+    // What the link is in the middle of, and the devices, as a saved project keeps them.
+    static_cast<MeetLinkRecord&>(snapshot) = linkRecord();
+    snapshot.judges = keptJudgeDevices(now);
     snapshot.finalResults = finals_.list();
     snapshot.persistentGroups = plan_.groups();
     snapshot.currentEventIndex = currentEventIndex_;
-    for (const ConnectedJudge& judge : connectedJudges_)
-        snapshot.judges.push_back(ConnectedJudgeSnapshot::of(judge, now));
     for (const auto& [event, ids] : releasedQueues_.forSnapshot())
         snapshot.releasedAthleteQueues.insert(event, ids);
     snapshot.sessions = plan_.sessions();
     snapshot.activeSessionID = plan_.activeID();
     snapshot.savedAt = now;
+    // The director's setup beyond the meet header.
+    snapshot.ageDivisions = ageDivisions_;
+    snapshot.payments = payments_;
     return snapshot;
 }
 

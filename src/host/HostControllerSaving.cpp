@@ -33,13 +33,17 @@ MeetDocument HostController::buildMeetDocument() const
     document.ageDivisions = ageDivisions_;
     document.athletes = roster_.athletes();
     document.judges = meet_.judges;
-    // One remembered device per judge device with a code and an event; a
-    // device on several events is remembered with the first in event order.
+    // One remembered device per judge device with a code and an event (for
+    // an older build); a device on several events is remembered with the
+    // first in event order. The devices whole, as the snapshot keeps them.
     for (const ConnectedJudge& judge : connectedJudges_) {
         if (!judge.deviceCode || judge.assignedEvents.isEmpty())
             continue;
         document.rememberedJudgeDevices.push_back({*judge.deviceCode, sortedEvents(judge.assignedEvents).first()});
     }
+    document.judgeDevices = keptJudgeDevices(document.lastModified);
+    // What the link is in the middle of, as the snapshot keeps it.
+    static_cast<MeetLinkRecord&>(document) = linkRecord();
     document.coaches = meet_.coaches;
     document.groups = plan_.groups();
     document.sessions = plan_.sessions();

@@ -38,6 +38,14 @@ bool SavedProject::endedMeetIsUnsaved() const
     return !now.athletes.isEmpty() && !holdSameMeet(now, saved_);
 }
 
+bool SavedProject::setupMeetIsUnsaved() const
+{
+    if (meet_.phase != MeetPhase::setup || isDemo_())
+        return false;
+    const MeetDocument now = current_();
+    return !now.athletes.isEmpty() && !holdSameMeet(now, saved_);
+}
+
 bool SavedProject::snapshotIsThisMeets() const
 {
     return autosaver_.snapshotIsOwn() || autosaver_.probeSnapshot().meetID == meet_.id;
@@ -52,6 +60,9 @@ void SavedProject::markSaved(const MeetDocument& document)
     if (meet_.phase == MeetPhase::completed && !endedMeetIsUnsaved() && snapshotIsThisMeets()) {
         autosaver_.clearSnapshot();
         logLine(QStringLiteral("🗑️ Ended meet saved as a project: its restore snapshot removed"));
+    } else if (meet_.phase == MeetPhase::setup && !isDemo_() && !setupMeetIsUnsaved() && snapshotIsThisMeets()) {
+        autosaver_.clearSnapshot();
+        logLine(QStringLiteral("🗑️ Meet in setup saved as a project: its restore snapshot removed"));
     }
 }
 
@@ -60,12 +71,14 @@ void SavedProject::replacedBy(const MeetDocument& document)
     saved_ = document.id == meet_.id ? document : MeetDocument{};
 }
 
-void SavedProject::letEndedMeetGo()
+void SavedProject::letUnsavedMeetGo()
 {
-    if (meet_.phase != MeetPhase::completed || !snapshotIsThisMeets())
+    if ((meet_.phase != MeetPhase::completed && meet_.phase != MeetPhase::setup) || !snapshotIsThisMeets())
         return;
     autosaver_.clearSnapshot();
-    logLine(QStringLiteral("🗑️ Ended meet let go unsaved: its restore snapshot removed"));
+    logLine(meet_.phase == MeetPhase::setup
+                ? QStringLiteral("🗑️ Meet in setup let go unsaved: its restore snapshot removed")
+                : QStringLiteral("🗑️ Ended meet let go unsaved: its restore snapshot removed"));
 }
 
 qsizetype SavedProject::savedScoreCount() const
@@ -112,6 +125,7 @@ bool SavedProject::holdSameMeet(const MeetDocument& a, const MeetDocument& b)
         && sameStoredForm(a.athletes, b.athletes)
         && sameStoredForm(a.sessions, b.sessions) && sameStoredForm(a.confirmedScores, b.confirmedScores)
         && sameMadeFinals(a.madeFinals, b.madeFinals) && a.finalChanges == b.finalChanges
+        && a.waitingFinalizes == b.waitingFinalizes
         // Of the order of arrival, the questions and the choices: the rest
         // follows the entries and the devices heard.
         && sameStoredForm(a.scoreOrder.questions, b.scoreOrder.questions)

@@ -43,20 +43,26 @@ public:
     // up with its changes, and the next start offers it, so that a crash
     // during the awards loses nothing; once saved they go.
     bool endedMeetIsUnsaved() const;
+    // Whether the meet is in its setup (never started) and holds athletes
+    // and what no saved project holds. Its restore snapshot is kept up with
+    // its changes, as a started meet's, so that a crash before START MEET
+    // loses nothing and the next start offers it; once it is saved as it
+    // stands, the snapshot goes.
+    bool setupMeetIsUnsaved() const;
     // The document was written as a project: the meet as it holds it is
-    // saved (a document of another meet marks nothing). An ended meet saved
-    // as it stands needs its restore files no more; one changed while it
-    // was written keeps them.
+    // saved (a document of another meet marks nothing). An ended meet, or
+    // one in its setup, saved as it stands needs its restore files no more;
+    // one changed while it was written keeps them.
     void markSaved(const MeetDocument& document);
     // The project file that held the meet as saved now holds `document`
     // (an import wrote over it): the meet counts as saved only as far as
     // that document holds it.
     void replacedBy(const MeetDocument& document);
-    // The director lets the ended meet go unsaved (Don't Save before a new
-    // meet, another project or quitting): its restore files go with it.
-    // Only the files this host wrote of the ended meet; never another run's
-    // snapshot still waiting for the director.
-    void letEndedMeetGo();
+    // The director lets the ended meet, or the one in its setup, go unsaved
+    // (Don't Save before a new meet, another project or quitting): its
+    // restore files go with it. Only the files this host wrote of the meet;
+    // never another run's snapshot still waiting for the director.
+    void letUnsavedMeetGo();
     // The scores (entries other than scratch markers) of the meet's project
     // as last saved or opened; 0 when no saved project holds this meet.
     qsizetype savedScoreCount() const;

@@ -4,8 +4,8 @@ namespace corvexa {
 
 Json JsonCodec<MeetDocument>::encode(const MeetDocument& v)
 {
-    return ObjectWriter()
-        .add("id", v.id)
+    ObjectWriter writer;
+    writer.add("id", v.id)
         .add("name", v.name)
         .add("createdAt", v.createdAt)
         .add("lastModified", v.lastModified)
@@ -23,7 +23,9 @@ Json JsonCodec<MeetDocument>::encode(const MeetDocument& v)
         .add("payments", v.payments)
         .add("madeFinals", v.madeFinals)
         .add("finalChanges", v.finalChanges)
-        .add("scoreOrder", v.scoreOrder.isEmpty() ? std::nullopt : std::optional(v.scoreOrder))
+        .add("scoreOrder", v.scoreOrder.isEmpty() ? std::nullopt : std::optional(v.scoreOrder));
+    writeLinkRecord(writer, v);
+    return writer.add("judgeDevices", v.judgeDevices.isEmpty() ? std::nullopt : std::optional(v.judgeDevices))
         .add("documentVersion", v.documentVersion)
         .add("location", v.location)
         .add("hostGym", v.hostGym)
@@ -54,6 +56,8 @@ MeetDocument JsonCodec<MeetDocument>::decode(const Json& j, const std::string& p
     v.madeFinals = r.optional<QList<FinalResult>>("madeFinals").value_or(QList<FinalResult>{});
     v.finalChanges = r.optional<QList<FinalChange>>("finalChanges").value_or(QList<FinalChange>{});
     v.scoreOrder = r.optional<ScoreOrder>("scoreOrder").value_or(ScoreOrder{});
+    readLinkRecord(r, v);
+    v.judgeDevices = r.optional<QList<ConnectedJudgeSnapshot>>("judgeDevices").value_or(QList<ConnectedJudgeSnapshot>{});
     v.documentVersion = r.optional<int>("documentVersion").value_or(1);
     v.location = r.optional<QString>("location");
     v.hostGym = r.optional<QString>("hostGym");

@@ -13,11 +13,13 @@
 #include "model/Athlete.h"
 #include "model/Clock.h"
 #include "model/Coach.h"
+#include "model/ConnectedJudgeSnapshot.h"
 #include "model/EventType.h"
 #include "model/FinalResult.h"
 #include "model/Json.h"
 #include "model/Judge.h"
 #include "model/MeetEnums.h"
+#include "model/MeetLinkRecord.h"
 #include "model/MeetSession.h"
 #include "model/PaymentRecord.h"
 #include "model/PersistentGroup.h"
@@ -28,7 +30,11 @@
 
 namespace corvexa {
 
-struct MeetDocument {
+// With what the judges' link is in the middle of (MeetLinkRecord: the
+// finalizes waiting, the judge places, the devices' clocks, the devices
+// removed), kept as the restore snapshot keeps it, so that a project saved
+// while the meet is live opens as it stood.
+struct MeetDocument : MeetLinkRecord {
     // The format version of documents this system builds.
     static constexpr int kCurrentVersion = 3;
 
@@ -57,6 +63,10 @@ struct MeetDocument {
     // questions still open for the director and the choices made: a
     // reopened meet asks what it asked and keeps what was chosen.
     ScoreOrder scoreOrder;
+    // The judge devices as the host held them (identity, label, events), as
+    // the restore snapshot keeps them; "rememberedJudgeDevices" goes on
+    // holding one event per device for an older build.
+    QList<ConnectedJudgeSnapshot> judgeDevices;
     int documentVersion = kCurrentVersion;
     // Written only when the meet has them; absent or null reads as none.
     std::optional<QString> location;
@@ -65,10 +75,12 @@ struct MeetDocument {
     std::optional<FederationType> federation;
 };
 
-// Every field is written, lists also when empty, but "scoreOrder", written
-// only when it holds anything (a meet without one writes what an older
-// build wrote; an older build reads past it). On read: no or null
-// "scoreOrder" is an empty order; no or null
+// Every field is written, lists also when empty, but "scoreOrder", the
+// link's keys (MeetLinkRecord) and "judgeDevices", written only when they
+// hold anything (a meet without them writes what an older build wrote; an
+// older build reads past them). On read: no or null "scoreOrder" is an
+// empty order; no or null link keys and "judgeDevices" are empty (the
+// devices come from "rememberedJudgeDevices" then); no or null
 // "program" is wag; no, null or empty "events" is the program's default
 // events (a non-empty list is kept as stored); no or null
 // "rememberedJudgeDevices", "coaches", "payments", "madeFinals" and

@@ -4,7 +4,8 @@ namespace corvexa {
 
 Json JsonCodec<MeetSnapshot>::encode(const MeetSnapshot& v)
 {
-    return ObjectWriter()
+    ObjectWriter writer;
+    writer
         .add("meet", v.meet)
         .add("currentState", v.currentState)
         .add("broadcastState", v.broadcastState)
@@ -17,12 +18,12 @@ Json JsonCodec<MeetSnapshot>::encode(const MeetSnapshot& v)
         .add("releasedAthleteQueues", v.releasedAthleteQueues)
         .add("sessions", v.sessions)
         .add("activeSessionID", v.activeSessionID)
-        .add("savedAt", v.savedAt)
-        .add("waitingFinalizes", v.waitingFinalizes.isEmpty() ? std::nullopt : std::optional(v.waitingFinalizes))
-        .add("judgePlaces", v.judgePlaces.isEmpty() ? std::nullopt : std::optional(v.judgePlaces))
-        .add("judgeClocks", v.judgeClocks.isEmpty() ? std::nullopt : std::optional(v.judgeClocks))
-        .add("finalChanges", v.finalChanges.isEmpty() ? std::nullopt : std::optional(v.finalChanges))
+        .add("savedAt", v.savedAt);
+    writeLinkRecord(writer, v);
+    return writer.add("finalChanges", v.finalChanges.isEmpty() ? std::nullopt : std::optional(v.finalChanges))
         .add("scoreOrder", v.scoreOrder.isEmpty() ? std::nullopt : std::optional(v.scoreOrder))
+        .add("ageDivisions", v.ageDivisions)
+        .add("payments", v.payments.isEmpty() ? std::nullopt : std::optional(v.payments))
         .take();
 }
 
@@ -63,11 +64,11 @@ MeetSnapshot JsonCodec<MeetSnapshot>::decode(const Json& j, const std::string& p
     v.sessions = r.optional<QList<MeetSession>>("sessions").value_or(QList<MeetSession>{});
     v.activeSessionID = r.optional<QUuid>("activeSessionID");
     v.savedAt = r.required<Date>("savedAt");
-    v.waitingFinalizes = r.optional<QList<AthleteEventKey>>("waitingFinalizes").value_or(QList<AthleteEventKey>{});
-    v.judgePlaces = r.optional<QMap<QString, QStringList>>("judgePlaces").value_or(QMap<QString, QStringList>{});
-    v.judgeClocks = r.optional<JudgeClocks>("judgeClocks").value_or(JudgeClocks{});
+    readLinkRecord(r, v);
     v.finalChanges = r.optional<QList<FinalChange>>("finalChanges").value_or(QList<FinalChange>{});
     v.scoreOrder = r.optional<ScoreOrder>("scoreOrder").value_or(ScoreOrder{});
+    v.ageDivisions = r.optional<QList<AgeDivision>>("ageDivisions");
+    v.payments = r.optional<QList<PaymentRecord>>("payments").value_or(QList<PaymentRecord>{});
     return v;
 }
 

@@ -10,6 +10,7 @@
 
 #include <optional>
 
+#include "model/AgeDivision.h"
 #include "model/Athlete.h"
 #include "model/BroadcastState.h"
 #include "model/Clock.h"
@@ -17,9 +18,10 @@
 #include "model/CurrentState.h"
 #include "model/FinalResult.h"
 #include "model/Json.h"
-#include "model/JudgeClocks.h"
 #include "model/Meet.h"
+#include "model/MeetLinkRecord.h"
 #include "model/MeetSession.h"
+#include "model/PaymentRecord.h"
 #include "model/PersistentGroup.h"
 #include "model/ResultRow.h"
 #include "model/ScoreChange.h"
@@ -28,7 +30,10 @@
 
 namespace corvexa {
 
-struct MeetSnapshot {
+// With what the judges' link is in the middle of (MeetLinkRecord: the
+// finalizes waiting, the judge places, the devices' clocks, the devices
+// removed), kept as the saved project keeps it.
+struct MeetSnapshot : MeetLinkRecord {
     Meet meet;
     CurrentState currentState;
     std::optional<BroadcastState> broadcastState;
@@ -45,20 +50,19 @@ struct MeetSnapshot {
     QList<MeetSession> sessions;
     std::optional<QUuid> activeSessionID;
     Date savedAt = 0;
-    // What the judges' link is in the middle of, and what the host knows of
-    // its devices (written only when not empty; absent in older files):
-    // the athletes and events whose finalize waits for a partner's score;
-    QList<AthleteEventKey> waitingFinalizes;
-    // per event raw value, the device codes holding its judge places, slot
-    // A's then slot B's (an empty text for a free place);
-    QMap<QString, QStringList> judgePlaces;
-    // the readings of each judge device's clock;
-    JudgeClocks judgeClocks;
+    // Written only when not empty; absent in older files:
     // every change of a final already made, oldest first;
     QList<FinalChange> finalChanges;
     // the order in which the host took entries, the questions open for the
     // director and the choices made.
     ScoreOrder scoreOrder;
+    // The director's setup that the meet header does not hold. The age
+    // divisions are written always (also an empty list); a file of an older
+    // build has none, which reads as no value: the divisions are then made
+    // again from the roster, as for a project of an older build. The
+    // payments are written only when not empty.
+    std::optional<QList<AgeDivision>> ageDivisions;
+    QList<PaymentRecord> payments;
 
     // Never read from or written to a file: the places of scoreLogs whose
     // entries went, left open when the score book gave its logs for a write
@@ -83,9 +87,10 @@ struct MeetSnapshot {
 
 // "broadcastState" and "activeSessionID" are written only when present;
 // "releasedAthleteQueues" and "sessions" always, and read as empty when
-// absent or null; "waitingFinalizes", "judgePlaces", "judgeClocks",
-// "finalChanges" and "scoreOrder" only when not empty, and read as empty when absent or null.
-// Everything else is required.
+// absent or null; the link's keys (MeetLinkRecord), "finalChanges",
+// "scoreOrder" and "payments" only when not empty, and read as empty when
+// absent or null; "ageDivisions" always, and read as no value when absent or
+// null. Everything else is required.
 template <>
 struct JsonCodec<MeetSnapshot> {
     static Json encode(const MeetSnapshot& v);

@@ -258,8 +258,7 @@ ScoreBook ScoreBook::ofSnapshot(const MeetSnapshot& snapshot)
 {
     ScoreBook book = ofLogs(snapshot.scoreLogs);
     book.setMadeFinals(snapshot.finalResults);
-    book.setWaiting(snapshot.waitingFinalizes);
-    book.clocks_ = snapshot.judgeClocks;
+    book.takeLink(snapshot);
     book.setFinalChanges(snapshot.finalChanges);
     book.setOrder(snapshot.scoreOrder);
     return book;
@@ -276,6 +275,13 @@ void ScoreBook::exportTo(MeetSnapshot& snapshot, Places places) const
         snapshot.scoreLogs = logs();
         snapshot.openPlaces = {};
     }
+    exportLinkTo(snapshot);
+    snapshot.finalChanges = finalChanges_.changes();
+    snapshot.scoreOrder = order_;
+}
+
+void ScoreBook::exportLinkTo(MeetLinkRecord& record) const
+{
     // In one order whatever the table's: the same state writes the same file.
     QList<AthleteEventKey> waiting(waiting_.cbegin(), waiting_.cend());
     std::sort(waiting.begin(), waiting.end(), [](const AthleteEventKey& a, const AthleteEventKey& b) {
@@ -283,10 +289,14 @@ void ScoreBook::exportTo(MeetSnapshot& snapshot, Places places) const
             return a.athleteID < b.athleteID;
         return int(a.event) < int(b.event);
     });
-    snapshot.waitingFinalizes = waiting;
-    snapshot.judgeClocks = clocks_;
-    snapshot.finalChanges = finalChanges_.changes();
-    snapshot.scoreOrder = order_;
+    record.waitingFinalizes = waiting;
+    record.judgeClocks = clocks_;
+}
+
+void ScoreBook::takeLink(const MeetLinkRecord& record)
+{
+    setWaiting(record.waitingFinalizes);
+    clocks_ = record.judgeClocks;
 }
 
 void ScoreBook::setOrder(const ScoreOrder& order)

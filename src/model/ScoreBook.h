@@ -33,6 +33,7 @@
 
 namespace corvexa {
 
+struct MeetLinkRecord;
 struct MeetSnapshot;
 
 // A judge score held while a restore may follow, with the meet it was sent
@@ -215,6 +216,10 @@ public:
     // then what the snapshot costs here does not grow with the logs.
     enum class Places { closed, leftOpen };
     void exportTo(MeetSnapshot& snapshot, Places places = Places::closed) const;
+    // The finalizes waiting and the clocks, as both the snapshot and the
+    // saved project keep them (the link's record), and their taking back.
+    void exportLinkTo(MeetLinkRecord& record) const;
+    void takeLink(const MeetLinkRecord& record);
 
     // ---- Changes of stored entries outside the rule ----------------------------
     // Puts the entry in the place of the stored one with the same id; false

@@ -356,16 +356,36 @@ TEST_F(DashboardFlowTest, NoOfferOfTheLiveMeetThisRunIsHolding)
     EXPECT_EQ(host().roster().athletes().size(), 1);
 }
 
-TEST_F(DashboardFlowTest, NoOfferForAMeetNotLiveOrAnUnreadableSnapshot)
+// A meet imported and set up but never started nor saved was kept for a
+// crash: the start offers it, and Resume brings it back as it stood, in its
+// setup, with its divisions.
+TEST_F(DashboardFlowTest, AMeetInItsSetupNeverSavedIsOfferedAndComesBack)
 {
-    ASSERT_TRUE(MeetSnapshotManager().save(snapshotOf(MeetPhase::setup)));
-    LogCapture startLog;
+    MeetSnapshot setup = snapshotOf(MeetPhase::setup);
+    setup.scoreLogs.clear();
+    AgeDivision senior;
+    senior.id = QUuid::createUuid();
+    senior.name = QStringLiteral("Level 4 Senior");
+    senior.level = QStringLiteral("Level 4");
+    senior.minAge = 11;
+    setup.ageDivisions = QList<AgeDivision>{senior};
+    ASSERT_TRUE(MeetSnapshotManager().save(setup));
+    dialogs_.answerAsk(1); // Resume
     start();
-    // The host's own look at the snapshot a moment after start reads the file too; let it pass first.
-    ASSERT_TRUE(waitUntil([&] { return startLog.count(QStringLiteral("🧠 Recoverable meet detected")) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return host().roster().athletes().size() == 1; }));
+    ASSERT_EQ(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size(), 1);
+    EXPECT_EQ(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).first().title, QStringLiteral("Resume Last Meet?"));
+    EXPECT_EQ(host().meet().id, setup.meet.id);
+    EXPECT_EQ(host().meet().phase, MeetPhase::setup);
+    EXPECT_EQ(host().ageDivisions(), *setup.ageDivisions);
+    EXPECT_TRUE(host().savedProject().hasUnsavedChanges());
+}
+
+TEST_F(DashboardFlowTest, NoOfferForAnUnreadableSnapshot)
+{
+    start();
     settle();
     EXPECT_TRUE(dialogs_.requests().isEmpty());
-    EXPECT_TRUE(QFile::exists(MeetSnapshotManager().snapshotURL()));
 
     {
         QFile f(MeetSnapshotManager().snapshotURL());

@@ -259,7 +259,7 @@ TEST_F(HostLifecycle, AnEndedMeetKeepsItsRestoreFilesUntilItIsSaved)
         if (saved) {
             host->savedProject().markSaved(host->makeMeetDocument());
         } else {
-            host->savedProject().letEndedMeetGo();
+            host->savedProject().letUnsavedMeetGo();
         }
         EXPECT_FALSE(snapshotExists());
         EXPECT_FALSE(QFile::exists(MeetJournal::journalURL()));

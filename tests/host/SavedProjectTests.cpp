@@ -113,12 +113,12 @@ TEST_F(SavedProjectTest, LettingTheEndedMeetGoRemovesItsFilesOnly)
     current.athletes = {testAthlete(u"Ada"_s, u"Lind"_s)};
     ASSERT_TRUE(writeSnapshot(saver, meet));
     EXPECT_FALSE(project.endedMeetIsUnsaved());
-    project.letEndedMeetGo();
+    project.letUnsavedMeetGo();
     EXPECT_TRUE(snapshotOnDisk());
 
     endScoredMeet();
     ASSERT_TRUE(project.endedMeetIsUnsaved());
-    project.letEndedMeetGo();
+    project.letUnsavedMeetGo();
     EXPECT_FALSE(snapshotOnDisk());
 
     // Another run's snapshot, still waiting for the director, is never
@@ -131,7 +131,7 @@ TEST_F(SavedProjectTest, LettingTheEndedMeetGoRemovesItsFilesOnly)
     }
     SnapshotAutosaver thisRun(60000, 60000, [](const QString&) {});
     SavedProject ended(meet, thisRun, [this] { return current; }, [] { return false; });
-    ended.letEndedMeetGo();
+    ended.letUnsavedMeetGo();
     EXPECT_TRUE(snapshotOnDisk());
 }
 
