@@ -18,6 +18,7 @@
 #include "model/Json.h"
 #include "model/JudgeClocks.h"
 #include "model/ResultRow.h"
+#include "model/ScoreChange.h" // the JSON form of AthleteEventKey
 
 namespace corvexa {
 

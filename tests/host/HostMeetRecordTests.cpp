@@ -30,9 +30,9 @@ struct Seen {
     QByteArray sessions;
     std::optional<QUuid> activeSession;
     QByteArray logs;
-    QStringList finals;
+    std::string finals; // the finals made
     MeetLinkRecord link;
-    QStringList devices;
+    std::string devices;
     QByteArray questions;
     QByteArray finalChanges;
 };
@@ -48,19 +48,27 @@ Seen seen(const HostController& host)
     s.sessions = encodeText(host.sessionPlan().sessions());
     s.activeSession = host.sessionPlan().activeID();
     s.logs = encodeText(host.scoreBook().logs());
+    QStringList finals;
     for (const FinalResult& result : host.finals().list())
-        s.finals.push_back(uuidText(result.athleteID) + u' ' + rawValue(result.apparatus) + u' '
-                           + QString::number(result.finalScore, 'f', 3) + (result.isFinalized ? u" made"_s : u""_s));
-    s.finals.sort();
+        if (result.isFinalized)
+            finals.push_back(uuidText(result.athleteID) + u' ' + rawValue(result.apparatus) + u' '
+                             + QString::number(result.finalScore, 'f', 3));
+    finals.sort();
+    s.finals = finals.join(u'\n').toStdString();
     s.link = host.linkRecord();
+    // The devices on an event (one on none is listed while its link is up).
+    QStringList devices;
     for (const ConnectedJudge& judge : host.connectedJudges()) {
+        if (judge.assignedEvents.isEmpty())
+            continue;
         QStringList events;
         for (EventType event : sortedEvents(judge.assignedEvents))
             events.push_back(rawValue(event));
-        s.devices.push_back(judge.deviceCode.value_or(u"-"_s) + u' ' + uuidText(judge.id) + u" ["_s
+        devices.push_back(judge.deviceCode.value_or(u"-"_s) + u' ' + uuidText(judge.id) + u" ["_s
                             + events.join(u',') + u"] "_s + judge.judgeLabel.value_or(QString()));
     }
-    s.devices.sort();
+    devices.sort();
+    s.devices = devices.join(u'\n').toStdString();
     s.questions = encodeText(host.scoreBook().questions());
     s.finalChanges = encodeText(host.scoreBook().finalChanges());
     return s;
@@ -453,8 +461,9 @@ TEST(MeetRecord, AResumeKeepsTheDivisionsForTheAthletesAddedAfterIt)
         }
         auto host = resumedInANewRun();
         ASSERT_EQ(host->meet().phase, MeetPhase::live);
-        if (!older)
+        if (!older) {
             EXPECT_EQ(host->ageDivisions(), divisions);
+        }
         Athlete late = testAthlete(u"Liv"_s, u"Late"_s);
         late.level = u"Level 5"_s;
         late.age = 12;
