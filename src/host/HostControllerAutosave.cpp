@@ -64,11 +64,11 @@ std::optional<MeetSnapshot> HostController::snapshotToWrite() const
     // may start after the restore was blocked or the roster emptied.
     if (restoreBlockedForThisLaunch_ || isApplyingCriticalChange_ || roster_.athletes().isEmpty())
         return std::nullopt;
-    // An ended meet, or one in its setup, is written only while no saved
-    // project holds it.
+    // An ended meet, or one in its setup (a demo's aside), is written only
+    // while no saved project holds it.
     if (meet_.phase == MeetPhase::completed && !savedProject_.endedMeetIsUnsaved())
         return std::nullopt;
-    if (meet_.phase == MeetPhase::setup && !savedProject_.setupMeetIsUnsaved())
+    if (meet_.phase == MeetPhase::setup && !isDemoMode_ && !savedProject_.setupMeetIsUnsaved())
         return std::nullopt;
     // The writer's thread closes the places of entries that went.
     return makeSnapshot(ScoreBook::Places::leftOpen);

@@ -298,6 +298,9 @@ bool setPlaces(MeetSnapshot& snapshot, EventType event, const QStringList& holde
 // snapshot, written before, does not know yet.
 void judgeOn(MeetSnapshot& snapshot, EventType event, const QStringList& holders)
 {
+    // A device removed before holds no place: one holding a place was
+    // assigned again since.
+    snapshot.removedDevices.removeIf([&](const QString& code) { return holders.contains(code); });
     for (ConnectedJudgeSnapshot& judge : snapshot.judges)
         if (!judge.deviceCode.isEmpty() && holders.contains(judge.deviceCode)) {
             judge.assignedEvents = {event};
@@ -352,8 +355,11 @@ ReplayOutcome replayJournal(MeetSnapshot snapshot, const QList<JournalRecord>& r
         if (record.kind == JournalRecord::Kind::scratch)
             for (qsizetype i : athletesByID.value(record.entry.athleteID))
                 snapshot.athletes[i].isScratched = record.scratched;
-        if (record.kind == JournalRecord::Kind::score && !record.device.isEmpty() && record.place && done.stored)
+        if (record.kind == JournalRecord::Kind::score && !record.device.isEmpty() && record.place && done.stored) {
             holdPlace(snapshot, record.device, record.entry.apparatus, *record.place);
+            // Nothing of a removed device is stored: it was assigned again since.
+            snapshot.removedDevices.removeAll(record.device);
+        }
     }
     book.exportTo(snapshot);
     finalizeMade(snapshot, book, finals, last);

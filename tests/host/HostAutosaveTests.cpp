@@ -173,10 +173,11 @@ TEST_F(HostAutosave, RosterChangesOfALiveMeetReachTheSnapshotOnTheDebounce)
                 return &a;
         return nullptr;
     };
-    // In setup a roster change asks for no snapshot.
+    // In setup too, a meet no saved project holds: a setup is kept like a
+    // started meet.
     makeLive(MeetPhase::setup);
     host->addAthleteAndSync(testAthlete(u"Zoe"_s, u"Park"_s, {}));
-    EXPECT_FALSE(host->hasPendingAutosave());
+    EXPECT_TRUE(host->hasPendingAutosave());
 
     makeLive();
     ASSERT_EQ(host->autosaveNow(u"start"_s), HostController::SnapshotWrite::written);

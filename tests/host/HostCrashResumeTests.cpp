@@ -335,6 +335,7 @@ TEST(HostCrashResume, ARosterWhoseEventsStandIsTakenAsTheSnapshotHoldsIt)
     group.athleteIDs = {ada.id, bea.id};
     group.currentEvent = EventType::bars;
     snapshot.persistentGroups = {group};
+    snapshot.ageDivisions = QList<AgeDivision>{}; // kept as they were: none
 
     auto host = makeHost(Meet{}, EventType::beam);
     host->applySnapshot(snapshot, ScoreBook::ofLogs(snapshot.scoreLogs));

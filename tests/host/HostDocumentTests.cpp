@@ -162,18 +162,11 @@ TEST_F(HostDocuments, SavedProjectFileReplacesTheLiveMeet)
     ASSERT_EQ(host->finals().list().size(), 1);
     EXPECT_DOUBLE_EQ(host->finals().list().at(0).finalScore, 9.2);
 
-    // Divisions are rebuilt from the levels: a Junior and a Senior each.
-    QStringList divisions;
-    for (const AgeDivision& d : host->ageDivisions())
-        divisions.push_back(d.name);
-    divisions.sort();
-    EXPECT_EQ(divisions, (QStringList{QStringLiteral("4 Junior"), QStringLiteral("4 Senior"),
-                                      QStringLiteral("XCEL Silver Junior"), QStringLiteral("XCEL Silver Senior")}));
-    QStringList categories;
-    for (const Athlete& a : host->roster().athletes())
-        categories.push_back(a.ageCategory.value_or(QStringLiteral("-")));
-    EXPECT_EQ(categories, (QStringList{QStringLiteral("XCEL Silver Junior"), QStringLiteral("XCEL Silver Senior"),
-                                       QStringLiteral("Unassigned"), QStringLiteral("4 Junior")}));
+    // The divisions as saved, and each athlete's division as saved: the
+    // project holds the director's list, never one made again.
+    EXPECT_EQ(host->ageDivisions(), doc.ageDivisions);
+    for (qsizetype i = 0; i < doc.athletes.size(); ++i)
+        EXPECT_EQ(host->roster().athletes().at(i).ageCategory, doc.athletes.at(i).ageCategory);
 
     // The position and the queues are the loaded meet's, not the previous one's.
     EXPECT_EQ(host->releasedQueues().byEvent(),
