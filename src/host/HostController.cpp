@@ -139,17 +139,22 @@ HostController::HostController(const Meet& meet, EventType currentEvent, const H
     // added at the scorers' table is never lost to a crash. A meet in its
     // setup is kept from its first change the same way, its header and
     // devices too (a live meet writes those on the director's word).
+    // A meet in its setup that a change may have to keep: cheap enough for
+    // every change; whether the saved project holds the setup as it stands
+    // is looked at once the write falls due (snapshotToWrite).
+    const auto setupMayBeKept = [this] {
+        return meet_.phase == MeetPhase::setup && !roster_.athletes().isEmpty() && !isDemoMode_;
+    };
     for (auto changed : {&HostController::athletesChanged, &HostController::persistentGroupsChanged,
                          &HostController::sessionsChanged, &HostController::ageDivisionsChanged,
                          &HostController::paymentsChanged})
-        connect(this, changed, this, [this] {
-            if (!isRestoringMeet_
-                && (meetCountsAsLive() || savedProject_.endedMeetIsUnsaved() || savedProject_.setupMeetIsUnsaved()))
+        connect(this, changed, this, [this, setupMayBeKept] {
+            if (!isRestoringMeet_ && (meetCountsAsLive() || savedProject_.endedMeetIsUnsaved() || setupMayBeKept()))
                 scheduleAutosave(QStringLiteral("rosterChanged"));
         });
     for (auto changed : {&HostController::meetChanged, &HostController::connectedJudgesChanged})
-        connect(this, changed, this, [this] {
-            if (!isRestoringMeet_ && savedProject_.setupMeetIsUnsaved())
+        connect(this, changed, this, [this, setupMayBeKept] {
+            if (!isRestoringMeet_ && setupMayBeKept())
                 scheduleAutosave(QStringLiteral("setupChanged"));
         });
     // The hellos held while the host was not ready are answered once it is.

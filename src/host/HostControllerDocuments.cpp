@@ -96,9 +96,8 @@ void HostController::loadDocument(const MeetDocument& document)
             onlineByCode.insert(*judge.deviceCode, judge);
     }
     QList<ConnectedJudge> judges = judgeDevicesOfRecord(document.judgeDevices, onlineByCode, {});
-    for (const RememberedJudgeDevice& device : document.rememberedJudgeDevices) {
-        if (!document.judgeDevices.isEmpty())
-            break;
+    for (const RememberedJudgeDevice& device : document.judgeDevices.isEmpty() ? document.rememberedJudgeDevices
+                                                                               : QList<RememberedJudgeDevice>{}) {
         ConnectedJudge judge;
         judge.id = QUuid::createUuid();
         judge.deviceName = device.deviceCode;
