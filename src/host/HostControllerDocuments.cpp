@@ -116,10 +116,15 @@ void HostController::loadDocument(const MeetDocument& document)
     placesFromMeetState();
     forgetHeldFinalizes();
     refusalsTold_.clear();
-    // Templates, automatic divisions and age categories follow the loaded athletes.
-    autoApplyTemplates();
-    makeAutoDivisions();
-    recomputeAgeCategories();
+    // The divisions the meet was saved with stay, and so does every
+    // athlete's category: the places awarded and published from them hold.
+    // Only a document without divisions gets them made, as an import does:
+    // the template named by a level, else a Junior and a Senior division.
+    if (document.ageDivisions.isEmpty()) {
+        autoApplyTemplates();
+        makeAutoDivisions();
+        recomputeAgeCategories();
+    }
     // From here on judges are kept in sync; each one is resynced now.
     logItems(QStringLiteral("📂 Project loaded:"), document.name, QStringLiteral("👥 Athletes:"),
              QString::number(roster_.athletes().size()));
