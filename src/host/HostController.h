@@ -570,11 +570,13 @@ public:
     void applyDivisionTemplate(AgeDivisionTemplate divisionTemplate);
     void recomputeAgeCategories();
     QList<AgeDivisionSplitSuggestion> divisionSplitSuggestions(int threshold) const;
-    // Switches the first division with this id on or off, in place; the
-    // athletes' categories stay as they are.
+    // Switches the first division with this id on or off, in place, and
+    // sets the athletes' categories again: a switched-off division takes nobody.
     void setAgeDivisionActive(const QUuid& divisionID, bool isActive);
+    // The athlete's division by the meet's one rule (AgeDivisionPlacement).
     QString ageCategory(const Athlete& athlete) const;
     void autoApplyTemplates();
+    // A Junior and a Senior division for each roster level no division covers.
     void makeAutoDivisions();
     // Sets the category of the first athlete with this id.
     void recomputeAgeCategory(const QUuid& athleteID);

@@ -21,6 +21,9 @@ void HostController::loadAthletes(const QList<Athlete>& athletes)
             athlete.federationID = normalizedFederationID(*athlete.federationID);
     setAthletes(roster);
     logItems(QStringLiteral("DEBUG LOAD ATHLETES:"), QString::number(athletes.size()));
+    // The meet's divisions stay; a level none covers gets the template of
+    // its name, else a Junior and a Senior division; every athlete then
+    // takes her division by the one rule.
     autoApplyTemplates();
     makeAutoDivisions();
     recomputeAgeCategories();

@@ -1,6 +1,14 @@
 // Age divisions and the athletes' age categories: built-in templates, the
-// automatic Junior and Senior divisions of every level, the category of each
-// athlete, and the divisions that have grown too large.
+// automatic Junior and Senior divisions of a level nobody set up, the
+// category of each athlete, and the divisions that have grown too large.
+//
+// Which division an athlete belongs to is AgeDivisionPlacement's rule, and
+// every change of the divisions or the roster sets the categories by it: a
+// template applied, a division added or switched on or off, an import, an
+// athlete added or saved. The divisions the director made are never
+// replaced: an import adds divisions only for a level that none covers, and
+// a project opened again keeps its divisions and every athlete's category as
+// they were saved (loadDocument).
 
 #include "host/HostController.h"
 
@@ -8,41 +16,12 @@
 
 #include <QStringList>
 
+#include "model/AgeDivisionPlacement.h"
 #include "model/Log.h"
 
 namespace corvexa {
 
 namespace {
-const QString kUnassigned = QStringLiteral("Unassigned");
-
-// The divisions of each level (letter case folded), in list order, so that
-// a pass over the roster looks each athlete's level up once.
-using DivisionsByLevel = QHash<QString, QList<const AgeDivision*>>;
-
-DivisionsByLevel divisionsByLevel(const QList<AgeDivision>& divisions)
-{
-    DivisionsByLevel byLevel;
-    for (const AgeDivision& division : divisions)
-        byLevel[division.level.toCaseFolded()].push_back(&division);
-    return byLevel;
-}
-
-QString categoryOf(const Athlete& athlete, const QList<AgeDivision>& divisions, const DivisionsByLevel& byLevel)
-{
-    if (!athlete.age)
-        return kUnassigned;
-    const auto found = byLevel.constFind(athlete.level.toCaseFolded());
-    if (found != byLevel.cend())
-        for (const AgeDivision* division : *found)
-            if (division->holdsAge(*athlete.age))
-                return division->name;
-    // None of the level's divisions holds the age: the whole list, compared
-    // ignoring case, has the last word.
-    for (const AgeDivision& division : divisions)
-        if (division.level.compare(athlete.level, Qt::CaseInsensitive) == 0 && division.holdsAge(*athlete.age))
-            return division.name;
-    return kUnassigned;
-}
 
 QStringList distinctLevels(const QList<Athlete>& athletes)
 {
@@ -93,9 +72,9 @@ void HostController::applyDivisionTemplate(AgeDivisionTemplate divisionTemplate)
 
 void HostController::recomputeAgeCategories()
 {
-    const DivisionsByLevel byLevel = divisionsByLevel(ageDivisions_);
+    const AgeDivisionPlacement placement(ageDivisions_);
     for (Athlete& athlete : roster_.athletes())
-        athlete.ageCategory = categoryOf(athlete, ageDivisions_, byLevel);
+        athlete.ageCategory = placement.categoryOf(athlete);
     Q_EMIT athletesChanged();
     logAgeCategoryMismatches();
 }
@@ -125,6 +104,9 @@ void HostController::setAgeDivisionActive(const QUuid& divisionID, bool isActive
         if (division.id == divisionID) {
             division.isActive = isActive;
             Q_EMIT ageDivisionsChanged();
+            // A division switched off takes nobody; one switched on takes
+            // back those it holds.
+            recomputeAgeCategories();
             return;
         }
     }
@@ -132,7 +114,7 @@ void HostController::setAgeDivisionActive(const QUuid& divisionID, bool isActive
 
 QString HostController::ageCategory(const Athlete& athlete) const
 {
-    return categoryOf(athlete, ageDivisions_, divisionsByLevel(ageDivisions_));
+    return AgeDivisionPlacement(ageDivisions_).categoryOf(athlete);
 }
 
 void HostController::autoApplyTemplates()
@@ -158,9 +140,13 @@ void HostController::autoApplyTemplates()
 
 void HostController::makeAutoDivisions()
 {
-    const QStringList levels = distinctLevels(roster_.athletes());
-    QList<AgeDivision> divisions;
-    for (const QString& level : levels) {
+    // Only a level that no division covers, switched on or off, gets the
+    // pair: a level the director set up keeps what she made of it.
+    QList<AgeDivision> divisions = ageDivisions_;
+    int created = 0;
+    for (const QString& level : distinctLevels(roster_.athletes())) {
+        if (AgeDivisionPlacement::coversLevel(divisions, level))
+            continue;
         AgeDivision junior;
         junior.id = QUuid::createUuid();
         junior.name = level + QStringLiteral(" Junior");
@@ -174,10 +160,12 @@ void HostController::makeAutoDivisions()
         senior.minAge = 11;
         divisions.push_back(junior);
         divisions.push_back(senior);
+        created += 2;
     }
-    setAgeDivisions(divisions);
+    if (created > 0)
+        setAgeDivisions(divisions);
     recomputeAgeCategories();
-    logItems(QStringLiteral("✅ Auto divisions created:"), QString::number(divisions.size()));
+    logItems(QStringLiteral("✅ Auto divisions created:"), QString::number(created));
 }
 
 void HostController::logAgeCategoryMismatches()

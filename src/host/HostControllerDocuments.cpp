@@ -131,9 +131,10 @@ void HostController::loadDocument(const MeetDocument& document)
     // document of an older build kept none: the places follow the entries).
     scoreBook_.takeLink(document);
     takeLinkRecord(document);
-    // The divisions as saved, with each athlete's category; a document
-    // without any has templates, automatic divisions and age categories
-    // follow the loaded athletes.
+    // The divisions the meet was saved with stay, and so does every
+    // athlete's category: the places awarded and published from them hold.
+    // Only a document without divisions gets them made, as an import does:
+    // the template named by a level, else a Junior and a Senior division.
     if (document.ageDivisions.isEmpty()) {
         autoApplyTemplates();
         makeAutoDivisions();

@@ -488,9 +488,9 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
         ASSERT_EQ(host().roster().athletes().size(), 11);
     }
 
-    // ---- Age divisions: the import made Junior and Senior of Level 4; the
-    // template's come beside them (a gymnast takes the first of her level that
-    // holds her age); the gymnast typed then takes hers from them ---------------
+    // ---- Age divisions: the import applied the template its level names, so
+    // the template's button adds nothing again; every gymnast is in the
+    // division of her age, the gymnast typed then too ------------------------------
     {
         action(u"action-age-divisions"_s)->trigger();
         settleViews();
@@ -503,8 +503,7 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
         QStringList names;
         for (const AgeDivision& d : host().ageDivisions())
             names.push_back(d.name);
-        ASSERT_EQ(names, (QStringList{u"Level 4 Junior"_s, u"Level 4 Senior"_s, u"L4 Youth"_s, u"L4 Junior"_s,
-                                      u"L4 Senior"_s}));
+        ASSERT_EQ(names, (QStringList{u"L4 Youth"_s, u"L4 Junior"_s, u"L4 Senior"_s}));
         divisions->window()->close();
     }
 
@@ -524,7 +523,7 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
         ASSERT_TRUE(waitUntil([&] { return host().roster().athletes().size() == 12; }));
         // Every gymnast in her division, the typed one too.
         for (const Athlete& a : host().roster().athletes()) {
-            const QString expected = a.age <= 10 ? u"Level 4 Junior"_s : u"Level 4 Senior"_s;
+            const QString expected = a.age <= 8 ? u"L4 Youth"_s : a.age <= 11 ? u"L4 Junior"_s : u"L4 Senior"_s;
             EXPECT_EQ(a.ageCategory.value_or(QString()).toStdString(), expected.toStdString()) << a.firstName.toStdString();
         }
         EXPECT_EQ(host().roster().find(idOf(u"Wren"_s))->bibNumber, 112);
@@ -642,7 +641,7 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
         QTest::keyClick(field(u"entry-bib"_s), Qt::Key_Return);
         ASSERT_TRUE(waitUntil([&] { return host().roster().athletes().size() == 13; }));
         const QUuid lulu = idOf(u"Lulu"_s);
-        EXPECT_EQ(host().roster().find(lulu)->ageCategory.value_or(QString()), u"Level 4 Junior"_s);
+        EXPECT_EQ(host().roster().find(lulu)->ageCategory.value_or(QString()), u"L4 Junior"_s);
 
         action(u"action-create-groups"_s)->trigger();
         settleViews();

@@ -409,9 +409,9 @@ TEST_F(HostDocuments, AgeCategoriesAndSplitSuggestions)
                           member(QStringLiteral("Eleven"), QStringLiteral("LEVEL 5"), 11),
                           member(QStringLiteral("None"), QStringLiteral("Level 5"), std::nullopt)};
     host->setAthletes(roster);
-    host->setAgeDivisions({AgeDivision{QUuid::createUuid(), QStringLiteral("Junior"), QStringLiteral("Level 5"), 0, 10, false},
+    host->setAgeDivisions({AgeDivision{QUuid::createUuid(), QStringLiteral("Junior"), QStringLiteral("Level 5"), 0, 10, true},
                            AgeDivision{QUuid::createUuid(), QStringLiteral("Senior"), QStringLiteral("Level 5"), 11, {}, true}});
-    EXPECT_EQ(host->ageCategory(roster.at(0)), QStringLiteral("Junior")); // inactive divisions count
+    EXPECT_EQ(host->ageCategory(roster.at(0)), QStringLiteral("Junior"));
     EXPECT_EQ(host->ageCategory(roster.at(1)), QStringLiteral("Senior"));
     EXPECT_EQ(host->ageCategory(roster.at(2)), QStringLiteral("Unassigned"));
     host->recomputeAgeCategory(roster.at(1).id);

@@ -78,6 +78,8 @@ TEST_F(HostJudgeRosterEdits, AgeDivisionIsSwitchedInPlace)
     const AgeDivision senior{QUuid::createUuid(), QStringLiteral("Senior"), QStringLiteral("Level 5"), 11, {}, true};
     host->setAgeDivisions({junior, senior});
     Athlete athlete = testAthlete(QStringLiteral("Ada"), QStringLiteral("Lind"));
+    athlete.level = QStringLiteral("Level 5");
+    athlete.age = 12;
     athlete.ageCategory = QStringLiteral("Senior");
     host->setAthletes({athlete});
     int divisionsChanged = 0;
@@ -91,11 +93,12 @@ TEST_F(HostJudgeRosterEdits, AgeDivisionIsSwitchedInPlace)
     EXPECT_FALSE(host->ageDivisions().at(1).isActive);
     EXPECT_TRUE(host->ageDivisions().at(0).isActive);
     EXPECT_EQ(divisionsChanged, 1);
-    EXPECT_EQ(athletesChanged, 0) << "categories are not recomputed";
-    EXPECT_EQ(host->roster().athletes().first().ageCategory, QStringLiteral("Senior"));
+    EXPECT_EQ(athletesChanged, 1) << "the categories are set again";
+    EXPECT_EQ(host->roster().athletes().first().ageCategory, QStringLiteral("Unassigned"));
 
     host->setAgeDivisionActive(senior.id, true);
     EXPECT_TRUE(host->ageDivisions().at(1).isActive);
+    EXPECT_EQ(host->roster().athletes().first().ageCategory, QStringLiteral("Senior"));
     host->setAgeDivisionActive(QUuid::createUuid(), false);
     EXPECT_EQ(divisionsChanged, 2);
 }

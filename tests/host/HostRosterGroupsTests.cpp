@@ -193,9 +193,12 @@ TEST_F(HostRosterGroups, LoadingARosterRebuildsDivisionsAndSyncsOnlineJudges)
     host->loadAthletes({silver, four});
     EXPECT_TRUE(log.contains(u"DEBUG LOAD ATHLETES: 2"_s));
     EXPECT_TRUE(host->releasedQueues().byEvent().isEmpty());
-    EXPECT_EQ(names(host->ageDivisions()), (QStringList{u"XCEL Silver Junior|XCEL Silver"_s, u"XCEL Silver Senior|XCEL Silver"_s,
-                                                        u"4 Junior|4"_s, u"4 Senior|4"_s}));
-    EXPECT_EQ(host->roster().athletes().at(0).ageCategory, u"XCEL Silver Junior"_s);
+    // The meet's divisions stay; the template a level names comes in, and
+    // the other level gets a Junior and a Senior division.
+    EXPECT_EQ(names(host->ageDivisions()),
+              (QStringList{u"Old|Level 4"_s, u"Silver Youth|XCEL Silver"_s, u"Silver Junior|XCEL Silver"_s,
+                           u"Silver Senior|XCEL Silver"_s, u"4 Junior|4"_s, u"4 Senior|4"_s}));
+    EXPECT_EQ(host->roster().athletes().at(0).ageCategory, u"Silver Youth"_s);
     EXPECT_EQ(host->roster().athletes().at(1).ageCategory, u"4 Senior"_s);
     EXPECT_EQ(host->currentIndex(), 0);
 
@@ -208,10 +211,11 @@ TEST_F(HostRosterGroups, LoadingARosterRebuildsDivisionsAndSyncsOnlineJudges)
     EXPECT_TRUE(idle.payloads<m::JudgeAssignment>().isEmpty());
     EXPECT_EQ(vault.payloads<m::AllAthletesList>().at(0).athletes.size(), 2);
 
-    // An empty roster: no divisions, the count is 0.
+    // An empty roster: the count is 0, the divisions stay.
+    const QList<AgeDivision> divisions = host->ageDivisions();
     host->loadAthletes({});
     EXPECT_TRUE(log.contains(u"DEBUG LOAD ATHLETES: 0"_s));
-    EXPECT_TRUE(host->ageDivisions().isEmpty());
+    EXPECT_EQ(host->ageDivisions(), divisions);
 }
 
 TEST_F(HostRosterGroups, NoticesProgramSwitchAndSnapshotQueues)

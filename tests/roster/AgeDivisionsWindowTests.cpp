@@ -9,6 +9,7 @@
 
 using namespace corvexa;
 using namespace corvexa::testing;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -187,15 +188,65 @@ TEST_F(AgeDivisionsWindowTest, DeactivateAndActivateWithTheInactiveToggle)
     QTest::mouseClick(toggle(0), Qt::LeftButton);
     settle();
     EXPECT_FALSE(host().ageDivisions().at(0).isActive);
-    EXPECT_EQ(host().roster().athletes().first().ageCategory, QStringLiteral("Juniors")) << "categories stay";
+    // Switched off, the division takes nobody, and no other holds her age.
+    EXPECT_EQ(host().roster().athletes().first().ageCategory, QStringLiteral("Unassigned"));
     ASSERT_EQ(rows(view).size(), 1) << "inactive divisions hidden";
 
     view->findChild<QCheckBox*>(QStringLiteral("divisions-show-inactive"))->click();
     settle();
     ASSERT_EQ(rows(view).size(), 2);
     EXPECT_EQ(toggle(0)->text(), QStringLiteral("Activate"));
-    EXPECT_EQ(count(0)->text(), QStringLiteral("👧 1 gimnastas"));
+    EXPECT_EQ(count(0)->text(), QStringLiteral("⚠️ No gymnasts"));
     QTest::mouseClick(toggle(0), Qt::LeftButton);
     settle();
     EXPECT_TRUE(host().ageDivisions().at(0).isActive);
+    EXPECT_EQ(host().roster().athletes().first().ageCategory, QStringLiteral("Juniors"));
+    EXPECT_EQ(count(0)->text(), QStringLiteral("👧 1 gimnastas"));
+}
+
+TEST_F(AgeDivisionsWindowTest, ATemplateAfterAnImportTakesTheAthletesOnceTheImportsDivisionsAreOff)
+{
+    // The import's level is no template's name in its letters: it gets a
+    // Junior and a Senior division. The Level 4 template is of the same
+    // level, letter case aside, and comes after them in the list.
+    QList<Athlete> imported;
+    for (const auto& [name, age] : {std::pair{u"Seven"_s, 7}, std::pair{u"Ten"_s, 10}, std::pair{u"Twelve"_s, 12}}) {
+        Athlete a = rosterAthlete(name, QStringLiteral("X"), age, QStringLiteral("level 4"));
+        a.age = age;
+        imported.push_back(a);
+    }
+    host().loadAthletes(imported);
+    AgeDivisionsSetupView* view = openWindow();
+    QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("template-Level 4")), Qt::LeftButton);
+    settle();
+    const auto counts = [&] {
+        QStringList out;
+        for (QWidget* row : rows(view))
+            out.push_back(row->findChild<QLabel*>(QStringLiteral("division-row-name"))->text() + u": "_s
+                          + row->findChild<QLabel*>(QStringLiteral("division-count"))->text());
+        return out;
+    };
+    const auto deactivate = [&](const QString& name) {
+        for (QWidget* row : rows(view))
+            if (row->findChild<QLabel*>(QStringLiteral("division-row-name"))->text() == name) {
+                QTest::mouseClick(row->findChild<QPushButton*>(QStringLiteral("division-toggle")), Qt::LeftButton);
+                settle();
+                return;
+            }
+        ADD_FAILURE() << "no row " << name.toStdString();
+    };
+    // The import's divisions come first and take them.
+    EXPECT_EQ(counts(), (QStringList{u"level 4 Junior: 👧 2 gimnastas"_s, u"level 4 Senior: 👧 1 gimnastas"_s,
+                                     u"L4 Youth: ⚠️ No gymnasts"_s, u"L4 Junior: ⚠️ No gymnasts"_s,
+                                     u"L4 Senior: ⚠️ No gymnasts"_s}));
+    deactivate(u"level 4 Junior"_s);
+    EXPECT_EQ(counts(), (QStringList{u"level 4 Senior: 👧 1 gimnastas"_s, u"L4 Youth: 👧 1 gimnastas"_s,
+                                     u"L4 Junior: 👧 1 gimnastas"_s, u"L4 Senior: ⚠️ No gymnasts"_s}));
+    deactivate(u"level 4 Senior"_s);
+    EXPECT_EQ(counts(), (QStringList{u"L4 Youth: 👧 1 gimnastas"_s, u"L4 Junior: 👧 1 gimnastas"_s,
+                                     u"L4 Senior: 👧 1 gimnastas"_s}));
+    QStringList categories;
+    for (const Athlete& a : host().roster().athletes())
+        categories.push_back(a.ageCategory.value_or(QString()));
+    EXPECT_EQ(categories, (QStringList{u"L4 Youth"_s, u"L4 Junior"_s, u"L4 Senior"_s}));
 }
