@@ -96,7 +96,6 @@ void OfficialResultsView::refreshCards()
         events_ = events;
         layOutCards();
     }
-    const QList<FinalResult>& results = host_.finals().list();
     for (EventScoreCard* card : std::as_const(cards_)) {
         const EventType event = card->event();
         const auto announced = lastAthleteByEvent_.constFind(event);
@@ -104,13 +103,8 @@ void OfficialResultsView::refreshCards()
             card->setContent(std::nullopt, std::nullopt, false);
             continue;
         }
-        std::optional<double> score;
-        for (const FinalResult& r : results)
-            if (r.athleteID == announced->id && r.apparatus == event && r.isFinalized) {
-                score = r.finalScore;
-                break;
-            }
-        card->setContent(announced->name, score, false);
+        // Her final there, by the rule every results list reads.
+        card->setContent(announced->name, host_.finals().finalOf(announced->id, event), false);
     }
 }
 

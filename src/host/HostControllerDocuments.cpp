@@ -12,6 +12,32 @@
 
 namespace corvexa {
 
+namespace {
+
+// Every athlete and event of the meet whose entries give a score above 0,
+// as finalized results at that score.
+QList<FinalResult> scoredFinals(const QList<Athlete>& athletes, const QList<EventType>& events, const ScoreBook& book)
+{
+    QList<FinalResult> finals;
+    for (const Athlete& athlete : athletes)
+        for (EventType event : events) {
+            if (event == EventType::unassigned)
+                continue;
+            const std::optional<double> score = book.finalScoreOf(athlete.id, event);
+            if (!score || !(*score > 0))
+                continue;
+            FinalResult result;
+            result.athleteID = athlete.id;
+            result.apparatus = event;
+            result.finalScore = *score;
+            result.isFinalized = true;
+            finals.push_back(result);
+        }
+    return finals;
+}
+
+} // namespace
+
 void HostController::loadDocument(const MeetDocument& document)
 {
     noteMeetLoaded();
@@ -61,8 +87,10 @@ void HostController::loadDocument(const MeetDocument& document)
     scoreBook_.markLogsProcessed();
     // The finals made in the meet and their changes, as saved, so that a
     // change of one is told as before the project was closed. A document of
-    // an older build keeps none: the finals made so far stay made.
-    scoreBook_.setMadeFinals(document.madeFinals.isEmpty() ? finals_.list() : document.madeFinals);
+    // an older build keeps no mark of them: its results stand on the scores,
+    // every athlete and event whose entries give a score above 0 (as that
+    // build placed them), and are finals made from then on.
+    scoreBook_.setMadeFinals(document.keepsMadeFinals ? document.madeFinals : scoredFinals(roster_.athletes(), meet.events, scoreBook_));
     scoreBook_.setFinalChanges(document.finalChanges);
     // The order the entries reached the host in, the questions still open
     // (what stands counts until the director chooses) and the choices made.

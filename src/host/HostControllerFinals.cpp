@@ -3,6 +3,12 @@
 // the meet is live, puts it on the board that the public display and every
 // judge device follow, and records it in the final results. Also the
 // director's broadcast banners.
+//
+// Every final goes through the score book: a final is one the book made (a
+// finalize, journaled, over entries that give a score), and the board and
+// the results show the book's value. So the finals are the same while the
+// meet runs, after a restore of the snapshot and the journal, and in a
+// project opened again (model/FinalResults.h).
 
 #include "host/HostController.h"
 
@@ -51,7 +57,29 @@ void HostController::publishAthleteScoreToBoard(const QUuid& athleteID, EventTyp
         logLine(QStringLiteral("⏳ publishAthleteScoreToBoard — not enough judge scores yet"));
         return;
     }
-    submitFinal(*athlete, event, *final, neutralDeductionTotal(athleteID, event));
+    const AthleteEventKey key{athleteID, event};
+    if (!scoreBook_.madeFinal(key)) {
+        // Not live: refused below, and the book makes no final either.
+        if (!meetCountsAsLiveForFinals()) {
+            submitFinal(*athlete, event, *final, neutralDeductionTotal(athleteID, event));
+            return;
+        }
+        // The final asked for here is made by the score book, as a judge's
+        // finalize is, and journaled, so a restart makes it again.
+        ScoreChange change;
+        change.kind = ScoreChange::Kind::finalize;
+        change.entry.athleteID = athleteID;
+        change.entry.apparatus = event;
+        change.at = Clock::nowDate();
+        change.conditions.meetEnded = meetHasEnded();
+        if (applyScoreChange(change).outcome != ScoreOutcome::stored)
+            return;
+        journalFinalize(change);
+    }
+    const std::optional<double> made = scoreBook_.madeFinal(key);
+    if (!made)
+        return;
+    submitFinal(*athlete, event, *made, neutralDeductionTotal(athleteID, event));
 }
 
 bool HostController::onLiveBoard(const QUuid& athleteID) const
@@ -94,10 +122,17 @@ void HostController::submitFinal(const Athlete& athlete, EventType event, double
     logItems(QStringLiteral("   finalScore:"), shortestDecimal(finalScore));
     logItems(QStringLiteral("   deduction:"), shortestDecimal(deduction));
 
-    // The result is recorded one turn of the main queue later.
+    // The result is recorded one turn of the main queue later, as the score
+    // book holds the final then: a restore, a new meet or a deleted session
+    // meanwhile took it away, and a change meanwhile made it again.
     const QUuid athleteID = athlete.id;
-    QTimer::singleShot(0, this, [this, athleteID, event, sessionID, finalScore, deduction] {
-        applyFinalResult(athleteID, event, sessionID, finalScore, deduction);
+    QTimer::singleShot(0, this, [this, athleteID, event, sessionID, deduction] {
+        const std::optional<double> made = scoreBook_.madeFinal({athleteID, event});
+        if (!made) {
+            logItems(QStringLiteral("⏭️ Final no longer made — not recorded:"), uuidText(athleteID), rawValue(event));
+            return;
+        }
+        applyFinalResult(athleteID, event, sessionID, *made, deduction);
     });
     // The live board shows the running session's athletes only: a change of
     // another session's final goes to the results alone.
@@ -151,6 +186,8 @@ void HostController::applyFinalResult(const QUuid& athleteID, EventType event, c
     result.neutralDeduction = deduction;
     result.isFinalized = true;
     finals_.put(result);
+    // The score book holds every final the results hold.
+    scoreBook_.noteMadeFinal({athleteID, event}, finalScore);
     Q_EMIT finalResultsChanged();
     checkGroupRotation(athleteID, event);
 }

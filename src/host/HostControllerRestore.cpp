@@ -307,7 +307,9 @@ void HostController::rebuildFinalResultsFromLogs()
                 continue;
             // A pair comes back when its score is above 0, and a final made
             // at 0.00 (a score the judges gave) when its entries still give
-            // 0.00; finalized where a final was made.
+            // 0.00; finalized where a final was made. A pair nobody
+            // finalized comes back not finalized: no final, as it was none
+            // while the meet ran.
             const std::optional<double> made = scoreBook_.madeFinal({athlete.id, event});
             const std::optional<double> final = scoreBook_.finalScoreOf(athlete.id, event);
             if (!final || !(*final > 0 || (made && *made == 0 && *final == 0)))

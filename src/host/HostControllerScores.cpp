@@ -215,7 +215,8 @@ bool HostController::chooseScore(const QUuid& entryID, bool entryCounts)
     if (!outcome.stored)
         scheduleAutosave(QStringLiteral("updateSession"));
     followFinal(key, outcome, false);
-    if (outcome.stored)
+    // A choice asks for no final: a final made already is shown again.
+    if (outcome.stored && scoreBook_.madeFinal(key))
         publishAthleteScoreToBoard(key.athleteID, key.event);
     Q_EMIT scoreChoicesChanged();
     return true;

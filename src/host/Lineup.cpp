@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/HostController.h"
+#include "model/AthleteDivision.h"
 
 namespace corvexa {
 
@@ -25,8 +26,7 @@ Lineup::Lineup(const HostController& host)
 
 QString Lineup::divisionOf(const Athlete& athlete)
 {
-    return athlete.ageCategory && !athlete.ageCategory->isEmpty() ? *athlete.ageCategory
-                                                                   : QStringLiteral("Unassigned");
+    return corvexa::divisionOf(athlete);
 }
 
 std::optional<QUuid> Lineup::sessionOf(const QUuid& athleteID) const

@@ -36,7 +36,8 @@ public:
     // ---- The athlete -----------------------------------------------------
     // Scratched or disqualified, by the scratch panel or the athlete editor.
     static bool isScratched(const Athlete& athlete) { return athlete.isScratched; }
-    // The name of the athlete's age division; "Unassigned" when she has none.
+    // The name of the athlete's age division; "Unassigned" when she has none
+    // (model/AthleteDivision.h, which the results lists in the model read).
     static QString divisionOf(const Athlete& athlete);
     // The session she competes in: the running session while its working
     // groups hold her or it lists her, else the first session listing her,
@@ -53,7 +54,10 @@ public:
     bool hasFinalOnEvery(const QUuid& athleteID, const QList<EventType>& events) const;
     // Done on the event: a final there, or two judges' scores; a scratched
     // athlete, or one the roster no longer holds, competes no more and
-    // counts as done everywhere.
+    // counts as done everywhere. Two judges' scores are no final: her group
+    // may rotate on them, and she stays on the event's list, so that the
+    // finalize still reaches her and makes her final, live or after a
+    // restart alike.
     bool isDoneOn(const QUuid& athleteID, EventType event) const;
     // Done on every scoring event.
     bool isDoneEverywhere(const QUuid& athleteID) const;

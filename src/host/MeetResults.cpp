@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "host/Lineup.h"
 #include "model/AwardRankings.h"
 #include "model/FinalResults.h"
 #include "model/Places.h"
@@ -140,7 +141,7 @@ ResultRow demoRow(const RankedAthlete& pair, EventType event, const QString& ses
     row.athleteID = pair.athlete().id;
     row.athleteName = athleteName(pair.athlete());
     row.club = pair.athlete().club;
-    row.division = resultDivision(pair.athlete().ageCategory);
+    row.division = Lineup::divisionOf(pair.athlete());
     row.level = pair.athlete().level; // as entered: demo rows keep any "Level " prefix
     row.event = event;
     row.isAllAround = false;
@@ -420,7 +421,7 @@ MeetResults::allAroundGroupsByAgeCategory(const std::optional<MeetSession>& sess
 {
     QMap<QString, QList<RankedAthlete>> groups;
     for (const RankedAthlete& pair : allAroundRanking(session))
-        groups[resultDivision(pair.athlete().ageCategory)].push_back(pair);
+        groups[Lineup::divisionOf(pair.athlete())].push_back(pair);
     groups.remove(QStringLiteral("Unassigned"));
     // Each group keeps the ranking's order: best first as the awards show it.
     for (auto it = groups.begin(); it != groups.end();)

@@ -6,6 +6,7 @@
 #include <numeric>
 #include <vector>
 
+#include "model/AthleteDivision.h"
 #include "model/FinalResults.h"
 #include "model/NameOrder.h"
 #include "model/ResultRow.h"
@@ -16,7 +17,7 @@ namespace corvexa {
 
 AwardDivision awardDivision(const Athlete& athlete)
 {
-    return {resultDivision(athlete.ageCategory), resultLevel(athlete.level)};
+    return {divisionOf(athlete), resultLevel(athlete.level)};
 }
 
 EventScoreLookup::EventScoreLookup(const RankingSources& sources, const QList<EventType>& events, Reach)

@@ -9,9 +9,9 @@ std::optional<double> FinalResults::finalOf(const FinalResult& first)
     const double score = first.finalScore;
     if (!std::isfinite(score) || score < 0)
         return std::nullopt;
-    if (first.isFinalized || score > 0)
-        return score;
-    return std::nullopt;
+    if (!first.isFinalized)
+        return std::nullopt;
+    return score;
 }
 
 void FinalResults::replace(const QList<FinalResult>& results)

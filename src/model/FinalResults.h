@@ -5,16 +5,18 @@
 // results and their CSV, the public document) read it.
 //
 // A final is the athlete's first result on the event (a list holds at most
-// one per athlete and event; should it hold two, the first counts) when
-//  - it is finalized (written when the host accepted a final): any score
-//    from 0 up counts, 0.00 too (a balked vault is a score the judges gave,
-//    and the athlete takes her place with it, last), or
-//  - it was made again from two judges' scores after a restore or an
-//    opened project and its score is above 0 (a project of an older build
-//    keeps no mark of the finals made, and its results stand on the scores).
-// A result that is neither (a neutral deduction that came before any final,
-// of 0; a result not finalized of 0), or whose score is not a number or is
-// below 0, is no final: the athlete takes no place on the event anywhere.
+// one per athlete and event; should it hold two, the first counts) when it
+// is finalized: written for a final the score book made (a judge asked for
+// it, or a correction made it, and the entries gave a score), whatever the
+// path that wrote it: the live intake, a restore of the snapshot and the
+// score journal, or an opened project. Any score from 0 up counts, 0.00 too
+// (a balked vault is a score the judges gave, and the athlete takes her
+// place with it, last).
+// A result that is not finalized is no final, whatever its score: two
+// judges' scores that nobody finalized (made again from the entries after a
+// restore, as while the meet ran), or a neutral deduction that came before
+// any final. Nor is a result whose score is not a number or is below 0: the
+// athlete takes no place on the event anywhere.
 //
 // The list is looked up by athlete and event through an index kept with it:
 // results appended join it, any other change makes it again.

@@ -53,7 +53,9 @@ MeetDocument JsonCodec<MeetDocument>::decode(const Json& j, const std::string& p
     v.sessions = r.required<QList<MeetSession>>("sessions");
     v.confirmedScores = r.required<QList<ScoreLog>>("confirmedScores");
     v.payments = r.optional<QList<PaymentRecord>>("payments").value_or(QList<PaymentRecord>{});
-    v.madeFinals = r.optional<QList<FinalResult>>("madeFinals").value_or(QList<FinalResult>{});
+    const std::optional<QList<FinalResult>> madeFinals = r.optional<QList<FinalResult>>("madeFinals");
+    v.keepsMadeFinals = madeFinals.has_value();
+    v.madeFinals = madeFinals.value_or(QList<FinalResult>{});
     v.finalChanges = r.optional<QList<FinalChange>>("finalChanges").value_or(QList<FinalChange>{});
     v.scoreOrder = r.optional<ScoreOrder>("scoreOrder").value_or(ScoreOrder{});
     readLinkRecord(r, v);

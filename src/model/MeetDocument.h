@@ -59,6 +59,9 @@ struct MeetDocument : MeetLinkRecord {
     // made on an earlier day as it told it then.
     QList<FinalResult> madeFinals;
     QList<FinalChange> finalChanges;
+    // False for a document of an older build, which wrote no "madeFinals"
+    // (not written: read only).
+    bool keepsMadeFinals = true;
     // The host's record of the order in which entries reached it, with the
     // questions still open for the director and the choices made: a
     // reopened meet asks what it asked and keeps what was chosen.

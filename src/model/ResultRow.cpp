@@ -93,9 +93,4 @@ QString resultLevel(const QString& level)
     return out.mid(start, end - start);
 }
 
-QString resultDivision(const std::optional<QString>& ageCategory)
-{
-    return ageCategory ? *ageCategory : QStringLiteral("Unassigned");
-}
-
 } // namespace corvexa

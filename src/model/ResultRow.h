@@ -73,8 +73,4 @@ int comparePlainText(const QString& a, const QString& b);
 // "Pre Level 2" gives "Pre 2", "Level7" stays).
 QString resultLevel(const QString& level);
 
-// An age category as results and awards group it: "Unassigned" when there is
-// none; an empty category stays empty.
-QString resultDivision(const std::optional<QString>& ageCategory);
-
 } // namespace corvexa

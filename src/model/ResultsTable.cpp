@@ -1,5 +1,7 @@
 #include "model/ResultsTable.h"
 
+#include "model/AthleteDivision.h"
+
 #include <QSet>
 #include <QStringList>
 
@@ -224,7 +226,7 @@ QList<ResultRow> buildResultRows(const QList<Athlete>& athletes, const QList<Ath
         if (!made) {
             const Athlete& athlete = athletes[*found];
             made = Texts{athlete.firstName + u' ' + athlete.lastName, sharedRosterText(athlete.club),
-                         sharedRosterText(resultDivision(athlete.ageCategory)), levelText(athlete.level), athlete.id,
+                         sharedRosterText(divisionOf(athlete)), levelText(athlete.level), athlete.id,
                          athlete.isScratched};
         }
         ResultRow row;

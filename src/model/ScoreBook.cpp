@@ -574,6 +574,12 @@ void ScoreBook::setMadeFinals(const QList<FinalResult>& results)
         waiting_.remove(it.key());
 }
 
+void ScoreBook::noteMadeFinal(const AthleteEventKey& key, double value)
+{
+    made_.insert(key, value);
+    waiting_.remove(key);
+}
+
 void ScoreBook::setFinalChanges(const QList<FinalChange>& changes)
 {
     finalChanges_.set(changes);

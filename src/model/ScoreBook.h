@@ -190,6 +190,9 @@ public:
     // The finals made are those finalized among these results (a loaded
     // meet, or the results made again from the entries).
     void setMadeFinals(const QList<FinalResult>& results);
+    // A final result written at this value: the finals made hold it (and no
+    // finalize waits for it any more), so the results and the book agree.
+    void noteMadeFinal(const AthleteEventKey& key, double value);
     // The finalizes that wait, the clocks and the changes of made finals of
     // a loaded meet.
     void setWaiting(const QList<AthleteEventKey>& waiting);

@@ -133,8 +133,11 @@ void AthleteListContainer::deleteAthletes(const QSet<QUuid>& ids)
         return log.kind != ScoreEntryKind::scratch && ids.contains(log.athleteID);
     });
     const QList<FinalResult>& results = host_.finals().list();
-    const qsizetype finals = std::count_if(results.cbegin(), results.cend(),
-                                           [&ids](const FinalResult& result) { return ids.contains(result.athleteID); });
+    // The finals they hold, by the rule every results list reads.
+    const qsizetype finals = std::count_if(results.cbegin(), results.cend(), [&](const FinalResult& result) {
+        return ids.contains(result.athleteID) && host_.finals().find(result.athleteID, result.apparatus) == &result
+            && FinalResults::finalOf(result).has_value();
+    });
     if (!names.isEmpty() && (scores > 0 || finals > 0)) {
         const QString holdings =
             localizedText(QStringLiteral("%1 and %2"))

@@ -15,6 +15,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include "model/AthleteDivision.h"
 #include "model/ResultRow.h"
 #include "../results/ResultsTestSupport.h"
 #include "AppTestSupport.h"
@@ -239,7 +240,7 @@ protected:
         for (const PublicEventResults& block : host().results().makePublicPayload().events)
             if (block.event == event)
                 for (const PublicResultRow& row : block.results) {
-                    const QString division = resultDivision(row.athlete.ageCategory) + u'|' + resultLevel(row.athlete.level);
+                    const QString division = divisionOf(row.athlete) + u'|' + resultLevel(row.athlete.level);
                     if (divisions.isEmpty() || divisions.last() != division)
                         document.groups.push_back({});
                     divisions.push_back(division);

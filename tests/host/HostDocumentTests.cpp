@@ -567,23 +567,28 @@ TEST_F(HostDocuments, RebuiltResultsAreTheRuleOverTheWholeLog)
     const QList<FinalResult> earlierResults{earlier(bea.id, EventType::floor, false),
                                             earlier(ada.id, EventType::vault, true)};
 
-    enum class Entry { openDocument, applySnapshot };
-    for (Entry entry : {Entry::openDocument, Entry::applySnapshot}) {
+    enum class Entry { openDocument, openOlderDocument, applySnapshot };
+    for (Entry entry : {Entry::openDocument, Entry::openOlderDocument, Entry::applySnapshot}) {
         SCOPED_TRACE(int(entry));
         host = makeHost(meet);
         QUuid sessionID = meet.id;
-        if (entry == Entry::openDocument) {
-            // Ada's vault finalized in the live meet before the document is opened.
+        if (entry != Entry::applySnapshot) {
+            // A final the host made live before is no final of the document
+            // opened: the document's own finals made count.
             host->setAthletes(roster);
-            ASSERT_EQ(host->storeScore(judgeScore(ada.id, EventType::vault, 9.0, JudgeSlot::A)), ScoreOutcome::stored);
-            ASSERT_EQ(host->storeScore(judgeScore(ada.id, EventType::vault, 9.0, JudgeSlot::B)), ScoreOutcome::stored);
-            host->publishAthleteScoreToBoard(ada.id, EventType::vault);
-            ASSERT_TRUE(waitUntil([&] { return host->finals().hasFinal(ada.id, EventType::vault); }));
+            ASSERT_EQ(host->storeScore(judgeScore(bea.id, EventType::floor, 9.0, JudgeSlot::A)), ScoreOutcome::stored);
+            ASSERT_EQ(host->storeScore(judgeScore(bea.id, EventType::floor, 9.0, JudgeSlot::B)), ScoreOutcome::stored);
+            host->publishAthleteScoreToBoard(bea.id, EventType::floor);
+            ASSERT_TRUE(waitUntil([&] { return host->finals().hasFinal(bea.id, EventType::floor); }));
             MeetDocument doc = emptyDocument();
             doc.id = meet.id;
             doc.events = meet.events;
             doc.athletes = roster;
             doc.confirmedScores = logs;
+            doc.madeFinals = {earlier(ada.id, EventType::vault, true)};
+            // A document of an older build kept no finals made: its results
+            // stand on the scores, every pair above 0 a final.
+            doc.keepsMadeFinals = entry == Entry::openDocument;
             host->loadDocument(doc);
         } else {
             MeetSnapshot snapshot;
@@ -608,7 +613,7 @@ TEST_F(HostDocuments, RebuiltResultsAreTheRuleOverTheWholeLog)
             EXPECT_EQ(rebuilt[i].apparatus, expected[i].event);
             EXPECT_EQ(rebuilt[i].finalScore, expected[i].score); // exactly: the same sums in the same order
             EXPECT_EQ(rebuilt[i].neutralDeduction, expected[i].deduction);
-            EXPECT_EQ(rebuilt[i].isFinalized, expected[i].finalized);
+            EXPECT_EQ(rebuilt[i].isFinalized, entry == Entry::openOlderDocument || expected[i].finalized);
             EXPECT_EQ(rebuilt[i].sessionID, sessionID);
         }
     }

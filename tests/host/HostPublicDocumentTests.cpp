@@ -87,6 +87,7 @@ protected:
         restoreKeepingRoster(*host, [&](MeetSnapshot& s) {
             s.activeSessionID = evening.id;
             s.scoreLogs = logs;
+            s.finalResults = finalizedResultsOf(logs); // each final made before the restart
         });
     }
 
@@ -135,6 +136,7 @@ TEST_F(HostPublicDocument, TiesShareAPositionAndAScratchedAthleteComesAfterEvery
         s.scoreLogs = twoJudges(cy.id, EventType::beam, 9.9) + twoJudges(ada.id, EventType::beam, 9.4);
         s.scoreLogs.push_back(judgeEntry(bea.id, EventType::beam, 9.2));
         s.scoreLogs.push_back(judgeEntry(bea.id, EventType::beam, 9.6));
+        s.finalResults = finalizedResultsOf(s.scoreLogs);
     });
 
     QStringList ranked;

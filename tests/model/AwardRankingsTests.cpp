@@ -58,9 +58,14 @@ TEST(EventRanking, OnlyAFinalResultAboveZeroRanks)
     Athlete out = athlete(u"X"_s, u"Scratched"_s);   // scratched: never listed
     out.isScratched = true;
     sources.athletes = {fin, twice, single, ded, judged, none, out};
+    FinalResult neverFinalized = finalResult(single.id, EventType::beam, 0);
+    neverFinalized.isFinalized = false;
+    // Two judges' scores made again after a restart, which nobody finalized.
+    FinalResult remade = finalResult(judged.id, EventType::beam, 8.7);
+    remade.isFinalized = false;
     sources.finalResults = {finalResult(fin.id, EventType::beam, 9.2), finalResult(twice.id, EventType::beam, 8.1),
                             finalResult(twice.id, EventType::beam, 9.9), finalResult(out.id, EventType::beam, 10),
-                            finalResult(none.id, EventType::vault, 9.0), finalResult(single.id, EventType::beam, 0)};
+                            finalResult(none.id, EventType::vault, 9.0), neverFinalized, remade};
     sources.scoreLogs += scored(fin.id, EventType::beam, 9.4, 9.4);
     sources.scoreLogs += entry(single.id, EventType::beam, 9.7);
     sources.scoreLogs += deduction(ded.id, EventType::beam, 0.5);
@@ -192,7 +197,8 @@ TEST(AwardGroups, ByAgeDivisionAndLevelKeepingTheRankingOrder)
     EXPECT_EQ(groups.size(), 3);
     EXPECT_EQ(lastNames(groups.value({u"Unassigned"_s, u"4"_s})), (QStringList{u"Plain Four"_s, u"Level Four"_s}));
     EXPECT_EQ(lastNames(groups.value({u"Junior"_s, u"4"_s})), (QStringList{u"Junior Four"_s}));
-    EXPECT_EQ(lastNames(groups.value({u""_s, u"XCEL Silver"_s})), (QStringList{u"Empty"_s}));
+    // An empty category is none: "Unassigned", as the lineup has it.
+    EXPECT_EQ(lastNames(groups.value({u"Unassigned"_s, u"XCEL Silver"_s})), (QStringList{u"Empty"_s}));
     EXPECT_EQ(groupByAwardDivision(rankedAthletes(sources, EventType::floor)).size(), 3);
     EXPECT_TRUE(groupByAwardDivision({}).isEmpty());
 }

@@ -1,7 +1,7 @@
 // What a final is: one rule for every reader. A finalized result counts
-// with any score from 0 up (a balked vault's 0.00 too), a result made again
-// from two judges' scores counts above 0, a neutral deduction's result of 0
-// that was never finalized does not; the index kept with the results
+// with any score from 0 up (a balked vault's 0.00 too); a result that was
+// never finalized does not, whatever its score (two judges' scores nobody
+// finalized, made again after a restore; a neutral deduction's result of 0); the index kept with the results
 // answers as one made afresh after random turns of changes, and the
 // results lists place exactly the athletes the rule gives a final.
 
@@ -35,14 +35,14 @@ FinalResult made(const QUuid& athleteID, EventType event, double score, bool fin
 }
 
 // The rule worked out afresh from the list: the first result of the
-// athlete and event, finalized from 0 up, else above 0.
+// athlete and event, finalized, from 0 up.
 std::optional<double> afresh(const QList<FinalResult>& list, const QUuid& athleteID, EventType event)
 {
     for (const FinalResult& r : list)
         if (r.athleteID == athleteID && r.apparatus == event) {
             if (!std::isfinite(r.finalScore) || r.finalScore < 0)
                 return std::nullopt;
-            if (r.isFinalized || r.finalScore > 0)
+            if (r.isFinalized)
                 return r.finalScore;
             return std::nullopt;
         }
@@ -63,7 +63,7 @@ TEST(FinalResults, WhatAFinalIs)
     } cases[] = {
         {"a final accepted", 9.2, true, 9.2},
         {"a balked vault, finalized at 0.00", 0, true, 0.0},
-        {"made again from two judges' scores", 8.75, false, 8.75},
+        {"two judges' scores nobody finalized", 8.75, false, std::nullopt},
         {"a neutral deduction before any final", 0, false, std::nullopt},
         {"not a number", nan, true, std::nullopt},
         {"below 0", -0.5, true, std::nullopt},

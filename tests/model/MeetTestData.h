@@ -59,9 +59,11 @@ inline ScoreLog deduction(const QUuid& athleteID, EventType event, double amount
     return entry(athleteID, event, amount, JudgeSlot::A, ScoreEntryKind::neutralDeduction);
 }
 
+// A final accepted (finalized) at the score.
 inline FinalResult finalResult(const QUuid& athleteID, EventType event, double score)
 {
     FinalResult r;
+    r.isFinalized = true;
     r.id = QUuid::createUuid();
     r.athleteID = athleteID;
     r.apparatus = event;

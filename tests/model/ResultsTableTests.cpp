@@ -100,7 +100,7 @@ TEST(ResultRows, DivisionAndLevelAsResultsShowThem)
     } cases[] = {
         {u"Level 7"_s, QStringLiteral("Senior"), u"Senior"_s, u"7"_s},
         {u"level 7"_s, std::nullopt, u"Unassigned"_s, u"7"_s},
-        {u"XCEL Gold"_s, QString(), u""_s, u"XCEL Gold"_s},
+        {u"XCEL Gold"_s, QString(), u"Unassigned"_s, u"XCEL Gold"_s}, // an empty category is none
         {u"Level7"_s, QStringLiteral("A"), u"A"_s, u"Level7"_s},
         {u"Pre Level 2"_s, QStringLiteral("A"), u"A"_s, u"Pre 2"_s},
         {u" \tLEVEL 3\t "_s, QStringLiteral("A"), u"A"_s, u"3"_s},

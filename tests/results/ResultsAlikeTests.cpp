@@ -23,6 +23,7 @@
 #include "ResultsTestSupport.h"
 #include "host/Lineup.h"
 #include "model/Places.h"
+#include "model/AthleteDivision.h"
 #include "model/ResultRow.h"
 #include "model/ShownScore.h"
 #include "model/Texts.h"
@@ -167,7 +168,7 @@ protected:
                 if (!scratched.value(row.athlete.id))
                     lines.push_back(line(eventKey(block.event == EventType::allAround ? std::nullopt
                                                                                      : std::optional(block.event)),
-                                         divisionKey(resultDivision(row.athlete.ageCategory),
+                                         divisionKey(divisionOf(row.athlete),
                                                      resultLevel(row.athlete.level)),
                                          row.athlete.firstName + u' ' + row.athlete.lastName,
                                          QString::number(row.position)));
@@ -218,7 +219,7 @@ QStringList ruleLines(const QList<Athlete>& roster, const QHash<QUuid, QHash<Eve
                 score += own.value(e);
             }
             if (placed)
-                byDivision[divisionKey(resultDivision(a.ageCategory), resultLevel(a.level))].push_back(
+                byDivision[divisionKey(divisionOf(a), resultLevel(a.level))].push_back(
                     {score, fullName(a)});
         }
         for (auto it = byDivision.begin(); it != byDivision.end(); ++it) {

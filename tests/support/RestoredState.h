@@ -9,6 +9,7 @@
 
 #include "host/HostController.h"
 #include "model/MeetSnapshot.h"
+#include "model/ResultsTable.h"
 
 namespace corvexa::testing {
 
@@ -33,11 +34,33 @@ void restoreKeepingRoster(HostController& host, Edit&& edit)
     host.setMeet(meet);
 }
 
+// The finals of these logs as a snapshot keeps them once made: a finalized
+// result for every athlete and event whose entries give a score.
+inline QList<FinalResult> finalizedResultsOf(const QList<ScoreLog>& logs)
+{
+    QList<FinalResult> results;
+    for (const AthleteEventScore& scored : scoresInEntryOrder(logs)) {
+        FinalResult result;
+        result.id = QUuid::createUuid();
+        result.athleteID = scored.athleteID;
+        result.apparatus = scored.event;
+        result.finalScore = scored.score;
+        result.isFinalized = true;
+        results.push_back(result);
+    }
+    return results;
+}
+
 // The score logs exactly as given, as a resumed meet has them (intake would
-// stamp, replace or refuse some of them); the final results follow the logs.
+// stamp, replace or refuse some of them), with the final of every athlete
+// and event whose entries give a score made (finalized) before the restart;
+// the final results follow the logs.
 inline void restoreScoreLogs(HostController& host, const QList<ScoreLog>& logs)
 {
-    restoreKeepingRoster(host, [&](MeetSnapshot& s) { s.scoreLogs = logs; });
+    restoreKeepingRoster(host, [&](MeetSnapshot& s) {
+        s.scoreLogs = logs;
+        s.finalResults = finalizedResultsOf(logs);
+    });
 }
 
 // The session a resumed meet was on, or none, whether the meet holds it or not.
