@@ -373,22 +373,22 @@ void HostController::takeHeldMessages()
     const QList<HeldMessages::Held> held = heldMessages_.take();
     int taken = 0;
     int otherMeet = 0;
-    for (const HeldMessages::Held& message : held) {
-        if (message.message.meetID() != meet_.id) {
+    for (const HeldMessages::Held& h : held) {
+        if (h.message.meetID() != meet_.id) {
             ++otherMeet;
             continue;
         }
         ++taken;
-        scoreBook_.heard(message.deviceCode, message.peer.number);
-        if (refusedAfterMeetEnded(message.message, message.peer))
+        scoreBook_.heard(h.deviceCode, h.peer.number);
+        if (refusedAfterMeetEnded(h.message, h.peer))
             continue;
-        if (const auto* score = message.message.get<message::Score>()) {
+        if (const auto* score = h.message.get<message::Score>()) {
             // Held scores are not answered: the tablet sends again what it
             // was not told is safe, and hears then.
-            takeHeldScore(score->score, message.deviceCode);
+            takeHeldScore(score->score, h.deviceCode);
             continue;
         }
-        dispatchMessage(message.message, message.peer);
+        dispatchMessage(h.message, h.peer);
     }
     if (otherMeet > 0)
         logItems(QStringLiteral("⛔️ Queued messages of another meet dropped:"), QString::number(otherMeet),
