@@ -370,7 +370,7 @@ TEST(HostCrashResume, WhatTabletsSendWhileTheResumeOfferIsUpIsTakenByResume)
     QHash<QString, QUuid> judgeIDs;
     ScoreLog second;
     {
-        auto host = makeHost(testMeet(MeetPhase::live), EventType::vault);
+        auto host = makeHost(testMeet(), EventType::vault);
         meetID = host->meet().id;
         host->setAthletes({ada, bea});
         std::map<QString, std::unique_ptr<JudgeEnd>> judges;
@@ -380,6 +380,8 @@ TEST(HostCrashResume, WhatTabletsSendWhileTheResumeOfferIsUpIsTakenByResume)
             ASSERT_TRUE(assignJudge(*host, *judges[code]));
             judgeIDs.insert(code, judges[code]->judgeID);
         }
+        host->startMeet();
+        ASSERT_EQ(host->meet().phase, MeetPhase::live);
         const ScoreLog first = scoreBy(u"V1"_s, ada, EventType::vault, 9.7, judgeIDs.value(u"V1"_s));
         second = scoreBy(u"V2"_s, ada, EventType::vault, 9.65, judgeIDs.value(u"V2"_s));
         for (const ScoreLog& s : {first, second}) {
