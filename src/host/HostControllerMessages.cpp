@@ -137,8 +137,9 @@ bool HostController::holdForRestore(const NetworkMessage& message, const Peer& p
     }
     if (autosaver_.probeSnapshot().meetID != *meetID) {
         // Of no meet a restore brings back: refused and told as a score of
-        // another meet is (by its own handler).
-        if (message.type() == MessageType::score)
+        // another meet is (a score by its own handler; an edit request names
+        // its entry, which its handler looks for whatever meet it names).
+        if (message.type() == MessageType::score || message.type() == MessageType::scoreIssue)
             return false;
         logItems(QStringLiteral("⛔️ %1 ignored — wrong meet:").arg(kind), uuidText(*meetID),
                  QStringLiteral("expected:"), uuidText(meet_.id));
