@@ -467,3 +467,42 @@ TEST(HostCrashResume, WhatTabletsSendWhileTheResumeOfferIsUpIsTakenByResume)
     }));
     resetHostEnvironment();
 }
+
+// Discard answers the offer too: what a tablet sent for the unfinished meet
+// meanwhile is dropped with it, and the tablet hears of the new meet.
+TEST(HostCrashResume, DiscardDropsWhatTabletsSentWhileTheOfferWasUp)
+{
+    resetHostEnvironment();
+    const Athlete ada = testAthlete(u"Ada"_s, u"Lind"_s, {EventType::vault});
+    MeetSnapshot snapshot;
+    snapshot.meet = testMeet(MeetPhase::live);
+    snapshot.currentState.phase = MeetPhase::live;
+    snapshot.athletes = {ada};
+    const ScoreLog entry = scoreBy(u"V1"_s, ada, EventType::vault, 9.1);
+    snapshot.scoreLogs = {entry};
+    ASSERT_TRUE(MeetSnapshotManager().save(snapshot));
+
+    auto host = makeHost(Meet{}, EventType::beam);
+    ASSERT_TRUE(host->isRestorePending());
+    JudgeEnd judge(u"V1"_s, portOf(*host));
+    ASSERT_TRUE(judge.waitJoined());
+    judge.hello();
+    ASSERT_TRUE(waitUntil([&] { return judgeRecord(*host, u"V1"_s) && judgeRecord(*host, u"V1"_s)->isOnline; }));
+    ScoreLog corrected = entry;
+    corrected.isCorrected = true;
+    corrected.correctedValue = 8.0;
+    corrected.correctedAt = entry.submittedAt + 2;
+    judge.manager->send(NetworkMessage{m::ScoreCorrected{snapshot.meet.id, corrected}});
+    ASSERT_TRUE(judge.roundTrip(*host));
+    ASSERT_EQ(host->heldMessages().size(), 1);
+
+    LogCapture log;
+    host->discardRecoverableSnapshot();
+    host->setRestoreBlockedForThisLaunch(true);
+    host->resetForNewMeet(u"New Meet"_s, GymnasticsProgram::wag);
+    EXPECT_TRUE(host->heldMessages().isEmpty());
+    EXPECT_TRUE(log.contains(u"⛔️ Messages held for the restore dropped — another meet was loaded: 1"_s));
+    EXPECT_TRUE(judge.waitFor(MessageType::newMeetStarted));
+    EXPECT_TRUE(host->scoreBook().logs().isEmpty());
+    resetHostEnvironment();
+}

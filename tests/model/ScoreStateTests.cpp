@@ -270,6 +270,34 @@ TEST(ScoreState, WhichEntryCountsInEachJudgePlace)
     }
 }
 
+// Both places hold entries of devices that still judge and a third device
+// scores: the question is about the entry the host took first, whatever the
+// tablets' stamps say (BEAM1's clock is an hour fast, BEAM2's an hour slow).
+TEST(ScoreState, AQuestionIsAboutTheEntryTheHostTookFirstNeverByStamps)
+{
+    for (const bool firstIsA : {true, false}) {
+        SCOPED_TRACE(firstIsA ? "place A's entry came first" : "place B's entry came first");
+        Desk d;
+        d.ahead = {{B1, 3600}, {B2, -3600}};
+        const Date t = kStart;
+        const ScoreLog a = d.made(B1, 9.05, t);
+        const ScoreLog b = d.made(B2, 8.55, t);
+        if (firstIsA) {
+            d.arrive(a, JudgeSlot::A, {B1, B2}, t + 1);
+            d.arrive(b, JudgeSlot::B, {B1, B2}, t + 2);
+        } else {
+            d.arrive(b, JudgeSlot::B, {B1, B2}, t + 1);
+            d.arrive(a, JudgeSlot::A, {B1, B2}, t + 2);
+        }
+        const ScoreChangeOutcome outcome = d.arrive(d.made(SP, 7.0, t + 60), JudgeSlot::A, {B1, B2, SP}, t + 61);
+        ASSERT_EQ(outcome.outcome, ScoreOutcome::undecidable);
+        ASSERT_TRUE(outcome.standing);
+        EXPECT_EQ(outcome.standing->id, firstIsA ? a.id : b.id);
+        ASSERT_EQ(d.book.questions().size(), 1);
+        EXPECT_EQ(d.book.questions().first().standingID, firstIsA ? a.id : b.id);
+    }
+}
+
 // The director's choice on a question: her choice of the entry asked about
 // puts it in the place of what stood, the final follows and the change is
 // kept with its cause; keeping what stands closes the question. Either way
