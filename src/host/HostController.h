@@ -52,6 +52,7 @@
 
 #include "model/BackgroundWork.h"
 #include "host/DemoMeet.h"
+#include "host/HeldMessages.h"
 #include "host/HostDurations.h"
 #include "host/NoticeKind.h"
 #include "host/JudgeGrants.h"
@@ -250,6 +251,9 @@ public:
     bool isReadyToSync() const { return isReadyToSync_; }
     const QHash<QString, Date>& lastHelloAtByDevice() const { return lastHelloAtByDevice_; }
     const ScoreBook& scoreBook() const { return scoreBook_; }
+    // What judge devices sent for the meet a restore may bring back, held
+    // until the director answers "Resume Last Meet?".
+    const HeldMessages& heldMessages() const { return heldMessages_; }
     bool isRestoringMeet() const { return isRestoringMeet_; }
     bool isRecoveringFromCrash() const { return isRecoveringFromCrash_; }
     bool isApplyingCriticalChange() const { return isApplyingCriticalChange_; }
@@ -460,6 +464,9 @@ public:
     // Replays the scores held while a restore was pending that were sent for
     // the restored meet, and drops the others; no judge is answered.
     void flushQueuedScores();
+    // Takes, in the order they came, the messages held while the restore
+    // was pending, as if they arrived now (held scores are not answered).
+    void takeHeldMessages();
     // Stores a neutral deduction, replacing the earlier one: stored,
     // duplicate (its id is stored already) or ignored.
     ScoreOutcome recordDeduction(const ScoreLog& entry);
@@ -722,6 +729,14 @@ public:
 
     // ---- Messages from judges ---------------------------------------------------
     void handleMessage(const NetworkMessage& message, const Peer& peer);
+    // A message that changes a score or a final, for the meet a pending
+    // restore may bring back, is held until the director answers; one for
+    // another meet is refused and told. False when it is neither.
+    bool holdForRestore(const NetworkMessage& message, const Peer& peer);
+    // What a message does, once it is logged and its device heard.
+    void dispatchMessage(const NetworkMessage& message, const Peer& peer);
+    // A held score of the restored meet, checked as one arriving now.
+    bool takeHeldScore(const ScoreLog& held, const QString& deviceCode);
     void handlePeerConnected(const Peer& peer);
     void handlePeerDisconnected(const Peer& peer);
 
@@ -1098,6 +1113,7 @@ private:
     QHash<QString, Date> lastHelloAtByDevice_;
     // The score logs with their rules.
     ScoreBook scoreBook_;
+    HeldMessages heldMessages_;
     // Demo mode's sample meet and the event scores it keeps.
     DemoMeet demo_{roster_, plan_, scoreBook_, demoChanges()};
     bool isRestoringMeet_ = false;

@@ -282,7 +282,13 @@ void HostController::handleScoreMessage(const QUuid& meetID, const ScoreLog& rec
 
 void HostController::handleScoreCorrected(const ScoreLog& entry, const Peer& peer)
 {
+    // The stored entry, or the one the director is asked about: a
+    // correction of it follows it (shown in the question, counted when
+    // chosen).
     const ScoreLog* stored = scoreBook_.find(entry.id);
+    const bool asked = !stored && scoreBook_.askedEntry(entry.id);
+    if (asked)
+        stored = scoreBook_.askedEntry(entry.id);
     if (!stored) {
         logLine(QStringLiteral("⚠️ scoreCorrected recibido sin original — ignorado para evitar duplicados"));
         return;
@@ -321,6 +327,12 @@ void HostController::handleScoreCorrected(const ScoreLog& entry, const Peer& pee
     // other change of the logs.
     change.entry = *outcome.stored;
     journalChangeSoon(recordOf(change, meet_.id));
+    // An entry asked about counts in no final until the director chooses it.
+    if (asked) {
+        logItems(QStringLiteral("❓ Correction of an entry the director is asked about — shown in the question:"),
+                 uuidText(entry.id), QStringLiteral("| device:"), *code);
+        return;
+    }
     // The final follows the correction: made again, or made now when the
     // entries give one.
     const AthleteEventKey key{outcome.stored->athleteID, outcome.stored->apparatus};

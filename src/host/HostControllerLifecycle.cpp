@@ -140,6 +140,7 @@ void HostController::endMeet()
     meetResumedAfterCrash_ = false;
     judgeSync_.clear();
     scoreBook_.clearHeld();
+    heldMessages_.clear();
     forgetHeldFinalizes();
     refusalsTold_.clear();
     // The judges see the board; the next launch does not take the meet for a

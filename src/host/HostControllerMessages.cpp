@@ -11,6 +11,7 @@
 #include "model/Log.h"
 #include "model/LogBurst.h"
 #include "model/NotificationCenter.h"
+#include "model/ScoreLog.h"
 #include "model/Texts.h"
 
 namespace corvexa {
@@ -106,6 +107,70 @@ void HostController::handleMessage(const NetworkMessage& message, const Peer& pe
     // last heard, and on which link.
     if (const std::optional<QString> device = HostMCManager::deviceIDFromDisplayName(peer.displayName))
         scoreBook_.heard(*device, peer.number);
+    if (holdForRestore(message, peer))
+        return;
+    dispatchMessage(message, peer);
+}
+
+bool HostController::holdForRestore(const NetworkMessage& message, const Peer& peer)
+{
+    if (!HeldMessages::isHeldKind(message.type()))
+        return false;
+    const std::optional<QUuid> meetID = message.meetID();
+    if (!meetID || *meetID == meet_.id || !isRestorePending())
+        return false;
+    const std::optional<QString> code = senderDevice(peer);
+    if (!code)
+        return false; // refused by its handler
+    const QString kind = rawValue(message.type());
+    ScoreLog about;
+    if (const auto* score = message.get<message::Score>())
+        about = score->score;
+    else if (const auto* corrected = message.get<message::ScoreCorrected>())
+        about = corrected->score;
+    else if (const auto* finalize = message.get<message::FinalizeScore>()) {
+        about.athleteID = finalize->athleteID;
+        about.apparatus = finalize->apparatus;
+    } else if (const auto* update = message.get<message::UpdateFinalResult>()) {
+        about.athleteID = update->athleteID;
+        about.apparatus = update->apparatus;
+    }
+    if (autosaver_.probeSnapshot().meetID != *meetID) {
+        // Of no meet a restore brings back: refused and told as a score of
+        // another meet is (a score by its own handler; an edit request names
+        // its entry, which its handler looks for whatever meet it names).
+        if (message.type() == MessageType::score || message.type() == MessageType::scoreIssue)
+            return false;
+        logItems(QStringLiteral("⛔️ %1 ignored — wrong meet:").arg(kind), uuidText(*meetID),
+                 QStringLiteral("expected:"), uuidText(meet_.id));
+        tellScoreRefused(*code, ScoreRefusal::otherMeet, about, peer);
+        return true;
+    }
+    switch (heldMessages_.hold(message, peer, *code)) {
+    case HeldMessages::Hold::held:
+        if (message.type() == MessageType::score)
+            logItems(QStringLiteral("⏳ Score queued until restore completes:"), uuidText(about.id));
+        else
+            logItems(QStringLiteral("⏳ %1 queued until restore completes from").arg(kind), *code);
+        logLine(QStringLiteral("🛡️ restore pending window active: true"));
+        logItems(QStringLiteral("📦 queued scores count:"), QString::number(heldMessages_.size()));
+        break;
+    case HeldMessages::Hold::again:
+        break;
+    case HeldMessages::Hold::full:
+        // A score is not acknowledged: its tablet sends it again. Any other
+        // message would be lost: the director hears of it.
+        logItems(QStringLiteral("⛔️ %1 refused — no room to hold it until the restore:").arg(kind),
+                 QStringLiteral("| device:"), *code);
+        if (message.type() != MessageType::score)
+            postSystemNotice(localizedText(QStringLiteral("held_message_refused")).arg(*code), NoticeKind::error);
+        break;
+    }
+    return true;
+}
+
+void HostController::dispatchMessage(const NetworkMessage& message, const Peer& peer)
+{
     switch (message.type()) {
     case MessageType::judgeHello: {
         const QString& deviceID = message.get<message::JudgeHello>()->deviceID;
@@ -116,6 +181,9 @@ void HostController::handleMessage(const NetworkMessage& message, const Peer& pe
         }
         if (!deviceMatchesPeer(deviceID, peer, "judgeHello"))
             return;
+        // What its entries without the "madeOffline" mark are, on this link.
+        if (message.get<message::JudgeHello>()->marksMadeOffline)
+            scoreBook_.marksQueue(deviceID, peer.number);
         handleJudgeHello(deviceID, peer);
         return;
     }

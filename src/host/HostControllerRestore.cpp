@@ -86,6 +86,13 @@ void HostController::resumeFromSnapshotWhenRead(std::function<void(bool dropped)
 
 void HostController::noteMeetLoaded()
 {
+    // What devices sent for the meet the restore would have brought back has
+    // no place in the meet loaded instead (they are told of the new meet).
+    if (!heldMessages_.isEmpty()) {
+        logItems(QStringLiteral("⛔️ Messages held for the restore dropped — another meet was loaded:"),
+                 QString::number(heldMessages_.size()));
+        heldMessages_.clear();
+    }
     if (waitingResumes_.isEmpty())
         return;
     // The snapshot would be applied over what the director loaded since.
@@ -208,6 +215,7 @@ void HostController::applySnapshot(const MeetSnapshot& snapshot, std::optional<S
     meetResumedAfterCrash_ = true;
     // The scores held meanwhile are stored now, then the results follow the logs.
     flushQueuedScores();
+    takeHeldMessages();
     rebuildFinalResults();
     // The judges hear that the meet goes on, and each waiting device is synced in turn.
     refreshJudgeRoster();

@@ -123,9 +123,17 @@ ScoreChangeOutcome HostController::applyScoreChange(ScoreChange& change)
     scoreBook_.stamp(change);
     const qsizetype questions = scoreBook_.questions().size();
     const ScoreChangeOutcome outcome = scoreBook_.apply(change);
-    // A question opened, changed or closed: the notices follow the book.
-    if (scoreBook_.questions().size() != questions || outcome.outcome == ScoreOutcome::undecidable)
+    // A question opened, changed (its entry corrected) or closed: the
+    // notices follow the book.
+    const bool askedCorrected = change.kind == ScoreChange::Kind::correction && outcome.outcome == ScoreOutcome::stored
+        && scoreBook_.askedEntry(change.entry.id);
+    if (scoreBook_.questions().size() != questions || outcome.outcome == ScoreOutcome::undecidable || askedCorrected)
         Q_EMIT scoreChoicesChanged();
+    if (askedCorrected) {
+        // Kept by the snapshot with the question.
+        scheduleAutosave(QStringLiteral("updateSession"));
+        return outcome;
+    }
     if (outcome.outcome != ScoreOutcome::stored || change.kind == ScoreChange::Kind::finalize)
         return outcome;
     if (change.kind == ScoreChange::Kind::entry)
@@ -321,27 +329,8 @@ void HostController::flushQueuedScores()
             ++dropped;
             continue;
         }
-        // A device's entry gets the checks of one arriving now, against the restored meet.
-        ScoreLog entry = held.entry;
-        if (!held.deviceCode.isEmpty()) {
-            // One made under an earlier code of the device's tablet is the device's now.
-            if (entry.deviceID.isEmpty() || isOwnCode(entry.deviceID, held.deviceCode))
-                entry.deviceID = held.deviceCode;
-            std::optional<ScoreRefusal> refusal = deviceEntryRefusal(entry, held.deviceCode);
-            if (!refusal) {
-                landAsNow(entry, held.deviceCode);
-                if (!placeFor(held.deviceCode, entry.apparatus))
-                    refusal = ScoreRefusal::noJudgePlace;
-            }
-            if (refusal) {
-                logItems(QStringLiteral("⛔️ Queued score refused — %1:").arg(refusalReason(*refusal)),
-                         uuidText(entry.id), QStringLiteral("| device:"), held.deviceCode);
-                tellScoreRefused(held.deviceCode, *refusal, entry);
-                ++dropped;
-                continue;
-            }
-        }
-        storeScore(entry);
+        if (!takeHeldScore(held.entry, held.deviceCode))
+            ++dropped;
     }
     if (const int otherMeet = int(std::count_if(queued.cbegin(), queued.cend(),
                                                 [&](const HeldScore& held) { return held.meetID != meet_.id; }));
@@ -349,6 +338,63 @@ void HostController::flushQueuedScores()
         logItems(QStringLiteral("⛔️ Queued scores of another meet dropped:"), QString::number(otherMeet),
                  QStringLiteral("| restored meet:"), uuidText(meet_.id));
     logItems(QStringLiteral("♻️ flushed queued scores count:"), QString::number(queued.size() - dropped));
+}
+
+bool HostController::takeHeldScore(const ScoreLog& held, const QString& deviceCode)
+{
+    // A device's entry gets the checks of one arriving now, against the restored meet.
+    ScoreLog entry = held;
+    if (!deviceCode.isEmpty()) {
+        // One made under an earlier code of the device's tablet is the device's now.
+        if (entry.deviceID.isEmpty() || isOwnCode(entry.deviceID, deviceCode))
+            entry.deviceID = deviceCode;
+        std::optional<ScoreRefusal> refusal = deviceEntryRefusal(entry, deviceCode);
+        if (!refusal) {
+            landAsNow(entry, deviceCode);
+            if (!placeFor(deviceCode, entry.apparatus))
+                refusal = ScoreRefusal::noJudgePlace;
+        }
+        if (refusal) {
+            logItems(QStringLiteral("⛔️ Queued score refused — %1:").arg(refusalReason(*refusal)), uuidText(entry.id),
+                     QStringLiteral("| device:"), deviceCode);
+            tellScoreRefused(deviceCode, *refusal, entry);
+            return false;
+        }
+    }
+    storeScore(entry);
+    return true;
+}
+
+void HostController::takeHeldMessages()
+{
+    if (heldMessages_.isEmpty())
+        return;
+    // In the order they came, each as if it arrived now from its device
+    // (the restored meet's rules and places; after END MEET, refused).
+    const QList<HeldMessages::Held> held = heldMessages_.take();
+    int taken = 0;
+    int otherMeet = 0;
+    for (const HeldMessages::Held& h : held) {
+        if (h.message.meetID() != meet_.id) {
+            ++otherMeet;
+            continue;
+        }
+        ++taken;
+        scoreBook_.heard(h.deviceCode, h.peer.number);
+        if (refusedAfterMeetEnded(h.message, h.peer))
+            continue;
+        if (const auto* score = h.message.get<message::Score>()) {
+            // Held scores are not answered: the tablet sends again what it
+            // was not told is safe, and hears then.
+            takeHeldScore(score->score, h.deviceCode);
+            continue;
+        }
+        dispatchMessage(h.message, h.peer);
+    }
+    if (otherMeet > 0)
+        logItems(QStringLiteral("⛔️ Queued messages of another meet dropped:"), QString::number(otherMeet),
+                 QStringLiteral("| restored meet:"), uuidText(meet_.id));
+    logItems(QStringLiteral("♻️ taken held messages count:"), QString::number(taken));
 }
 
 QList<AthleteEventKey> HostController::waitingFinalizes() const

@@ -69,6 +69,11 @@ QList<ScoreLog> JudgeSession::pendingScoresToResend() const
     return queued;
 }
 
+NetworkMessage JudgeSession::helloMessage() const
+{
+    return NetworkMessage{message::JudgeHello{deviceID_, true}};
+}
+
 void JudgeSession::setConfirmedScores(const QList<ScoreLog>& value)
 {
     publish(confirmedScores_, value, &JudgeSession::confirmedScoresChanged);

@@ -98,6 +98,10 @@ public:
     // (it waited in the queue), so that the host orders it by when it last
     // heard this device, never by the tablet's stamp.
     QList<ScoreLog> pendingScoresToResend() const;
+    // The greeting this end sends the host on each connection: its device
+    // id, and that it marks what waited in its queue (so the host takes its
+    // entries without the mark for ones sent live).
+    NetworkMessage helloMessage() const;
     const QList<ScoreLog>& confirmedScores() const { return confirmedScores_; }
     void setConfirmedScores(const QList<ScoreLog>& value);
     bool isAssigned() const { return isAssigned_; }

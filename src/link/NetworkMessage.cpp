@@ -19,7 +19,7 @@ NetworkMessage::Payload read(MessageType type, const ObjectReader& r)
 {
     switch (type) {
     case MessageType::judgeHello:
-        return m::JudgeHello{r.required<QString>("deviceID")};
+        return m::JudgeHello{r.required<QString>("deviceID"), r.optional<bool>("marksMadeOffline").value_or(false)};
     case MessageType::judgeProfile:
         return m::JudgeProfile{meet(r), r.required<LocalJudgeProfile>("profile")};
     case MessageType::score:
@@ -146,7 +146,10 @@ Json JsonCodec<NetworkMessage>::encode(const NetworkMessage& message)
     ObjectWriter w;
     w.add("type", message.type());
     std::visit(Overloaded{
-                   [&](const m::JudgeHello& v) { w.add("deviceID", v.deviceID); },
+                   [&](const m::JudgeHello& v) {
+                       w.add("deviceID", v.deviceID)
+                           .add("marksMadeOffline", v.marksMadeOffline ? std::optional<bool>(true) : std::nullopt);
+                   },
                    [&](const m::JudgeProfile& v) { w.add("meetID", v.meetID).add("profile", v.profile); },
                    [&](const m::Score& v) { w.add("meetID", v.meetID).add("score", v.score); },
                    [&](const m::ScoreIssue& v) { w.add("meetID", v.meetID).add("issue", v.issue); },

@@ -86,6 +86,11 @@ struct RawEnumTable<MessageType> {
 namespace message {
 struct JudgeHello {
     QString deviceID;
+    // The judge end marks the entries that waited in its queue
+    // ("madeOffline"), so that its entries without the mark were sent live
+    // ("marksMadeOffline", written only when true; an older judge end sends
+    // none and an older host reads past it).
+    bool marksMadeOffline = false;
 };
 struct JudgeProfile {
     QUuid meetID;

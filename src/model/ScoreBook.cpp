@@ -105,16 +105,17 @@ void ScoreBook::resetIndexes()
     deviceSlots_.reset();
 }
 
-void ScoreBook::noteDeviceSlot(const ScoreLog& entry) const
+void ScoreBook::noteDeviceSlot(const ScoreLog& entry, quint64 sequence) const
 {
     if (entry.kind != ScoreEntryKind::normal || entry.deviceID.isEmpty() || !entry.judgeSlot)
         return;
+    // The latest as the host took them, never by the tablet's stamp.
     const auto key = qMakePair(entry.deviceID, entry.apparatus);
     const auto found = deviceSlots_->find(key);
     if (found == deviceSlots_->end())
-        deviceSlots_->insert(key, {entry.submittedAt, *entry.judgeSlot});
-    else if (entry.submittedAt >= found->at)
-        *found = {entry.submittedAt, *entry.judgeSlot};
+        deviceSlots_->insert(key, {sequence, *entry.judgeSlot});
+    else if (sequence >= found->sequence)
+        *found = {sequence, *entry.judgeSlot};
 }
 
 std::optional<JudgeSlot> ScoreBook::slotOfDevice(const QString& deviceCode, EventType event) const
@@ -123,7 +124,7 @@ std::optional<JudgeSlot> ScoreBook::slotOfDevice(const QString& deviceCode, Even
         deviceSlots_.emplace();
         for (qsizetype i = 0; i < logs_.size(); ++i)
             if (!isGone(sequences_.at(i)))
-                noteDeviceSlot(logs_.at(i));
+                noteDeviceSlot(logs_.at(i), sequences_.at(i));
     }
     const auto found = deviceSlots_->constFind(qMakePair(deviceCode, event));
     return found == deviceSlots_->cend() ? std::nullopt : std::optional<JudgeSlot>(found->slot);
@@ -170,7 +171,7 @@ void ScoreBook::push(const ScoreLog& entry)
     if (pairs_)
         pairs_->add(logs_.constLast(), sequence);
     if (deviceSlots_)
-        noteDeviceSlot(logs_.constLast());
+        noteDeviceSlot(logs_.constLast(), sequence);
     noteChange(ScoreLogChange::Kind::added, logs_.constLast());
 }
 
@@ -313,6 +314,21 @@ void ScoreBook::setOrder(const ScoreOrder& order)
     for (const ScoreQuestion& question : std::as_const(order_.questions))
         past(question.entry);
     answered_ = QSet<QUuid>(order_.answered.cbegin(), order_.answered.cend());
+    linksComeBack();
+}
+
+void ScoreBook::linksComeBack()
+{
+    // The devices on a link now come back into this order, on the link they
+    // are on (and with what they said there): each was away since it was
+    // last heard in it.
+    for (auto it = links_.cbegin(); it != links_.cend(); ++it) {
+        order_.wentOffline.insert(it.key(), order_.lastHeard.value(it.key(), 0));
+        if (order_.lastHeard.contains(it.key()))
+            order_.cameBack.insert(it.key(), order_.next);
+        else
+            order_.cameBack.remove(it.key());
+    }
 }
 
 void ScoreBook::noteAnswered(const QUuid& id)
@@ -341,13 +357,29 @@ void ScoreBook::stamp(ScoreChange& change)
     entry.correctedArrival.reset();
     entry.receivedAt = *change.at;
     entry.arrival = order_.next++;
+    entry.offlineSince.reset();
+    entry.cameBack.reset();
+    const QString& device = change.device;
+    if (device.isEmpty())
+        return;
+    // A device that marks one entry marks its queue.
+    if (entry.madeOffline)
+        if (const auto link = links_.find(device); link != links_.end())
+            link->marks = true;
     // The device's mark, where its link came up again since it was last
     // heard; never heard before that (a snapshot older than its first
     // message): from the start.
-    if (entry.madeOffline && !change.device.isEmpty())
-        entry.offlineSince = order_.wentOffline.value(change.device, 0);
-    else
-        entry.offlineSince.reset();
+    if (entry.madeOffline) {
+        entry.offlineSince = order_.wentOffline.value(device, 0);
+        return;
+    }
+    // A device that never said whether an entry waited in its queue: one
+    // sent after its link came back may have, so the stretch it was away
+    // goes with it.
+    if (!marksQueue(device) && order_.cameBack.contains(device)) {
+        entry.offlineSince = order_.wentOffline.value(device, 0);
+        entry.cameBack = order_.cameBack.value(device);
+    }
 }
 
 void ScoreBook::heard(const QString& deviceCode, quint64 link)
@@ -355,13 +387,51 @@ void ScoreBook::heard(const QString& deviceCode, quint64 link)
     if (deviceCode.isEmpty())
         return;
     const auto known = links_.constFind(deviceCode);
-    if (known == links_.cend() || *known != link) {
-        // Its link came up: whatever it made offline, it made after it was
-        // last heard on the one before.
-        links_.insert(deviceCode, link);
-        order_.wentOffline.insert(deviceCode, order_.lastHeard.value(deviceCode, 0));
-    }
-    order_.lastHeard.insert(deviceCode, order_.next);
+    if (known != links_.cend() && known->link == link)
+        return;
+    // Its link came up: whatever it made offline, it made after it was last
+    // heard on the one before. Heard before (on an earlier link, or in the
+    // order a restore or a project brought back), it was away until now.
+    const bool before = known != links_.cend() || order_.lastHeard.contains(deviceCode);
+    links_.insert(deviceCode, {link, false});
+    order_.wentOffline.insert(deviceCode, order_.lastHeard.value(deviceCode, 0));
+    if (before)
+        order_.cameBack.insert(deviceCode, order_.next);
+    else
+        order_.cameBack.remove(deviceCode);
+}
+
+void ScoreBook::marksQueue(const QString& deviceCode, quint64 link)
+{
+    if (deviceCode.isEmpty())
+        return;
+    heard(deviceCode, link);
+    links_[deviceCode].marks = true;
+}
+
+bool ScoreBook::marksQueue(const QString& deviceCode) const
+{
+    const auto known = links_.constFind(deviceCode);
+    return known != links_.cend() && known->marks;
+}
+
+void ScoreBook::noteHeard(const QString& deviceCode, std::optional<quint64> number)
+{
+    if (deviceCode.isEmpty() || !number)
+        return;
+    // Every entry numbered below reached the host before the device was
+    // last heard; its own entry is its own.
+    const auto known = order_.lastHeard.constFind(deviceCode);
+    if (known == order_.lastHeard.cend() || *known < *number)
+        order_.lastHeard.insert(deviceCode, *number);
+}
+
+const ScoreLog* ScoreBook::askedEntry(const QUuid& id) const
+{
+    for (const ScoreQuestion& question : order_.questions)
+        if (question.entry.id == id)
+            return &question.entry;
+    return nullptr;
 }
 
 void ScoreBook::adoptLogs(ScoreBook&& made)
@@ -380,6 +450,7 @@ void ScoreBook::adoptLogs(ScoreBook&& made)
     finalChanges_ = std::move(made.finalChanges_);
     order_ = std::move(made.order_);
     answered_ = std::move(made.answered_);
+    linksComeBack();
     noteReset();
 }
 

@@ -155,15 +155,26 @@ public:
     // ---- The order of arrival ------------------------------------------------
     // Gives an entry change that reached the host live (`at`) the host's
     // facts: when it came, its number in the order of arrival and, made
-    // offline by its device, that device's mark (ScoreQuestion.h). A change
-    // of a journal keeps those it carries.
+    // offline by its device, that device's mark (ScoreQuestion.h); from a
+    // device not known to mark its queue, sent after its link came back,
+    // the stretch it was away (ScoreLog::cameBack). A change of a journal
+    // keeps those it carries.
     void stamp(ScoreChange& change);
     // The host heard the device now, on the connection numbered `link` (a
     // new number: its link came up again since it was last heard).
     void heard(const QString& deviceCode, quint64 link);
+    // The device says, on the connection numbered `link`, that it marks
+    // what waited in its queue ("madeOffline"): its entries there without
+    // the mark were sent live. Told by its hello, or by an entry it marked;
+    // a new connection starts unknown.
+    void marksQueue(const QString& deviceCode, quint64 link);
+    bool marksQueue(const QString& deviceCode) const;
     // The questions open for the director, oldest first, and the choices
     // made, with the rest of the order the snapshot keeps.
     const QList<ScoreQuestion>& questions() const { return order_.questions; }
+    // The entry of the open question with this id (as the device corrected
+    // it since), none when no question is of it.
+    const ScoreLog* askedEntry(const QUuid& id) const;
     const QList<ScoreChoice>& choices() const { return order_.choices; }
     const ScoreOrder& order() const { return order_; }
     // At most this many ids of entries that count no more are kept.
@@ -358,21 +369,31 @@ private:
     void settleFinal(const AthleteEventKey& key, const QUuid& entryID, FinalChangeCause cause, const QString& by,
                      Date at, std::optional<double> earlier, std::optional<double> value, ScoreChangeOutcome& outcome);
 
-    // By device and event, the stamp and slot of the device's latest normal
-    // entry there: made when first asked for, kept up as entries come.
+    // By device and event, where the device's latest normal entry there
+    // stands in the logs, and its slot: made when first asked for, kept up
+    // as entries come.
     struct DeviceSlot {
-        Date at = 0;
+        quint64 sequence = 0;
         JudgeSlot slot = JudgeSlot::A;
     };
     mutable std::optional<QHash<QPair<QString, EventType>, DeviceSlot>> deviceSlots_;
-    void noteDeviceSlot(const ScoreLog& entry) const;
+    void noteDeviceSlot(const ScoreLog& entry, quint64 sequence) const;
 
     JudgeClocks clocks_;
     ScoreOrder order_;
     QSet<QUuid> answered_;
-    // Per device, the connection it was last heard on (never kept: numbers
-    // are the process's own).
-    QHash<QString, quint64> links_;
+    // Per device, the connection it was last heard on and whether it said
+    // there that it marks its queue (never kept: numbers are the process's
+    // own; a restored or loaded order takes each device as back on its link).
+    struct DeviceLink {
+        quint64 link = 0;
+        bool marks = false;
+    };
+    QHash<QString, DeviceLink> links_;
+    // After the order was replaced (a restore, a loaded meet).
+    void linksComeBack();
+    // The device's change was taken: it was heard at this number.
+    void noteHeard(const QString& deviceCode, std::optional<quint64> number);
     QHash<AthleteEventKey, double> made_;
     QSet<AthleteEventKey> waiting_;
     // The changes of made finals, and the latest each entry made.

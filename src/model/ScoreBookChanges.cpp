@@ -57,9 +57,20 @@ ScoreChangeOutcome ScoreBook::apply(const ScoreChange& change)
         if (number && *number >= order_.next)
             order_.next = *number + 1;
     switch (change.kind) {
-    case ScoreChange::Kind::entry:
-        return applyEntry(change);
-    case ScoreChange::Kind::correction:
+    case ScoreChange::Kind::entry: {
+        ScoreChangeOutcome outcome = applyEntry(change);
+        // The host heard the device when it took its entry (counted or
+        // asked about): live and in a replay of the journal alike.
+        if (change.at && (outcome.outcome == ScoreOutcome::stored || outcome.outcome == ScoreOutcome::undecidable))
+            noteHeard(change.device, change.entry.arrival);
+        return outcome;
+    }
+    case ScoreChange::Kind::correction: {
+        ScoreChangeOutcome outcome = applyCorrection(change);
+        if (change.at && outcome.outcome == ScoreOutcome::stored)
+            noteHeard(change.device, change.entry.correctedArrival);
+        return outcome;
+    }
     case ScoreChange::Kind::hostCorrection:
         return applyCorrection(change);
     case ScoreChange::Kind::finalize:
@@ -77,12 +88,23 @@ ScoreBook::Decision ScoreBook::against(const ScoreChange& change, const ScoreLog
     // A record of an older journal counted when it came; a device's own
     // entries go in the order it sent them; an entry sent live was made
     // after whatever reached the host before it.
-    if (!change.at || (!entry.deviceID.isEmpty() && standing.deviceID == entry.deviceID) || !entry.madeOffline)
+    if (!change.at || (!entry.deviceID.isEmpty() && standing.deviceID == entry.deviceID))
         return decision;
-    // Made offline: after what reached the host before its device was last
-    // heard; against what reached it since, nobody can tell.
-    if (standing.arrival.value_or(0) < entry.offlineSince.value_or(0))
+    const quint64 standingArrival = standing.arrival.value_or(0);
+    if (entry.madeOffline) {
+        // Made offline: after what reached the host before its device was
+        // last heard; against what reached it since, nobody can tell.
+        if (standingArrival < entry.offlineSince.value_or(0))
+            return decision;
+    } else if (entry.cameBack) {
+        // Of a device that does not say what waited in its queue, sent after
+        // it came back: against what reached the host while it was away,
+        // nobody can tell whether it was made before or after.
+        if (standingArrival < entry.offlineSince.value_or(0) || standingArrival >= *entry.cameBack)
+            return decision;
+    } else {
         return decision;
+    }
     decision.outcome = ScoreOutcome::undecidable;
     decision.standing = &standing;
     return decision;
@@ -138,8 +160,10 @@ ScoreBook::Decision ScoreBook::decideNormal(const ScoreChange& change) const
     JudgeSlot slot = *held;
     if (const ScoreLog* kept = protectedIn(slot)) {
         if (const ScoreLog* other = protectedIn(otherSlot(slot))) {
+            // Asked about the one the host took first (never by the
+            // tablets' stamps).
             decision.outcome = ScoreOutcome::undecidable;
-            decision.standing = other->submittedAt >= kept->submittedAt ? kept : other;
+            decision.standing = sequenceAt(other) >= sequenceAt(kept) ? kept : other;
             return decision;
         }
         slot = otherSlot(slot);

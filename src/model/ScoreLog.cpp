@@ -107,6 +107,7 @@ Json JsonCodec<ScoreLog>::encode(const ScoreLog& v)
         .add("arrival", v.arrival)
         .add("offlineSince", v.offlineSince)
         .add("correctedArrival", v.correctedArrival)
+        .add("cameBack", v.cameBack)
         .take();
 }
 
@@ -137,6 +138,7 @@ ScoreLog JsonCodec<ScoreLog>::decode(const Json& j, const std::string& path)
     v.arrival = r.optional<quint64>("arrival");
     v.offlineSince = r.optional<quint64>("offlineSince");
     v.correctedArrival = r.optional<quint64>("correctedArrival");
+    v.cameBack = r.optional<quint64>("cameBack");
     return v;
 }
 

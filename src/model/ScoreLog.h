@@ -88,6 +88,12 @@ struct ScoreLog {
     std::optional<Date> receivedAt;
     std::optional<quint64> arrival;
     std::optional<quint64> offlineSince;
+    // For an entry of a device that never said it marks what waited in its
+    // queue, sent after its link came back: where the order stood when it
+    // came back. With offlineSince, the stretch the device was away: an
+    // entry of another device numbered within it may have been made after
+    // this one, which may have waited in the device's queue.
+    std::optional<quint64> cameBack;
     // The number in that order of the correction that stands (none before one).
     std::optional<quint64> correctedArrival;
 

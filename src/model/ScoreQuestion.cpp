@@ -61,6 +61,7 @@ Json JsonCodec<ScoreOrder>::encode(const ScoreOrder& v)
         .add("next", v.next)
         .add("lastHeard", v.lastHeard)
         .add("wentOffline", v.wentOffline)
+        .add("cameBack", v.cameBack.isEmpty() ? std::nullopt : std::optional<QMap<QString, quint64>>(v.cameBack))
         .add("questions", v.questions)
         .add("choices", v.choices)
         .add("answered", v.answered)
@@ -74,6 +75,7 @@ ScoreOrder JsonCodec<ScoreOrder>::decode(const Json& j, const std::string& path)
     v.next = r.optional<quint64>("next").value_or(1);
     v.lastHeard = r.optional<QMap<QString, quint64>>("lastHeard").value_or(QMap<QString, quint64>{});
     v.wentOffline = r.optional<QMap<QString, quint64>>("wentOffline").value_or(QMap<QString, quint64>{});
+    v.cameBack = r.optional<QMap<QString, quint64>>("cameBack").value_or(QMap<QString, quint64>{});
     v.questions = r.optional<QList<ScoreQuestion>>("questions").value_or(QList<ScoreQuestion>{});
     v.choices = r.optional<QList<ScoreChoice>>("choices").value_or(QList<ScoreChoice>{});
     v.answered = r.optional<QList<QUuid>>("answered").value_or(QList<QUuid>{});

@@ -54,8 +54,15 @@ struct ScoreOrder {
     // Per device code, where the order stood when the host last heard the
     // device, and where it stood when it was last heard before its latest
     // link came up (the mark of an entry it made offline).
+    // Last heard: when the host last took a change (an entry or a
+    // correction) from the device, so that a replay of the score journal
+    // brings it back as the live host had it.
     QMap<QString, quint64> lastHeard;
     QMap<QString, quint64> wentOffline;
+    // Per device code that the host heard on an earlier link, where the
+    // order stood when its latest link came up: it was away from
+    // wentOffline to there.
+    QMap<QString, quint64> cameBack;
     // Open questions, oldest first.
     QList<ScoreQuestion> questions;
     // Every choice made, oldest first.
@@ -67,8 +74,8 @@ struct ScoreOrder {
 
     bool isEmpty() const
     {
-        return next == 1 && lastHeard.isEmpty() && wentOffline.isEmpty() && questions.isEmpty() && choices.isEmpty()
-            && answered.isEmpty();
+        return next == 1 && lastHeard.isEmpty() && wentOffline.isEmpty() && cameBack.isEmpty() && questions.isEmpty()
+            && choices.isEmpty() && answered.isEmpty();
     }
 };
 

@@ -108,6 +108,9 @@ const QHash<QString, QString>& defaultTexts()
          QStringLiteral("Judge device %1 could not be brought up to date: the meet is too large to send to it "
                         "(%2 MB; the judge link sends at most %3 MB).")},
         {QStringLiteral("resume_failed"), QStringLiteral("The unfinished meet could not be read. Its file is kept.")},
+        {QStringLiteral("held_message_refused"),
+         QStringLiteral("Judge device %1 sent a change of a score while the unfinished meet waits for Resume, and there "
+                        "was no room left to keep it: check that device's scores after Resume.")},
         {QStringLiteral("resume_dropped"),
          QStringLiteral("The unfinished meet was not resumed: another meet was loaded while its file was being checked.")},
         {QStringLiteral("resume_dropped_snapshot_aside"),

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "HostTestSupport.h"
+#include "model/ScoreRule.h"
 
 using namespace corvexa;
 using namespace corvexa::testing;
@@ -171,7 +172,7 @@ TEST(HostCrashResume, LiveMeetComesBackWholeAfterACrash)
     judges[u"V1"_s]->manager->send(NetworkMessage{m::Score{QUuid::createUuid(), stray}});
     ASSERT_TRUE(waitUntil([&] { return log.contains(u"⛔️ Score ignored — wrong meet:"_s); }));
     ASSERT_TRUE(judges[u"B1"_s]->roundTrip(*host));
-    EXPECT_EQ(host->scoreBook().held().size(), 1);
+    EXPECT_EQ(host->heldMessages().size(), 1);
     // The refusal is one of the notices that last (worked out on a turn of the event loop).
     ASSERT_TRUE(waitUntil([&] {
         return std::any_of(host->lastingNotices().cbegin(), host->lastingNotices().cend(),
@@ -190,6 +191,7 @@ TEST(HostCrashResume, LiveMeetComesBackWholeAfterACrash)
     EXPECT_EQ(idsOf(host->scoreBook().logs()), expectedIDs);
     EXPECT_EQ(host->scoreBook().processedIDs(), expectedIDs);
     EXPECT_TRUE(host->scoreBook().held().isEmpty());
+    EXPECT_TRUE(host->heldMessages().isEmpty());
     // The other meet's score was refused when it came, not held.
     EXPECT_FALSE(log.contains(u"⛔️ Queued scores of another meet dropped"_s));
     for (const FinalResult& before : finalsBefore) {
@@ -348,5 +350,160 @@ TEST(HostCrashResume, ARosterWhoseEventsStandIsTakenAsTheSnapshotHoldsIt)
     EXPECT_NE(host->roster().athletes().constData(), snapshot.athletes.constData());
     EXPECT_EQ(eventsByAthlete(host->roster().athletes()).value(bea.id), QSet<EventType>{EventType::bars});
     EXPECT_EQ(snapshot.athletes.at(1).events, QSet<EventType>{}); // the snapshot's own roster unchanged
+    resetHostEnvironment();
+}
+
+// The host is killed with a final made (V1's 9.7 and V2's 9.65: 9.675). A
+// new process offers "Resume Last Meet?"; meanwhile the tablets are back:
+// V2's judge corrects her acknowledged entry to 9.85, then sends a new entry
+// for Bea and corrects that one too, and V1 asks for Bea's final; a tablet of
+// another meet sends a correction. Nothing of the meet moves while the offer
+// is up; Resume takes them in the order they came: the final is 9.775, told
+// as a change, Bea's made from the corrected entry. The other meet's
+// correction is refused and the director told naming the device.
+TEST(HostCrashResume, WhatTabletsSendWhileTheResumeOfferIsUpIsTakenByResume)
+{
+    resetHostEnvironment();
+    RememberedAssignments::write({{u"V1"_s, EventType::vault}, {u"V2"_s, EventType::vault}});
+    const Athlete ada = testAthlete(u"Ada"_s, u"Lind"_s, {EventType::vault});
+    const Athlete bea = testAthlete(u"Bea"_s, u"Moss"_s, {EventType::vault});
+    QUuid meetID;
+    QHash<QString, QUuid> judgeIDs;
+    ScoreLog second;
+    {
+        auto host = makeHost(testMeet(), EventType::vault);
+        meetID = host->meet().id;
+        host->setAthletes({ada, bea});
+        std::map<QString, std::unique_ptr<JudgeEnd>> judges;
+        for (const QString& code : {u"V1"_s, u"V2"_s}) {
+            judges[code] = std::make_unique<JudgeEnd>(code, portOf(*host));
+            ASSERT_TRUE(judges[code]->waitJoined());
+            ASSERT_TRUE(assignJudge(*host, *judges[code]));
+            judgeIDs.insert(code, judges[code]->judgeID);
+        }
+        host->startMeet();
+        ASSERT_EQ(host->meet().phase, MeetPhase::live);
+        const ScoreLog first = scoreBy(u"V1"_s, ada, EventType::vault, 9.7, judgeIDs.value(u"V1"_s));
+        second = scoreBy(u"V2"_s, ada, EventType::vault, 9.65, judgeIDs.value(u"V2"_s));
+        for (const ScoreLog& s : {first, second}) {
+            judges[s.deviceID]->manager->send(NetworkMessage{m::Score{meetID, s}});
+            ASSERT_TRUE(waitUntil([&] { return acked(*judges[s.deviceID], s.id); }));
+        }
+        judges[u"V1"_s]->manager->send(NetworkMessage{m::FinalizeScore{meetID, ada.id, EventType::vault, 0}});
+        ASSERT_TRUE(waitUntil([&] { return host->finals().hasFinal(ada.id, EventType::vault); }));
+        ASSERT_TRUE(waitUntil([&] {
+            const std::optional<MeetSnapshot> disk = durableSnapshot();
+            return disk && std::any_of(disk->finalResults.cbegin(), disk->finalResults.cend(), [&](const FinalResult& r) {
+                       return r.athleteID == ada.id && r.isFinalized && std::abs(r.finalScore - 9.675) < 1e-9;
+                   });
+        }));
+        // kill -9: no shutdown, nothing more written.
+    }
+
+    LogCapture log;
+    Meet fresh;
+    fresh.id = QUuid::createUuid();
+    fresh.name = u"New Meet"_s;
+    auto host = makeHost(fresh, EventType::beam);
+    ASSERT_TRUE(host->isRestorePending());
+    std::map<QString, std::unique_ptr<JudgeEnd>> judges;
+    for (const QString& code : {u"V1"_s, u"V2"_s}) {
+        judges[code] = joinIdleJudge(*host, code);
+        ASSERT_TRUE(judges[code]);
+    }
+    // A tablet still on another meet.
+    judges[u"X9"_s] = std::make_unique<JudgeEnd>(u"X9"_s, portOf(*host));
+    ASSERT_TRUE(judges[u"X9"_s]->waitJoined());
+    judges[u"X9"_s]->hello();
+    ASSERT_TRUE(waitUntil([&] { return judgeRecord(*host, u"X9"_s) && judgeRecord(*host, u"X9"_s)->isOnline; }));
+    const auto corrected = [](ScoreLog s, double value) {
+        s.isCorrected = true;
+        s.correctedValue = value;
+        s.correctedAt = s.submittedAt + 2;
+        return s;
+    };
+    const ScoreLog beaV2 = scoreBy(u"V2"_s, bea, EventType::vault, 9.0, judgeIDs.value(u"V2"_s));
+    const ScoreLog beaV1 = scoreBy(u"V1"_s, bea, EventType::vault, 9.4, judgeIDs.value(u"V1"_s));
+    judges[u"V2"_s]->manager->send(NetworkMessage{m::ScoreCorrected{meetID, corrected(second, 9.85)}});
+    judges[u"V2"_s]->manager->send(NetworkMessage{m::Score{meetID, beaV2}});
+    judges[u"V2"_s]->manager->send(NetworkMessage{m::ScoreCorrected{meetID, corrected(beaV2, 9.2)}});
+    judges[u"V1"_s]->manager->send(NetworkMessage{m::Score{meetID, beaV1}});
+    ASSERT_TRUE(judges[u"V1"_s]->roundTrip(*host) && judges[u"V2"_s]->roundTrip(*host));
+    judges[u"V1"_s]->manager->send(NetworkMessage{m::FinalizeScore{meetID, bea.id, EventType::vault, 0}});
+    ScoreLog stray = scoreBy(u"X9"_s, bea, EventType::vault, 5.0);
+    judges[u"X9"_s]->manager->send(NetworkMessage{m::ScoreCorrected{QUuid::createUuid(), corrected(stray, 4.0)}});
+    ASSERT_TRUE(judges[u"V1"_s]->roundTrip(*host) && judges[u"X9"_s]->roundTrip(*host));
+    EXPECT_EQ(host->heldMessages().size(), 5);
+    EXPECT_TRUE(host->scoreBook().logs().isEmpty());
+    EXPECT_FALSE(log.contains(u"sin original"_s));
+    // The other meet's correction: refused, and the director told naming the device.
+    ASSERT_TRUE(waitUntil([&] {
+        return std::any_of(host->lastingNotices().cbegin(), host->lastingNotices().cend(),
+                           [](const LastingNotice& n) { return n.message.contains(u"X9"_s); });
+    }));
+
+    host->setSystemNotice(std::nullopt);
+    host->resumeFromSnapshot();
+    EXPECT_EQ(host->meet().id, meetID);
+    EXPECT_TRUE(host->heldMessages().isEmpty());
+    const auto finalOf = [&](const Athlete& athlete) -> std::optional<double> {
+        for (const FinalResult& r : host->finals().list())
+            if (r.athleteID == athlete.id && r.apparatus == EventType::vault && r.isFinalized)
+                return r.finalScore;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(waitUntil([&] { return finalOf(ada) && std::abs(*finalOf(ada) - 9.775) < 1e-9; }))
+        << finalOf(ada).value_or(-1);
+    ASSERT_TRUE(waitUntil([&] { return finalOf(bea) && std::abs(*finalOf(bea) - 9.3) < 1e-9; }))
+        << finalOf(bea).value_or(-1);
+    ASSERT_EQ(host->scoreBook().finalChanges().size(), 1);
+    EXPECT_NEAR(host->scoreBook().finalChanges().first().from, 9.675, 1e-9);
+    EXPECT_NEAR(host->scoreBook().finalChanges().first().to, 9.775, 1e-9);
+    EXPECT_TRUE(host->systemNotice() && host->systemNotice()->message.contains(u"9.775"_s));
+    EXPECT_FALSE(log.contains(u"sin original"_s));
+    // Kept on disk, as any change is.
+    ASSERT_TRUE(waitUntil([&] {
+        const std::optional<MeetSnapshot> disk = durableSnapshot();
+        return disk && computeFinalScore(ada.id, EventType::vault, disk->scoreLogs).value_or(-1) > 9.77;
+    }));
+    resetHostEnvironment();
+}
+
+// Discard answers the offer too: what a tablet sent for the unfinished meet
+// meanwhile is dropped with it, and the tablet hears of the new meet.
+TEST(HostCrashResume, DiscardDropsWhatTabletsSentWhileTheOfferWasUp)
+{
+    resetHostEnvironment();
+    const Athlete ada = testAthlete(u"Ada"_s, u"Lind"_s, {EventType::vault});
+    MeetSnapshot snapshot;
+    snapshot.meet = testMeet(MeetPhase::live);
+    snapshot.currentState.phase = MeetPhase::live;
+    snapshot.athletes = {ada};
+    const ScoreLog entry = scoreBy(u"V1"_s, ada, EventType::vault, 9.1);
+    snapshot.scoreLogs = {entry};
+    ASSERT_TRUE(MeetSnapshotManager().save(snapshot));
+
+    auto host = makeHost(Meet{}, EventType::beam);
+    ASSERT_TRUE(host->isRestorePending());
+    JudgeEnd judge(u"V1"_s, portOf(*host));
+    ASSERT_TRUE(judge.waitJoined());
+    judge.hello();
+    ASSERT_TRUE(waitUntil([&] { return judgeRecord(*host, u"V1"_s) && judgeRecord(*host, u"V1"_s)->isOnline; }));
+    ScoreLog corrected = entry;
+    corrected.isCorrected = true;
+    corrected.correctedValue = 8.0;
+    corrected.correctedAt = entry.submittedAt + 2;
+    judge.manager->send(NetworkMessage{m::ScoreCorrected{snapshot.meet.id, corrected}});
+    ASSERT_TRUE(judge.roundTrip(*host));
+    ASSERT_EQ(host->heldMessages().size(), 1);
+
+    LogCapture log;
+    host->discardRecoverableSnapshot();
+    host->setRestoreBlockedForThisLaunch(true);
+    host->resetForNewMeet(u"New Meet"_s, GymnasticsProgram::wag);
+    EXPECT_TRUE(host->heldMessages().isEmpty());
+    EXPECT_TRUE(log.contains(u"⛔️ Messages held for the restore dropped — another meet was loaded: 1"_s));
+    EXPECT_TRUE(judge.waitFor(MessageType::newMeetStarted));
+    EXPECT_TRUE(host->scoreBook().logs().isEmpty());
     resetHostEnvironment();
 }

@@ -170,6 +170,7 @@ public:
         auto* back = new JudgeEnd(code, portOf(*host));
         ends.insert(code, back);
         back->judgeID = judgeIDs.value(code);
+        back->older = olderEnds.contains(code);
         if (!back->waitJoined())
             return false;
         back->hello();
@@ -210,12 +211,13 @@ public:
     // scores 8.4 live; BEAM1's 9.4 and its finalize make 8.9. The spare moves
     // away, BEAM2 returns and sends its queue: 8.9 stands and the director is
     // asked in one lasting notice (askingAboutCy). `offline` is BEAM2's entry.
+    // An older judge end (BEAM2 in olderEnds) sends its queue without the mark.
     bool askedAboutCy(ScoreLog& offline)
     {
         if (!dropLink(u"BEAM2"_s))
             return false;
         offline = entry(u"BEAM2"_s, cy, 9.0, EventType::beam);
-        offline.madeOffline = true;
+        offline.madeOffline = !olderEnds.contains(u"BEAM2"_s);
         host->removeJudge(*judgeRecord(*host, u"BEAM2"_s));
         if (!assignJudge(*host, end(u"SPARE"_s), EventType::beam)
             || host->judgePlaceOf(u"SPARE"_s, EventType::beam) != JudgeSlot::B)
@@ -321,6 +323,9 @@ public:
     ScoreLog spareOnCy;
     int casesRun = 0;
     QHash<QString, QUuid> judgeIDs;
+    // Judge ends that come back as older ones: they never say they mark
+    // what waited in their queue.
+    QSet<QString> olderEnds;
 };
 
 } // namespace
@@ -536,6 +541,71 @@ TEST_F(MadeFinals, WhatTheHostCannotOrderTheDirectorChoosesAndARestartKeepsIt)
         EXPECT_NEAR(host->scoreBook().finalScoreOf(cy.id, EventType::beam).value_or(-1), 9.2, 1e-9);
         EXPECT_TRUE(host->lastingNotices().isEmpty()) << lastingNotice().toStdString();
     }
+}
+
+// BEAM2's offline 9.0 for Cy is asked about (the spare's 8.4 stands, with
+// BEAM1's 9.4: 8.9); BEAM2's judge corrects her entry to 9.6. The question
+// shows 9.6, a kill -9 and Resume keep it so, and the director's choice of
+// BEAM2's entry makes 9.5 (not 9.2).
+TEST_F(MadeFinals, ACorrectionOfAnEntryAskedAboutFollowsTheEntry)
+{
+    ASSERT_TRUE(savesOnlyWhenAsked());
+    ScoreLog offline;
+    ASSERT_TRUE(askedAboutCy(offline));
+    LogCapture log;
+    ScoreLog corrected = offline;
+    corrected.isCorrected = true;
+    corrected.correctedValue = 9.6;
+    corrected.correctedAt = offline.submittedAt + 120;
+    send(u"BEAM2"_s, NetworkMessage{m::ScoreCorrected{host->meet().id, corrected}});
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(log.contains(u"sin original"_s));
+    const auto showsCorrected = [&] {
+        return host->lastingNotices().size() == 1 && lastingNotice().contains(u"9.600"_s)
+            && lastingNotice().contains(u"8.400"_s) && !lastingNotice().contains(u"9.000"_s);
+    };
+    EXPECT_TRUE(waitUntil(showsCorrected)) << lastingNotice().toStdString();
+    EXPECT_NEAR(finalResult(cy, EventType::beam).value_or(-1), 8.9, 1e-9);
+
+    ASSERT_TRUE(restarted(Restart::killed, JournalRecord::Kind::correction));
+    EXPECT_TRUE(waitUntil(showsCorrected)) << lastingNotice().toStdString();
+    EXPECT_NEAR(finalResult(cy, EventType::beam).value_or(-1), 8.9, 1e-9);
+
+    ASSERT_TRUE(host->chooseScore(offline.id, true));
+    ASSERT_TRUE(waitUntil([&] { return near(finalResult(cy, EventType::beam), 9.5); }))
+        << finalResult(cy, EventType::beam).value_or(-1);
+    EXPECT_EQ(entriesOf(cy, EventType::beam), (QStringList{u"BEAM1 9.4"_s, u"BEAM2 9.6"_s}));
+    EXPECT_TRUE(notice().contains(u"8.900"_s) && notice().contains(u"9.500"_s)) << notice().toStdString();
+}
+
+// An older judge end, which never says it marks what waited in its queue,
+// sends its queue after its link came back: its 9.0 for Cy, made before the
+// spare's 8.4 reached the host while it was away, does not replace it: 8.9
+// stands and the director is asked, as of a marked one, also after a kill -9
+// and Resume. Its judge's entry for Eve, whom nobody scored in its place
+// while it was away, counts.
+TEST_F(MadeFinals, AnOlderJudgeEndsQueueIsAskedAboutWhereAnotherDeviceScoredWhileItWasAway)
+{
+    ASSERT_TRUE(savesOnlyWhenAsked());
+    olderEnds.insert(u"BEAM2"_s);
+    ScoreLog offline;
+    ASSERT_TRUE(askedAboutCy(offline));
+    EXPECT_FALSE(offline.madeOffline);
+    EXPECT_FALSE(host->scoreBook().find(offline.id));
+    EXPECT_NEAR(finalResult(cy, EventType::beam).value_or(-1), 8.9, 1e-9);
+
+    ASSERT_TRUE(restarted(Restart::killed, JournalRecord::Kind::score));
+    ASSERT_EQ(host->scoreBook().questions().size(), 1);
+    EXPECT_TRUE(waitUntil([&] { return askingAboutCy(); })) << lastingNotice().toStdString();
+    EXPECT_NEAR(finalResult(cy, EventType::beam).value_or(-1), 8.9, 1e-9);
+    // Sent again after the restart: the same answer.
+    ASSERT_TRUE(scored(u"BEAM2"_s, offline));
+    EXPECT_EQ(host->scoreBook().questions().size(), 1);
+
+    ASSERT_TRUE(scored(u"BEAM1"_s, entry(u"BEAM1"_s, eve, 9.2, EventType::beam)));
+    ASSERT_TRUE(scored(u"BEAM2"_s, entry(u"BEAM2"_s, eve, 9.0, EventType::beam)));
+    EXPECT_EQ(entriesOf(eve, EventType::beam), (QStringList{u"BEAM1 9.2"_s, u"BEAM2 9"_s}));
+    EXPECT_EQ(host->scoreBook().questions().size(), 1);
 }
 
 // A question still open when the project is saved is kept by the project:

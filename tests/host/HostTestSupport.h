@@ -132,7 +132,11 @@ public:
     {
         return waitUntil([this] { return !manager->connectedPeers().isEmpty(); });
     }
-    void hello() { manager->send(NetworkMessage{message::JudgeHello{manager->deviceID()}}); }
+    // The greeting of the project's own judge end, which says it marks what
+    // waited in its queue; an older judge end (or one written from the
+    // messages alone) says nothing of it.
+    void hello() { manager->send(NetworkMessage{message::JudgeHello{manager->deviceID(), !older}}); }
+    bool older = false;
 
     QList<MessageType> kinds() const
     {

@@ -150,6 +150,18 @@ TEST(JudgeSession, ItsQueueIsResentInOrderMarkedAsMadeOffline)
     Json older = sent;
     older.erase("madeOffline");
     EXPECT_FALSE(fromJson<ScoreLog>(older).madeOffline);
+
+    // Its greeting says that it marks them, so the host takes its entries
+    // without the mark for ones sent live; a greeting without the field (an
+    // older judge end's) reads as one that says nothing of it.
+    const NetworkMessage hello = session->helloMessage();
+    ASSERT_TRUE(hello.get<message::JudgeHello>());
+    EXPECT_TRUE(hello.get<message::JudgeHello>()->marksMadeOffline);
+    const NetworkMessage read = NetworkMessage::decode(hello.encode());
+    EXPECT_TRUE(read.get<message::JudgeHello>()->marksMadeOffline);
+    Json plain = parseJson(hello.encode());
+    plain.erase("marksMadeOffline");
+    EXPECT_FALSE(NetworkMessage::decode(QByteArray::fromStdString(plain.dump())).get<message::JudgeHello>()->marksMadeOffline);
 }
 
 TEST(JudgeWorkItem, RunsOnceAfterItsDelayUnlessCancelled)

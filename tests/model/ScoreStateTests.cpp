@@ -68,9 +68,14 @@ struct Desk {
     }
     // The device's entry arrives from the place it holds, with these devices
     // judging, on the device's link (heard, then given the host's facts).
+    // The project's own judge end says on each link that it marks what
+    // waited in its queue; an older one (in `older`) says nothing of it.
     ScoreChangeOutcome arrive(const ScoreLog& e, std::optional<JudgeSlot> place, const QStringList& judging, Date at)
     {
-        book.heard(e.deviceID, links.value(e.deviceID, 1));
+        if (older.contains(e.deviceID))
+            book.heard(e.deviceID, links.value(e.deviceID, 1));
+        else
+            book.marksQueue(e.deviceID, links.value(e.deviceID, 1));
         ScoreChange change = arrival(e, place, judging, at);
         book.stamp(change);
         return book.apply(change);
@@ -90,6 +95,7 @@ struct Desk {
     // The device's link comes up again (a new connection).
     void back(const QString& code) { links.insert(code, links.value(code, 1) + 1); }
     QHash<QString, quint64> links;
+    QSet<QString> older;
     ScoreChangeOutcome finalize(Date at)
     {
         ScoreChange change;
@@ -184,6 +190,42 @@ TEST(ScoreState, WhichEntryCountsInEachJudgePlace)
         {"a tablet back sends a new entry live: made after all that came, it counts",
          spareSince, [&](Desk& d) { return d.arrive(d.made(V2, 9.1, t - 5000), JudgeSlot::B, {V1, V2}, t + 3600); },
          O::stored, {u"B:V2 9.1"_s}},
+        {"an older judge end back, its entry without the mark would replace the spare's that came while it was "
+         "away: asked",
+         [&](Desk& d) {
+             d.older.insert(V2);
+             spareSince(d);
+         },
+         [&](Desk& d) { return d.arrive(d.made(V2, 9.1, t + 300), JudgeSlot::B, {V1, V2}, t + 3600); },
+         O::undecidable, {u"B:SPARE 8.7"_s}},
+        {"an older judge end back, the spare's came before it went away: it counts",
+         [&](Desk& d) {
+             d.older.insert(V2);
+             d.live(SP, t - 50);
+             d.arrive(d.made(SP, 8.7, t), JudgeSlot::B, {V1, SP}, t + 1);
+             d.live(V2, t + 100);
+             d.back(V2);
+         },
+         [&](Desk& d) { return d.arrive(d.made(V2, 9.1, t + 200), JudgeSlot::B, {V1, V2}, t + 3600); }, O::stored,
+         {u"B:V2 9.1"_s}},
+        {"an older judge end back, the spare's came after it was back: it counts",
+         [&](Desk& d) {
+             d.older.insert(V2);
+             d.live(V2, t - 100);
+             d.back(V2);
+             d.live(V2, t - 90); // heard again, on its new link
+             d.arrive(d.made(SP, 8.7, t), JudgeSlot::B, {V1, SP}, t + 1);
+         },
+         [&](Desk& d) { return d.arrive(d.made(V2, 9.1, t + 200), JudgeSlot::B, {V1, V2}, t + 3600); }, O::stored,
+         {u"B:V2 9.1"_s}},
+        {"an older judge end that once marked an entry on its link: its entry without the mark was sent live",
+         [&](Desk& d) {
+             d.older.insert(V2);
+             spareSince(d);
+             d.arriveQueued(d.made(V2, 9.0, t - 60, ScoreEntryKind::normal, d.other), JudgeSlot::B, {V1, V2}, t + 3500);
+         },
+         [&](Desk& d) { return d.arrive(d.made(V2, 9.1, t + 300), JudgeSlot::B, {V1, V2}, t + 3600); }, O::stored,
+         {u"B:V2 9.1"_s}},
         {"a tablet never heard before (an older snapshot) with an entry made offline: asked",
          [&](Desk& d) {
              MeetSnapshot older; // an older file: entries, no order
@@ -225,6 +267,34 @@ TEST(ScoreState, WhichEntryCountsInEachJudgePlace)
         EXPECT_EQ(desk.book.logs().size(),
                   qsizetype(c.standing.size()) + desk.book.entriesOf(desk.other, EventType::vault).size());
         EXPECT_EQ(desk.book.questions().size(), c.outcome == O::undecidable ? 1 : 0);
+    }
+}
+
+// Both places hold entries of devices that still judge and a third device
+// scores: the question is about the entry the host took first, whatever the
+// tablets' stamps say (BEAM1's clock is an hour fast, BEAM2's an hour slow).
+TEST(ScoreState, AQuestionIsAboutTheEntryTheHostTookFirstNeverByStamps)
+{
+    for (const bool firstIsA : {true, false}) {
+        SCOPED_TRACE(firstIsA ? "place A's entry came first" : "place B's entry came first");
+        Desk d;
+        d.ahead = {{B1, 3600}, {B2, -3600}};
+        const Date t = kStart;
+        const ScoreLog a = d.made(B1, 9.05, t);
+        const ScoreLog b = d.made(B2, 8.55, t);
+        if (firstIsA) {
+            d.arrive(a, JudgeSlot::A, {B1, B2}, t + 1);
+            d.arrive(b, JudgeSlot::B, {B1, B2}, t + 2);
+        } else {
+            d.arrive(b, JudgeSlot::B, {B1, B2}, t + 1);
+            d.arrive(a, JudgeSlot::A, {B1, B2}, t + 2);
+        }
+        const ScoreChangeOutcome outcome = d.arrive(d.made(SP, 7.0, t + 60), JudgeSlot::A, {B1, B2, SP}, t + 61);
+        ASSERT_EQ(outcome.outcome, ScoreOutcome::undecidable);
+        ASSERT_TRUE(outcome.standing);
+        EXPECT_EQ(outcome.standing->id, firstIsA ? a.id : b.id);
+        ASSERT_EQ(d.book.questions().size(), 1);
+        EXPECT_EQ(d.book.questions().first().standingID, firstIsA ? a.id : b.id);
     }
 }
 
@@ -657,6 +727,9 @@ TEST(ScoreState, TheFinalNeverDependsOnATabletsClockAndFollowsTheHostsRecord)
         EXPECT_EQ(again.standing(), out.standing);
         EXPECT_EQ(again.book.madeFinal({d.athlete, EventType::vault}), out.made);
         EXPECT_EQ(again.book.questions().size(), d.book.questions().size());
+        // When each device was last heard, as the live host had it through
+        // its restarts.
+        EXPECT_EQ(again.book.order().lastHeard, d.book.order().lastHeard);
 
         // The director chooses each question: only then does anything move.
         for (const ScoreQuestion& q : QList<ScoreQuestion>(d.book.questions())) {
