@@ -59,15 +59,20 @@ ScoreLog entryNaming(const QUuid& athleteID, EventType event)
 }
 } // namespace
 
-bool HostController::deviceMatchesPeer(const QString& deviceID, const Peer& peer, const char* kind) const
+bool HostController::deviceMatchesPeer(const QString& deviceID, const Peer& peer, const char* kind)
 {
     if (deviceID.isEmpty())
         return true;
     if (senderDevice(peer) == deviceID)
         return true;
-    // A paired device never speaks for another one.
-    logItems(QStringLiteral("⛔️ %1 ignored — device id is not the sender's:").arg(QLatin1String(kind)), deviceID,
-             QStringLiteral("| peer:"), peer.displayName);
+    // A paired device never speaks for another one. Its lines are bounded by
+    // the sender, whatever codes it names.
+    const QString refused = QStringLiteral("⛔️ %1 ignored — device id is not the sender's:").arg(QLatin1String(kind));
+    meetEndedLog_.log(peer.displayName + QStringLiteral("
+other device
+") + QLatin1String(kind),
+                      refused + QStringLiteral(" from ") + peer.displayName,
+                      refused + u' ' + deviceID + QStringLiteral(" | peer: ") + peer.displayName);
     return false;
 }
 
@@ -197,7 +202,7 @@ void HostController::handleScoreMessage(const QUuid& meetID, const ScoreLog& rec
                 return;
             logItems(QStringLiteral("⏳ Score queued until restore completes:"), uuidText(received.id));
             logLine(QStringLiteral("🛡️ restore pending window active: true"));
-            logItems(QStringLiteral("📦 queued scores count:"), QString::number(scoreBook_.held().size()));
+            logItems(QStringLiteral("📦 queued scores count:"), QString::number(scoreBook_.scoresQueuedDuringRestore().size()));
             return;
         }
         logItems(QStringLiteral("⛔️ Score ignored — wrong meet:"), uuidText(meetID), QStringLiteral("expected:"),

@@ -211,12 +211,21 @@ bool HostController::chooseScore(const QUuid& entryID, bool entryCounts)
     const ScoreChangeOutcome outcome = applyScoreChange(change);
     if (outcome.outcome != ScoreOutcome::stored)
         return false;
-    journalChangeSoon(recordOf(change, meet_.id));
+    // The board and the tablets hear of the choice once it is safe on disk:
+    // a crash before then brings the question back, and nobody has seen an
+    // answer the host no longer knows.
+    autosaver_.secureSoon(recordOf(change, meet_.id), [this, key, outcome, meetID = meet_.id](bool safe) {
+        if (!safe)
+            logItems(QStringLiteral("❌ Choice not journaled; the snapshot will hold it:"), uuidText(key.athleteID),
+                     rawValue(key.event));
+        if (meet_.id != meetID)
+            return;
+        followFinal(key, outcome, false);
+        if (outcome.stored)
+            publishAthleteScoreToBoard(key.athleteID, key.event);
+    });
     if (!outcome.stored)
         scheduleAutosave(QStringLiteral("updateSession"));
-    followFinal(key, outcome, false);
-    if (outcome.stored)
-        publishAthleteScoreToBoard(key.athleteID, key.event);
     Q_EMIT scoreChoicesChanged();
     return true;
 }
@@ -310,7 +319,7 @@ ScoreOutcome HostController::waitForAthlete(const ScoreLog& entry, int retry)
 
 void HostController::flushQueuedScores()
 {
-    if (scoreBook_.held().isEmpty())
+    if (scoreBook_.scoresQueuedDuringRestore().isEmpty())
         return;
     const QList<HeldScore> queued = scoreBook_.takeHeld();
     // Scores sent for another meet than the restored one have no place in it.
