@@ -947,6 +947,7 @@ private:
     // sending peer's (a sender naming code after code gets its first line
     // and the rest counted, as other refused floods).
     bool deviceMatchesPeer(const QString& deviceID, const Peer& peer, const char* kind);
+    void logOtherDevicesCode(const char* kind, const QString& deviceID, const Peer& peer);
     // Whether a message about an entry made under `entryDevice` (a correction
     // or an edit request) comes from that device, under its code now or an
     // earlier one of its tablet. When not, the message is refused as a score

@@ -65,15 +65,18 @@ bool HostController::deviceMatchesPeer(const QString& deviceID, const Peer& peer
         return true;
     if (senderDevice(peer) == deviceID)
         return true;
-    // A paired device never speaks for another one. Its lines are bounded by
-    // the sender, whatever codes it names.
+    // A paired device never speaks for another one.
+    logOtherDevicesCode(kind, deviceID, peer);
+    return false;
+}
+
+void HostController::logOtherDevicesCode(const char* kind, const QString& deviceID, const Peer& peer)
+{
+    // Bounded by the sender and kind, whatever codes it names.
     const QString refused = QStringLiteral("⛔️ %1 ignored — device id is not the sender's:").arg(QLatin1String(kind));
-    meetEndedLog_.log(peer.displayName + QStringLiteral("
-other device
-") + QLatin1String(kind),
+    meetEndedLog_.log(peer.displayName + QStringLiteral("\nother device\n") + QLatin1String(kind),
                       refused + QStringLiteral(" from ") + peer.displayName,
                       refused + u' ' + deviceID + QStringLiteral(" | peer: ") + peer.displayName);
-    return false;
 }
 
 bool HostController::speaksForEntryDevice(const QString& entryDevice, const ScoreLog& about, const Peer& peer,
@@ -216,8 +219,7 @@ void HostController::handleScoreMessage(const QUuid& meetID, const ScoreLog& rec
     // device is refused, and the director told naming both codes.
     ScoreLog entry = received;
     if (!isOwnCode(entry.deviceID, *code) && !entry.deviceID.isEmpty()) {
-        logItems(QStringLiteral("⛔️ score ignored — device id is not the sender's:"), entry.deviceID,
-                 QStringLiteral("| peer:"), peer.displayName);
+        logOtherDevicesCode("score", entry.deviceID, peer);
         tellScoreRefused(*code, ScoreRefusal::otherDevice, entry, peer);
         return;
     }

@@ -7,12 +7,14 @@ namespace corvexa {
 
 namespace {
 
-// Every field of the record, as the list a device gets carries it.
-auto linkFields(const Athlete& a)
+// What a device may show of an athlete on its list: every field the list
+// carries but the events she competes on and the session she is in, which
+// the lists themselves tell (a new event of hers changes no other event's list).
+auto shownFields(const Athlete& a)
 {
     return std::tie(a.id, a.firstName, a.lastName, a.club, a.level, a.birthDate, a.age, a.bibNumber,
                     a.federationType, a.federationID, a.group, a.heat, a.ageCategory, a.notes, a.familyInfo,
-                    a.isScratched, a.events, a.sessionID);
+                    a.isScratched);
 }
 
 } // namespace
@@ -20,7 +22,7 @@ auto linkFields(const Athlete& a)
 bool listsShowAlike(const QList<Athlete>& held, const QList<Athlete>& now)
 {
     return std::equal(held.cbegin(), held.cend(), now.cbegin(), now.cend(),
-                      [](const Athlete& a, const Athlete& b) { return linkFields(a) == linkFields(b); });
+                      [](const Athlete& a, const Athlete& b) { return shownFields(a) == shownFields(b); });
 }
 
 void JudgeListBook::told(const QString& deviceCode, std::optional<EventType> event)

@@ -23,7 +23,8 @@ namespace corvexa {
 
 // Whether a device holding the list `held` shows what `now` gives: the same
 // athletes in the same order, each alike in every detail a list carries to
-// a device.
+// a device (bib, name, level, club, division, ...) but her events and
+// session, which say which lists she is on, not what they show of her.
 bool listsShowAlike(const QList<Athlete>& held, const QList<Athlete>& now);
 
 // What the host told each judge device it judges, and the athlete list each

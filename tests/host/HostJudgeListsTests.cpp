@@ -154,9 +154,11 @@ TEST_F(JudgeLists, WhatADeviceShowsOfItsAthletesFollowsTheHost)
 }
 
 // Every detail a list carries of an athlete tells two lists apart, each
-// alone; the cases cover every key the link writes of a full record, so a
-// detail added to the record and its codec is not left out of the comparison.
-TEST(JudgeListBook, ListsDifferInAnyDetailTheLinkCarries)
+// alone, but her events and session (which say which lists she is on: a new
+// event of hers sends no other event's list again). The cases cover every
+// key the link writes of a full record, so a detail added to the record and
+// its codec is not left out of the comparison.
+TEST(JudgeListBook, ListsDifferInAnyDetailShownOfAnAthlete)
 {
     Athlete full = testAthlete(u"Ada"_s, u"Lind"_s, {EventType::vault, EventType::beam});
     full.birthDate = 400000000.0;
@@ -172,7 +174,12 @@ TEST(JudgeListBook, ListsDifferInAnyDetailTheLinkCarries)
     full.sessionID = QUuid::createUuid();
     const Athlete other = testAthlete(u"Bea"_s, u"Lind"_s);
 
-    const QList<QPair<const char*, std::function<void(Athlete&)>>> changes{
+    struct Change {
+        const char* key;
+        std::function<void(Athlete&)> change;
+        bool shown = true;
+    };
+    const QList<Change> changes{
         {"id", [](Athlete& a) { a.id = QUuid::createUuid(); }},
         {"firstName", [](Athlete& a) { a.firstName = u"Adah"_s; }},
         {"lastName", [](Athlete& a) { a.lastName = u"Lindh"_s; }},
@@ -189,24 +196,25 @@ TEST(JudgeListBook, ListsDifferInAnyDetailTheLinkCarries)
         {"notes", [](Athlete& a) { a.notes.reset(); }},
         {"familyInfo", [](Athlete& a) { a.familyInfo->medicalNotes = u"asthma"_s; }},
         {"isScratched", [](Athlete& a) { a.isScratched = true; }},
-        {"events", [](Athlete& a) { a.events.remove(EventType::beam); }},
-        {"sessionID", [](Athlete& a) { a.sessionID.reset(); }},
+        {"events", [](Athlete& a) { a.events.remove(EventType::beam); }, false},
+        {"sessionID", [](Athlete& a) { a.sessionID.reset(); }, false},
     };
     EXPECT_TRUE(listsShowAlike({full, other}, {full, other}));
     EXPECT_FALSE(listsShowAlike({full, other}, {other, full}));
     EXPECT_FALSE(listsShowAlike({full, other}, {full}));
     QSet<QString> covered;
-    for (const auto& [key, change] : changes) {
-        SCOPED_TRACE(key);
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.key);
         Athlete changed = full;
-        change(changed);
-        ASSERT_NE(toJson(changed).value(key, Json()), toJson(full).value(key, Json()));
-        EXPECT_FALSE(listsShowAlike({full, other}, {changed, other}));
-        covered.insert(QString::fromUtf8(key));
+        c.change(changed);
+        ASSERT_NE(toJson(changed).value(c.key, Json()), toJson(full).value(c.key, Json()));
+        EXPECT_EQ(listsShowAlike({full, other}, {changed, other}), !c.shown);
+        covered.insert(QString::fromUtf8(c.key));
     }
     QSet<QString> written;
-    for (const auto& [key, value] : toJson(full).items())
-        written.insert(QString::fromStdString(key));
+    const Json fullJson = toJson(full);
+    for (auto it = fullJson.cbegin(); it != fullJson.cend(); ++it)
+        written.insert(QString::fromStdString(it.key()));
     EXPECT_EQ(covered, written);
 }
 

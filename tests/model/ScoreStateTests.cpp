@@ -493,7 +493,8 @@ TEST(ScoreState, ADamagedOrderNeitherTurnsTheCountBackNorGrowsTheAnsweredIds)
     Desk d;
     const Date t = kStart;
     d.live(V1, t - 100);
-    d.live(V2, t - 90);
+    d.arrive(d.made(V2, 9.0, t - 90, ScoreEntryKind::normal, d.other), JudgeSlot::B, {V1, V2}, t - 89);
+    ASSERT_EQ(d.book.logs().size(), 2);
     const quint64 given = d.book.order().next;
     constexpr quint64 top = std::numeric_limits<quint64>::max();
     MeetSnapshot snapshot;
