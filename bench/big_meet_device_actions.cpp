@@ -46,7 +46,7 @@ public:
             // Assigned, then greeting: its full sync leaves it waiting for nothing.
             host.assignJudgeToEvent(*record(), QString(), event);
             end->send(NetworkMessage{message::JudgeHello{code}});
-            if (!spinUntil([&] { return !host.judgeSync().pending().contains(code); }))
+            if (!spinUntil([&] { return !host.judgeSync().judgesPendingFullSync().contains(code); }))
                 return;
             peers_.push_back(*record()->peerID);
             ends_.push_back(std::move(end));

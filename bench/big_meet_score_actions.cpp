@@ -98,7 +98,7 @@ public:
             return;
         host_->assignJudgeToEvent(*record(), QString(), EventType::vault);
         end_->send(NetworkMessage{message::JudgeHello{code_}});
-        if (!spinUntil([&] { return !host_->judgeSync().pending().contains(code_); }))
+        if (!spinUntil([&] { return !host_->judgeSync().judgesPendingFullSync().contains(code_); }))
             return;
         peer_ = *record()->peerID;
         judgeID_ = record()->id;

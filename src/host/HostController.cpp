@@ -179,7 +179,7 @@ HostController::HostController(const Meet& meet, EventType currentEvent, const H
     // Athletes refused removal while a session was active: the notice goes
     // once no session is.
     connect(this, &HostController::activeSessionIDChanged, this, [this] {
-        if (refusedAction_ == kRemoveAthletesAction && !refusalLastsWhileLive_ && !plan_.activeID())
+        if (refusedAction_ == kRemoveAthletesAction && !refusalLastsWhileLive_ && plan_.hasNoActiveSession())
             withdrawRefusal(kRemoveAthletesAction);
         // "Deploy a session first" goes once one is.
         if (plan_.activeID())

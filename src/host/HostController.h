@@ -396,10 +396,15 @@ public:
     // The event's list, in roster order.
     QList<Athlete> releasedAthletes(EventType event) const;
     // Sends each connected device that was told an event the event's list,
-    // when it differs from the list the device holds.
-    void syncJudgeLists();
+    // when it differs from the list the device holds (in whom, their order,
+    // or anything it tells of one of them).
+    void pushReleasedQueues();
+    // A group rotated to the event: its judges get the event's list with
+    // the turn's other changes (noteJudgeListsMayHaveChanged), and the
+    // rotation is logged with the size of the event's released queue.
+    void notifyJudgesOfRotation(EventType event);
     // Once the changes of this turn of the event loop are done: the groups
-    // whose members are all done rotate (rotateDueGroups), then syncJudgeLists.
+    // whose members are all done rotate (rotateDueGroups), then pushReleasedQueues.
     void noteJudgeListsMayHaveChanged();
     // Takes the athlete off the event, and out of its released queue.
     void withdrawAthleteFromEvent(const QUuid& athleteID, EventType event);
@@ -958,8 +963,11 @@ private:
     void watchLastingConditions();
     // An upload of the results that failed, with what its notice says; the
     // results online, until they change or the director closes the notice.
-    // False, with a log line, when a message names a device other than the sending peer's.
-    bool deviceMatchesPeer(const QString& deviceID, const Peer& peer, const char* kind) const;
+    // False, with a log line, when a message names a device other than the
+    // sending peer's (a sender naming code after code gets its first line
+    // and the rest counted, as other refused floods).
+    bool deviceMatchesPeer(const QString& deviceID, const Peer& peer, const char* kind);
+    void logOtherDevicesCode(const char* kind, const QString& deviceID, const Peer& peer);
     // Whether a message about an entry made under `entryDevice` (a correction
     // or an edit request) comes from that device, under its code now or an
     // earlier one of its tablet. When not, the message is refused as a score
@@ -1032,7 +1040,7 @@ private:
     JudgeAssignment makeAssignment(const ConnectedJudge& judge, EventType event) const;
     // Sends the device the event's list as it stands, empty or not, and
     // notes that the device holds it; the number of athletes in the list.
-    qsizetype giveJudgeList(const QString& deviceCode, const Peer& peer, EventType event);
+    qsizetype pushReleasedQueue(const QString& deviceCode, const Peer& peer, EventType event);
     // In a resync, the list of the event the device's sync state tells it.
     void giveSyncStateList(const ConnectedJudge& judge, const Peer& peer);
     // The meet was ended: it takes no scores, and no device is given an
@@ -1160,7 +1168,9 @@ private:
     QSet<AthleteEventKey> finalsTold_;
     // "⏳ Finalize held" lines, per device, however many it sends.
     LogBurstLimiter finalizeLog_;
-    // Lines of messages refused after END MEET, per device: the first, then counts.
+    // Lines of refused or held floods, per device and kind: messages refused
+    // after END MEET, greetings while the host is not ready, messages in
+    // another device's name. The first, then counts.
     LogBurstLimiter meetEndedLog_{1, 10000};
     // The notices of conditions that last, as last worked out.
     QList<LastingNotice> lastingNotices_;

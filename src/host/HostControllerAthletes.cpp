@@ -46,7 +46,7 @@ void HostController::loadAthletes(const QList<Athlete>& athletes)
         sendSyncState(peer, judge, std::nullopt);
         syncAllAthletes(peer);
         if (event && judge.deviceCode && isApparatusEvent(*event))
-            giveJudgeList(*judge.deviceCode, peer, *event);
+            pushReleasedQueue(*judge.deviceCode, peer, *event);
     }
 }
 

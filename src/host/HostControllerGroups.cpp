@@ -137,7 +137,7 @@ void HostController::assignAthletesToEvent(const QList<QUuid>& athleteIDs, Event
         Q_EMIT athletesChanged();
     if (found.isEmpty() || !isApparatusEvent(event))
         return;
-    if (!plan_.activeID().has_value())
+    if (plan_.hasNoActiveSession())
         releasedQueues_.append(event, found);
     // The event's judges get the list once, with every athlete given now.
     logLine(QStringLiteral("✅ Triggering syncAthletes after data ready for ") + rawValue(event));

@@ -59,16 +59,24 @@ ScoreLog entryNaming(const QUuid& athleteID, EventType event)
 }
 } // namespace
 
-bool HostController::deviceMatchesPeer(const QString& deviceID, const Peer& peer, const char* kind) const
+bool HostController::deviceMatchesPeer(const QString& deviceID, const Peer& peer, const char* kind)
 {
     if (deviceID.isEmpty())
         return true;
     if (senderDevice(peer) == deviceID)
         return true;
     // A paired device never speaks for another one.
-    logItems(QStringLiteral("⛔️ %1 ignored — device id is not the sender's:").arg(QLatin1String(kind)), deviceID,
-             QStringLiteral("| peer:"), peer.displayName);
+    logOtherDevicesCode(kind, deviceID, peer);
     return false;
+}
+
+void HostController::logOtherDevicesCode(const char* kind, const QString& deviceID, const Peer& peer)
+{
+    // Bounded by the sender and kind, whatever codes it names.
+    const QString refused = QStringLiteral("⛔️ %1 ignored — device id is not the sender's:").arg(QLatin1String(kind));
+    meetEndedLog_.log(peer.displayName + QStringLiteral("\nother device\n") + QLatin1String(kind),
+                      refused + QStringLiteral(" from ") + peer.displayName,
+                      refused + u' ' + deviceID + QStringLiteral(" | peer: ") + peer.displayName);
 }
 
 bool HostController::speaksForEntryDevice(const QString& entryDevice, const ScoreLog& about, const Peer& peer,
@@ -197,7 +205,7 @@ void HostController::handleScoreMessage(const QUuid& meetID, const ScoreLog& rec
                 return;
             logItems(QStringLiteral("⏳ Score queued until restore completes:"), uuidText(received.id));
             logLine(QStringLiteral("🛡️ restore pending window active: true"));
-            logItems(QStringLiteral("📦 queued scores count:"), QString::number(scoreBook_.held().size()));
+            logItems(QStringLiteral("📦 queued scores count:"), QString::number(scoreBook_.scoresQueuedDuringRestore().size()));
             return;
         }
         logItems(QStringLiteral("⛔️ Score ignored — wrong meet:"), uuidText(meetID), QStringLiteral("expected:"),
@@ -211,8 +219,7 @@ void HostController::handleScoreMessage(const QUuid& meetID, const ScoreLog& rec
     // device is refused, and the director told naming both codes.
     ScoreLog entry = received;
     if (!isOwnCode(entry.deviceID, *code) && !entry.deviceID.isEmpty()) {
-        logItems(QStringLiteral("⛔️ score ignored — device id is not the sender's:"), entry.deviceID,
-                 QStringLiteral("| peer:"), peer.displayName);
+        logOtherDevicesCode("score", entry.deviceID, peer);
         tellScoreRefused(*code, ScoreRefusal::otherDevice, entry, peer);
         return;
     }

@@ -33,17 +33,13 @@ QList<Athlete> HostController::releasedAthletes(EventType event) const
     return list;
 }
 
-qsizetype HostController::giveJudgeList(const QString& deviceCode, const Peer& peer, EventType event)
+qsizetype HostController::pushReleasedQueue(const QString& deviceCode, const Peer& peer, EventType event)
 {
     const QList<Athlete> list = releasedAthletes(event);
-    QList<QUuid> ids;
-    ids.reserve(list.size());
-    for (const Athlete& athlete : list)
-        ids.push_back(athlete.id);
     // An empty list too: a device keeps the last list it got (the morning's,
     // through END MEET and the lobby) until it is given another.
     sendTo(eventAthletesListMessage(meet_.id, event, list), peer);
-    judgeLists_.got(deviceCode, event, ids);
+    judgeLists_.got(deviceCode, event, list);
     return list.size();
 }
 
@@ -59,11 +55,11 @@ void HostController::noteJudgeListsMayHaveChanged()
     QTimer::singleShot(0, this, [this] {
         judgeListSyncQueued_ = false;
         rotateDueGroups();
-        syncJudgeLists();
+        pushReleasedQueues();
     });
 }
 
-void HostController::syncJudgeLists()
+void HostController::pushReleasedQueues()
 {
     // A restore ends with the full sync of every device.
     if (isRestoringMeet_)
@@ -96,35 +92,39 @@ void HostController::syncJudgeLists()
         return;
     // Every event's list in one pass over the roster.
     const QHash<EventType, QList<qsizetype>> positions = lineup().listPositions(events);
-    QHash<EventType, QList<QUuid>> lists;
+    QHash<EventType, QList<Athlete>> lists;
     for (auto it = positions.cbegin(); it != positions.cend(); ++it) {
-        QList<QUuid>& ids = lists[it.key()];
-        ids.reserve(it->size());
+        QList<Athlete>& list = lists[it.key()];
+        list.reserve(it->size());
         for (qsizetype position : *it)
-            ids.push_back(roster_.athletes().at(position).id);
+            list.push_back(roster_.athletes().at(position));
     }
     QHash<EventType, NetworkMessage> messages;
     QMap<EventType, int> sentTo;
     for (const Device& device : std::as_const(devices)) {
-        const QList<QUuid>& ids = lists[device.event];
-        if (judgeLists_.holds(device.code, device.event) == ids)
+        // What the device shows of each athlete counts, not only who: a bib
+        // swapped during the rotation reaches the judges scoring by it.
+        const QList<Athlete>& list = lists[device.event];
+        if (listsShowAlike(judgeLists_.holds(device.code, device.event), list))
             continue;
         auto message = messages.find(device.event);
-        if (message == messages.end()) {
-            QList<Athlete> list;
-            list.reserve(ids.size());
-            for (qsizetype position : positions.value(device.event))
-                list.push_back(roster_.athletes().at(position));
+        if (message == messages.end())
             message = messages.insert(device.event, eventAthletesListMessage(meet_.id, device.event, list));
-        }
         sendTo(*message, device.peer);
-        judgeLists_.got(device.code, device.event, ids);
+        judgeLists_.got(device.code, device.event, list);
         ++sentTo[device.event];
     }
     for (auto it = sentTo.cbegin(); it != sentTo.cend(); ++it)
-        logItems(QStringLiteral("📡 Judge list sent for ") + rawValue(it.key()) + QStringLiteral(": ")
+        logItems(QStringLiteral("📡 Released queue sent for ") + rawValue(it.key()) + QStringLiteral(": ")
                      + QString::number(lists.value(it.key()).size()) + QStringLiteral(" athletes"),
-                 QStringLiteral("| judges:"), QString::number(it.value()));
+                 QStringLiteral("| connected judges:"), QString::number(it.value()));
+}
+
+void HostController::notifyJudgesOfRotation(EventType event)
+{
+    noteJudgeListsMayHaveChanged();
+    logItems(QStringLiteral("📡 Rotation notify judges for"), rawValue(event), QStringLiteral("| queue:"),
+             QString::number(releasedQueues_.queue(event).size()));
 }
 
 void HostController::withdrawAthleteFromEvent(const QUuid& athleteID, EventType event)

@@ -245,7 +245,10 @@ void HostController::handleJudgeHello(const QString& deviceCode, const Peer& pee
     if (!isHostReady()) {
         judgeSync_.add(deviceCode);
         wasHostReady_ = false;
-        logItems(QStringLiteral("⏸️ judgeHello pending until host ready:"), deviceCode);
+        // A device that greets in a loop meanwhile (after END MEET, say) has
+        // its first line written and the rest counted.
+        const QString pending = QStringLiteral("⏸️ judgeHello pending until host ready: ") + deviceCode;
+        meetEndedLog_.log(deviceCode + QStringLiteral("\npending hello"), pending, pending);
         return;
     }
     if (fullSyncJudge(deviceCode)) {

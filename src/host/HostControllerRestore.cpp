@@ -231,7 +231,7 @@ void HostController::applySnapshot(const MeetSnapshot& snapshot, std::optional<S
              QString::number(releasedQueues_.size()), QStringLiteral("| pending sync:"),
              QStringLiteral("[") + pending.join(QStringLiteral(", ")) + QStringLiteral("]"));
     logLine(QStringLiteral("🛡️ restore pending window active: false"));
-    logItems(QStringLiteral("📦 queued scores count:"), QString::number(scoreBook_.held().size()));
+    logItems(QStringLiteral("📦 queued scores count:"), QString::number(scoreBook_.scoresQueuedDuringRestore().size()));
 }
 
 void HostController::mergeJudgesIntoRestore(const QHash<QString, ConnectedJudge>& liveByCode,
@@ -288,7 +288,7 @@ void HostController::mergeJudgesIntoRestore(const QHash<QString, ConnectedJudge>
 
 QList<Athlete> HostController::athletesForActiveSession() const
 {
-    const std::optional<QSet<QUuid>> scope = plan_.scopeIDs();
+    const std::optional<QSet<QUuid>> scope = plan_.activeSessionAthleteIDs();
     if (!scope)
         return roster_.athletes();
     QList<Athlete> list;

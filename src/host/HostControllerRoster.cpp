@@ -163,7 +163,7 @@ void HostController::assignJudgeToEvent(const ConnectedJudge& judgeArgument, con
     sendAssignment(assigned, assignment, peer);
     syncAllAthletes(peer);
     if (assigned.deviceCode && isApparatusEvent(event))
-        giveJudgeList(*assigned.deviceCode, peer, event);
+        pushReleasedQueue(*assigned.deviceCode, peer, event);
     // A device that was removed heard nothing of the meet since, and one
     // that paired without an event was told nothing yet: it gets the whole
     // state, as a device that greets does.

@@ -31,7 +31,7 @@ bool HostController::shouldReleaseGroup(const QUuid& groupID) const
                                     [&](const PersistentGroup& g) { return g.id == groupID; });
     if (!exists)
         return false;
-    if (!plan_.activeID().has_value())
+    if (plan_.hasNoActiveSession())
         return true;
     if (meet_.phase != MeetPhase::live)
         return false;
@@ -153,7 +153,7 @@ void HostController::rotateGroup(const QUuid& groupID)
         appendReleasedQueue(groupID, next);
     saveRotationSnapshot();
     // The judges of the next event hear of it with the turn's other changes.
-    noteJudgeListsMayHaveChanged();
+    notifyJudgesOfRotation(next);
     logItems(QStringLiteral("🔄 Group rotated to:"), rawValue(next));
 }
 

@@ -25,7 +25,7 @@ void HostController::syncActiveSessionGroups()
 
 void HostController::rebuildAthleteEventsFromGroups(EarlierEvents earlier)
 {
-    const std::optional<QSet<QUuid>> scope = plan_.scopeIDs();
+    const std::optional<QSet<QUuid>> scope = plan_.activeSessionAthleteIDs();
     const auto inScope = [&](const QUuid& id) { return !scope || scope->contains(id); };
     // The roster is read through const access and written only where an
     // athlete's events do change: the list is shared with the snapshot it
@@ -76,7 +76,7 @@ void HostController::rebuildAthleteEventsFromGroups(EarlierEvents earlier)
 
 void HostController::trimReleasedQueuesToActiveSession()
 {
-    const std::optional<QSet<QUuid>> scope = plan_.scopeIDs();
+    const std::optional<QSet<QUuid>> scope = plan_.activeSessionAthleteIDs();
     if (!scope)
         return;
     releasedQueues_.trim(*scope);
@@ -84,7 +84,7 @@ void HostController::trimReleasedQueuesToActiveSession()
 
 void HostController::seedMissingReleasedQueues()
 {
-    const std::optional<QSet<QUuid>> scope = plan_.scopeIDs();
+    const std::optional<QSet<QUuid>> scope = plan_.activeSessionAthleteIDs();
     QList<EventType> groupEvents;
     for (const PersistentGroup& group : plan_.groups())
         if (isApparatusEvent(group.currentEvent) && !groupEvents.contains(group.currentEvent))

@@ -219,13 +219,22 @@ bool HostController::chooseScore(const QUuid& entryID, bool entryCounts)
     const ScoreChangeOutcome outcome = applyScoreChange(change);
     if (outcome.outcome != ScoreOutcome::stored)
         return false;
-    journalChangeSoon(recordOf(change, meet_.id));
+    // The board and the tablets hear of the choice once it is safe on disk:
+    // a crash before then brings the question back, and nobody has seen an
+    // answer the host no longer knows.
+    autosaver_.secureSoon(recordOf(change, meet_.id), [this, key, outcome, meetID = meet_.id](bool safe) {
+        if (!safe)
+            logItems(QStringLiteral("❌ Choice not journaled; the snapshot will hold it:"), uuidText(key.athleteID),
+                     rawValue(key.event));
+        if (meet_.id != meetID)
+            return;
+        followFinal(key, outcome, false);
+        // A choice asks for no final: a final made already is shown again.
+        if (outcome.stored && scoreBook_.madeFinal(key))
+            publishAthleteScoreToBoard(key.athleteID, key.event);
+    });
     if (!outcome.stored)
         scheduleAutosave(QStringLiteral("updateSession"));
-    followFinal(key, outcome, false);
-    // A choice asks for no final: a final made already is shown again.
-    if (outcome.stored && scoreBook_.madeFinal(key))
-        publishAthleteScoreToBoard(key.athleteID, key.event);
     Q_EMIT scoreChoicesChanged();
     return true;
 }
@@ -319,7 +328,7 @@ ScoreOutcome HostController::waitForAthlete(const ScoreLog& entry, int retry)
 
 void HostController::flushQueuedScores()
 {
-    if (scoreBook_.held().isEmpty())
+    if (scoreBook_.scoresQueuedDuringRestore().isEmpty())
         return;
     const QList<HeldScore> queued = scoreBook_.takeHeld();
     // Scores sent for another meet than the restored one have no place in it.

@@ -91,7 +91,7 @@ bool HostController::fullSyncJudge(const QString& deviceCode)
     const JudgeAssignment assignment = makeAssignment(judge, *event);
     sendAssignment(judge, assignment, *peer);
     syncAllAthletes(*peer);
-    if (const qsizetype listed = giveJudgeList(deviceCode, *peer, *event); listed > 0) {
+    if (const qsizetype listed = pushReleasedQueue(deviceCode, *peer, *event); listed > 0) {
         logItems(QStringLiteral("📡 reconnect eventAthletesList:"), deviceCode, rawValue(*event),
                  QString::number(listed));
     } else {
@@ -157,7 +157,7 @@ void HostController::noteReadinessMayHaveChanged()
         const bool ready = isHostReady();
         const bool becameReady = ready && !wasHostReady_;
         wasHostReady_ = ready;
-        if (!becameReady || judgeSync_.pending().isEmpty())
+        if (!becameReady || judgeSync_.judgesPendingFullSync().isEmpty())
             return;
         refreshJudgeRoster();
         const QStringList codes = judgeSync_.pendingInOrder();
@@ -258,7 +258,7 @@ std::optional<EventType> HostController::resolveJudgeEvent(const QString& /*devi
     for (EventType event : sortedEvents(judge.assignedEvents))
         if (isApparatusEvent(event))
             candidates.push_back(event);
-    const QList<PersistentGroup> groups = plan_.activeGroups();
+    const QList<PersistentGroup> groups = plan_.activeSessionGroups();
     QList<EventType> groupEvents;
     for (const PersistentGroup& group : groups)
         if (isApparatusEvent(group.currentEvent) && !groupEvents.contains(group.currentEvent))
@@ -366,7 +366,7 @@ void HostController::giveSyncStateList(const ConnectedJudge& judge, const Peer& 
     const std::optional<JudgeAssignment> assignment = syncAssignment(std::nullopt, judge);
     if (judge.deviceCode && assignment && isApparatusEvent(assignment->apparatus) && !isRestoringMeet_
         && isHostReady())
-        giveJudgeList(*judge.deviceCode, peer, assignment->apparatus);
+        pushReleasedQueue(*judge.deviceCode, peer, assignment->apparatus);
 }
 
 QList<Athlete> HostController::sessionAthletesOnEvent(EventType event) const

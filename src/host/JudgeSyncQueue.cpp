@@ -6,7 +6,7 @@ namespace corvexa {
 
 QStringList JudgeSyncQueue::pendingInOrder() const
 {
-    QStringList codes(pending_.cbegin(), pending_.cend());
+    QStringList codes(judgesPendingFullSync_.cbegin(), judgesPendingFullSync_.cend());
     std::sort(codes.begin(), codes.end());
     return codes;
 }
@@ -24,9 +24,9 @@ QList<QPair<QString, int>> JudgeSyncQueue::schedule() const
 
 bool JudgeSyncQueue::begin(const QString& deviceCode)
 {
-    if (inProgress_.contains(deviceCode))
+    if (judgesSyncInProgress_.contains(deviceCode))
         return false;
-    inProgress_.insert(deviceCode);
+    judgesSyncInProgress_.insert(deviceCode);
     return true;
 }
 

@@ -29,23 +29,23 @@ public:
     void setSpacingMs(int spacingMs) { spacingMs_ = spacingMs; }
 
     // ---- Waiting devices ------------------------------------------------------
-    void add(const QString& deviceCode) { pending_.insert(deviceCode); }
-    void remove(const QString& deviceCode) { pending_.remove(deviceCode); }
-    bool isPending(const QString& deviceCode) const { return pending_.contains(deviceCode); }
-    const QSet<QString>& pending() const { return pending_; }
+    void add(const QString& deviceCode) { judgesPendingFullSync_.insert(deviceCode); }
+    void remove(const QString& deviceCode) { judgesPendingFullSync_.remove(deviceCode); }
+    bool isPending(const QString& deviceCode) const { return judgesPendingFullSync_.contains(deviceCode); }
+    const QSet<QString>& judgesPendingFullSync() const { return judgesPendingFullSync_; }
     // The waiting devices in ascending code order.
     QStringList pendingInOrder() const;
     // Each waiting device with the delay after which its sync is due: the
     // first at once, each next one a spacing later.
     QList<QPair<QString, int>> schedule() const;
-    void clear() { pending_.clear(); }
+    void clear() { judgesPendingFullSync_.clear(); }
 
     // ---- Syncs under way --------------------------------------------------------
     // Marks the device's sync as under way; false when it is already.
     bool begin(const QString& deviceCode);
-    void finish(const QString& deviceCode) { inProgress_.remove(deviceCode); }
-    bool isInProgress(const QString& deviceCode) const { return inProgress_.contains(deviceCode); }
-    const QSet<QString>& inProgress() const { return inProgress_; }
+    void finish(const QString& deviceCode) { judgesSyncInProgress_.remove(deviceCode); }
+    bool isInProgress(const QString& deviceCode) const { return judgesSyncInProgress_.contains(deviceCode); }
+    const QSet<QString>& judgesSyncInProgress() const { return judgesSyncInProgress_; }
 
     // ---- Full syncs on their way ------------------------------------------------
     // The device's full sync was handed to the peer's connection, which has
@@ -63,8 +63,8 @@ public:
 
 private:
     int spacingMs_;
-    QSet<QString> pending_;
-    QSet<QString> inProgress_;
+    QSet<QString> judgesPendingFullSync_;
+    QSet<QString> judgesSyncInProgress_;
     QHash<QString, Peer> onItsWay_;
     QSet<QString> owed_;
 };

@@ -9,7 +9,7 @@ namespace corvexa {
 
 Lineup::Lineup(const HostController& host)
     : host_(host)
-    , scope_(host.sessionPlan().scopeIDs())
+    , scope_(host.sessionPlan().activeSessionAthleteIDs())
     , sessionActive_(host.sessionPlan().activeID().has_value())
     , rotation_(host.scoringEvents())
 {
@@ -112,8 +112,7 @@ std::optional<EventType> Lineup::nextEventOf(const PersistentGroup& group) const
 
 bool Lineup::rotationDue(const PersistentGroup& group) const
 {
-    return isApparatusEvent(group.currentEvent) && groupDoneOn(group, group.currentEvent)
-        && nextEventOf(group).has_value();
+    return isGroupComplete(group) && nextEventOf(group).has_value();
 }
 
 QList<QUuid> Lineup::groupsDue() const
@@ -213,7 +212,7 @@ bool Lineup::listsOn(const Athlete& athlete, EventType event) const
         return athlete.events.contains(event);
     if (!inActiveSession(athlete.id))
         return false;
-    const QHash<EventType, QSet<QUuid>>& released = host_.releasedQueues().byEvent();
+    const QHash<EventType, QSet<QUuid>>& released = host_.releasedQueues().releasedAthleteIDsByEvent();
     if (const auto queue = released.constFind(event); queue != released.cend() && queue->contains(athlete.id))
         return true;
     // A member of a running group on the event that is still to compete

@@ -68,6 +68,8 @@ public:
     bool groupDoneOn(const PersistentGroup& group, EventType event) const;
     // The group is done on every scoring event: it competes no more.
     bool groupDoneEverywhere(const PersistentGroup& group) const;
+    // Every member is done on the apparatus event the group stands on.
+    bool isGroupComplete(const PersistentGroup& group) const { return groupDoneOn(group, group.currentEvent); }
     // The event the group goes to when it leaves the one it stands on: the
     // next one of the rotation it is still to compete on; none when it has
     // competed on every other one.

@@ -11,7 +11,7 @@ ReleasedQueues ReleasedQueues::fromSnapshot(const QMap<QString, QList<QUuid>>& q
     ReleasedQueues out;
     for (auto it = queues.cbegin(); it != queues.cend(); ++it)
         if (const std::optional<EventType> event = fromRaw<EventType>(it.key()))
-            out.queues_[*event] = QSet<QUuid>(it.value().cbegin(), it.value().cend());
+            out.releasedAthleteIDsByEvent_[*event] = QSet<QUuid>(it.value().cbegin(), it.value().cend());
     return out;
 }
 
@@ -19,7 +19,7 @@ QList<QPair<QString, QList<QUuid>>> ReleasedQueues::forSnapshot() const
 {
     QList<QPair<QString, QList<QUuid>>> pairs;
     for (EventType event : events()) {
-        const QSet<QUuid>& ids = queues_[event];
+        const QSet<QUuid>& ids = releasedAthleteIDsByEvent_[event];
         pairs.push_back({rawValue(event), QList<QUuid>(ids.cbegin(), ids.cend())});
     }
     return pairs;
@@ -27,7 +27,7 @@ QList<QPair<QString, QList<QUuid>>> ReleasedQueues::forSnapshot() const
 
 QList<EventType> ReleasedQueues::events() const
 {
-    QList<EventType> list(queues_.keyBegin(), queues_.keyEnd());
+    QList<EventType> list(releasedAthleteIDsByEvent_.keyBegin(), releasedAthleteIDsByEvent_.keyEnd());
     std::sort(list.begin(), list.end());
     return list;
 }
@@ -36,17 +36,17 @@ void ReleasedQueues::append(EventType event, const QList<QUuid>& athleteIDs)
 {
     if (athleteIDs.isEmpty())
         return;
-    QSet<QUuid>& queue = queues_[event];
+    QSet<QUuid>& queue = releasedAthleteIDsByEvent_[event];
     for (const QUuid& id : athleteIDs)
         queue.insert(id);
 }
 
 void ReleasedQueues::trim(const QSet<QUuid>& scope)
 {
-    for (auto it = queues_.begin(); it != queues_.end();) {
+    for (auto it = releasedAthleteIDsByEvent_.begin(); it != releasedAthleteIDsByEvent_.end();) {
         it.value().intersect(scope);
         if (it.value().isEmpty())
-            it = queues_.erase(it);
+            it = releasedAthleteIDsByEvent_.erase(it);
         else
             ++it;
     }
@@ -56,17 +56,17 @@ void ReleasedQueues::seed(EventType event, const QSet<QUuid>& athleteIDs)
 {
     if (isReleased(event) || athleteIDs.isEmpty())
         return;
-    queues_[event] = athleteIDs;
+    releasedAthleteIDsByEvent_[event] = athleteIDs;
 }
 
 void ReleasedQueues::withdraw(const QUuid& athleteID, EventType event)
 {
-    const auto queue = queues_.find(event);
-    if (queue == queues_.end())
+    const auto queue = releasedAthleteIDsByEvent_.find(event);
+    if (queue == releasedAthleteIDsByEvent_.end())
         return;
     queue->remove(athleteID);
     if (queue->isEmpty())
-        queues_.erase(queue);
+        releasedAthleteIDsByEvent_.erase(queue);
 }
 
 } // namespace corvexa

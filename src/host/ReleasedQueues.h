@@ -24,16 +24,16 @@ public:
     // Each event's raw text with its ids, as a snapshot keeps them.
     QList<QPair<QString, QList<QUuid>>> forSnapshot() const;
 
-    const QHash<EventType, QSet<QUuid>>& byEvent() const { return queues_; }
-    QSet<QUuid> queue(EventType event) const { return queues_.value(event); }
+    const QHash<EventType, QSet<QUuid>>& releasedAthleteIDsByEvent() const { return releasedAthleteIDsByEvent_; }
+    QSet<QUuid> queue(EventType event) const { return releasedAthleteIDsByEvent_.value(event); }
     // The event has athletes released to it.
-    bool isReleased(EventType event) const { return !queues_.value(event).isEmpty(); }
+    bool isReleased(EventType event) const { return !releasedAthleteIDsByEvent_.value(event).isEmpty(); }
     // The events that have a queue, in event order.
     QList<EventType> events() const;
     // How many events have a queue.
-    qsizetype size() const { return queues_.size(); }
-    bool isEmpty() const { return queues_.isEmpty(); }
-    void clear() { queues_.clear(); }
+    qsizetype size() const { return releasedAthleteIDsByEvent_.size(); }
+    bool isEmpty() const { return releasedAthleteIDsByEvent_.isEmpty(); }
+    void clear() { releasedAthleteIDsByEvent_.clear(); }
 
     // Releases the athletes to the event, in addition to those released already.
     void append(EventType event, const QList<QUuid>& athleteIDs);
@@ -44,10 +44,13 @@ public:
     // Takes the athlete off the event's queue; a queue left empty goes.
     void withdraw(const QUuid& athleteID, EventType event);
 
-    friend bool operator==(const ReleasedQueues& a, const ReleasedQueues& b) { return a.queues_ == b.queues_; }
+    friend bool operator==(const ReleasedQueues& a, const ReleasedQueues& b)
+    {
+        return a.releasedAthleteIDsByEvent_ == b.releasedAthleteIDsByEvent_;
+    }
 
 private:
-    QHash<EventType, QSet<QUuid>> queues_;
+    QHash<EventType, QSet<QUuid>> releasedAthleteIDsByEvent_;
 };
 
 } // namespace corvexa

@@ -127,10 +127,13 @@ struct JsonCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T,
                 return static_cast<T>(v);
         } else if (j.is_number_float()) {
             const double v = j.get<double>();
-            if (std::isfinite(v) && std::trunc(v) == v && v >= double(std::numeric_limits<T>::min())
-                && v <= double(std::numeric_limits<T>::max()))
+            if (!std::isfinite(v) || std::trunc(v) != v)
+                throw DecodeError(path, "expected an integer, found a number with a fraction");
+            // The type holds [min, 2^digits): its largest value as a double
+            // rounds up to 2^digits, which it cannot hold (an integer too
+            // large for 64 bits is read as such a number).
+            if (v >= double(std::numeric_limits<T>::min()) && v < std::ldexp(1.0, std::numeric_limits<T>::digits))
                 return static_cast<T>(v);
-            throw DecodeError(path, "expected an integer, found a number with a fraction");
         } else {
             throw DecodeError(path, "expected an integer, found " + jsonTypeName(j));
         }

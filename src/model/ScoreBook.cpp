@@ -303,16 +303,24 @@ void ScoreBook::takeLink(const MeetLinkRecord& record)
 void ScoreBook::setOrder(const ScoreOrder& order)
 {
     order_ = order;
-    // The next number is past every one given, whatever a damaged file says.
+    // The next number is past every one given, whatever a damaged file says;
+    // a number the host cannot have given never turns the count back to 0,
+    // and a device's mark past the ceiling is no mark.
+    if (!ScoreOrder::isGiven(order_.next))
+        order_.next = 1;
+    for (QMap<QString, quint64>* marks : {&order_.lastHeard, &order_.wentOffline})
+        marks->removeIf([](QMap<QString, quint64>::iterator mark) { return !ScoreOrder::isGiven(mark.value()); });
     const auto past = [this](const ScoreLog& entry) {
         for (const std::optional<quint64>& number : {entry.arrival, entry.correctedArrival})
-            if (number && *number >= order_.next)
+            if (number && ScoreOrder::isGiven(*number) && *number >= order_.next)
                 order_.next = *number + 1;
     };
     for (const ScoreLog& entry : std::as_const(logs_))
         past(entry);
     for (const ScoreQuestion& question : std::as_const(order_.questions))
         past(question.entry);
+    if (order_.answered.size() > kAnsweredKept)
+        order_.answered.remove(0, order_.answered.size() - kAnsweredKept);
     answered_ = QSet<QUuid>(order_.answered.cbegin(), order_.answered.cend());
     linksComeBack();
 }
@@ -724,12 +732,12 @@ bool ScoreBook::hold(const QUuid& meetID, const ScoreLog& entry, const QString& 
 {
     if (heldIDs_.contains(entry.id))
         return false;
-    if (held_.size() >= maxHeld || heldByDevice_.value(deviceCode) >= maxHeldPerDevice) {
+    if (scoresQueuedDuringRestore_.size() >= maxHeld || heldByDevice_.value(deviceCode) >= maxHeldPerDevice) {
         logItems(QStringLiteral("⛔️ Score refused — no room to hold it until the restore:"), uuidText(entry.id),
                  QStringLiteral("| device:"), deviceCode);
         return false;
     }
-    held_.push_back({meetID, entry, deviceCode});
+    scoresQueuedDuringRestore_.push_back({meetID, entry, deviceCode});
     heldIDs_.insert(entry.id);
     ++heldByDevice_[deviceCode];
     return true;
@@ -739,12 +747,12 @@ QList<HeldScore> ScoreBook::takeHeld()
 {
     heldIDs_.clear();
     heldByDevice_.clear();
-    return std::exchange(held_, {});
+    return std::exchange(scoresQueuedDuringRestore_, {});
 }
 
 void ScoreBook::clearHeld()
 {
-    held_.clear();
+    scoresQueuedDuringRestore_.clear();
     heldIDs_.clear();
     heldByDevice_.clear();
 }

@@ -68,7 +68,8 @@ public:
     // The number of entries (without reading the logs whole).
     qsizetype size() const { return logs_.size() - openPlaces_; }
     const QSet<QUuid>& processedIDs() const { return processed_; }
-    const QList<HeldScore>& held() const { return held_; }
+    // The entries held while a restore may follow, in the order they came.
+    const QList<HeldScore>& scoresQueuedDuringRestore() const { return scoresQueuedDuringRestore_; }
 
     // The stored entry with this id (the first, should two share it); valid
     // until the logs change or are read whole.
@@ -178,7 +179,7 @@ public:
     const QList<ScoreChoice>& choices() const { return order_.choices; }
     const ScoreOrder& order() const { return order_; }
     // At most this many ids of entries that count no more are kept.
-    static constexpr qsizetype kAnsweredKept = 8192;
+    static constexpr qsizetype kAnsweredKept = ScoreOrder::answeredKept;
     void setOrder(const ScoreOrder& order);
 
     // The slot of the device's latest normal entry on the event (the place
@@ -332,7 +333,7 @@ private:
     void noteChange(ScoreLogChange::Kind kind, const ScoreLog& entry);
     void noteReset();
     QSet<QUuid> processed_;
-    QList<HeldScore> held_;
+    QList<HeldScore> scoresQueuedDuringRestore_;
     QSet<QUuid> heldIDs_;
     QHash<QString, qsizetype> heldByDevice_;
     // Removes these entries (by sequence number) and forgets their ids.

@@ -54,7 +54,7 @@ ScoreChangeOutcome ScoreBook::apply(const ScoreChange& change)
     // A change of a journal carries the numbers it was given: the ones
     // given next come after them.
     for (const std::optional<quint64>& number : {change.entry.arrival, change.entry.correctedArrival})
-        if (number && *number >= order_.next)
+        if (number && ScoreOrder::isGiven(*number) && *number >= order_.next)
             order_.next = *number + 1;
     switch (change.kind) {
     case ScoreChange::Kind::entry: {

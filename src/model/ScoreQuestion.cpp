@@ -1,5 +1,7 @@
 #include "model/ScoreQuestion.h"
 
+#include <algorithm>
+
 namespace corvexa {
 
 namespace {
@@ -78,7 +80,16 @@ ScoreOrder JsonCodec<ScoreOrder>::decode(const Json& j, const std::string& path)
     v.cameBack = r.optional<QMap<QString, quint64>>("cameBack").value_or(QMap<QString, quint64>{});
     v.questions = r.optional<QList<ScoreQuestion>>("questions").value_or(QList<ScoreQuestion>{});
     v.choices = r.optional<QList<ScoreChoice>>("choices").value_or(QList<ScoreChoice>{});
-    v.answered = r.optional<QList<QUuid>>("answered").value_or(QList<QUuid>{});
+    // Only the latest ones the host keeps are read, however many a file holds.
+    if (const Json* answered = r.find("answered"); answered && !answered->is_null()) {
+        const std::string at = jsonpath::key(path, "answered");
+        if (!answered->is_array())
+            throw DecodeError(at, "expected an array, found " + jsonTypeName(*answered));
+        const std::size_t from = answered->size() - std::min(answered->size(), std::size_t(ScoreOrder::answeredKept));
+        v.answered.reserve(qsizetype(answered->size() - from));
+        for (std::size_t i = from; i < answered->size(); ++i)
+            v.answered.push_back(fromJson<QUuid>((*answered)[i], jsonpath::index(at, i)));
+    }
     return v;
 }
 

@@ -51,6 +51,12 @@ struct ScoreChoice {
 struct ScoreOrder {
     // The number the next entry the host takes gets.
     quint64 next = 1;
+    // Numbers are given one an entry, so every number the host gives stays
+    // below this (the largest integer every JSON reader holds exactly); one
+    // at or past it, from a damaged file or journal, is none the host gave
+    // and is read as no number.
+    static constexpr quint64 numberCeiling = quint64(1) << 53;
+    static bool isGiven(quint64 number) { return number < numberCeiling; }
     // Per device code, where the order stood when the host last heard the
     // device, and where it stood when it was last heard before its latest
     // link came up (the mark of an entry it made offline).
@@ -68,9 +74,11 @@ struct ScoreOrder {
     // Every choice made, oldest first.
     QList<ScoreChoice> choices;
     // Entries taken that count no more (replaced in their place, or not
-    // chosen), the latest ScoreBook::kAnsweredKept of them: sent again,
-    // they are answered and change nothing.
+    // chosen), the latest answeredKept of them: sent again, they are
+    // answered and change nothing. A file that holds more is read with its
+    // latest answeredKept.
     QList<QUuid> answered;
+    static constexpr qsizetype answeredKept = 8192;
 
     bool isEmpty() const
     {

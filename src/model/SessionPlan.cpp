@@ -37,7 +37,7 @@ const QSet<QUuid>* SessionPlan::scope() const
     return scope_ ? &*scope_ : nullptr;
 }
 
-QList<PersistentGroup> SessionPlan::activeGroups() const
+QList<PersistentGroup> SessionPlan::activeSessionGroups() const
 {
     const QSet<QUuid>* members = scope();
     if (!members)

@@ -24,6 +24,9 @@ public:
     void setSessions(const QList<MeetSession>& sessions);
     std::optional<QUuid> activeID() const { return activeID_; }
     void setActiveID(std::optional<QUuid> id);
+    // No session is active (an id that names no session of the meet still
+    // counts as one).
+    bool hasNoActiveSession() const { return !activeID_; }
     const QList<PersistentGroup>& groups() const { return groups_; }
     QList<PersistentGroup>& groups() { return groups_; }
     void setGroups(const QList<PersistentGroup>& groups) { groups_ = groups; }
@@ -34,7 +37,7 @@ public:
     // an active session the meet knows.
     const QSet<QUuid>* scope() const;
     // The same as a copy; none while no session is active.
-    std::optional<QSet<QUuid>> scopeIDs() const
+    std::optional<QSet<QUuid>> activeSessionAthleteIDs() const
     {
         const QSet<QUuid>* ids = scope();
         return ids ? std::optional<QSet<QUuid>>(*ids) : std::nullopt;
@@ -43,7 +46,7 @@ public:
     void forgetScope() { scopeKnown_ = false; }
     // The working groups of the active session: every one without a
     // session, else the groups with members all of the session.
-    QList<PersistentGroup> activeGroups() const;
+    QList<PersistentGroup> activeSessionGroups() const;
 
 private:
     QList<MeetSession> sessions_;

@@ -289,7 +289,7 @@ TEST_F(MeetDaySheetsTest, CreateGroupsWhileASessionRunsNamesItAndAsksBeforeAGrou
     dialogs_.answerAsk(1);
     click(first, u"event-chip-beam"_s);
     EXPECT_EQ(first->selectedEvent(), EventType::beam);
-    EXPECT_TRUE(host().releasedQueues().byEvent().value(EventType::beam).contains(roster[0].id));
+    EXPECT_TRUE(host().releasedQueues().releasedAthleteIDsByEvent().value(EventType::beam).contains(roster[0].id));
 
     // Done writes the running session back and leaves no session pending.
     click(sheet, u"done-button"_s);

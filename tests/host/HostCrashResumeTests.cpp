@@ -142,7 +142,7 @@ TEST(HostCrashResume, LiveMeetComesBackWholeAfterACrash)
         finalsBefore = host->finals().list();
         groupsBefore = host->sessionPlan().groups();
         sessionsBefore = host->sessionPlan().sessions();
-        releasedBefore = host->releasedQueues().byEvent();
+        releasedBefore = host->releasedQueues().releasedAthleteIDsByEvent();
         ASSERT_EQ(releasedBefore.value(EventType::bars), (QSet<QUuid>{ada.id, bea.id, cy.id}));
         // The group that rotated stands on both of its events.
         eventsBefore = eventsByAthlete(host->roster().athletes());
@@ -190,7 +190,7 @@ TEST(HostCrashResume, LiveMeetComesBackWholeAfterACrash)
     expectedIDs.insert(held.id);
     EXPECT_EQ(idsOf(host->scoreBook().logs()), expectedIDs);
     EXPECT_EQ(host->scoreBook().processedIDs(), expectedIDs);
-    EXPECT_TRUE(host->scoreBook().held().isEmpty());
+    EXPECT_TRUE(host->scoreBook().scoresQueuedDuringRestore().isEmpty());
     EXPECT_TRUE(host->heldMessages().isEmpty());
     // The other meet's score was refused when it came, not held.
     EXPECT_FALSE(log.contains(u"⛔️ Queued scores of another meet dropped"_s));
@@ -216,7 +216,7 @@ TEST(HostCrashResume, LiveMeetComesBackWholeAfterACrash)
     EXPECT_EQ(host->sessionPlan().sessions().at(0).groups, sessionsBefore.at(0).groups);
     EXPECT_EQ(host->sessionPlan().sessions().at(0).athleteIDs, sessionsBefore.at(0).athleteIDs);
     EXPECT_EQ(host->makeMeetDocument().sessions.at(0).groups, sessionsBefore.at(0).groups);
-    EXPECT_EQ(host->releasedQueues().byEvent(), releasedBefore);
+    EXPECT_EQ(host->releasedQueues().releasedAthleteIDsByEvent(), releasedBefore);
     // Every athlete stands on the events it stood on before the crash, so the
     // group's first event still has its results.
     EXPECT_EQ(eventsByAthlete(host->roster().athletes()), eventsBefore);
@@ -246,7 +246,7 @@ TEST(HostCrashResume, LiveMeetComesBackWholeAfterACrash)
     EXPECT_GE(lines.indexOf(u"🔄 Single restore sync starting: V1"_s), 0);
     EXPECT_LT(lines.indexOf(u"🔄 Single restore sync starting: V1"_s),
               lines.indexOf(u"🔄 Single restore sync starting: V2"_s));
-    ASSERT_TRUE(waitUntil([&] { return host->judgeSync().pending().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return host->judgeSync().judgesPendingFullSync().isEmpty(); }));
 
     // A judge that resends what it was told is safe gets only an acknowledgement;
     // the held score, resent, is saved before its acknowledgement.

@@ -269,7 +269,7 @@ TEST_F(DeviceIdentity, ATabletPairedAgainUnderANewCodeSendsWhatItMadeUnderItsOld
             host->removeJudge(*judgeRecord(*host, u"BEM2"_s));
         ASSERT_TRUE(assignJudge(*host, tablet));
         // What the assignment syncs to the tablet is in before it sends.
-        ASSERT_TRUE(waitUntil([&] { return !host->judgeSync().pending().contains(u"BEM9"_s); }));
+        ASSERT_TRUE(waitUntil([&] { return !host->judgeSync().judgesPendingFullSync().contains(u"BEM9"_s); }));
         ASSERT_TRUE(tablet.roundTrip(*host));
         tablet.received.clear();
         const int resends = c.scoresFirst ? 2 : 0;

@@ -297,7 +297,7 @@ TEST_F(DeviceRights, ARemovedDeviceHearsNothingOfTheMeetUntilAssignedAgain)
     meetGoesOn(9.2, ada);
     heardNothing();
     EXPECT_TRUE(judgeRecord(*host, u"K1"_s)->assignedEvents.isEmpty());
-    EXPECT_FALSE(host->judgeSync().pending().contains(u"K1"_s));
+    EXPECT_FALSE(host->judgeSync().judgesPendingFullSync().contains(u"K1"_s));
 
     // Assigned again: the assignment, the lists, then the whole state.
     host->assignJudgeToEvent(*judgeRecord(*host, u"K1"_s), u"Panel 1"_s, EventType::vault);

@@ -79,7 +79,7 @@ TEST_F(HostDocuments, SavedProjectFileReplacesTheLiveMeet)
     host->addGroup();
     host->moveAthleteToGroup(old.id, host->sessionPlan().groups().at(0).id);
     host->setGroupEvent(host->sessionPlan().groups().at(0).id, EventType::floor);
-    ASSERT_TRUE(host->releasedQueues().byEvent().contains(EventType::floor));
+    ASSERT_TRUE(host->releasedQueues().releasedAthleteIDsByEvent().contains(EventType::floor));
     // Whatever of the old meet reaches R1 (its held hello is answered, with
     // no event to tell it) is in its hands before the load, so nothing of it
     // is taken for the new meet's.
@@ -169,7 +169,7 @@ TEST_F(HostDocuments, SavedProjectFileReplacesTheLiveMeet)
         EXPECT_EQ(host->roster().athletes().at(i).ageCategory, doc.athletes.at(i).ageCategory);
 
     // The position and the queues are the loaded meet's, not the previous one's.
-    EXPECT_EQ(host->releasedQueues().byEvent(),
+    EXPECT_EQ(host->releasedQueues().releasedAthleteIDsByEvent(),
               (QHash<EventType, QSet<QUuid>>{{EventType::beam, {junior.id, senior.id}}}));
     EXPECT_EQ(host->currentState().currentEvent, EventType::beam);
     EXPECT_FALSE(host->currentState().currentAthleteID.has_value());

@@ -155,6 +155,34 @@ QList<ScoreLog> bigLogs(const QList<Athlete>& roster)
 
 } // namespace
 
+// After END MEET a device that greets in a loop, and one that names code
+// after code it never held, get their first lines written and the rest
+// counted, however many they send (the lines are told by the real clock:
+// one a device and kind each ten seconds it has run at most).
+TEST_F(HostileJudge, GreetingsAfterEndMeetAndOtherDevicesCodesAreLoggedInBursts)
+{
+    host->startMeet();
+    host->endMeet();
+    ASSERT_TRUE(good->roundTrip(*host));
+    ASSERT_FALSE(host->isHostReady());
+    LogCapture log;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (int i = 0; i < 300; ++i) {
+        good->hello();
+        good->manager->send(
+            NetworkMessage{m::JudgeBattery{host->meet().id, u"X%1"_s.arg(i), 50, BatteryState::unplugged}});
+    }
+    ASSERT_TRUE(good->roundTrip(*host));
+    const int most = 2 + int(elapsed.elapsed() / 10000);
+    const int pending = log.count(u"judgeHello pending until host ready: G1"_s);
+    EXPECT_GE(pending, 1);
+    EXPECT_LE(pending, most);
+    const int named = log.count(u"judgeBattery ignored — device id is not the sender's"_s);
+    EXPECT_GE(named, 1);
+    EXPECT_LE(named, most);
+}
+
 // An entry past any bound, with a value that is not finite or outside what a
 // score or deduction can be, is refused with one line: never stored, never
 // echoed, never acknowledged. Other kinds past their bounds change nothing.

@@ -226,7 +226,7 @@ TEST_F(HostIntake, OtherMeetIsRefusedAndToldWhetherOrNotARestoreMayCome)
         send(*judge, s, otherMeet);
         ASSERT_TRUE(waitUntil([&] { return log.count(u"⛔️ Score ignored — wrong meet: "_s + uuidText(otherMeet)) == 2; }));
         ASSERT_TRUE(settle());
-        EXPECT_TRUE(host->scoreBook().held().isEmpty());
+        EXPECT_TRUE(host->scoreBook().scoresQueuedDuringRestore().isEmpty());
         EXPECT_TRUE(host->scoreBook().logs().isEmpty());
         EXPECT_EQ(acks(*judge, s.id), 0);
         EXPECT_FALSE(log.contains(u"⏳ Score queued until restore completes"_s));

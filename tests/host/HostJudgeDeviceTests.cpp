@@ -55,7 +55,7 @@ TEST_F(HostJudgeDevices, HelloBeforeTheHostIsReadyLeavesTheDevicePending)
     ASSERT_NE(record(u"K1"_s), nullptr);
     EXPECT_TRUE(record(u"K1"_s)->isOnline);
     EXPECT_EQ(record(u"K1"_s)->deviceName, u"JUDGE-K1-judge"_s);
-    EXPECT_TRUE(host->judgeSync().pending().contains(u"K1"_s));
+    EXPECT_TRUE(host->judgeSync().judgesPendingFullSync().contains(u"K1"_s));
     // No athletes, so nothing was sent to the device.
     ASSERT_TRUE(judge->roundTrip(*host));
     EXPECT_TRUE(judge->received.isEmpty());
@@ -157,7 +157,7 @@ TEST_F(HostJudgeDevices, HellosHeldUntilTheHostIsReadyAreAnsweredOnceItIs)
             ASSERT_TRUE(judge->roundTrip(*host));
             EXPECT_FALSE(host->isHostReady());
             EXPECT_FALSE(judge->first(MessageType::judgeAssignment));
-            EXPECT_TRUE(host->judgeSync().pending().contains(u"V1"_s));
+            EXPECT_TRUE(host->judgeSync().judgesPendingFullSync().contains(u"V1"_s));
             host->startMeet();
         }
 
@@ -176,7 +176,7 @@ TEST_F(HostJudgeDevices, HellosHeldUntilTheHostIsReadyAreAnsweredOnceItIs)
         EXPECT_EQ(state.assignment->judgeID, rec->id);
         EXPECT_EQ(state.assignment->apparatus, EventType::vault);
         EXPECT_EQ(state.athletes.size(), 2);
-        EXPECT_TRUE(waitUntil([&] { return !host->judgeSync().pending().contains(u"V1"_s); }));
+        EXPECT_TRUE(waitUntil([&] { return !host->judgeSync().judgesPendingFullSync().contains(u"V1"_s); }));
         judge.reset();
         host.reset();
     }
@@ -218,8 +218,8 @@ TEST_F(HostJudgeDevices, FullSyncSendsAssignmentListsAndStateInOrder)
     EXPECT_EQ(state.broadcast->meetName, u"Spring Open"_s);
     EXPECT_FALSE(state.broadcast->currentAthleteID);
     EXPECT_EQ(state.athletes.size(), 2);
-    EXPECT_FALSE(host->judgeSync().pending().contains(u"K1"_s));
-    EXPECT_TRUE(host->judgeSync().inProgress().isEmpty());
+    EXPECT_FALSE(host->judgeSync().judgesPendingFullSync().contains(u"K1"_s));
+    EXPECT_TRUE(host->judgeSync().judgesSyncInProgress().isEmpty());
     EXPECT_TRUE(log.contains(u"➕ Judge slot created from hello: K1 [vault]"_s));
     EXPECT_TRUE(log.contains(u"🧭 Reconnect sync event resolution: K1 resolved: vault"_s));
     EXPECT_TRUE(log.contains(u"✅ Full sync messages queued for: K1 | event: vault | host scores: 0 | connected: 1"_s));
@@ -233,7 +233,7 @@ TEST_F(HostJudgeDevices, DeviceWithoutAnEventGetsNothingAndStaysPending)
     judge->hello();
     ASSERT_TRUE(waitUntil([&] { return log.contains(u"⏳ judgeHello — sync deferred (peer not ready): K2"_s); }));
     EXPECT_TRUE(log.contains(u"⏳ Judge sync skipped — no live event resolved: K2"_s));
-    EXPECT_TRUE(host->judgeSync().pending().contains(u"K2"_s));
+    EXPECT_TRUE(host->judgeSync().judgesPendingFullSync().contains(u"K2"_s));
     ASSERT_TRUE(judge->roundTrip(*host));
     EXPECT_TRUE(judge->received.isEmpty());
 }
@@ -250,7 +250,7 @@ TEST_F(HostJudgeDevices, KnownDeviceReconnectingUnderANewPeerKeepsItsRecord)
     ASSERT_TRUE(first->waitFor(MessageType::syncState));
     EXPECT_EQ(first->kinds(), (QList<MessageType>{MessageType::judgeAssignment, MessageType::allAthletesList,
                                                   MessageType::eventAthletesList, MessageType::syncState}));
-    EXPECT_FALSE(host->judgeSync().pending().contains(u"K3"_s));
+    EXPECT_FALSE(host->judgeSync().judgesPendingFullSync().contains(u"K3"_s));
     const QUuid id = record(u"K3"_s)->id;
     const Peer oldPeer = *record(u"K3"_s)->peerID;
 
@@ -295,12 +295,12 @@ TEST_F(HostJudgeDevices, TheLateCloseOfAnEarlierConnectionLeavesTheDeviceOnline)
     second->hello();
     ASSERT_TRUE(waitUntil([&] { return record(u"K5"_s)->peerID && *record(u"K5"_s)->peerID != oldPeer; }));
     const Peer newPeer = *record(u"K5"_s)->peerID;
-    const bool pendingBefore = host->judgeSync().pending().contains(u"K5"_s);
+    const bool pendingBefore = host->judgeSync().judgesPendingFullSync().contains(u"K5"_s);
     first.reset();
     EXPECT_FALSE(log.contains(u"⚠️ Judge transport dropped: K5"_s));
     EXPECT_TRUE(record(u"K5"_s)->isOnline);
     EXPECT_EQ(record(u"K5"_s)->peerID, newPeer);
-    EXPECT_EQ(host->judgeSync().pending().contains(u"K5"_s), pendingBefore);
+    EXPECT_EQ(host->judgeSync().judgesPendingFullSync().contains(u"K5"_s), pendingBefore);
     ASSERT_TRUE(second->roundTrip(*host));
 
     // When the newer connection goes, the device is offline as usual.
@@ -318,7 +318,7 @@ TEST_F(HostJudgeDevices, PeerWithAJudgeNameGetsARecordWithoutAHello)
     ASSERT_TRUE(waitUntil([&] { return record(u"K4"_s) != nullptr; }));
     EXPECT_TRUE(record(u"K4"_s)->isOnline);
     EXPECT_EQ(record(u"K4"_s)->assignedEvents, QSet<EventType>{EventType::floor});
-    EXPECT_TRUE(host->judgeSync().pending().contains(u"K4"_s));
+    EXPECT_TRUE(host->judgeSync().judgesPendingFullSync().contains(u"K4"_s));
     EXPECT_TRUE(log.contains(u"🚀 Judge peer connected — waiting for judgeHello: JUDGE-K4-judge"_s));
     EXPECT_TRUE(log.contains(u"⏸️ Peer connected — pending until host ready: K4"_s));
 }

@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 
 #include "JudgeListsFixture.h"
+#include "host/JudgeLists.h"
 
 using namespace corvexa;
 using namespace Qt::StringLiterals;
@@ -97,6 +98,126 @@ TEST_F(JudgeLists, AScratchReachesTheDevicesWithOrWithoutASession)
     }
 }
 
+// During a live rotation the director swaps two vaulters' bibs through a
+// spare number in Edit Gymnast, mends a name and changes a level: the vault
+// device shows each athlete as the host holds her after every turn, so the
+// judge scoring "#2" scores the gymnast the host calls #2. A change to an
+// athlete the device does not list sends it nothing.
+TEST_F(JudgeLists, WhatADeviceShowsOfItsAthletesFollowsTheHost)
+{
+    const QUuid morning = session(u"Morning"_s, {{athletes(0, 3), EventType::vault}, {athletes(4, 5), EventType::bars}});
+    host->activateSession(morning);
+    host->startMeet();
+    device(u"V1"_s, EventType::vault);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(listed(u"V1"_s), athletes(0, 3));
+    ASSERT_EQ(shownOn(u"V1"_s).mid(0, 2), (QStringList{u"#1 A0 Lind (Level 4)"_s, u"#2 A1 Lind (Level 4)"_s}));
+
+    const auto edit = [&](int index, const std::function<void(Athlete&)>& change) {
+        Athlete a = *host->roster().find(roster[index].id);
+        change(a);
+        ASSERT_FALSE(host->saveAthlete(a).has_value());
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        QStringList shownFirst;
+    };
+    const QList<Case> cases{
+        {"bibs swapped through a spare number in one turn",
+         [&] {
+             edit(0, [](Athlete& a) { a.bibNumber = 99; });
+             edit(1, [](Athlete& a) { a.bibNumber = 1; });
+             edit(0, [](Athlete& a) { a.bibNumber = 2; });
+         },
+         {u"#2 A0 Lind (Level 4)"_s, u"#1 A1 Lind (Level 4)"_s}},
+        {"a name mended", [&] { edit(1, [](Athlete& a) { a.lastName = u"Lindqvist"_s; }); },
+         {u"#2 A0 Lind (Level 4)"_s, u"#1 A1 Lindqvist (Level 4)"_s}},
+        {"a level changed", [&] { edit(0, [](Athlete& a) { a.level = u"Level 5"_s; }); },
+         {u"#2 A0 Lind (Level 5)"_s, u"#1 A1 Lindqvist (Level 4)"_s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = lists(u"V1"_s);
+        c.run();
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(lists(u"V1"_s), before + 1);
+        EXPECT_EQ(listed(u"V1"_s), athletes(0, 3));
+        EXPECT_EQ(shownOn(u"V1"_s).mid(0, 2), c.shownFirst);
+        EXPECT_EQ(shownOn(u"V1"_s), rosterShows(hostList(EventType::vault)));
+    }
+    // A bars athlete's new bib is nothing the vault device shows.
+    const int before = lists(u"V1"_s);
+    edit(4, [](Athlete& a) { a.bibNumber = 77; });
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(lists(u"V1"_s), before);
+}
+
+// Every detail a list carries of an athlete tells two lists apart, each
+// alone, but her events and session (which say which lists she is on: a new
+// event of hers sends no other event's list again). The cases cover every
+// key the link writes of a full record, so a detail added to the record and
+// its codec is not left out of the comparison.
+TEST(JudgeListBook, ListsDifferInAnyDetailShownOfAnAthlete)
+{
+    Athlete full = testAthlete(u"Ada"_s, u"Lind"_s, {EventType::vault, EventType::beam});
+    full.birthDate = 400000000.0;
+    full.age = 11;
+    full.bibNumber = 101;
+    full.federationType = FederationType::usag;
+    full.federationID = u"123"_s;
+    full.group = u"Red"_s;
+    full.heat = u"1"_s;
+    full.ageCategory = u"Junior"_s;
+    full.notes = u"left-handed"_s;
+    full.familyInfo = FamilyInfo{};
+    full.sessionID = QUuid::createUuid();
+    const Athlete other = testAthlete(u"Bea"_s, u"Lind"_s);
+
+    struct Change {
+        const char* key;
+        std::function<void(Athlete&)> change;
+        bool shown = true;
+    };
+    const QList<Change> changes{
+        {"id", [](Athlete& a) { a.id = QUuid::createUuid(); }},
+        {"firstName", [](Athlete& a) { a.firstName = u"Adah"_s; }},
+        {"lastName", [](Athlete& a) { a.lastName = u"Lindh"_s; }},
+        {"club", [](Athlete& a) { a.club = u"Southside"_s; }},
+        {"level", [](Athlete& a) { a.level = u"Level 5"_s; }},
+        {"birthDate", [](Athlete& a) { a.birthDate = 400086400.0; }},
+        {"age", [](Athlete& a) { a.age = 12; }},
+        {"bibNumber", [](Athlete& a) { a.bibNumber = 102; }},
+        {"federationType", [](Athlete& a) { a.federationType = FederationType::nga; }},
+        {"federationID", [](Athlete& a) { a.federationID = u"124"_s; }},
+        {"group", [](Athlete& a) { a.group = u"Blue"_s; }},
+        {"heat", [](Athlete& a) { a.heat = u"2"_s; }},
+        {"ageCategory", [](Athlete& a) { a.ageCategory = u"Senior"_s; }},
+        {"notes", [](Athlete& a) { a.notes.reset(); }},
+        {"familyInfo", [](Athlete& a) { a.familyInfo->medicalNotes = u"asthma"_s; }},
+        {"isScratched", [](Athlete& a) { a.isScratched = true; }},
+        {"events", [](Athlete& a) { a.events.remove(EventType::beam); }, false},
+        {"sessionID", [](Athlete& a) { a.sessionID.reset(); }, false},
+    };
+    EXPECT_TRUE(listsShowAlike({full, other}, {full, other}));
+    EXPECT_FALSE(listsShowAlike({full, other}, {other, full}));
+    EXPECT_FALSE(listsShowAlike({full, other}, {full}));
+    QSet<QString> covered;
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.key);
+        Athlete changed = full;
+        c.change(changed);
+        ASSERT_NE(toJson(changed).value(c.key, Json()), toJson(full).value(c.key, Json()));
+        EXPECT_EQ(listsShowAlike({full, other}, {changed, other}), !c.shown);
+        covered.insert(QString::fromUtf8(c.key));
+    }
+    QSet<QString> written;
+    const Json fullJson = toJson(full);
+    for (auto it = fullJson.cbegin(); it != fullJson.cend(); ++it)
+        written.insert(QString::fromStdString(it.key()));
+    EXPECT_EQ(covered, written);
+}
+
 // Deleting the active session: the devices are shown the waiting board and
 // empty lists first, then the lists the host now has for their events.
 TEST_F(JudgeLists, DeletingTheActiveSessionGivesTheDevicesTheHostsListsAfterTheWait)
@@ -157,7 +278,7 @@ TEST_F(JudgeLists, ANewDeviceDuringASessionWaitsForTheDirectorsAssignment)
     EXPECT_EQ(viewOf(tablet).told, EventType::vault);
     EXPECT_EQ(judgeRecord(*host, u"N9"_s)->assignedEvents, QSet<EventType>{EventType::vault});
     EXPECT_EQ(listed(u"N9"_s), athletes(0, 3));
-    EXPECT_FALSE(host->judgeSync().pending().contains(u"N9"_s));
+    EXPECT_FALSE(host->judgeSync().judgesPendingFullSync().contains(u"N9"_s));
     EXPECT_TRUE(stores(u"N9"_s, entry(u"N9"_s, roster[0].id)));
 }
 
@@ -320,6 +441,17 @@ TEST_F(JudgeLists, EveryDeviceListsWhatTheMeetGivesItsEventAfterRandomTurns)
                  if (const auto a = anyAthlete())
                      host->toggleScratch(*a->bibNumber);
              }},
+            {"bib, name or level",
+             [&] {
+                 if (std::optional<Athlete> a = anyAthlete()) {
+                     switch (rng.bounded(3)) {
+                     case 0: a->bibNumber = nextBib++; break;
+                     case 1: a->firstName += u"e"_s; break;
+                     default: a->level = a->level == u"Level 4"_s ? u"Level 5"_s : u"Level 4"_s; break;
+                     }
+                     host->saveAthlete(*a);
+                 }
+             }},
             {"removal",
              [&] {
                  if (host->roster().athletes().size() > 8)
@@ -411,6 +543,7 @@ TEST_F(JudgeLists, EveryDeviceListsWhatTheMeetGivesItsEventAfterRandomTurns)
                 ASSERT_TRUE(record) << qPrintable(code);
                 EXPECT_TRUE(record->assignedEvents.contains(*view.told)) << qPrintable(code);
                 EXPECT_EQ(view.listed(), freshList(*view.told)) << qPrintable(code) << " on " << qPrintable(rawValue(*view.told));
+                EXPECT_EQ(shownOf(view.listedAthletes()), rosterShows(freshList(*view.told))) << qPrintable(code);
                 EXPECT_EQ(hostList(*view.told), freshList(*view.told)) << qPrintable(rawValue(*view.told));
             }
             // One device scores an athlete it lists and one it does not.

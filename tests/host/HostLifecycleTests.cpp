@@ -150,7 +150,7 @@ TEST_F(HostLifecycle, StartGoesLiveAndReleasesTheWorkingGroups)
 
     EXPECT_EQ(host->meet().phase, MeetPhase::live);
     EXPECT_EQ(host->sessionPlan().groups().at(1).currentEvent, EventType::vault);
-    EXPECT_EQ(host->releasedQueues().byEvent(),
+    EXPECT_EQ(host->releasedQueues().releasedAthleteIDsByEvent(),
               (QHash<EventType, QSet<QUuid>>{{EventType::floor, {ada.id}}, {EventType::vault, {bea.id}}}));
     EXPECT_TRUE(host->roster().athletes().at(0).events.contains(EventType::floor));
     EXPECT_TRUE(host->roster().athletes().at(1).events.contains(EventType::vault));
@@ -181,7 +181,7 @@ TEST_F(HostLifecycle, StartGoesLiveAndReleasesTheWorkingGroups)
     // A second start finds the meet live and stops before the groups.
     host->setPersistentGroups({group({dan.id}, EventType::beam)});
     host->startMeet();
-    EXPECT_FALSE(host->releasedQueues().byEvent().contains(EventType::beam));
+    EXPECT_FALSE(host->releasedQueues().releasedAthleteIDsByEvent().contains(EventType::beam));
 }
 
 TEST_F(HostLifecycle, EndingAMeetThatIsNotLiveDoesNothing)
@@ -351,8 +351,8 @@ TEST_F(HostLifecycle, EndingALiveMeetSendsJudgesToTheLobbyAndClearsRecovery)
     EXPECT_FALSE(host->activeMeetID().has_value());
     EXPECT_FALSE(host->waitingForJudges().has_value());
     EXPECT_FALSE(host->lastScoredApparatus().has_value());
-    EXPECT_TRUE(host->releasedQueues().byEvent().isEmpty());
-    EXPECT_TRUE(host->judgeSync().pending().isEmpty());
+    EXPECT_TRUE(host->releasedQueues().releasedAthleteIDsByEvent().isEmpty());
+    EXPECT_TRUE(host->judgeSync().judgesPendingFullSync().isEmpty());
     EXPECT_EQ(host->sessionPlan().sessions().at(0).status, SessionStatus::active); // statuses stay
     EXPECT_EQ(host->roster().athletes().size(), 2);
     EXPECT_FALSE(host->hasPendingAutosave());

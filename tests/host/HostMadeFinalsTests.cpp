@@ -608,6 +608,32 @@ TEST_F(MadeFinals, AnOlderJudgeEndsQueueIsAskedAboutWhereAnotherDeviceScoredWhil
     EXPECT_EQ(host->scoreBook().questions().size(), 1);
 }
 
+// The director's choice reaches the board and the tablets only once the
+// journal holds it: a host killed in between comes back with the question,
+// and nobody has seen an answer it no longer knows.
+TEST_F(MadeFinals, TheBoardHearsOfAChoiceOnlyOnceTheJournalHoldsIt)
+{
+    ScoreLog offline;
+    ASSERT_TRUE(askedAboutCy(offline));
+    ASSERT_TRUE(savesOnlyWhenAsked());
+    std::optional<bool> journaledWhenShown;
+    QObject::connect(host.get(), &HostController::broadcastStateChanged, host.get(), [&] {
+        if (journaledWhenShown || !near(board(), 9.2))
+            return;
+        const QList<JournalRecord> records = MeetJournal().read().records;
+        journaledWhenShown = std::any_of(records.cbegin(), records.cend(), [&](const JournalRecord& r) {
+            return r.kind == JournalRecord::Kind::choice && r.entry.id == offline.id;
+        });
+    });
+    ASSERT_TRUE(host->chooseScore(offline.id, true));
+    EXPECT_FALSE(near(board(), 9.2));
+    ASSERT_TRUE(waitUntil([&] { return journaledWhenShown.has_value(); }));
+    EXPECT_TRUE(*journaledWhenShown);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(near(tablet(u"BEAM1"_s), 9.2)) << tablet(u"BEAM1"_s).value_or(-1);
+    EXPECT_TRUE(waitUntil([&] { return near(finalResult(cy, EventType::beam), 9.2); }));
+}
+
 // A question still open when the project is saved is kept by the project:
 // saved, a new meet made, the project opened again from the project list,
 // the same lasting notice asks the same choices, and 8.9 stands until the

@@ -151,7 +151,7 @@ TEST_F(HostReleasedQueues, AListGoesOnlyToTheDevicesToldItsEvent)
     EXPECT_EQ(ids(lists.at(0).athletes), (QList<QUuid>{ada.id, bea.id, cy.id}));
     for (JudgeEnd* end : {beamJudge.get(), idle.get(), viewer.get()})
         EXPECT_FALSE(end->first(MessageType::eventAthletesList).has_value());
-    EXPECT_TRUE(log.contains(u"📡 Judge list sent for vault: 3 athletes | judges: 1"_s));
+    EXPECT_TRUE(log.contains(u"📡 Released queue sent for vault: 3 athletes | connected judges: 1"_s));
     // A change that leaves the list as it was sends nothing.
     host->assignAthleteToEvent(cy.id, EventType::vault);
     ASSERT_TRUE(vaultJudge->roundTrip(*host));
@@ -177,10 +177,10 @@ TEST_F(HostReleasedQueues, WithdrawingAnAthleteTakesHerOffTheQueueAndTheList)
     EXPECT_EQ(listed(), (QList<QUuid>{ada.id, bea.id}));
 
     host->withdrawAthleteFromEvent(cy.id, EventType::beam);
-    EXPECT_FALSE(host->releasedQueues().byEvent().contains(EventType::beam));
+    EXPECT_FALSE(host->releasedQueues().releasedAthleteIDsByEvent().contains(EventType::beam));
     EXPECT_FALSE(host->roster().athletes().at(2).events.contains(EventType::beam));
     host->withdrawAthleteFromEvent(ada.id, EventType::vault);
-    EXPECT_EQ(host->releasedQueues().byEvent().value(EventType::vault), QSet<QUuid>{bea.id});
+    EXPECT_EQ(host->releasedQueues().releasedAthleteIDsByEvent().value(EventType::vault), QSet<QUuid>{bea.id});
     ASSERT_TRUE(judge->roundTrip(*host));
     EXPECT_EQ(listed(), QList<QUuid>{bea.id});
 }

@@ -74,7 +74,7 @@ TEST_F(HostRestoreSync, PendingDevicesAreSyncedOneByOneInCodeOrder)
         judges[code] = std::make_unique<JudgeEnd>(code, portOf(*host));
         ASSERT_TRUE(judges[code]->waitJoined());
     }
-    ASSERT_TRUE(waitUntil([&] { return host->judgeSync().pending().size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return host->judgeSync().judgesPendingFullSync().size() == 3; }));
     EXPECT_TRUE(host->isRestorePending());
 
     const qint64 resumedAt = testClock().elapsed();
@@ -86,7 +86,7 @@ TEST_F(HostRestoreSync, PendingDevicesAreSyncedOneByOneInCodeOrder)
     EXPECT_EQ(host->meet().phase, MeetPhase::live);
     EXPECT_EQ(host->currentState().phase, MeetPhase::live);
     EXPECT_EQ(host->roster().athletes().size(), 2);
-    EXPECT_EQ(host->releasedQueues().byEvent().keys(), QList<EventType>{EventType::vault});
+    EXPECT_EQ(host->releasedQueues().releasedAthleteIDsByEvent().keys(), QList<EventType>{EventType::vault});
     EXPECT_TRUE(log.contains(u"🔄 Serialized pending judge sync starting: 4 [A1, B2, C3, D4]"_s));
     EXPECT_TRUE(log.contains(u"📡 Meet resumed broadcast sent to judges"_s));
     EXPECT_TRUE(log.contains(u"♻️ Merged remembered judge into restore: D4"_s));
@@ -131,7 +131,7 @@ TEST_F(HostRestoreSync, PendingDevicesAreSyncedOneByOneInCodeOrder)
     }
     // The remembered device that is not connected stays pending.
     ASSERT_TRUE(waitUntil([&] { return log.contains(u"⏳ Serialized flush skipped — transport not ready: D4"_s); }));
-    EXPECT_EQ(host->judgeSync().pending(), QSet<QString>{QStringLiteral("D4")});
+    EXPECT_EQ(host->judgeSync().judgesPendingFullSync(), QSet<QString>{QStringLiteral("D4")});
 }
 
 TEST_F(HostRestoreSync, DropWhileReadyMakesTheDevicePendingAndItsHelloSyncsItAgain)
@@ -142,19 +142,19 @@ TEST_F(HostRestoreSync, DropWhileReadyMakesTheDevicePendingAndItsHelloSyncsItAga
     ASSERT_TRUE(judge->waitJoined());
     host->resumeFromSnapshot();
     ASSERT_TRUE(judge->waitFor(MessageType::syncState));
-    ASSERT_TRUE(waitUntil([&] { return !host->judgeSync().pending().contains(u"A1"_s); }));
+    ASSERT_TRUE(waitUntil([&] { return !host->judgeSync().judgesPendingFullSync().contains(u"A1"_s); }));
 
     LogCapture log;
     judge.reset();
     ASSERT_TRUE(waitUntil([&] { return log.contains(u"⚠️ Judge transport dropped: A1"_s); }));
-    EXPECT_TRUE(host->judgeSync().pending().contains(u"A1"_s));
+    EXPECT_TRUE(host->judgeSync().judgesPendingFullSync().contains(u"A1"_s));
     EXPECT_FALSE(recordOf(*host, u"A1"_s)->isOnline);
 
     auto again = std::make_unique<JudgeEnd>(QStringLiteral("A1"), portOf(*host));
     ASSERT_TRUE(again->waitJoined());
     again->hello();
     ASSERT_TRUE(again->waitFor(MessageType::syncState));
-    EXPECT_FALSE(host->judgeSync().pending().contains(u"A1"_s));
+    EXPECT_FALSE(host->judgeSync().judgesPendingFullSync().contains(u"A1"_s));
     EXPECT_TRUE(recordOf(*host, u"A1"_s)->isOnline);
 }
 
@@ -244,7 +244,7 @@ TEST_F(HostRestoreSync, SnapshotWithoutABoardAndDevicesItDoesNotKnow)
     EXPECT_TRUE(l9After->isOnline);
     EXPECT_TRUE(log.contains(u"♻️ Merged live peer into restore: L9"_s));
     EXPECT_TRUE(log.contains(u"♻️ HOST restored device assignment: A1 [floor]"_s));
-    EXPECT_EQ(host->judgeSync().pending(), (QSet<QString>{u"A1"_s, u"R7"_s, u"L9"_s}));
+    EXPECT_EQ(host->judgeSync().judgesPendingFullSync(), (QSet<QString>{u"A1"_s, u"R7"_s, u"L9"_s}));
 
     // The athletes of the restored session, in roster order; a session id
     // that names no session gives the whole roster.

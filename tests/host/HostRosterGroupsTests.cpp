@@ -70,11 +70,11 @@ TEST_F(HostRosterGroups, BuildingGroups)
     LogCapture log;
     host->setGroupEvent(g1, EventType::unassigned);
     EXPECT_TRUE(host->hasPendingAutosave());
-    EXPECT_TRUE(host->releasedQueues().byEvent().isEmpty());
+    EXPECT_TRUE(host->releasedQueues().releasedAthleteIDsByEvent().isEmpty());
     host->setGroupEvent(g1, EventType::beam);
     EXPECT_TRUE(log.contains(u"🛠️ Group event manually set: Group 2 → beam"_s));
     EXPECT_TRUE(host->roster().athletes().at(1).events.contains(EventType::beam));
-    EXPECT_EQ(host->releasedQueues().byEvent().value(EventType::beam), QSet<QUuid>{bea.id});
+    EXPECT_EQ(host->releasedQueues().releasedAthleteIDsByEvent().value(EventType::beam), QSet<QUuid>{bea.id});
 
     const PersistentGroup demo = DemoMeet::makeGroup(2, {ada, cy});
     EXPECT_EQ(demo.name, u"Group 3"_s);
@@ -144,17 +144,17 @@ TEST_F(HostRosterGroups, WithAnActiveSessionInSetupNothingIsReleased)
     EXPECT_EQ(host->meet().phase, MeetPhase::setup);
     host->setGroupEvent(g, EventType::vault);
     EXPECT_TRUE(host->roster().athletes().at(0).events.contains(EventType::vault));
-    EXPECT_TRUE(host->releasedQueues().byEvent().isEmpty());
+    EXPECT_TRUE(host->releasedQueues().releasedAthleteIDsByEvent().isEmpty());
     // Dropping an athlete on an event gives the event but leaves the released sets alone.
     host->assignAthleteToEvent(bea.id, EventType::floor);
     EXPECT_TRUE(host->roster().athletes().at(1).events.contains(EventType::floor));
-    EXPECT_TRUE(host->releasedQueues().byEvent().isEmpty());
+    EXPECT_TRUE(host->releasedQueues().releasedAthleteIDsByEvent().isEmpty());
     // Without an active session (it was deleted) the athlete is released.
     host->deleteSession(session);
     ASSERT_FALSE(host->sessionPlan().activeID());
     LogCapture log;
     host->assignAthleteToEvent(bea.id, EventType::floor);
-    EXPECT_EQ(host->releasedQueues().byEvent().value(EventType::floor), QSet<QUuid>{bea.id});
+    EXPECT_EQ(host->releasedQueues().releasedAthleteIDsByEvent().value(EventType::floor), QSet<QUuid>{bea.id});
     EXPECT_TRUE(log.contains(u"✅ Triggering syncAthletes after data ready for floor"_s));
 }
 
@@ -179,7 +179,7 @@ TEST_F(HostRosterGroups, LoadingARosterRebuildsDivisionsAndSyncsOnlineJudges)
     ASSERT_TRUE(judgeRecord(*host, u"I1"_s)->assignedEvents.isEmpty());
     ASSERT_FALSE(judgeRecord(*host, u"Z9"_s)->isOnline);
     // The resume's own sync of the connected devices is over before the roster loads.
-    ASSERT_TRUE(waitUntil([&] { return !host->judgeSync().pending().contains(u"V1"_s); }));
+    ASSERT_TRUE(waitUntil([&] { return !host->judgeSync().judgesPendingFullSync().contains(u"V1"_s); }));
     ASSERT_TRUE(vault.roundTrip(*host) && idle.roundTrip(*host));
     vault.received.clear();
     idle.received.clear();
@@ -192,7 +192,7 @@ TEST_F(HostRosterGroups, LoadingARosterRebuildsDivisionsAndSyncsOnlineJudges)
     const Athlete four = withAge(QStringLiteral("4"), 12);
     host->loadAthletes({silver, four});
     EXPECT_TRUE(log.contains(u"DEBUG LOAD ATHLETES: 2"_s));
-    EXPECT_TRUE(host->releasedQueues().byEvent().isEmpty());
+    EXPECT_TRUE(host->releasedQueues().releasedAthleteIDsByEvent().isEmpty());
     // The meet's divisions stay; the template a level names comes in, and
     // the other level gets a Junior and a Senior division.
     EXPECT_EQ(names(host->ageDivisions()),
@@ -349,8 +349,8 @@ TEST_F(HostRosterGroups, ManyAthletesAtOnceEndAsOneAfterAnother)
         for (qsizetype i = 0; i < 3; ++i)
             EXPECT_EQ(atOnce->roster().athletes().at(i).events, oneByOne->roster().athletes().at(i).events) << i;
         EXPECT_TRUE(atOnce->roster().athletes().at(2).events.contains(c.event));
-        EXPECT_EQ(atOnce->releasedQueues().byEvent(), oneByOne->releasedQueues().byEvent());
-        EXPECT_EQ(atOnce->releasedQueues().byEvent().value(c.event).size(),
+        EXPECT_EQ(atOnce->releasedQueues().releasedAthleteIDsByEvent(), oneByOne->releasedQueues().releasedAthleteIDsByEvent());
+        EXPECT_EQ(atOnce->releasedQueues().releasedAthleteIDsByEvent().value(c.event).size(),
                   c.activeSession || c.event == EventType::allAround ? 0 : 2);
     }
 

@@ -35,7 +35,7 @@ TEST(HostRotationEndToEnd, GroupRunsVaultAndMovesToBars)
     JudgeEnd& v1 = *judges[u"V1"_s];
     JudgeEnd& v2 = *judges[u"V2"_s];
     JudgeEnd& b1 = *judges[u"B1"_s];
-    EXPECT_TRUE(host->judgeSync().pending().isEmpty());
+    EXPECT_TRUE(host->judgeSync().judgesPendingFullSync().isEmpty());
 
     // The director builds a group and puts it on vault: released to the vault judges.
     host->addGroup();
@@ -86,7 +86,7 @@ TEST(HostRotationEndToEnd, GroupRunsVaultAndMovesToBars)
     ASSERT_TRUE(waitUntil([&] { return acked(v1, b1id) && acked(v2, b2id); }));
     EXPECT_EQ(host->sessionPlan().groups().at(0).currentEvent, EventType::bars);
     EXPECT_TRUE(log.contains(u"🔄 Group rotated to: bars"_s));
-    EXPECT_EQ(host->releasedQueues().byEvent().value(EventType::bars), (QSet<QUuid>{ada.id, bea.id}));
+    EXPECT_EQ(host->releasedQueues().releasedAthleteIDsByEvent().value(EventType::bars), (QSet<QUuid>{ada.id, bea.id}));
     ASSERT_TRUE(waitUntil([&] {
         const auto lists = b1.payloads<m::EventAthletesList>();
         return !lists.isEmpty() && lists.last().event == EventType::bars && lists.last().athletes.size() == 2;

@@ -89,9 +89,9 @@ TEST_F(HostRouting, WithoutSessionEventsAndQueuesFollowEveryGroup)
     EXPECT_EQ(eventsOf(bea.id), QSet<EventType>{EventType::beam});
     EXPECT_TRUE(eventsOf(cy.id).isEmpty());
     // vault is seeded without the scratched athlete; the non-empty beam queue is kept as it was.
-    EXPECT_EQ(host->releasedQueues().byEvent().value(EventType::vault), QSet<QUuid>{ada.id});
-    EXPECT_EQ(host->releasedQueues().byEvent().value(EventType::beam), QSet<QUuid>{cy.id});
-    EXPECT_FALSE(host->releasedQueues().byEvent().contains(EventType::allAround));
+    EXPECT_EQ(host->releasedQueues().releasedAthleteIDsByEvent().value(EventType::vault), QSet<QUuid>{ada.id});
+    EXPECT_EQ(host->releasedQueues().releasedAthleteIDsByEvent().value(EventType::beam), QSet<QUuid>{cy.id});
+    EXPECT_FALSE(host->releasedQueues().releasedAthleteIDsByEvent().contains(EventType::allAround));
     EXPECT_TRUE(log.contains(u"✅ Live routing state stabilized after restore"_s));
 }
 
@@ -102,8 +102,8 @@ TEST_F(HostRouting, SessionWithoutAthletesClearsQueuesAndSeedsNothing)
     host->restoreReleasedQueues({{QStringLiteral("vault"), {ada.id}}, {QStringLiteral("floor"), {}}});
     host->stabilizeLiveRouting();
     EXPECT_EQ(eventsOf(ada.id), QSet<EventType>{EventType::floor});
-    EXPECT_TRUE(host->releasedQueues().byEvent().isEmpty());
-    EXPECT_TRUE(host->sessionPlan().activeGroups().isEmpty());
+    EXPECT_TRUE(host->releasedQueues().releasedAthleteIDsByEvent().isEmpty());
+    EXPECT_TRUE(host->sessionPlan().activeSessionGroups().isEmpty());
     EXPECT_TRUE(host->sessionPlan().sessions().at(0).groups.isEmpty()); // the session as it was saved
 }
 
@@ -116,9 +116,9 @@ TEST_F(HostRouting, SessionGroupsBecomeTheWorkingGroupsAndScopeTheQueues)
     EXPECT_EQ(host->sessionPlan().groups(), QList<PersistentGroup>{inSession});
     EXPECT_EQ(eventsOf(bea.id), QSet<EventType>{EventType::bars});
     EXPECT_EQ(eventsOf(ada.id), QSet<EventType>{EventType::floor}); // out of scope, untouched
-    EXPECT_EQ(host->releasedQueues().byEvent().value(EventType::vault), QSet<QUuid>{bea.id});
-    EXPECT_EQ(host->releasedQueues().byEvent().value(EventType::bars), (QSet<QUuid>{bea.id, cy.id}));
-    EXPECT_EQ(host->sessionPlan().activeGroups(), QList<PersistentGroup>{inSession});
+    EXPECT_EQ(host->releasedQueues().releasedAthleteIDsByEvent().value(EventType::vault), QSet<QUuid>{bea.id});
+    EXPECT_EQ(host->releasedQueues().releasedAthleteIDsByEvent().value(EventType::bars), (QSet<QUuid>{bea.id, cy.id}));
+    EXPECT_EQ(host->sessionPlan().activeSessionGroups(), QList<PersistentGroup>{inSession});
 }
 
 TEST_F(HostRouting, ARestoreKeepsEverySessionAsItWasSaved)
@@ -156,7 +156,7 @@ TEST_F(HostRouting, ARestoreKeepsEverySessionAsItWasSaved)
     // The meet goes on where the groups stand.
     EXPECT_EQ(host->sessionPlan().groups(), QList<PersistentGroup>{rotated});
     EXPECT_TRUE(eventsOf(ada.id).contains(EventType::bars));
-    EXPECT_EQ(host->releasedQueues().byEvent().value(EventType::bars), (QSet<QUuid>{ada.id, bea.id}));
+    EXPECT_EQ(host->releasedQueues().releasedAthleteIDsByEvent().value(EventType::bars), (QSet<QUuid>{ada.id, bea.id}));
     // A second stabilization, as after a later restore, changes no session either.
     host->stabilizeLiveRouting();
     EXPECT_EQ(host->sessionPlan().sessions().at(0).groups, morning.groups);
@@ -316,7 +316,7 @@ TEST_F(HostRouting, SyncStateWaitsWhileTheHostIsNotReady)
     EXPECT_FALSE(host->isHostReady());
     host->sendSyncState(Peer::make(QStringLiteral("JUDGE-J7-x")), judgeWith({EventType::vault}, QStringLiteral("J7")),
                         std::nullopt);
-    EXPECT_TRUE(host->judgeSync().pending().contains(u"J7"_s));
+    EXPECT_TRUE(host->judgeSync().judgesPendingFullSync().contains(u"J7"_s));
     host->deleteSession(session);
     EXPECT_TRUE(host->isHostReady());
     host->setAthletes({});

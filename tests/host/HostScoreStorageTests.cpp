@@ -158,7 +158,7 @@ TEST_F(HostScoreStorage, GroupRotatesWhenEveryMemberHasTwoJudges)
     EXPECT_TRUE(log.contains(u"🔄 Group rotated to: bars"_s));
     ASSERT_TRUE(host->finishSnapshotWrites());
     EXPECT_TRUE(log.contains(u"💾 Meet snapshot saved after isolated rotation"_s));
-    EXPECT_EQ(host->releasedQueues().byEvent().value(EventType::bars), (QSet<QUuid>{ada.id, bea.id}));
+    EXPECT_EQ(host->releasedQueues().releasedAthleteIDsByEvent().value(EventType::bars), (QSet<QUuid>{ada.id, bea.id}));
     EXPECT_TRUE(host->roster().athletes().at(0).events.contains(EventType::bars));
     // The judge of bars receives the released list.
     ASSERT_TRUE(barsJudge->waitFor(MessageType::eventAthletesList));

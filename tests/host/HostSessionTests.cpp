@@ -84,7 +84,7 @@ TEST_F(HostSessions, ConfirmingMovesTheWorkingGroupsIntoAPlannedSession)
     EXPECT_EQ(morning.groups, groups);
     EXPECT_EQ(morning.startTime, 760000000.0);
     EXPECT_TRUE(host->sessionPlan().groups().isEmpty());
-    EXPECT_TRUE(host->releasedQueues().byEvent().isEmpty());
+    EXPECT_TRUE(host->releasedQueues().releasedAthleteIDsByEvent().isEmpty());
 
     // A given start time wins over the flow's.
     host->createSession(QStringLiteral("Evening"), 760050000.0);
@@ -155,7 +155,7 @@ TEST_F(HostSessions, ActivationReleasesTheSessionsGroupsAndAlignsHostAndJudges)
     EXPECT_EQ(host->roster().athletes().at(2).events, QSet<EventType>{EventType::vault});
     EXPECT_EQ(host->roster().athletes().at(3).events, QSet<EventType>{EventType::floor});
     // Only the unscratched members of groups on an event are released.
-    EXPECT_EQ(host->releasedQueues().byEvent(), (QHash<EventType, QSet<QUuid>>{{EventType::vault, {ada.id}}}));
+    EXPECT_EQ(host->releasedQueues().releasedAthleteIDsByEvent(), (QHash<EventType, QSet<QUuid>>{{EventType::vault, {ada.id}}}));
     // The host's position follows the first group with an event; the phase stays.
     EXPECT_EQ(host->meet().phase, MeetPhase::setup);
     EXPECT_EQ(host->currentState().currentEvent, EventType::vault);
@@ -284,8 +284,8 @@ TEST_F(HostSessions, DeletingTheActiveSessionClearsItsScoresAndTakesTheMeetBackT
     // The meet runs on its session: the hellos held until then are answered
     // first (N1, with no event, is told none and waits for the director).
     host->startMeet();
-    ASSERT_TRUE(waitUntil([&] { return !host->judgeSync().pending().contains(QStringLiteral("V1")); }));
-    EXPECT_TRUE(host->judgeSync().pending().contains(QStringLiteral("N1")));
+    ASSERT_TRUE(waitUntil([&] { return !host->judgeSync().judgesPendingFullSync().contains(QStringLiteral("V1")); }));
+    EXPECT_TRUE(host->judgeSync().judgesPendingFullSync().contains(QStringLiteral("N1")));
     ASSERT_TRUE(vaultJudge->roundTrip(*host) && idleJudge->roundTrip(*host));
     vaultJudge->received.clear();
     idleJudge->received.clear();
@@ -301,7 +301,7 @@ TEST_F(HostSessions, DeletingTheActiveSessionClearsItsScoresAndTakesTheMeetBackT
     EXPECT_EQ(host->scoreBook().logs().at(0).sessionID, other.id);
     ASSERT_EQ(host->finals().list().size(), 1);
     EXPECT_EQ(host->finals().list().at(0).sessionID, other.id);
-    EXPECT_TRUE(host->releasedQueues().byEvent().isEmpty());
+    EXPECT_TRUE(host->releasedQueues().releasedAthleteIDsByEvent().isEmpty());
     EXPECT_EQ(host->waitingForJudges(), QStringLiteral("Waiting for redeploy"));
     EXPECT_FALSE(host->sessionPlan().activeID().has_value());
     EXPECT_FALSE(host->lastScoredApparatus().has_value());

@@ -392,7 +392,7 @@ inline std::unique_ptr<JudgeEnd> joinIdleJudge(HostController& host, const QStri
     if (!waitUntil([&] {
             const ConnectedJudge* record = judgeRecord(host, code);
             return record && record->isOnline && record->peerID && host.rememberedDeviceCodes().contains(code)
-                && host.judgeSync().pending().contains(code);
+                && host.judgeSync().judgesPendingFullSync().contains(code);
         }))
         return nullptr;
     judge->received.clear();

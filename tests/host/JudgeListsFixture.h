@@ -33,9 +33,23 @@ struct DeviceView {
     QUuid judgeID;
     std::optional<EventType> listEvent;
     QList<QUuid> list;
+    // The last list as it came, with what it tells of each athlete.
+    QList<Athlete> athletes;
     // The athletes it lists: those of the last list of the event it judges.
     QList<QUuid> listed() const { return told && listEvent == told ? list : QList<QUuid>{}; }
+    QList<Athlete> listedAthletes() const { return told && listEvent == told ? athletes : QList<Athlete>{}; }
 };
+
+// What a judge reads of an athlete on her list: the bib she scores by, the
+// name, the level, in the list's order.
+inline QStringList shownOf(const QList<Athlete>& athletes)
+{
+    QStringList shown;
+    for (const Athlete& a : athletes)
+        shown.push_back(u"#%1 %2 %3 (%4)"_s.arg(a.bibNumber ? QString::number(*a.bibNumber) : u"-"_s, a.firstName,
+                                               a.lastName, a.level));
+    return shown;
+}
 
 inline DeviceView viewOf(const JudgeEnd& end)
 {
@@ -53,6 +67,7 @@ inline DeviceView viewOf(const JudgeEnd& end)
         } else if (const auto* list = got.get<message::EventAthletesList>()) {
             view.listEvent = list->event;
             view.list = idsOf(list->athletes);
+            view.athletes = list->athletes;
         } else if (got.get<message::JudgeResetToLobby>()) {
             view.told.reset();
             view.judgeID = QUuid();
@@ -162,7 +177,7 @@ protected:
         const auto owesSync = [&] {
             if (!host->isHostReady())
                 return false;
-            for (const QString& code : host->judgeSync().pending()) {
+            for (const QString& code : host->judgeSync().judgesPendingFullSync()) {
                 const ConnectedJudge* record = judgeRecord(*host, code);
                 if (record && std::any_of(record->assignedEvents.cbegin(), record->assignedEvents.cend(), isApparatusEvent))
                     return true;
@@ -178,6 +193,17 @@ protected:
     }
     QList<QUuid> listed(const QString& code) const { return viewOf(*ends[code]).listed(); }
     QList<QUuid> hostList(EventType event) const { return idsOf(host->releasedAthletes(event)); }
+    // What the device shows of the athletes it lists, and what the roster
+    // holds of the athletes of a list.
+    QStringList shownOn(const QString& code) const { return shownOf(viewOf(*ends[code]).listedAthletes()); }
+    QStringList rosterShows(const QList<QUuid>& ids) const
+    {
+        QList<Athlete> athletes;
+        for (const QUuid& id : ids)
+            if (const Athlete* a = host->roster().find(id))
+                athletes.push_back(*a);
+        return shownOf(athletes);
+    }
     // The event's list made afresh from the meet as it stands: without a
     // session, the unscratched athletes carrying the event; with one, its
     // unscratched athletes released to the event and, while it runs in a
@@ -206,7 +232,7 @@ protected:
                         onEvent.insert(id);
                 }
             }
-        const QSet<QUuid> released = host->releasedQueues().byEvent().value(event);
+        const QSet<QUuid> released = host->releasedQueues().releasedAthleteIDsByEvent().value(event);
         QList<QUuid> list;
         for (const Athlete& a : host->roster().athletes()) {
             if (a.isScratched)

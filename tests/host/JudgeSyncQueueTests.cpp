@@ -30,6 +30,6 @@ TEST(JudgeSyncQueue, ASyncUnderWayIsNotStartedTwice)
     queue.finish(u"A1"_s);
     EXPECT_FALSE(queue.isInProgress(u"A1"_s));
     EXPECT_TRUE(queue.begin(u"A1"_s));
-    EXPECT_EQ(queue.inProgress(), (QSet<QString>{u"A1"_s, u"B2"_s}));
+    EXPECT_EQ(queue.judgesSyncInProgress(), (QSet<QString>{u"A1"_s, u"B2"_s}));
     EXPECT_FALSE(queue.isPending(u"A1"_s)); // under way and waiting are apart
 }

@@ -191,6 +191,37 @@ TEST(JsonCodec, NumbersOutOfRangeAreRefusedOrReadAsZero)
     }
 }
 
+// An integer is read only when its type holds it: at the edges of each type
+// as written in a text, also past 64 bits, where the text is read as a
+// number with no fraction whose nearest double is just past the type's largest
+// value (and so never converted).
+TEST(JsonCodec, IntegersPastTheirTypeAreRefused)
+{
+    const auto reads = [](const char* text, auto type) -> std::optional<decltype(type)> {
+        try {
+            return fromJson<decltype(type)>(parseJson(text).at(0));
+        } catch (const DecodeError&) {
+            return std::nullopt;
+        }
+    };
+    EXPECT_EQ(reads("[18446744073709551615]", quint64{}), std::numeric_limits<quint64>::max());
+    EXPECT_EQ(reads("[18446744073709551616]", quint64{}), std::nullopt);
+    EXPECT_EQ(reads("[36893488147419103232]", quint64{}), std::nullopt);
+    EXPECT_EQ(reads("[1.8446744073709552e19]", quint64{}), std::nullopt);
+    EXPECT_EQ(reads("[-1]", quint64{}), std::nullopt);
+    EXPECT_EQ(reads("[9223372036854775807]", qint64{}), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(reads("[9223372036854775808]", qint64{}), std::nullopt);
+    EXPECT_EQ(reads("[9.223372036854775808e18]", qint64{}), std::nullopt);
+    EXPECT_EQ(reads("[-9223372036854775808]", qint64{}), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(reads("[-1e19]", qint64{}), std::nullopt);
+    EXPECT_EQ(reads("[2147483647]", int{}), std::numeric_limits<int>::max());
+    EXPECT_EQ(reads("[2147483648]", int{}), std::nullopt);
+    EXPECT_EQ(reads("[2.147483648e9]", int{}), std::nullopt);
+    EXPECT_EQ(reads("[-2.147483648e9]", int{}), std::numeric_limits<int>::min());
+    EXPECT_EQ(reads("[4294967296]", quint32{}), std::nullopt);
+    EXPECT_EQ(reads("[4.0e9]", quint32{}), 4000000000u);
+}
+
 TEST(JsonCodec, ARepeatedKeyKeepsItsFirstPlaceAndTakesTheLaterValue)
 {
     const Json j = parseJson(R"({"a":1,"b":2,"a":3})");

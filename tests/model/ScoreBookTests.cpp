@@ -150,7 +150,7 @@ TEST(ScoreBook, HeldEntriesAreKeptOnceAndHandedBackInOrder)
     EXPECT_EQ(held[0].meetID, meetA);
     EXPECT_EQ(held[0].entry.id, one.id);
     EXPECT_EQ(held[1].meetID, meetB);
-    EXPECT_TRUE(book.held().isEmpty());
+    EXPECT_TRUE(book.scoresQueuedDuringRestore().isEmpty());
     EXPECT_TRUE(book.logs().isEmpty());
 }
 
@@ -474,8 +474,8 @@ TEST(ScoreBook, ABookMadeOfTheLogsElsewhereAndTakenWholeAgreesWithOneMadeInPlace
         inPlace.setLogs(logs);
         inPlace.markLogsProcessed();
         EXPECT_FALSE(taken.changesSince(before)); // readers read the logs whole
-        ASSERT_EQ(taken.held().size(), 1);
-        EXPECT_EQ(taken.held().first().entry.id, held.id);
+        ASSERT_EQ(taken.scoresQueuedDuringRestore().size(), 1);
+        EXPECT_EQ(taken.scoresQueuedDuringRestore().first().entry.id, held.id);
 
         const auto agree = [&] {
             QList<QUuid> takenIDs, inPlaceIDs;

@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <string>
 
@@ -551,6 +552,51 @@ TEST(ScoreState, TheSnapshotKeepsTheStateWholeAndOlderFilesStillLoad)
     // Its entries keep their place in the order: the next one comes after them.
     EXPECT_GT(ScoreBook::ofSnapshot(old).order().next, d.book.logs().last().arrival.value_or(0));
     EXPECT_EQ(ScoreBook::ofSnapshot(old).madeFinal({d.athlete, EventType::vault}), made.finalScore);
+}
+
+// A damaged file or journal may hold numbers of the order the host cannot
+// have given (up to 2^64-1) and more answered ids than the host keeps: the
+// host still numbers new entries after the ones it gave, never from 0 again,
+// drops marks it cannot have made, and keeps the latest answered ids only.
+TEST(ScoreState, ADamagedOrderNeitherTurnsTheCountBackNorGrowsTheAnsweredIds)
+{
+    Desk d;
+    const Date t = kStart;
+    d.live(V1, t - 100);
+    d.arrive(d.made(V2, 9.0, t - 90, ScoreEntryKind::normal, d.other), JudgeSlot::B, {V1, V2}, t - 89);
+    ASSERT_EQ(d.book.logs().size(), 2);
+    const quint64 given = d.book.order().next;
+    constexpr quint64 top = std::numeric_limits<quint64>::max();
+    MeetSnapshot snapshot;
+    d.book.exportTo(snapshot);
+    snapshot.scoreLogs.first().arrival = top;
+    snapshot.scoreOrder.next = top;
+    snapshot.scoreOrder.lastHeard.insert(V1, top);
+    snapshot.scoreOrder.wentOffline.insert(V2, top - 1);
+    QList<QUuid> answered;
+    for (int i = 0; i < 3 * int(ScoreBook::kAnsweredKept); ++i)
+        answered.push_back(QUuid::createUuid());
+    snapshot.scoreOrder.answered = answered;
+
+    // Read back from its text, and as the record stands in memory.
+    const MeetSnapshot read = decodeText<MeetSnapshot>(encodeText(snapshot));
+    EXPECT_EQ(read.scoreOrder.answered, answered.mid(answered.size() - ScoreBook::kAnsweredKept));
+    for (const MeetSnapshot& from : {read, snapshot}) {
+        ScoreBook book = ScoreBook::ofSnapshot(from);
+        EXPECT_EQ(book.order().next, given);
+        EXPECT_FALSE(book.order().lastHeard.contains(V1));
+        EXPECT_FALSE(book.order().wentOffline.contains(V2));
+        EXPECT_EQ(book.order().answered, answered.mid(answered.size() - ScoreBook::kAnsweredKept));
+        // A journal's record with such a number, then a new entry.
+        ScoreChange replayed = Desk::arrival(d.made(V2, 9.0, t + 1), JudgeSlot::B, {V1, V2}, t + 2);
+        replayed.entry.arrival = top;
+        replayed.at.reset();
+        book.apply(replayed);
+        ScoreChange next = Desk::arrival(d.made(V1, 9.1, t + 3), JudgeSlot::A, {V1, V2}, t + 4);
+        book.stamp(next);
+        EXPECT_EQ(next.entry.arrival, given);
+        EXPECT_EQ(book.order().next, given + 1);
+    }
 }
 
 // One athlete's entries on vault from every device that judged there: judge

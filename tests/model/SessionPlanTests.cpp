@@ -33,13 +33,13 @@ TEST(SessionPlan, TheActiveSessionsAthletesAndGroups)
 
     // No active session: no scope, every working group.
     EXPECT_EQ(plan.scope(), nullptr);
-    EXPECT_EQ(plan.activeGroups().size(), 3);
+    EXPECT_EQ(plan.activeSessionGroups().size(), 3);
 
     plan.setActiveID(morning.id);
     ASSERT_NE(plan.scope(), nullptr);
     EXPECT_EQ(*plan.scope(), (QSet<QUuid>{a, b}));
-    ASSERT_EQ(plan.activeGroups().size(), 1);
-    EXPECT_EQ(plan.activeGroups().first().id, inside.id);
+    ASSERT_EQ(plan.activeSessionGroups().size(), 1);
+    EXPECT_EQ(plan.activeSessionGroups().first().id, inside.id);
     EXPECT_EQ(plan.active()->id, morning.id);
 
     // A change in place is seen once the scope is forgotten.
@@ -47,7 +47,7 @@ TEST(SessionPlan, TheActiveSessionsAthletesAndGroups)
     EXPECT_EQ(plan.scope()->size(), 2);
     plan.forgetScope();
     EXPECT_EQ(*plan.scope(), (QSet<QUuid>{a, b, c}));
-    EXPECT_EQ(plan.activeGroups().size(), 2);
+    EXPECT_EQ(plan.activeSessionGroups().size(), 2);
 
     // An active id the meet does not know: no session, no scope.
     plan.setActiveID(QUuid::createUuid());
