@@ -86,6 +86,8 @@ protected:
         switch (event->type()) {
         case QEvent::KeyPress: {
             const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Escape && isBarMenu(watched))
+                leaveBarAfterEscape();
             armed_ = key->key() == Qt::Key_Alt && !key->isAutoRepeat() && inWindow(watched)
                 && (key->modifiers() & ~Qt::AltModifier) == Qt::NoModifier;
             // Alt and a menu's underlined letter, when no shortcut took it
@@ -125,6 +127,26 @@ protected:
     }
 
 private:
+    // One of the menu bar's own menus (not a submenu).
+    bool isBarMenu(QObject* watched) const
+    {
+        const auto* menu = qobject_cast<QMenu*>(watched);
+        return menu && bar_->actions().contains(menu->menuAction());
+    }
+
+    // Escape in a menu of the bar closes it and leaves the bar holding the
+    // keyboard, waiting for a second Escape: one Escape gives the keyboard
+    // back to the window, as when the menus were never opened.
+    void leaveBarAfterEscape()
+    {
+        QTimer::singleShot(0, bar_, [bar = bar_] {
+            if (QApplication::activePopupWidget() || !bar->hasFocus())
+                return;
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(bar, &escape);
+        });
+    }
+
     bool inWindow(QObject* watched) const
     {
         return watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == &window_;
