@@ -121,8 +121,10 @@ ProjectPicker::ProjectPicker(AppContext& context, HostDashboardView& dashboard, 
     opening_->hide();
     column->addWidget(opening_);
 
-    connect(&dashboard_, &HostDashboardView::projectsChanged, this, &ProjectPicker::scheduleRefresh);
-    connect(&ctx_.host, &HostController::meetChanged, this, &ProjectPicker::scheduleRefresh);
+    // The rows' own actions run a turn after their clicks, so a change that
+    // makes the rows again never comes inside a row's signal.
+    connect(&dashboard_, &HostDashboardView::projectsChanged, this, &ProjectPicker::refresh);
+    connect(&ctx_.host, &HostController::meetChanged, this, &ProjectPicker::refresh);
     connect(&ctx_.host, &HostController::projectFileRead, this, &ProjectPicker::projectFileRead);
     connect(&ctx_.host, &HostController::isReadingProjectChanged, this, &ProjectPicker::showOpening);
     refresh();
@@ -198,22 +200,10 @@ int ProjectPicker::rowOf(const QString& path) const
     return -1;
 }
 
-void ProjectPicker::scheduleRefresh()
-{
-    if (refreshQueued_)
-        return;
-    refreshQueued_ = true;
-    QTimer::singleShot(0, this, [this] {
-        refreshQueued_ = false;
-        refresh();
-    });
-}
-
 void ProjectPicker::refresh()
 {
     // The rows are made again only when what they show changes (the meet
-    // changes far more often than its id), and never inside a row's signal:
-    // this runs a turn after the change that asks for it.
+    // changes far more often than its id).
     const auto& entries = dashboard_.projects();
     QStringList shown;
     for (const MeetDocumentStore::StoredDocument& entry : entries)

@@ -54,7 +54,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void scheduleRefresh();
     void refresh();
     // The row's action for the file it shows, on whatever row it has when
     // it runs (none when the file is no longer listed).
@@ -75,7 +74,6 @@ private:
     void showOpening();
     std::optional<MeetDocumentStore::StoredDocument> projectToDelete_;
     AppCommands* ownCommands_ = nullptr; // only outside the main window
-    bool refreshQueued_ = false;
     std::optional<QStringList> shownRows_; // what the rows show now
 };
 

@@ -145,9 +145,10 @@ TEST_F(KeyboardTest, OneEscapeLeavesTheMenusForTheFieldTheyCameFrom)
         QTest::keyClick(menu, Qt::Key_Escape);
         ASSERT_TRUE(waitUntil([] { return QApplication::activePopupWidget() == nullptr; }));
         turns();
-        EXPECT_EQ(QApplication::focusWidget(), field);
+        // The window's keyboard is the field's again, not the menu bar's.
+        EXPECT_EQ(main->focusWidget(), field) << (main->focusWidget() ? main->focusWidget()->metaObject()->className() : "none") << " " << (main->focusWidget() ? main->focusWidget()->objectName().toStdString() : std::string());
         EXPECT_EQ(main->menuBar()->activeAction(), nullptr);
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Ana"));
+        QTest::keyClicks(main->focusWidget(), QStringLiteral("Ana"));
         EXPECT_EQ(field->text(), QStringLiteral("Ana"));
     }
 }
@@ -158,20 +159,26 @@ TEST_F(KeyboardTest, TheFocusShowsOnTheDashboardsControls)
 {
     startActive();
     HostDashboardView* d = dashboard();
-    if (!d->isSetupExpanded())
-        d->toggleSetupFocus();
     host().setAthletes({testAthlete(QStringLiteral("Ana"), QStringLiteral("Lee"))});
     settleViews();
-    QLineEdit* elsewhere = someField();
-    ASSERT_NE(elsewhere, nullptr);
+    const auto shown = [&](const QString& name) -> QWidget* {
+        for (QWidget* w : mainWindow()->findChildren<QWidget*>(name))
+            if (w->isVisible())
+                return w;
+        return nullptr;
+    };
     for (const QString& name : {QStringLiteral("athlete-list"), QStringLiteral("scratch-button"),
                                 QStringLiteral("meet-button"), QStringLiteral("entry-add")}) {
         SCOPED_TRACE(name.toStdString());
-        QWidget* control = nullptr;
-        for (QWidget* w : mainWindow()->findChildren<QWidget*>(name))
-            if (w->isVisible())
-                control = w;
+        // The round add button is in the setup panel opened whole.
+        if (!shown(name)) {
+            d->toggleSetupFocus();
+            settleViews();
+        }
+        QWidget* control = shown(name);
         ASSERT_NE(control, nullptr);
+        QLineEdit* elsewhere = someField();
+        ASSERT_NE(elsewhere, nullptr);
         EXPECT_TRUE(control->focusPolicy() & Qt::TabFocus);
         elsewhere->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(waitUntil([&] { return elsewhere->hasFocus(); }));

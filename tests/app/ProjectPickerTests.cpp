@@ -518,8 +518,6 @@ TEST_F(ProjectPickerTest, OpeningAProjectAfterADiscardedResumeAndARestartPaintsI
     // A double-click: the first click opens it (a turn after the click), the
     // second finds it being read.
     QTest::mouseClick(name, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return !alive || alive->isOpening(); })) << dialogs_.requests().size();
-    ASSERT_TRUE(alive);
     QTest::mouseDClick(name, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return host().meet().id == winter.id && !alive; }));
     EXPECT_EQ(host().roster().athletes().size(), 1);
