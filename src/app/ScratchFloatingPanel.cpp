@@ -133,10 +133,13 @@ void ScratchFloatingPanel::applyScratches()
     // list may not show the athlete.
     QStringList told;
     bool changed = false;
-    const auto toggle = [&](const QUuid& id, int bib) {
+    const auto toggle = [&](const QUuid& id, int bib, bool byBib) {
         const Athlete* before = host_.roster().find(id);
         const bool wasScratched = before && before->isScratched;
-        host_.toggleScratchOf(id);
+        if (byBib)
+            host_.toggleScratch(bib);
+        else
+            host_.toggleScratchOf(id);
         const Athlete* after = host_.roster().find(id);
         if (!after || after->isScratched == wasScratched)
             return;
@@ -150,11 +153,12 @@ void ScratchFloatingPanel::applyScratches()
     for (int bib : bibs) {
         const QList<Athlete> holders = host_.roster().withBib(bib);
         if (holders.isEmpty()) {
+            host_.toggleScratch(bib); // which logs that nobody has it
             told << localizedText(QStringLiteral("No athlete has bib %1")).arg(bib);
             continue;
         }
         if (holders.size() < 2) {
-            toggle(holders.first().id, bib);
+            toggle(holders.first().id, bib, true);
             continue;
         }
         // Never the first of them by chance: the director says which.
@@ -180,7 +184,7 @@ void ScratchFloatingPanel::applyScratches()
         if (!self)
             return; // the panel went while it asked
         if (choice >= 1 && choice <= holders.size())
-            toggle(holders.at(choice - 1).id, bib);
+            toggle(holders.at(choice - 1).id, bib, false);
     }
     if (!told.isEmpty())
         host_.postSystemNotice(told.join(QStringLiteral("; ")), changed ? NoticeKind::success : NoticeKind::info);
