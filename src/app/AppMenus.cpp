@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTimer>
 
 #include "app/AppCommands.h"
@@ -84,8 +85,22 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {
+        case QEvent::Show:
+            // Where the keyboard was before the menus opened.
+            if (isBarMenu(watched)) {
+                QWidget* focus = window_.focusWidget();
+                if (focus && !qobject_cast<QMenuBar*>(focus))
+                    focusBeforeMenus_ = focus;
+            }
+            break;
         case QEvent::KeyPress: {
             const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Escape && isBarMenu(watched))
+                leaveBarAfterEscape();
+            // The widget a key goes to first holds the keyboard (F10 and Alt
+            // too; the key goes on to its parents when it leaves it).
+            if (inWindow(watched) && watched == window_.focusWidget() && !qobject_cast<QMenuBar*>(watched))
+                focusBeforeMenus_ = static_cast<QWidget*>(watched);
             armed_ = key->key() == Qt::Key_Alt && !key->isAutoRepeat() && inWindow(watched)
                 && (key->modifiers() & ~Qt::AltModifier) == Qt::NoModifier;
             // Alt and a menu's underlined letter, when no shortcut took it
@@ -125,6 +140,28 @@ protected:
     }
 
 private:
+    // One of the menu bar's own menus (not a submenu).
+    bool isBarMenu(QObject* watched) const
+    {
+        const auto* menu = qobject_cast<QMenu*>(watched);
+        return menu && bar_->actions().contains(menu->menuAction());
+    }
+
+    // Escape in a menu of the bar closes it and leaves the bar holding the
+    // keyboard, waiting for a second Escape: one Escape gives the keyboard
+    // back to the window, as when the menus were never opened.
+    void leaveBarAfterEscape()
+    {
+        QTimer::singleShot(0, bar_, [this] {
+            if (QApplication::activePopupWidget())
+                return;
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(bar_, &escape);
+            if (QWidget* back = focusBeforeMenus_.data(); back && back->isVisible() && back->isEnabled())
+                back->setFocus(Qt::PopupFocusReason);
+        });
+    }
+
     bool inWindow(QObject* watched) const
     {
         return watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == &window_;
@@ -133,6 +170,7 @@ private:
     QMainWindow& window_;
     QMenuBar* bar_;
     bool armed_ = false;
+    QPointer<QWidget> focusBeforeMenus_;
 };
 
 // A menu's title with its mnemonic: Alt and the letter open it.

@@ -231,7 +231,8 @@ EntryPanel::EntryPanel(AppContext& context, QWidget* parent)
     add->setIconSize(QSize(20, 20));
     add->setFixedSize(44, 44);
     add->setStyleSheet(QStringLiteral("QToolButton { background: #5856d6; border-radius: 22px; }"
-                                      "QToolButton:pressed { background: #4644b0; }"));
+                                      "QToolButton:pressed { background: #4644b0; }")
+                       + focusRingCss(QStringLiteral("QToolButton"), 22, true));
     connect(add, &QToolButton::clicked, this, &EntryPanel::onAdd);
     auto* clear = new QToolButton;
     clear->setObjectName(QStringLiteral("entry-clear"));

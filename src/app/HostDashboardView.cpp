@@ -31,6 +31,7 @@
 #include "model/NotificationCenter.h"
 #include "model/Texts.h"
 #include "results/HostScoreReviewView.h"
+#include "ui/Tints.h"
 #include "ui/CommandNotifications.h"
 #include "ui/ElidedText.h"
 #include "ui/FloatingPanelManager.h"
@@ -262,7 +263,8 @@ QWidget* HostDashboardView::makeGymnastsHeader()
     scratch->setStyleSheet(QStringLiteral(
         "QToolButton { padding: 2px 6px; border-radius: 6px; background: rgba(255, 255, 255, 140);"
         " border: 1px solid rgba(0, 0, 0, 30); }"
-        "QToolButton:pressed { background: rgba(0, 0, 0, 40); }"));
+        "QToolButton:pressed { background: rgba(0, 0, 0, 40); }")
+        + focusRingCss(QStringLiteral("QToolButton"), 6));
     connect(scratch, &QToolButton::clicked, this, [this] { ctx_.panels.setShowScratch(true); });
     gymnastsDemo_ = demoBadge(QStringLiteral("gymnasts-demo-badge"));
     assignToEvents_ = headerButton(QStringLiteral("assign-to-events-button"), QStringLiteral("sidebar.left"),
@@ -668,7 +670,8 @@ void HostDashboardView::refresh()
     meetButton_->setIcon(symbolIcon(symbol, Qt::white, 14));
     meetButton_->setStyleSheet(QStringLiteral("QPushButton { color: white; font-weight: 600; border-radius: 6px;"
                                               " padding: 4px 12px; background: %1; }")
-                                   .arg(tint.name()));
+                                   .arg(tint.name())
+                               + focusRingCss(QStringLiteral("QPushButton"), 6, true));
     meetButton_->setEnabled(isMeetButtonEnabled());
     meetButton_->setProperty("statusText", !isMeetButtonEnabled());
     gymnastsDemo_->setVisible(host_.isDemoMode());

@@ -1,5 +1,6 @@
 #include "app/HostMainView.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
@@ -38,6 +39,8 @@ void HostMainView::updateScratchPanel()
 {
     const bool show = ctx_.panels.showScratch();
     if (show && !scratch_) {
+        QWidget* focused = QApplication::focusWidget();
+        focusBeforeScratch_ = focused && focused->window() == window() ? focused : nullptr;
         scratch_ = new ScratchFloatingPanel(ctx_.host, ctx_.dialogs, this);
         connect(scratch_, &ScratchFloatingPanel::closeRequested, this,
                 [this] { ctx_.panels.setShowScratch(false); });
@@ -49,6 +52,10 @@ void HostMainView::updateScratchPanel()
         scratch_->hide();
         scratch_->deleteLater();
         scratch_ = nullptr;
+        // Not on to whatever panel follows in the chain.
+        if (QWidget* back = focusBeforeScratch_.data(); back && back->isVisible() && back->isEnabled())
+            back->setFocus(Qt::OtherFocusReason);
+        focusBeforeScratch_ = nullptr;
     }
 }
 

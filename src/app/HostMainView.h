@@ -37,6 +37,9 @@ private:
     AppContext& ctx_;
     HostDashboardView* dashboard_;
     QPointer<ScratchFloatingPanel> scratch_;
+    // Where the keyboard was when the panel opened (SCR itself, when it was
+    // reached by the keyboard): it goes back there when the panel closes.
+    QPointer<QWidget> focusBeforeScratch_;
 };
 
 } // namespace corvexa

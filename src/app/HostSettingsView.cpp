@@ -9,6 +9,7 @@
 #include <QHostInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QPointer>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -149,9 +150,16 @@ HostSettingsView::HostSettingsView(AppContext& context, QWidget* parent)
     column->addWidget(makeGroup(localizedText(QStringLiteral("Meet Program")), program));
     connect(programs_, &QButtonGroup::idClicked, this, [this](int id) {
         const GymnasticsProgram chosen = id == 0 ? GymnasticsProgram::wag : GymnasticsProgram::mag;
-        if (chosen != ctx_.host.meet().program && !confirmProgramSwitch(chosen)) {
-            refresh(); // the picker shows the program the meet keeps
-            return;
+        if (chosen != ctx_.host.meet().program) {
+            // The question runs the event loop: the sheet may close meanwhile.
+            const QPointer<HostSettingsView> self(this);
+            const bool confirmed = confirmProgramSwitch(chosen);
+            if (!self)
+                return;
+            if (!confirmed) {
+                refresh(); // the picker shows the program the meet keeps
+                return;
+            }
         }
         QTimer::singleShot(0, &ctx_.host, [host = &ctx_.host, chosen] { host->scheduleProgramChange(chosen); });
     });

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -87,7 +88,7 @@ ProjectPicker::ProjectPicker(AppContext& context, HostDashboardView& dashboard, 
     import->setStyleSheet(QStringLiteral("QPushButton { color: white; background: #5856d6; border-radius: 6px;"
                                          " padding: 5px 12px; font-weight: 600; }"
                                          "QPushButton:pressed { background: #4644b0; }"));
-    connect(import, &QPushButton::clicked, this, &ProjectPicker::importProject);
+    connect(import, &QPushButton::clicked, this, &ProjectPicker::importProject, Qt::QueuedConnection);
     importRow->addWidget(import);
     importRow->addStretch(1);
     column->addLayout(importRow);
@@ -120,6 +121,8 @@ ProjectPicker::ProjectPicker(AppContext& context, HostDashboardView& dashboard, 
     opening_->hide();
     column->addWidget(opening_);
 
+    // The rows' own actions run a turn after their clicks, so a change that
+    // makes the rows again never comes inside a row's signal.
     connect(&dashboard_, &HostDashboardView::projectsChanged, this, &ProjectPicker::refresh);
     connect(&ctx_.host, &HostController::meetChanged, this, &ProjectPicker::refresh);
     connect(&ctx_.host, &HostController::projectFileRead, this, &ProjectPicker::projectFileRead);
@@ -147,7 +150,9 @@ QWidget* ProjectPicker::makeRow(int row, const MeetDocumentStore::StoredDocument
     // A long name ends in "…" (whole in the tooltip) and leaves the row's
     // buttons in view.
     setElidedText(name, entry.name);
-    connect(name, &QPushButton::clicked, this, [this, row] { openProjectDocument(row); });
+    // Each row's work runs a turn after its click (rowAction), never inside it.
+    connect(name, &QPushButton::clicked, this, rowAction(entry.path, &ProjectPicker::openProjectDocument),
+            Qt::QueuedConnection);
     layout->addWidget(name, 1);
     if (entry.id == ctx_.host.meet().id) {
         auto* active = new QLabel(localizedText(QStringLiteral("Active")));
@@ -163,22 +168,56 @@ QWidget* ProjectPicker::makeRow(int row, const MeetDocumentStore::StoredDocument
     exportButton->setAutoRaise(true);
     exportButton->setIcon(symbolIcon(QStringLiteral("square.and.arrow.up")));
     exportButton->setToolTip(localizedText(QStringLiteral("Export")));
-    connect(exportButton, &QToolButton::clicked, this, [this, row] { exportProject(row); });
+    connect(exportButton, &QToolButton::clicked, this, rowAction(entry.path, &ProjectPicker::exportProject),
+            Qt::QueuedConnection);
     layout->addWidget(exportButton);
     auto* deleteButton = new QToolButton;
     deleteButton->setObjectName(QStringLiteral("project-delete"));
     deleteButton->setAutoRaise(true);
     deleteButton->setIcon(symbolIcon(QStringLiteral("trash"), QColor(200, 50, 40)));
     deleteButton->setToolTip(localizedText(QStringLiteral("Delete")));
-    connect(deleteButton, &QToolButton::clicked, this, [this, row] { confirmDeleteProject(row); });
+    connect(deleteButton, &QToolButton::clicked, this, rowAction(entry.path, &ProjectPicker::confirmDeleteProject),
+            Qt::QueuedConnection);
     layout->addWidget(deleteButton);
     return widget;
 }
 
+std::function<void()> ProjectPicker::rowAction(const QString& path, void (ProjectPicker::*action)(int))
+{
+    return [this, path, action] {
+        const int row = rowOf(path);
+        if (row >= 0)
+            (this->*action)(row);
+    };
+}
+
+int ProjectPicker::rowOf(const QString& path) const
+{
+    const auto& entries = dashboard_.projects();
+    for (int row = 0; row < entries.size(); ++row)
+        if (entries.at(row).path == path)
+            return row;
+    return -1;
+}
+
 void ProjectPicker::refresh()
 {
-    list_->clear();
+    // The rows are made again only when what they show changes (the meet
+    // changes far more often than its id).
     const auto& entries = dashboard_.projects();
+    QStringList shown;
+    for (const MeetDocumentStore::StoredDocument& entry : entries)
+        shown << entry.path << entry.name << entry.id.toString();
+    shown << ctx_.host.meet().id.toString();
+    if (shownRows_ && *shownRows_ == shown)
+        return;
+    shownRows_ = shown;
+    // The old rows' widgets are hidden at once and deleted by the list a
+    // turn later.
+    for (int row = 0; row < list_->count(); ++row)
+        if (QWidget* widget = list_->itemWidget(list_->item(row)))
+            widget->hide();
+    list_->clear();
     for (int row = 0; row < entries.size(); ++row) {
         auto* item = new QListWidgetItem(list_);
         QWidget* widget = makeRow(row, entries.at(row));
@@ -214,10 +253,14 @@ void ProjectPicker::openProjectDocument(int row)
                 return;
             }
     };
-    if (!commands().mayReplaceMeet(this,
-                                   localizedText(QStringLiteral("Save changes to “%1” before opening “%2”?"))
-                                       .arg(ctx_.host.meet().name, entry.name),
-                                   openAfterSave))
+    const bool mayOpen = commands().mayReplaceMeet(
+        this, localizedText(QStringLiteral("Save changes to “%1” before opening “%2”?")).arg(ctx_.host.meet().name, entry.name),
+        openAfterSave);
+    // The question ran the event loop: the picker may have been closed, or
+    // another project begun, meanwhile.
+    if (!self || !mayOpen || ctx_.host.isReadingProject())
+        return;
+    if (HostDashboardView::refuseProjectOpen(ctx_.host))
         return;
     // The list holds only what it shows: the project is read now, on the
     // host's worker; it is loaded when it comes back.
@@ -267,12 +310,14 @@ void ProjectPicker::importProject()
     FilePanel panel;
     panel.title = localizedText(QStringLiteral("Import .cvx File"));
     panel.nameFilters = projectFilters();
+    const QPointer<ProjectPicker> self(this);
     const auto chosen = ctx_.dialogs.openFile(this, panel);
-    if (!chosen || chosen->isEmpty())
+    if (!self || !chosen || chosen->isEmpty())
         return;
 
     // A failure is logged and told, with its reason; the documents folder stays as it was.
     const auto fail = [this, file = QFileInfo(*chosen).fileName()](const QString& reason) {
+        // The alert is the last thing the import does: the picker may go while it is up.
         logLine(QStringLiteral("❌ Import failed: ") + reason);
         Message message;
         message.title = localizedText(QStringLiteral("Project Import Failed"));
@@ -317,7 +362,7 @@ void ProjectPicker::importProject()
             question.cancelButton = 0;
             question.defaultButton = 0;
             question.destructiveButton = 1;
-            if (ctx_.dialogs.ask(this, question) != 1)
+            if (ctx_.dialogs.ask(this, question) != 1 || !self)
                 return;
         }
     }
@@ -344,6 +389,8 @@ void ProjectPicker::exportProject(int row)
     panel.suggestedName = QFileInfo(source).fileName();
     panel.nameFilters = projectFilters();
     panel.defaultSuffix = QStringLiteral("cvx");
+    // Read from the row's file as it is when the panel closes; the picker
+    // itself is not needed after it.
     const auto chosen = ctx_.dialogs.saveFile(this, panel);
     if (!chosen || chosen->isEmpty())
         return;
@@ -374,7 +421,13 @@ void ProjectPicker::confirmDeleteProject(int row)
     question.cancelButton = 0;
     question.defaultButton = 0;
     question.destructiveButton = 1;
-    if (ctx_.dialogs.ask(this, question) == 1)
+    const QPointer<ProjectPicker> self(this);
+    const int choice = ctx_.dialogs.ask(this, question);
+    if (!self) {
+        // Closed while it asked: nothing is deleted.
+        return;
+    }
+    if (choice == 1)
         deleteProjectFile();
     else
         cancelDeleteProject();
@@ -397,7 +450,9 @@ void ProjectPicker::cancelDeleteProject()
 void ProjectPicker::keyPressEvent(QKeyEvent* event)
 {
     if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && list_->currentRow() >= 0) {
-        confirmDeleteProject(list_->currentRow());
+        // Asked a turn later, outside this key's event.
+        if (const auto& entries = dashboard_.projects(); list_->currentRow() < entries.size())
+            QTimer::singleShot(0, this, rowAction(entries.at(list_->currentRow()).path, &ProjectPicker::confirmDeleteProject));
         return;
     }
     QDialog::keyPressEvent(event);

@@ -15,6 +15,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <optional>
 
 #include "model/MeetDocumentStore.h"
@@ -54,6 +55,10 @@ protected:
 
 private:
     void refresh();
+    // The row's action for the file it shows, on whatever row it has when
+    // it runs (none when the file is no longer listed).
+    std::function<void()> rowAction(const QString& path, void (ProjectPicker::*action)(int));
+    int rowOf(const QString& path) const;
     // The commands that save the meet before it is replaced.
     AppCommands& commands();
     QWidget* makeRow(int row, const MeetDocumentStore::StoredDocument& entry);
@@ -69,6 +74,7 @@ private:
     void showOpening();
     std::optional<MeetDocumentStore::StoredDocument> projectToDelete_;
     AppCommands* ownCommands_ = nullptr; // only outside the main window
+    std::optional<QStringList> shownRows_; // what the rows show now
 };
 
 } // namespace corvexa

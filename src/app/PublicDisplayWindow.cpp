@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "host/HostController.h"
 #include "model/Texts.h"
 #include "ui/FullScreenHint.h"
@@ -58,8 +60,19 @@ PublicDisplayWindow::PublicDisplayWindow(AppContext& context, QWidget* parent)
             showFullScreen();
     });
     addAction(toggle);
-    new FullScreenHint(this);
+    hint_ = new FullScreenHint(this);
+    // The notice moves below the hint while the hint shows, so the hint
+    // never covers it.
+    hint_->installEventFilter(this);
     markAsDisplayWindow(this);
+}
+
+bool PublicDisplayWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == hint_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide
+                             || event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        placeNotice();
+    return QWidget::eventFilter(watched, event);
 }
 
 void PublicDisplayWindow::setBoard(QWidget* board)
@@ -77,7 +90,9 @@ void PublicDisplayWindow::placeNotice()
     const bool shown = ctx_.host.systemNotice().has_value();
     noticeBand_->setVisible(shown);
     if (shown) {
-        noticeBand_->setGeometry(0, 40, width(), noticeBand_->sizeHint().height());
+        const int top = hint_ && hint_->isVisible() ? std::max(kNoticeTop, hint_->geometry().bottom() + 1 + kNoticeGap)
+                                                    : kNoticeTop;
+        noticeBand_->setGeometry(0, top, width(), noticeBand_->sizeHint().height());
         noticeBand_->raise();
     }
 }

@@ -17,6 +17,7 @@
 
 namespace corvexa {
 
+class FullScreenHint;
 class NoticeCard;
 
 class PublicDisplayWindow : public QWidget {
@@ -34,7 +35,13 @@ public:
 
     static constexpr int kFullScreenDelayMs = 200;
 
+    // Where the notice lies: this far from the top, or this far below the
+    // full-screen hint while it shows.
+    static constexpr int kNoticeTop = 40;
+    static constexpr int kNoticeGap = 8;
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -47,6 +54,7 @@ private:
     std::function<QWidget*()> boardFactory_;
     QWidget* noticeBand_;
     NoticeCard* notice_;
+    FullScreenHint* hint_ = nullptr;
 };
 
 } // namespace corvexa

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -128,10 +129,36 @@ void ScratchFloatingPanel::applyScratches()
     const QList<int> bibs = parseBibs(field_->text());
     if (bibs.isEmpty())
         return;
+    // What each bib did, told in a passing notice: the panel closes, and the
+    // list may not show the athlete.
+    QStringList told;
+    bool changed = false;
+    const auto toggle = [&](const QUuid& id, int bib, bool byBib) {
+        const Athlete* before = host_.roster().find(id);
+        const bool wasScratched = before && before->isScratched;
+        if (byBib)
+            host_.toggleScratch(bib);
+        else
+            host_.toggleScratchOf(id);
+        const Athlete* after = host_.roster().find(id);
+        if (!after || after->isScratched == wasScratched)
+            return;
+        changed = true;
+        const QString name = after->firstName + QLatin1Char(' ') + after->lastName;
+        told << (after->isScratched ? localizedText(QStringLiteral("%1 (bib %2) scratched"))
+                                    : localizedText(QStringLiteral("%1 (bib %2) back in, scratch lifted")))
+                    .arg(name)
+                    .arg(bib);
+    };
     for (int bib : bibs) {
         const QList<Athlete> holders = host_.roster().withBib(bib);
+        if (holders.isEmpty()) {
+            host_.toggleScratch(bib); // which logs that nobody has it
+            told << localizedText(QStringLiteral("No athlete has bib %1")).arg(bib);
+            continue;
+        }
         if (holders.size() < 2) {
-            host_.toggleScratch(bib);
+            toggle(holders.first().id, bib, true);
             continue;
         }
         // Never the first of them by chance: the director says which.
@@ -152,10 +179,15 @@ void ScratchFloatingPanel::applyScratches()
         }
         question.cancelButton = 0;
         question.defaultButton = 0;
+        const QPointer<ScratchFloatingPanel> self(this);
         const int choice = dialogs_.ask(window(), question);
+        if (!self)
+            return; // the panel went while it asked
         if (choice >= 1 && choice <= holders.size())
-            host_.toggleScratchOf(holders.at(choice - 1).id);
+            toggle(holders.at(choice - 1).id, bib, false);
     }
+    if (!told.isEmpty())
+        host_.postSystemNotice(told.join(QStringLiteral("; ")), changed ? NoticeKind::success : NoticeKind::info);
     Q_EMIT closeRequested();
 }
 

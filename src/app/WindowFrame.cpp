@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "model/Texts.h"
+#include "ui/CloseKeys.h"
 
 namespace corvexa {
 
@@ -14,6 +15,7 @@ WindowFrame::WindowFrame(const QString& titleKey, QSize defaultSize, QWidget* co
     layout_->setContentsMargins(0, 0, 0, 0);
     resize(defaultSize);
     setContent(content);
+    closesOnEscapeAndCtrlW(this);
 }
 
 void WindowFrame::setContent(QWidget* content)

@@ -62,9 +62,9 @@ void BroadcastWindowController::show(const BoardFactory& makeBoard)
             self->onClose();
     });
 
+    // Shown in front, the keyboard left with the director's window.
     window->show();
     window->raise();
-    window->activateWindow();
     window_ = window;
     // On a screen of its own (the hall's, beside the director's) the board
     // fills it, once the window is on it; alone with the main window it

@@ -8,6 +8,7 @@
 #include "display/DisplayFonts.h"
 #include "display/WarmupCountdown.h"
 #include "model/Texts.h"
+#include "ui/CloseKeys.h"
 #include "ui/WindowStacking.h"
 
 namespace corvexa {
@@ -22,6 +23,8 @@ PublicTimerWindow::PublicTimerWindow(const WarmupCountdown& countdown, QWidget* 
     setWindowTitle(localizedText(QStringLiteral("Warmup Timer")));
     setFixedSize(500, 300);
     markAsDisplayWindow(this);
+    // Once the director has brought it to the front with the mouse.
+    closesOnEscapeAndCtrlW(this);
 
     heading_->setObjectName(QStringLiteral("timer-heading"));
     heading_->setFont(displayFont(36, QFont::Bold));

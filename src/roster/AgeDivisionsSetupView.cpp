@@ -15,6 +15,7 @@
 #include "model/Texts.h"
 #include "roster/RosterInput.h"
 #include "roster/RosterTexts.h"
+#include "ui/ReturnKey.h"
 #include "ui/AppContext.h"
 #include "ui/Dialogs.h"
 #include "ui/LocalizedLabel.h"
@@ -112,8 +113,11 @@ AgeDivisionsSetupView::AgeDivisionsSetupView(AppContext& context, QWidget* paren
     connect(add, &QPushButton::clicked, this, &AgeDivisionsSetupView::addManualDivision);
     auto* manualRow = new QHBoxLayout;
     manualRow->setSpacing(8);
-    for (QLineEdit* edit : {name_, level_, minAge_, maxAge_})
+    for (QLineEdit* edit : {name_, level_, minAge_, maxAge_}) {
         manualRow->addWidget(edit);
+        // Return in any field adds the division, as the button does.
+        returnPresses(edit, add);
+    }
     manualRow->addWidget(add);
     manualRow->addStretch(1);
     auto* manualColumn = new QVBoxLayout(manual_);
@@ -247,6 +251,8 @@ void AgeDivisionsSetupView::addManualDivision()
     host_.recomputeAgeCategories();
     for (QLineEdit* edit : {name_, level_, minAge_, maxAge_})
         edit->clear();
+    // Ready for the next one.
+    name_->setFocus(Qt::OtherFocusReason);
 }
 
 void AgeDivisionsSetupView::applyTemplate(AgeDivisionTemplate divisionTemplate)

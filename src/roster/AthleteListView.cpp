@@ -16,6 +16,7 @@
 #include "roster/AthleteFilterProxy.h"
 #include "roster/AthleteListModel.h"
 #include "roster/AthleteSelection.h"
+#include "ui/Tints.h"
 #include "ui/SymbolIcon.h"
 #include "ui/TextContrast.h"
 
@@ -181,7 +182,8 @@ AthleteListView::AthleteListView(AthleteListModel& model, AthleteFilterProxy& pr
     setContextMenuPolicy(Qt::CustomContextMenu);
     setMouseTracking(true);
     setFrameShape(QFrame::NoFrame);
-    setStyleSheet(QStringLiteral("QListView { background: rgba(255, 255, 255, 120); border-radius: 14px; }"));
+    setStyleSheet(QStringLiteral("QListView { background: rgba(255, 255, 255, 120); border-radius: 14px; }")
+                  + focusRingCss(QStringLiteral("QListView"), 14));
 
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         const QUuid id = idAt(indexAt(at));

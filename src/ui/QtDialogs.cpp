@@ -1,10 +1,9 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
-
-#include <memory>
 
 #include "ui/Dialogs.h"
 #include "ui/WindowStacking.h"
@@ -22,6 +21,35 @@ void setTitleAndText(QMessageBox& box, const QString& title, const QString& text
     box.setInformativeText(QStringLiteral("<p>") + text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"))
                            + QStringLiteral("</p>"));
 }
+
+// A box or panel shown in a nested event loop, owned once: by its parent
+// window, which may go (and take it along) while it is up, and otherwise
+// deleted here when it is closed.
+template <typename Box>
+class Shown {
+public:
+    explicit Shown(Box* box)
+        : box_(box)
+    {
+    }
+    ~Shown() { delete box_.data(); }
+    Shown(const Shown&) = delete;
+    Shown& operator=(const Shown&) = delete;
+
+    // Runs the box; false when it went with its window meanwhile.
+    bool exec(int* result = nullptr)
+    {
+        const int code = box_->exec();
+        if (result)
+            *result = code;
+        return !box_.isNull();
+    }
+    Box* operator->() const { return box_.data(); }
+    Box* get() const { return box_.data(); }
+
+private:
+    QPointer<Box> box_;
+};
 
 } // namespace
 
@@ -77,23 +105,23 @@ QMessageBox* QtDialogs::makeQuestionBox(QWidget* parent, const Question& q)
 
 void QtDialogs::inform(QWidget* parent, const Message& m)
 {
-    std::unique_ptr<QMessageBox> box(makeMessageBox(parent, m));
-    box->exec();
+    Shown<QMessageBox> box(makeMessageBox(parent, m));
+    box.exec();
 }
 
 int QtDialogs::ask(QWidget* parent, const Question& q)
 {
     if (q.updates && q.updates->isWithdrawn())
         return -1;
-    std::unique_ptr<QMessageBox> box(makeQuestionBox(parent, q));
+    Shown<QMessageBox> box(makeQuestionBox(parent, q));
     if (q.updates) {
         QMessageBox* shown = box.get();
         QObject::connect(q.updates, &QuestionUpdates::textChanged, shown,
                          [shown, title = q.title](const QString& text) { setTitleAndText(*shown, title, text); });
         QObject::connect(q.updates, &QuestionUpdates::withdrawn, shown, [shown] { shown->done(QDialog::Rejected); });
     }
-    box->exec();
-    if (q.updates && q.updates->isWithdrawn())
+    // A question whose window went while it was up is cancelled.
+    if (!box.exec() || (q.updates && q.updates->isWithdrawn()))
         return -1;
     // Closed without a button (no escape button given): cancelled.
     const QAbstractButton* clicked = box->clickedButton();
@@ -102,36 +130,39 @@ int QtDialogs::ask(QWidget* parent, const Question& q)
 
 std::optional<QString> QtDialogs::openFile(QWidget* parent, const FilePanel& p)
 {
-    QFileDialog dialog(owner(parent), p.title, p.directory);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    Shown<QFileDialog> dialog(new QFileDialog(owner(parent), p.title, p.directory));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
     if (!p.nameFilters.isEmpty())
-        dialog.setNameFilters(p.nameFilters);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        dialog->setNameFilters(p.nameFilters);
+    int result = QDialog::Rejected;
+    if (!dialog.exec(&result) || result != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    return dialog->selectedFiles().constFirst();
 }
 
 std::optional<QString> QtDialogs::saveFile(QWidget* parent, const FilePanel& p)
 {
-    QFileDialog dialog(owner(parent), p.title, p.directory);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
+    Shown<QFileDialog> dialog(new QFileDialog(owner(parent), p.title, p.directory));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
     if (!p.nameFilters.isEmpty())
-        dialog.setNameFilters(p.nameFilters);
+        dialog->setNameFilters(p.nameFilters);
     if (!p.defaultSuffix.isEmpty())
-        dialog.setDefaultSuffix(p.defaultSuffix);
+        dialog->setDefaultSuffix(p.defaultSuffix);
     if (!p.suggestedName.isEmpty())
-        dialog.selectFile(p.suggestedName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        dialog->selectFile(p.suggestedName);
+    int result = QDialog::Rejected;
+    if (!dialog.exec(&result) || result != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    return dialog->selectedFiles().constFirst();
 }
 
 bool QtDialogs::print(QWidget* parent, QPrinter& printer)
 {
-    QPrintDialog dialog(&printer, owner(parent));
-    return dialog.exec() == QDialog::Accepted;
+    Shown<QPrintDialog> dialog(new QPrintDialog(&printer, owner(parent)));
+    int result = QDialog::Rejected;
+    return dialog.exec(&result) && result == QDialog::Accepted;
 }
 
 } // namespace corvexa

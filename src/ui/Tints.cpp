@@ -103,6 +103,13 @@ QString tintWashCss(Tint tint)
         .arg(int(kBadgeWashAlpha * 255 + 0.5));
 }
 
+QString focusRingCss(const QString& selector, int radius, bool onFill)
+{
+    return QStringLiteral(" %1:focus { border: 2px solid %2; border-radius: %3px; }")
+        .arg(selector, onFill ? QStringLiteral("white") : tintText(Tint::action).name())
+        .arg(radius);
+}
+
 QString filledButtonCss(Tint tint, const QString& extra, const QString& selector)
 {
     return QStringLiteral("%1 { background: %2; color: white; border: none; %3 } %1:pressed { background: %4; }")

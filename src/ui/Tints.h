@@ -39,4 +39,10 @@ QString tintWashCss(Tint tint);
 // button's main rule (radius, padding, weight).
 QString filledButtonCss(Tint tint, const QString& extra, const QString& selector = QStringLiteral("QPushButton"));
 
+// "<selector>:focus { … }": the ring a control with a style sheet of its
+// own wears while it holds the keyboard (such a sheet leaves out the
+// platform's focus frame): a 2 px border of the action blue, or of white on
+// a control filled with a colour (`onFill`), with the control's radius.
+QString focusRingCss(const QString& selector, int radius, bool onFill = false);
+
 } // namespace corvexa

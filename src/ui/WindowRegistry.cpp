@@ -57,7 +57,9 @@ QWidget* WindowRegistry::open(const QString& id)
     else
         window->show();
     window->raise();
-    window->activateWindow();
+    // The hall's windows never take the keyboard from the director's.
+    if (!isDisplayWindow(window))
+        window->activateWindow();
     Q_EMIT opened(id);
     return window;
 }

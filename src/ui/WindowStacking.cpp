@@ -59,6 +59,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        keepKeyboardWithTheDirector(watched, event);
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto* widget = static_cast<QWidget*>(watched);
             if (mustStayAboveDisplays(widget) && anyDisplayWindowVisible()) {
@@ -72,6 +73,60 @@ protected:
         }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    // A display window that comes on screen or goes full screen leaves the
+    // keyboard where it was: should the platform make it the active window
+    // for that (the next window activated, before any key or click of the
+    // director's), the window the director worked in gets it back. A
+    // display window the director clicks or switches to afterwards keeps it.
+    void keepKeyboardWithTheDirector(QObject* watched, QEvent* event)
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+            arriving_ = nullptr;
+            return;
+        case QEvent::WindowActivate:
+            break;
+        case QEvent::Show:
+        case QEvent::WindowStateChange:
+            if (watched->isWidgetType() && isDisplayWindow(static_cast<QWidget*>(watched))) {
+                auto* display = static_cast<QWidget*>(watched);
+                arriving_ = display;
+                // Activated at once, before this event reached the filter.
+                QTimer::singleShot(0, display, [this, display] { giveBack(display); });
+            }
+            return;
+        default:
+            return;
+        }
+        if (!watched->isWidgetType() || !static_cast<QWidget*>(watched)->isWindow())
+            return;
+        auto* window = static_cast<QWidget*>(watched);
+        if (isDisplayWindow(window)) {
+            giveBack(window);
+            arriving_ = nullptr;
+            return;
+        }
+        arriving_ = nullptr;
+        if (window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip)
+            director_ = window;
+    }
+
+    void giveBack(QWidget* display)
+    {
+        if (display != arriving_ || QApplication::activeWindow() != display)
+            return;
+        arriving_ = nullptr;
+        // Before any window was activated under this filter: the main window.
+        QWidget* director = director_ ? director_.data() : mainWindowRef().data();
+        if (director && director->isVisible() && director != display)
+            director->activateWindow();
+    }
+
+    QPointer<QWidget> director_; // the window the director worked in last
+    QPointer<QWidget> arriving_; // a display window just shown, no input since
 };
 
 // Every window comes on screen inside its screen's available area.
@@ -91,14 +146,20 @@ protected:
     }
 };
 
+// A desktop's title bar and borders: what a window's frame is taken to add
+// before any window has been on screen to tell (the main window at start).
+constexpr QSize kAssumedDecorations(2, 38);
+
 // The size the window manager's decorations add around a window's client
 // area; before the window's first showing they are not known yet, and the
-// main window's are taken instead.
+// main window's are taken instead, or a desktop's usual ones.
 QSize decorationsOf(const QWidget* window, const QWidget* main)
 {
     QSize extra = window->frameGeometry().size() - window->geometry().size();
     if (extra.isNull() && main && main != window && main->isVisible())
         extra = main->frameGeometry().size() - main->geometry().size();
+    if (extra.isNull() && !window->isVisible())
+        extra = kAssumedDecorations;
     return extra;
 }
 
@@ -160,6 +221,8 @@ void markAsDisplayWindow(QWidget* window)
     if (!window)
         return;
     window->setProperty(kDisplayProperty, true);
+    // It faces the hall: shown without taking the keyboard.
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
     auto& windows = displayWindows();
     windows.removeAll(nullptr);
     if (!windows.contains(window))

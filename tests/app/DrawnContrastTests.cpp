@@ -23,6 +23,7 @@
 #include "../support/PublishingTestSupport.h"
 #include "AppTestSupport.h"
 #include "DrawnContrast.h"
+#include "app/PublicDisplayWindow.h"
 #include "app/WindowFrame.h"
 #include "display/PublicResultsPreviewView.h"
 #include "host/HostController.h"
@@ -268,6 +269,11 @@ protected:
         for (const QString& id : ctx().windows.ids()) {
             QWidget* window = ctx().windows.open(id);
             ASSERT_NE(window, nullptr) << id.toStdString();
+            // The public display goes full screen a moment after it opens
+            // (its hint saying how to leave comes up then): it is read so.
+            if (qobject_cast<PublicDisplayWindow*>(window)) {
+                ASSERT_TRUE(waitUntil([&] { return window->isFullScreen(); }));
+            }
             settle();
             readAtEverySize(window, id + QStringLiteral(" (") + state + QLatin1Char(')'));
             if (id != QStringLiteral("main-host-window"))

@@ -13,6 +13,9 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTemporaryDir>
+#include <QToolButton>
+
+#include <random>
 
 #include "../model/MeetTestData.h"
 #include "AppTestSupport.h"
@@ -21,6 +24,7 @@
 #include "model/MeetDocumentStore.h"
 #include "model/MeetSnapshotManager.h"
 #include "model/Texts.h"
+#include "ui/ElidedText.h"
 
 using namespace corvexa;
 using namespace corvexa::testing;
@@ -511,9 +515,9 @@ TEST_F(ProjectPickerTest, OpeningAProjectAfterADiscardedResumeAndARestartPaintsI
     paintAll();
     auto* name = picker->list()->itemWidget(picker->list()->item(row))->findChild<QPushButton*>(QStringLiteral("project-open"));
     ASSERT_NE(name, nullptr);
-    // A double-click: the first click opens it, the second finds it being read.
+    // A double-click: the first click opens it (a turn after the click), the
+    // second finds it being read.
     QTest::mouseClick(name, Qt::LeftButton);
-    EXPECT_TRUE(picker->isOpening()) << dialogs_.requests().size();
     QTest::mouseDClick(name, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return host().meet().id == winter.id && !alive; }));
     EXPECT_EQ(host().roster().athletes().size(), 1);
@@ -524,4 +528,169 @@ TEST_F(ProjectPickerTest, OpeningAProjectAfterADiscardedResumeAndARestartPaintsI
         paintAll();
     }
     EXPECT_EQ(host().meet().id, winter.id);
+}
+
+// A row's click asks "Save changes ... before opening ...?" while the meet
+// holds changes. While the question is up the event loop runs: the meet
+// changes (the rows are made again) and the picker may be closed. The row's
+// button and the picker then go in that loop, never under their own click
+// (the sanitizer builds see any use of them after they went); a picker that
+// went opens nothing, one that stayed opens the row's own file.
+TEST_F(ProjectPickerTest, ARowsQuestionOutlivesTheRowsAndThePickerThatAskedIt)
+{
+    MeetDocument winter = documentNamed(QStringLiteral("Winter Cup"));
+    winter.athletes = {testAthlete(QStringLiteral("Ana"), QStringLiteral("Lee"))};
+    store(winter);
+    struct Case {
+        const char* what;
+        bool closePicker;
+        bool opens;
+    };
+    for (const Case& c : {Case{"the rows made again", false, true}, Case{"the picker closed", true, false}}) {
+        SCOPED_TRACE(c.what);
+        Meet meet = testMeet();
+        meet.id = QUuid::createUuid();
+        host().setMeet(meet);
+        host().setAthletes({testAthlete(QStringLiteral("Bea"), QStringLiteral("Moss"))});
+        ASSERT_TRUE(host().savedProject().hasUnsavedChanges());
+        ProjectPicker* picker = openPicker();
+        ASSERT_NE(picker, nullptr);
+        const QPointer<ProjectPicker> alive(picker);
+        const int row = rowNamed(picker, QStringLiteral("Winter_Cup.cvx"));
+        ASSERT_GE(row, 0);
+        const QPointer<QPushButton> name =
+            picker->list()->itemWidget(picker->list()->item(row))->findChild<QPushButton*>(QStringLiteral("project-open"));
+        ASSERT_TRUE(name);
+
+        bool held = false;
+        dialogs_.answerAskWhen(
+            [&] {
+                if (!held) {
+                    held = true;
+                    // What a nested loop does while the box is up: the meet
+                    // changes what the rows show (its id: the Active mark
+                    // moves), a project comes into the folder, the picker
+                    // perhaps closes, and what was let go is deleted.
+                    Meet changed = host().meet();
+                    changed.id = QUuid::createUuid();
+                    host().setMeet(changed);
+                    store(documentNamed(QStringLiteral("Autumn Cup")));
+                    dashboard()->reloadProjects();
+                    for (int turn = 0; turn < 3; ++turn) {
+                        QCoreApplication::processEvents();
+                        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    }
+                    if (c.closePicker) {
+                        ctx().panels.setShowProjectPicker(false);
+                        QCoreApplication::processEvents();
+                        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    }
+                }
+                return true;
+            },
+            1); // Don't Save
+        QTest::mouseClick(name, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return held; }));
+        EXPECT_EQ(dialogs_.requestsOf(ScriptedDialogs::Kind::ask).size(), 1);
+        if (c.opens) {
+            ASSERT_TRUE(waitUntil([&] { return host().meet().id == winter.id && !alive; }));
+            EXPECT_EQ(host().roster().athletes().size(), 1);
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return !alive; }));
+            runEventLoopFor(50);
+            EXPECT_NE(host().meet().id, winter.id);
+            EXPECT_FALSE(host().isReadingProject());
+        }
+        EXPECT_FALSE(name);
+        dialogs_.clear();
+        QFile::remove(MeetDocumentStore::shared().projectPath(QStringLiteral("Autumn Cup")));
+    }
+}
+
+// Deleting from a row asks first; the picker closed while it asks deletes nothing.
+TEST_F(ProjectPickerTest, ADeleteQuestionOfAPickerThatWentDeletesNothing)
+{
+    const QString path = store(documentNamed(QStringLiteral("Winter Cup")));
+    ProjectPicker* picker = openPicker();
+    ASSERT_NE(picker, nullptr);
+    const QPointer<ProjectPicker> alive(picker);
+    auto* remove = picker->list()->itemWidget(picker->list()->item(0))->findChild<QToolButton*>(QStringLiteral("project-delete"));
+    ASSERT_NE(remove, nullptr);
+    bool held = false;
+    dialogs_.answerAskWhen(
+        [&] {
+            if (!held) {
+                held = true;
+                ctx().panels.setShowProjectPicker(false);
+                QCoreApplication::processEvents();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+            return true;
+        },
+        1); // Delete
+    QTest::mouseClick(remove, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return held && !alive; }));
+    EXPECT_TRUE(QFile::exists(path));
+}
+
+// The rows kept through turns of changes (renames, the meet's id, projects
+// coming and going) list what a picker made afresh lists; a change that
+// does not touch what they show keeps the very rows.
+TEST_F(ProjectPickerTest, TheRowsKeptThroughChangesAreTheRowsMadeAfresh)
+{
+    const auto shownRows = [](ProjectPicker* picker) {
+        QStringList rows;
+        for (int row = 0; row < picker->rowCount(); ++row) {
+            QWidget* widget = picker->list()->itemWidget(picker->list()->item(row));
+            auto* name = widget->findChild<QPushButton*>(QStringLiteral("project-open"));
+            rows << fullText(name)
+                        + (widget->findChild<QLabel*>(QStringLiteral("project-active")) ? QStringLiteral("|Active") : QString());
+        }
+        return rows;
+    };
+    QList<MeetDocument> documents;
+    for (const QString& name : {QStringLiteral("Spring Open"), QStringLiteral("Fall Classic"), QStringLiteral("Winter Cup")}) {
+        documents << documentNamed(name);
+        store(documents.last());
+    }
+    ProjectPicker* kept = openPicker();
+    ASSERT_NE(kept, nullptr);
+    const QPointer<ProjectPicker> alive(kept);
+    std::mt19937 random(87);
+    for (int turn = 0; turn < 12; ++turn) {
+        Meet meet = host().meet();
+        switch (random() % 4) {
+        case 0: // the meet renamed: the rows stay as they are
+        {
+            const QPointer<QWidget> first = kept->list()->itemWidget(kept->list()->item(0));
+            meet.name = QStringLiteral("Meet %1").arg(turn);
+            host().setMeet(meet);
+            runEventLoopFor(0);
+            EXPECT_TRUE(first) << turn;
+            break;
+        }
+        case 1: // the host holds one of the saved meets
+            meet.id = documents.at(int(random() % documents.size())).id;
+            host().setMeet(meet);
+            break;
+        case 2: // a project comes
+            documents << documentNamed(QStringLiteral("Cup %1").arg(turn));
+            store(documents.last());
+            dashboard()->reloadProjects();
+            break;
+        default: // one goes
+            if (documents.size() > 1) {
+                QFile::remove(MeetDocumentStore::shared().projectPath(documents.takeAt(int(random() % documents.size())).name));
+                dashboard()->reloadProjects();
+            }
+            break;
+        }
+        if (random() % 2)
+            runEventLoopFor(0);
+    }
+    runEventLoopFor(0);
+    ASSERT_TRUE(alive);
+    ProjectPicker fresh(ctx(), *dashboard());
+    EXPECT_EQ(shownRows(kept), shownRows(&fresh));
+    EXPECT_EQ(kept->rowCount(), documents.size());
 }

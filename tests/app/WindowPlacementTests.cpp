@@ -20,6 +20,7 @@
 #include "display/BroadcastWindowController.h"
 #include "display/EventScoreCard.h"
 #include "display/OfficialResultsView.h"
+#include "ui/NoticeCard.h"
 #include "ui/WindowStacking.h"
 
 using namespace corvexa;
@@ -120,6 +121,8 @@ TEST_F(WindowPlacementTest, EscapeTakesThePublicDisplayOutOfFullScreen)
     auto* board = qobject_cast<PublicDisplayWindow*>(ctx().windows.find(QStringLiteral("zelvo-public-display")));
     ASSERT_NE(board, nullptr);
     ASSERT_TRUE(waitUntil([&] { return board->isFullScreen(); }));
+    // Taken by the director on purpose (it never takes the keyboard itself).
+    QTest::mouseClick(board, Qt::LeftButton);
     board->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(board, kWindowShownWithinMs));
     QTest::keyClick(board, Qt::Key_Escape);
@@ -204,7 +207,8 @@ TEST_F(WindowPlacementTest, TheScoreboardFillsTheHallsScreenAndSaysHowToLeave)
     ASSERT_TRUE(waitUntil([&] { return board->isFullScreen(); }));
     EXPECT_TRUE(hint->isVisible());
 
-    // Escape on the board leaves it too.
+    // Escape on the board, taken by the director on purpose, leaves it too.
+    QTest::mouseClick(board, Qt::LeftButton);
     board->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(board));
     QTest::keyClick(board, Qt::Key_Escape);
@@ -218,6 +222,28 @@ TEST_F(WindowPlacementTest, TheScoreboardFillsTheHallsScreenAndSaysHowToLeave)
     auto* displayHint = display->findChild<QLabel*>(QStringLiteral("full-screen-hint"));
     ASSERT_NE(displayHint, nullptr);
     EXPECT_TRUE(displayHint->isVisible());
+}
+
+// The public display's line saying how to leave full screen never lies
+// over the host's notice: the notice comes below it while it shows, and
+// back to the top when it goes.
+TEST_F(WindowPlacementTest, TheFullScreenHintLeavesThePublicDisplaysNoticeInView)
+{
+    startOnFirstScreen();
+    host().postSystemNotice(QStringLiteral("Scores cannot be saved"), NoticeKind::error);
+    action(QStringLiteral("action-public-display"))->trigger();
+    auto* display = qobject_cast<PublicDisplayWindow*>(ctx().windows.find(QStringLiteral("zelvo-public-display")));
+    ASSERT_NE(display, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return display->isFullScreen(); }));
+    auto* hint = display->findChild<QLabel*>(QStringLiteral("full-screen-hint"));
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(hint->isVisible());
+    NoticeCard* card = display->noticeCard();
+    ASSERT_TRUE(card->isVisible());
+    const auto cardRect = [&] { return QRect(card->mapTo(display, QPoint(0, 0)), card->size()); };
+    EXPECT_FALSE(hint->geometry().intersects(cardRect())) << cardRect().y() << " under a hint to " << hint->geometry().bottom();
+    hint->hide();
+    EXPECT_EQ(card->parentWidget()->y(), PublicDisplayWindow::kNoticeTop);
 }
 
 // New Meet from the File menu while the scoreboard and the public display

@@ -8,11 +8,13 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
+#include <functional>
 #include <memory>
 
 #include "../support/TestSupport.h"
@@ -150,6 +152,53 @@ TEST(Dialogs, AShownQuestionTakesANewTextOrIsWithdrawn)
         EXPECT_EQ(dialogs.ask(nullptr, question), -1);
         QCoreApplication::processEvents();
         EXPECT_FALSE(shown);
+    }
+}
+
+// The window a box or panel belongs to goes while it is up (the picker it
+// was asked from closed meanwhile): the box goes with it, once, and the
+// question counts as cancelled. The sanitizer builds see a box deleted twice.
+TEST(Dialogs, ABoxWhoseWindowGoesWhileItIsUpIsCancelledAndFreedOnce)
+{
+    QtDialogs dialogs;
+    const auto shownDialog = []() -> QDialog* {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
+                return dialog;
+        return nullptr;
+    };
+    struct Case {
+        const char* what;
+        std::function<bool(QWidget*)> show; // true when it answered as cancelled
+    };
+    const Question question{QStringLiteral("Save changes?"), {}, {QStringLiteral("Cancel"), QStringLiteral("Save")}, 0, 1};
+    const QList<Case> cases{
+        {"question", [&](QWidget* parent) { return dialogs.ask(parent, question) == -1; }},
+        {"alert", [&](QWidget* parent) { dialogs.inform(parent, Message{QStringLiteral("Saved"), {}}); return true; }},
+        {"open panel", [&](QWidget* parent) { return !dialogs.openFile(parent, FilePanel()); }},
+        {"save panel", [&](QWidget* parent) { return !dialogs.saveFile(parent, FilePanel()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* window = new QWidget(nullptr, Qt::Window);
+        window->show();
+        auto* field = new QWidget(window);
+        QPointer<QDialog> seen;
+        // A turn of the nested loop: the box is up, its window goes.
+        std::function<void()> closeWhenShown;
+        closeWhenShown = [&] {
+            seen = shownDialog();
+            if (!seen) {
+                QTimer::singleShot(10, closeWhenShown);
+                return;
+            }
+            EXPECT_EQ(seen->parentWidget(), window);
+            delete window;
+        };
+        QTimer::singleShot(0, closeWhenShown);
+        EXPECT_TRUE(c.show(field));
+        EXPECT_TRUE(seen.isNull());
+        EXPECT_EQ(shownDialog(), nullptr);
     }
 }
 
