@@ -76,9 +76,9 @@ const BigMeetRegistrar directorActions{{
              entry.receivedAt = entry.submittedAt;
          }
          for (const ScoreLog& entry : std::as_const(document.confirmedScores))
-             if (entry.deviceID) {
-                 order.lastHeard.insert(*entry.deviceID, order.next - 1);
-                 order.wentOffline.insert(*entry.deviceID, order.next / 2);
+             if (!entry.deviceID.isEmpty()) {
+                 order.lastHeard.insert(entry.deviceID, order.next - 1);
+                 order.wentOffline.insert(entry.deviceID, order.next / 2);
              }
          while (order.answered.size() < ScoreBook::kAnsweredKept)
              order.answered.push_back(QUuid::createUuid());

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
-#include <QTimeZone>
 #include <QVariantMap>
 
 #include "../host/HostTestSupport.h"
@@ -49,8 +48,8 @@ TEST_F(HostSettingsTest, AStartThatFindsItsSettingsStoredLeavesTheFileAlone)
 {
     { HostSettings first; }
     const QString path = Settings::open()->fileName();
-    const auto modified = [&] { return QFileInfo(path).lastModified(QTimeZone::UTC); };
-    const QDateTime past = QDateTime(QDate(2020, 1, 1), QTime(0, 0), QTimeZone::UTC);
+    const auto modified = [&] { return QFileInfo(path).lastModified().toUTC(); };
+    const QDateTime past = QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC);
     const auto setPast = [&] {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
