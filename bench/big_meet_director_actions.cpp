@@ -15,10 +15,13 @@
 #include "host/ResultsPublishing.h"
 #include "model/MeetDocumentStore.h"
 #include "model/MeetSnapshotManager.h"
+#include "model/ScoreBook.h"
 
 namespace corvexa::bench {
 
 namespace {
+
+constexpr Date kStartForBench = 800000000;
 
 // Runs the event loop for a while (a worker's reading started meanwhile ends).
 void settle(int ms)
@@ -55,6 +58,49 @@ const BigMeetRegistrar directorActions{{
                           [&](const QString&, const std::optional<MeetDocument>& document) {
                               if (document)
                                   host->loadDocument(*document);
+                              loaded = true;
+                          });
+         run.timeMainThread([&] { host->readProjectFile(path); }, [&] { return loaded; });
+         QFile::remove(path);
+     }},
+    {QStringLiteral("director, main thread: open a project with a long score order"),
+     [](BigMeetRun& run) {
+         // The same project as it is after a day of scoring through the
+         // link: every entry numbered in the order of arrival, each device
+         // heard, the ids of replaced entries kept (as many as are kept),
+         // choices made and a few questions open.
+         MeetDocument document = run.meet.document;
+         ScoreOrder& order = document.scoreOrder;
+         for (ScoreLog& entry : document.confirmedScores) {
+             entry.arrival = order.next++;
+             entry.receivedAt = entry.submittedAt;
+         }
+         for (const ScoreLog& entry : std::as_const(document.confirmedScores))
+             if (!entry.deviceID.isEmpty()) {
+                 order.lastHeard.insert(entry.deviceID, order.next - 1);
+                 order.wentOffline.insert(entry.deviceID, order.next / 2);
+             }
+         while (order.answered.size() < ScoreBook::kAnsweredKept)
+             order.answered.push_back(QUuid::createUuid());
+         for (qsizetype i = 0; i < document.confirmedScores.size(); i += 24) {
+             ScoreLog replaced = document.confirmedScores.at(i);
+             replaced.id = QUuid::createUuid();
+             replaced.value -= 0.1;
+             replaced.arrival = order.next++;
+             if (order.questions.size() < 20)
+                 order.questions.push_back(ScoreQuestion{replaced, document.confirmedScores.at(i).id});
+             else
+                 order.choices.push_back(ScoreChoice{replaced, document.confirmedScores.at(i), false, kStartForBench});
+         }
+         MeetDocumentStore& store = MeetDocumentStore::shared();
+         const QString path = store.projectPath(document.name);
+         store.save(document, path);
+         auto host = run.makeHost();
+         bool loaded = false;
+         QObject::connect(host.get(), &HostController::projectFileRead, host.get(),
+                          [&](const QString&, const std::optional<MeetDocument>& read) {
+                              if (read)
+                                  host->loadDocument(*read);
                               loaded = true;
                           });
          run.timeMainThread([&] { host->readProjectFile(path); }, [&] { return loaded; });

@@ -532,27 +532,45 @@ void validFloodFigures()
     std::fprintf(stderr, "  flood: %d scores sent by the device\n", sent);
 }
 
+// Runs `tick` every 10 ms on the calling thread until `stop` is set (below).
+void everyTenMsUntil(const std::atomic<bool>& stop, const std::function<void()>& tick);
+
 void pairingStormFigures()
 {
     Scenario sc;
     if (!sc.start())
         return;
     const quint16 port = sc.host->mcManager().port();
-    std::vector<std::unique_ptr<RawDevice>> devices;
-    // Each from its own address, as devices on a meet network are.
-    sc.run("while 300 devices pair at once and greet (300 addresses)", 8, [&] {
-        for (int i = int(devices.size()); i < 300; ++i) {
-            devices.push_back(std::make_unique<RawDevice>(port, QHostAddress(QStringLiteral("127.0.1.%1").arg(2 + i % 250).replace(
-                                                                      QStringLiteral("127.0.1."), i < 250 ? QStringLiteral("127.0.1.") : QStringLiteral("127.0.2.")))));
-            RawDevice* d = devices.back().get();
-            const QString code = QStringLiteral("P%1").arg(i);
-            QObject::connect(&d->socket, &QSslSocket::encrypted, [d, code] {
-                d->socket.write(PacketFramer::frame(writeJoinRequest(QStringLiteral("JUDGE-%1-raw").arg(code), kJoinCode)));
-                d->send(NetworkMessage{message::JudgeHello{code}}.encode());
-            });
-        }
-    });
-    std::fprintf(stderr, "  %lld of 300 paired\n", static_cast<long long>(sc.host->mcManager().connectedPeers().size() - 1));
+    // The main thread's holds, and how much of them was its own work.
+    sc.sleepWhileWaiting = true;
+    sc.run("alone, for as long (the yardstick)", 8, [] {});
+    // The 300 devices are other machines: their sockets and their side of
+    // TLS run on a thread of their own, each from its own address, as
+    // devices on a meet network are, so that the figures are the host's.
+    std::atomic<bool> stop = false;
+    std::atomic<int> encrypted = 0;
+    std::unique_ptr<QThread> storm(QThread::create([&] {
+        std::vector<std::unique_ptr<RawDevice>> devices;
+        everyTenMsUntil(stop, [&] {
+            for (int i = int(devices.size()); i < 300; ++i) {
+                const QString address = QStringLiteral("127.0.%1.%2").arg(1 + i / 250).arg(2 + i % 250);
+                devices.push_back(std::make_unique<RawDevice>(port, QHostAddress(address)));
+                RawDevice* d = devices.back().get();
+                const QString code = QStringLiteral("P%1").arg(i);
+                QObject::connect(&d->socket, &QSslSocket::encrypted, [d, code, &encrypted] {
+                    ++encrypted;
+                    d->socket.write(PacketFramer::frame(writeJoinRequest(QStringLiteral("JUDGE-%1-raw").arg(code), kJoinCode)));
+                    d->send(NetworkMessage{message::JudgeHello{code}}.encode());
+                });
+            }
+        });
+    }));
+    storm->start();
+    sc.run("while 300 devices pair at once and greet (300 addresses)", 8, [] {});
+    std::fprintf(stderr, "  %lld of 300 paired, %d handshakes done\n",
+                 static_cast<long long>(sc.host->mcManager().connectedPeers().size() - 1), encrypted.load());
+    stop = true;
+    storm->wait();
 }
 
 void greetingLoopFigures()

@@ -68,12 +68,6 @@ const Athlete* Roster::find(const QUuid& athleteID) const
     return at < 0 ? nullptr : &athletes_.at(at);
 }
 
-Athlete* Roster::find(const QUuid& athleteID)
-{
-    const qsizetype at = position(athleteID);
-    return at < 0 ? nullptr : &athletes_[at];
-}
-
 QHash<QUuid, qsizetype> Roster::positions(const QList<QUuid>& athleteIDs) const
 {
     QHash<QUuid, qsizetype> positions;

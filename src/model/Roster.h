@@ -41,9 +41,11 @@ public:
     }
     void replace(const QList<Athlete>& athletes);
 
-    // The first athlete with the id, by a lookup; null when none.
+    // The first athlete with the id, by a lookup; null when none. Only a
+    // read: the list is shared with the views and the snapshot's writer,
+    // and a change in place (through athletes()) copies the whole of it
+    // while they hold it, so a path that only reads never asks for one.
     const Athlete* find(const QUuid& athleteID) const;
-    Athlete* find(const QUuid& athleteID);
     // The position of the first athlete with each of the ids that has one.
     QHash<QUuid, qsizetype> positions(const QList<QUuid>& athleteIDs) const;
     // The athletes with the bib, in roster order (more than one only when

@@ -27,6 +27,11 @@ bool contains(const QString& key)
 void setValue(const QString& key, const QVariant& value)
 {
     auto s = open();
+    // A value the store holds already is not written again: each write
+    // rewrites the whole file and syncs it to the disk, and the start of
+    // the application sets what it read.
+    if (s->contains(key) && s->value(key) == value)
+        return;
     s->setValue(key, value);
     s->sync();
 }

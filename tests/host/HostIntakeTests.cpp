@@ -320,6 +320,51 @@ TEST_F(HostIntake, DeviceCannotSpeakForAnother)
     EXPECT_EQ(acks(*k1, forged.id), 0);
 }
 
+// The roster is shared with the views that list it (a copy of the list,
+// as the awards and the results hold): taking scores only reads it, so the
+// shared list is never copied on a score's way; a change of an athlete does
+// copy it.
+TEST_F(HostIntake, ScoresReadTheRosterAViewSharesWithoutCopyingIt)
+{
+    const QList<Athlete> view = host->roster().athletes();
+    const Athlete* shared = view.constData();
+    ASSERT_EQ(host->roster().athletes().constData(), shared);
+
+    const ScoreLog first = entry(*k1, ada, 9.1);
+    const ScoreLog second = entry(*k2, ada, 9.3);
+    ScoreLog corrected = first;
+    corrected.isCorrected = true;
+    corrected.correctedValue = 9.2;
+    const struct {
+        const char* what;
+        std::function<void()> send;
+        std::function<bool()> done;
+    } steps[] = {
+        {"a judge's score", [&] { send(*k1, first); }, [&] { return acks(*k1, first.id) == 1; }},
+        {"a finalize", [&] { k1->manager->send(NetworkMessage{m::FinalizeScore{host->meet().id, ada.id, EventType::vault, 0}}); },
+         [] { return true; }},
+        {"the other judge's score", [&] { send(*k2, second); }, [&] { return acks(*k2, second.id) == 1; }},
+        {"a correction",
+         [&] { k1->manager->send(NetworkMessage{m::ScoreCorrected{host->meet().id, corrected}}); },
+         [&] { return host->scoreBook().find(first.id) && host->scoreBook().find(first.id)->isCorrected; }},
+        {"a score of another athlete", [&] { send(*k1, entry(*k1, bea, 8.9)); },
+         [&] { return host->scoreBook().size() == 3; }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.send();
+        ASSERT_TRUE(waitUntil(step.done));
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(host->roster().athletes().constData(), shared);
+    }
+    EXPECT_EQ(host->currentState().currentAthleteID, bea.id);
+
+    // A scratch changes an athlete: the host's list is its own from then on.
+    host->setScratched(bea.id, true);
+    EXPECT_NE(host->roster().athletes().constData(), shared);
+    EXPECT_FALSE(view.at(1).isScratched);
+}
+
 // ---- Score storage decisions ------------------------------------------------
 
 namespace {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QVariantMap>
 
@@ -37,6 +40,37 @@ TEST_F(HostSettingsTest, FirstLaunchStoresGlassAndAnEmptyMap)
     const QVariant map = stored(HostSettings::kRememberedAssignmentsKey);
     EXPECT_EQ(map.typeId(), QMetaType::QVariantMap);
     EXPECT_TRUE(map.toMap().isEmpty());
+}
+
+// A start that finds its settings as it would store them writes nothing
+// (each write rewrites the file and syncs it to the disk); a change does.
+TEST_F(HostSettingsTest, AStartThatFindsItsSettingsStoredLeavesTheFileAlone)
+{
+    { HostSettings first; }
+    const QString path = Settings::open()->fileName();
+    const auto modified = [&] { return QFileInfo(path).lastModified().toUTC(); };
+    const QDateTime past = QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC);
+    const auto setPast = [&] {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(past, QFileDevice::FileModificationTime));
+    };
+    setPast();
+    {
+        HostSettings next;
+        EXPECT_EQ(next.backgroundStyle(), BackgroundStyle::glass);
+        next.setBackgroundStyle(BackgroundStyle::glass);
+        next.setRememberedJudgeAssignments({});
+    }
+    EXPECT_EQ(modified(), past);
+
+    HostSettings changed;
+    changed.setBackgroundStyle(BackgroundStyle::yellow);
+    EXPECT_NE(modified(), past);
+    setPast();
+    changed.setRememberedJudgeAssignments({{QStringLiteral("X1"), EventType::floor}});
+    EXPECT_NE(modified(), past);
+    EXPECT_EQ(stored(HostSettings::kBackgroundStyleKey), QVariant(QStringLiteral("yellow")));
 }
 
 TEST_F(HostSettingsTest, StoredStyleIsReadExactlyAndRewritten)
