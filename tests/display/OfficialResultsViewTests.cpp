@@ -247,7 +247,10 @@ TEST_F(BoardTest, AScoreFinalizedThroughTheHostReachesTheCard)
     host->setMeet(meet);
     Athlete ada = testAthlete(QStringLiteral("Ada"), QStringLiteral("Park"), {EventType::beam});
     host->setAthletes({ada});
-    host->submitFinal(ada, EventType::beam, 13.4666, 0);
+    // Two judges' scores kept, and the final the host makes of them.
+    restoreKeepingRoster(*host, [&](MeetSnapshot& s) { s.scoreLogs = twoJudges(ada.id, EventType::beam, 13.4666); });
+    host->setMeet(meet);
+    host->publishAthleteScoreToBoard(ada.id, EventType::beam);
     ASSERT_TRUE(waitUntil([&] { return card(EventType::beam)->scoreText() == QStringLiteral("13.47"); }));
     EXPECT_EQ(card(EventType::beam)->gymnastText(), QStringLiteral("Ada Park"));
 }

@@ -102,7 +102,10 @@ protected:
         // The roster before the resume, so that the resume makes the
         // athletes' final results from the judges' scores, and again after it.
         host().setAthletes({ada, bea});
-        restoreKeepingRoster(host(), [&](MeetSnapshot& s) { s.scoreLogs = logs; });
+        restoreKeepingRoster(host(), [&](MeetSnapshot& s) {
+            s.scoreLogs = logs;
+            s.finalResults = finalizedResultsOf(logs); // each final made before the restart
+        });
     }
 
     std::unique_ptr<PublicResultsPreviewView> openPreview()

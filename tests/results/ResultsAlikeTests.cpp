@@ -160,15 +160,18 @@ protected:
     QStringList publicLines()
     {
         QHash<QUuid, bool> scratched;
-        for (const Athlete& a : host().roster().athletes())
+        QHash<QUuid, Athlete> byID;
+        for (const Athlete& a : host().roster().athletes()) {
             scratched.insert(a.id, a.isScratched);
+            byID.insert(a.id, a);
+        }
         QStringList lines;
         for (const PublicEventResults& block : host().results().makePublicPayload().events)
             for (const PublicResultRow& row : block.results)
                 if (!scratched.value(row.athlete.id))
                     lines.push_back(line(eventKey(block.event == EventType::allAround ? std::nullopt
                                                                                      : std::optional(block.event)),
-                                         divisionKey(divisionOf(row.athlete),
+                                         divisionKey(divisionOf(byID.value(row.athlete.id)),
                                                      resultLevel(row.athlete.level)),
                                          row.athlete.firstName + u' ' + row.athlete.lastName,
                                          QString::number(row.position)));
@@ -263,13 +266,12 @@ public:
     }
     // A balked vault: both judges enter 0.00, and the final of 0.00 is made.
     void balked(const Athlete& a, EventType event) { twoJudges(a, event, 0, 0); }
-    // Two judges' scores whose finalize never came: the resume makes the
-    // final again from them, not finalized, and it is a final all the same.
+    // Two judges' scores whose finalize never came: no final, before the
+    // resume or after it (the resume makes the result again, not finalized).
     void notFinalized(const Athlete& a, EventType event, double first, double second)
     {
         logs_.push_back(judgeEntry(a.id, event, first, QStringLiteral("J1"), clock_++));
         logs_.push_back(judgeEntry(a.id, event, second, QStringLiteral("J2"), clock_++));
-        finals_[a.id][event] = (first + second) / 2;
     }
     // The athlete's entries and final on the event go (the next apply).
     void remove(const Athlete& a, EventType event)
