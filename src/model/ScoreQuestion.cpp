@@ -43,6 +43,7 @@ Json JsonCodec<ScoreChoice>::encode(const ScoreChoice& v)
         .add("standing", v.standing)
         .add("entryCounts", v.entryCounts)
         .add("at", v.at)
+        .add("settledBy", v.settledBy)
         .take();
 }
 
@@ -52,6 +53,7 @@ ScoreChoice JsonCodec<ScoreChoice>::decode(const Json& j, const std::string& pat
         v.standing = r.required<ScoreLog>("standing");
         v.entryCounts = r.required<bool>("entryCounts");
         v.at = r.required<Date>("at");
+        v.settledBy = r.optional<QUuid>("settledBy");
     });
 }
 
@@ -63,6 +65,7 @@ Json JsonCodec<ScoreOrder>::encode(const ScoreOrder& v)
         .add("wentOffline", v.wentOffline)
         .add("questions", v.questions)
         .add("choices", v.choices)
+        .add("settled", v.settled.isEmpty() ? std::nullopt : std::optional(v.settled))
         .add("answered", v.answered)
         .take();
 }
@@ -76,6 +79,7 @@ ScoreOrder JsonCodec<ScoreOrder>::decode(const Json& j, const std::string& path)
     v.wentOffline = r.optional<QMap<QString, quint64>>("wentOffline").value_or(QMap<QString, quint64>{});
     v.questions = r.optional<QList<ScoreQuestion>>("questions").value_or(QList<ScoreQuestion>{});
     v.choices = r.optional<QList<ScoreChoice>>("choices").value_or(QList<ScoreChoice>{});
+    v.settled = r.optional<QList<ScoreChoice>>("settled").value_or(QList<ScoreChoice>{});
     v.answered = r.optional<QList<QUuid>>("answered").value_or(QList<QUuid>{});
     return v;
 }

@@ -42,7 +42,10 @@ struct ScoreChoice {
     ScoreLog standing; // what stood in its place
     bool entryCounts = false;
     Date at = 0; // on the host's clock
-
+    // A question the entries settled before the director chose: the entry
+    // that did (the device's later entry, or one that took the place of
+    // what stood). The entry asked about counts no more.
+    std::optional<QUuid> settledBy = std::nullopt;
 };
 
 // The host's record of the order of arrival, the questions open and the
@@ -58,8 +61,11 @@ struct ScoreOrder {
     QMap<QString, quint64> wentOffline;
     // Open questions, oldest first.
     QList<ScoreQuestion> questions;
-    // Every choice made, oldest first.
+    // Every choice made, oldest first; a choice changed is a new one.
     QList<ScoreChoice> choices;
+    // The questions the entries settled before the director chose, oldest
+    // first ("settled", absent in older files).
+    QList<ScoreChoice> settled;
     // Entries taken that count no more (replaced in their place, or not
     // chosen), the latest ScoreBook::kAnsweredKept of them: sent again,
     // they are answered and change nothing.
@@ -68,7 +74,7 @@ struct ScoreOrder {
     bool isEmpty() const
     {
         return next == 1 && lastHeard.isEmpty() && wentOffline.isEmpty() && questions.isEmpty() && choices.isEmpty()
-            && answered.isEmpty();
+            && settled.isEmpty() && answered.isEmpty();
     }
 };
 
