@@ -389,9 +389,9 @@ ScoreChangeOutcome ScoreBook::changeChoice(const ScoreChange& change)
 {
     ScoreChangeOutcome outcome;
     const ScoreChoice* latest = latestChoiceOf(change.entry.id);
-    // A record of the journal that the snapshot holds already (made at or
-    // before the latest choice) changes nothing.
-    if (!latest || latest->entryCounts == change.entryCounts || (change.at && *change.at <= latest->at))
+    // A record of the journal that the snapshot holds already (made before
+    // the latest choice) changes nothing.
+    if (!latest || latest->entryCounts == change.entryCounts || (change.at && *change.at < latest->at))
         return outcome;
     // The entry that counts now gives its place to the other one, while it
     // still stands there: an entry that took the place since settled it.

@@ -582,7 +582,14 @@ TEST_F(MadeFinals, ACardIsSettledInOneClickAndAChoiceIsChangedLikeTheFirst)
             << audit.toStdString();
         EXPECT_TRUE(audit.contains(u",final,BEAM,9.200,8.900,YES"_s)) << audit.toStdString();
 
-        ASSERT_TRUE(restarted(restart, JournalRecord::Kind::choice));
+        // The changed choice is journaled (the kill -9 comes after it).
+        ASSERT_TRUE(waitUntil([&] {
+            const QList<JournalRecord> records = MeetJournal().read().records;
+            return std::any_of(records.cbegin(), records.cend(), [&](const JournalRecord& r) {
+                return r.kind == JournalRecord::Kind::choice && !r.entryCounts;
+            });
+        }));
+        ASSERT_TRUE(restarted(restart));
         EXPECT_NEAR(finalResult(cy, EventType::beam).value_or(-1), 8.9, 1e-9);
         EXPECT_EQ(host->scoreBook().choices().size(), 2);
         EXPECT_TRUE(host->lastingNotices().isEmpty()) << lastingNotice().toStdString();
