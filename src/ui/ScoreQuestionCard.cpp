@@ -114,9 +114,9 @@ ScoreQuestionCard::ScoreQuestionCard(HostController& host, const LastingNotice& 
     connect(scroll_, &QScrollBar::valueChanged, this, &ScoreQuestionCard::showFrom);
     connect(model_, &QAbstractItemModel::rowsRemoved, this,
             [this](const QModelIndex&, int first, int last) { rowsRemoved(first, last); });
-    for (auto changed : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::modelReset,
-                         &QAbstractItemModel::dataChanged})
-        connect(model_, changed, this, &ScoreQuestionCard::bind);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, &ScoreQuestionCard::bind);
+    connect(model_, &QAbstractItemModel::modelReset, this, &ScoreQuestionCard::bind);
+    connect(model_, &QAbstractItemModel::dataChanged, this, &ScoreQuestionCard::bind);
     bind();
 }
 
