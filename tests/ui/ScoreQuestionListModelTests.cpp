@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <string>
 
 #include "../host/HostTestSupport.h"
@@ -75,6 +76,7 @@ TEST(ScoreQuestionListModel, KeptRowByRowItReadsAsOneMadeAfresh)
                 break;
             }
         };
+        int most = 0;
         for (int step = 0; step < 150; ++step) {
             const int turns = 1 + int(random.bounded(3)); // several changes in one turn of the loop
             for (int i = 0; i < turns; ++i)
@@ -82,6 +84,7 @@ TEST(ScoreQuestionListModel, KeptRowByRowItReadsAsOneMadeAfresh)
             QCoreApplication::processEvents();
             ScoreQuestionListModel afresh(*host, u"VLT2"_s, EventType::vault);
             ASSERT_EQ(kept.entries(), afresh.entries()) << "step " << step;
+            most = std::max(most, kept.rowCount());
             for (int row = 0; row < kept.rowCount(); ++row) {
                 const QModelIndex a = kept.index(row);
                 const QModelIndex b = afresh.index(row);
@@ -90,5 +93,6 @@ TEST(ScoreQuestionListModel, KeptRowByRowItReadsAsOneMadeAfresh)
                 EXPECT_EQ(a.data(ScoreQuestionListModel::KeepRole), b.data(ScoreQuestionListModel::KeepRole));
             }
         }
+        EXPECT_GE(most, 3); // the card had several rows at once
     }
 }
