@@ -110,9 +110,20 @@ LastingNoticeList::LastingNoticeList(HostController& host, QWidget* parent)
 
 QStringList LastingNoticeList::messages() const
 {
+    // In the rows' order; a card of questions with the lines it shows.
     QStringList texts;
-    for (const QLabel* label : rowsBox_->findChildren<QLabel*>(QStringLiteral("lasting-notice-message")))
-        texts.push_back(label->text());
+    for (int i = 0; i < rows_->count(); ++i) {
+        const QWidget* row = rows_->itemAt(i)->widget();
+        if (!row)
+            continue;
+        for (const QLabel* label : row->findChildren<QLabel*>(QStringLiteral("lasting-notice-message"))) {
+            QString text = label->text();
+            for (const QLabel* line : row->findChildren<QLabel*>(QStringLiteral("score-question-line")))
+                if (!line->parentWidget()->isHidden())
+                    text += u'\n' + line->text();
+            texts.push_back(text);
+        }
+    }
     return texts;
 }
 
