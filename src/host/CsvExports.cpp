@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QLocale>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -132,8 +133,27 @@ QString scoreAuditCSV(const ScoreAuditSources& sources)
         const QDateTime when = dateTimeFromDate(time).toTimeZone(sources.timeZone);
         return *minuteTexts.insert(minute, c.toString(when, QStringLiteral("hh:mm AP")));
     };
+    // The arrival of each entry a question was of, to the second.
+    const auto secondText = [&](Date time) {
+        return c.toString(dateTimeFromDate(time).toTimeZone(sources.timeZone), QStringLiteral("hh:mm:ss AP"));
+    };
+    // The entries a choice put in the logs, and when: a choice that counts
+    // the entry asked about, or one changed back to what stood.
+    QHash<QUuid, Date> takenByChoice;
+    {
+        QSet<QUuid> chosen;
+        for (const ScoreChoice& choice : sources.choices) {
+            const bool changed = chosen.contains(choice.entry.id);
+            chosen.insert(choice.entry.id);
+            if (choice.entryCounts)
+                takenByChoice.insert(choice.entry.id, choice.at);
+            else if (changed)
+                takenByChoice.insert(choice.standing.id, choice.at);
+        }
+    }
     lines.reserve(lines.size() + logs.size());
     for (const ScoreLog& log : logs) {
+        const auto taken = takenByChoice.constFind(log.id);
         const QStringList values{
             csvValue(names.athlete(log)),
             csvValue(names.judge(log)),
@@ -144,7 +164,8 @@ QString scoreAuditCSV(const ScoreAuditSources& sources)
             log.correctedValue ? threeDecimals(*log.correctedValue) : QString(),
             log.isCorrected ? QStringLiteral("YES") : QStringLiteral("NO"),
             quotedReason(log.correctionReason),
-            timeText(log.receivedAt.value_or(log.correctedAt.value_or(log.submittedAt))),
+            timeText(taken != takenByChoice.cend() ? *taken
+                                                   : log.receivedAt.value_or(log.correctedAt.value_or(log.submittedAt))),
             timeText(log.correctedAt.value_or(log.submittedAt)),
         };
         lines.push_back(values.join(u','));
@@ -192,16 +213,19 @@ QString scoreAuditCSV(const ScoreAuditSources& sources)
 
     // The director's choices between an entry the host could not order and
     // what stood in its place.
+    const auto from = [&](const ScoreLog& entry) {
+        return QStringLiteral("%1 from %2 (reached the host %3)")
+            .arg(threeDecimals(entry.judgeValue()), entry.deviceID.isEmpty() ? QStringLiteral("HOST") : entry.deviceID,
+                 entry.receivedAt ? secondText(*entry.receivedAt) : QStringLiteral("?"));
+    };
+    QSet<QUuid> chosen;
     for (const ScoreChoice& choice : sources.choices) {
-        const auto from = [&](const ScoreLog& entry) {
-            return QStringLiteral("%1 from %2 (reached the host %3)")
-                .arg(threeDecimals(entry.judgeValue()),
-                     entry.deviceID.isEmpty() ? QStringLiteral("HOST") : entry.deviceID,
-                     entry.receivedAt ? timeText(*entry.receivedAt) : QStringLiteral("?"));
-        };
-        const QString reason = choice.entryCounts
+        QString reason = choice.entryCounts
             ? QStringLiteral("director chose %1 over %2").arg(from(choice.entry), from(choice.standing))
             : QStringLiteral("director kept %1 over %2").arg(from(choice.standing), from(choice.entry));
+        if (chosen.contains(choice.entry.id))
+            reason = QStringLiteral("choice changed: ") + reason;
+        chosen.insert(choice.entry.id);
         const QStringList values{
             csvValue(names.athlete(choice.entry)),
             QStringLiteral("HOST"),
@@ -216,6 +240,43 @@ QString scoreAuditCSV(const ScoreAuditSources& sources)
             QString(),
         };
         lines.push_back(values.join(u','));
+    }
+
+    // The questions no choice of the director answered: settled by a later
+    // entry, or still open.
+    const auto questionRow = [&](const ScoreLog& entry, const std::optional<ScoreLog>& standing, const QString& state,
+                                 Date at) {
+        const QString stood = standing ? from(*standing) : QStringLiteral("?");
+        const QStringList values{
+            csvValue(names.athlete(entry)),
+            csvValue(entry.deviceID),
+            csvValue(entry.deviceID),
+            QStringLiteral("question"),
+            rawValue(entry.apparatus).toUpper(),
+            standing ? threeDecimals(standing->judgeValue()) : QString(),
+            threeDecimals(entry.judgeValue()),
+            QStringLiteral("NO"),
+            quotedReason(QStringLiteral("asked %1 or %2, which stood; %3").arg(from(entry), stood, state)),
+            timeText(at),
+            QString(),
+        };
+        lines.push_back(values.join(u','));
+    };
+    for (const ScoreChoice& settled : sources.settled) {
+        const std::optional<ScoreLog> standing =
+            settled.standing.id.isNull() ? std::nullopt : std::optional<ScoreLog>(settled.standing);
+        questionRow(settled.entry, standing, QStringLiteral("settled by a later entry"), settled.at);
+    }
+    {
+        QHash<QUuid, const ScoreLog*> byID;
+        for (const ScoreLog& log : logs)
+            byID.insert(log.id, &log);
+        for (const ScoreQuestion& question : sources.open) {
+            const ScoreLog* standing = byID.value(question.standingID);
+            questionRow(question.entry, standing ? std::optional<ScoreLog>(*standing) : std::nullopt,
+                        QStringLiteral("open"),
+                        question.entry.receivedAt.value_or(question.entry.submittedAt));
+        }
     }
 
     const QString body = lines.join(u'\n');

@@ -38,8 +38,13 @@ struct ScoreAuditSources {
     QList<ScoreLog> logs;
     // Every change of a final already made, oldest first.
     QList<FinalChange> finalChanges;
-    // Every choice of the director between two entries, oldest first.
+    // Every choice of the director between two entries, oldest first (a
+    // choice changed is a later one of the same entry).
     QList<ScoreChoice> choices;
+    // The questions the entries settled before the director chose, and
+    // those still open, oldest first.
+    QList<ScoreChoice> settled;
+    QList<ScoreQuestion> open;
     QDateTime generatedAt; // written in UTC
     QString hostName;
     QTimeZone timeZone; // the zone each row's time is written in
@@ -47,13 +52,17 @@ struct ScoreAuditSources {
 
 // The score audit: the comment header, the column header, one row per log
 // in the order the host took them (the logs' order; "Time" is when the host
-// took it, or the tablet's time for an entry of an older file that lacks
-// it, "TabletTime" the tablet's own stamp), one row per change of a final
-// already made (kind "final": the final before and after, who changed it
-// and when, what changed in the reason), one row per choice of the director
-// between two entries (kind "choice": what stood and the entry asked about,
-// "Edited" YES when the entry was chosen), then an empty line and
-// "# Integrity SHA256: " with the digest of all the lines above it.
+// took it: when it reached the host, or, for an entry a choice of the
+// director put in its place, when she chose; the tablet's time for an entry
+// of an older file that lacks it; "TabletTime" the tablet's own stamp), one
+// row per change of a final already made (kind "final": the final before
+// and after, who changed it and when, what changed in the reason), one row
+// per choice of the director between two entries (kind "choice": what
+// stood and the entry asked about, when each reached the host to the
+// second, "Edited" YES when the entry was chosen; a choice changed says
+// so), one row per question the entries settled or still open (kind
+// "question"), then an empty line and "# Integrity SHA256: " with the
+// digest of all the lines above it.
 QString scoreAuditCSV(const ScoreAuditSources& sources);
 
 // The prefix of the integrity line, after the empty line that ends the body.

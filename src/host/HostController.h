@@ -507,9 +507,14 @@ public:
     // The director's choice on a question of the score book (an entry whose
     // order with what stands in its place the host cannot tell, named in a
     // lasting notice): whether the entry counts, else what stands stays.
-    // Journaled; a final it changes is told and made again. False when no
-    // such question is open.
+    // Journaled; a final it changes is told and made again. A choice made
+    // before is changed the same way, while what it chose between still
+    // stands there (no later entry took the place). False when it changes
+    // nothing.
     bool chooseScore(const QUuid& entryID, bool entryCounts);
+    // The same choice on every question open of the device on the event
+    // (one card), each as chooseScore; how many were made.
+    qsizetype chooseScores(const QString& deviceCode, EventType event, bool entryCounts);
 
     // ---- What the judges' link is in the middle of ------------------------------
     // The athletes and events whose final waits for a partner's score (a
@@ -889,6 +894,8 @@ private:
     bool onLiveBoard(const QUuid& athleteID) const;
     // The director hears of a made final that changed.
     void tellFinalChanged(const FinalChange& change);
+    // One choice of chooseScore, without the signal.
+    bool chooseScoreNow(const QUuid& entryID, bool entryCounts);
     // Journals a finalize (held or made) with the changes arriving with it.
     void journalFinalize(const ScoreChange& change);
     // Tells the director that the athlete's final on the event waits for a

@@ -23,6 +23,8 @@ QString HostController::makeScoreAuditCSV() const
     sources.logs = scoreBook_.logs();
     sources.finalChanges = scoreBook_.finalChanges();
     sources.choices = scoreBook_.choices();
+    sources.settled = scoreBook_.settled();
+    sources.open = scoreBook_.questions();
     sources.generatedAt = Clock::now();
     sources.hostName = QSysInfo::machineHostName();
     sources.timeZone = QTimeZone::systemTimeZone();

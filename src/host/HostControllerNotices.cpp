@@ -10,7 +10,6 @@
 
 #include "host/HostController.h"
 
-#include <QLocale>
 #include <QTimer>
 
 #include <algorithm>
@@ -31,11 +30,6 @@ QString athleteName(const Athlete& athlete)
 // The order of the causes in the list: what loses scores first, then what
 // a device needs, then finals waiting, then the results online.
 enum class Order { scoresUnsaved, uploadFailed, scoreQuestions, device, finalsWait, resultsOnline };
-
-QString scoreText(double value)
-{
-    return QString::number(value, 'f', 3);
-}
 
 } // namespace
 
@@ -98,54 +92,17 @@ QList<LastingNotice> HostController::lastingNoticesNow() const
     }
 
     // Entries the host cannot order against what stands in their place: one
-    // notice per device and event, naming each athlete with both values,
-    // both devices and when each reached the host, and the director's
-    // choice for each.
-    if (!scoreBook_.questions().isEmpty()) {
-        QList<std::pair<QString, EventType>> groups;
-        for (const ScoreQuestion& question : scoreBook_.questions()) {
-            const std::pair<QString, EventType> group{question.entry.deviceID, question.entry.apparatus};
-            if (!groups.contains(group))
-                groups.push_back(group);
-        }
-        const auto when = [](const std::optional<Date>& at) {
-            return at ? QLocale::c().toString(dateTimeFromDate(*at).toLocalTime(), QStringLiteral("HH:mm:ss"))
-                      : QStringLiteral("?");
-        };
-        for (const auto& [device, event] : std::as_const(groups)) {
-            LastingNotice notice;
-            notice.key = QStringLiteral("scoreQuestions:") + device + u':' + rawValue(event);
-            notice.deviceCode = device;
-            notice.event = event;
-            QStringList lines{localizedText(QStringLiteral("score_questions")).arg(device, displayName(event))};
-            for (const ScoreQuestion& question : scoreBook_.questions()) {
-                const ScoreLog& entry = question.entry;
-                if (entry.deviceID != device || entry.apparatus != event)
-                    continue;
-                const ScoreLog* standing = scoreBook_.find(question.standingID);
-                const Athlete* athlete = roster_.find(entry.athleteID);
-                const QString name = athlete ? athleteName(*athlete) : uuidText(entry.athleteID);
-                const QString standingDevice =
-                    standing && !standing->deviceID.isEmpty() ? standing->deviceID : QStringLiteral("HOST");
-                const QString standingValue = standing ? scoreText(standing->judgeValue()) : QStringLiteral("?");
-                QString place = entry.judgeSlot ? rawValue(*entry.judgeSlot) : QStringLiteral("?");
-                if (entry.kind == ScoreEntryKind::neutralDeduction)
-                    place = localizedText(QStringLiteral("deduction"));
-                lines.push_back(QStringLiteral("• ")
-                                + localizedText(QStringLiteral("score_question"))
-                                      .arg(name, displayName(event), place, scoreText(entry.judgeValue()), device,
-                                           when(entry.receivedAt), standingValue, standingDevice,
-                                           when(standing ? standing->receivedAt : std::nullopt)));
-                notice.choices.push_back({entry.id, true,
-                                          localizedText(QStringLiteral("score_question_take"))
-                                              .arg(name, scoreText(entry.judgeValue()), device)});
-                notice.choices.push_back({entry.id, false,
-                                          localizedText(QStringLiteral("score_question_keep"))
-                                              .arg(name, standingValue, standingDevice)});
-            }
-            notice.message = lines.join(u'\n');
-            add(Order::scoreQuestions, notice);
-        }
+    // notice per device and event, its card listing the questions open
+    // there (the score book's, read by the card row by row), each with the
+    // director's choices; what it costs does not grow with how many are open.
+    for (const auto& [device, event] : scoreBook_.openQuestions().groups()) {
+        LastingNotice notice;
+        notice.key = QStringLiteral("scoreQuestions:") + device + u':' + rawValue(event);
+        notice.deviceCode = device;
+        notice.event = event;
+        notice.asksScoreQuestions = true;
+        notice.message = localizedText(QStringLiteral("score_questions")).arg(device, displayName(event));
+        add(Order::scoreQuestions, notice);
     }
 
     // Judge devices, by code: one without a place on its event, and the

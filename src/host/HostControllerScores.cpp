@@ -121,13 +121,14 @@ ScoreChange HostController::entryChange(const ScoreLog& entry, const Athlete& at
 ScoreChangeOutcome HostController::applyScoreChange(ScoreChange& change)
 {
     scoreBook_.stamp(change);
-    const qsizetype questions = scoreBook_.questions().size();
+    const quint64 questions = scoreBook_.openQuestions().revision();
     const ScoreChangeOutcome outcome = scoreBook_.apply(change);
     // A question opened, changed (its entry corrected) or closed: the
     // notices follow the book.
     const bool askedCorrected = change.kind == ScoreChange::Kind::correction && outcome.outcome == ScoreOutcome::stored
         && scoreBook_.askedEntry(change.entry.id);
-    if (scoreBook_.questions().size() != questions || outcome.outcome == ScoreOutcome::undecidable || askedCorrected)
+    if (scoreBook_.openQuestions().revision() != questions || outcome.outcome == ScoreOutcome::undecidable
+        || askedCorrected)
         Q_EMIT scoreChoicesChanged();
     if (askedCorrected) {
         // Kept by the snapshot with the question.
@@ -202,17 +203,38 @@ void HostController::tellFinalChanged(const FinalChange& change)
 
 bool HostController::chooseScore(const QUuid& entryID, bool entryCounts)
 {
-    const ScoreQuestion* open = nullptr;
-    for (const ScoreQuestion& question : scoreBook_.questions())
-        if (question.entry.id == entryID)
-            open = &question;
-    if (!open)
+    if (!chooseScoreNow(entryID, entryCounts))
+        return false;
+    Q_EMIT scoreChoicesChanged();
+    return true;
+}
+
+qsizetype HostController::chooseScores(const QString& deviceCode, EventType event, bool entryCounts)
+{
+    qsizetype made = 0;
+    for (const QUuid& id : scoreBook_.openQuestions().entriesOf({deviceCode, event}))
+        if (chooseScoreNow(id, entryCounts))
+            ++made;
+    if (made > 0)
+        Q_EMIT scoreChoicesChanged();
+    return made;
+}
+
+bool HostController::chooseScoreNow(const QUuid& entryID, bool entryCounts)
+{
+    // An open question, or one the director settled before.
+    const ScoreLog* asked = nullptr;
+    if (const ScoreQuestion* open = scoreBook_.openQuestions().find(entryID))
+        asked = &open->entry;
+    else if (const ScoreChoice* made = scoreBook_.latestChoiceOf(entryID))
+        asked = &made->entry;
+    if (!asked)
         return false;
     ScoreChange change;
     change.kind = ScoreChange::Kind::choice;
     change.entry.id = entryID;
-    change.entry.athleteID = open->entry.athleteID;
-    change.entry.apparatus = open->entry.apparatus;
+    change.entry.athleteID = asked->athleteID;
+    change.entry.apparatus = asked->apparatus;
     change.entryCounts = entryCounts;
     change.at = Clock::nowDate();
     const AthleteEventKey key{change.entry.athleteID, change.entry.apparatus};
@@ -235,7 +257,6 @@ bool HostController::chooseScore(const QUuid& entryID, bool entryCounts)
     });
     if (!outcome.stored)
         scheduleAutosave(QStringLiteral("updateSession"));
-    Q_EMIT scoreChoicesChanged();
     return true;
 }
 

@@ -44,6 +44,10 @@ struct LastingNotice {
     // What the director may choose in it (a button each); the notice goes
     // once every choice it asks for is made.
     QList<NoticeChoice> choices;
+    // It asks the director which entries count: the questions open of its
+    // device on its event (ScoreBook::openQuestions), listed on its card
+    // with a choice each; it goes when the last is settled.
+    bool asksScoreQuestions = false;
 
     friend bool operator==(const LastingNotice&, const LastingNotice&) = default;
 };

@@ -278,7 +278,7 @@ void ScoreBook::exportTo(MeetSnapshot& snapshot, Places places) const
     }
     exportLinkTo(snapshot);
     snapshot.finalChanges = finalChanges_.changes();
-    snapshot.scoreOrder = order_;
+    snapshot.scoreOrder = order();
 }
 
 void ScoreBook::exportLinkTo(MeetLinkRecord& record) const
@@ -322,6 +322,11 @@ void ScoreBook::setOrder(const ScoreOrder& order)
     if (order_.answered.size() > kAnsweredKept)
         order_.answered.remove(0, order_.answered.size() - kAnsweredKept);
     answered_ = QSet<QUuid>(order_.answered.cbegin(), order_.answered.cend());
+    asked_.assign(order_.questions);
+    questionsListed_ = false;
+    choiceOf_.clear();
+    for (qsizetype i = 0; i < order_.choices.size(); ++i)
+        choiceOf_.insert(order_.choices.at(i).entry.id, i);
     linksComeBack();
 }
 
@@ -337,6 +342,53 @@ void ScoreBook::linksComeBack()
         else
             order_.cameBack.remove(it.key());
     }
+}
+
+const QList<ScoreQuestion>& ScoreBook::questions() const
+{
+    if (!questionsListed_) {
+        order_.questions = asked_.list();
+        questionsListed_ = true;
+    }
+    return order_.questions;
+}
+
+const ScoreOrder& ScoreBook::order() const
+{
+    questions();
+    return order_;
+}
+
+const ScoreChoice* ScoreBook::latestChoiceOf(const QUuid& entryID) const
+{
+    const auto found = choiceOf_.constFind(entryID);
+    return found == choiceOf_.cend() ? nullptr : &order_.choices.at(*found);
+}
+
+void ScoreBook::noteChoice(const ScoreChoice& choice)
+{
+    order_.choices.push_back(choice);
+    choiceOf_.insert(choice.entry.id, order_.choices.size() - 1);
+}
+
+void ScoreBook::settleQuestion(const QUuid& entryID, const QUuid& by, Date at, const QList<ScoreLog>& replaced)
+{
+    const std::optional<ScoreQuestion> question = asked_.close(entryID);
+    if (!question)
+        return;
+    questionsListed_ = false;
+    noteAnswered(entryID);
+    ScoreChoice settled;
+    settled.entry = question->entry;
+    // What stood, as it stands or as it stood when it went.
+    if (const ScoreLog* standing = find(question->standingID))
+        settled.standing = *standing;
+    for (const ScoreLog& gone : replaced)
+        if (gone.id == question->standingID)
+            settled.standing = gone;
+    settled.at = at;
+    settled.settledBy = by;
+    order_.settled.push_back(settled);
 }
 
 void ScoreBook::noteAnswered(const QUuid& id)
@@ -436,10 +488,8 @@ void ScoreBook::noteHeard(const QString& deviceCode, std::optional<quint64> numb
 
 const ScoreLog* ScoreBook::askedEntry(const QUuid& id) const
 {
-    for (const ScoreQuestion& question : order_.questions)
-        if (question.entry.id == id)
-            return &question.entry;
-    return nullptr;
+    const ScoreQuestion* question = asked_.find(id);
+    return question ? &question->entry : nullptr;
 }
 
 void ScoreBook::adoptLogs(ScoreBook&& made)
@@ -458,6 +508,9 @@ void ScoreBook::adoptLogs(ScoreBook&& made)
     finalChanges_ = std::move(made.finalChanges_);
     order_ = std::move(made.order_);
     answered_ = std::move(made.answered_);
+    asked_ = std::move(made.asked_);
+    questionsListed_ = made.questionsListed_;
+    choiceOf_ = std::move(made.choiceOf_);
     linksComeBack();
     noteReset();
 }
@@ -565,9 +618,8 @@ bool ScoreBook::isDuplicate(const ScoreLog& entry)
 {
     if (answered_.contains(entry.id))
         return true;
-    for (const ScoreQuestion& question : std::as_const(order_.questions))
-        if (question.entry.id == entry.id)
-            return true;
+    if (asked_.find(entry.id))
+        return true;
     if (!processed_.contains(entry.id))
         return false;
     if (find(entry.id))
@@ -725,6 +777,9 @@ void ScoreBook::clear()
     finalChanges_.clear();
     order_ = ScoreOrder{};
     answered_.clear();
+    asked_.clear();
+    questionsListed_ = true;
+    choiceOf_.clear();
     links_.clear();
 }
 

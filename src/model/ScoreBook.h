@@ -30,6 +30,7 @@
 #include "model/ScoreChange.h"
 #include "model/ScoreLog.h"
 #include "model/ScoreQuestion.h"
+#include "model/ScoreQuestionStore.h"
 
 namespace corvexa {
 
@@ -171,13 +172,23 @@ public:
     void marksQueue(const QString& deviceCode, quint64 link);
     bool marksQueue(const QString& deviceCode) const;
     // The questions open for the director, oldest first, and the choices
-    // made, with the rest of the order the snapshot keeps.
-    const QList<ScoreQuestion>& questions() const { return order_.questions; }
+    // made, with the rest of the order the snapshot keeps. The whole list
+    // of questions is made when asked for after a change: what a question
+    // or a score costs reads openQuestions() instead.
+    const QList<ScoreQuestion>& questions() const;
     // The entry of the open question with this id (as the device corrected
     // it since), none when no question is of it.
     const ScoreLog* askedEntry(const QUuid& id) const;
     const QList<ScoreChoice>& choices() const { return order_.choices; }
-    const ScoreOrder& order() const { return order_; }
+    const ScoreOrder& order() const;
+    // The open questions by entry, by athlete and event, and by device and
+    // event, with what changed in them (ScoreQuestionStore.h).
+    const ScoreQuestionStore& openQuestions() const { return asked_; }
+    // The director's latest choice on the entry's question, none when she
+    // made none.
+    const ScoreChoice* latestChoiceOf(const QUuid& entryID) const;
+    // The questions the entries settled before the director chose.
+    const QList<ScoreChoice>& settled() const { return order_.settled; }
     // At most this many ids of entries that count no more are kept.
     static constexpr qsizetype kAnsweredKept = ScoreOrder::answeredKept;
     void setOrder(const ScoreOrder& order);
@@ -349,7 +360,9 @@ private:
     // After an entry of the athlete on the event was stored: the questions
     // there whose standing entry stands no more, or whose device sent a
     // later entry, are closed (their entries count no more).
-    void closeQuestions(const AthleteEventKey& key, const QString& device);
+    // `replaced`: the entries the one stored took the place of.
+    void closeQuestions(const AthleteEventKey& key, const QString& device, const QUuid& by, Date at,
+                        const QList<ScoreLog>& replaced);
     void noteAnswered(const QUuid& id);
     // What a normal entry or a deduction replaces: the sequence numbers of
     // the entries that go, the slot it counts in, or why it does not count
@@ -381,7 +394,18 @@ private:
     void noteDeviceSlot(const ScoreLog& entry, quint64 sequence) const;
 
     JudgeClocks clocks_;
-    ScoreOrder order_;
+    // Its list of questions is made from asked_ when read (questions()).
+    mutable ScoreOrder order_;
+    mutable bool questionsListed_ = true;
+    ScoreQuestionStore asked_;
+    // Where each entry's latest choice stands in order_.choices.
+    QHash<QUuid, qsizetype> choiceOf_;
+    void noteChoice(const ScoreChoice& choice);
+    // Closes a question the entries settled (by the entry `by`), as the
+    // score audit keeps it.
+    void settleQuestion(const QUuid& entryID, const QUuid& by, Date at, const QList<ScoreLog>& replaced = {});
+    // A choice on an entry whose question the director settled before.
+    ScoreChangeOutcome changeChoice(const ScoreChange& change);
     QSet<QUuid> answered_;
     // Per device, the connection it was last heard on and whether it said
     // there that it marks its queue (never kept: numbers are the process's

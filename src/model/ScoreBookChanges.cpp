@@ -240,20 +240,18 @@ ScoreChangeOutcome ScoreBook::applyEntry(const ScoreChange& change)
             // One question per device, athlete and event: the device's later
             // entry takes the place of its earlier one in it.
             const AthleteEventKey key{entry.athleteID, entry.apparatus};
-            for (qsizetype i = order_.questions.size() - 1; i >= 0; --i) {
-                const ScoreLog& asked = order_.questions.at(i).entry;
-                if (asked.deviceID == entry.deviceID && asked.athleteID == key.athleteID
-                    && asked.apparatus == key.event && asked.kind == entry.kind) {
-                    noteAnswered(asked.id);
-                    order_.questions.removeAt(i);
-                }
+            for (const QUuid& id : asked_.questionsOf(key)) {
+                const ScoreLog& asked = asked_.find(id)->entry;
+                if (asked.deviceID == entry.deviceID && asked.kind == entry.kind)
+                    settleQuestion(id, entry.id, change.at.value_or(entry.submittedAt));
             }
             ScoreQuestion question;
             question.entry = entry;
             if (!deduction)
                 question.entry.judgeSlot = decision.standing->judgeSlot;
             question.standingID = decision.standing->id;
-            order_.questions.push_back(question);
+            asked_.open(question);
+            questionsListed_ = false;
         }
         return outcome;
     }
@@ -268,7 +266,8 @@ ScoreChangeOutcome ScoreBook::applyEntry(const ScoreChange& change)
         }
     removeEntries(decision.replaced);
     putEntry(stored);
-    closeQuestions({entry.athleteID, entry.apparatus}, entry.deviceID);
+    closeQuestions({entry.athleteID, entry.apparatus}, entry.deviceID, entry.id, change.at.value_or(entry.submittedAt),
+                   outcome.replaced);
     outcome.outcome = ScoreOutcome::stored;
     outcome.stored = stored;
     if (deduction) {
@@ -300,19 +299,19 @@ ScoreChangeOutcome ScoreBook::applyCorrection(const ScoreChange& change)
         // choice: the entry asked about is the corrected one.
         if (change.kind != ScoreChange::Kind::correction || change.conditions.meetEnded)
             return outcome;
-        for (ScoreQuestion& question : order_.questions) {
-            ScoreLog& asked = question.entry;
-            if (asked.id != given.id)
-                continue;
-            if (asked.correctedArrival && given.correctedArrival && *given.correctedArrival <= *asked.correctedArrival) {
-                outcome.outcome = ScoreOutcome::duplicate;
-                return outcome;
-            }
-            takeCorrection(asked, given);
-            outcome.outcome = ScoreOutcome::stored;
-            outcome.stored = asked;
+        const ScoreQuestion* question = asked_.find(given.id);
+        if (!question)
+            return outcome;
+        ScoreLog asked = question->entry;
+        if (asked.correctedArrival && given.correctedArrival && *given.correctedArrival <= *asked.correctedArrival) {
+            outcome.outcome = ScoreOutcome::duplicate;
             return outcome;
         }
+        takeCorrection(asked, given);
+        asked_.changeEntry(asked);
+        questionsListed_ = false;
+        outcome.outcome = ScoreOutcome::stored;
+        outcome.stored = asked;
         return outcome;
     }
     const ScoreLog before = logs_.at(position);
@@ -370,15 +369,13 @@ ScoreChangeOutcome ScoreBook::applyFinalize(const ScoreChange& change)
 
 ScoreChangeOutcome ScoreBook::applyChoice(const ScoreChange& change)
 {
+    // No question open: a choice made before, changed (or none: chosen
+    // already the same way, or settled by a later entry).
+    if (!asked_.find(change.entry.id))
+        return changeChoice(change);
+    const ScoreQuestion question = *asked_.close(change.entry.id);
+    questionsListed_ = false;
     ScoreChangeOutcome outcome;
-    qsizetype at = -1;
-    for (qsizetype i = 0; i < order_.questions.size(); ++i)
-        if (order_.questions.at(i).entry.id == change.entry.id)
-            at = i;
-    // No question open (chosen already, or closed by a later entry).
-    if (at < 0)
-        return outcome;
-    const ScoreQuestion question = order_.questions.takeAt(at);
     const qsizetype position = positionOf(question.standingID);
     ScoreChoice choice;
     choice.entry = question.entry;
@@ -386,7 +383,7 @@ ScoreChangeOutcome ScoreBook::applyChoice(const ScoreChange& change)
         choice.standing = logs_.at(position);
     choice.entryCounts = change.entryCounts && position >= 0;
     choice.at = change.at.value_or(0);
-    order_.choices.push_back(choice);
+    noteChoice(choice);
     outcome.outcome = ScoreOutcome::stored;
     logItems(QStringLiteral("🧑‍⚖️ Director's choice:"), uuidText(question.entry.id),
              choice.entryCounts ? QStringLiteral("counts") : QStringLiteral("does not count"),
@@ -404,7 +401,7 @@ ScoreChangeOutcome ScoreBook::applyChoice(const ScoreChange& change)
     removeEntries({sequences_.at(position)});
     putEntry(stored);
     const AthleteEventKey key{stored.athleteID, stored.apparatus};
-    closeQuestions(key, stored.deviceID);
+    closeQuestions(key, stored.deviceID, stored.id, choice.at, {before});
     outcome.stored = stored;
     outcome.replaced.push_back(before);
     settleFinal(key, stored.id, FinalChangeCause::choice, QString::fromLatin1(kHost), choice.at, before.judgeValue(),
@@ -412,21 +409,60 @@ ScoreChangeOutcome ScoreBook::applyChoice(const ScoreChange& change)
     return outcome;
 }
 
-void ScoreBook::closeQuestions(const AthleteEventKey& key, const QString& device)
+ScoreChangeOutcome ScoreBook::changeChoice(const ScoreChange& change)
 {
-    for (qsizetype i = order_.questions.size() - 1; i >= 0; --i) {
-        const ScoreQuestion& question = order_.questions.at(i);
-        if (question.entry.athleteID != key.athleteID || question.entry.apparatus != key.event)
-            continue;
+    ScoreChangeOutcome outcome;
+    const ScoreChoice* latest = latestChoiceOf(change.entry.id);
+    // A record of the journal that the snapshot holds already (made before
+    // the latest choice) changes nothing.
+    if (!latest || latest->entryCounts == change.entryCounts || (change.at && *change.at < latest->at))
+        return outcome;
+    // The entry that counts now gives its place to the other one, while it
+    // still stands there: an entry that took the place since settled it.
+    const ScoreLog& goes = change.entryCounts ? latest->standing : latest->entry;
+    const qsizetype position = positionOf(goes.id);
+    if (position < 0 || goes.id.isNull()) {
+        logItems(QStringLiteral("⛔️ Director's choice not changed — a later entry stands in its place:"),
+                 uuidText(change.entry.id));
+        return outcome;
+    }
+    const ScoreLog before = logs_.at(position);
+    ScoreChoice choice = *latest;
+    choice.entryCounts = change.entryCounts;
+    choice.at = change.at.value_or(0);
+    // What the choice was between, as it stood when changed.
+    (change.entryCounts ? choice.standing : choice.entry) = before;
+    ScoreLog stored = change.entryCounts ? choice.entry : choice.standing;
+    if (stored.kind == ScoreEntryKind::normal)
+        stored.judgeSlot = before.judgeSlot;
+    noteChoice(choice);
+    logItems(QStringLiteral("🧑‍⚖️ Director's choice changed:"), uuidText(choice.entry.id),
+             choice.entryCounts ? QStringLiteral("counts") : QStringLiteral("does not count"),
+             QStringLiteral("| device:"), choice.entry.deviceID);
+    removeEntries({sequences_.at(position)});
+    putEntry(stored);
+    outcome.outcome = ScoreOutcome::stored;
+    outcome.stored = stored;
+    outcome.replaced.push_back(before);
+    const AthleteEventKey key{stored.athleteID, stored.apparatus};
+    closeQuestions(key, stored.deviceID, stored.id, choice.at, {before});
+    settleFinal(key, stored.id, FinalChangeCause::choice, QString::fromLatin1(kHost), choice.at, before.judgeValue(),
+                stored.judgeValue(), outcome);
+    return outcome;
+}
+
+void ScoreBook::closeQuestions(const AthleteEventKey& key, const QString& device, const QUuid& by, Date at,
+                               const QList<ScoreLog>& replaced)
+{
+    for (const QUuid& id : asked_.questionsOf(key)) {
+        const ScoreQuestion& question = *asked_.find(id);
         // What stood is gone (a later entry took its place), or the device
         // asked about sent a later entry of its own: what the question was
         // of is settled by the entries.
         const bool gone = positionOf(question.standingID) < 0;
         const bool overtaken = !device.isEmpty() && question.entry.deviceID == device;
-        if (!gone && !overtaken)
-            continue;
-        noteAnswered(question.entry.id);
-        order_.questions.removeAt(i);
+        if (gone || overtaken)
+            settleQuestion(id, by, at, replaced);
     }
 }
 

@@ -45,6 +45,7 @@ Json JsonCodec<ScoreChoice>::encode(const ScoreChoice& v)
         .add("standing", v.standing)
         .add("entryCounts", v.entryCounts)
         .add("at", v.at)
+        .add("settledBy", v.settledBy)
         .take();
 }
 
@@ -54,6 +55,7 @@ ScoreChoice JsonCodec<ScoreChoice>::decode(const Json& j, const std::string& pat
         v.standing = r.required<ScoreLog>("standing");
         v.entryCounts = r.required<bool>("entryCounts");
         v.at = r.required<Date>("at");
+        v.settledBy = r.optional<QUuid>("settledBy");
     });
 }
 
@@ -66,6 +68,7 @@ Json JsonCodec<ScoreOrder>::encode(const ScoreOrder& v)
         .add("cameBack", v.cameBack.isEmpty() ? std::nullopt : std::optional<QMap<QString, quint64>>(v.cameBack))
         .add("questions", v.questions)
         .add("choices", v.choices)
+        .add("settled", v.settled.isEmpty() ? std::nullopt : std::optional(v.settled))
         .add("answered", v.answered)
         .take();
 }
@@ -80,6 +83,7 @@ ScoreOrder JsonCodec<ScoreOrder>::decode(const Json& j, const std::string& path)
     v.cameBack = r.optional<QMap<QString, quint64>>("cameBack").value_or(QMap<QString, quint64>{});
     v.questions = r.optional<QList<ScoreQuestion>>("questions").value_or(QList<ScoreQuestion>{});
     v.choices = r.optional<QList<ScoreChoice>>("choices").value_or(QList<ScoreChoice>{});
+    v.settled = r.optional<QList<ScoreChoice>>("settled").value_or(QList<ScoreChoice>{});
     // Only the latest ones the host keeps are read, however many a file holds.
     if (const Json* answered = r.find("answered"); answered && !answered->is_null()) {
         const std::string at = jsonpath::key(path, "answered");

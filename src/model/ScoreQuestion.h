@@ -42,7 +42,10 @@ struct ScoreChoice {
     ScoreLog standing; // what stood in its place
     bool entryCounts = false;
     Date at = 0; // on the host's clock
-
+    // A question the entries settled before the director chose: the entry
+    // that did (the device's later entry, or one that took the place of
+    // what stood). The entry asked about counts no more.
+    std::optional<QUuid> settledBy = std::nullopt;
 };
 
 // The host's record of the order of arrival, the questions open and the
@@ -71,8 +74,11 @@ struct ScoreOrder {
     QMap<QString, quint64> cameBack;
     // Open questions, oldest first.
     QList<ScoreQuestion> questions;
-    // Every choice made, oldest first.
+    // Every choice made, oldest first; a choice changed is a new one.
     QList<ScoreChoice> choices;
+    // The questions the entries settled before the director chose, oldest
+    // first ("settled", absent in older files).
+    QList<ScoreChoice> settled;
     // Entries taken that count no more (replaced in their place, or not
     // chosen), the latest answeredKept of them: sent again, they are
     // answered and change nothing. A file that holds more is read with its
@@ -83,7 +89,7 @@ struct ScoreOrder {
     bool isEmpty() const
     {
         return next == 1 && lastHeard.isEmpty() && wentOffline.isEmpty() && cameBack.isEmpty() && questions.isEmpty()
-            && choices.isEmpty() && answered.isEmpty();
+            && choices.isEmpty() && settled.isEmpty() && answered.isEmpty();
     }
 };
 

@@ -213,6 +213,9 @@ const QHash<QString, QString>& defaultTexts()
                         "(reached the host %9).")},
         {QStringLiteral("score_question_take"), QStringLiteral("%1: count %2 from %3")},
         {QStringLiteral("score_question_keep"), QStringLiteral("%1: keep %2 from %3")},
+        {QStringLiteral("score_questions_take_all"), QStringLiteral("count all from %1")},
+        {QStringLiteral("score_questions_keep_all"), QStringLiteral("keep all")},
+        {QStringLiteral("score_questions_more"), QStringLiteral("and %1 more")},
         {QStringLiteral("final_changed_by_choice"), QStringLiteral("the director's choice")},
         {QStringLiteral("final_waits"),
          QStringLiteral("The final of %1 on %2 waits for the second judge's score: it is made when that score "

@@ -18,6 +18,7 @@
 #include "host/LastingNotice.h"
 #include "model/Texts.h"
 #include "ui/NoticeCard.h"
+#include "ui/ScoreQuestionCard.h"
 #include "ui/SymbolIcon.h"
 #include "ui/TextContrast.h"
 
@@ -109,9 +110,20 @@ LastingNoticeList::LastingNoticeList(HostController& host, QWidget* parent)
 
 QStringList LastingNoticeList::messages() const
 {
+    // In the rows' order; a card of questions with the lines it shows.
     QStringList texts;
-    for (const QLabel* label : rowsBox_->findChildren<QLabel*>(QStringLiteral("lasting-notice-message")))
-        texts.push_back(label->text());
+    for (int i = 0; i < rows_->count(); ++i) {
+        const QWidget* row = rows_->itemAt(i)->widget();
+        if (!row)
+            continue;
+        for (const QLabel* label : row->findChildren<QLabel*>(QStringLiteral("lasting-notice-message"))) {
+            QString text = label->text();
+            for (const QLabel* line : row->findChildren<QLabel*>(QStringLiteral("score-question-line")))
+                if (!line->parentWidget()->isHidden())
+                    text += u'\n' + line->text();
+            texts.push_back(text);
+        }
+    }
     return texts;
 }
 
@@ -135,7 +147,10 @@ QWidget* LastingNoticeList::makeRow(const LastingNotice& notice)
     message->setStyleSheet(QStringLiteral("color: black;"));
     message->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     layout->addWidget(symbol, 0, Qt::AlignTop);
-    if (notice.choices.isEmpty()) {
+    if (notice.asksScoreQuestions) {
+        delete message;
+        layout->addWidget(new ScoreQuestionCard(host_, notice, row), 1);
+    } else if (notice.choices.isEmpty()) {
         layout->addWidget(message, 1);
     } else {
         // The director's choices, one line of buttons per entry asked about.
@@ -178,16 +193,31 @@ QWidget* LastingNoticeList::makeRow(const LastingNotice& notice)
 void LastingNoticeList::refresh()
 {
     const QList<LastingNotice>& notices = host_.lastingNotices();
-    // The rows are made again from the list; the notice that came last is
-    // the one a folded list names.
+    // A row stays while its notice does not change (a card of questions
+    // keeps its rows and its place while its text follows the meet); the
+    // others are made again. The notice that came last is the one a folded
+    // list names.
     const QSet<QString> before(keys_.cbegin(), keys_.cend());
-    while (QLayoutItem* item = rows_->takeAt(0)) {
-        if (QWidget* row = item->widget()) {
-            row->hide();
-            row->deleteLater();
-        }
+    while (QLayoutItem* item = rows_->takeAt(0))
         delete item;
+    QHash<QString, std::pair<LastingNotice, QWidget*>> kept;
+    for (const LastingNotice& notice : notices) {
+        const auto shown = shown_.constFind(notice.key);
+        if (shown == shown_.cend())
+            continue;
+        const LastingNotice& was = shown->first;
+        if (was == notice || (was.asksScoreQuestions && notice.asksScoreQuestions && was.kind == notice.kind)) {
+            if (auto* card = shown->second->findChild<ScoreQuestionCard*>())
+                card->setMessage(notice.message);
+            kept.insert(notice.key, {notice, shown->second});
+        }
     }
+    for (auto shown = shown_.cbegin(); shown != shown_.cend(); ++shown)
+        if (!kept.contains(shown.key())) {
+            shown->second->hide();
+            shown->second->deleteLater();
+        }
+    shown_.clear();
     keys_.clear();
     bool anyError = false;
     bool newestOpen = false;
@@ -196,7 +226,10 @@ void LastingNoticeList::refresh()
         if (!before.contains(notice.key))
             newestKey_ = notice.key;
         anyError = anyError || notice.kind == NoticeKind::error;
-        rows_->addWidget(makeRow(notice));
+        const auto keep = kept.constFind(notice.key);
+        QWidget* row = keep != kept.cend() ? keep->second : makeRow(notice);
+        shown_.insert(notice.key, {notice, row});
+        rows_->addWidget(row);
     }
     newestMessage_.clear();
     for (const LastingNotice& notice : notices)

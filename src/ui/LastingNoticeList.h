@@ -13,9 +13,14 @@
 // room (the panels or a sheet's content give it up), scrolling past a share
 // of the window's height, so that no control or row lies under it.
 
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+
+#include <utility>
+
+#include "host/LastingNotice.h"
 
 class QLabel;
 class QScrollArea;
@@ -25,7 +30,6 @@ class QVBoxLayout;
 namespace corvexa {
 
 class HostController;
-struct LastingNotice;
 
 class LastingNoticeList : public QWidget {
     Q_OBJECT
@@ -69,6 +73,8 @@ private:
     QWidget* rowsBox_;
     QVBoxLayout* rows_;
     QStringList keys_;
+    // The notice each row shows, by key.
+    QHash<QString, std::pair<LastingNotice, QWidget*>> shown_;
     bool folded_ = false;
     QPointer<QWidget> place_;
     bool growsUp_ = false;

@@ -106,6 +106,18 @@ QString endMeetQuestionText(const HostController& host)
         paragraphs.push_back(localizedText(QStringLiteral("These finals wait for a second judge's score and are not "
                                                           "made if the meet ends now: %1."))
                                  .arg(waiting));
+    // The questions of which entry counts still open, by device and event.
+    const ScoreQuestionStore& open = host.scoreBook().openQuestions();
+    if (!open.isEmpty()) {
+        QStringList cards;
+        for (const auto& [device, event] : open.groups())
+            cards.push_back(localizedText(QStringLiteral("%1 from %2 on %3"))
+                                .arg(QString::number(open.countOf({device, event})), device, displayName(event)));
+        paragraphs.push_back(localizedText(QStringLiteral("These questions of which entry counts are still open: %1. "
+                                                          "What stands counts until you choose, also after the meet "
+                                                          "ends."))
+                                 .arg(cards.join(QStringLiteral(", "))));
+    }
     paragraphs.push_back(localizedText(QStringLiteral("confirm_end_meet_message")));
     return paragraphs.join(QStringLiteral("\n\n"));
 }

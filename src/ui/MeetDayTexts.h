@@ -32,8 +32,9 @@ QString startMeetButtonText(const HostController& host);
 // have, and why that matters; empty when every event has two.
 QString shortOfJudgesText(const HostController& host);
 // The question before END MEET: what it does, the running session's groups
-// that have not competed (and how the rest can still be run), and the
-// finals that wait for a second score.
+// that have not competed (and how the rest can still be run), the finals
+// that wait for a second score, and the questions of which entry counts
+// still open (how many of each device on each event).
 QString endMeetQuestionText(const HostController& host);
 
 } // namespace corvexa

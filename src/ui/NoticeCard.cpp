@@ -146,9 +146,12 @@ NoticeCard::Band NoticeCard::makeBand(const QString& name, const QMargins& margi
 
 void NoticeCard::Band::showPlaces(bool passing, bool lasting) const
 {
+    // While notices last, the passing notice's place stays whether one
+    // shows or not: one coming or going never moves nor narrows their card.
+    Q_UNUSED(passing);
     if (lastingPlace)
         lastingPlace->setVisible(lasting);
-    place->setVisible(passing || !lasting || !lastingPlace);
+    place->setVisible(true);
 }
 
 void NoticeCard::placeOver(QWidget* place, bool growsUp)

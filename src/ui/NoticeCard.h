@@ -65,8 +65,9 @@ public:
         QWidget* band = nullptr;
         QWidget* place = nullptr;
         QWidget* lastingPlace = nullptr;
-        // Shows the places for what is open: a passing notice, lasting
-        // ones. With neither, the passing notice's place stays.
+        // Shows the places for what is open: the lasting ones' place while
+        // there are any; the passing notice's place always, so that one
+        // coming or going moves nothing beside it.
         void showPlaces(bool passing, bool lasting) const;
     };
     static Band makeBand(const QString& name, const QMargins& margins, QWidget* parent, bool lastingPlace = false);

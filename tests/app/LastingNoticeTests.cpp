@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -21,6 +24,9 @@
 #include "roster/AthleteListView.h"
 #include "roster/GymnastsSetupContainerView.h"
 #include "roster/JudgeDeviceCard.h"
+#include "ui/NoticeCard.h"
+#include "ui/ScoreQuestionCard.h"
+#include "ui/ScoreQuestionListModel.h"
 
 using namespace corvexa;
 using namespace corvexa::testing;
@@ -360,4 +366,122 @@ TEST_F(LastingNoticeTest, TheDirectorChoosesOnTheCardForEachAthleteOfAReturningT
     const QString audit = host().makeScoreAuditCSV();
     EXPECT_TRUE(audit.contains(QStringLiteral("Ada Lind,HOST,HOST,choice,VAULT,8.600,9.600,YES"))) << audit.toStdString();
     EXPECT_TRUE(audit.contains(QStringLiteral("Bea Moss,HOST,HOST,choice,VAULT,8.400,9.400,NO"))) << audit.toStdString();
+}
+
+// Seven questions of VLT9 on vault (made offline, against the spare's
+// entries): the card shows four at a time with "and 3 more" and a scroll
+// bar. A passing notice moves and narrows nothing of it. The director's
+// click takes its row away and the next question moves up into it, while the
+// rows above and the place in the list stay; a choice above the rows shown
+// leaves them in view. "keep all" settles the rest of the card in one click,
+// each a choice of its own in the score audit.
+TEST_F(LastingNoticeTest, TheQuestionCardStaysStillUnderTheDirectorsHand)
+{
+    QList<Athlete> gymnasts;
+    for (int i = 0; i < 7; ++i)
+        gymnasts.push_back(testAthlete(QStringLiteral("Gym%1").arg(i), QStringLiteral("Nine"), {EventType::vault}));
+    host().setAthletes(QList<Athlete>{ada, bea} + gymnasts);
+    QList<QUuid> asked;
+    for (int i = 0; i < gymnasts.size(); ++i) {
+        ScoreLog standing = entry(QStringLiteral("SPARE"), gymnasts.at(i), 8.0 + 0.1 * i);
+        standing.judgeSlot = JudgeSlot::B;
+        ASSERT_EQ(host().storeScore(standing), ScoreOutcome::stored);
+        ScoreLog offline = entry(QStringLiteral("SPARE"), gymnasts.at(i), 9.0 + 0.1 * i);
+        offline.deviceID = QStringLiteral("VLT9");
+        offline.judgeID = QUuid::createUuid();
+        offline.judgeSlot = JudgeSlot::B;
+        offline.madeOffline = true;
+        ASSERT_EQ(host().storeScore(offline), ScoreOutcome::undecidable);
+        asked.push_back(offline.id);
+    }
+    settle();
+    ScoreQuestionCard* card = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        card = mainWindow()->findChild<ScoreQuestionCard*>();
+        return card && card->isVisible();
+    }));
+    QAbstractItemModelTester tester(card->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    auto* scroll = card->findChild<QScrollBar*>(QStringLiteral("score-questions-scroll"));
+    auto* more = card->findChild<QLabel*>(QStringLiteral("score-questions-more"));
+    ASSERT_TRUE(scroll && more);
+    const auto rowsShown = [&] {
+        QList<QWidget*> rows;
+        for (QWidget* row : card->findChildren<QWidget*>(QStringLiteral("score-question")))
+            if (row->isVisible())
+                rows.push_back(row);
+        std::sort(rows.begin(), rows.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+        return rows;
+    };
+    // The athletes named by the rows shown, top to bottom.
+    const auto named = [&] {
+        QList<int> shown;
+        for (QWidget* row : rowsShown()) {
+            const QString line = row->findChild<QLabel*>(QStringLiteral("score-question-line"))->text();
+            for (int i = 0; i < gymnasts.size(); ++i)
+                if (line.contains(gymnasts.at(i).firstName + QStringLiteral(" Nine")))
+                    shown.push_back(i);
+        }
+        return shown;
+    };
+    const auto button = [&](QWidget* row, bool counts) -> QPushButton* {
+        for (QPushButton* b : row->findChildren<QPushButton*>(QStringLiteral("lasting-notice-choice")))
+            if (b->property("entryCounts").toBool() == counts)
+                return b;
+        return nullptr;
+    };
+    EXPECT_EQ(named(), (QList<int>{0, 1, 2, 3}));
+    EXPECT_TRUE(more->isVisible());
+    EXPECT_EQ(more->text(), QStringLiteral("and 3 more"));
+    ASSERT_TRUE(scroll->isVisible());
+    scroll->setValue(2);
+    EXPECT_EQ(named(), (QList<int>{2, 3, 4, 5}));
+
+    // A passing notice comes: the card stays where it is, as wide.
+    QWidget* window = mainWindow();
+    const QRect before(card->mapTo(window, QPoint(0, 0)), card->size());
+    host().postSystemNotice(QStringLiteral("Project saved."), NoticeKind::success);
+    ASSERT_TRUE(waitUntil([&] {
+        auto* passing = window->findChild<NoticeCard*>();
+        return passing && passing->isVisible() && passing->message() == QStringLiteral("Project saved.");
+    }));
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(QRect(card->mapTo(window, QPoint(0, 0)), card->size()), before);
+    EXPECT_EQ(named(), (QList<int>{2, 3, 4, 5}));
+
+    // Gym2's 9.200 counts: the next question moves up into its row, the
+    // place in the list stays.
+    QWidget* clicked = rowsShown().first();
+    ASSERT_NE(button(clicked, true), nullptr);
+    EXPECT_TRUE(button(clicked, true)->text().contains(QStringLiteral("count 9.200 from VLT9")));
+    QTest::mouseClick(button(clicked, true), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return named() == QList<int>{3, 4, 5, 6}; })) << named().size();
+    EXPECT_EQ(rowsShown().first(), clicked);
+    EXPECT_EQ(scroll->value(), 2);
+    EXPECT_TRUE(host().scoreBook().find(asked.at(2)));
+    EXPECT_EQ(more->text(), QStringLiteral("and 2 more"));
+
+    // Gym0's, above the rows shown, is kept (the score review, say): the
+    // same rows stay in view.
+    ASSERT_TRUE(host().chooseScore(asked.at(0), false));
+    ASSERT_TRUE(waitUntil([&] { return card->model()->rowCount() == 5; }));
+    EXPECT_EQ(named(), (QList<int>{3, 4, 5, 6}));
+    EXPECT_EQ(scroll->value(), 1);
+
+    // One click for the rest of the card.
+    auto* keepAll = card->findChild<QPushButton*>(QStringLiteral("score-questions-keep-all"));
+    ASSERT_NE(keepAll, nullptr);
+    EXPECT_EQ(keepAll->text(), QStringLiteral("keep all"));
+    EXPECT_EQ(card->findChild<QPushButton*>(QStringLiteral("score-questions-take-all"))->text(),
+              QStringLiteral("count all from VLT9"));
+    QTest::mouseClick(keepAll, Qt::LeftButton);
+    EXPECT_TRUE(host().scoreBook().questions().isEmpty());
+    EXPECT_EQ(host().scoreBook().choices().size(), 7);
+    QPointer<ScoreQuestionCard> gone(card);
+    ASSERT_TRUE(waitUntil([&] { return !gone || !gone->isVisible(); }));
+    const QString audit = host().makeScoreAuditCSV();
+    for (int i = 0; i < gymnasts.size(); ++i)
+        EXPECT_TRUE(audit.contains(QStringLiteral("Gym%1 Nine,HOST,HOST,choice,VAULT,").arg(i))) << i;
+    for (int i : {1, 3, 4, 5, 6})
+        EXPECT_FALSE(host().scoreBook().find(asked.at(i))) << i;
 }

@@ -149,7 +149,8 @@ TEST_F(NoticeTest, TheDirectorChoosesWhichScoreCountsFromTheNotice)
                                 QStringLiteral("VLT2"), QStringLiteral("SPARE")})
         EXPECT_TRUE(message.contains(word)) << message.toStdString();
     QPushButton* take = nullptr;
-    const QList<QPushButton*> buttons = lasting()->findChildren<QPushButton*>(QStringLiteral("lasting-notice-choice"));
+    QList<QPushButton*> buttons = lasting()->findChildren<QPushButton*>(QStringLiteral("lasting-notice-choice"));
+    buttons.removeIf([&](QPushButton* b) { return !b->isVisibleTo(lasting()); });
     ASSERT_EQ(buttons.size(), 2);
     for (QPushButton* button : buttons)
         if (button->property("entryCounts").toBool())

@@ -311,3 +311,87 @@ TEST(ScoreAuditCsv, HostExportStampsNowAndThisMachine)
     const auto [covered, digest] = splitAudit(csv);
     EXPECT_EQ(digest, digestOf(covered));
 }
+
+// Every question of which entry counts leaves a row: the director's choices
+// (a changed one says so) with when each entry reached the host to the
+// second, a question a later entry settled, and one still open. An entry a
+// choice put in its place is listed at the time of the choice, so the Time
+// column follows the host's order.
+TEST(ScoreAuditCsv, EveryQuestionLeavesARowWithArrivalsToTheSecond)
+{
+    const Date t0 = utc(2025, 3, 8, 10, 0);
+    const auto entry = [&](int id, int athlete, const QString& device, double value, Date received) {
+        ScoreLog e;
+        e.id = uuid(id);
+        e.athleteID = uuid(athlete);
+        e.apparatus = EventType::beam;
+        e.value = value;
+        e.submittedAt = received - 5;
+        e.receivedAt = received;
+        e.judgeSlot = JudgeSlot::B;
+        e.deviceID = device;
+        return e;
+    };
+    const ScoreLog spare = entry(20, 1, u"SPARE"_s, 8.4, t0 + 13);      // stood, 10:00:13
+    const ScoreLog asked = entry(21, 1, u"BEAM2"_s, 9.0, t0 + 47);      // asked, 10:00:47
+    const ScoreLog other = entry(22, 2, u"SPARE"_s, 8.8, t0 + 60);      // counts, Bea
+    const ScoreLog settledOne = entry(23, 2, u"BEAM2"_s, 9.3, t0 + 61); // settled by `later`
+    const ScoreLog later = entry(24, 2, u"SPARE"_s, 8.9, t0 + 120);
+    const ScoreLog open = entry(25, 3, u"BEAM2"_s, 9.6, t0 + 62);
+    const ScoreLog openStanding = entry(26, 3, u"SPARE"_s, 8.1, t0 + 30);
+
+    ScoreChoice counted{asked, spare, true, t0 + 600};        // 10:10:00
+    ScoreChoice kept{asked, spare, false, t0 + 660};          // changed at 10:11:00
+    ScoreChoice countedAgain{asked, spare, true, t0 + 720};   // changed again at 10:12:00
+    ScoreChoice settled{settledOne, other, false, t0 + 120, later.id};
+    ScoreQuestion stillOpen{open, openStanding.id};
+
+    ScoreAuditSources sources;
+    sources.athletes = {rosterAthlete(1, u"Ada"_s, u"Lind"_s), rosterAthlete(2, u"Bea"_s, u"Moss"_s),
+                        rosterAthlete(3, u"Cy"_s, u"Park"_s)};
+    // In the host's order: the entry chosen last came in at the last choice.
+    sources.logs = {openStanding, later, asked};
+    sources.choices = {counted, kept, countedAgain};
+    sources.settled = {settled};
+    sources.open = {stillOpen};
+    sources.generatedAt = QDateTime(QDate(2025, 3, 8), QTime(14, 5, 9), QTimeZone::utc());
+    sources.timeZone = QTimeZone::utc();
+    const QString csv = scoreAuditCSV(sources);
+    const QStringList lines = splitAudit(csv).first.split(u'\n');
+    const auto rowsOf = [&](const QString& kind) {
+        QStringList rows;
+        for (const QString& line : lines)
+            if (line.section(u',', 3, 3) == kind)
+                rows.push_back(line);
+        return rows;
+    };
+    // The logs' rows: the chosen entry at the time of the last choice.
+    const QStringList normal = rowsOf(u"normal"_s);
+    ASSERT_EQ(normal.size(), 3) << csv.toStdString();
+    EXPECT_TRUE(normal.at(0).endsWith(u",10:00 AM,10:00 AM"_s)) << normal.at(0).toStdString();
+    EXPECT_TRUE(normal.at(1).endsWith(u",10:02 AM,10:01 AM"_s)) << normal.at(1).toStdString();
+    EXPECT_TRUE(normal.at(2).startsWith(u"Ada Lind,"_s) && normal.at(2).endsWith(u",10:12 AM,10:00 AM"_s))
+        << normal.at(2).toStdString();
+
+    const QStringList choices = rowsOf(u"choice"_s);
+    ASSERT_EQ(choices.size(), 3) << csv.toStdString();
+    const QString chose = u"director chose 9.000 from BEAM2 (reached the host 10:00:47 AM) over 8.400 from SPARE "
+                          u"(reached the host 10:00:13 AM)"_s;
+    const QString keptText = u"director kept 8.400 from SPARE (reached the host 10:00:13 AM) over 9.000 from BEAM2 "
+                             u"(reached the host 10:00:47 AM)"_s;
+    EXPECT_EQ(choices.at(0), u"Ada Lind,HOST,HOST,choice,BEAM,8.400,9.000,YES,\""_s + chose + u"\",10:10 AM,"_s);
+    EXPECT_EQ(choices.at(1),
+              u"Ada Lind,HOST,HOST,choice,BEAM,8.400,9.000,NO,\"choice changed: "_s + keptText + u"\",10:11 AM,"_s);
+    EXPECT_EQ(choices.at(2),
+              u"Ada Lind,HOST,HOST,choice,BEAM,8.400,9.000,YES,\"choice changed: "_s + chose + u"\",10:12 AM,"_s);
+
+    const QStringList questions = rowsOf(u"question"_s);
+    ASSERT_EQ(questions.size(), 2) << csv.toStdString();
+    EXPECT_EQ(questions.at(0),
+              u"Bea Moss,BEAM2,BEAM2,question,BEAM,8.800,9.300,NO,\"asked 9.300 from BEAM2 (reached the host "
+              u"10:01:01 AM) or 8.800 from SPARE (reached the host 10:01:00 AM), which stood; settled by a later "
+              u"entry\",10:02 AM,"_s);
+    EXPECT_EQ(questions.at(1),
+              u"Cy Park,BEAM2,BEAM2,question,BEAM,8.100,9.600,NO,\"asked 9.600 from BEAM2 (reached the host "
+              u"10:01:02 AM) or 8.100 from SPARE (reached the host 10:00:30 AM), which stood; open\",10:01 AM,"_s);
+}

@@ -15,6 +15,7 @@
 #include <atomic>
 
 #include "HostTestSupport.h"
+#include "host/ScoreQuestionTexts.h"
 #include "model/ScoreIssue.h"
 
 using namespace corvexa;
@@ -179,12 +180,19 @@ public:
             return record && record->isOnline && record->peerID;
         }) && back->roundTrip(*host);
     }
-    // The notices that last, as the host last worked them out.
+    // The notices that last, as the host last worked them out, with the
+    // lines of the questions each card lists.
     QString lastingNotice() const
     {
         QStringList messages;
-        for (const LastingNotice& n : host->lastingNotices())
+        for (const LastingNotice& n : host->lastingNotices()) {
             messages.push_back(n.message);
+            if (!n.asksScoreQuestions || !n.event)
+                continue;
+            const ScoreQuestionStore& open = host->scoreBook().openQuestions();
+            for (const QUuid& id : open.entriesOf({n.deviceCode, *n.event}))
+                messages.push_back(scoreQuestionTexts(*host, *open.find(id)).line);
+        }
         return messages.join(u'\n');
     }
     // A session of one group of these athletes on the event, deployed: the
@@ -482,9 +490,10 @@ TEST_F(MadeFinals, AnEntryMadeOfflineCountsOnlyWhereNothingCameSinceItsTabletWas
         ASSERT_EQ(host->scoreBook().questions().size(), 1);
         ASSERT_TRUE(waitUntil([&] { return !host->lastingNotices().isEmpty(); }));
         ASSERT_EQ(host->lastingNotices().size(), 1) << lastingNotice().toStdString();
+        const ScoreQuestionTexts asked = scoreQuestionTexts(*host, host->scoreBook().questions().first());
         for (const QString& word : {u"Ada Lind"_s, u"Vault"_s, u"9.100"_s, u"8.700"_s, u"VLT2"_s, u"SPARE"_s})
-            EXPECT_TRUE(lastingNotice().contains(word)) << lastingNotice().toStdString() << " lacks " << word.toStdString();
-        EXPECT_EQ(host->lastingNotices().first().choices.size(), 2);
+            EXPECT_TRUE(asked.line.contains(word)) << asked.line.toStdString() << " lacks " << word.toStdString();
+        EXPECT_TRUE(host->lastingNotices().first().asksScoreQuestions);
         EXPECT_FALSE(host->systemNotice()) << notice().toStdString();
         // Sent again, the same answer and the same one notice.
         ASSERT_TRUE(scored(u"VLT2"_s, offline));
@@ -634,6 +643,62 @@ TEST_F(MadeFinals, TheBoardHearsOfAChoiceOnlyOnceTheJournalHoldsIt)
     EXPECT_TRUE(waitUntil([&] { return near(finalResult(cy, EventType::beam), 9.2); }));
 }
 
+// One click settles a whole card: "count all" over BEAM2's questions on
+// beam counts each of its entries as one choice would, journaled. A choice
+// made by mistake is changed the same way: the spare's 8.4 counts again, the
+// final's move is told and kept in the score audit, and a kill -9 then
+// Resume keeps it. Once a later entry took the place, it cannot be changed.
+TEST_F(MadeFinals, ACardIsSettledInOneClickAndAChoiceIsChangedLikeTheFirst)
+{
+    for (Restart restart : {Restart::quit, Restart::killed}) {
+        SCOPED_TRACE(said(restart));
+        afreshButFirst();
+        ASSERT_TRUE(savesOnlyWhenAsked());
+        ScoreLog offline;
+        ASSERT_TRUE(askedAboutCy(offline));
+
+        EXPECT_EQ(host->chooseScores(u"SPARE"_s, EventType::beam, true), 0);
+        EXPECT_EQ(host->chooseScores(u"BEAM2"_s, EventType::beam, true), 1);
+        ASSERT_TRUE(waitUntil([&] { return near(finalResult(cy, EventType::beam), 9.2); }));
+        EXPECT_TRUE(waitUntil([&] { return host->lastingNotices().isEmpty(); })) << lastingNotice().toStdString();
+        EXPECT_EQ(host->chooseScores(u"BEAM2"_s, EventType::beam, true), 0);
+
+        // Changed: the spare's entry counts again, told like any change of a final.
+        host->setSystemNotice(std::nullopt);
+        EXPECT_FALSE(host->chooseScore(offline.id, true));
+        ASSERT_TRUE(host->chooseScore(offline.id, false));
+        ASSERT_TRUE(waitUntil([&] { return near(finalResult(cy, EventType::beam), 8.9); }));
+        EXPECT_TRUE(notice().contains(u"Cy Nord"_s) && notice().contains(u"9.200"_s) && notice().contains(u"8.900"_s))
+            << notice().toStdString();
+        EXPECT_TRUE(host->scoreBook().find(spareOnCy.id));
+        EXPECT_FALSE(host->scoreBook().find(offline.id));
+        const QString audit = host->makeScoreAuditCSV();
+        EXPECT_TRUE(audit.contains(u"Cy Nord,HOST,HOST,choice,BEAM,8.400,9.000,YES"_s)) << audit.toStdString();
+        EXPECT_TRUE(audit.contains(u"Cy Nord,HOST,HOST,choice,BEAM,8.400,9.000,NO,\"choice changed: director kept"_s))
+            << audit.toStdString();
+        EXPECT_TRUE(audit.contains(u",final,BEAM,9.200,8.900,YES"_s)) << audit.toStdString();
+
+        // The changed choice is journaled (the kill -9 comes after it).
+        ASSERT_TRUE(waitUntil([&] {
+            const QList<JournalRecord> records = MeetJournal().read().records;
+            return std::any_of(records.cbegin(), records.cend(), [&](const JournalRecord& r) {
+                return r.kind == JournalRecord::Kind::choice && !r.entryCounts;
+            });
+        }));
+        ASSERT_TRUE(restarted(restart));
+        EXPECT_NEAR(finalResult(cy, EventType::beam).value_or(-1), 8.9, 1e-9);
+        EXPECT_EQ(host->scoreBook().choices().size(), 2);
+        EXPECT_TRUE(host->lastingNotices().isEmpty()) << lastingNotice().toStdString();
+
+        // BEAM2 scores Cy again live: what the choice was between is gone
+        // from place B.
+        ASSERT_TRUE(scored(u"BEAM2"_s, entry(u"BEAM2"_s, cy, 9.1, EventType::beam)));
+        EXPECT_FALSE(host->scoreBook().find(spareOnCy.id));
+        EXPECT_FALSE(host->chooseScore(offline.id, true));
+        EXPECT_EQ(host->scoreBook().choices().size(), 2);
+    }
+}
+
 // A question still open when the project is saved is kept by the project:
 // saved, a new meet made, the project opened again from the project list,
 // the same lasting notice asks the same choices, and 8.9 stands until the
@@ -778,17 +843,27 @@ TEST_F(MadeFinals, OneNoticePerReturningTabletAndEventNamesEachAthlete)
     ASSERT_TRUE(waitUntil([&] { return noticeOf(EventType::vault).has_value(); })) << lastingNotice().toStdString();
     EXPECT_EQ(host->lastingNotices().size(), 1) << lastingNotice().toStdString();
     const LastingNotice vault = *noticeOf(EventType::vault);
-    for (const QString& word : {u"Ada Lind"_s, u"9.100"_s, u"8.600"_s, u"Bea Moss"_s, u"9.300"_s, u"8.800"_s})
-        EXPECT_TRUE(vault.message.contains(word)) << vault.message.toStdString() << " lacks " << word.toStdString();
-    const QList<NoticeChoice> vaultChoices{{onVault.at(0).id, true, {}}, {onVault.at(0).id, false, {}},
-                                           {onVault.at(1).id, true, {}}, {onVault.at(1).id, false, {}}};
-    ASSERT_EQ(vault.choices.size(), vaultChoices.size());
-    for (qsizetype i = 0; i < vaultChoices.size(); ++i) {
-        EXPECT_EQ(vault.choices.at(i).entryID, vaultChoices.at(i).entryID) << i;
-        EXPECT_EQ(vault.choices.at(i).entryCounts, vaultChoices.at(i).entryCounts) << i;
-        EXPECT_TRUE(vault.choices.at(i).label.contains(i < 2 ? u"Ada Lind"_s : u"Bea Moss"_s))
-            << vault.choices.at(i).label.toStdString();
-    }
+    EXPECT_TRUE(vault.asksScoreQuestions);
+    EXPECT_TRUE(vault.message.contains(u"VLT2"_s) && vault.message.contains(u"Vault"_s)) << vault.message.toStdString();
+    // Its card lists each athlete's question, oldest first, with both values
+    // and the two choices.
+    const auto cardOf = [&](EventType event) {
+        QStringList texts;
+        for (const QUuid& id : host->scoreBook().openQuestions().entriesOf({u"VLT2"_s, event})) {
+            const ScoreQuestionTexts t = scoreQuestionTexts(*host, *host->scoreBook().openQuestions().find(id));
+            texts.push_back(t.line + u" | "_s + t.take + u" | "_s + t.keep);
+        }
+        return texts;
+    };
+    EXPECT_EQ(host->scoreBook().openQuestions().entriesOf({u"VLT2"_s, EventType::vault}),
+              (QList<QUuid>{onVault.at(0).id, onVault.at(1).id}));
+    const QStringList vaultCard = cardOf(EventType::vault);
+    ASSERT_EQ(vaultCard.size(), 2);
+    for (const QString& word : {u"Ada Lind"_s, u"9.100"_s, u"8.600"_s, u"count 9.100 from VLT2"_s,
+                                u"keep 8.600 from SPARE"_s})
+        EXPECT_TRUE(vaultCard.at(0).contains(word)) << vaultCard.at(0).toStdString() << " lacks " << word.toStdString();
+    for (const QString& word : {u"Bea Moss"_s, u"9.300"_s, u"8.800"_s})
+        EXPECT_TRUE(vaultCard.at(1).contains(word)) << vaultCard.at(1).toStdString() << " lacks " << word.toStdString();
 
     // The same tablet on floor: its own notice, the first one unchanged.
     move(u"VLT2"_s, EventType::floor);
@@ -800,17 +875,21 @@ TEST_F(MadeFinals, OneNoticePerReturningTabletAndEventNamesEachAthlete)
     EXPECT_EQ(host->lastingNotices().size(), 2) << lastingNotice().toStdString();
     EXPECT_EQ(noticeOf(EventType::vault), vault);
     const LastingNotice floor = *noticeOf(EventType::floor);
-    EXPECT_TRUE(floor.message.contains(u"Ada Lind"_s) && floor.message.contains(u"9.500"_s)
-                && floor.message.contains(u"Floor"_s) && !floor.message.contains(u"Bea Moss"_s))
-        << floor.message.toStdString();
-    ASSERT_EQ(floor.choices.size(), 2);
-    EXPECT_EQ(floor.choices.at(0).entryID, onFloor.at(0).id);
+    EXPECT_TRUE(floor.message.contains(u"Floor"_s)) << floor.message.toStdString();
+    const QStringList floorCard = cardOf(EventType::floor);
+    ASSERT_EQ(floorCard.size(), 1);
+    EXPECT_TRUE(floorCard.at(0).contains(u"Ada Lind"_s) && floorCard.at(0).contains(u"9.500"_s)
+                && floorCard.at(0).contains(u"Floor"_s))
+        << floorCard.at(0).toStdString();
+    EXPECT_EQ(cardOf(EventType::vault), vaultCard);
 
     // Bea's choice leaves Ada's line and the floor notice as they are.
     ASSERT_TRUE(host->chooseScore(onVault.at(1).id, false));
-    ASSERT_TRUE(waitUntil([&] { return noticeOf(EventType::vault) && noticeOf(EventType::vault)->choices.size() == 2; }));
-    EXPECT_FALSE(noticeOf(EventType::vault)->message.contains(u"Bea Moss"_s));
+    EXPECT_EQ(cardOf(EventType::vault), QStringList{vaultCard.at(0)});
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(noticeOf(EventType::vault), vault);
     EXPECT_EQ(noticeOf(EventType::floor), floor);
+    EXPECT_EQ(cardOf(EventType::floor), floorCard);
 }
 
 // The director keeps what stands, from the notice's own button: the entry
@@ -832,11 +911,10 @@ TEST_F(MadeFinals, KeepingWhatStandsClosesTheQuestion)
     ASSERT_TRUE(assignJudge(*host, end(u"VLT2"_s)));
     ASSERT_TRUE(scored(u"VLT2"_s, offline));
     ASSERT_TRUE(waitUntil([&] { return host->lastingNotices().size() == 1; })) << lastingNotice().toStdString();
-    const QList<NoticeChoice> choices = host->lastingNotices().first().choices;
-    ASSERT_EQ(choices.size(), 2);
-    EXPECT_TRUE(choices.at(1).label.contains(u"8.600"_s) && choices.at(1).label.contains(u"SPARE"_s))
-        << choices.at(1).label.toStdString();
-    ASSERT_TRUE(host->chooseScore(choices.at(1).entryID, choices.at(1).entryCounts));
+    ASSERT_EQ(host->scoreBook().questions().size(), 1);
+    const ScoreQuestionTexts asked = scoreQuestionTexts(*host, host->scoreBook().questions().first());
+    EXPECT_TRUE(asked.keep.contains(u"8.600"_s) && asked.keep.contains(u"SPARE"_s)) << asked.keep.toStdString();
+    ASSERT_TRUE(host->chooseScore(offline.id, false));
     EXPECT_TRUE(waitUntil([&] { return host->lastingNotices().isEmpty(); }));
     EXPECT_NEAR(finalResult(ada).value_or(-1), 8.8, 1e-9);
     EXPECT_TRUE(host->makeScoreAuditCSV().contains(u"Ada Lind,HOST,HOST,choice,VAULT,8.600,9.600,NO"_s));

@@ -813,3 +813,144 @@ TEST(ScoreState, TheFinalNeverDependsOnATabletsClockAndFollowsTheHostsRecord)
         EXPECT_EQ(one.standing.size(), 2) << one.standing.join(u", "_s).toStdString();
     }
 }
+
+// A choice made by mistake is changed by the same kind of change: the other
+// entry counts again while what the choice was between still stands there,
+// the final follows and is kept as a change, each choice is kept, and the
+// journal's records of both give the same book. A later entry in the place
+// settles it: then nothing changes.
+TEST(ScoreState, AChoiceIsChangedTheSameWayWhileItsPlaceHoldsIt)
+{
+    const auto asked = [](Desk& d, Date t) {
+        d.live(V1, t - 200);
+        d.live(V2, t - 100);
+        d.arrive(d.made(V1, 9.4, t), JudgeSlot::A, {V1, SP}, t + 1);
+        d.back(V2);
+        d.arrive(d.made(SP, 8.4, t + 20), JudgeSlot::B, {V1, SP}, t + 21);
+        d.finalize(t + 30);
+        const ScoreLog queued = d.made(V2, 9.0, t + 10);
+        d.arriveQueued(queued, JudgeSlot::B, {V1, V2}, t + 100);
+        return queued;
+    };
+    const auto choice = [](const Desk& d, const ScoreLog& of, bool counts, Date at) {
+        ScoreChange c;
+        c.kind = ScoreChange::Kind::choice;
+        c.entry.id = of.id;
+        c.entry.athleteID = d.athlete;
+        c.entry.apparatus = EventType::vault;
+        c.entryCounts = counts;
+        c.at = at;
+        return c;
+    };
+    const Date t = kStart;
+    const QUuid meetID = QUuid::createUuid();
+    Desk d;
+    const ScoreLog queued = asked(d, t);
+    ASSERT_EQ(d.book.questions().size(), 1);
+    MeetSnapshot before;
+    before.meet.id = meetID;
+    d.book.exportTo(before);
+    QByteArray journal;
+    const auto apply = [&](const ScoreChange& c) {
+        journal += encodeJournalRecord(recordOf(c, meetID));
+        return d.book.apply(c);
+    };
+
+    // Counted, then kept after all, then counted again.
+    const struct {
+        bool counts;
+        QStringList standing;
+        double final;
+    } turns[] = {
+        {true, {u"A:V1 9.4"_s, u"B:V2 9"_s}, 9.2},
+        {false, {u"A:V1 9.4"_s, u"B:SPARE 8.4"_s}, 8.9},
+        {true, {u"A:V1 9.4"_s, u"B:V2 9"_s}, 9.2},
+    };
+    Date at = t + 200;
+    for (const auto& turn : turns) {
+        SCOPED_TRACE(turn.counts ? "counts" : "kept");
+        const ScoreChangeOutcome done = apply(choice(d, queued, turn.counts, at += 10));
+        EXPECT_EQ(done.outcome, ScoreOutcome::stored);
+        EXPECT_EQ(d.standing(), turn.standing);
+        EXPECT_NEAR(*d.book.madeFinal({d.athlete, EventType::vault}), turn.final, 1e-9);
+        ASSERT_TRUE(done.finalChange);
+        EXPECT_EQ(done.finalChange->cause, FinalChangeCause::choice);
+        ASSERT_TRUE(d.book.latestChoiceOf(queued.id));
+        EXPECT_EQ(d.book.latestChoiceOf(queued.id)->entryCounts, turn.counts);
+        // The same again changes nothing.
+        EXPECT_EQ(d.book.apply(choice(d, queued, turn.counts, at + 1)).outcome, ScoreOutcome::ignored);
+        // Sent again, the entry is answered and changes nothing.
+        EXPECT_EQ(d.arriveQueued(queued, JudgeSlot::B, {V1, V2}, at + 2).outcome, ScoreOutcome::duplicate);
+    }
+    EXPECT_EQ(d.book.choices().size(), 3);
+    EXPECT_TRUE(d.book.settled().isEmpty());
+    // A record older than the latest choice (a journal the snapshot holds) changes nothing.
+    EXPECT_EQ(d.book.apply(choice(d, queued, false, t + 215)).outcome, ScoreOutcome::ignored);
+
+    // The snapshot before the choices and the journal since: the same book.
+    ReplayOutcome replay = replayJournal(before, parseJournal(journal).records);
+    ASSERT_TRUE(replay.book);
+    Desk again;
+    again.athlete = d.athlete;
+    again.book = std::move(*replay.book);
+    EXPECT_EQ(again.standing(), d.standing());
+    EXPECT_EQ(again.final(), d.final());
+    EXPECT_EQ(again.book.choices().size(), 3);
+
+    // The spare scores again in place B: what the choice was between is gone
+    // from it, and the choice stays as it is.
+    d.arrive(d.made(SP, 8.8, at + 50), JudgeSlot::B, {V1, SP}, at + 51);
+    const QStringList now = d.standing();
+    EXPECT_EQ(d.book.apply(choice(d, queued, false, at + 60)).outcome, ScoreOutcome::ignored);
+    EXPECT_EQ(d.standing(), now);
+    EXPECT_EQ(d.book.choices().size(), 3);
+}
+
+// A question the entries settle before the director chooses is kept with
+// the entry that settled it: the device's later entry asked in its place,
+// the device's later entry that counts, or another entry that took the place
+// of what stood. The snapshot keeps them.
+TEST(ScoreState, AQuestionTheEntriesSettleIsKept)
+{
+    enum class By { askedAgain, ownLive, placeTaken };
+    for (const By by : {By::askedAgain, By::ownLive, By::placeTaken}) {
+        SCOPED_TRACE(int(by));
+        Desk d;
+        const Date t = kStart;
+        d.live(V2, t - 100);
+        d.back(V2);
+        d.arrive(d.made(SP, 8.4, t + 20), JudgeSlot::B, {V1, SP}, t + 21);
+        const ScoreLog first = d.made(V2, 9.0, t + 10);
+        ASSERT_EQ(d.arriveQueued(first, JudgeSlot::B, {V1, V2}, t + 100).outcome, ScoreOutcome::undecidable);
+        ScoreLog later;
+        switch (by) {
+        case By::askedAgain:
+            later = d.made(V2, 9.1, t + 11);
+            EXPECT_EQ(d.arriveQueued(later, JudgeSlot::B, {V1, V2}, t + 101).outcome, ScoreOutcome::undecidable);
+            break;
+        case By::ownLive:
+            later = d.made(V2, 9.2, t + 120);
+            EXPECT_EQ(d.arrive(later, JudgeSlot::B, {V1, V2}, t + 121).outcome, ScoreOutcome::stored);
+            break;
+        case By::placeTaken:
+            later = d.made(SP, 8.6, t + 150);
+            EXPECT_EQ(d.arrive(later, JudgeSlot::B, {V1, SP}, t + 151).outcome, ScoreOutcome::stored);
+            break;
+        }
+        ASSERT_EQ(d.book.settled().size(), 1);
+        const ScoreChoice& settled = d.book.settled().first();
+        EXPECT_EQ(settled.entry.id, first.id);
+        EXPECT_EQ(settled.settledBy, later.id);
+        EXPECT_NEAR(settled.standing.value, 8.4, 1e-9);
+        EXPECT_TRUE(d.book.choices().isEmpty());
+        EXPECT_EQ(d.book.questions().size(), by == By::askedAgain ? 1 : 0);
+
+        MeetSnapshot snapshot;
+        d.book.exportTo(snapshot);
+        const MeetSnapshot read = decodeText<MeetSnapshot>(encodeText(snapshot));
+        const ScoreBook restored = ScoreBook::ofSnapshot(read);
+        ASSERT_EQ(restored.settled().size(), 1);
+        EXPECT_EQ(restored.settled().first().settledBy, later.id);
+        EXPECT_EQ(restored.questions().size(), d.book.questions().size());
+    }
+}
