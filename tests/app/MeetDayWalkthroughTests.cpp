@@ -844,9 +844,10 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
     // ---- Every list of results places the same athletes alike ---------------------
     // The places of day one: a final in her division; Kim (one judge's score)
     // and Faye (out before she went) nowhere.
-    const Places vaultDayOne = places({{"Lulu Hart", "1"}, {"Bea Marsh", "2"}, {"Ada Marsh", "3"}, {"Hope Reed", "3"},
-                                       {"Gia Reed", "5"}, {"Cleo Marsh", "1"}});
-    const Places beamDayOne = places({{"Eve Cole", "1"}, {"Dana Cole", "2"}, {"Jo Webb", "3"}});
+    // The divisions are the template's: Youth (7), Junior (10), Senior (13).
+    const Places vaultDayOne = places({{"Lulu Hart", "1"}, {"Bea Marsh", "2"}, {"Hope Reed", "3"}, {"Ada Marsh", "1"},
+                                       {"Gia Reed", "2"}, {"Cleo Marsh", "1"}});
+    const Places beamDayOne = places({{"Eve Cole", "1"}, {"Dana Cole", "1"}, {"Jo Webb", "2"}});
     const auto everyListAgrees = [&](const Places& vault, const Places& beam) {
         ResultListsReading lists(*mainWindow(), host(), dialogs_, files_.path());
         struct Case {
@@ -855,7 +856,7 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
         };
         const Case cases[] = {
             {EventType::vault, vault},
-            {EventType::bars, places({{"Bea Marsh", "1"}, {"Ada Marsh", "2"}})},
+            {EventType::bars, places({{"Bea Marsh", "1"}, {"Ada Marsh", "1"}})},
             {EventType::beam, beam},
         };
         for (const Case& c : cases) {
@@ -1001,9 +1002,8 @@ TEST_F(MeetDayWalkthroughTest, ATwoSessionMeetDayThroughTheWindows)
         EXPECT_EQ(pressMeetButton(1).title, u"End Meet?"_s);
         ASSERT_EQ(host().meet().phase, MeetPhase::completed);
         SCOPED_TRACE("day two");
-        everyListAgrees(places({{"Lulu Hart", "1"}, {"Bea Marsh", "2"}, {"Ada Marsh", "3"}, {"Hope Reed", "4"},
-                                {"Gia Reed", "5"}, {"Cleo Marsh", "1"}}),
-                        places({{"Kim Webb", "1"}, {"Eve Cole", "2"}, {"Dana Cole", "3"}, {"Jo Webb", "4"}}));
+        everyListAgrees(vaultDayOne,
+                        places({{"Kim Webb", "1"}, {"Eve Cole", "2"}, {"Dana Cole", "1"}, {"Jo Webb", "2"}}));
     }
 }
 
