@@ -51,11 +51,10 @@ void HostController::appendReleasedQueue(const QUuid& groupID, EventType event)
     const PersistentGroup applied = *group;
     applyGroupToEvent(applied);
     QList<QUuid> released;
-    for (const QUuid& id : applied.athleteIDs) {
-        const auto athlete = std::find_if(roster_.athletes().cbegin(), roster_.athletes().cend(), [&](const Athlete& a) { return a.id == id; });
-        if (athlete != roster_.athletes().cend() && !athlete->isScratched)
+    // Each member by the roster's index, not by a pass over the roster.
+    for (const QUuid& id : applied.athleteIDs)
+        if (const Athlete* athlete = roster_.find(id); athlete && !athlete->isScratched)
             released.push_back(id);
-    }
     if (released.isEmpty()) {
         logItems(QStringLiteral("⚠️ No athletes to append for"), rawValue(event));
         return;
