@@ -4,8 +4,12 @@ namespace corvexa {
 
 QString divisionOf(const Athlete& athlete)
 {
-    return athlete.ageCategory && !athlete.ageCategory->isEmpty() ? *athlete.ageCategory
-                                                                   : QStringLiteral("Unassigned");
+    return divisionOf(athlete.ageCategory);
+}
+
+QString divisionOf(const std::optional<QString>& ageCategory)
+{
+    return ageCategory && !ageCategory->isEmpty() ? *ageCategory : QStringLiteral("Unassigned");
 }
 
 } // namespace corvexa

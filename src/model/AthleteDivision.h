@@ -6,10 +6,14 @@
 
 #include <QString>
 
+#include <optional>
+
 #include "model/Athlete.h"
 
 namespace corvexa {
 
 QString divisionOf(const Athlete& athlete);
+// The same rule over an age category alone (a public document's athlete).
+QString divisionOf(const std::optional<QString>& ageCategory);
 
 } // namespace corvexa

@@ -240,7 +240,7 @@ protected:
         for (const PublicEventResults& block : host().results().makePublicPayload().events)
             if (block.event == event)
                 for (const PublicResultRow& row : block.results) {
-                    const QString division = divisionOf(row.athlete) + u'|' + resultLevel(row.athlete.level);
+                    const QString division = divisionOf(row.athlete.ageCategory) + u'|' + resultLevel(row.athlete.level);
                     if (divisions.isEmpty() || divisions.last() != division)
                         document.groups.push_back({});
                     divisions.push_back(division);
