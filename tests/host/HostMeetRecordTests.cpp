@@ -250,7 +250,8 @@ public:
         late.age = 12;
         late.bibNumber = 999;
         host->addAthleteAndSync(late);
-        EXPECT_NE(host->roster().find(late.id)->ageCategory, u"Unassigned"_s);
+        // Her division by the rule (a division switched off takes nobody).
+        EXPECT_EQ(host->roster().find(late.id)->ageCategory, host->ageCategory(*host->roster().find(late.id)));
         EXPECT_EQ(host->autosaveNow(u"test"_s), HostController::SnapshotWrite::written);
 
         // After the snapshot: in the journal only.
