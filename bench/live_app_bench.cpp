@@ -17,7 +17,11 @@
 // running session (in the session list, the question answered Delete),
 // deploy the next session, START MEET, then, the other sessions deleted
 // untimed, import a CSV of as many athletes as the roster holds (the
-// question answered Replace). For each: the longest turn of the event
+// question answered Replace), and last File > Projects with a project of
+// the meet opened from its row (its changes not saved), in turn as the meet
+// stood and with a long score order (every entry numbered, 8,192 replaced
+// ids kept, 2,000 choices, 20 questions open), twice each; an opening is
+// watched from when the project is loaded. For each: the longest turn of the event
 // loop from the action until 2.5 s after it (the windows' and the devices'
 // catching up included), the main thread's processor time over that while,
 // and what the longest turn was; the scoring before the actions gives the
@@ -64,6 +68,7 @@
 #include "app/CorvexaApp.h"
 #include "app/HostDashboardView.h"
 #include "app/HostMainWindow.h"
+#include "app/ProjectPicker.h"
 #include "sessions/SessionConfirmationView.h"
 #include "sessions/SessionFlowSheetView.h"
 #include "sessions/SessionFlowWindowController.h"
@@ -73,7 +78,9 @@
 #include "link/HostMCManager.h"
 #include "link/JudgeMCManager.h"
 #include "link/LinkNotifications.h"
+#include "model/MeetDocumentStore.h"
 #include "model/MeetSnapshotManager.h"
+#include "model/ScoreQuestion.h"
 #include "model/NotificationCenter.h"
 #include "results/AwardsCenterView.h"
 #include "ui/Dialogs.h"
@@ -170,6 +177,7 @@ private:
 class ResumingDialogs : public Dialogs {
 public:
     bool acting = false;
+    bool dontSave = false; // a question offering "Don't Save" is answered so
     QString importFile;
     QStringList asked;
 
@@ -181,6 +189,8 @@ public:
                 return int(i);
         if (acting) {
             asked.push_back(q.title);
+            if (dontSave && q.buttons.contains(QStringLiteral("Don't Save")))
+                return int(q.buttons.indexOf(QStringLiteral("Don't Save")));
             return int(q.buttons.size()) - 1;
         }
         return -1;
@@ -216,6 +226,38 @@ bool writeRosterCsv(const QString& path, int size)
     return file.commit();
 }
 
+// The project as it is after a day of scoring through the link: every entry
+// numbered in the order of arrival, each device heard, the ids of replaced
+// entries kept (as many as are kept), 2,000 choices made and 20 questions
+// open (as bench_big_meet's "open a project with a long score order").
+void withLongScoreOrder(MeetDocument& document)
+{
+    ScoreOrder& order = document.scoreOrder;
+    order = ScoreOrder{};
+    for (ScoreLog& entry : document.confirmedScores) {
+        entry.arrival = order.next++;
+        entry.receivedAt = entry.submittedAt;
+    }
+    for (const ScoreLog& entry : std::as_const(document.confirmedScores))
+        if (!entry.deviceID.isEmpty()) {
+            order.lastHeard.insert(entry.deviceID, order.next - 1);
+            order.wentOffline.insert(entry.deviceID, order.next / 2);
+        }
+    while (order.answered.size() < ScoreOrder::answeredKept)
+        order.answered.push_back(QUuid::createUuid());
+    const qsizetype step = std::max<qsizetype>(1, document.confirmedScores.size() / 2020);
+    for (qsizetype i = 0; i < document.confirmedScores.size() && order.choices.size() < 2000; i += step) {
+        ScoreLog replaced = document.confirmedScores.at(i);
+        replaced.id = QUuid::createUuid();
+        replaced.value -= 0.1;
+        replaced.arrival = order.next++;
+        if (order.questions.size() < 20)
+            order.questions.push_back(ScoreQuestion{replaced, document.confirmedScores.at(i).id});
+        else
+            order.choices.push_back(ScoreChoice{replaced, document.confirmedScores.at(i), false, 800000000});
+    }
+}
+
 int actThroughTheWindows(TimedApplication& app, CorvexaApp& corvexa, ResumingDialogs& dialogs, int size)
 {
     HostController& host = corvexa.host();
@@ -230,10 +272,32 @@ int actThroughTheWindows(TimedApplication& app, CorvexaApp& corvexa, ResumingDia
     dialogs.importFile = dir.filePath(QStringLiteral("roster.csv"));
     if (!writeRosterCsv(dialogs.importFile, size))
         return 1;
+    // Two saved projects of the meet as it stands (untimed): as it is, and
+    // with the long score order a day of scoring through the link leaves.
+    const QString plainName = QStringLiteral("Plain order %1").arg(size);
+    const QString longName = QStringLiteral("Long order %1").arg(size);
+    QUuid plainID;
+    QUuid longID;
+    {
+        MeetDocumentStore& store = MeetDocumentStore::shared();
+        MeetDocument document = host.makeMeetDocument();
+        // Saved after END MEET: a live meet's project would keep the next from opening.
+        document.phase = MeetPhase::ended;
+        document.name = plainName;
+        document.id = plainID = QUuid::createUuid();
+        if (store.save(document, store.projectPath(plainName)))
+            return 1;
+        document.name = longName;
+        document.id = longID = QUuid::createUuid();
+        withLongScoreOrder(document);
+        if (store.save(document, store.projectPath(longName)))
+            return 1;
+    }
     dialogs.acting = true;
     constexpr int kWatchMs = 2500;
     // The action in a turn of its own, then the loop left to run a while.
-    const auto act = [&](const char* name, const std::function<void()>& action) {
+    const auto act = [&](const char* name, const std::function<void()>& action,
+                         const std::function<bool()>& until = {}) {
         app.longestMs = 0;
         app.longestWhat.clear();
         app.busiestMs = 0;
@@ -247,6 +311,9 @@ int actThroughTheWindows(TimedApplication& app, CorvexaApp& corvexa, ResumingDia
             action();
             ownMs = double(timer.nsecsElapsed()) / 1e6;
         });
+        // An action that ends on a worker's answer is watched from then on.
+        if (until && !waitUntil(until, 5 * 60 * 1000))
+            std::fprintf(stderr, "%s did not end\n", name);
         waitUntil([] { return false; }, kWatchMs);
         const double threadTotal = threadMs() - start;
         app.measuring = false;
@@ -327,6 +394,34 @@ int actThroughTheWindows(TimedApplication& app, CorvexaApp& corvexa, ResumingDia
     if (host.roster().athletes().size() != size || !host.roster().athletes().first().firstName.startsWith(QStringLiteral("Imported")))
         std::fprintf(stderr, "the import did not replace the roster (%lld athletes)\n",
                      static_cast<long long>(host.roster().athletes().size()));
+    // File > Projects, a project opened from its row (the meet's changes
+    // not saved), in turn with and without the long score order.
+    dialogs.dontSave = true;
+    const auto openProject = [&](const char* name, const QString& projectName, const QUuid& id) {
+        postCommandNotification(CommandNotification::openProject);
+        settle(1000);
+        auto* picker = qobject_cast<ProjectPicker*>(dashboard->projectPickerWindow());
+        if (!picker) {
+            std::fprintf(stderr, "no project picker\n");
+            return;
+        }
+        int row = -1;
+        for (int i = 0; i < dashboard->projects().size(); ++i)
+            if (dashboard->projects().at(i).name == projectName)
+                row = i;
+        if (row < 0) {
+            std::fprintf(stderr, "no row for %s\n", qPrintable(projectName));
+            return;
+        }
+        act(name, [&] { picker->openProjectDocument(row); },
+            [&] { return host.meet().id == id && !host.isReadingProject(); });
+        if (host.roster().athletes().size() != size)
+            std::fprintf(stderr, "%s: %lld athletes opened\n", name, static_cast<long long>(host.roster().athletes().size()));
+    };
+    for (int turn = 0; turn < 2; ++turn) {
+        openProject("open a project (File > Projects)", plainName, plainID);
+        openProject("open it with a long score order", longName, longID);
+    }
     std::fprintf(stderr, "questions answered: %s\n", qPrintable(dialogs.asked.join(QStringLiteral(" | "))));
     return 0;
 }

@@ -73,8 +73,12 @@ void HostController::applyDivisionTemplate(AgeDivisionTemplate divisionTemplate)
 void HostController::recomputeAgeCategories()
 {
     const AgeDivisionPlacement placement(ageDivisions_);
-    for (Athlete& athlete : roster_.athletes())
-        athlete.ageCategory = placement.categoryOf(athlete);
+    // Only an athlete whose category changes is written: the roster is
+    // shared with the views, and a write copies the whole of it.
+    const QList<Athlete>& athletes = std::as_const(roster_).athletes();
+    for (qsizetype i = 0; i < athletes.size(); ++i)
+        if (std::optional<QString> category = placement.categoryOf(athletes.at(i)); category != athletes.at(i).ageCategory)
+            roster_.athletes()[i].ageCategory = std::move(category);
     Q_EMIT athletesChanged();
     logAgeCategoryMismatches();
 }

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include <QScopedValueRollback>
+#include <QtEndian>
 
 #include "model/SteadyClock.h"
 #include "model/Log.h"
@@ -70,6 +71,12 @@ qint64 PeerConnection::unsentBytes() const
     return socket_->bytesToWrite() + socket_->encryptedBytesToWrite() + waitingBytes_;
 }
 
+bool PeerConnection::isWaitingUncopied(const QByteArray& packet) const
+{
+    return std::any_of(waiting_.cbegin(), waiting_.cend(),
+                       [&](const QByteArray& bytes) { return !packet.isEmpty() && bytes.isSharedWith(packet); });
+}
+
 qint64 PeerConnection::unsentOrdinaryBytes() const
 {
     const qint64 unsent = unsentBytes();
@@ -114,7 +121,15 @@ std::optional<QString> PeerConnection::sendPacket(const QByteArray& packet)
     }
     if (unsent == 0)
         progressAt_ = SteadyClock::nowMs();
-    waiting_.push_back(PacketFramer::frame(packet));
+    // The packet waits as it was handed in, behind its length: a full sync
+    // of a big meet is megabytes, and copying them into a framed packet held
+    // the loop for as long as the memory took to come (seconds on a busy
+    // machine).
+    QByteArray length(4, Qt::Uninitialized);
+    qToBigEndian<quint32>(quint32(packet.size()), length.data());
+    waiting_.push_back(length);
+    if (!packet.isEmpty())
+        waiting_.push_back(packet);
     waitingBytes_ += 4 + packet.size();
     if (std::optional<QString> error = feedSocket())
         return error;

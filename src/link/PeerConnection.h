@@ -62,6 +62,8 @@ public:
 
     // Bytes written that the network has not taken yet.
     qint64 unsentBytes() const;
+    // The packet's own bytes (not a copy of them) wait to be given to the socket.
+    bool isWaitingUncopied(const QByteArray& packet) const;
 
     // The socket is given at most about this many bytes at a time, more as
     // the network takes them: TLS encrypts what the socket holds in one turn
@@ -127,7 +129,8 @@ private:
     // among them (with its length).
     qint64 written_ = 0;
     QList<std::pair<qint64, qint64>> bulky_;
-    // Framed packets not yet given to the socket (the first from `feedFrom_`).
+    // What is not yet given to the socket, in order: each packet's length,
+    // then the packet's own bytes, shared with the sender (the first from `feedFrom_`).
     QList<QByteArray> waiting_;
     qsizetype feedFrom_ = 0;
     qint64 waitingBytes_ = 0;

@@ -98,7 +98,13 @@ QList<Athlete> Roster::withBib(int bib) const
 
 QList<Athlete> Roster::unscratched() const
 {
+    // The list itself when nobody is scratched (shared, not copied); else
+    // copied once, into room made for it.
+    const auto scratched = std::count_if(athletes_.cbegin(), athletes_.cend(), [](const Athlete& a) { return a.isScratched; });
+    if (scratched == 0)
+        return athletes_;
     QList<Athlete> kept;
+    kept.reserve(athletes_.size() - scratched);
     for (const Athlete& athlete : athletes_)
         if (!athlete.isScratched)
             kept.push_back(athlete);

@@ -1,7 +1,8 @@
 // A connection hands a big packet to its TLS socket a piece at a time, as
 // the network takes it: the host's loop never encrypts a whole full sync of
-// a big meet in one turn. What waits still counts as unsent, and the other
-// end gets every packet whole and in order.
+// a big meet in one turn, nor copies it to frame it (the packet waits as it
+// was handed in, behind its length). What waits still counts as unsent, and
+// the other end gets every packet whole and in order.
 
 #include <gtest/gtest.h>
 
@@ -31,8 +32,11 @@ TEST(PeerConnection, ABigPacketGoesToTheSocketAPieceAtATimeAndArrivesWholeInOrde
     const auto inSocket = [&] { return socket->bytesToWrite() + socket->encryptedBytesToWrite(); };
     EXPECT_FALSE(connection->sendPacket(big).has_value());
     EXPECT_FALSE(connection->sendPacket(small).has_value());
-    // All of it is unsent, and the socket holds one piece of it.
+    // All of it is unsent, and the socket holds one piece of it; the rest
+    // of the big packet waits in the caller's own bytes, not in a copy.
     EXPECT_EQ(connection->unsentBytes(), 4 + big.size() + 4 + small.size());
+    EXPECT_TRUE(connection->isWaitingUncopied(big));
+    EXPECT_TRUE(connection->isWaitingUncopied(small));
     EXPECT_LE(inSocket(), PeerConnection::socketFeedBytes);
     qint64 most = 0;
     ASSERT_TRUE(waitUntil([&] {
