@@ -282,7 +282,7 @@ int actThroughTheWindows(TimedApplication& app, CorvexaApp& corvexa, ResumingDia
         MeetDocumentStore& store = MeetDocumentStore::shared();
         MeetDocument document = host.makeMeetDocument();
         // Saved after END MEET: a live meet's project would keep the next from opening.
-        document.phase = MeetPhase::ended;
+        document.phase = MeetPhase::completed;
         document.name = plainName;
         document.id = plainID = QUuid::createUuid();
         if (store.save(document, store.projectPath(plainName)))
