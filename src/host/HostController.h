@@ -593,7 +593,8 @@ public:
     // The athlete's division by the meet's one rule (AgeDivisionPlacement).
     QString ageCategory(const Athlete& athlete) const;
     void autoApplyTemplates();
-    // A Junior and a Senior division for each roster level no division covers.
+    // A Junior and a Senior division for each roster level no division
+    // covers; then every athlete's category by the rule, as recomputeAgeCategories.
     void makeAutoDivisions();
     // Sets the category of the first athlete with this id.
     void recomputeAgeCategory(const QUuid& athleteID);
