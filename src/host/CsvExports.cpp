@@ -236,8 +236,9 @@ QString scoreAuditCSV(const ScoreAuditSources& sources)
         if (chosen.contains(choice.entry.id))
             reason = QStringLiteral("choice changed: ") + reason;
         chosen.insert(choice.entry.id);
-        hostRow(choice.entry, QStringLiteral("HOST"), QStringLiteral("choice"), threeDecimals(choice.standing.judgeValue()),
-                threeDecimals(choice.entry.judgeValue()), choice.entryCounts, reason, choice.at);
+        hostRow(choice.entry, QStringLiteral("HOST"), QStringLiteral("choice"),
+                threeDecimals(choice.standing.judgeValue()), threeDecimals(choice.entry.judgeValue()),
+                choice.entryCounts, reason, choice.at);
     }
 
     // The questions no choice of the director answered: settled by a later

@@ -60,11 +60,8 @@ public:
         const ScoreLog marker = entry(u"BEAM1"_s, zed, 9.0, EventType::beam);
         if (!scored(u"BEAM1"_s, marker))
             return false;
-        return waitUntil([&] {
-            const QList<JournalRecord> records = MeetJournal().read().records;
-            return std::any_of(records.cbegin(), records.cend(),
-                               [&](const JournalRecord& r) { return r.entry.id == marker.id; });
-        });
+        const auto isMarker = [&](const JournalRecord& r) { return r.entry.id == marker.id; };
+        return waitUntil([&] { return journalHolds(isMarker); });
     }
 
     Finals finals() const

@@ -196,11 +196,8 @@ public:
                 return false;
             disk = MeetSnapshotManager().load();
         } else {
-            if (last && !waitUntil([&] {
-                    const QList<JournalRecord> records = MeetJournal().read().records;
-                    return std::any_of(records.cbegin(), records.cend(),
-                                       [&](const JournalRecord& r) { return r.kind == *last; });
-                }))
+            const auto holdsLast = [&](const JournalRecord& r) { return r.kind == *last; };
+            if (last && !waitUntil([&] { return journalHolds(holdsLast); }))
                 return false;
             disk = durableSnapshot();
         }
@@ -525,8 +522,7 @@ TEST_F(MadeFinals, TheBoardHearsOfAChoiceOnlyOnceTheJournalHoldsIt)
     QObject::connect(host.get(), &HostController::broadcastStateChanged, host.get(), [&] {
         if (journaledWhenShown || !near(board(), 9.2))
             return;
-        const QList<JournalRecord> records = MeetJournal().read().records;
-        journaledWhenShown = std::any_of(records.cbegin(), records.cend(), [&](const JournalRecord& r) {
+        journaledWhenShown = journalHolds([&](const JournalRecord& r) {
             return r.kind == JournalRecord::Kind::choice && r.entry.id == offline.id;
         });
     });
@@ -576,10 +572,8 @@ TEST_F(MadeFinals, ACardIsSettledInOneClickAndAChoiceIsChangedLikeTheFirst)
 
         // The changed choice is journaled (the kill -9 comes after it).
         ASSERT_TRUE(waitUntil([&] {
-            const QList<JournalRecord> records = MeetJournal().read().records;
-            return std::any_of(records.cbegin(), records.cend(), [&](const JournalRecord& r) {
-                return r.kind == JournalRecord::Kind::choice && !r.entryCounts;
-            });
+            return journalHolds(
+                [](const JournalRecord& r) { return r.kind == JournalRecord::Kind::choice && !r.entryCounts; });
         }));
         ASSERT_TRUE(restarted(restart));
         EXPECT_NEAR(finalResult(cy, EventType::beam).value_or(-1), 8.9, 1e-9);

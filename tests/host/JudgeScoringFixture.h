@@ -7,8 +7,10 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 
 #include "HostTestSupport.h"
 
@@ -75,7 +77,10 @@ protected:
         return s;
     }
     void send(const QString& code, const NetworkMessage& message) { end(code).manager->send(message); }
-    void send(const QString& code, const ScoreLog& s) { send(code, NetworkMessage{message::Score{host->meet().id, s}}); }
+    void send(const QString& code, const ScoreLog& s)
+    {
+        send(code, NetworkMessage{message::Score{host->meet().id, s}});
+    }
     // How many times the host acknowledged the entry to the end.
     int acks(const QString& code, const QUuid& id) const
     {
@@ -149,6 +154,13 @@ protected:
             durations.finalizeHoldMs = *finalizeHoldMs;
         host->setDurations(durations);
         return host->autosaveNow(QStringLiteral("test")) == HostController::SnapshotWrite::written;
+    }
+
+    // Whether the score journal on disk holds a record that `matches`.
+    static bool journalHolds(const std::function<bool(const JournalRecord&)>& matches)
+    {
+        const QList<JournalRecord> records = MeetJournal().read().records;
+        return std::any_of(records.cbegin(), records.cend(), matches);
     }
 
     std::unique_ptr<HostController> host;
