@@ -40,6 +40,7 @@ public:
     // Every message held, oldest first; none is held afterwards.
     QList<Held> take();
     void clear();
+    const QList<Held>& held() const { return held_; }
     qsizetype size() const { return held_.size(); }
     bool isEmpty() const { return held_.isEmpty(); }
 
