@@ -593,8 +593,7 @@ public:
     // The athlete's division by the meet's one rule (AgeDivisionPlacement).
     QString ageCategory(const Athlete& athlete) const;
     void autoApplyTemplates();
-    // A Junior and a Senior division for each roster level no division
-    // covers; then every athlete's category by the rule, as recomputeAgeCategories.
+    // A Junior and a Senior division for each roster level no division covers.
     void makeAutoDivisions();
     // Sets the category of the first athlete with this id.
     void recomputeAgeCategory(const QUuid& athleteID);
