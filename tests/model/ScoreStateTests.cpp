@@ -337,7 +337,8 @@ TEST(ScoreState, TheDirectorChoosesWhatTheHostCannotOrder)
         EXPECT_EQ(d.arriveQueued(queued, JudgeSlot::B, {V1, V2}, t + 101).outcome, ScoreOutcome::duplicate);
         EXPECT_EQ(d.book.questions().size(), 1);
 
-        const ScoreChangeOutcome chosen = d.book.apply(d.choice(queued.id, counts, t + 200));
+        const ScoreChange choice = d.choice(queued.id, counts, t + 200);
+        const ScoreChangeOutcome chosen = d.book.apply(choice);
         EXPECT_EQ(chosen.outcome, ScoreOutcome::stored);
         EXPECT_TRUE(d.book.questions().isEmpty());
         ASSERT_EQ(d.book.choices().size(), 1);
