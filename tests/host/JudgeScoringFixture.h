@@ -18,9 +18,9 @@ namespace corvexa::testing {
 
 class JudgeScoring : public ::testing::Test {
 protected:
-    // `ahead`: how far each tablet's clock is ahead of the host's.
-    explicit JudgeScoring(QHash<QString, Date> ahead = {})
-        : ahead(std::move(ahead))
+    // How far each tablet's clock is ahead of the host's.
+    explicit JudgeScoring(QHash<QString, Date> tabletsAhead = {})
+        : ahead(std::move(tabletsAhead))
     {
     }
 
