@@ -17,7 +17,7 @@
 namespace corvexa::testing {
 
 class JudgeScoring : public ::testing::Test {
-protected:
+public:
     // How far each tablet's clock is ahead of the host's.
     explicit JudgeScoring(QHash<QString, Date> tabletsAhead = {})
         : ahead(std::move(tabletsAhead))
