@@ -32,6 +32,25 @@ void settle(int ms)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
 }
 
+// Saves the project and times opening it from the list on a fresh host.
+void timeOpening(BigMeetRun& run, const MeetDocument& document)
+{
+    MeetDocumentStore& store = MeetDocumentStore::shared();
+    const QString path = store.projectPath(document.name);
+    store.save(document, path);
+    auto host = run.makeHost();
+    bool loaded = false;
+    // As the project list does: loaded once the worker has read it.
+    QObject::connect(host.get(), &HostController::projectFileRead, host.get(),
+                     [&](const QString&, const std::optional<MeetDocument>& read) {
+                         if (read)
+                             host->loadDocument(*read);
+                         loaded = true;
+                     });
+    run.timeMainThread([&] { host->readProjectFile(path); }, [&] { return loaded; });
+    QFile::remove(path);
+}
+
 const BigMeetRegistrar directorActions{{
     {QStringLiteral("director, main thread: save the project"),
      [](BigMeetRun& run) {
@@ -48,20 +67,7 @@ const BigMeetRegistrar directorActions{{
      }},
     {QStringLiteral("director, main thread: open a project from the list"),
      [](BigMeetRun& run) {
-         MeetDocumentStore& store = MeetDocumentStore::shared();
-         const QString path = store.projectPath(run.meet.document.name);
-         store.save(run.meet.document, path);
-         auto host = run.makeHost();
-         bool loaded = false;
-         // As the project list does: loaded once the worker has read it.
-         QObject::connect(host.get(), &HostController::projectFileRead, host.get(),
-                          [&](const QString&, const std::optional<MeetDocument>& document) {
-                              if (document)
-                                  host->loadDocument(*document);
-                              loaded = true;
-                          });
-         run.timeMainThread([&] { host->readProjectFile(path); }, [&] { return loaded; });
-         QFile::remove(path);
+         timeOpening(run, run.meet.document);
      }},
     {QStringLiteral("director, main thread: open a project with a long score order"),
      [](BigMeetRun& run) {
@@ -92,19 +98,7 @@ const BigMeetRegistrar directorActions{{
              else
                  order.choices.push_back(ScoreChoice{replaced, document.confirmedScores.at(i), false, kStartForBench});
          }
-         MeetDocumentStore& store = MeetDocumentStore::shared();
-         const QString path = store.projectPath(document.name);
-         store.save(document, path);
-         auto host = run.makeHost();
-         bool loaded = false;
-         QObject::connect(host.get(), &HostController::projectFileRead, host.get(),
-                          [&](const QString&, const std::optional<MeetDocument>& read) {
-                              if (read)
-                                  host->loadDocument(*read);
-                              loaded = true;
-                          });
-         run.timeMainThread([&] { host->readProjectFile(path); }, [&] { return loaded; });
-         QFile::remove(path);
+         timeOpening(run, document);
      }},
     {QStringLiteral("director, main thread: Resume after the offer"),
      [](BigMeetRun& run) {

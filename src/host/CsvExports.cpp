@@ -171,11 +171,33 @@ QString scoreAuditCSV(const ScoreAuditSources& sources)
         lines.push_back(values.join(u','));
     }
 
+    // A row of the host's own below the entries' rows: the athlete's event,
+    // by whom (judge and device alike), what stood and what came, whether
+    // that counts, why and when; no tablet time.
+    const auto hostRow = [&](const ScoreLog& of, const QString& by, const QString& kind, const QString& original,
+                             const QString& corrected, bool counts, const QString& reason, Date at) {
+        const QStringList values{
+            csvValue(names.athlete(of)),
+            csvValue(by),
+            csvValue(by),
+            kind,
+            rawValue(of.apparatus).toUpper(),
+            original,
+            corrected,
+            counts ? QStringLiteral("YES") : QStringLiteral("NO"),
+            quotedReason(reason),
+            timeText(at),
+            QString(),
+        };
+        lines.push_back(values.join(u','));
+    };
+
     // The changes of finals already made: what the final was, what it became,
     // who changed it and when.
     for (const FinalChange& change : sources.finalChanges) {
         ScoreLog of;
         of.athleteID = change.athleteID;
+        of.apparatus = change.apparatus;
         const auto value = [](const std::optional<double>& v) { return v ? threeDecimals(*v) : QStringLiteral("?"); };
         QString reason;
         switch (change.cause) {
@@ -195,20 +217,8 @@ QString scoreAuditCSV(const ScoreAuditSources& sources)
             reason = QStringLiteral("director's choice %1 in place of %2").arg(value(change.value), value(change.earlier));
             break;
         }
-        const QStringList values{
-            csvValue(names.athlete(of)),
-            csvValue(change.by),
-            csvValue(change.by),
-            QStringLiteral("final"),
-            rawValue(change.apparatus).toUpper(),
-            threeDecimals(change.from),
-            threeDecimals(change.to),
-            QStringLiteral("YES"),
-            quotedReason(reason),
-            timeText(change.at),
-            QString(),
-        };
-        lines.push_back(values.join(u','));
+        hostRow(of, change.by, QStringLiteral("final"), threeDecimals(change.from), threeDecimals(change.to), true,
+                reason, change.at);
     }
 
     // The director's choices between an entry the host could not order and
@@ -226,20 +236,9 @@ QString scoreAuditCSV(const ScoreAuditSources& sources)
         if (chosen.contains(choice.entry.id))
             reason = QStringLiteral("choice changed: ") + reason;
         chosen.insert(choice.entry.id);
-        const QStringList values{
-            csvValue(names.athlete(choice.entry)),
-            QStringLiteral("HOST"),
-            QStringLiteral("HOST"),
-            QStringLiteral("choice"),
-            rawValue(choice.entry.apparatus).toUpper(),
-            threeDecimals(choice.standing.judgeValue()),
-            threeDecimals(choice.entry.judgeValue()),
-            choice.entryCounts ? QStringLiteral("YES") : QStringLiteral("NO"),
-            quotedReason(reason),
-            timeText(choice.at),
-            QString(),
-        };
-        lines.push_back(values.join(u','));
+        hostRow(choice.entry, QStringLiteral("HOST"), QStringLiteral("choice"),
+                threeDecimals(choice.standing.judgeValue()), threeDecimals(choice.entry.judgeValue()),
+                choice.entryCounts, reason, choice.at);
     }
 
     // The questions no choice of the director answered: settled by a later
@@ -247,20 +246,9 @@ QString scoreAuditCSV(const ScoreAuditSources& sources)
     const auto questionRow = [&](const ScoreLog& entry, const std::optional<ScoreLog>& standing, const QString& state,
                                  Date at) {
         const QString stood = standing ? from(*standing) : QStringLiteral("?");
-        const QStringList values{
-            csvValue(names.athlete(entry)),
-            csvValue(entry.deviceID),
-            csvValue(entry.deviceID),
-            QStringLiteral("question"),
-            rawValue(entry.apparatus).toUpper(),
-            standing ? threeDecimals(standing->judgeValue()) : QString(),
-            threeDecimals(entry.judgeValue()),
-            QStringLiteral("NO"),
-            quotedReason(QStringLiteral("asked %1 or %2, which stood; %3").arg(from(entry), stood, state)),
-            timeText(at),
-            QString(),
-        };
-        lines.push_back(values.join(u','));
+        hostRow(entry, entry.deviceID, QStringLiteral("question"),
+                standing ? threeDecimals(standing->judgeValue()) : QString(), threeDecimals(entry.judgeValue()), false,
+                QStringLiteral("asked %1 or %2, which stood; %3").arg(from(entry), stood, state), at);
     };
     for (const ScoreChoice& settled : sources.settled) {
         const std::optional<ScoreLog> standing =

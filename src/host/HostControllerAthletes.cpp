@@ -23,10 +23,9 @@ void HostController::loadAthletes(const QList<Athlete>& athletes)
     logItems(QStringLiteral("DEBUG LOAD ATHLETES:"), QString::number(athletes.size()));
     // The meet's divisions stay; a level none covers gets the template of
     // its name, else a Junior and a Senior division; every athlete then
-    // takes her division by the one rule.
+    // takes her division by the one rule (the last pass of makeAutoDivisions).
     autoApplyTemplates();
     makeAutoDivisions();
-    recomputeAgeCategories();
     currentIndex_ = 0;
     setLastScoredApparatus(std::nullopt);
     setWaitingForJudges(std::nullopt);

@@ -196,18 +196,10 @@ void HostController::handleScoreMessage(const QUuid& meetID, const ScoreLog& rec
         return;
     }
     if (meetID != meet_.id) {
-        // A score of the meet that a restore may still bring back waits for
-        // the restore; any other meet's has no place here, whether or not a
-        // restore may come: the tablet keeps it and the director hears.
-        if (isRestorePending() && autosaver_.probeSnapshot().meetID == meetID) {
-            // Checked against the restored meet when the restore completes.
-            if (!scoreBook_.hold(meetID, received, *code))
-                return;
-            logItems(QStringLiteral("⏳ Score queued until restore completes:"), uuidText(received.id));
-            logLine(QStringLiteral("🛡️ restore pending window active: true"));
-            logItems(QStringLiteral("📦 queued scores count:"), QString::number(scoreBook_.scoresQueuedDuringRestore().size()));
-            return;
-        }
+        // A score of the meet that a restore may still bring back was held
+        // for the restore before it came here (holdForRestore); any other
+        // meet's has no place here, whether or not a restore may come: the
+        // tablet keeps it and the director hears.
         logItems(QStringLiteral("⛔️ Score ignored — wrong meet:"), uuidText(meetID), QStringLiteral("expected:"),
                  uuidText(meet_.id));
         tellScoreRefused(*code, ScoreRefusal::otherMeet, received, peer);

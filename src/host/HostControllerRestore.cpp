@@ -155,7 +155,6 @@ void HostController::applySnapshot(const MeetSnapshot& snapshot, std::optional<S
     } else {
         autoApplyTemplates();
         makeAutoDivisions();
-        recomputeAgeCategories();
     }
     setPayments(snapshot.payments);
     // Nothing waits or was told of the meet the restore replaces.

@@ -78,6 +78,14 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return dashboard()->projectPickerWindow() != nullptr; }));
         return qobject_cast<ProjectPicker*>(dashboard()->projectPickerWindow());
     }
+    // The director closes the picker (while a question of its is up, say):
+    // it goes, and its widgets with it, at once.
+    void closePickerNow()
+    {
+        ctx().panels.setShowProjectPicker(false);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     // Opens the row's project and waits until its file has been read (on the
     // host's worker) and loaded, or refused.
     void openAndWait(ProjectPicker* picker, int row)
@@ -580,11 +588,8 @@ TEST_F(ProjectPickerTest, ARowsQuestionOutlivesTheRowsAndThePickerThatAskedIt)
                         QCoreApplication::processEvents();
                         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                     }
-                    if (c.closePicker) {
-                        ctx().panels.setShowProjectPicker(false);
-                        QCoreApplication::processEvents();
-                        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                    }
+                    if (c.closePicker)
+                        closePickerNow();
                 }
                 return true;
             },
@@ -621,9 +626,7 @@ TEST_F(ProjectPickerTest, ADeleteQuestionOfAPickerThatWentDeletesNothing)
         [&] {
             if (!held) {
                 held = true;
-                ctx().panels.setShowProjectPicker(false);
-                QCoreApplication::processEvents();
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                closePickerNow();
             }
             return true;
         },

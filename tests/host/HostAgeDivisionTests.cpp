@@ -6,10 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QRandomGenerator>
 
-#include "HostTestSupport.h"
+#include "FreshProjectsFixture.h"
 #include "model/MeetDocumentStore.h"
 
 using namespace corvexa;
@@ -40,21 +39,8 @@ QStringList names(const QList<AgeDivision>& divisions)
     return out;
 }
 
-class HostAgeDivisions : public ::testing::Test {
+class HostAgeDivisions : public FreshProjects {
 protected:
-    void SetUp() override
-    {
-        resetHostEnvironment();
-        QDir(MeetDocumentStore::shared().documentsFolder()).removeRecursively();
-        host = makeHost();
-    }
-    void TearDown() override
-    {
-        host.reset();
-        QDir(MeetDocumentStore::shared().documentsFolder()).removeRecursively();
-        resetHostEnvironment();
-    }
-
     // Each athlete's first name and category, in roster order.
     QStringList categories() const
     {
@@ -87,8 +73,6 @@ protected:
         ASSERT_TRUE(opened);
         host->loadDocument(*opened);
     }
-
-    std::unique_ptr<HostController> host;
 };
 
 } // namespace

@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-
-#include "HostTestSupport.h"
+#include "FreshProjectsFixture.h"
 #include "model/MeetDocumentStore.h"
 #include "model/ScoreRule.h"
 
@@ -36,20 +34,8 @@ ScoreLog judgeScore(const QUuid& athleteID, EventType event, double value, Judge
     return s;
 }
 
-class HostDocuments : public ::testing::Test {
+class HostDocuments : public FreshProjects {
 protected:
-    void SetUp() override
-    {
-        resetHostEnvironment();
-        QDir(MeetDocumentStore::shared().documentsFolder()).removeRecursively();
-        host = makeHost();
-    }
-    void TearDown() override
-    {
-        QDir(MeetDocumentStore::shared().documentsFolder()).removeRecursively();
-        resetHostEnvironment();
-    }
-
     static MeetDocument emptyDocument()
     {
         MeetDocument d;
@@ -59,8 +45,6 @@ protected:
         d.lastModified = 760001000;
         return d;
     }
-
-    std::unique_ptr<HostController> host;
 };
 
 } // namespace

@@ -11,10 +11,7 @@
 
 #include <QRandomGenerator>
 
-#include <atomic>
-#include <cmath>
-
-#include "HostTestSupport.h"
+#include "JudgeScoringFixture.h"
 #include "model/ScoreIssue.h"
 
 using namespace corvexa;
@@ -30,72 +27,28 @@ using Finals = QMap<QString, QString>;
 // Every athlete each results list places, with her division and place.
 using Places = QStringList;
 
-class FinalsAcrossRestart : public ::testing::Test {
+class FinalsAcrossRestart : public JudgeScoring {
 public:
     void SetUp() override
     {
-        Clock::setNowForTesting([this] { return dateTimeFromDate(now.load()); });
-        resetHostEnvironment();
-        host = makeHost(testMeet(MeetPhase::live), EventType::vault, shortDurations());
+        JudgeScoring::SetUp();
         host->setAthletes({ada, bea, cy, zed});
-        for (const QString& code : {u"VLT1"_s, u"VLT2"_s, u"BEAM1"_s}) {
-            ends.insert(code, new JudgeEnd(code, portOf(*host)));
-            ASSERT_TRUE(ends[code]->waitJoined());
-        }
+        ASSERT_TRUE(joined({u"VLT1"_s, u"VLT2"_s, u"BEAM1"_s}));
         ASSERT_TRUE(assignJudge(*host, end(u"VLT1"_s)));
         ASSERT_TRUE(assignJudge(*host, end(u"VLT2"_s)));
         ASSERT_TRUE(assignJudge(*host, end(u"BEAM1"_s), EventType::beam));
         ASSERT_TRUE(settle());
         // No save falls due by itself: the disk holds the snapshot written
         // now and the journal after it, until the test quits.
-        HostDurations durations = host->durations();
-        durations.autosaveDebounceMs = 600000;
-        durations.journalCeilingMs = 600000;
-        host->setDurations(durations);
-        ASSERT_EQ(host->autosaveNow(u"test"_s), HostController::SnapshotWrite::written);
-    }
-    void TearDown() override
-    {
-        qDeleteAll(ends);
-        ends.clear();
-        host.reset();
-        resetHostEnvironment();
-        Clock::setNowForTesting({});
+        ASSERT_TRUE(savesOnlyWhenAsked());
     }
 
-    JudgeEnd& end(const QString& code) { return *ends[code]; }
-    ScoreLog entry(const QString& code, const Athlete& athlete, double value, EventType event = EventType::vault,
-                   ScoreEntryKind kind = ScoreEntryKind::normal)
-    {
-        ScoreLog s;
-        s.id = QUuid::createUuid();
-        s.athleteID = athlete.id;
-        s.judgeID = end(code).judgeID;
-        s.apparatus = event;
-        s.value = value;
-        s.kind = kind;
-        now = now.load() + 60;
-        s.submittedAt = now.load();
-        s.deviceID = code;
-        return s;
-    }
-    void send(const QString& code, const NetworkMessage& message) { end(code).manager->send(message); }
-    bool scored(const QString& code, const ScoreLog& s)
-    {
-        send(code, NetworkMessage{m::Score{host->meet().id, s}});
-        return waitUntil([&] { return end(code).acked(s.id); });
-    }
-    void finalize(const QString& code, const Athlete& athlete, EventType event = EventType::vault)
-    {
-        send(code, NetworkMessage{m::FinalizeScore{host->meet().id, athlete.id, event, 0}});
-    }
     // Every message sent is handled, and every final accepted is recorded
     // (one turn of the main queue after the board shows it).
     bool settle()
     {
-        for (JudgeEnd* judge : std::as_const(ends))
-            if (!judge->roundTrip(*host))
-                return false;
+        if (!JudgeScoring::settle())
+            return false;
         QCoreApplication::processEvents();
         return true;
     }
@@ -107,11 +60,8 @@ public:
         const ScoreLog marker = entry(u"BEAM1"_s, zed, 9.0, EventType::beam);
         if (!scored(u"BEAM1"_s, marker))
             return false;
-        return waitUntil([&] {
-            const QList<JournalRecord> records = MeetJournal().read().records;
-            return std::any_of(records.cbegin(), records.cend(),
-                               [&](const JournalRecord& r) { return r.entry.id == marker.id; });
-        });
+        const auto isMarker = [&](const JournalRecord& r) { return r.entry.id == marker.id; };
+        return waitUntil([&] { return journalHolds(isMarker); });
     }
 
     Finals finals() const
@@ -145,6 +95,19 @@ public:
                                   + QString::number(division.places.at(i)));
         return out;
     }
+    // What the disk holds once everything journaled is on it and every
+    // message is handled: after kill -9 (the snapshot written before, with
+    // the journal after it) and after Quit (the snapshot written whole).
+    bool stopped(std::optional<MeetSnapshot>& killed, std::optional<MeetSnapshot>& quit)
+    {
+        if (!journaled() || !settle())
+            return false;
+        killed = durableSnapshot();
+        if (!killed || host->autosaveNow(u"quit"_s) != HostController::SnapshotWrite::written)
+            return false;
+        quit = MeetSnapshotManager().load();
+        return quit.has_value();
+    }
     // A restart: the meet as the snapshot (and the journal) keep it,
     // resumed with the meet as it stands (live: the test's board never was).
     void resume(const MeetSnapshot& snapshot)
@@ -175,9 +138,6 @@ public:
     Athlete bea = testAthlete(u"Bea"_s, u"Moss"_s, {EventType::vault});
     Athlete cy = testAthlete(u"Cy"_s, u"Nord"_s, {EventType::vault});
     Athlete zed = testAthlete(u"Zed"_s, u"Wu"_s, {EventType::beam});
-    std::unique_ptr<HostController> host;
-    QHash<QString, JudgeEnd*> ends;
-    std::atomic<Date> now = 786543210;
 };
 
 } // namespace
@@ -204,12 +164,8 @@ TEST_F(FinalsAcrossRestart, TwoJudgesScoresNobodyFinalizedAreNoFinalBeforeOrAfte
     EXPECT_TRUE(places().isEmpty());
     EXPECT_FALSE(host->results().hasPublicResults());
 
-    ASSERT_TRUE(journaled());
-    const std::optional<MeetSnapshot> killed = durableSnapshot();
-    ASSERT_TRUE(killed);
-    ASSERT_EQ(host->autosaveNow(u"quit"_s), HostController::SnapshotWrite::written);
-    const std::optional<MeetSnapshot> quit = MeetSnapshotManager().load();
-    ASSERT_TRUE(quit);
+    std::optional<MeetSnapshot> killed, quit;
+    ASSERT_TRUE(stopped(killed, quit));
     resume(*killed);
     expectAsLive({}, {}, "kill -9");
     reopen();
@@ -297,13 +253,8 @@ TEST_F(FinalsAcrossRestart, RandomTurnsGiveTheSameFinalsLiveAndAfterEveryRestart
         const Finals live = finals();
         const Places livePlaces = places();
 
-        ASSERT_TRUE(journaled());
-        ASSERT_TRUE(settle());
-        const std::optional<MeetSnapshot> killed = durableSnapshot();
-        ASSERT_TRUE(killed);
-        ASSERT_EQ(host->autosaveNow(u"quit"_s), HostController::SnapshotWrite::written);
-        const std::optional<MeetSnapshot> quit = MeetSnapshotManager().load();
-        ASSERT_TRUE(quit);
+        std::optional<MeetSnapshot> killed, quit;
+        ASSERT_TRUE(stopped(killed, quit));
         resume(*killed);
         expectAsLive(live, livePlaces, "kill -9");
         resume(*quit);

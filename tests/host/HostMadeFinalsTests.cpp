@@ -12,9 +12,7 @@
 
 #include <QTemporaryDir>
 
-#include <atomic>
-
-#include "HostTestSupport.h"
+#include "JudgeScoringFixture.h"
 #include "host/ScoreQuestionTexts.h"
 #include "model/ScoreIssue.h"
 
@@ -25,116 +23,33 @@ namespace m = corvexa::message;
 
 namespace {
 
-class MadeFinals : public ::testing::Test {
+class MadeFinals : public JudgeScoring {
 public:
+    // The tablets' clocks are off the host's.
+    MadeFinals()
+        : JudgeScoring({{u"VLT1"_s, 0}, {u"VLT2"_s, -3600}, {u"SPARE"_s, 1800}, {u"BEAM1"_s, 3600},
+                        {u"BEAM2"_s, -1200}})
+    {
+    }
     void SetUp() override
     {
-        // The host's clock is the test's: each entry is made a minute after
-        // the one before, on tablets whose clocks are off the host's.
-        Clock::setNowForTesting([this] { return dateTimeFromDate(now.load()); });
-        resetHostEnvironment();
-        host = makeHost(testMeet(MeetPhase::live), EventType::vault, shortDurations());
+        JudgeScoring::SetUp();
         host->setAthletes({ada, bea, cy, eve});
-        for (const QString& code : {u"VLT1"_s, u"VLT2"_s, u"BEAM1"_s, u"BEAM2"_s, u"SPARE"_s}) {
-            ends.insert(code, new JudgeEnd(code, portOf(*host)));
-            ASSERT_TRUE(ends[code]->waitJoined());
-        }
+        ASSERT_TRUE(joined({u"VLT1"_s, u"VLT2"_s, u"BEAM1"_s, u"BEAM2"_s, u"SPARE"_s}));
         ASSERT_TRUE(assignJudge(*host, end(u"VLT1"_s)));
         ASSERT_TRUE(assignJudge(*host, end(u"VLT2"_s)));
         ASSERT_TRUE(assignJudge(*host, end(u"BEAM1"_s), EventType::beam));
         ASSERT_TRUE(assignJudge(*host, end(u"BEAM2"_s), EventType::beam));
-        end(u"SPARE"_s).hello();
-        ASSERT_TRUE(waitUntil([&] { return judgeRecord(*host, u"SPARE"_s) && judgeRecord(*host, u"SPARE"_s)->isOnline; }));
+        ASSERT_TRUE(greeted(u"SPARE"_s));
         ASSERT_TRUE(settle());
         for (JudgeEnd* judge : std::as_const(ends))
             judge->received.clear();
     }
-    void TearDown() override
-    {
-        qDeleteAll(ends);
-        ends.clear();
-        host.reset();
-        resetHostEnvironment();
-        Clock::setNowForTesting({});
-    }
 
-    JudgeEnd& end(const QString& code) { return *ends[code]; }
-    // A judge's entry made `after` seconds after the one before, stamped by
-    // its tablet's clock.
-    ScoreLog entry(const QString& code, const Athlete& athlete, double value, EventType event = EventType::vault,
-                   ScoreEntryKind kind = ScoreEntryKind::normal, Date after = 60)
-    {
-        ScoreLog s;
-        s.id = QUuid::createUuid();
-        s.athleteID = athlete.id;
-        s.judgeID = ends.contains(code) ? ends.value(code)->judgeID : judgeIDs.value(code);
-        s.apparatus = event;
-        s.value = value;
-        s.kind = kind;
-        now = now.load() + after;
-        s.submittedAt = now.load() + ahead.value(code);
-        s.deviceID = code;
-        return s;
-    }
-    void send(const QString& code, const NetworkMessage& message) { end(code).manager->send(message); }
-    void send(const QString& code, const ScoreLog& s) { send(code, NetworkMessage{m::Score{host->meet().id, s}}); }
-    int acks(const QString& code, const QUuid& id) const
-    {
-        int n = 0;
-        for (const auto& ack : ends[code]->payloads<m::ScoreAck>())
-            n += ack.scoreID == id ? 1 : 0;
-        return n;
-    }
-    bool scored(const QString& code, const ScoreLog& s)
-    {
-        const int before = acks(code, s.id);
-        send(code, s);
-        return waitUntil([&] { return acks(code, s.id) > before; });
-    }
-    void finalize(const QString& code, const Athlete& athlete, EventType event = EventType::vault)
-    {
-        send(code, NetworkMessage{m::FinalizeScore{host->meet().id, athlete.id, event, 0}});
-    }
-    bool settle()
-    {
-        for (JudgeEnd* judge : std::as_const(ends))
-            if (!judge->roundTrip(*host))
-                return false;
-        return true;
-    }
     // The director moves the device to the event.
     void move(const QString& code, EventType event)
     {
         host->assignJudgeToEvent(*judgeRecord(*host, code), QString(), event);
-    }
-    std::optional<double> board() const
-    {
-        const auto& state = host->broadcastState();
-        return state && state->liveScore ? state->liveScore->finalScore : std::nullopt;
-    }
-    std::optional<double> tablet(const QString& code) const
-    {
-        const auto boards = ends[code]->payloads<m::Broadcast>();
-        return boards.isEmpty() || !boards.last().state.liveScore ? std::nullopt
-                                                                  : boards.last().state.liveScore->finalScore;
-    }
-    std::optional<double> finalResult(const Athlete& athlete, EventType event = EventType::vault) const
-    {
-        for (const FinalResult& result : host->finals().list())
-            if (result.athleteID == athlete.id && result.apparatus == event)
-                return result.finalScore;
-        return std::nullopt;
-    }
-    static bool near(std::optional<double> v, double score) { return v && std::abs(*v - score) < 1e-9; }
-    // The board, every tablet given and the final results show the athlete's final.
-    bool everyoneShows(const Athlete& athlete, double score, const QStringList& tablets)
-    {
-        if (!waitUntil([&] { return near(board(), score) && near(finalResult(athlete), score); }) || !settle())
-            return false;
-        for (const QString& code : tablets)
-            if (!near(tablet(code), score))
-                return false;
-        return host->broadcastState()->currentAthleteID == athlete.id;
     }
     // Ada's final on vault made from VLT1's 9.2 and VLT2's 9.0.
     bool adaFinalMade()
@@ -270,18 +185,6 @@ public:
     // score journal after it).
     enum class Restart { quit, killed };
     static const char* said(Restart restart) { return restart == Restart::quit ? "quit" : "kill -9"; }
-    // No save falls due by itself (nor a finalize's wait, when given): what
-    // is on disk is the snapshot written now and the journal after it.
-    bool savesOnlyWhenAsked(std::optional<int> finalizeHoldMs = std::nullopt)
-    {
-        HostDurations durations = host->durations();
-        durations.autosaveDebounceMs = 600000;
-        durations.journalCeilingMs = 600000;
-        if (finalizeHoldMs)
-            durations.finalizeHoldMs = *finalizeHoldMs;
-        host->setDurations(durations);
-        return host->autosaveNow(u"test"_s) == HostController::SnapshotWrite::written;
-    }
     // The restart, then Resume: the meet as the disk holds it after Quit,
     // or after kill -9 once the journal holds a record of `last` (when
     // given); whether there was one to resume.
@@ -293,11 +196,8 @@ public:
                 return false;
             disk = MeetSnapshotManager().load();
         } else {
-            if (last && !waitUntil([&] {
-                    const QList<JournalRecord> records = MeetJournal().read().records;
-                    return std::any_of(records.cbegin(), records.cend(),
-                                       [&](const JournalRecord& r) { return r.kind == *last; });
-                }))
+            const auto holdsLast = [&](const JournalRecord& r) { return r.kind == *last; };
+            if (last && !waitUntil([&] { return journalHolds(holdsLast); }))
                 return false;
             disk = durableSnapshot();
         }
@@ -321,16 +221,9 @@ public:
     Athlete bea = testAthlete(u"Bea"_s, u"Moss"_s, {EventType::vault});
     Athlete cy = testAthlete(u"Cy"_s, u"Nord"_s, {EventType::beam});
     Athlete eve = testAthlete(u"Eve"_s, u"Park"_s, {EventType::beam});
-    std::unique_ptr<HostController> host;
-    QHash<QString, JudgeEnd*> ends;
-    std::atomic<Date> now = 786543210;
-    // How far each tablet's clock is ahead of the host's.
-    QHash<QString, Date> ahead{{u"VLT1"_s, 0}, {u"VLT2"_s, -3600}, {u"SPARE"_s, 1800}, {u"BEAM1"_s, 3600},
-                               {u"BEAM2"_s, -1200}};
     ScoreLog first, second;
     ScoreLog spareOnCy;
     int casesRun = 0;
-    QHash<QString, QUuid> judgeIDs;
     // Judge ends that come back as older ones: they never say they mark
     // what waited in their queue.
     QSet<QString> olderEnds;
@@ -629,8 +522,7 @@ TEST_F(MadeFinals, TheBoardHearsOfAChoiceOnlyOnceTheJournalHoldsIt)
     QObject::connect(host.get(), &HostController::broadcastStateChanged, host.get(), [&] {
         if (journaledWhenShown || !near(board(), 9.2))
             return;
-        const QList<JournalRecord> records = MeetJournal().read().records;
-        journaledWhenShown = std::any_of(records.cbegin(), records.cend(), [&](const JournalRecord& r) {
+        journaledWhenShown = journalHolds([&](const JournalRecord& r) {
             return r.kind == JournalRecord::Kind::choice && r.entry.id == offline.id;
         });
     });
@@ -680,10 +572,8 @@ TEST_F(MadeFinals, ACardIsSettledInOneClickAndAChoiceIsChangedLikeTheFirst)
 
         // The changed choice is journaled (the kill -9 comes after it).
         ASSERT_TRUE(waitUntil([&] {
-            const QList<JournalRecord> records = MeetJournal().read().records;
-            return std::any_of(records.cbegin(), records.cend(), [&](const JournalRecord& r) {
-                return r.kind == JournalRecord::Kind::choice && !r.entryCounts;
-            });
+            return journalHolds(
+                [](const JournalRecord& r) { return r.kind == JournalRecord::Kind::choice && !r.entryCounts; });
         }));
         ASSERT_TRUE(restarted(restart));
         EXPECT_NEAR(finalResult(cy, EventType::beam).value_or(-1), 8.9, 1e-9);

@@ -10,12 +10,10 @@
 
 #include <QRandomGenerator>
 
-#include <atomic>
-
 #include <algorithm>
 #include <string>
 
-#include "HostTestSupport.h"
+#include "JudgeScoringFixture.h"
 #include "model/ScoreRule.h"
 
 using namespace corvexa;
@@ -25,21 +23,20 @@ namespace m = corvexa::message;
 
 namespace {
 
-class ScoresThatCount : public ::testing::Test {
+class ScoresThatCount : public JudgeScoring {
 protected:
+    // The tablets' clocks are off the host's.
+    ScoresThatCount()
+        : JudgeScoring({{u"VLT1"_s, 0}, {u"VLT2"_s, -3600}, {u"SPARE"_s, 1800}, {u"BEAM1"_s, 7},
+                        {u"BEAM2"_s, -42}, {u"BAR1"_s, 3600}})
+    {
+    }
     void SetUp() override
     {
-        // The host's clock is the test's: each entry is made a minute after
-        // the one before, on tablets whose clocks are off the host's.
-        Clock::setNowForTesting([this] { return dateTimeFromDate(now.load()); });
-        resetHostEnvironment();
-        host = makeHost(testMeet(MeetPhase::live), EventType::vault, shortDurations());
+        JudgeScoring::SetUp();
         bea.bibNumber = 7;
         host->setAthletes({ada, bea, cy, eve});
-        for (const QString& code : {u"VLT1"_s, u"VLT2"_s, u"BAR1"_s, u"BEAM1"_s, u"BEAM2"_s, u"SPARE"_s}) {
-            ends.insert(code, new JudgeEnd(code, portOf(*host)));
-            ASSERT_TRUE(ends[code]->waitJoined());
-        }
+        ASSERT_TRUE(joined({u"VLT1"_s, u"VLT2"_s, u"BAR1"_s, u"BEAM1"_s, u"BEAM2"_s, u"SPARE"_s}));
         // Two tablets on vault, two on beam, one on bars; the spare greets
         // and waits for the director.
         ASSERT_TRUE(assignJudge(*host, end(u"VLT1"_s)));
@@ -47,78 +44,14 @@ protected:
         ASSERT_TRUE(assignJudge(*host, end(u"BAR1"_s), EventType::bars));
         ASSERT_TRUE(assignJudge(*host, end(u"BEAM1"_s), EventType::beam));
         ASSERT_TRUE(assignJudge(*host, end(u"BEAM2"_s), EventType::beam));
-        end(u"SPARE"_s).hello();
-        ASSERT_TRUE(waitUntil([&] { return judgeRecord(*host, u"SPARE"_s) && judgeRecord(*host, u"SPARE"_s)->isOnline; }));
+        ASSERT_TRUE(greeted(u"SPARE"_s));
         ASSERT_TRUE(settle());
         for (JudgeEnd* judge : std::as_const(ends))
             judge->received.clear();
     }
-    void TearDown() override
-    {
-        qDeleteAll(ends);
-        host.reset();
-        resetHostEnvironment();
-        Clock::setNowForTesting({});
-    }
 
-    JudgeEnd& end(const QString& code) { return *ends[code]; }
-    // A judge's entry, made a minute after the one before, stamped by its
-    // tablet's clock.
-    ScoreLog entry(const QString& code, const Athlete& athlete, double value, EventType event = EventType::vault,
-                   ScoreEntryKind kind = ScoreEntryKind::normal)
-    {
-        ScoreLog s;
-        s.id = QUuid::createUuid();
-        s.athleteID = athlete.id;
-        s.judgeID = ends[code]->judgeID;
-        s.apparatus = event;
-        s.value = value;
-        s.kind = kind;
-        now = now.load() + 60;
-        s.submittedAt = now.load() + ahead.value(code);
-        s.deviceID = code;
-        return s;
-    }
-    void send(const QString& code, const ScoreLog& s)
-    {
-        end(code).manager->send(NetworkMessage{m::Score{host->meet().id, s}});
-    }
     bool acked(const QString& code, const QUuid& id) const { return ends[code]->acked(id); }
-    bool scored(const QString& code, const ScoreLog& s)
-    {
-        send(code, s);
-        return waitUntil([&] { return acked(code, s.id); });
-    }
-    void finalize(const QString& code, const Athlete& athlete, EventType event = EventType::vault)
-    {
-        end(code).manager->send(NetworkMessage{m::FinalizeScore{host->meet().id, athlete.id, event, 0}});
-    }
-    bool settle()
-    {
-        for (JudgeEnd* judge : std::as_const(ends))
-            if (!judge->roundTrip(*host))
-                return false;
-        return true;
-    }
-    // The final on the board, on a tablet, in the final results and in the official results.
-    std::optional<double> board() const
-    {
-        const auto& state = host->broadcastState();
-        return state && state->liveScore ? state->liveScore->finalScore : std::nullopt;
-    }
-    std::optional<double> tablet(const QString& code) const
-    {
-        const auto boards = ends[code]->payloads<m::Broadcast>();
-        return boards.isEmpty() || !boards.last().state.liveScore ? std::nullopt
-                                                                  : boards.last().state.liveScore->finalScore;
-    }
-    std::optional<double> finalResult(const Athlete& athlete, EventType event = EventType::vault) const
-    {
-        for (const FinalResult& result : host->finals().list())
-            if (result.athleteID == athlete.id && result.apparatus == event)
-                return result.finalScore;
-        return std::nullopt;
-    }
+    // The final in the official results.
     std::optional<double> official(const Athlete& athlete, EventType event = EventType::vault) const
     {
         for (const RankedAthlete& row : host->results().eventResults(event))
@@ -126,19 +59,12 @@ protected:
                 return row.score;
         return std::nullopt;
     }
-    // Everyone shows the same final: the board, every tablet, the final and the official results.
+    // Everyone shows the same final: the board, every tablet, the final and
+    // the official results.
     bool everyoneShows(const Athlete& athlete, double score, const QStringList& tablets,
                        EventType event = EventType::vault)
     {
-        const auto near = [score](std::optional<double> v) { return v && std::abs(*v - score) < 1e-9; };
-        if (!waitUntil([&] { return near(board()) && near(finalResult(athlete, event)); }))
-            return false;
-        if (!settle())
-            return false;
-        for (const QString& code : tablets)
-            if (!near(tablet(code)))
-                return false;
-        return host->broadcastState()->currentAthleteID == athlete.id && near(official(athlete, event));
+        return JudgeScoring::everyoneShows(athlete, score, tablets, event) && near(official(athlete, event), score);
     }
     // The notices that last, as the host last worked them out.
     QString notice() const
@@ -157,12 +83,6 @@ protected:
     Athlete bea = testAthlete(u"Bea"_s, u"Moss"_s, {EventType::vault, EventType::bars});
     Athlete cy = testAthlete(u"Cy"_s, u"Nord"_s, {EventType::beam});
     Athlete eve = testAthlete(u"Eve"_s, u"Park"_s, {EventType::beam});
-    std::unique_ptr<HostController> host;
-    QHash<QString, JudgeEnd*> ends;
-    // The host's clock, and how far each tablet's is ahead of it.
-    std::atomic<Date> now = 786543210;
-    const QHash<QString, Date> ahead{{u"VLT1"_s, 0}, {u"VLT2"_s, -3600}, {u"SPARE"_s, 1800}, {u"BEAM1"_s, 7},
-                                     {u"BEAM2"_s, -42}, {u"BAR1"_s, 3600}};
 };
 
 } // namespace

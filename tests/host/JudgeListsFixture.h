@@ -32,12 +32,11 @@ struct DeviceView {
     std::optional<EventType> told;
     QUuid judgeID;
     std::optional<EventType> listEvent;
-    QList<QUuid> list;
     // The last list as it came, with what it tells of each athlete.
     QList<Athlete> athletes;
     // The athletes it lists: those of the last list of the event it judges.
-    QList<QUuid> listed() const { return told && listEvent == told ? list : QList<QUuid>{}; }
     QList<Athlete> listedAthletes() const { return told && listEvent == told ? athletes : QList<Athlete>{}; }
+    QList<QUuid> listed() const { return idsOf(listedAthletes()); }
 };
 
 // What a judge reads of an athlete on her list: the bib she scores by, the
@@ -66,7 +65,6 @@ inline DeviceView viewOf(const JudgeEnd& end)
             tell(sync->assignment);
         } else if (const auto* list = got.get<message::EventAthletesList>()) {
             view.listEvent = list->event;
-            view.list = idsOf(list->athletes);
             view.athletes = list->athletes;
         } else if (got.get<message::JudgeResetToLobby>()) {
             view.told.reset();

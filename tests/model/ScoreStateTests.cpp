@@ -107,6 +107,18 @@ struct Desk {
         change.at = at;
         return book.apply(change);
     }
+    // The director's choice of whether the entry asked about counts.
+    ScoreChange choice(const QUuid& entryID, bool counts, Date at) const
+    {
+        ScoreChange change;
+        change.kind = ScoreChange::Kind::choice;
+        change.entry.id = entryID;
+        change.entry.athleteID = athlete;
+        change.entry.apparatus = EventType::vault;
+        change.entryCounts = counts;
+        change.at = at;
+        return change;
+    }
     // What counts in each place: "device value" texts, slot A's first.
     QStringList standing() const
     {
@@ -325,13 +337,7 @@ TEST(ScoreState, TheDirectorChoosesWhatTheHostCannotOrder)
         EXPECT_EQ(d.arriveQueued(queued, JudgeSlot::B, {V1, V2}, t + 101).outcome, ScoreOutcome::duplicate);
         EXPECT_EQ(d.book.questions().size(), 1);
 
-        ScoreChange choice;
-        choice.kind = ScoreChange::Kind::choice;
-        choice.entry.id = queued.id;
-        choice.entry.athleteID = d.athlete;
-        choice.entry.apparatus = EventType::vault;
-        choice.entryCounts = counts;
-        choice.at = t + 200;
+        const ScoreChange choice = d.choice(queued.id, counts, t + 200);
         const ScoreChangeOutcome chosen = d.book.apply(choice);
         EXPECT_EQ(chosen.outcome, ScoreOutcome::stored);
         EXPECT_TRUE(d.book.questions().isEmpty());
@@ -780,13 +786,7 @@ TEST(ScoreState, TheFinalNeverDependsOnATabletsClockAndFollowsTheHostsRecord)
         // The director chooses each question: only then does anything move.
         for (const ScoreQuestion& q : QList<ScoreQuestion>(d.book.questions())) {
             const bool counts = random.bounded(2) == 0;
-            ScoreChange choice;
-            choice.kind = ScoreChange::Kind::choice;
-            choice.entry.id = q.entry.id;
-            choice.entry.athleteID = d.athlete;
-            choice.entry.apparatus = EventType::vault;
-            choice.entryCounts = counts;
-            choice.at = t += 1;
+            const ScoreChange choice = d.choice(q.entry.id, counts, t += 1);
             const QStringList before = d.standing();
             const ScoreChangeOutcome chosen = d.book.apply(choice);
             if (chosen.outcome == ScoreOutcome::ignored)
@@ -832,16 +832,6 @@ TEST(ScoreState, AChoiceIsChangedTheSameWayWhileItsPlaceHoldsIt)
         d.arriveQueued(queued, JudgeSlot::B, {V1, V2}, t + 100);
         return queued;
     };
-    const auto choice = [](const Desk& d, const ScoreLog& of, bool counts, Date at) {
-        ScoreChange c;
-        c.kind = ScoreChange::Kind::choice;
-        c.entry.id = of.id;
-        c.entry.athleteID = d.athlete;
-        c.entry.apparatus = EventType::vault;
-        c.entryCounts = counts;
-        c.at = at;
-        return c;
-    };
     const Date t = kStart;
     const QUuid meetID = QUuid::createUuid();
     Desk d;
@@ -869,7 +859,7 @@ TEST(ScoreState, AChoiceIsChangedTheSameWayWhileItsPlaceHoldsIt)
     Date at = t + 200;
     for (const auto& turn : turns) {
         SCOPED_TRACE(turn.counts ? "counts" : "kept");
-        const ScoreChangeOutcome done = apply(choice(d, queued, turn.counts, at += 10));
+        const ScoreChangeOutcome done = apply(d.choice(queued.id, turn.counts, at += 10));
         EXPECT_EQ(done.outcome, ScoreOutcome::stored);
         EXPECT_EQ(d.standing(), turn.standing);
         EXPECT_NEAR(*d.book.madeFinal({d.athlete, EventType::vault}), turn.final, 1e-9);
@@ -878,14 +868,14 @@ TEST(ScoreState, AChoiceIsChangedTheSameWayWhileItsPlaceHoldsIt)
         ASSERT_TRUE(d.book.latestChoiceOf(queued.id));
         EXPECT_EQ(d.book.latestChoiceOf(queued.id)->entryCounts, turn.counts);
         // The same again changes nothing.
-        EXPECT_EQ(d.book.apply(choice(d, queued, turn.counts, at + 1)).outcome, ScoreOutcome::ignored);
+        EXPECT_EQ(d.book.apply(d.choice(queued.id, turn.counts, at + 1)).outcome, ScoreOutcome::ignored);
         // Sent again, the entry is answered and changes nothing.
         EXPECT_EQ(d.arriveQueued(queued, JudgeSlot::B, {V1, V2}, at + 2).outcome, ScoreOutcome::duplicate);
     }
     EXPECT_EQ(d.book.choices().size(), 3);
     EXPECT_TRUE(d.book.settled().isEmpty());
     // A record older than the latest choice (a journal the snapshot holds) changes nothing.
-    EXPECT_EQ(d.book.apply(choice(d, queued, false, t + 215)).outcome, ScoreOutcome::ignored);
+    EXPECT_EQ(d.book.apply(d.choice(queued.id, false, t + 215)).outcome, ScoreOutcome::ignored);
 
     // The snapshot before the choices and the journal since: the same book.
     ReplayOutcome replay = replayJournal(before, parseJournal(journal).records);
@@ -901,7 +891,7 @@ TEST(ScoreState, AChoiceIsChangedTheSameWayWhileItsPlaceHoldsIt)
     // from it, and the choice stays as it is.
     d.arrive(d.made(SP, 8.8, at + 50), JudgeSlot::B, {V1, SP}, at + 51);
     const QStringList now = d.standing();
-    EXPECT_EQ(d.book.apply(choice(d, queued, false, at + 60)).outcome, ScoreOutcome::ignored);
+    EXPECT_EQ(d.book.apply(d.choice(queued.id, false, at + 60)).outcome, ScoreOutcome::ignored);
     EXPECT_EQ(d.standing(), now);
     EXPECT_EQ(d.book.choices().size(), 3);
 }
