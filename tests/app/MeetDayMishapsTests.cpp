@@ -423,7 +423,7 @@ protected:
 
 } // namespace
 
-TEST_F(MeetDayMishapsTest, ATwoSessionDayWithFourTabletsAndTheDaysMishaps)
+TEST_F(MeetDayMishapsTest, AMorningWithFourTabletsTwoOfThemOlderAndItsMishaps)
 {
     start();
     ASSERT_NE(dashboard(), nullptr);
