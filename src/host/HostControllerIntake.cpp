@@ -45,6 +45,7 @@
 #include "model/Log.h"
 #include "model/MeetJournal.h"
 #include "model/ScoreRule.h"
+#include "model/Texts.h"
 
 namespace corvexa {
 
@@ -289,17 +290,21 @@ void HostController::handleScoreMessage(const QUuid& meetID, const ScoreLog& rec
 
 void HostController::handleScoreCorrected(const ScoreLog& entry, const Peer& peer)
 {
-    // The stored entry, or the one the director is asked about: a
-    // correction of it follows it (shown in the question, counted when
-    // chosen).
+    // The stored entry, the one the director is asked about, or one her
+    // choice keeps out while it can still count: a correction of it follows
+    // it (shown in the question, which is asked again for one kept out;
+    // counted when chosen).
     const ScoreLog* stored = scoreBook_.find(entry.id);
-    const bool asked = !stored && scoreBook_.askedEntry(entry.id);
-    if (asked)
+    if (!stored)
         stored = scoreBook_.askedEntry(entry.id);
+    const bool asked = stored && !scoreBook_.find(entry.id);
+    if (!stored)
+        stored = scoreBook_.keptOutEntry(entry.id);
     if (!stored) {
-        logLine(QStringLiteral("⚠️ scoreCorrected recibido sin original — ignorado para evitar duplicados"));
+        refuseCorrectionOfNoEntry(entry, peer);
         return;
     }
+    const bool keptOut = !asked && !scoreBook_.find(entry.id);
     // Only the device that made the entry corrects it (under its code now
     // or an earlier one of its tablet).
     if (!speaksForEntryDevice(stored->deviceID, *stored, peer, "scoreCorrected"))
@@ -335,7 +340,7 @@ void HostController::handleScoreCorrected(const ScoreLog& entry, const Peer& pee
     change.entry = *outcome.stored;
     journalChangeSoon(recordOf(change, meet_.id));
     // An entry asked about counts in no final until the director chooses it.
-    if (asked) {
+    if (asked || keptOut) {
         logItems(QStringLiteral("❓ Correction of an entry the director is asked about — shown in the question:"),
                  uuidText(entry.id), QStringLiteral("| device:"), *code);
         return;
@@ -361,6 +366,40 @@ void HostController::handleScoreCorrected(const ScoreLog& entry, const Peer& pee
         journalFinalize(made);
     }
     publishAthleteScoreToBoard(key.athleteID, key.event);
+}
+
+void HostController::refuseCorrectionOfNoEntry(const ScoreLog& entry, const Peer& peer)
+{
+    // Of an entry that counts no more (replaced in its place, kept out by a
+    // choice that cannot change now, or a question a later entry settled),
+    // or of none the host took: nothing is changed. A correction gets no
+    // acknowledgement, so the device is answered with what the host holds
+    // (its full sync: its entry is not among the scores), and the director
+    // hears what was not taken.
+    const std::optional<QString> code = senderDevice(peer);
+    if (!code || !isOwnCode(entry.deviceID, *code)) {
+        receivedLog_.log(peer.displayName + QStringLiteral("\nlost correction"),
+                         QStringLiteral("⛔️ scoreCorrected of no entry lines of ") + peer.displayName,
+                         QStringLiteral("⛔️ scoreCorrected ignored — no such entry, and not the sender's: ")
+                             + uuidText(entry.id) + QStringLiteral(" | peer: ") + peer.displayName);
+        return;
+    }
+    const bool countsNoMore = scoreBook_.countsNoMore(entry.id);
+    receivedLog_.log(*code + QStringLiteral("\nlost correction"),
+                     QStringLiteral("⛔️ scoreCorrected of no entry lines of ") + *code,
+                     (countsNoMore ? QStringLiteral("⛔️ scoreCorrected refused — the entry no longer counts: ")
+                                   : QStringLiteral("⛔️ scoreCorrected refused — the host has no such entry: "))
+                         + uuidText(entry.id) + QStringLiteral(" | device: ") + *code);
+    fullSyncJudge(*code);
+    const Athlete* athlete = roster_.find(entry.athleteID);
+    const double value = entry.correctedValue.value_or(entry.value);
+    postSystemNotice(localizedText(countsNoMore ? QStringLiteral("correction_refused_counts_no_more")
+                                                : QStringLiteral("correction_refused_no_entry"))
+                         .arg(*code,
+                              athlete ? athlete->firstName + QLatin1Char(' ') + athlete->lastName
+                                      : localizedText(QStringLiteral("Unknown Athlete")),
+                              displayName(entry.apparatus), QString::number(value, 'f', 3)),
+                     NoticeKind::error);
 }
 
 void HostController::handleScoreIssue(const ScoreIssue& issue, const Peer& peer)
