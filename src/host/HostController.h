@@ -509,8 +509,8 @@ public:
     // lasting notice): whether the entry counts, else what stands stays.
     // Journaled; a final it changes is told and made again. A choice made
     // before is changed the same way, while what it chose between still
-    // stands there (no later entry took the place; a change refused so is
-    // told in a notice naming what counts). False when it changes nothing.
+    // stands there (no later entry took the place). False when it changes
+    // nothing.
     bool chooseScore(const QUuid& entryID, bool entryCounts);
     // The same choice on every question open of the device on the event
     // (one card), each as chooseScore; how many were made.
@@ -848,8 +848,6 @@ private:
     // The cases of the dispatcher that carry scores.
     void handleScoreMessage(const QUuid& meetID, const ScoreLog& entry, const Peer& peer);
     void handleScoreCorrected(const ScoreLog& entry, const Peer& peer);
-    // A correction of an entry that counts no more, or that the host never took.
-    void refuseCorrectionOfNoEntry(const ScoreLog& entry, const Peer& peer);
     void handleScoreIssue(const ScoreIssue& issue, const Peer& peer);
     void handleUpdateFinalResult(const QUuid& athleteID, EventType event, double deduction, const Peer& peer);
     // A judge's finalize: the final at once when the host holds enough

@@ -44,6 +44,7 @@
 #include "model/Clock.h"
 #include "model/Log.h"
 #include "model/MeetJournal.h"
+#include "model/ScoreChoices.h"
 #include "model/ScoreRule.h"
 #include "model/Texts.h"
 
@@ -288,6 +289,34 @@ void HostController::handleScoreMessage(const QUuid& meetID, const ScoreLog& rec
     });
 }
 
+namespace {
+
+// A correction of an entry that counts no more (replaced in its place, kept
+// out by a choice that cannot change now, or asked about and settled by a
+// later entry), or of one the host never took, from the device that made
+// it: nothing is changed. A correction gets no acknowledgement, so the
+// device is answered with what the host holds (its full sync: that entry is
+// not among the scores), and the director hears what was not taken.
+void refuseCorrectionOfNoEntry(HostController& host, const ScoreLog& entry, const QString& code)
+{
+    const bool noMore = countsNoMore(host.scoreBook(), entry.id);
+    logItems(noMore ? QStringLiteral("⛔️ scoreCorrected refused — the entry no longer counts:")
+                    : QStringLiteral("⛔️ scoreCorrected refused — the host has no such entry:"),
+             uuidText(entry.id), QStringLiteral("| device:"), code);
+    host.fullSyncJudge(code);
+    const Athlete* athlete = host.roster().find(entry.athleteID);
+    host.postSystemNotice(localizedText(noMore ? QStringLiteral("correction_refused_counts_no_more")
+                                               : QStringLiteral("correction_refused_no_entry"))
+                              .arg(code,
+                                   athlete ? athlete->firstName + QLatin1Char(' ') + athlete->lastName
+                                           : localizedText(QStringLiteral("Unknown Athlete")),
+                                   displayName(entry.apparatus),
+                                   QString::number(entry.correctedValue.value_or(entry.value), 'f', 3)),
+                          NoticeKind::error);
+}
+
+} // namespace
+
 void HostController::handleScoreCorrected(const ScoreLog& entry, const Peer& peer)
 {
     // The stored entry, the one the director is asked about, or one her
@@ -299,9 +328,13 @@ void HostController::handleScoreCorrected(const ScoreLog& entry, const Peer& pee
         stored = scoreBook_.askedEntry(entry.id);
     const bool asked = stored && !scoreBook_.find(entry.id);
     if (!stored)
-        stored = scoreBook_.keptOutEntry(entry.id);
+        stored = keptOutEntry(scoreBook_, entry.id);
     if (!stored) {
-        refuseCorrectionOfNoEntry(entry, peer);
+        if (const std::optional<QString> code = senderDevice(peer); code && isOwnCode(entry.deviceID, *code))
+            refuseCorrectionOfNoEntry(*this, entry, *code);
+        else
+            logItems(QStringLiteral("⛔️ scoreCorrected ignored — no such entry, and not the sender's:"),
+                     uuidText(entry.id), QStringLiteral("| peer:"), peer.displayName);
         return;
     }
     const bool keptOut = !asked && !scoreBook_.find(entry.id);
@@ -366,40 +399,6 @@ void HostController::handleScoreCorrected(const ScoreLog& entry, const Peer& pee
         journalFinalize(made);
     }
     publishAthleteScoreToBoard(key.athleteID, key.event);
-}
-
-void HostController::refuseCorrectionOfNoEntry(const ScoreLog& entry, const Peer& peer)
-{
-    // Of an entry that counts no more (replaced in its place, kept out by a
-    // choice that cannot change now, or a question a later entry settled),
-    // or of none the host took: nothing is changed. A correction gets no
-    // acknowledgement, so the device is answered with what the host holds
-    // (its full sync: its entry is not among the scores), and the director
-    // hears what was not taken.
-    const std::optional<QString> code = senderDevice(peer);
-    if (!code || !isOwnCode(entry.deviceID, *code)) {
-        receivedLog_.log(peer.displayName + QStringLiteral("\nlost correction"),
-                         QStringLiteral("⛔️ scoreCorrected of no entry lines of ") + peer.displayName,
-                         QStringLiteral("⛔️ scoreCorrected ignored — no such entry, and not the sender's: ")
-                             + uuidText(entry.id) + QStringLiteral(" | peer: ") + peer.displayName);
-        return;
-    }
-    const bool countsNoMore = scoreBook_.countsNoMore(entry.id);
-    receivedLog_.log(*code + QStringLiteral("\nlost correction"),
-                     QStringLiteral("⛔️ scoreCorrected of no entry lines of ") + *code,
-                     (countsNoMore ? QStringLiteral("⛔️ scoreCorrected refused — the entry no longer counts: ")
-                                   : QStringLiteral("⛔️ scoreCorrected refused — the host has no such entry: "))
-                         + uuidText(entry.id) + QStringLiteral(" | device: ") + *code);
-    fullSyncJudge(*code);
-    const Athlete* athlete = roster_.find(entry.athleteID);
-    const double value = entry.correctedValue.value_or(entry.value);
-    postSystemNotice(localizedText(countsNoMore ? QStringLiteral("correction_refused_counts_no_more")
-                                                : QStringLiteral("correction_refused_no_entry"))
-                         .arg(*code,
-                              athlete ? athlete->firstName + QLatin1Char(' ') + athlete->lastName
-                                      : localizedText(QStringLiteral("Unknown Athlete")),
-                              displayName(entry.apparatus), QString::number(value, 'f', 3)),
-                     NoticeKind::error);
 }
 
 void HostController::handleScoreIssue(const ScoreIssue& issue, const Peer& peer)

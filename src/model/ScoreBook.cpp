@@ -325,13 +325,8 @@ void ScoreBook::setOrder(const ScoreOrder& order)
     asked_.assign(order_.questions);
     questionsListed_ = false;
     choiceOf_.clear();
-    keptBy_.clear();
-    for (qsizetype i = 0; i < order_.choices.size(); ++i) {
-        const ScoreChoice& choice = order_.choices.at(i);
-        choiceOf_.insert(choice.entry.id, i);
-        if (!choice.entryCounts && !choice.standing.id.isNull())
-            keptBy_.insert(choice.standing.id, choice.entry.id);
-    }
+    for (qsizetype i = 0; i < order_.choices.size(); ++i)
+        choiceOf_.insert(order_.choices.at(i).entry.id, i);
     linksComeBack();
 }
 
@@ -374,38 +369,6 @@ void ScoreBook::noteChoice(const ScoreChoice& choice)
 {
     order_.choices.push_back(choice);
     choiceOf_.insert(choice.entry.id, order_.choices.size() - 1);
-    if (!choice.entryCounts && !choice.standing.id.isNull())
-        keptBy_.insert(choice.standing.id, choice.entry.id);
-}
-
-std::optional<QUuid> ScoreBook::choiceHolding(const QUuid& entryID) const
-{
-    if (positionOf(entryID) < 0)
-        return std::nullopt;
-    // Counted by the choice on its own question, or kept over another's.
-    QUuid question = entryID;
-    const ScoreChoice* latest = latestChoiceOf(entryID);
-    if (!latest || !latest->entryCounts) {
-        const auto kept = keptBy_.constFind(entryID);
-        if (kept == keptBy_.cend())
-            return std::nullopt;
-        question = *kept;
-        latest = latestChoiceOf(question);
-        if (!latest || latest->entryCounts || latest->standing.id != entryID)
-            return std::nullopt;
-    }
-    if (asked_.find(question))
-        return std::nullopt;
-    return question;
-}
-
-const ScoreLog* ScoreBook::keptOutEntry(const QUuid& id) const
-{
-    const ScoreChoice* latest = latestChoiceOf(id);
-    if (!latest || latest->entryCounts || latest->standing.id.isNull() || asked_.find(id)
-        || positionOf(latest->standing.id) < 0)
-        return nullptr;
-    return &latest->entry;
 }
 
 void ScoreBook::settleQuestion(const QUuid& entryID, const QUuid& by, Date at, const QList<ScoreLog>& replaced)
@@ -548,7 +511,6 @@ void ScoreBook::adoptLogs(ScoreBook&& made)
     asked_ = std::move(made.asked_);
     questionsListed_ = made.questionsListed_;
     choiceOf_ = std::move(made.choiceOf_);
-    keptBy_ = std::move(made.keptBy_);
     linksComeBack();
     noteReset();
 }
@@ -818,7 +780,6 @@ void ScoreBook::clear()
     asked_.clear();
     questionsListed_ = true;
     choiceOf_.clear();
-    keptBy_.clear();
     links_.clear();
 }
 

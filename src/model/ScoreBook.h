@@ -187,20 +187,6 @@ public:
     // The director's latest choice on the entry's question, none when she
     // made none.
     const ScoreChoice* latestChoiceOf(const QUuid& entryID) const;
-    // The entry of the question whose latest choice holds this entry in its
-    // place (counted, or kept over the entry asked about), while the
-    // director can still change that choice: the entry stands there and the
-    // question is not asked anew. None otherwise.
-    std::optional<QUuid> choiceHolding(const QUuid& entryID) const;
-    // The entry a choice keeps out of its place, as it stood then (with the
-    // corrections taken since), while it can still count: what the choice
-    // kept still stands, so a change of the choice would count it. None
-    // otherwise (also while its question is asked anew).
-    const ScoreLog* keptOutEntry(const QUuid& id) const;
-    // Whether the entry was taken and counts no more (replaced in its place,
-    // kept out by a choice, or a question the entries settled): of the
-    // latest kAnsweredKept such entries.
-    bool countsNoMore(const QUuid& id) const { return answered_.contains(id); }
     // The questions the entries settled before the director chose.
     const QList<ScoreChoice>& settled() const { return order_.settled; }
     // At most this many ids of entries that count no more are kept.
@@ -414,9 +400,6 @@ private:
     ScoreQuestionStore asked_;
     // Where each entry's latest choice stands in order_.choices.
     QHash<QUuid, qsizetype> choiceOf_;
-    // Per entry a choice kept in its place, the entry of that question (the
-    // latest such choice).
-    QHash<QUuid, QUuid> keptBy_;
     void noteChoice(const ScoreChoice& choice);
     // Closes a question the entries settled (by the entry `by`), as the
     // score audit keeps it.

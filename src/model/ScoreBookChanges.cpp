@@ -9,6 +9,7 @@
 
 #include "model/Json.h"
 #include "model/Log.h"
+#include "model/ScoreChoices.h"
 #include "model/ScoreRule.h"
 
 namespace corvexa {
@@ -304,7 +305,7 @@ ScoreChangeOutcome ScoreBook::applyCorrection(const ScoreChange& change)
         // asked again with the corrected entry (what the choice kept counts
         // meanwhile).
         const ScoreQuestion* question = asked_.find(given.id);
-        const ScoreLog* keptOut = question ? nullptr : keptOutEntry(given.id);
+        const ScoreLog* keptOut = question ? nullptr : keptOutEntry(*this, given.id);
         if (!question && !keptOut)
             return outcome;
         ScoreLog asked = question ? question->entry : *keptOut;

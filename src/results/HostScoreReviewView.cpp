@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "host/HostController.h"
+#include "model/ScoreChoices.h"
 #include "model/Texts.h"
 #include "ui/Dialogs.h"
 #include "ui/ReturnKey.h"
@@ -435,16 +436,8 @@ void HostScoreReviewView::refresh()
 void HostScoreReviewView::workOutChangeable()
 {
     changeable_.clear();
-    if (!dialogs_)
-        return;
-    const ScoreBook& book = host_.scoreBook();
-    for (const ScoreChoice& choice : book.choices()) {
-        if (book.latestChoiceOf(choice.entry.id) != &choice)
-            continue;
-        const QUuid& holds = choice.entryCounts ? choice.entry.id : choice.standing.id;
-        if (book.choiceHolding(holds) == choice.entry.id)
-            changeable_.insert(holds, choice.entry.id);
-    }
+    if (dialogs_)
+        changeable_ = changeableChoices(host_.scoreBook());
 }
 
 // The entries a change of the choice holding this one would swap: what
@@ -548,12 +541,11 @@ QToolButton* HostScoreReviewView::changeControl(const QUuid& entryID) const
 
 void HostScoreReviewView::noteChangeable(const QUuid& entryID)
 {
-    if (!dialogs_)
-        return;
-    if (const std::optional<QUuid> question = host_.scoreBook().choiceHolding(entryID))
-        changeable_.insert(entryID, *question);
-    else
-        changeable_.remove(entryID);
+    // An entry comes into a choice's hold only by a choice (which works the
+    // lines out whole); a change of the logs can only end one.
+    const auto held = changeable_.constFind(entryID);
+    if (held != changeable_.cend() && !choiceHolds(host_.scoreBook(), *held, entryID))
+        changeable_.erase(held);
 }
 
 int HostScoreReviewView::rowOf(const QUuid& entryID) const

@@ -149,6 +149,14 @@ protected:
             return false;
         return host().chooseScore(offline.id, true) && waitUntil([&] { return near(finalNow(), 9.4); });
     }
+    // The lines with a control, as a review made afresh shows them.
+    QList<QUuid> controlsAfresh()
+    {
+        HostScoreReviewView fresh(host(), gui().settings, &dialogs());
+        fresh.show();
+        QList<QUuid> shown = controlsShown(fresh);
+        return shown;
+    }
     qsizetype choicesJournaled(const QUuid& entryID) const
     {
         const QList<JournalRecord> records = MeetJournal().read().records;
@@ -188,6 +196,7 @@ TEST_F(ScoreReviewChoice, AChoiceIsChangedFromTheReviewLineAndRefusedOnceALaterE
     ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
     ASSERT_TRUE(waitUntil([&] { return controlsShown(view) == QList<QUuid>{offline.id}; }))
         << controlsShown(view).size();
+    EXPECT_EQ(controlsAfresh(), controlsShown(view));
     QToolButton* change = view.changeControl(offline.id);
     ASSERT_NE(change, nullptr);
     EXPECT_EQ(change->text(), QStringLiteral("Change…"));
@@ -230,6 +239,7 @@ TEST_F(ScoreReviewChoice, AChoiceIsChangedFromTheReviewLineAndRefusedOnceALaterE
     EXPECT_TRUE(audit.contains(QStringLiteral(",final,VAULT,9.400,8.800,YES"))) << audit.toStdString();
     // The change can be changed back, from the spare's line.
     ASSERT_TRUE(waitUntil([&] { return controlsShown(view) == QList<QUuid>{spare.id}; }));
+    EXPECT_EQ(controlsAfresh(), controlsShown(view));
     QToolButton* back = view.changeControl(spare.id);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->toolTip(), QStringLiteral("Count 9.600 from VLT2 instead"));
@@ -259,6 +269,7 @@ TEST_F(ScoreReviewChoice, AChoiceIsChangedFromTheReviewLineAndRefusedOnceALaterE
     EXPECT_EQ(choicesJournaled(offline.id), 2);
     settle();
     EXPECT_TRUE(controlsShown(view).isEmpty());
+    EXPECT_TRUE(controlsAfresh().isEmpty());
 }
 
 } // namespace
