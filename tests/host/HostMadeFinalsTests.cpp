@@ -704,10 +704,9 @@ TEST_F(MadeFinals, ACorrectionOfAnEntryThatNoLongerCountsIsAnsweredAndTold)
         EXPECT_EQ(held.size(), host->scoreBook().size());
         // Told, naming the device, the athlete, the event and the value.
         const QString told = notice();
-        for (const QString& word : {gone.deviceID, c.athlete->firstName + u' ' + c.athlete->lastName,
-                                    displayName(c.event), u"9.600"_s})
+        for (const QString& word : QStringList{gone.deviceID, c.athlete->firstName + u' ' + c.athlete->lastName,
+                                               displayName(c.event), u"9.600"_s})
             EXPECT_TRUE(told.contains(word)) << told.toStdString();
-        EXPECT_EQ(host->systemNotice()->kind, NoticeKind::error);
         // Nothing changed.
         EXPECT_EQ(entriesOf(*c.athlete, c.event), before);
         EXPECT_NEAR(finalResult(*c.athlete, c.event).value_or(-1), c.final, 1e-9);

@@ -211,8 +211,8 @@ TEST_F(ScoreReviewChoice, AChoiceIsChangedFromTheReviewLineAndRefusedOnceALaterE
     QTest::keyClick(change, Qt::Key_Space);
     ASSERT_TRUE(waitUntil([&] { return dialogs().requestsOf(ScriptedDialogs::Kind::ask).size() == 1; }));
     const ScriptedDialogs::Request asked = dialogs().requestsOf(ScriptedDialogs::Kind::ask).first();
-    for (const QString& word : {QStringLiteral("Ada Lind"), QStringLiteral("Vault"), QStringLiteral("9.600 from VLT2"),
-                                QStringLiteral("8.400 from SPARE")})
+    for (const QString& word : QStringList{QStringLiteral("Ada Lind"), QStringLiteral("Vault"),
+                                           QStringLiteral("9.600 from VLT2"), QStringLiteral("8.400 from SPARE")})
         EXPECT_TRUE(asked.text.contains(word)) << asked.text.toStdString();
     EXPECT_EQ(asked.buttons, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Count 8.400")}));
     EXPECT_EQ(asked.defaultButton, 0);
@@ -262,8 +262,8 @@ TEST_F(ScoreReviewChoice, AChoiceIsChangedFromTheReviewLineAndRefusedOnceALaterE
     ASSERT_TRUE(waitUntil([&] { return near(finalNow(), 9.1); })) << finalNow().value_or(-1);
     ASSERT_TRUE(waitUntil([&] { return host().systemNotice().has_value(); }));
     const QString notice = host().systemNotice()->message;
-    for (const QString& word : {QStringLiteral("Ada Lind"), QStringLiteral("Vault"), QStringLiteral("not changed"),
-                                QStringLiteral("9.000 from VLT2")})
+    for (const QString& word : QStringList{QStringLiteral("Ada Lind"), QStringLiteral("Vault"),
+                                           QStringLiteral("not changed"), QStringLiteral("9.000 from VLT2")})
         EXPECT_TRUE(notice.contains(word)) << notice.toStdString();
     EXPECT_EQ(host().scoreBook().choices().size(), 2);
     EXPECT_EQ(choicesJournaled(offline.id), 2);
