@@ -77,7 +77,7 @@ protected:
         end(code).manager->send(NetworkMessage{m::Score{host().meet().id, s}});
         return waitUntil([&] { return end(code).acked(s.id); });
     }
-    std::optional<double> finalNow() const
+    std::optional<double> finalNow()
     {
         for (const FinalResult& result : host().finals().list())
             if (result.athleteID == ada.id && result.apparatus == EventType::vault)
