@@ -300,9 +300,11 @@ namespace {
 void refuseCorrectionOfNoEntry(HostController& host, const ScoreLog& entry, const QString& code)
 {
     const bool noMore = countsNoMore(host.scoreBook(), entry.id);
-    logItems(noMore ? QStringLiteral("⛔️ scoreCorrected refused — the entry no longer counts:")
-                    : QStringLiteral("⛔️ scoreCorrected refused — the host has no such entry:"),
-             uuidText(entry.id), QStringLiteral("| device:"), code);
+    if (noMore)
+        logItems(QStringLiteral("⛔️ scoreCorrected refused — the entry no longer counts:"), uuidText(entry.id),
+                 QStringLiteral("| device:"), code);
+    else
+        logLine(QStringLiteral("⚠️ scoreCorrected recibido sin original — ignorado para evitar duplicados"));
     host.fullSyncJudge(code);
     const Athlete* athlete = host.roster().find(entry.athleteID);
     host.postSystemNotice(localizedText(noMore ? QStringLiteral("correction_refused_counts_no_more")
@@ -333,8 +335,7 @@ void HostController::handleScoreCorrected(const ScoreLog& entry, const Peer& pee
         if (const std::optional<QString> code = senderDevice(peer); code && isOwnCode(entry.deviceID, *code))
             refuseCorrectionOfNoEntry(*this, entry, *code);
         else
-            logItems(QStringLiteral("⛔️ scoreCorrected ignored — no such entry, and not the sender's:"),
-                     uuidText(entry.id), QStringLiteral("| peer:"), peer.displayName);
+            logLine(QStringLiteral("⚠️ scoreCorrected recibido sin original — ignorado para evitar duplicados"));
         return;
     }
     const bool keptOut = !asked && !scoreBook_.find(entry.id);
