@@ -130,7 +130,7 @@ HostDashboardView::HostDashboardView(AppContext& context, QWidget* parent)
     meetColumnLayout->setContentsMargins(0, 0, 0, 0);
     meetColumnLayout->setSpacing(3);
     meetControl_ = new MeetControlView(ctx_);
-    auto* scoreReview = new HostScoreReviewView(host_, ctx_.settings);
+    auto* scoreReview = new HostScoreReviewView(host_, ctx_.settings, &ctx_.dialogs);
     meetColumnLayout->addWidget(meetControl_, 0);
     meetColumnLayout->addWidget(scoreReview, 1);
     QWidget* judgeAssignment =

@@ -44,7 +44,9 @@
 #include "model/Clock.h"
 #include "model/Log.h"
 #include "model/MeetJournal.h"
+#include "model/ScoreChoices.h"
 #include "model/ScoreRule.h"
+#include "model/Texts.h"
 
 namespace corvexa {
 
@@ -279,19 +281,56 @@ void HostController::handleScoreMessage(const QUuid& meetID, const ScoreLog& rec
     });
 }
 
+namespace {
+
+// A correction of an entry that counts no more (replaced in its place, kept
+// out by a choice that cannot change now, or asked about and settled by a
+// later entry), or of one the host never took, from the device that made
+// it: nothing is changed. A correction gets no acknowledgement, so the
+// device is answered with what the host holds (its full sync: that entry is
+// not among the scores), and the director hears what was not taken.
+void refuseCorrectionOfNoEntry(HostController& host, const ScoreLog& entry, const QString& code)
+{
+    const bool noMore = countsNoMore(host.scoreBook(), entry.id);
+    if (noMore)
+        logItems(QStringLiteral("⛔️ scoreCorrected refused — the entry no longer counts:"), uuidText(entry.id),
+                 QStringLiteral("| device:"), code);
+    else
+        logLine(QStringLiteral("⚠️ scoreCorrected recibido sin original — ignorado para evitar duplicados"));
+    host.fullSyncJudge(code);
+    const Athlete* athlete = host.roster().find(entry.athleteID);
+    host.postSystemNotice(localizedText(noMore ? QStringLiteral("correction_refused_counts_no_more")
+                                               : QStringLiteral("correction_refused_no_entry"))
+                              .arg(code,
+                                   athlete ? athlete->firstName + QLatin1Char(' ') + athlete->lastName
+                                           : localizedText(QStringLiteral("Unknown Athlete")),
+                                   displayName(entry.apparatus),
+                                   QString::number(entry.correctedValue.value_or(entry.value), 'f', 3)),
+                          NoticeKind::error);
+}
+
+} // namespace
+
 void HostController::handleScoreCorrected(const ScoreLog& entry, const Peer& peer)
 {
-    // The stored entry, or the one the director is asked about: a
-    // correction of it follows it (shown in the question, counted when
-    // chosen).
+    // The stored entry, the one the director is asked about, or one her
+    // choice keeps out while it can still count: a correction of it follows
+    // it (shown in the question, which is asked again for one kept out;
+    // counted when chosen).
     const ScoreLog* stored = scoreBook_.find(entry.id);
-    const bool asked = !stored && scoreBook_.askedEntry(entry.id);
-    if (asked)
+    if (!stored)
         stored = scoreBook_.askedEntry(entry.id);
+    const bool asked = stored && !scoreBook_.find(entry.id);
+    if (!stored)
+        stored = keptOutEntry(scoreBook_, entry.id);
     if (!stored) {
-        logLine(QStringLiteral("⚠️ scoreCorrected recibido sin original — ignorado para evitar duplicados"));
+        if (const std::optional<QString> code = senderDevice(peer); code && isOwnCode(entry.deviceID, *code))
+            refuseCorrectionOfNoEntry(*this, entry, *code);
+        else
+            logLine(QStringLiteral("⚠️ scoreCorrected recibido sin original — ignorado para evitar duplicados"));
         return;
     }
+    const bool keptOut = !asked && !scoreBook_.find(entry.id);
     // Only the device that made the entry corrects it (under its code now
     // or an earlier one of its tablet).
     if (!speaksForEntryDevice(stored->deviceID, *stored, peer, "scoreCorrected"))
@@ -327,7 +366,7 @@ void HostController::handleScoreCorrected(const ScoreLog& entry, const Peer& pee
     change.entry = *outcome.stored;
     journalChangeSoon(recordOf(change, meet_.id));
     // An entry asked about counts in no final until the director chooses it.
-    if (asked) {
+    if (asked || keptOut) {
         logItems(QStringLiteral("❓ Correction of an entry the director is asked about — shown in the question:"),
                  uuidText(entry.id), QStringLiteral("| device:"), *code);
         return;

@@ -203,8 +203,30 @@ void HostController::tellFinalChanged(const FinalChange& change)
 
 bool HostController::chooseScore(const QUuid& entryID, bool entryCounts)
 {
-    if (!chooseScoreNow(entryID, entryCounts))
+    if (!chooseScoreNow(entryID, entryCounts)) {
+        // A change of a choice that a later entry settled: the director
+        // hears what counts instead.
+        const ScoreChoice* latest = scoreBook_.openQuestions().find(entryID) ? nullptr
+                                                                             : scoreBook_.latestChoiceOf(entryID);
+        if (latest && latest->entryCounts != entryCounts) {
+            const Athlete* athlete = roster_.find(latest->entry.athleteID);
+            const AthleteEventKey key{latest->entry.athleteID, latest->entry.apparatus};
+            // What counts in that judge place now: the latest entry there.
+            const ScoreLog* now = nullptr;
+            const std::optional<JudgeSlot> place = latest->standing.judgeSlot ? latest->standing.judgeSlot
+                                                                              : latest->entry.judgeSlot;
+            for (const ScoreLog* entry : scoreBook_.entriesOf(key.athleteID, key.event))
+                if (entry->kind == latest->entry.kind && (!place || entry->judgeSlot == place))
+                    now = entry;
+            postSystemNotice(localizedText(QStringLiteral("choice_not_changed"))
+                                 .arg(athlete ? athleteName(*athlete) : uuidText(key.athleteID),
+                                      displayName(key.event),
+                                      now ? scoreText(now->judgeValue()) : QStringLiteral("—"),
+                                      now && !now->deviceID.isEmpty() ? now->deviceID : QStringLiteral("HOST")),
+                             NoticeKind::error);
+        }
         return false;
+    }
     Q_EMIT scoreChoicesChanged();
     return true;
 }

@@ -9,6 +9,7 @@
 
 #include "model/Json.h"
 #include "model/Log.h"
+#include "model/ScoreChoices.h"
 #include "model/ScoreRule.h"
 
 namespace corvexa {
@@ -299,16 +300,30 @@ ScoreChangeOutcome ScoreBook::applyCorrection(const ScoreChange& change)
         // choice: the entry asked about is the corrected one.
         if (change.kind != ScoreChange::Kind::correction || change.conditions.meetEnded)
             return outcome;
+        // One a choice keeps out while it can still count: the director
+        // chose on what the device has corrected since, so the question is
+        // asked again with the corrected entry (what the choice kept counts
+        // meanwhile).
         const ScoreQuestion* question = asked_.find(given.id);
-        if (!question)
+        const ScoreLog* keptOut = question ? nullptr : keptOutEntry(*this, given.id);
+        if (!question && !keptOut)
             return outcome;
-        ScoreLog asked = question->entry;
+        ScoreLog asked = question ? question->entry : *keptOut;
         if (asked.correctedArrival && given.correctedArrival && *given.correctedArrival <= *asked.correctedArrival) {
             outcome.outcome = ScoreOutcome::duplicate;
             return outcome;
         }
         takeCorrection(asked, given);
-        asked_.changeEntry(asked);
+        if (question) {
+            asked_.changeEntry(asked);
+        } else {
+            ScoreQuestion again;
+            again.entry = asked;
+            again.standingID = latestChoiceOf(given.id)->standing.id;
+            asked_.open(again);
+            logItems(QStringLiteral("❓ Correction of an entry a choice kept out — asked again:"), uuidText(given.id),
+                     QStringLiteral("| device:"), asked.deviceID);
+        }
         questionsListed_ = false;
         outcome.outcome = ScoreOutcome::stored;
         outcome.stored = asked;

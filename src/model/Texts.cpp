@@ -217,6 +217,23 @@ const QHash<QString, QString>& defaultTexts()
         {QStringLiteral("score_questions_keep_all"), QStringLiteral("keep all")},
         {QStringLiteral("score_questions_more"), QStringLiteral("and %1 more")},
         {QStringLiteral("final_changed_by_choice"), QStringLiteral("the director's choice")},
+        {QStringLiteral("correction_refused_counts_no_more"),
+         QStringLiteral("Judge device %1 corrected its score for %2 on %3 to %4, but that score no longer counts (a "
+                        "later score took its place): the correction was not taken. The device was sent the scores "
+                        "as they stand.")},
+        {QStringLiteral("correction_refused_no_entry"),
+         QStringLiteral("Judge device %1 corrected a score for %2 on %3 to %4 that the host never received: the "
+                        "correction was not taken. The device was sent the scores as they stand.")},
+        {QStringLiteral("choice_not_changed"),
+         QStringLiteral("The choice for %1 on %2 was not changed: a later score took its place, and %3 from %4 "
+                        "counts.")},
+        {QStringLiteral("choice_change"), QStringLiteral("Change…")},
+        {QStringLiteral("choice_change_take"), QStringLiteral("Count %1 from %2 instead")},
+        {QStringLiteral("choice_change_title"), QStringLiteral("Change Your Choice?")},
+        {QStringLiteral("choice_change_text"),
+         QStringLiteral("%1 on %2: %3 from %4 counts, as you chose. Count %5 from %6 instead? The final is made "
+                        "again and the judges are told.")},
+        {QStringLiteral("choice_change_confirm"), QStringLiteral("Count %1")},
         {QStringLiteral("final_waits"),
          QStringLiteral("The final of %1 on %2 waits for the second judge's score: it is made when that score "
                         "arrives.")},

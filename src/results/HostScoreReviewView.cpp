@@ -1,7 +1,10 @@
 #include "results/HostScoreReviewView.h"
 
 #include <QAbstractListModel>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
+#include <QToolButton>
 #include <QListView>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,9 +14,13 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 #include "host/HostController.h"
+#include "model/ScoreChoices.h"
 #include "model/Texts.h"
+#include "ui/Dialogs.h"
+#include "ui/ReturnKey.h"
 #include "ui/TextContrast.h"
 #include "ui/Tints.h"
 #include "ui/HostSettings.h"
@@ -44,6 +51,8 @@ QColor secondary()
 }
 
 constexpr int kRowHeight = 30;
+// Between a line's texts and its control, and from the control to the edge.
+constexpr int kControlGap = 8;
 
 // A text's whole width, rounded up: a text drawn in a box that wide is never
 // cut or elided by a rounding.
@@ -97,10 +106,10 @@ protected:
 } // namespace
 
 QList<ReviewLineText> layOutReviewLine(const ReviewLine& line, const QRect& rowRect, const QFont& baseFont,
-                                       const QColor& textColor)
+                                       const QColor& textColor, int rightRoom)
 {
     QList<ReviewLineText> pieces;
-    const QRect r = rowRect.adjusted(8, 2, -8, -2);
+    const QRect r = rowRect.adjusted(8, 2, -8 - std::max(0, rightRoom), -2);
     QFont headline = baseFont;
     headline.setWeight(QFont::DemiBold);
     QFont mono = headline;
@@ -196,6 +205,7 @@ public:
         return QStringList{l.value, l.net, l.athlete, l.judge, l.event}.join(u' ').simplified();
     }
 
+    const QUuid& idAt(int row) const { return ids_.at(row); }
     const ReviewLine& line(int row) const
     {
         const QUuid& id = ids_.at(row);
@@ -275,8 +285,14 @@ public:
             return;
         painter->save();
         painter->setRenderHint(QPainter::TextAntialiasing);
-        for (const ReviewLineText& piece :
-             layOutReviewLine(model_.line(index.row()), option.rect, option.font, option.palette.color(QPalette::Text))) {
+        // A line with a control keeps its right end free for it.
+        int rightRoom = 0;
+        if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget))
+            if (const QWidget* line = view->indexWidget(index))
+                if (const auto* control = line->findChild<QToolButton*>())
+                    rightRoom = control->sizeHint().width() + kControlGap;
+        for (const ReviewLineText& piece : layOutReviewLine(model_.line(index.row()), option.rect, option.font,
+                                                            option.palette.color(QPalette::Text), rightRoom)) {
             painter->setFont(piece.font);
             painter->setPen(piece.color);
             painter->drawText(piece.box, int(piece.alignment), piece.text);
@@ -290,10 +306,12 @@ private:
 
 } // namespace
 
-HostScoreReviewView::HostScoreReviewView(HostController& host, HostSettings& settings, QWidget* parent)
+HostScoreReviewView::HostScoreReviewView(HostController& host, HostSettings& settings, Dialogs* dialogs,
+                                         QWidget* parent)
     : QWidget(parent)
     , host_(host)
     , settings_(settings)
+    , dialogs_(dialogs)
 {
     setObjectName(QStringLiteral("score-review-view"));
     model_ = new ReviewLineModel(host_, this);
@@ -338,6 +356,12 @@ HostScoreReviewView::HostScoreReviewView(HostController& host, HostSettings& set
         });
     for (auto signal : {&HostController::isDemoModeChanged, &HostController::activeSessionIDChanged})
         connect(&host_, signal, this, &HostScoreReviewView::scheduleRefresh);
+    // A choice made or changed, or its question asked again: which lines
+    // offer a change.
+    connect(&host_, &HostController::scoreChoicesChanged, this, [this] {
+        choicesDue_ = true;
+        scheduleLogRefresh();
+    });
     connect(&settings_, &HostSettings::showAllLogsChanged, this, [this] {
         wholeListDue_ = true;
         refresh();
@@ -399,9 +423,182 @@ void HostScoreReviewView::refresh()
         if (currentAthleteDigests() != athleteDigests_)
             wholeListDue_ = true;
     }
-    if (wholeListDue_ || !applyLogChanges())
+    if (wholeListDue_ || !applyLogChanges()) {
         rebuild();
+        choicesDue_ = true;
+    }
+    if (std::exchange(choicesDue_, false))
+        workOutChangeable();
+    placeControls();
     stack_->setCurrentWidget(model_->rowCount() == 0 ? empty_ : static_cast<QWidget*>(list_));
+}
+
+void HostScoreReviewView::workOutChangeable()
+{
+    changeable_.clear();
+    if (dialogs_)
+        changeable_ = changeableChoices(host_.scoreBook());
+}
+
+// The entries a change of the choice holding this one would swap: what
+// counts now (this entry, as it stands) and what would count instead (as the
+// choice keeps it).
+std::optional<HostScoreReviewView::Swap> HostScoreReviewView::swapOf(const QUuid& entryID) const
+{
+    const ScoreBook& book = host_.scoreBook();
+    const auto question = changeable_.constFind(entryID);
+    const ScoreLog* counts = book.find(entryID);
+    const ScoreChoice* latest = question == changeable_.cend() ? nullptr : book.latestChoiceOf(*question);
+    if (!counts || !latest)
+        return std::nullopt;
+    return Swap{*question, *counts, latest->entryCounts ? latest->standing : latest->entry, !latest->entryCounts};
+}
+
+QString HostScoreReviewView::changeText(const QUuid& entryID) const
+{
+    const std::optional<Swap> swap = swapOf(entryID);
+    if (!swap)
+        return {};
+    return localizedText(QStringLiteral("choice_change_take")).arg(valueText(swap->instead), deviceText(swap->instead));
+}
+
+QWidget* HostScoreReviewView::makeControl(const QUuid& entryID)
+{
+    // As wide as the line, see-through: the line is drawn beneath it and the
+    // button sits at its right end.
+    auto* line = new QWidget;
+    line->setObjectName(QStringLiteral("score-review-change-line"));
+    line->setProperty("entryID", entryID);
+    line->setAttribute(Qt::WA_TranslucentBackground);
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 3, kControlGap, 3);
+    layout->addStretch(1);
+    auto* button = new QToolButton(line);
+    button->setObjectName(QStringLiteral("score-review-change"));
+    button->setProperty("entryID", entryID);
+    button->setText(localizedText(QStringLiteral("choice_change")));
+    button->setToolTip(changeText(entryID));
+    button->setAccessibleName(localizedText(QStringLiteral("choice_change")));
+    button->setFocusPolicy(Qt::StrongFocus);
+    QFont small = button->font();
+    small.setPixelSize(11);
+    button->setFont(small);
+    button->setStyleSheet(QStringLiteral("QToolButton { padding: 1px 8px; border-radius: 6px; color: %1;"
+                                         " background: rgba(255, 255, 255, 200); border: 1px solid rgba(0, 0, 0, 60); }"
+                                         "QToolButton:pressed { background: rgba(0, 0, 0, 40); }")
+                              .arg(tintTextOnPanels(Tint::action).name())
+                          + focusRingCss(QStringLiteral("QToolButton"), 6));
+    returnPresses(button, button);
+    // The question is asked a turn after the click, never inside it: the
+    // line may go while it is up.
+    connect(button, &QToolButton::clicked, this,
+            [this, entryID] { QTimer::singleShot(0, this, [this, entryID] { askToChange(entryID); }); });
+    layout->addWidget(button, 0, Qt::AlignVCenter);
+    return line;
+}
+
+void HostScoreReviewView::askToChange(const QUuid& entryID)
+{
+    const std::optional<Swap> swap = swapOf(entryID);
+    if (!swap || !dialogs_)
+        return;
+    const Athlete* athlete = host_.roster().find(swap->counts.athleteID);
+    Question question;
+    question.title = localizedText(QStringLiteral("choice_change_title"));
+    question.text = localizedText(QStringLiteral("choice_change_text"))
+                        .arg(athlete ? athlete->firstName + u' ' + athlete->lastName
+                                     : localizedText(QStringLiteral("Unknown Athlete")),
+                             localizedText(displayName(swap->counts.apparatus)), valueText(swap->counts),
+                             deviceText(swap->counts), valueText(swap->instead), deviceText(swap->instead));
+    question.buttons = {localizedText(QStringLiteral("Cancel")),
+                        localizedText(QStringLiteral("choice_change_confirm")).arg(valueText(swap->instead))};
+    question.cancelButton = 0;
+    question.defaultButton = 0;
+    question.destructiveButton = 1;
+    const QPointer<HostScoreReviewView> self(this);
+    const int answer = dialogs_->ask(this, question);
+    if (!self || answer != 1)
+        return;
+    // The host refuses it, with a notice, once a later entry took the place.
+    host_.chooseScore(swap->question, swap->entryCounts);
+}
+
+QString HostScoreReviewView::valueText(const ScoreLog& entry)
+{
+    return QString::number(entry.judgeValue(), 'f', 3);
+}
+
+QString HostScoreReviewView::deviceText(const ScoreLog& entry)
+{
+    return entry.deviceID.isEmpty() ? QStringLiteral("HOST") : entry.deviceID;
+}
+
+QToolButton* HostScoreReviewView::changeControl(const QUuid& entryID) const
+{
+    const QPointer<QWidget> line = controlled_.value(entryID);
+    return line ? line->findChild<QToolButton*>(QStringLiteral("score-review-change")) : nullptr;
+}
+
+void HostScoreReviewView::noteChangeable(const QUuid& entryID)
+{
+    // An entry comes into a choice's hold only by a choice (which works the
+    // lines out whole); a change of the logs can only end one.
+    const auto held = changeable_.constFind(entryID);
+    if (held != changeable_.cend() && !choiceHolds(host_.scoreBook(), *held, entryID))
+        changeable_.erase(held);
+}
+
+int HostScoreReviewView::rowOf(const QUuid& entryID) const
+{
+    if (incremental_) {
+        const auto found = placeByID_.constFind(entryID);
+        if (found == placeByID_.cend())
+            return -1;
+        return int(std::lower_bound(places_.cbegin(), places_.cend(), *found) - places_.cbegin());
+    }
+    for (int row = 0; row < model_->rowCount(); ++row)
+        if (model_->idAt(row) == entryID)
+            return row;
+    return -1;
+}
+
+void HostScoreReviewView::placeControls()
+{
+    // Off the lines that offer no change now (a line that went took its
+    // control with it).
+    for (auto it = controlled_.begin(); it != controlled_.end();) {
+        if (it.value().isNull()) {
+            it = controlled_.erase(it);
+            continue;
+        }
+        if (changeable_.contains(it.key()) && rowOf(it.key()) >= 0) {
+            ++it;
+            continue;
+        }
+        const int row = rowOf(it.key());
+        if (row >= 0)
+            list_->setIndexWidget(model_->index(row), nullptr);
+        else
+            it.value()->deleteLater();
+        it = controlled_.erase(it);
+    }
+    // On the lines that offer one.
+    for (auto it = changeable_.cbegin(); it != changeable_.cend(); ++it) {
+        const int row = rowOf(it.key());
+        if (row < 0)
+            continue;
+        const QModelIndex index = model_->index(row);
+        QWidget* placed = list_->indexWidget(index);
+        if (placed && placed->property("entryID").toUuid() == it.key()) {
+            // What it would count follows the entries (a correction since).
+            if (auto* button = placed->findChild<QToolButton*>())
+                button->setToolTip(changeText(it.key()));
+            continue;
+        }
+        QWidget* control = makeControl(it.key());
+        list_->setIndexWidget(index, control);
+        controlled_.insert(it.key(), control);
+    }
 }
 
 std::optional<QSet<QUuid>> HostScoreReviewView::activeMembers() const
@@ -563,6 +760,7 @@ bool HostScoreReviewView::applyLogChanges()
             removeLine(id);
         else
             putLine(*entry);
+        noteChangeable(id);
     }
     for (const AthleteEventKey& pair : std::as_const(pairs))
         for (const ScoreLog* entry : book.entriesOf(pair.athleteID, pair.event))

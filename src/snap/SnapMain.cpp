@@ -9,7 +9,7 @@
 //                [--notice-kind success|info|error] [--hold ms] [--judges 4]
 //                [--report <kind>] [--audience coaches|judges]
 //                [--sheet session-reports|session-detail|award-pages]
-//                [--day deployed|running|stopped] [--screen 1366x768]
+//                [--day deployed|running|stopped] [--screen 1366x768] [--choices]
 //
 // --sheet grabs that sheet of the main window instead of the window (editor:
 // the athlete editor of the first athlete); --tab team shows the awards'
@@ -22,6 +22,9 @@
 // Afternoon": the morning deployed, running, or stopped by END MEET after its
 // first group finished its event ("session-flow" then opens as Create Groups
 // does, on the running session).
+//
+// --choices makes two choices of which entry counts (one counted, one kept),
+// so that the score review's lines offer to change them.
 //
 // The printing windows: --report <kind> gives "print-preview" a job of every
 // athlete and "reports-center" a chosen kind and three selected athletes;
@@ -269,9 +272,11 @@ int main(int argc, char** argv)
     const QCommandLineOption day(QStringLiteral("day"),
                                  QStringLiteral("A day of two sessions, the first deployed, running or stopped."),
                                  QStringLiteral("stage"));
+    const QCommandLineOption choices(QStringLiteral("choices"),
+                                     QStringLiteral("Two director's choices of which entry counts, on vault."));
     parser.addOptions({size, style, focus, notice, scratch, phase, demo, broadcast, helpStep, sheet, projects, alert,
                        resumeOffer, csv, report, audience, tab, unfold, events, pending, noticeKind, hold, judges,
-                       conditions, foldNotices, day, screen});
+                       conditions, foldNotices, day, screen, choices});
     parser.addHelpOption();
     parser.process(app);
     const QStringList args = parser.positionalArguments();
@@ -413,6 +418,35 @@ int main(int argc, char** argv)
         // The two judges' scores make a final, as a resume rebuilds it.
         ctx.host.rebuildFinalResultsFromLogs();
         ctx.host.publishing().publishResults();
+    }
+    if (parser.isSet(choices)) {
+        // The first two athletes on vault: the spare's entry stands in judge
+        // place B, and VLT9's, made offline, cannot be ordered against it; the
+        // director counts VLT9's for the first and keeps the spare's for the
+        // second (both lines of the score review offer the change).
+        if (ctx.host.roster().athletes().isEmpty())
+            ctx.host.startDemoMode();
+        const QList<corvexa::Athlete> roster = ctx.host.roster().athletes().mid(0, 2);
+        for (qsizetype i = 0; i < roster.size(); ++i) {
+            corvexa::ScoreLog standing;
+            standing.id = QUuid::createUuid();
+            standing.athleteID = roster.at(i).id;
+            standing.judgeID = QUuid::createUuid();
+            standing.apparatus = corvexa::EventType::vault;
+            standing.value = 8.4 + 0.1 * double(i);
+            standing.submittedAt = corvexa::Clock::nowDate();
+            standing.deviceID = QStringLiteral("SPARE");
+            standing.judgeSlot = corvexa::JudgeSlot::B;
+            ctx.host.storeScore(standing);
+            corvexa::ScoreLog offline = standing;
+            offline.id = QUuid::createUuid();
+            offline.judgeID = QUuid::createUuid();
+            offline.value = 9.6 - 0.1 * double(i);
+            offline.deviceID = QStringLiteral("VLT9");
+            offline.madeOffline = true;
+            ctx.host.storeScore(offline);
+            ctx.host.chooseScore(offline.id, i == 0);
+        }
     }
     if (parser.isSet(pending))
         ctx.host.setCurrentSessionStartTime(corvexa::Clock::nowDate());

@@ -12,6 +12,9 @@
 
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <functional>
+
 #include "JudgeScoringFixture.h"
 #include "host/ScoreQuestionTexts.h"
 #include "model/ScoreIssue.h"
@@ -478,6 +481,132 @@ TEST_F(MadeFinals, ACorrectionOfAnEntryAskedAboutFollowsTheEntry)
         << finalResult(cy, EventType::beam).value_or(-1);
     EXPECT_EQ(entriesOf(cy, EventType::beam), (QStringList{u"BEAM1 9.4"_s, u"BEAM2 9.6"_s}));
     EXPECT_TRUE(notice().contains(u"8.900"_s) && notice().contains(u"9.500"_s)) << notice().toStdString();
+}
+
+// The director kept the spare's 8.4 over BEAM2's offline 9.0 for Cy; BEAM2's
+// judge then corrects her entry to 9.6. The choice was made on 9.0, so the
+// question is asked again with 9.6 while 8.9 stands; a kill -9 and Resume
+// keep it so, and counting BEAM2's entry then makes 9.5. Nothing is refused.
+TEST_F(MadeFinals, ACorrectionOfAnEntryAChoiceKeptOutAsksTheQuestionAgain)
+{
+    ASSERT_TRUE(savesOnlyWhenAsked());
+    ScoreLog offline;
+    ASSERT_TRUE(askedAboutCy(offline));
+    ASSERT_TRUE(host->chooseScore(offline.id, false));
+    ASSERT_TRUE(waitUntil([&] { return host->lastingNotices().isEmpty(); })) << lastingNotice().toStdString();
+    host->setSystemNotice(std::nullopt);
+    const qsizetype syncs = end(u"BEAM2"_s).payloads<m::SyncState>().size();
+
+    ScoreLog corrected = offline;
+    corrected.isCorrected = true;
+    corrected.correctedValue = 9.6;
+    corrected.correctedAt = offline.submittedAt + 120;
+    send(u"BEAM2"_s, NetworkMessage{m::ScoreCorrected{host->meet().id, corrected}});
+    ASSERT_TRUE(settle());
+    const auto askedAgain = [&] {
+        return host->lastingNotices().size() == 1 && lastingNotice().contains(u"Cy Nord"_s)
+            && lastingNotice().contains(u"9.600"_s) && lastingNotice().contains(u"8.400"_s)
+            && !lastingNotice().contains(u"9.000"_s);
+    };
+    EXPECT_TRUE(waitUntil(askedAgain)) << lastingNotice().toStdString();
+    EXPECT_NEAR(finalResult(cy, EventType::beam).value_or(-1), 8.9, 1e-9);
+    EXPECT_FALSE(host->systemNotice()) << notice().toStdString();
+    EXPECT_EQ(end(u"BEAM2"_s).payloads<m::SyncState>().size(), syncs);
+
+    ASSERT_TRUE(restarted(Restart::killed, JournalRecord::Kind::correction));
+    EXPECT_TRUE(waitUntil(askedAgain)) << lastingNotice().toStdString();
+    EXPECT_NEAR(finalResult(cy, EventType::beam).value_or(-1), 8.9, 1e-9);
+
+    ASSERT_TRUE(host->chooseScore(offline.id, true));
+    ASSERT_TRUE(waitUntil([&] { return near(finalResult(cy, EventType::beam), 9.5); }))
+        << finalResult(cy, EventType::beam).value_or(-1);
+    EXPECT_EQ(entriesOf(cy, EventType::beam), (QStringList{u"BEAM1 9.4"_s, u"BEAM2 9.6"_s}));
+    const QString audit = host->makeScoreAuditCSV();
+    EXPECT_TRUE(audit.contains(u"Cy Nord,HOST,HOST,choice,BEAM,8.400,9.000,NO"_s)) << audit.toStdString();
+    EXPECT_TRUE(audit.contains(u"Cy Nord,HOST,HOST,choice,BEAM,8.400,9.600,YES"_s)) << audit.toStdString();
+}
+
+// A correction of an entry that counts no more changes nothing, and is
+// answered: the device gets the scores as the host holds them (its full
+// sync, without that entry), and the director a notice naming the device,
+// the athlete, the event and the value. An entry replaced by its device's
+// later one; one a choice kept out, whose place a later entry took since;
+// one asked about, settled by its device's later entry.
+TEST_F(MadeFinals, ACorrectionOfAnEntryThatNoLongerCountsIsAnsweredAndTold)
+{
+    struct Case {
+        const char* name;
+        // Makes the entry to be corrected count no more; its device and
+        // athlete, and the final that then stands.
+        std::function<ScoreLog()> make;
+        const Athlete* athlete;
+        EventType event;
+        double final;
+    };
+    const QList<Case> cases{
+        {"replaced by its device's later entry",
+         [&] {
+             const ScoreLog replaced = entry(u"VLT1"_s, ada, 9.2);
+             EXPECT_TRUE(scored(u"VLT1"_s, replaced));
+             EXPECT_TRUE(scored(u"VLT1"_s, entry(u"VLT1"_s, ada, 9.4)));
+             EXPECT_TRUE(scored(u"VLT2"_s, entry(u"VLT2"_s, ada, 9.0)));
+             finalize(u"VLT1"_s, ada);
+             return replaced;
+         },
+         &ada, EventType::vault, 9.2},
+        {"kept out by a choice, its place taken since",
+         [&] {
+             ScoreLog offline;
+             EXPECT_TRUE(askedAboutCy(offline));
+             EXPECT_TRUE(host->chooseScore(offline.id, false));
+             EXPECT_TRUE(scored(u"BEAM2"_s, entry(u"BEAM2"_s, cy, 9.1, EventType::beam)));
+             return offline;
+         },
+         &cy, EventType::beam, 9.25},
+        {"asked about, settled by its device's later entry",
+         [&] {
+             ScoreLog offline;
+             EXPECT_TRUE(askedAboutCy(offline));
+             EXPECT_TRUE(scored(u"BEAM2"_s, entry(u"BEAM2"_s, cy, 9.1, EventType::beam)));
+             return offline;
+         },
+         &cy, EventType::beam, 9.25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        afreshButFirst();
+        const ScoreLog gone = c.make();
+        ASSERT_TRUE(waitUntil([&] { return near(finalResult(*c.athlete, c.event), c.final); }))
+            << finalResult(*c.athlete, c.event).value_or(-1);
+        ASSERT_FALSE(host->scoreBook().find(gone.id));
+        ASSERT_TRUE(settle());
+        host->setSystemNotice(std::nullopt);
+        const QStringList before = entriesOf(*c.athlete, c.event);
+        JudgeEnd& device = end(gone.deviceID);
+        device.received.clear();
+
+        ScoreLog corrected = gone;
+        corrected.isCorrected = true;
+        corrected.correctedValue = 9.6;
+        corrected.correctedAt = gone.submittedAt + 120;
+        send(gone.deviceID, NetworkMessage{m::ScoreCorrected{host->meet().id, corrected}});
+        ASSERT_TRUE(settle());
+
+        // Answered with what the host holds, which is not that entry.
+        ASSERT_TRUE(waitUntil([&] { return !device.payloads<m::SyncState>().isEmpty(); }));
+        const QList<ScoreLog> held = device.payloads<m::SyncState>().last().scores;
+        EXPECT_FALSE(std::any_of(held.cbegin(), held.cend(), [&](const ScoreLog& s) { return s.id == gone.id; }));
+        EXPECT_EQ(held.size(), host->scoreBook().size());
+        // Told, naming the device, the athlete, the event and the value.
+        const QString told = notice();
+        for (const QString& word : QStringList{gone.deviceID, c.athlete->firstName + u' ' + c.athlete->lastName,
+                                               displayName(c.event), u"9.600"_s})
+            EXPECT_TRUE(told.contains(word)) << told.toStdString();
+        // Nothing changed.
+        EXPECT_EQ(entriesOf(*c.athlete, c.event), before);
+        EXPECT_NEAR(finalResult(*c.athlete, c.event).value_or(-1), c.final, 1e-9);
+        EXPECT_TRUE(host->lastingNotices().isEmpty()) << lastingNotice().toStdString();
+    }
 }
 
 // An older judge end, which never says it marks what waited in its queue,
