@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -21,6 +23,9 @@
 #include "display/BroadcastWindow.h"
 #include "display/BroadcastWindowController.h"
 #include "model/AudienceEffect.h"
+#include "sessions/SessionConfirmationView.h"
+#include "sessions/SessionFlowWindowController.h"
+#include "sessions/SessionsListView.h"
 
 using namespace corvexa;
 using namespace corvexa::testing;
@@ -43,6 +48,64 @@ protected:
     {
         for (int i = 0; i < 3; ++i)
             runEventLoopFor(0);
+    }
+    // A key pressed where the keyboard is now: the focused control, else the
+    // active window (a key with neither goes nowhere, as on a desktop).
+    static bool press(QKeyCombination key)
+    {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+        if (!target)
+            return false;
+        QTest::keyClick(target, key.key(), key.keyboardModifiers());
+        return true;
+    }
+    // Tab pressed until `target` holds the keyboard: false when it never
+    // comes (a control out of the chain, or a trap that keeps the Tab).
+    static bool tabTo(QWidget* target)
+    {
+        for (int i = 0; i < 400 && !target->hasFocus(); ++i) {
+            if (!press(QKeyCombination(Qt::Key_Tab)))
+                return false;
+        }
+        return target->hasFocus();
+    }
+    // The controls Tab reaches in `window`, in the order it reaches them
+    // (once round the chain).
+    static QList<QWidget*> tabChain(QWidget* window)
+    {
+        QList<QWidget*> chain;
+        for (int i = 0; i < 300; ++i) {
+            QWidget* target = QApplication::focusWidget() && QApplication::focusWidget()->window() == window
+                ? QApplication::focusWidget()
+                : window;
+            QTest::keyClick(target, Qt::Key_Tab);
+            QWidget* now = QApplication::focusWidget();
+            if (!now || now->window() != window || chain.contains(now))
+                break;
+            chain.push_back(now);
+        }
+        return chain;
+    }
+    // The controls of the chain that look the same with the keyboard as
+    // without it.
+    static QStringList focusUnseen(const QList<QWidget*>& chain)
+    {
+        QStringList unseen;
+        for (int i = 0; i < chain.size(); ++i) {
+            QWidget* control = chain.at(i);
+            QWidget* elsewhere = chain.at(i == 0 ? chain.size() - 1 : i - 1);
+            if (elsewhere == control || !control->isVisible())
+                continue;
+            elsewhere->setFocus(Qt::TabFocusReason);
+            turns();
+            const QImage without = control->grab().toImage();
+            control->setFocus(Qt::TabFocusReason);
+            turns();
+            if (control->grab().toImage() == without)
+                unseen.push_back(QString::fromLatin1(control->metaObject()->className()) + QLatin1Char(' ')
+                                 + control->objectName());
+        }
+        return unseen;
     }
     // A field of the main window to type in.
     QLineEdit* someField()
@@ -190,14 +253,22 @@ TEST_F(KeyboardTest, TheFocusShowsOnTheDashboardsControls)
     }
 }
 
-// Escape and Ctrl+W close Reports, the Warmup Timer and Age Divisions.
+// Escape and Ctrl+W close every window of its own: Reports, the Warmup
+// Timer, Age Divisions, Coaches, Judges, Filters, Print Preview and Create
+// Groups' session flow.
 TEST_F(KeyboardTest, EscapeAndCtrlWCloseTheWindowsOfTheirOwn)
 {
     startActive();
-    for (const QString& id : {QStringLiteral("reports-center"), QStringLiteral("public-timer"), QStringLiteral("age-divisions")}) {
+    for (const QString& id :
+         {QStringLiteral("reports-center"), QStringLiteral("public-timer"), QStringLiteral("age-divisions"),
+          QStringLiteral("coaches-panel"), QStringLiteral("judges-panel"), QStringLiteral("pro-filters"),
+          QStringLiteral("print-preview"), QString(SessionFlowWindowController::kWindowID)}) {
         for (const bool escape : {true, false}) {
             SCOPED_TRACE(id.toStdString() + (escape ? " Escape" : " Ctrl+W"));
-            QWidget* window = ctx().windows.open(id);
+            // The session flow opens as Create Groups opens it.
+            if (id == SessionFlowWindowController::kWindowID)
+                SessionFlowWindowController::shared(ctx()).show(host());
+            QWidget* window = id == SessionFlowWindowController::kWindowID ? ctx().windows.find(id) : ctx().windows.open(id);
             ASSERT_NE(window, nullptr);
             ASSERT_TRUE(waitUntil([&] { return window->isVisible(); }));
             turns();
@@ -285,5 +356,261 @@ TEST_F(KeyboardTest, AScratchLeavesTheKeyboardWhereItWasAndSaysWhom)
         ASSERT_TRUE(host().systemNotice().has_value());
         EXPECT_EQ(host().systemNotice()->message, c.notice);
         EXPECT_EQ(host().roster().athletes().constFirst().isScratched, c.scratched);
+    }
+}
+
+
+// The scoreboard fills the hall's screen while the director works on the
+// laptop: every shortcut of the main window opens what it names, each sheet
+// or window closes with Escape and gives the keyboard back to the main
+// window, and no Escape on the way (nor one more, stray) takes the board out
+// of full screen. F11 takes it out and back on purpose.
+TEST_F(KeyboardTest, TheLaptopsShortcutsWorkWhileTheBoardFillsTheHallsScreen)
+{
+    HostMainWindow* main = startActive();
+    host().startDemoMode();
+    settleViews();
+    ASSERT_GE(QGuiApplication::screens().size(), 2);
+    ASSERT_TRUE(press(QKeyCombination(Qt::ShiftModifier | Qt::ControlModifier, Qt::Key_O)));
+    ASSERT_TRUE(waitUntil([&] {
+        BroadcastWindow* board = dashboard()->broadcastWindow().window();
+        return board && board->isFullScreen();
+    }));
+    BroadcastWindow* board = dashboard()->broadcastWindow().window();
+    EXPECT_EQ(board->screen(), QGuiApplication::screens().at(1));
+    turns();
+    ASSERT_EQ(QApplication::activeWindow(), main);
+
+    const auto shownSheet = [&]() -> QWidget* {
+        QDialog* sheet = dashboard()->itemSheetWindow();
+        return sheet && sheet->isVisible() ? sheet : nullptr;
+    };
+    const auto shownWindow = [&](const QString& id) -> QWidget* {
+        QWidget* window = ctx().windows.isOpen(id) ? ctx().windows.find(id) : nullptr;
+        return window && window->isVisible() ? window : nullptr;
+    };
+    struct Case {
+        const char* what;
+        QKeyCombination key;
+        std::function<QWidget*()> shown;
+    };
+    const Qt::KeyboardModifiers shiftCtrl = Qt::ShiftModifier | Qt::ControlModifier;
+    const QList<Case> cases{
+        {"Official Results", QKeyCombination(shiftCtrl, Qt::Key_R), shownSheet},
+        {"Awards", QKeyCombination(shiftCtrl, Qt::Key_A), shownSheet},
+        {"Public Preview", QKeyCombination(shiftCtrl, Qt::Key_P), shownSheet},
+        {"Session Flow", QKeyCombination(shiftCtrl, Qt::Key_F),
+         [&]() -> QWidget* {
+             auto* list = visible<SessionsListView>();
+             return list ? list->window() : nullptr;
+         }},
+        {"Create Session", QKeyCombination(shiftCtrl, Qt::Key_C),
+         [&]() -> QWidget* {
+             auto* sheet = visible<SessionConfirmationView>();
+             return sheet ? sheet->window() : nullptr;
+         }},
+        {"Age Divisions", QKeyCombination(shiftCtrl, Qt::Key_D),
+         [&] { return shownWindow(QStringLiteral("age-divisions")); }},
+        {"Create Groups", QKeyCombination(shiftCtrl, Qt::Key_G),
+         [&] { return shownWindow(SessionFlowWindowController::kWindowID); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(press(c.key));
+        QWidget* opened = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (opened = c.shown()) != nullptr; }));
+        // It takes the keyboard, over the board.
+        ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == opened; }));
+        ASSERT_TRUE(press(QKeyCombination(Qt::Key_Escape)));
+        ASSERT_TRUE(waitUntil([&] { return !c.shown(); }));
+        turns();
+        EXPECT_EQ(QApplication::activeWindow(), main);
+        EXPECT_TRUE(board->isFullScreen());
+        // One Escape more goes to the main window, not to the board.
+        press(QKeyCombination(Qt::Key_Escape));
+        turns();
+        EXPECT_TRUE(board->isFullScreen());
+        EXPECT_EQ(QApplication::activeWindow(), main);
+    }
+
+    // F10 opens the menus; Escape closes them; the board stays full screen.
+    ASSERT_TRUE(press(QKeyCombination(Qt::Key_F10)));
+    ASSERT_TRUE(waitUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([] { return QApplication::activePopupWidget() == nullptr; }));
+    turns();
+    EXPECT_TRUE(board->isFullScreen());
+
+    // F11 in the main window takes the board out of full screen and back.
+    ASSERT_TRUE(press(QKeyCombination(Qt::Key_F11)));
+    ASSERT_TRUE(waitUntil([&] { return !board->isFullScreen(); }));
+    ASSERT_TRUE(press(QKeyCombination(Qt::Key_F11)));
+    ASSERT_TRUE(waitUntil([&] { return board->isFullScreen(); }));
+    turns();
+    EXPECT_EQ(QApplication::activeWindow(), main);
+}
+
+// A whole scoring step from the keyboard alone, Tab reaching each control:
+// START MEET, a scratch by bib, the director's choice on a question of which
+// entry counts, END MEET.
+TEST_F(KeyboardTest, TheDirectorsScoringStepFromTheKeyboardAlone)
+{
+    HostMainWindow* main = startActive();
+    Athlete ana = testAthlete(QStringLiteral("Ana"), QStringLiteral("Lee"), {EventType::vault});
+    ana.bibNumber = 11;
+    Athlete bea = testAthlete(QStringLiteral("Bea"), QStringLiteral("Moss"), {EventType::vault});
+    bea.bibNumber = 12;
+    startSessionWith(ana);
+    host().setAthletes({ana, bea});
+    Meet meet = host().meet();
+    meet.name = QStringLiteral("Spring Open");
+    host().setMeet(meet);
+    settleViews();
+    auto* meetButton = main->findChild<QPushButton*>(QStringLiteral("meet-button"));
+    auto* scr = main->findChild<QToolButton*>(QStringLiteral("scratch-button"));
+    ASSERT_TRUE(meetButton && scr);
+
+    // START MEET: the question it asks is answered Start.
+    ASSERT_TRUE(tabTo(meetButton));
+    dialogs_.answerAsk(1);
+    QTest::keyClick(meetButton, Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return host().meet().phase == MeetPhase::live; }));
+
+    // A scratch: SCR, the bib, Return.
+    ASSERT_TRUE(tabTo(scr));
+    QTest::keyClick(scr, Qt::Key_Space);
+    auto* mainView = main->findChild<HostMainView*>();
+    ASSERT_TRUE(waitUntil([&] { return mainView->scratchPanel() && mainView->scratchPanel()->bibField()->hasFocus(); }));
+    QTest::keyClicks(mainView->scratchPanel()->bibField(), QStringLiteral("12"));
+    QTest::keyClick(mainView->scratchPanel()->bibField(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !mainView->scratchPanel(); }));
+    EXPECT_TRUE(host().roster().athletes().at(1).isScratched);
+
+    // A device back from offline: its vault entry for Ana meets the spare's,
+    // which stands. The director counts the returning device's.
+    ScoreLog standing;
+    standing.id = QUuid::createUuid();
+    standing.athleteID = ana.id;
+    standing.judgeID = QUuid::createUuid();
+    standing.apparatus = EventType::vault;
+    standing.value = 8.4;
+    standing.judgeSlot = JudgeSlot::B;
+    standing.deviceID = QStringLiteral("SPARE");
+    ASSERT_EQ(host().storeScore(standing), ScoreOutcome::stored);
+    ScoreLog offline = standing;
+    offline.id = QUuid::createUuid();
+    offline.judgeID = QUuid::createUuid();
+    offline.value = 9.2;
+    offline.deviceID = QStringLiteral("VLT2");
+    offline.madeOffline = true;
+    ASSERT_EQ(host().storeScore(offline), ScoreOutcome::undecidable);
+    QPushButton* count = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QPushButton* b : main->findChildren<QPushButton*>(QStringLiteral("lasting-notice-choice")))
+            if (b->isVisible() && b->property("entryCounts").toBool() && b->property("entryID").toUuid() == offline.id)
+                count = b;
+        return count != nullptr;
+    }));
+    ASSERT_TRUE(tabTo(count));
+    // The keyboard shows on it.
+    QTest::keyClick(count, Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return host().scoreBook().questions().isEmpty(); }));
+    EXPECT_NE(host().scoreBook().find(offline.id), nullptr);
+
+    // END MEET, answered End.
+    ASSERT_TRUE(tabTo(meetButton));
+    dialogs_.answerAsk(1);
+    QTest::keyClick(meetButton, Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return host().meet().phase == MeetPhase::completed; }));
+}
+
+// Every control Tab reaches shows that it holds the keyboard: in the main
+// window with a live meet, questions of which entry counts and notices that
+// last, and in each sheet the director opens from it.
+TEST_F(KeyboardTest, TheFocusShowsOnEveryControlTabReaches)
+{
+    HostMainWindow* main = startActive();
+    host().startDemoMode();
+    host().startMeet();
+    const QList<Athlete> roster = host().roster().athletes();
+    ASSERT_GE(roster.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        ScoreLog standing;
+        standing.id = QUuid::createUuid();
+        standing.athleteID = roster.at(i).id;
+        standing.judgeID = QUuid::createUuid();
+        standing.apparatus = EventType::vault;
+        standing.value = 8.0;
+        standing.judgeSlot = JudgeSlot::B;
+        standing.deviceID = QStringLiteral("SPARE");
+        ASSERT_EQ(host().storeScore(standing), ScoreOutcome::stored);
+        ScoreLog offline = standing;
+        offline.id = QUuid::createUuid();
+        offline.judgeID = QUuid::createUuid();
+        offline.value = 9.0;
+        offline.deviceID = QStringLiteral("VLT2");
+        offline.madeOffline = true;
+        ASSERT_EQ(host().storeScore(offline), ScoreOutcome::undecidable);
+    }
+    ASSERT_TRUE(waitUntil([&] { return main->findChild<QWidget*>(QStringLiteral("score-questions")) != nullptr; }));
+    settleViews();
+    HostDashboardView* d = dashboard();
+    struct Case {
+        const char* what;
+        std::function<QWidget*()> open; // the window to walk
+        std::function<void()> close;
+    };
+    const QList<Case> cases{
+        {"the main window", [&]() -> QWidget* { return main; }, [] {}},
+        {"Official Results",
+         [&]() -> QWidget* {
+             d->showSheet(DashboardSheetKind::results);
+             return waitUntil([&] { return d->itemSheetWindow() != nullptr; }) ? d->itemSheetWindow() : nullptr;
+         },
+         [&] { d->setActiveSheet(std::nullopt); }},
+        {"Awards",
+         [&]() -> QWidget* {
+             d->showSheet(DashboardSheetKind::awards);
+             return waitUntil([&] { return d->itemSheetWindow() != nullptr; }) ? d->itemSheetWindow() : nullptr;
+         },
+         [&] { d->setActiveSheet(std::nullopt); }},
+        {"Public Preview",
+         [&]() -> QWidget* {
+             d->showSheet(DashboardSheetKind::publicPreview);
+             return waitUntil([&] { return d->itemSheetWindow() != nullptr; }) ? d->itemSheetWindow() : nullptr;
+         },
+         [&] { d->setActiveSheet(std::nullopt); }},
+        {"Settings",
+         [&]() -> QWidget* {
+             d->setShowSettings(true);
+             return waitUntil([&] { return d->settingsSheetWindow() != nullptr; }) ? d->settingsSheetWindow() : nullptr;
+         },
+         [&] { d->setShowSettings(false); }},
+        {"Edit Gymnast",
+         [&]() -> QWidget* {
+             d->setEditingAthlete(roster.first());
+             return waitUntil([&] { return d->editorSheetWindow() != nullptr; }) ? d->editorSheetWindow() : nullptr;
+         },
+         [&] { d->setEditingAthlete(std::nullopt); }},
+        {"Sessions",
+         [&]() -> QWidget* {
+             d->showSheet(DashboardSheetKind::sessionFlow);
+             return waitUntil([&] { return visible<SessionsListView>() != nullptr; }) ? visible<SessionsListView>() : nullptr;
+         },
+         [&] { d->setActiveSheet(std::nullopt); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget* window = c.open();
+        ASSERT_NE(window, nullptr);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, kWindowShownWithinMs));
+        settleViews();
+        const QList<QWidget*> chain = tabChain(window);
+        EXPECT_GT(chain.size(), 1);
+        const QStringList unseen = focusUnseen(chain);
+        EXPECT_TRUE(unseen.isEmpty()) << unseen.join(u'\n').toStdString();
+        c.close();
+        turns();
     }
 }

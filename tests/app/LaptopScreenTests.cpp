@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -34,6 +35,7 @@
 #include "printing/sessions/SessionReportsView.h"
 #include "roster/JudgeAssignmentView.h"
 #include "roster/JudgeDeviceCard.h"
+#include "ui/Dialogs.h"
 #include "ui/LastingNoticeList.h"
 #include "ui/NoticeCard.h"
 #include "ui/HostSettings.h"
@@ -137,6 +139,7 @@ TEST_P(LaptopScreenStyleTest, EveryWindowAndSheetFitsTheScreenWithItsButtonsInVi
             continue; // declared, opened by its own controller
         settle();
         expectFitsTheScreen(window);
+        expectButtonsInView(window);
         ctx().windows.close(id);
     }
 
@@ -155,6 +158,7 @@ TEST_P(LaptopScreenStyleTest, EveryWindowAndSheetFitsTheScreenWithItsButtonsInVi
     ASSERT_TRUE(waitUntil([&] { return dashboard()->settingsSheetWindow() && dashboard()->settingsSheetWindow()->isVisible(); }));
     settle();
     expectFitsTheScreen(dashboard()->settingsSheetWindow());
+    expectButtonsInView(dashboard()->settingsSheetWindow());
     dashboard()->settingsSheetWindow()->reject();
     ASSERT_TRUE(waitUntil([&] { return !dashboard()->settingsSheetWindow(); }));
 
@@ -434,6 +438,74 @@ TEST_P(LaptopScreenStyleTest, EightJudgeCardsHaveRoomBesideLastingNotices)
     auto* grid = dashboard()->findChild<QWidget*>(QStringLiteral("dashboard-grid"));
     const QRect panels(grid->mapTo(main, QPoint(0, 0)), grid->size());
     EXPECT_FALSE(panels.intersects(QRect(lasting->mapTo(main, QPoint(0, 0)), lasting->size())));
+}
+
+// A live meet with two returning devices' questions open (two cards, each
+// with more questions than its rows show) beside scores that cannot be
+// saved: the main window still fits, its choice buttons can be reached, and
+// the END MEET question that names the questions fits the screen with its
+// buttons in view.
+TEST_F(LaptopScreenTest, OpenQuestionsAndTheEndMeetQuestionFitTheScreen)
+{
+    HostMainWindow* main = start();
+    host().startDemoMode();
+    host().startMeet();
+    const QList<Athlete> roster = host().roster().athletes();
+    ASSERT_GE(roster.size(), 8);
+    for (const auto& [device, event] : {std::pair{QStringLiteral("VLT2"), EventType::vault},
+                                        std::pair{QStringLiteral("BAR2"), EventType::bars}}) {
+        for (int i = 0; i < 8; ++i) {
+            ScoreLog standing;
+            standing.id = QUuid::createUuid();
+            standing.athleteID = roster.at(i).id;
+            standing.judgeID = QUuid::createUuid();
+            standing.apparatus = event;
+            standing.value = 8.0 + 0.1 * i;
+            standing.judgeSlot = JudgeSlot::B;
+            standing.deviceID = QStringLiteral("SPARE");
+            ASSERT_EQ(host().storeScore(standing), ScoreOutcome::stored);
+            ScoreLog offline = standing;
+            offline.id = QUuid::createUuid();
+            offline.judgeID = QUuid::createUuid();
+            offline.value = 9.0 + 0.1 * i;
+            offline.deviceID = device;
+            offline.madeOffline = true;
+            ASSERT_EQ(host().storeScore(offline), ScoreOutcome::undecidable);
+        }
+    }
+    const QString snapshotFile = MeetSnapshotManager().snapshotURL();
+    QFile::remove(snapshotFile);
+    ASSERT_TRUE(QDir().mkpath(snapshotFile));
+    const auto unblock = qScopeGuard([&] { QDir(snapshotFile).removeRecursively(); });
+    ASSERT_EQ(host().autosaveNow(QStringLiteral("test")), HostController::SnapshotWrite::failed);
+    ASSERT_TRUE(waitUntil([&] { return main->findChildren<QWidget*>(QStringLiteral("score-questions")).size() == 2; }));
+    settle();
+    expectFitsTheScreen(main);
+    expectButtonsInView(main);
+    // Each choice button shown can be brought into view inside the window.
+    for (QPushButton* choice : main->findChildren<QPushButton*>(QStringLiteral("lasting-notice-choice"))) {
+        if (!choice->isVisibleTo(main))
+            continue;
+        for (QWidget* w = choice->parentWidget(); w && w != main; w = w->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(w))
+                scroll->ensureWidgetVisible(choice, 0, 0);
+        settle();
+        const QRect at(choice->mapTo(main, QPoint(0, 0)), choice->size());
+        EXPECT_TRUE(main->rect().contains(at)) << choice->text().toStdString() << " at " << at.y();
+    }
+
+    dialogs_.answerAsk(0);
+    QTest::mouseClick(main->findChild<QPushButton*>(QStringLiteral("meet-button")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !dialogs_.requestsOf(ScriptedDialogs::Kind::ask).isEmpty(); }));
+    const ScriptedDialogs::Request asked = dialogs_.requestsOf(ScriptedDialogs::Kind::ask).last();
+    ASSERT_EQ(asked.title, QStringLiteral("End Meet?"));
+    std::unique_ptr<QMessageBox> box(QtDialogs::makeQuestionBox(
+        main, Question{asked.title, asked.text, asked.buttons, asked.cancelButton, asked.defaultButton,
+                       asked.destructiveButton}));
+    box->show();
+    settle();
+    expectFitsTheScreen(box.get());
+    expectButtonsInView(box.get());
 }
 
 INSTANTIATE_TEST_SUITE_P(LaptopScreenStyles, LaptopScreenStyleTest, ::testing::ValuesIn(allRawCases<BackgroundStyle>()),
