@@ -482,17 +482,27 @@ TEST_F(LaptopScreenTest, OpenQuestionsAndTheEndMeetQuestionFitTheScreen)
     settle();
     expectFitsTheScreen(main);
     expectButtonsInView(main);
-    // Each choice button shown can be brought into view inside the window.
-    for (QPushButton* choice : main->findChildren<QPushButton*>(QStringLiteral("lasting-notice-choice"))) {
-        if (!choice->isVisibleTo(main))
-            continue;
-        for (QWidget* w = choice->parentWidget(); w && w != main; w = w->parentWidget())
-            if (auto* scroll = qobject_cast<QScrollArea*>(w))
-                scroll->ensureWidgetVisible(choice, 0, 0);
-        settle();
-        const QRect at(choice->mapTo(main, QPoint(0, 0)), choice->size());
-        EXPECT_TRUE(main->rect().contains(at)) << choice->text().toStdString() << " at " << at.y();
+    // Each choice button and question shown can be scrolled to, whole, in
+    // the list of notices (whose width does not scroll).
+    int seen = 0;
+    for (const QString& name : {QStringLiteral("lasting-notice-choice"), QStringLiteral("score-question-line")}) {
+        for (QWidget* shown : main->findChildren<QWidget*>(name)) {
+            if (!shown->isVisibleTo(main))
+                continue;
+            QScrollArea* scroll = nullptr;
+            for (QWidget* w = shown->parentWidget(); w && w != main && !scroll; w = w->parentWidget())
+                scroll = qobject_cast<QScrollArea*>(w);
+            ASSERT_NE(scroll, nullptr);
+            ++seen;
+            scroll->ensureWidgetVisible(shown, 0, 0);
+            settle();
+            const QRect at(shown->mapTo(scroll->viewport(), QPoint(0, 0)), shown->size());
+            EXPECT_TRUE(scroll->viewport()->rect().contains(at))
+                << name.toStdString() << " at " << at.x() << "," << at.y() << " " << at.width() << "x" << at.height()
+                << " in a list " << scroll->viewport()->width() << "x" << scroll->viewport()->height();
+        }
     }
+    EXPECT_GT(seen, 0);
 
     dialogs_.answerAsk(0);
     QTest::mouseClick(main->findChild<QPushButton*>(QStringLiteral("meet-button")), Qt::LeftButton);
