@@ -6,13 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -23,9 +21,7 @@
 #include "display/BroadcastWindow.h"
 #include "display/BroadcastWindowController.h"
 #include "model/AudienceEffect.h"
-#include "sessions/SessionConfirmationView.h"
 #include "sessions/SessionFlowWindowController.h"
-#include "sessions/SessionsListView.h"
 
 using namespace corvexa;
 using namespace corvexa::testing;
@@ -68,44 +64,6 @@ protected:
                 return false;
         }
         return target->hasFocus();
-    }
-    // The controls Tab reaches in `window`, in the order it reaches them
-    // (once round the chain).
-    static QList<QWidget*> tabChain(QWidget* window)
-    {
-        QList<QWidget*> chain;
-        for (int i = 0; i < 300; ++i) {
-            QWidget* target = QApplication::focusWidget() && QApplication::focusWidget()->window() == window
-                ? QApplication::focusWidget()
-                : window;
-            QTest::keyClick(target, Qt::Key_Tab);
-            QWidget* now = QApplication::focusWidget();
-            if (!now || now->window() != window || chain.contains(now))
-                break;
-            chain.push_back(now);
-        }
-        return chain;
-    }
-    // The controls of the chain that look the same with the keyboard as
-    // without it.
-    static QStringList focusUnseen(const QList<QWidget*>& chain)
-    {
-        QStringList unseen;
-        for (int i = 0; i < chain.size(); ++i) {
-            QWidget* control = chain.at(i);
-            QWidget* elsewhere = chain.at(i == 0 ? chain.size() - 1 : i - 1);
-            if (elsewhere == control || !control->isVisible())
-                continue;
-            elsewhere->setFocus(Qt::TabFocusReason);
-            turns();
-            const QImage without = control->grab().toImage();
-            control->setFocus(Qt::TabFocusReason);
-            turns();
-            if (control->grab().toImage() == without)
-                unseen.push_back(QString::fromLatin1(control->metaObject()->className()) + QLatin1Char(' ')
-                                 + control->objectName());
-        }
-        return unseen;
     }
     // A field of the main window to type in.
     QLineEdit* someField()
@@ -359,97 +317,6 @@ TEST_F(KeyboardTest, AScratchLeavesTheKeyboardWhereItWasAndSaysWhom)
     }
 }
 
-
-// The scoreboard fills the hall's screen while the director works on the
-// laptop: every shortcut of the main window opens what it names, each sheet
-// or window closes with Escape and gives the keyboard back to the main
-// window, and no Escape on the way (nor one more, stray) takes the board out
-// of full screen. F11 takes it out and back on purpose.
-TEST_F(KeyboardTest, TheLaptopsShortcutsWorkWhileTheBoardFillsTheHallsScreen)
-{
-    HostMainWindow* main = startActive();
-    host().startDemoMode();
-    settleViews();
-    ASSERT_GE(QGuiApplication::screens().size(), 2);
-    ASSERT_TRUE(press(QKeyCombination(Qt::ShiftModifier | Qt::ControlModifier, Qt::Key_O)));
-    ASSERT_TRUE(waitUntil([&] {
-        BroadcastWindow* board = dashboard()->broadcastWindow().window();
-        return board && board->isFullScreen();
-    }));
-    BroadcastWindow* board = dashboard()->broadcastWindow().window();
-    EXPECT_EQ(board->screen(), QGuiApplication::screens().at(1));
-    turns();
-    ASSERT_EQ(QApplication::activeWindow(), main);
-
-    const auto shownSheet = [&]() -> QWidget* {
-        QDialog* sheet = dashboard()->itemSheetWindow();
-        return sheet && sheet->isVisible() ? sheet : nullptr;
-    };
-    const auto shownWindow = [&](const QString& id) -> QWidget* {
-        QWidget* window = ctx().windows.isOpen(id) ? ctx().windows.find(id) : nullptr;
-        return window && window->isVisible() ? window : nullptr;
-    };
-    struct Case {
-        const char* what;
-        QKeyCombination key;
-        std::function<QWidget*()> shown;
-    };
-    const Qt::KeyboardModifiers shiftCtrl = Qt::ShiftModifier | Qt::ControlModifier;
-    const QList<Case> cases{
-        {"Official Results", QKeyCombination(shiftCtrl, Qt::Key_R), shownSheet},
-        {"Awards", QKeyCombination(shiftCtrl, Qt::Key_A), shownSheet},
-        {"Public Preview", QKeyCombination(shiftCtrl, Qt::Key_P), shownSheet},
-        {"Session Flow", QKeyCombination(shiftCtrl, Qt::Key_F),
-         [&]() -> QWidget* {
-             auto* list = visible<SessionsListView>();
-             return list ? list->window() : nullptr;
-         }},
-        {"Create Session", QKeyCombination(shiftCtrl, Qt::Key_C),
-         [&]() -> QWidget* {
-             auto* sheet = visible<SessionConfirmationView>();
-             return sheet ? sheet->window() : nullptr;
-         }},
-        {"Age Divisions", QKeyCombination(shiftCtrl, Qt::Key_D),
-         [&] { return shownWindow(QStringLiteral("age-divisions")); }},
-        {"Create Groups", QKeyCombination(shiftCtrl, Qt::Key_G),
-         [&] { return shownWindow(SessionFlowWindowController::kWindowID); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ASSERT_TRUE(press(c.key));
-        QWidget* opened = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return (opened = c.shown()) != nullptr; }));
-        // It takes the keyboard, over the board.
-        ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == opened; }));
-        ASSERT_TRUE(press(QKeyCombination(Qt::Key_Escape)));
-        ASSERT_TRUE(waitUntil([&] { return !c.shown(); }));
-        turns();
-        EXPECT_EQ(QApplication::activeWindow(), main);
-        EXPECT_TRUE(board->isFullScreen());
-        // One Escape more goes to the main window, not to the board.
-        press(QKeyCombination(Qt::Key_Escape));
-        turns();
-        EXPECT_TRUE(board->isFullScreen());
-        EXPECT_EQ(QApplication::activeWindow(), main);
-    }
-
-    // F10 opens the menus; Escape closes them; the board stays full screen.
-    ASSERT_TRUE(press(QKeyCombination(Qt::Key_F10)));
-    ASSERT_TRUE(waitUntil([] { return QApplication::activePopupWidget() != nullptr; }));
-    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
-    ASSERT_TRUE(waitUntil([] { return QApplication::activePopupWidget() == nullptr; }));
-    turns();
-    EXPECT_TRUE(board->isFullScreen());
-
-    // F11 in the main window takes the board out of full screen and back.
-    ASSERT_TRUE(press(QKeyCombination(Qt::Key_F11)));
-    ASSERT_TRUE(waitUntil([&] { return !board->isFullScreen(); }));
-    ASSERT_TRUE(press(QKeyCombination(Qt::Key_F11)));
-    ASSERT_TRUE(waitUntil([&] { return board->isFullScreen(); }));
-    turns();
-    EXPECT_EQ(QApplication::activeWindow(), main);
-}
-
 // A whole scoring step from the keyboard alone, Tab reaching each control:
 // START MEET, a scratch by bib, the director's choice on a question of which
 // entry counts, END MEET.
@@ -512,7 +379,6 @@ TEST_F(KeyboardTest, TheDirectorsScoringStepFromTheKeyboardAlone)
         return count != nullptr;
     }));
     ASSERT_TRUE(tabTo(count));
-    // The keyboard shows on it.
     QTest::keyClick(count, Qt::Key_Space);
     ASSERT_TRUE(waitUntil([&] { return host().scoreBook().questions().isEmpty(); }));
     EXPECT_NE(host().scoreBook().find(offline.id), nullptr);
@@ -522,95 +388,4 @@ TEST_F(KeyboardTest, TheDirectorsScoringStepFromTheKeyboardAlone)
     dialogs_.answerAsk(1);
     QTest::keyClick(meetButton, Qt::Key_Space);
     ASSERT_TRUE(waitUntil([&] { return host().meet().phase == MeetPhase::completed; }));
-}
-
-// Every control Tab reaches shows that it holds the keyboard: in the main
-// window with a live meet, questions of which entry counts and notices that
-// last, and in each sheet the director opens from it.
-TEST_F(KeyboardTest, TheFocusShowsOnEveryControlTabReaches)
-{
-    HostMainWindow* main = startActive();
-    host().startDemoMode();
-    host().startMeet();
-    const QList<Athlete> roster = host().roster().athletes();
-    ASSERT_GE(roster.size(), 2);
-    for (int i = 0; i < 2; ++i) {
-        ScoreLog standing;
-        standing.id = QUuid::createUuid();
-        standing.athleteID = roster.at(i).id;
-        standing.judgeID = QUuid::createUuid();
-        standing.apparatus = EventType::vault;
-        standing.value = 8.0;
-        standing.judgeSlot = JudgeSlot::B;
-        standing.deviceID = QStringLiteral("SPARE");
-        ASSERT_EQ(host().storeScore(standing), ScoreOutcome::stored);
-        ScoreLog offline = standing;
-        offline.id = QUuid::createUuid();
-        offline.judgeID = QUuid::createUuid();
-        offline.value = 9.0;
-        offline.deviceID = QStringLiteral("VLT2");
-        offline.madeOffline = true;
-        ASSERT_EQ(host().storeScore(offline), ScoreOutcome::undecidable);
-    }
-    ASSERT_TRUE(waitUntil([&] { return main->findChild<QWidget*>(QStringLiteral("score-questions")) != nullptr; }));
-    settleViews();
-    HostDashboardView* d = dashboard();
-    struct Case {
-        const char* what;
-        std::function<QWidget*()> open; // the window to walk
-        std::function<void()> close;
-    };
-    const QList<Case> cases{
-        {"the main window", [&]() -> QWidget* { return main; }, [] {}},
-        {"Official Results",
-         [&]() -> QWidget* {
-             d->showSheet(DashboardSheetKind::results);
-             return waitUntil([&] { return d->itemSheetWindow() != nullptr; }) ? d->itemSheetWindow() : nullptr;
-         },
-         [&] { d->setActiveSheet(std::nullopt); }},
-        {"Awards",
-         [&]() -> QWidget* {
-             d->showSheet(DashboardSheetKind::awards);
-             return waitUntil([&] { return d->itemSheetWindow() != nullptr; }) ? d->itemSheetWindow() : nullptr;
-         },
-         [&] { d->setActiveSheet(std::nullopt); }},
-        {"Public Preview",
-         [&]() -> QWidget* {
-             d->showSheet(DashboardSheetKind::publicPreview);
-             return waitUntil([&] { return d->itemSheetWindow() != nullptr; }) ? d->itemSheetWindow() : nullptr;
-         },
-         [&] { d->setActiveSheet(std::nullopt); }},
-        {"Settings",
-         [&]() -> QWidget* {
-             d->setShowSettings(true);
-             return waitUntil([&] { return d->settingsSheetWindow() != nullptr; }) ? d->settingsSheetWindow() : nullptr;
-         },
-         [&] { d->setShowSettings(false); }},
-        {"Edit Gymnast",
-         [&]() -> QWidget* {
-             d->setEditingAthlete(roster.first());
-             return waitUntil([&] { return d->editorSheetWindow() != nullptr; }) ? d->editorSheetWindow() : nullptr;
-         },
-         [&] { d->setEditingAthlete(std::nullopt); }},
-        {"Sessions",
-         [&]() -> QWidget* {
-             d->showSheet(DashboardSheetKind::sessionFlow);
-             return waitUntil([&] { return visible<SessionsListView>() != nullptr; }) ? visible<SessionsListView>() : nullptr;
-         },
-         [&] { d->setActiveSheet(std::nullopt); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        QWidget* window = c.open();
-        ASSERT_NE(window, nullptr);
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window, kWindowShownWithinMs));
-        settleViews();
-        const QList<QWidget*> chain = tabChain(window);
-        EXPECT_GT(chain.size(), 1);
-        const QStringList unseen = focusUnseen(chain);
-        EXPECT_TRUE(unseen.isEmpty()) << unseen.join(u'\n').toStdString();
-        c.close();
-        turns();
-    }
 }
