@@ -10,6 +10,7 @@
 #include "model/Texts.h"
 #include "sessions/SessionFlowSheetView.h"
 #include "sessions/SessionRules.h"
+#include "ui/CloseKeys.h"
 #include "ui/WindowRegistry.h"
 
 namespace corvexa {
@@ -24,6 +25,8 @@ SessionFlowWindow::SessionFlowWindow(SessionFlowWindowController& controller, QW
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     resize(kDefaultSize);
+    // Escape and Ctrl+W close it as its close button does.
+    closesOnEscapeAndCtrlW(this);
 }
 
 void SessionFlowWindow::setSheet(SessionFlowSheetView* sheet)

@@ -3,20 +3,25 @@
 //   corvexa_snap <window-id> <file.png> [--size 1200x820] [--background violet]
 //                [--focus setup|meet] [--notice "text"] [--scratch] [--phase live]
 //                [--demo] [--broadcast] [--help-step assignSession]
-//                [--sheet settings|projects|preview|awards|results|sessions|editor]
+//                [--sheet settings|projects|preview|awards|results|sessions|editor|scoreboard]
 //                [--tab team] [--unfold vault] [--events] [--projects 3]
 //                [--alert] [--resume-offer] [--csv roster.csv] [--pending-session]
 //                [--notice-kind success|info|error] [--hold ms] [--judges 4]
 //                [--report <kind>] [--audience coaches|judges]
 //                [--sheet session-reports|session-detail|award-pages]
 //                [--day deployed|running|stopped] [--screen 1366x768] [--choices]
+//                [--questions 6]
 //
 // --sheet grabs that sheet of the main window instead of the window (editor:
-// the athlete editor of the first athlete); --tab team shows the awards'
+// the athlete editor of the first athlete; scoreboard: the hall's board); --tab team shows the awards'
 // team tab, --unfold <event> unfolds an event of the official results;
 // --events shows the gymnasts area's "Assign to Events" column.
 // --alert grabs the first alert or question the application shows (the
 // resume offer with --resume-offer, the import notice after --csv ...).
+//
+// --questions N leaves N questions of which entry counts open: a spare
+// device's vault scores stand, and a device back from offline sends its own
+// for the same athletes (the demo meet is loaded when there is no roster).
 //
 // --day sets up a day of two sessions, "Saturday Morning" and "Saturday
 // Afternoon": the morning deployed, running, or stopped by END MEET after its
@@ -53,6 +58,8 @@
 #include "app/HostDashboardView.h"
 #include "app/HostMainWindow.h"
 #include "app/WindowFrame.h"
+#include "display/BroadcastWindow.h"
+#include "display/BroadcastWindowController.h"
 #include "host/HostController.h"
 #include "host/ResultsPublishing.h"
 #include "printing/ReportsCenterView.h"
@@ -152,6 +159,37 @@ void setUpDay(corvexa::HostController& host, const QString& stage)
     host.endMeet();
 }
 
+// `count` vault scores of a spare device stand; a device back from offline
+// sends its own for the same athletes, which nobody can order: each is a
+// question for the director.
+void openQuestions(corvexa::HostController& host, int count)
+{
+    using namespace corvexa;
+    if (host.roster().athletes().isEmpty())
+        host.startDemoMode();
+    const QList<Athlete> roster = host.roster().athletes();
+    const QUuid spare = QUuid::createUuid();
+    const QUuid back = QUuid::createUuid();
+    for (int i = 0; i < count && i < roster.size(); ++i) {
+        ScoreLog standing;
+        standing.id = QUuid::createUuid();
+        standing.athleteID = roster.at(i).id;
+        standing.judgeID = spare;
+        standing.apparatus = EventType::vault;
+        standing.value = 8.0 + 0.1 * i;
+        standing.judgeSlot = JudgeSlot::B;
+        standing.deviceID = QStringLiteral("SPARE");
+        host.storeScore(standing);
+        ScoreLog offline = standing;
+        offline.id = QUuid::createUuid();
+        offline.judgeID = back;
+        offline.value = 9.0 + 0.1 * i;
+        offline.deviceID = QStringLiteral("VLT2");
+        offline.madeOffline = true;
+        host.storeScore(offline);
+    }
+}
+
 void settle(int ms)
 {
     QElapsedTimer timer;
@@ -230,7 +268,7 @@ int main(int argc, char** argv)
     const QCommandLineOption sheet(
         QStringLiteral("sheet"),
         QStringLiteral("Grab a sheet: settings, projects, preview, awards, results, sessions, editor; "
-                       "session-reports, session-detail, award-pages."),
+                       "session-reports, session-detail, award-pages; scoreboard (the hall's board)."),
         QStringLiteral("sheet"));
     const QCommandLineOption tab(QStringLiteral("tab"), QStringLiteral("Awards tab: individual or team."),
                                  QStringLiteral("tab"));
@@ -272,11 +310,15 @@ int main(int argc, char** argv)
     const QCommandLineOption day(QStringLiteral("day"),
                                  QStringLiteral("A day of two sessions, the first deployed, running or stopped."),
                                  QStringLiteral("stage"));
+    const QCommandLineOption questions(
+        QStringLiteral("questions"),
+        QStringLiteral("Leave this many questions of which entry counts open (a device back from offline)."),
+        QStringLiteral("count"));
     const QCommandLineOption choices(QStringLiteral("choices"),
                                      QStringLiteral("Two director's choices of which entry counts, on vault."));
     parser.addOptions({size, style, focus, notice, scratch, phase, demo, broadcast, helpStep, sheet, projects, alert,
                        resumeOffer, csv, report, audience, tab, unfold, events, pending, noticeKind, hold, judges,
-                       conditions, foldNotices, day, screen, choices});
+                       conditions, foldNotices, day, screen, choices, questions});
     parser.addHelpOption();
     parser.process(app);
     const QStringList args = parser.positionalArguments();
@@ -448,6 +490,8 @@ int main(int argc, char** argv)
             ctx.host.chooseScore(offline.id, i == 0);
         }
     }
+    if (const int count = parser.value(questions).toInt(); count > 0)
+        openQuestions(ctx.host, count);
     if (parser.isSet(pending))
         ctx.host.setCurrentSessionStartTime(corvexa::Clock::nowDate());
     const auto kind = corvexa::fromRaw<corvexa::ReportTemplate>(parser.value(report));
@@ -543,6 +587,14 @@ int main(int argc, char** argv)
     }
     if (main && sheetName == QStringLiteral("editor"))
         target = main->dashboard()->editorSheetWindow();
+    if (main && sheetName == QStringLiteral("scoreboard")) {
+        // The hall's board, as Open Scoreboard opens it.
+        if (!ctx.host.isBroadcastingResults()) {
+            ctx.host.setIsBroadcastingResults(true);
+            settle(600);
+        }
+        target = main->dashboard()->broadcastWindow().window();
+    }
     if (target && target != window) {
         if (auto* center = target->findChild<corvexa::AwardsCenterView*>(); center && parser.value(tab) == QStringLiteral("team"))
             center->setSelectedTab(corvexa::AwardsCenterTab::team);

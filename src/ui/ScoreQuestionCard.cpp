@@ -81,8 +81,10 @@ ScoreQuestionCard::ScoreQuestionCard(HostController& host, const LastingNotice& 
         row.line->setTextInteractionFlags(Qt::TextSelectableByMouse);
         row.line->setStyleSheet(QStringLiteral("color: black;"));
         layout->addWidget(row.line);
-        auto* buttons = new QHBoxLayout;
-        buttons->setSpacing(6);
+        // One choice under the other: each names the athlete, a value and a
+        // device, and side by side they are wider than a sheet's notices.
+        auto* buttons = new QVBoxLayout;
+        buttons->setSpacing(4);
         row.take = choiceButton(QStringLiteral("lasting-notice-choice"), row.box);
         row.take->setProperty("entryCounts", true);
         row.keep = choiceButton(QStringLiteral("lasting-notice-choice"), row.box);
@@ -94,9 +96,8 @@ ScoreQuestionCard::ScoreQuestionCard(HostController& host, const LastingNotice& 
                 if (!id.isNull())
                     host_.chooseScore(id, button->property("entryCounts").toBool());
             });
-            buttons->addWidget(button);
+            buttons->addWidget(button, 0, Qt::AlignLeft);
         }
-        buttons->addStretch(1);
         layout->addLayout(buttons);
         rowsColumn->addWidget(row.box);
         rows_.push_back(row);

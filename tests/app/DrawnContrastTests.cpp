@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -39,6 +40,7 @@
 #include "roster/AthleteEditorPanel.h"
 #include "sessions/SessionConfirmationView.h"
 #include "sessions/SessionsListView.h"
+#include "ui/Dialogs.h"
 #include "ui/HostSettings.h"
 #include "ui/SymbolIcon.h"
 #include "ui/TextContrast.h"
@@ -663,6 +665,51 @@ TEST_P(WindowContrastTest, EveryStateOfTheWindowsReads)
         return host().meet().phase == MeetPhase::live && count && count->text().startsWith(QLatin1Char('1'));
     }));
     readAsShown(main, QStringLiteral("judges panel, live"));
+
+    // A device back from offline: six questions of which entry counts on its
+    // card, more than its rows show; on the dashboard and at the foot of a
+    // sheet. Then the END MEET question that names them.
+    const QList<Athlete> roster = host().roster().athletes();
+    ASSERT_GE(roster.size(), 6);
+    for (int i = 0; i < 6; ++i) {
+        ScoreLog standing;
+        standing.id = QUuid::createUuid();
+        standing.athleteID = roster.at(i).id;
+        standing.judgeID = QUuid::createUuid();
+        standing.apparatus = EventType::bars;
+        standing.value = 8.0 + 0.1 * i;
+        standing.judgeSlot = JudgeSlot::B;
+        standing.deviceID = QStringLiteral("SPARE");
+        ASSERT_EQ(host().storeScore(standing), ScoreOutcome::stored);
+        ScoreLog offline = standing;
+        offline.id = QUuid::createUuid();
+        offline.judgeID = QUuid::createUuid();
+        offline.value = 9.0 + 0.1 * i;
+        offline.deviceID = QStringLiteral("BAR2");
+        offline.madeOffline = true;
+        ASSERT_EQ(host().storeScore(offline), ScoreOutcome::undecidable);
+    }
+    ASSERT_TRUE(waitUntil([&] {
+        const auto* card = main->findChild<QWidget*>(QStringLiteral("score-questions"));
+        return card && card->isVisible();
+    }));
+    readAsShown(main, QStringLiteral("a returning device's questions, live"));
+    d->showSheet(DashboardSheetKind::results);
+    ASSERT_TRUE(waitUntil([&] { return d->itemSheetWindow() && d->itemSheetWindow()->isVisible(); }));
+    readAsShown(d->itemSheetWindow(), QStringLiteral("Official Results sheet, a returning device's questions"));
+    d->setActiveSheet(std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return !d->itemSheetWindow(); }));
+    dialogs_.answerAsk(0);
+    QTest::mouseClick(main->findChild<QPushButton*>(QStringLiteral("meet-button")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !dialogs_.requestsOf(ScriptedDialogs::Kind::ask).isEmpty(); }));
+    const ScriptedDialogs::Request asked = dialogs_.requestsOf(ScriptedDialogs::Kind::ask).last();
+    ASSERT_EQ(asked.title, QStringLiteral("End Meet?"));
+    std::unique_ptr<QMessageBox> box(QtDialogs::makeQuestionBox(
+        main, Question{asked.title, asked.text, asked.buttons, asked.cancelButton, asked.defaultButton,
+                       asked.destructiveButton}));
+    box->show();
+    readAsShown(box.get(), QStringLiteral("the END MEET question with questions open"));
+    box.reset();
     EXPECT_TRUE(faults_.isEmpty()) << faults_.size() << " unreadable:\n" << faults_.join(QLatin1Char('\n')).toStdString();
 }
 

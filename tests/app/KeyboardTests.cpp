@@ -21,6 +21,7 @@
 #include "display/BroadcastWindow.h"
 #include "display/BroadcastWindowController.h"
 #include "model/AudienceEffect.h"
+#include "sessions/SessionFlowWindowController.h"
 
 using namespace corvexa;
 using namespace corvexa::testing;
@@ -43,6 +44,26 @@ protected:
     {
         for (int i = 0; i < 3; ++i)
             runEventLoopFor(0);
+    }
+    // A key pressed where the keyboard is now: the focused control, else the
+    // active window (a key with neither goes nowhere, as on a desktop).
+    static bool press(QKeyCombination key)
+    {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+        if (!target)
+            return false;
+        QTest::keyClick(target, key.key(), key.keyboardModifiers());
+        return true;
+    }
+    // Tab pressed until `target` holds the keyboard: false when it never
+    // comes (a control out of the chain, or a trap that keeps the Tab).
+    static bool tabTo(QWidget* target)
+    {
+        for (int i = 0; i < 400 && !target->hasFocus(); ++i) {
+            if (!press(QKeyCombination(Qt::Key_Tab)))
+                return false;
+        }
+        return target->hasFocus();
     }
     // A field of the main window to type in.
     QLineEdit* someField()
@@ -190,14 +211,22 @@ TEST_F(KeyboardTest, TheFocusShowsOnTheDashboardsControls)
     }
 }
 
-// Escape and Ctrl+W close Reports, the Warmup Timer and Age Divisions.
+// Escape and Ctrl+W close every window of its own: Reports, the Warmup
+// Timer, Age Divisions, Coaches, Judges, Filters, Print Preview and Create
+// Groups' session flow.
 TEST_F(KeyboardTest, EscapeAndCtrlWCloseTheWindowsOfTheirOwn)
 {
     startActive();
-    for (const QString& id : {QStringLiteral("reports-center"), QStringLiteral("public-timer"), QStringLiteral("age-divisions")}) {
+    for (const QString& id :
+         {QStringLiteral("reports-center"), QStringLiteral("public-timer"), QStringLiteral("age-divisions"),
+          QStringLiteral("coaches-panel"), QStringLiteral("judges-panel"), QStringLiteral("pro-filters"),
+          QStringLiteral("print-preview"), QString(SessionFlowWindowController::kWindowID)}) {
         for (const bool escape : {true, false}) {
             SCOPED_TRACE(id.toStdString() + (escape ? " Escape" : " Ctrl+W"));
-            QWidget* window = ctx().windows.open(id);
+            // The session flow opens as Create Groups opens it.
+            if (id == SessionFlowWindowController::kWindowID)
+                SessionFlowWindowController::shared(ctx()).show(host());
+            QWidget* window = id == SessionFlowWindowController::kWindowID ? ctx().windows.find(id) : ctx().windows.open(id);
             ASSERT_NE(window, nullptr);
             ASSERT_TRUE(waitUntil([&] { return window->isVisible(); }));
             turns();
@@ -286,4 +315,77 @@ TEST_F(KeyboardTest, AScratchLeavesTheKeyboardWhereItWasAndSaysWhom)
         EXPECT_EQ(host().systemNotice()->message, c.notice);
         EXPECT_EQ(host().roster().athletes().constFirst().isScratched, c.scratched);
     }
+}
+
+// A whole scoring step from the keyboard alone, Tab reaching each control:
+// START MEET, a scratch by bib, the director's choice on a question of which
+// entry counts, END MEET.
+TEST_F(KeyboardTest, TheDirectorsScoringStepFromTheKeyboardAlone)
+{
+    HostMainWindow* main = startActive();
+    Athlete ana = testAthlete(QStringLiteral("Ana"), QStringLiteral("Lee"), {EventType::vault});
+    ana.bibNumber = 11;
+    Athlete bea = testAthlete(QStringLiteral("Bea"), QStringLiteral("Moss"), {EventType::vault});
+    bea.bibNumber = 12;
+    startSessionWith(ana);
+    host().setAthletes({ana, bea});
+    Meet meet = host().meet();
+    meet.name = QStringLiteral("Spring Open");
+    host().setMeet(meet);
+    settleViews();
+    auto* meetButton = main->findChild<QPushButton*>(QStringLiteral("meet-button"));
+    auto* scr = main->findChild<QToolButton*>(QStringLiteral("scratch-button"));
+    ASSERT_TRUE(meetButton && scr);
+
+    // START MEET: the question it asks is answered Start.
+    ASSERT_TRUE(tabTo(meetButton));
+    dialogs_.answerAsk(1);
+    QTest::keyClick(meetButton, Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return host().meet().phase == MeetPhase::live; }));
+
+    // A scratch: SCR, the bib, Return.
+    ASSERT_TRUE(tabTo(scr));
+    QTest::keyClick(scr, Qt::Key_Space);
+    auto* mainView = main->findChild<HostMainView*>();
+    ASSERT_TRUE(waitUntil([&] { return mainView->scratchPanel() && mainView->scratchPanel()->bibField()->hasFocus(); }));
+    QTest::keyClicks(mainView->scratchPanel()->bibField(), QStringLiteral("12"));
+    QTest::keyClick(mainView->scratchPanel()->bibField(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !mainView->scratchPanel(); }));
+    EXPECT_TRUE(host().roster().athletes().at(1).isScratched);
+
+    // A device back from offline: its vault entry for Ana meets the spare's,
+    // which stands. The director counts the returning device's.
+    ScoreLog standing;
+    standing.id = QUuid::createUuid();
+    standing.athleteID = ana.id;
+    standing.judgeID = QUuid::createUuid();
+    standing.apparatus = EventType::vault;
+    standing.value = 8.4;
+    standing.judgeSlot = JudgeSlot::B;
+    standing.deviceID = QStringLiteral("SPARE");
+    ASSERT_EQ(host().storeScore(standing), ScoreOutcome::stored);
+    ScoreLog offline = standing;
+    offline.id = QUuid::createUuid();
+    offline.judgeID = QUuid::createUuid();
+    offline.value = 9.2;
+    offline.deviceID = QStringLiteral("VLT2");
+    offline.madeOffline = true;
+    ASSERT_EQ(host().storeScore(offline), ScoreOutcome::undecidable);
+    QPushButton* count = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QPushButton* b : main->findChildren<QPushButton*>(QStringLiteral("lasting-notice-choice")))
+            if (b->isVisible() && b->property("entryCounts").toBool() && b->property("entryID").toUuid() == offline.id)
+                count = b;
+        return count != nullptr;
+    }));
+    ASSERT_TRUE(tabTo(count));
+    QTest::keyClick(count, Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return host().scoreBook().questions().isEmpty(); }));
+    EXPECT_NE(host().scoreBook().find(offline.id), nullptr);
+
+    // END MEET, answered End.
+    ASSERT_TRUE(tabTo(meetButton));
+    dialogs_.answerAsk(1);
+    QTest::keyClick(meetButton, Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return host().meet().phase == MeetPhase::completed; }));
 }

@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -34,6 +35,7 @@
 #include "printing/sessions/SessionReportsView.h"
 #include "roster/JudgeAssignmentView.h"
 #include "roster/JudgeDeviceCard.h"
+#include "ui/Dialogs.h"
 #include "ui/LastingNoticeList.h"
 #include "ui/NoticeCard.h"
 #include "ui/HostSettings.h"
@@ -434,6 +436,84 @@ TEST_P(LaptopScreenStyleTest, EightJudgeCardsHaveRoomBesideLastingNotices)
     auto* grid = dashboard()->findChild<QWidget*>(QStringLiteral("dashboard-grid"));
     const QRect panels(grid->mapTo(main, QPoint(0, 0)), grid->size());
     EXPECT_FALSE(panels.intersects(QRect(lasting->mapTo(main, QPoint(0, 0)), lasting->size())));
+}
+
+// A live meet with two returning devices' questions open (two cards, each
+// with more questions than its rows show) beside scores that cannot be
+// saved: the main window still fits, its choice buttons can be reached, and
+// the END MEET question that names the questions fits the screen with its
+// buttons in view.
+TEST_F(LaptopScreenTest, OpenQuestionsAndTheEndMeetQuestionFitTheScreen)
+{
+    HostMainWindow* main = start();
+    host().startDemoMode();
+    host().startMeet();
+    const QList<Athlete> roster = host().roster().athletes();
+    ASSERT_GE(roster.size(), 8);
+    for (const auto& [device, event] : {std::pair{QStringLiteral("VLT2"), EventType::vault},
+                                        std::pair{QStringLiteral("BAR2"), EventType::bars}}) {
+        for (int i = 0; i < 8; ++i) {
+            ScoreLog standing;
+            standing.id = QUuid::createUuid();
+            standing.athleteID = roster.at(i).id;
+            standing.judgeID = QUuid::createUuid();
+            standing.apparatus = event;
+            standing.value = 8.0 + 0.1 * i;
+            standing.judgeSlot = JudgeSlot::B;
+            standing.deviceID = QStringLiteral("SPARE");
+            ASSERT_EQ(host().storeScore(standing), ScoreOutcome::stored);
+            ScoreLog offline = standing;
+            offline.id = QUuid::createUuid();
+            offline.judgeID = QUuid::createUuid();
+            offline.value = 9.0 + 0.1 * i;
+            offline.deviceID = device;
+            offline.madeOffline = true;
+            ASSERT_EQ(host().storeScore(offline), ScoreOutcome::undecidable);
+        }
+    }
+    const QString snapshotFile = MeetSnapshotManager().snapshotURL();
+    QFile::remove(snapshotFile);
+    ASSERT_TRUE(QDir().mkpath(snapshotFile));
+    const auto unblock = qScopeGuard([&] { QDir(snapshotFile).removeRecursively(); });
+    ASSERT_EQ(host().autosaveNow(QStringLiteral("test")), HostController::SnapshotWrite::failed);
+    ASSERT_TRUE(waitUntil([&] { return main->findChildren<QWidget*>(QStringLiteral("score-questions")).size() == 2; }));
+    settle();
+    expectFitsTheScreen(main);
+    expectButtonsInView(main);
+    // Each choice button and question shown can be scrolled to, whole, in
+    // the list of notices (whose width does not scroll).
+    int seen = 0;
+    for (const QString& name : {QStringLiteral("lasting-notice-choice"), QStringLiteral("score-question-line")}) {
+        for (QWidget* shown : main->findChildren<QWidget*>(name)) {
+            if (!shown->isVisibleTo(main))
+                continue;
+            QScrollArea* scroll = nullptr;
+            for (QWidget* w = shown->parentWidget(); w && w != main && !scroll; w = w->parentWidget())
+                scroll = qobject_cast<QScrollArea*>(w);
+            ASSERT_NE(scroll, nullptr);
+            ++seen;
+            scroll->ensureWidgetVisible(shown, 0, 0);
+            settle();
+            const QRect at(shown->mapTo(scroll->viewport(), QPoint(0, 0)), shown->size());
+            EXPECT_TRUE(scroll->viewport()->rect().contains(at))
+                << name.toStdString() << " at " << at.x() << "," << at.y() << " " << at.width() << "x" << at.height()
+                << " in a list " << scroll->viewport()->width() << "x" << scroll->viewport()->height();
+        }
+    }
+    EXPECT_GT(seen, 0);
+
+    dialogs_.answerAsk(0);
+    QTest::mouseClick(main->findChild<QPushButton*>(QStringLiteral("meet-button")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !dialogs_.requestsOf(ScriptedDialogs::Kind::ask).isEmpty(); }));
+    const ScriptedDialogs::Request asked = dialogs_.requestsOf(ScriptedDialogs::Kind::ask).last();
+    ASSERT_EQ(asked.title, QStringLiteral("End Meet?"));
+    std::unique_ptr<QMessageBox> box(QtDialogs::makeQuestionBox(
+        main, Question{asked.title, asked.text, asked.buttons, asked.cancelButton, asked.defaultButton,
+                       asked.destructiveButton}));
+    box->show();
+    settle();
+    expectFitsTheScreen(box.get());
+    expectButtonsInView(box.get());
 }
 
 INSTANTIATE_TEST_SUITE_P(LaptopScreenStyles, LaptopScreenStyleTest, ::testing::ValuesIn(allRawCases<BackgroundStyle>()),
