@@ -636,12 +636,7 @@ void offlineQueueFigures(int athleteCount, int queued)
     // vault, sends its queue back to back.
     RememberedAssignments::write({{QStringLiteral("QD"), EventType::vault}});
     const quint16 port = sc.host->mcManager().port();
-    QList<QByteArray> queue;
-    for (int i = 0; i < queued; ++i) {
-        ScoreLog s = entry(sc.athletes.at(i % athleteCount).id, EventType::vault, QStringLiteral("QD"), 9.0);
-        s.madeOffline = true;
-        queue.push_back(NetworkMessage{message::Score{sc.meetID, s}}.encode());
-    }
+    QList<QByteArray> queue; // made once the host gave the tablet its judge id
     std::atomic<bool> stop = false;
     std::atomic<bool> held = false;
     std::atomic<int> acks = 0;
@@ -684,6 +679,16 @@ void offlineQueueFigures(int athleteCount, int queued)
         stop = true;
         tablet->wait();
         return;
+    }
+    QUuid tabletJudge;
+    for (const ConnectedJudge& j : sc.host->connectedJudges())
+        if (j.deviceCode == QStringLiteral("QD"))
+            tabletJudge = j.id;
+    for (int i = 0; i < queued; ++i) {
+        ScoreLog s = entry(sc.athletes.at(i % athleteCount).id, EventType::vault, QStringLiteral("QD"), 9.0);
+        s.judgeID = tabletJudge;
+        s.madeOffline = true;
+        queue.push_back(NetworkMessage{message::Score{sc.meetID, s}}.encode());
     }
     const qsizetype openBefore = sc.host->scoreBook().openQuestions().size();
     QElapsedTimer taking;

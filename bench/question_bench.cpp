@@ -144,7 +144,7 @@ void measure(int athletes, int open)
     double start = threadMs();
     host.chooseScores(biggest.first, biggest.second, true);
     do {
-        turn();
+        QCoreApplication::processEvents();
         const double now = threadMs();
         all += now - start;
         longest = std::max(longest, now - start);
