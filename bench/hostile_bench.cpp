@@ -29,6 +29,9 @@
 //     one after another: how many paired, after how long and how many
 //     tries, and the log lines of the link's bounds;
 //   - the same judge's round trip while 62 made-up devices never read;
+//   - the same judge's round trip, at 600 and 6,000 athletes, while a tablet
+//     back from a long time away sends its queue (one entry made offline per
+//     athlete, each opening a question), beside the same meet without it;
 //   - the same judge's round trip while devices from 800 addresses pair
 //     with a new device code each for 60 s, and what became of the code of
 //     a tablet that paired earlier;
@@ -309,10 +312,11 @@ struct Scenario {
     QObject context;
     int count = 0;
     QUuid judgeID;
+    int athleteCount = 600;
 
     bool start()
     {
-        host = makeMeet(600, meetID, athletes);
+        host = makeMeet(athleteCount, meetID, athletes);
         judge = joinJudge(*host, QStringLiteral("N1"));
         if (!judge)
             return false;
@@ -602,6 +606,106 @@ void greetingLoopFigures()
     greeter.send(hello);
     sc.run("while a device greets and reads its full sync back to back", 10, [] {});
     std::fprintf(stderr, "  %d full syncs read by the device\n", syncs);
+}
+
+// A tablet back after a long time away sends its whole queue at once:
+// `queued` entries made offline, each on an athlete whose place another
+// device scored meanwhile, so that each opens a question for the director.
+// The normal judge's round trips while the host takes the queue, beside the
+// same meet without it (the yardstick, in the same run).
+void offlineQueueFigures(int athleteCount, int queued)
+{
+    Scenario sc;
+    sc.athleteCount = athleteCount;
+    if (!sc.start())
+        return;
+    // While the tablet was away, the spare scored place B on vault.
+    for (const Athlete& a : std::as_const(sc.athletes)) {
+        ScoreLog spare = entry(a.id, EventType::vault, QStringLiteral("SPARE"), 8.5);
+        spare.judgeSlot = JudgeSlot::B;
+        sc.host->storeScore(spare);
+    }
+    spinUntil([] { return false; }, 1000);
+    std::fprintf(stderr, "a tablet's offline queue of %d entries at %d athletes (%lld entries stand)\n", queued,
+                 athleteCount, static_cast<long long>(sc.host->scoreBook().logs().size()));
+    sc.sleepWhileWaiting = true;
+    sc.run("  alone, for 8 s (the yardstick)", 8, [] {});
+
+    // The tablet is another machine: its socket and its side of TLS run on
+    // a thread of its own. It pairs, greets, and once the host holds it on
+    // vault, sends its queue back to back.
+    RememberedAssignments::write({{QStringLiteral("QD"), EventType::vault}});
+    const quint16 port = sc.host->mcManager().port();
+    QList<QByteArray> queue; // made once the host gave the tablet its judge id
+    std::atomic<bool> stop = false;
+    std::atomic<bool> held = false;
+    std::atomic<int> acks = 0;
+    std::unique_ptr<QThread> tablet(QThread::create([&] {
+        RawDevice d(port, QHostAddress(QStringLiteral("127.0.0.2")));
+        QObject::connect(&d.socket, &QSslSocket::encrypted, [&d] {
+            d.socket.write(PacketFramer::frame(writeJoinRequest(QStringLiteral("JUDGE-QD-raw"), kJoinCode)));
+            d.send(NetworkMessage{message::JudgeHello{QStringLiteral("QD")}}.encode());
+        });
+        d.reading = false;
+        PacketFramer framer;
+        framer.setLimit(PacketFramer::hostToJudgeLimit);
+        QObject::connect(&d.socket, &QSslSocket::readyRead, [&] {
+            framer.append(d.socket.readAll());
+            while (const auto packet = framer.next()) {
+                if (packet->isEmpty())
+                    d.send({}); // the link's heartbeat
+                else if (packet->startsWith(R"({"type":"scoreAck")"))
+                    ++acks;
+            }
+        });
+        bool sent = false;
+        everyTenMsUntil(stop, [&] {
+            if (held && !sent) {
+                for (const QByteArray& packet : std::as_const(queue))
+                    d.send(packet);
+                sent = true;
+            }
+        });
+    }));
+    tablet->start();
+    const auto onVault = [&] {
+        for (const ConnectedJudge& j : sc.host->connectedJudges())
+            if (j.deviceCode == QStringLiteral("QD") && j.isOnline && j.assignedEvents.contains(EventType::vault))
+                return true;
+        return false;
+    };
+    if (!spinUntil(onVault, 20000)) {
+        std::fprintf(stderr, "  the tablet was not held on vault\n");
+        stop = true;
+        tablet->wait();
+        return;
+    }
+    QUuid tabletJudge;
+    for (const ConnectedJudge& j : sc.host->connectedJudges())
+        if (j.deviceCode == QStringLiteral("QD"))
+            tabletJudge = j.id;
+    for (int i = 0; i < queued; ++i) {
+        ScoreLog s = entry(sc.athletes.at(i % athleteCount).id, EventType::vault, QStringLiteral("QD"), 9.0);
+        s.judgeID = tabletJudge;
+        s.madeOffline = true;
+        queue.push_back(NetworkMessage{message::Score{sc.meetID, s}}.encode());
+    }
+    const qsizetype openBefore = sc.host->scoreBook().openQuestions().size();
+    QElapsedTimer taking;
+    taking.start();
+    qint64 takenMs = -1;
+    held = true;
+    sc.run("  while the host takes the queue", 8, [&] {
+        if (takenMs < 0 && acks >= queued)
+            takenMs = taking.elapsed();
+    });
+    if (takenMs < 0 && spinUntil([&] { return acks >= queued; }, 60000))
+        takenMs = taking.elapsed();
+    std::fprintf(stderr, "  %d of %d entries acknowledged to the tablet (all in %lld ms); %lld questions opened\n",
+                 acks.load(), queued, static_cast<long long>(takenMs),
+                 static_cast<long long>(sc.host->scoreBook().openQuestions().size() - openBefore));
+    stop = true;
+    tablet->wait();
 }
 
 // Runs `tick` every 10 ms on the calling thread (a device's own: another
@@ -1746,6 +1850,10 @@ int main(int argc, char** argv)
         pairingStormFigures();
     if (wanted("greeting"))
         greetingLoopFigures();
+    if (wanted("queue")) {
+        offlineQueueFigures(600, 600);
+        offlineQueueFigures(6000, 6000);
+    }
     if (wanted("churn"))
         churnFigures();
     if (wanted("onecode"))

@@ -3,26 +3,31 @@
 // none open (the yardstick, in the same run). Each figure is the main
 // thread's processor time of one operation and the turn of the event loop
 // after it (where the lasting notices are worked out and the lists follow),
-// the mean of a run of them:
+// the mean of a run of them, in a live meet (its changes journaled):
 //   - an ordinary score of another device, on an athlete nobody asks about;
 //   - an entry made offline that opens a question;
 //   - the director's choice on one question;
-//   - and, once, "count all" over one card (how many it settled).
+//   - and, once, "count all" over the biggest card: made a slice a turn, the
+//     whole answer's time, its turns and the longest of them.
 // The entries go through HostController::storeScore, as the intake hands
 // them over; nothing here goes over the link.
 //
-//   build/bench/bench_questions            (report on stderr)
+//   build/bench/bench_questions [athletes open]   (report on stderr; BENCH_LOG=1 keeps the log lines)
 
 #include <QCoreApplication>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 
 #include "BenchMeet.h"
 #include "BenchSupport.h"
 #include "host/HostController.h"
+#include "model/Log.h"
+#include "model/MeetSnapshotManager.h"
 
 using namespace corvexa;
 using corvexa::bench::athlete;
@@ -74,7 +79,15 @@ double meanMs(int runs, const std::function<void(int)>& operation)
 
 void measure(int athletes, int open)
 {
-    HostController host(Meet{}, EventType::vault, loopbackHostOptions(QStringLiteral("246802")));
+    // A live meet, as when judges score: its changes go to the score
+    // journal, the whole snapshot on its debounce.
+    MeetSnapshotManager().clear();
+    Meet meet;
+    meet.id = QUuid::createUuid();
+    meet.name = QStringLiteral("Spring Invitational");
+    meet.phase = MeetPhase::live;
+    meet.events = kEvents;
+    HostController host(meet, EventType::vault, loopbackHostOptions(QStringLiteral("246802")));
     QList<Athlete> roster;
     for (int i = 0; i < athletes; ++i)
         roster.push_back(athlete(i));
@@ -97,10 +110,13 @@ void measure(int athletes, int open)
                 host.storeScore(entryOf(QStringLiteral("Q%1").arg(device), a, event, 9.0, true));
                 ++opened;
             }
-    turn();
+    // The first snapshot of the meet written (the journal is used from
+    // then on) and the log lines of the setup written out.
+    spinUntil([] { return false; }, 1500);
+    flushLog();
     const qsizetype openNow = host.scoreBook().openQuestions().size();
 
-    const double score = meanMs(200, [&](int i) {
+    const double score = meanMs(1000, [&](int i) {
         host.storeScore(entryOf(QStringLiteral("LIVE"), roster.at(i % athletes), EventType::floor, 9.1, false));
     });
     // A new tablet's question on an athlete of its own each time.
@@ -119,16 +135,27 @@ void measure(int athletes, int open)
     for (const auto& group : groups)
         if (host.scoreBook().openQuestions().countOf(group) > host.scoreBook().openQuestions().countOf(biggest))
             biggest = group;
+    // It is made a slice a turn: the whole answer's time, and the longest
+    // turn of the main thread (the click's own with the first slice).
     const qsizetype inCard = host.scoreBook().openQuestions().countOf(biggest);
-    const double start = threadMs();
+    double all = 0;
+    double longest = 0;
+    int turns = 0;
+    double start = threadMs();
     host.chooseScores(biggest.first, biggest.second, true);
-    turn();
-    const double all = threadMs() - start;
+    do {
+        QCoreApplication::processEvents();
+        const double now = threadMs();
+        all += now - start;
+        longest = std::max(longest, now - start);
+        start = now;
+        ++turns;
+    } while (host.isAnsweringCard(biggest.first, biggest.second) && turns < 100000);
     std::fprintf(stderr,
                  "%5d athletes, %5lld open | score %6.3f ms | question opened %6.3f ms | choice %6.3f ms | "
-                 "count all of %5lld: %8.1f ms (%6.3f ms each)\n",
+                 "count all of %5lld: %7.1f ms in %4d turns, the longest %5.1f ms\n",
                  athletes, static_cast<long long>(openNow), score, question, choice, static_cast<long long>(inCard),
-                 all, inCard > 0 ? all / double(inCard) : 0.0);
+                 all, turns, longest);
 }
 
 } // namespace
@@ -137,6 +164,15 @@ int main(int argc, char** argv)
 {
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication app(argc, argv);
+    // Keep stdout (the host's log lines) out of the way of the figures.
+    std::fflush(stdout);
+    if (!qEnvironmentVariableIsSet("BENCH_LOG") && !std::freopen("/dev/null", "w", stdout))
+        return 1;
+    // One meet alone: bench_questions <athletes> <open>.
+    if (argc == 3) {
+        measure(std::atoi(argv[1]), std::atoi(argv[2]));
+        return 0;
+    }
     for (int athletes : {600, 6000})
         for (int open : {0, 100, 10000})
             measure(athletes, open);

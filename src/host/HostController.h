@@ -51,6 +51,7 @@
 #include <optional>
 
 #include "model/BackgroundWork.h"
+#include "host/CardChoices.h"
 #include "host/DemoMeet.h"
 #include "host/HeldMessages.h"
 #include "host/HostDurations.h"
@@ -513,8 +514,14 @@ public:
     // nothing.
     bool chooseScore(const QUuid& entryID, bool entryCounts);
     // The same choice on every question open of the device on the event
-    // (one card), each as chooseScore; how many were made.
+    // (one card), each as chooseScore: the first ones now, the others a
+    // slice each turn of the event loop (CardChoices); how many it takes.
     qsizetype chooseScores(const QString& deviceCode, EventType event, bool entryCounts);
+    // Whether part of such an answer on the card is still to be made.
+    bool isAnsweringCard(const QString& deviceCode, EventType event) const
+    {
+        return cardChoices_.isAnswering({deviceCode, event});
+    }
 
     // ---- What the judges' link is in the middle of ------------------------------
     // The athletes and events whose final waits for a partner's score (a
@@ -1128,6 +1135,11 @@ private:
     QHash<QString, Date> lastHelloAtByDevice_;
     // The score logs with their rules.
     ScoreBook scoreBook_;
+    // The director's answers on whole cards still being made.
+    CardChoices cardChoices_{[this](const QUuid& id, bool counts) {
+                                 return scoreBook_.openQuestions().find(id) && chooseScoreNow(id, counts);
+                             },
+                             [this] { Q_EMIT scoreChoicesChanged(); }};
     HeldMessages heldMessages_;
     // Demo mode's sample meet and the event scores it keeps.
     DemoMeet demo_{roster_, plan_, scoreBook_, demoChanges()};

@@ -95,6 +95,7 @@ void HostController::loadDocument(const MeetDocument& document)
     // The order the entries reached the host in, the questions still open
     // (what stands counts until the director chooses) and the choices made.
     // A document of an older build keeps none: the entries count as loaded.
+    cardChoices_.clear();
     scoreBook_.setOrder(document.scoreOrder);
     setPayments(document.payments);
     rebuildFinalResultsFromLogs();

@@ -165,6 +165,7 @@ void HostController::applySnapshot(const MeetSnapshot& snapshot, std::optional<S
     // read, else here.
     const bool bookTaken = book && book->logs().constData() == snapshot.scoreLogs.constData()
         && book->logs().size() == snapshot.scoreLogs.size();
+    cardChoices_.clear();
     scoreBook_.adoptLogs(bookTaken ? std::move(*book) : ScoreBook::ofSnapshot(snapshot));
     Q_EMIT scoreLogsChanged();
     const quint64 logsRevision = scoreBook_.revision();

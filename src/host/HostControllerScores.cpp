@@ -233,13 +233,8 @@ bool HostController::chooseScore(const QUuid& entryID, bool entryCounts)
 
 qsizetype HostController::chooseScores(const QString& deviceCode, EventType event, bool entryCounts)
 {
-    qsizetype made = 0;
-    for (const QUuid& id : scoreBook_.openQuestions().entriesOf({deviceCode, event}))
-        if (chooseScoreNow(id, entryCounts))
-            ++made;
-    if (made > 0)
-        Q_EMIT scoreChoicesChanged();
-    return made;
+    return cardChoices_.start({deviceCode, event}, scoreBook_.openQuestions().entriesOf({deviceCode, event}),
+                              entryCounts);
 }
 
 bool HostController::chooseScoreNow(const QUuid& entryID, bool entryCounts)

@@ -36,6 +36,13 @@ QDateTime now()
 
 Date nowDate()
 {
+    {
+        // The instant alone needs no time zone (reading it costs a look at
+        // the system's zone file on every call).
+        QMutexLocker lock(&clockMutex);
+        if (!clockOverride())
+            return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0 - kReferenceDateUnixSeconds;
+    }
     return dateFromDateTime(now());
 }
 
