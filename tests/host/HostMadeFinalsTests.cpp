@@ -452,6 +452,20 @@ TEST_F(MadeFinals, WhatTheHostCannotOrderTheDirectorChoosesAndARestartKeepsIt)
 // BEAM1's 9.4: 8.9); BEAM2's judge corrects her entry to 9.6. The question
 // shows 9.6, a kill -9 and Resume keep it so, and the director's choice of
 // BEAM2's entry makes 9.5 (not 9.2).
+// After a kill -9 and Resume the question still shows BEAM2's corrected 9.6
+// against the spare's 8.4, with 8.9 standing; counting BEAM2's entry then
+// makes 9.5 from BEAM1's 9.4 and BEAM2's 9.6.
+#define countBeam2sCorrectionAfterAKill(offline, asksWithCorrection)                                    \
+    do {                                                                                                \
+        ASSERT_TRUE(restarted(Restart::killed, JournalRecord::Kind::correction));                     \
+        EXPECT_TRUE(waitUntil(asksWithCorrection)) << lastingNotice().toStdString();                   \
+        EXPECT_NEAR(finalResult(cy, EventType::beam).value_or(-1), 8.9, 1e-9);                         \
+        ASSERT_TRUE(host->chooseScore((offline).id, true));                                             \
+        ASSERT_TRUE(waitUntil([&] { return near(finalResult(cy, EventType::beam), 9.5); }))            \
+            << finalResult(cy, EventType::beam).value_or(-1);                                           \
+        EXPECT_EQ(entriesOf(cy, EventType::beam), (QStringList{u"BEAM1 9.4"_s, u"BEAM2 9.6"_s}));     \
+    } while (false)
+
 TEST_F(MadeFinals, ACorrectionOfAnEntryAskedAboutFollowsTheEntry)
 {
     ASSERT_TRUE(savesOnlyWhenAsked());
@@ -472,14 +486,7 @@ TEST_F(MadeFinals, ACorrectionOfAnEntryAskedAboutFollowsTheEntry)
     EXPECT_TRUE(waitUntil(showsCorrected)) << lastingNotice().toStdString();
     EXPECT_NEAR(finalResult(cy, EventType::beam).value_or(-1), 8.9, 1e-9);
 
-    ASSERT_TRUE(restarted(Restart::killed, JournalRecord::Kind::correction));
-    EXPECT_TRUE(waitUntil(showsCorrected)) << lastingNotice().toStdString();
-    EXPECT_NEAR(finalResult(cy, EventType::beam).value_or(-1), 8.9, 1e-9);
-
-    ASSERT_TRUE(host->chooseScore(offline.id, true));
-    ASSERT_TRUE(waitUntil([&] { return near(finalResult(cy, EventType::beam), 9.5); }))
-        << finalResult(cy, EventType::beam).value_or(-1);
-    EXPECT_EQ(entriesOf(cy, EventType::beam), (QStringList{u"BEAM1 9.4"_s, u"BEAM2 9.6"_s}));
+    countBeam2sCorrectionAfterAKill(offline, showsCorrected);
     EXPECT_TRUE(notice().contains(u"8.900"_s) && notice().contains(u"9.500"_s)) << notice().toStdString();
 }
 
@@ -513,14 +520,7 @@ TEST_F(MadeFinals, ACorrectionOfAnEntryAChoiceKeptOutAsksTheQuestionAgain)
     EXPECT_FALSE(host->systemNotice()) << notice().toStdString();
     EXPECT_EQ(end(u"BEAM2"_s).payloads<m::SyncState>().size(), syncs);
 
-    ASSERT_TRUE(restarted(Restart::killed, JournalRecord::Kind::correction));
-    EXPECT_TRUE(waitUntil(askedAgain)) << lastingNotice().toStdString();
-    EXPECT_NEAR(finalResult(cy, EventType::beam).value_or(-1), 8.9, 1e-9);
-
-    ASSERT_TRUE(host->chooseScore(offline.id, true));
-    ASSERT_TRUE(waitUntil([&] { return near(finalResult(cy, EventType::beam), 9.5); }))
-        << finalResult(cy, EventType::beam).value_or(-1);
-    EXPECT_EQ(entriesOf(cy, EventType::beam), (QStringList{u"BEAM1 9.4"_s, u"BEAM2 9.6"_s}));
+    countBeam2sCorrectionAfterAKill(offline, askedAgain);
     const QString audit = host->makeScoreAuditCSV();
     EXPECT_TRUE(audit.contains(u"Cy Nord,HOST,HOST,choice,BEAM,8.400,9.000,NO"_s)) << audit.toStdString();
     EXPECT_TRUE(audit.contains(u"Cy Nord,HOST,HOST,choice,BEAM,8.400,9.600,YES"_s)) << audit.toStdString();
